@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# scripts/pg.sh start DIR  -> starts a throw-away PostgreSQL 15 server in DIR on a
+#                             free loopback port; prints the port.
+# scripts/pg.sh stop DIR   -> stops it.
+# The server refuses to run as root, so under root it runs as "postgres".
+set -euo pipefail
+cmd=$1; dir=$2
+BIN=/usr/lib/postgresql/15/bin
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+case "$cmd" in
+  start)
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+    as_pg "$BIN/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
+    as_pg "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+    echo "$port"
+    ;;
+  stop)
+    as_pg "$BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2;;
+esac
