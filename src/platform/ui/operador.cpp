@@ -1,0 +1,77 @@
+#include "platform/ui/operador.h"
+
+namespace platform::ui {
+
+QList<int> RespuestasDe(int buttons)
+{
+    switch (ConjuntoBotones(buttons)) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int RespuestaEscape(int buttons)
+{
+    const QList<int> r = RespuestasDe(buttons);
+    if (r.contains(vbCancel))
+        return vbCancel;
+    return r.last();
+}
+
+namespace {
+
+// Answers every question as if the operator pressed Escape.
+class OperadorMudo final : public Operador {
+public:
+    int MsgBox(const QString&, int buttons, const QString&) override { return RespuestaEscape(buttons); }
+    bool InputBox(const QString&, const QString&, QString&) override { return false; }
+    bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
+    QString ArchivoAbrir(const QString&, const QString&, const QString&) override { return {}; }
+    QString ArchivoGuardar(const QString&, const QString&, const QString&) override { return {}; }
+    std::unique_ptr<Cartel> MuestraCartel(const QString&, bool) override
+    {
+        struct Nulo final : Cartel {
+            void Texto(const QString&) override {}
+            bool Cancelado() override { return false; }
+        };
+        return std::make_unique<Nulo>();
+    }
+    void CursorOcupado(bool) override {}
+    int Ventana(const FabricaVentana&) override { return 0; }
+};
+
+OperadorMudo g_mudo;
+Operador* g_actual = nullptr;
+
+}  // namespace
+
+Operador& operador()
+{
+    return g_actual ? *g_actual : g_mudo;
+}
+
+Operador* InstalaOperador(Operador* o)
+{
+    Operador* previo = g_actual;
+    g_actual = o;
+    return previo;
+}
+
+int MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    return operador().MsgBox(prompt, buttons, title);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& valorInicial)
+{
+    QString v = valorInicial;
+    if (!operador().InputBox(prompt, title, v))
+        return {};
+    return v;
+}
+
+}  // namespace platform::ui
