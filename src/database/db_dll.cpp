@@ -1,0 +1,1 @@
+#include "database/db_dll.h"
