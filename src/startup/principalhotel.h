@@ -1,0 +1,60 @@
+// The program's entry: single-instance check, connection of the run, cash
+// register of the database user, operating date, control window.
+//
+// The entry returns what happened so that main() (and a test) can act on it:
+//
+//   PrincipalHotel entrada;
+//   auto r = entrada.Main(argumentos);
+//   if (r != PrincipalHotel::Resultado::VentanaControl) return 1;
+//   return app.exec();
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace startup {
+
+class PrincipalHotel {
+public:
+    enum class Resultado {
+        VentanaControl,      // the control window is shown; the program runs
+        InstanciaPrevia,     // another copy runs: refused with its message
+        SinConexion,         // no connection could be opened
+        AperturaCancelada,   // the cash opening was left without accepting
+    };
+
+    PrincipalHotel();
+    ~PrincipalHotel();
+    PrincipalHotel(const PrincipalHotel&) = delete;
+    PrincipalHotel& operator=(const PrincipalHotel&) = delete;
+
+    // Runs the entry with the program's arguments (without the program path).
+    Resultado Main(const QStringList& argumentos);
+
+    // The control window shown last (not modal); owned by the entry.
+    QWidget* VentanaControl() const;
+
+    // --- seams of the run ----------------------------------------------------
+    // Name of the single-instance lock (one per program, not per station).
+    QString NombreInstancia = QStringLiteral("recepcion");
+    // Builds the control window. Default: the main window "Control de Habitaciones".
+    std::function<QWidget*()> CreaVentanaControl;
+    // The cash opening: returns true when the operator accepted (it sets
+    // ctx().gFechaOperativa). Default: accepted without a window.
+    std::function<bool()> AperturaCaja;
+    // The cash desk's last operating date, after a self-restart.
+    std::function<QString()> UltimaFecha;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The command line of the program as one text (arguments joined by blanks).
+QString UneArgumentos(const QStringList& argumentos);
+
+}  // namespace startup
