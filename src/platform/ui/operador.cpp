@@ -75,3 +75,32 @@ QString InputBox(const QString& prompt, const QString& title, const QString& val
 }
 
 }  // namespace platform::ui
+
+namespace platform::ui {
+
+QString FiltroQt(const QString& filtro)
+{
+    if (!filtro.contains(QLatin1Char('|')))
+        return filtro;
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList salida;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList patrones = partes[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patrones) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        QString nombre = partes[i].trimmed();
+        // "Textos (*.txt)" already names its patterns; Qt reads the patterns
+        // from the last parenthesis, so only add them when missing.
+        if (!nombre.endsWith(QLatin1Char(')')))
+            nombre += QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) + QLatin1Char(')');
+        else
+            nombre = nombre.left(nombre.lastIndexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) + QLatin1Char(')');
+        salida << nombre;
+    }
+    return salida.join(QStringLiteral(";;"));
+}
+
+}  // namespace platform::ui

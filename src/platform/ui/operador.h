@@ -14,7 +14,8 @@
 //
 // The application installs the Qt operator (OperadorQt, operadorqt.h) at start.
 // Tests install a scripted operator (OperadorGuionado, operadorguionado.h) with
-// OperadorInstalado, which answers in order and records every prompt.
+// OperadorInstalado; it answers in order, records every prompt and keeps a
+// list of the questions nobody scripted, which the test asserts is empty.
 //
 // This header pulls in no Widgets header.
 #pragma once
@@ -48,6 +49,10 @@ QList<int> RespuestasDe(int buttons);
 // OK for vbOKOnly, else the set's last reply (Ignore, No) - as the original.
 int RespuestaEscape(int buttons);
 
+// A file filter in VB's form ("Textos|*.txt|Todos|*.*") turned into Qt's
+// ("Textos (*.txt);;Todos (*)"); a filter already in Qt's form is kept.
+QString FiltroQt(const QString& filtro);
+
 // A wait sign ("Procesando...") shown while a long task runs; hidden when
 // the object is destroyed.
 class Cartel {
@@ -63,7 +68,10 @@ public:
 // operator runs it. The result is what the window reports (1 accepted,
 // 0 rejected for plain dialogs; windows may use their own values).
 // Windows built here derive from QDialog; the factory returns it as a
-// QObject* so that this header stays free of Widgets.
+// QObject* so that this header stays free of Widgets. The operator deletes
+// the window after `alCerrar`, so it must not delete itself on close. A
+// window that is not a QDialog runs until it hides; its result is then its
+// property "resultado".
 struct FabricaVentana {
     QString nombre;                                       // the window's class name: FrmBuscador...
     std::function<QObject*(QWidget* padre)> crear;   // builds the window

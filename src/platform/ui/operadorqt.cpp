@@ -1,0 +1,214 @@
+#include "platform/ui/operadorqt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform::ui {
+
+QString TextoRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case vbOK: return QStringLiteral("Aceptar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbAbort: return QStringLiteral("Anular");
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Omitir");
+    case vbYes: return QStringLiteral("Sí");
+    case vbNo: return QStringLiteral("No");
+    default: return QString();
+    }
+}
+
+namespace {
+
+QWidget* Padre()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+}
+
+QString Titulo(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+QMessageBox::ButtonRole Rol(int respuesta)
+{
+    switch (respuesta) {
+    case vbOK: case vbYes: case vbRetry: return QMessageBox::AcceptRole;
+    case vbNo: return QMessageBox::NoRole;
+    case vbCancel: case vbAbort: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+bool Entrada(const QString& prompt, const QString& title, QString& valor, bool oculto)
+{
+    QInputDialog d(Padre());
+    d.setWindowTitle(Titulo(title));
+    d.setLabelText(prompt);
+    d.setTextValue(valor);
+    d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+    d.setOkButtonText(TextoRespuesta(vbOK));
+    d.setCancelButtonText(TextoRespuesta(vbCancel));
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    valor = d.textValue();
+    return true;
+}
+
+class CartelQt final : public Cartel {
+public:
+    CartelQt(const QString& texto, bool cancelable)
+    {
+        dialogo_ = new QDialog(Padre(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        dialogo_->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialogo_->setWindowTitle(QApplication::applicationName());
+        dialogo_->setWindowModality(Qt::ApplicationModal);
+        auto* lay = new QVBoxLayout(dialogo_);
+        etiqueta_ = new QLabel(texto, dialogo_);
+        etiqueta_->setMinimumWidth(320);
+        etiqueta_->setAlignment(Qt::AlignCenter);
+        lay->addWidget(etiqueta_);
+        if (cancelable) {
+            auto* boton = new QPushButton(TextoRespuesta(vbCancel), dialogo_);
+            QObject::connect(boton, &QPushButton::clicked, dialogo_, [this] { cancelado_ = true; });
+            lay->addWidget(boton, 0, Qt::AlignCenter);
+        }
+        dialogo_->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~CartelQt() override { delete dialogo_; }
+    void Texto(const QString& texto) override
+    {
+        if (dialogo_) {
+            etiqueta_->setText(texto);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    bool Cancelado() override
+    {
+        QApplication::processEvents();
+        return cancelado_;
+    }
+
+private:
+    QPointer<QDialog> dialogo_;
+    QLabel* etiqueta_ = nullptr;
+    bool cancelado_ = false;
+};
+
+// Runs a non-dialog window modally until it hides.
+class EsperaOculta final : public QObject {
+public:
+    explicit EsperaOculta(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+}  // namespace
+
+int OperadorQt::MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    QMessageBox box(Padre());
+    box.setWindowTitle(Titulo(title));
+    box.setText(prompt);
+    switch (IconoBotones(buttons)) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<int> respuestas = RespuestasDe(buttons);
+    QList<QAbstractButton*> botones;
+    for (int r : respuestas)
+        botones << box.addButton(TextoRespuesta(r), Rol(r));
+    const int porDefecto = BotonPorDefecto(buttons);
+    if (porDefecto < botones.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(botones[porDefecto]));
+    const int escape = RespuestaEscape(buttons);
+    box.setEscapeButton(botones[respuestas.indexOf(escape)]);
+    box.exec();
+    const int i = botones.indexOf(box.clickedButton());
+    return i >= 0 ? respuestas[i] : escape;
+}
+
+bool OperadorQt::InputBox(const QString& prompt, const QString& title, QString& valor)
+{
+    return Entrada(prompt, title, valor, false);
+}
+
+bool OperadorQt::InputBoxOculto(const QString& prompt, const QString& title, QString& valor)
+{
+    return Entrada(prompt, title, valor, true);
+}
+
+QString OperadorQt::ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta)
+{
+    return QFileDialog::getOpenFileName(Padre(), title, carpeta, FiltroQt(filtro));
+}
+
+QString OperadorQt::ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre)
+{
+    return QFileDialog::getSaveFileName(Padre(), title, nombre, FiltroQt(filtro));
+}
+
+std::unique_ptr<Cartel> OperadorQt::MuestraCartel(const QString& texto, bool cancelable)
+{
+    return std::make_unique<CartelQt>(texto, cancelable);
+}
+
+void OperadorQt::CursorOcupado(bool ocupado)
+{
+    if (ocupado)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+int OperadorQt::Ventana(const FabricaVentana& fabrica)
+{
+    if (!fabrica.crear)
+        return 0;
+    QObject* objeto = fabrica.crear(Padre());
+    auto* ventana = qobject_cast<QWidget*>(objeto);
+    if (!ventana) {
+        delete objeto;
+        return 0;
+    }
+    int resultado = 0;
+    if (auto* d = qobject_cast<QDialog*>(ventana)) {
+        resultado = d->exec();
+    } else {
+        QEventLoop loop;
+        EsperaOculta espera(loop);
+        ventana->installEventFilter(&espera);
+        ventana->setWindowModality(Qt::ApplicationModal);
+        ventana->show();
+        loop.exec();
+        ventana->removeEventFilter(&espera);
+        resultado = ventana->property("resultado").toInt();
+    }
+    if (fabrica.alCerrar)
+        fabrica.alCerrar(ventana, resultado);
+    delete ventana;
+    return resultado;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,26 @@
+// The operator on screen: Qt message boxes, input boxes, file dialogs and a
+// wait sign. The application installs one at start:
+//   platform::ui::OperadorQt op;  platform::ui::OperadorInstalado inst(op);
+#pragma once
+
+#include "platform/ui/operador.h"
+
+namespace platform::ui {
+
+class OperadorQt final : public Operador {
+public:
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override;
+    bool InputBox(const QString& prompt, const QString& title, QString& valor) override;
+    bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override;
+    QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) override;
+    QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) override;
+    std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override;
+    void CursorOcupado(bool ocupado) override;
+    int Ventana(const FabricaVentana& fabrica) override;
+};
+
+// The caption of a reply's button ("Aceptar", "Cancelar", "Anular",
+// "Reintentar", "Omitir", "Sí", "No").
+QString TextoRespuesta(int respuesta);
+
+}  // namespace platform::ui
