@@ -1,0 +1,3 @@
+-- Version 1: the first definition of the suite's tables and views. A new
+-- database is created from tables/ and views/ and starts at the highest
+-- step number; these steps only bring older databases up to date.

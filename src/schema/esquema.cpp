@@ -1,0 +1,439 @@
+#include "schema/esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace schema {
+
+namespace {
+
+const QString kTablaVersion = QStringLiteral("SCHEMA_VERSION");
+
+QString LeerTexto(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+std::vector<Archivo> LeerCarpeta(const QString& carpeta) {
+    std::vector<Archivo> archivos;
+    QDir dir(carpeta);
+    const QStringList nombres = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& n : nombres) {
+        Archivo a;
+        a.nombre = QFileInfo(n).completeBaseName();
+        a.sentencias = SepararSentencias(LeerTexto(dir.filePath(n)));
+        archivos.push_back(std::move(a));
+    }
+    return archivos;
+}
+
+// Views that name other views come after them.
+std::vector<Archivo> OrdenarVistas(std::vector<Archivo> vistas) {
+    std::map<QString, size_t> indice;
+    for (size_t i = 0; i < vistas.size(); ++i) indice[vistas[i].nombre.toUpper()] = i;
+    std::vector<std::vector<size_t>> usa(vistas.size());
+    static const QRegularExpression palabra(QStringLiteral("[A-Za-z0-9_]+"));
+    for (size_t i = 0; i < vistas.size(); ++i) {
+        QSet<size_t> vistos;
+        const QString texto = vistas[i].sentencias.join(QLatin1Char('\n'));
+        auto it = palabra.globalMatch(texto);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            auto f = indice.find(m.captured(0).toUpper());
+            if (f != indice.end() && f->second != i && !vistos.contains(f->second)) {
+                vistos.insert(f->second);
+                usa[i].push_back(f->second);
+            }
+        }
+    }
+    std::vector<Archivo> orden;
+    std::vector<int> estado(vistas.size(), 0);  // 0 new, 1 visiting, 2 done
+    std::function<void(size_t)> visitar = [&](size_t i) {
+        if (estado[i] != 0) return;  // a cycle is left to the engine to report
+        estado[i] = 1;
+        for (size_t j : usa[i]) visitar(j);
+        estado[i] = 2;
+        orden.push_back(vistas[i]);
+    };
+    for (size_t i = 0; i < vistas.size(); ++i) visitar(i);
+    return orden;
+}
+
+adodb::Status Falla(adodb::Connection& cn, const QString& donde, const QString& sentencia,
+                    const adodb::Status& st) {
+    adodb::Status r = st;
+    QString detalle = st.Description;
+    if (cn.errors().Count() > 0) detalle = cn.errors().Item(0).Description;
+    r.Description = donde + QStringLiteral(": ") + detalle + QStringLiteral(" [") +
+                    sentencia.left(300) + QStringLiteral("]");
+    if (r.Number == 0) r.Number = adodb::adErrUnspecified;
+    return r;
+}
+
+adodb::Status Ejecutar(adodb::Connection& cn, const QString& donde, const QString& sentencia) {
+    const adodb::Status st = cn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
+    if (!st.ok()) return Falla(cn, donde, sentencia, st);
+    return st;
+}
+
+QString Limpio(QString nombre) {
+    nombre.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (nombre.startsWith(QStringLiteral("dbo."), Qt::CaseInsensitive)) nombre = nombre.mid(4);
+    if (nombre.startsWith(QStringLiteral("@Admin_"), Qt::CaseInsensitive)) nombre = nombre.mid(7);
+    return nombre.toUpper();
+}
+
+// Tables and views of the database, by upper-case name -> TABLE_TYPE.
+std::map<QString, QString> Objetos(adodb::Connection& cn) {
+    std::map<QString, QString> r;
+    adodb::Recordset rs;
+    if (!cn.OpenSchema(adodb::adSchemaTables, rs).ok()) return r;
+    while (!rs.EOF()) {
+        r[rs.Text(QStringLiteral("TABLE_NAME")).toUpper()] = rs.Text(QStringLiteral("TABLE_TYPE")).toUpper();
+        rs.MoveNext();
+    }
+    return r;
+}
+
+QSet<QString> ColumnasDe(adodb::Connection& cn, const QString& tabla) {
+    QSet<QString> r;
+    adodb::Recordset rs;
+    if (!cn.OpenSchema(adodb::adSchemaColumns, rs, {QString(), QString(), tabla}).ok()) return r;
+    while (!rs.EOF()) {
+        if (rs.Text(QStringLiteral("TABLE_NAME")).compare(tabla, Qt::CaseInsensitive) == 0)
+            r.insert(rs.Text(QStringLiteral("COLUMN_NAME")).toUpper());
+        rs.MoveNext();
+    }
+    return r;
+}
+
+QSet<QString> Indices(adodb::Connection& cn) {
+    QSet<QString> r;
+    QString sql;
+    if (cn.engine() == adodb::Engine::SQLite)
+        sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    else if (cn.engine() == adodb::Engine::PostgreSQL)
+        sql = QStringLiteral("SELECT indexname AS name FROM pg_indexes");
+    else
+        sql = QStringLiteral("SELECT name FROM sys.indexes WHERE name IS NOT NULL");
+    adodb::Recordset rs;
+    if (!rs.Open(sql, &cn).ok()) return r;
+    while (!rs.EOF()) {
+        r.insert(rs.Text(QStringLiteral("name")).toUpper());
+        rs.MoveNext();
+    }
+    return r;
+}
+
+struct IndiceCreado {
+    QString nombre;
+    QString tabla;
+};
+
+bool EsCreacionDeIndice(const QString& s, IndiceCreado* ix) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(?:(?:NON)?CLUSTERED\s+)?INDEX\s+(\S+)\s+ON\s+([^\s(]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return false;
+    if (ix) {
+        ix->nombre = Limpio(m.captured(1));
+        ix->tabla = Limpio(m.captured(2));
+    }
+    return true;
+}
+
+bool EsAgregadoDeColumna(const QString& s, QString* tabla, QString* columna) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\S+)\s+ADD\s+(?:COLUMN\s+)?\[?([A-Za-z0-9_]+)\]?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return false;
+    if (m.captured(2).compare(QStringLiteral("CONSTRAINT"), Qt::CaseInsensitive) == 0) return false;
+    *tabla = Limpio(m.captured(1));
+    *columna = m.captured(2).toUpper();
+    return true;
+}
+
+
+adodb::Status RegistrarVersion(adodb::Connection& cn, int version) {
+    const QString donde = QStringLiteral("version");
+    if (Objetos(cn).count(kTablaVersion) == 0) {
+        auto st = Ejecutar(cn, donde, QStringLiteral("CREATE TABLE ") + kTablaVersion +
+                                          QStringLiteral(" (Version INT NOT NULL, Fecha DATETIME NULL)"));
+        if (!st) return st;
+    }
+    auto st = Ejecutar(cn, donde, QStringLiteral("DELETE FROM ") + kTablaVersion);
+    if (!st) return st;
+    return Ejecutar(cn, donde, QStringLiteral("INSERT INTO ") + kTablaVersion +
+                                   QStringLiteral(" (Version, Fecha) VALUES (") + QString::number(version) +
+                                   QStringLiteral(", getDate())"));
+}
+
+adodb::Status CrearVistas(adodb::Connection& cn, const Definicion& def) {
+    for (const Archivo& a : def.Vistas())
+        for (const QString& s : a.sentencias) {
+            auto st = Ejecutar(cn, QStringLiteral("views/") + a.nombre, s);
+            if (!st) return st;
+        }
+    return {};
+}
+
+// Runs fn inside one transaction: committed when it succeeds, else rolled back.
+adodb::Status EnTransaccion(adodb::Connection& cn, const std::function<adodb::Status()>& fn) {
+    auto st = cn.BeginTrans();
+    if (!st) return st;
+    st = fn();
+    if (!st) {
+        cn.RollbackTrans();
+        return st;
+    }
+    return cn.CommitTrans();
+}
+
+// A column added to a table that already holds rows: NOT NULL without a
+// default cannot be filled, so such a column is added nullable.
+QString DefinicionParaAgregar(QString def) {
+    static const QRegularExpression notNull(QStringLiteral(R"(\bNOT\s+NULL\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression conDefault(QStringLiteral(R"(\bDEFAULT\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clave(QStringLiteral(R"(\b(PRIMARY\s+KEY|UNIQUE|IDENTITY\s*\(\s*\d+\s*,\s*\d+\s*\)))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    def.remove(clave);
+    if (!def.contains(conDefault)) def.replace(notNull, QStringLiteral("NULL"));
+    return def.simplified();
+}
+
+}  // namespace
+
+QStringList SepararSentencias(const QString& texto) {
+    QStringList r;
+    QString actual;
+    bool enComillas = false;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (enComillas) {
+            actual += c;
+            if (c == QLatin1Char('\'')) enComillas = false;  // '' re-opens at once
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            enComillas = true;
+            actual += c;
+        } else if (c == QLatin1Char('-') && i + 1 < n && texto.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && texto.at(i) != QLatin1Char('\n')) ++i;
+            actual += QLatin1Char('\n');
+        } else if (c == QLatin1Char('/') && i + 1 < n && texto.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype fin = texto.indexOf(QStringLiteral("*/"), i + 2);
+            i = fin < 0 ? n : fin + 1;
+            actual += QLatin1Char(' ');
+        } else if (c == QLatin1Char(';')) {
+            if (!actual.trimmed().isEmpty()) r << actual.trimmed();
+            actual.clear();
+        } else {
+            actual += c;
+        }
+    }
+    if (!actual.trimmed().isEmpty()) r << actual.trimmed();
+    return r;
+}
+
+QString NombreTablaCreada(const QString& sentencia) {
+    static const QRegularExpression re(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+([^\s(]+)\s*\()"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sentencia);
+    return m.hasMatch() ? Limpio(m.captured(1)) : QString();
+}
+
+std::vector<Columna> ColumnasDeclaradas(const QString& sentencia) {
+    std::vector<Columna> r;
+    if (NombreTablaCreada(sentencia).isEmpty()) return r;
+    const qsizetype inicio = sentencia.indexOf(QLatin1Char('('));
+    int nivel = 0;
+    bool enComillas = false;
+    QStringList partes;
+    QString actual;
+    for (qsizetype i = inicio + 1; i < sentencia.size(); ++i) {
+        const QChar c = sentencia.at(i);
+        if (enComillas) {
+            if (c == QLatin1Char('\'')) enComillas = false;
+        } else if (c == QLatin1Char('\'')) {
+            enComillas = true;
+        } else if (c == QLatin1Char('(')) {
+            ++nivel;
+        } else if (c == QLatin1Char(')')) {
+            if (nivel == 0) break;
+            --nivel;
+        } else if (c == QLatin1Char(',') && nivel == 0) {
+            partes << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    partes << actual;
+    static const QStringList noColumnas = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                           QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
+                                           QStringLiteral("CHECK"), QStringLiteral("INDEX")};
+    for (QString p : partes) {
+        p = p.simplified();
+        if (p.isEmpty()) continue;
+        const qsizetype esp = p.indexOf(QLatin1Char(' '));
+        const QString primera = esp < 0 ? p : p.left(esp);
+        if (noColumnas.contains(primera.toUpper())) continue;
+        Columna c;
+        c.nombre = Limpio(primera);
+        c.definicion = esp < 0 ? QString() : p.mid(esp + 1);
+        r.push_back(c);
+    }
+    return r;
+}
+
+int Definicion::NumeroDePaso(const QString& nombre) {
+    static const QRegularExpression re(QStringLiteral("^(\\d+)"));
+    const auto m = re.match(nombre);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+Definicion Definicion::DeCarpeta(const QString& carpeta) {
+    Definicion d;
+    QDir raiz(carpeta);
+    d.tablas_ = LeerCarpeta(raiz.filePath(QStringLiteral("tables")));
+    d.vistas_ = OrdenarVistas(LeerCarpeta(raiz.filePath(QStringLiteral("views"))));
+    d.pasos_ = LeerCarpeta(raiz.filePath(QStringLiteral("steps")));
+    std::stable_sort(d.pasos_.begin(), d.pasos_.end(), [](const Archivo& a, const Archivo& b) {
+        return NumeroDePaso(a.nombre) < NumeroDePaso(b.nombre);
+    });
+    d.demo_ = LeerCarpeta(raiz.filePath(QStringLiteral("demo")));
+    return d;
+}
+
+Definicion Definicion::Incorporada() {
+    static const Definicion d = DeCarpeta(QStringLiteral(":/schema"));
+    return d;
+}
+
+int Definicion::Version() const {
+    int v = 1;
+    for (const Archivo& p : pasos_) v = std::max(v, NumeroDePaso(p.nombre));
+    return v;
+}
+
+int VersionDe(adodb::Connection& cn) {
+    if (Objetos(cn).count(kTablaVersion) == 0) return 0;
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT MAX(Version) AS V FROM ") + kTablaVersion, &cn).ok() || rs.EOF())
+        return 0;
+    return rs.Value(QStringLiteral("V")).toInt();
+}
+
+adodb::Status Crear(adodb::Connection& cn, const Definicion& def) {
+    return EnTransaccion(cn, [&]() -> adodb::Status {
+        for (const Archivo& a : def.Tablas())
+            for (const QString& s : a.sentencias) {
+                auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre, s);
+                if (!st) return st;
+            }
+        auto st = CrearVistas(cn, def);
+        if (!st) return st;
+        return RegistrarVersion(cn, def.Version());
+    });
+}
+
+adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
+    const int version = VersionDe(cn);
+    if (version >= def.Version()) return {};
+    auto objetos = Objetos(cn);
+    bool vacia = true;
+    for (const Archivo& a : def.Tablas())
+        if (objetos.count(a.nombre.toUpper())) vacia = false;
+    if (version == 0 && vacia) return Crear(cn, def);
+
+    return EnTransaccion(cn, [&]() -> adodb::Status {
+        // Views are rebuilt at the end: they may read columns that change.
+        for (auto it = def.Vistas().rbegin(); it != def.Vistas().rend(); ++it) {
+            const QString nombre = it->nombre.toUpper();
+            auto f = objetos.find(nombre);
+            if (f != objetos.end() && f->second.contains(QStringLiteral("VIEW"))) {
+                auto st = Ejecutar(cn, QStringLiteral("views/") + it->nombre, QStringLiteral("DROP VIEW ") + it->nombre);
+                if (!st) return st;
+                objetos.erase(f);
+            }
+        }
+        // Tables the database lacks, whole.
+        QSet<QString> nuevas;
+        for (const Archivo& a : def.Tablas()) {
+            for (const QString& s : a.sentencias) {
+                const QString tabla = NombreTablaCreada(s);
+                if (tabla.isEmpty() || objetos.count(tabla)) continue;
+                auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre, s);
+                if (!st) return st;
+                nuevas.insert(tabla);
+                objetos[tabla] = QStringLiteral("TABLE");
+            }
+        }
+        // Steps above the database's version, in order.
+        for (const Archivo& p : def.Pasos()) {
+            if (Definicion::NumeroDePaso(p.nombre) <= version) continue;
+            for (const QString& s : p.sentencias) {
+                QString tabla, columna;
+                if (EsAgregadoDeColumna(s, &tabla, &columna) && ColumnasDe(cn, tabla).contains(columna)) continue;
+                const QString creada = NombreTablaCreada(s);
+                if (!creada.isEmpty() && Objetos(cn).count(creada)) continue;
+                IndiceCreado ix;
+                if (EsCreacionDeIndice(s, &ix) && Indices(cn).contains(ix.nombre)) continue;
+                auto st = Ejecutar(cn, QStringLiteral("steps/") + p.nombre, s);
+                if (!st) return st;
+            }
+        }
+        // Columns and indexes the existing tables lack.
+        const QSet<QString> indices = Indices(cn);
+        for (const Archivo& a : def.Tablas()) {
+            for (const QString& s : a.sentencias) {
+                const QString tabla = NombreTablaCreada(s);
+                if (!tabla.isEmpty() && !nuevas.contains(tabla)) {
+                    const QSet<QString> hay = ColumnasDe(cn, tabla);
+                    for (const Columna& c : ColumnasDeclaradas(s)) {
+                        if (hay.contains(c.nombre)) continue;
+                        auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre,
+                                           QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD ") +
+                                               c.nombre + QLatin1Char(' ') + DefinicionParaAgregar(c.definicion));
+                        if (!st) return st;
+                    }
+                }
+                IndiceCreado ix;
+                if (EsCreacionDeIndice(s, &ix) && !nuevas.contains(ix.tabla) && !indices.contains(ix.nombre)) {
+                    auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre, s);
+                    if (!st) return st;
+                }
+            }
+        }
+        // Views whose name is held by something else are left to the engine's error.
+        auto st = CrearVistas(cn, def);
+        if (!st) return st;
+        return RegistrarVersion(cn, def.Version());
+    });
+}
+
+adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def) {
+    return EnTransaccion(cn, [&]() -> adodb::Status {
+        for (const Archivo& a : def.Demo())
+            for (const QString& s : a.sentencias) {
+                auto st = Ejecutar(cn, QStringLiteral("demo/") + a.nombre, s);
+                if (!st) return st;
+            }
+        return {};
+    });
+}
+
+}  // namespace schema

@@ -1,0 +1,76 @@
+// The suite's schema: its definition, its application to a new database and
+// the upgrade of an older one.
+//
+// The definition is T-SQL text in files, embedded under :/schema:
+//   tables/<TABLE>.sql   one CREATE TABLE with its indexes, statements ending in ";"
+//   views/<VIEW>.sql     one CREATE VIEW
+//   steps/NNNN_*.sql     ordered upgrade steps; the highest NNNN is the version
+//   demo/*.sql           the demo hotel's rows, run in name order
+// The text runs through the database platform, which translates it for
+// SQLite and PostgreSQL.
+#pragma once
+
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "platform/sql/adodb.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace schema {
+
+// One definition file split into statements.
+struct Archivo {
+    QString nombre;               // file name without folder and extension
+    QStringList sentencias;
+};
+
+// A column as the definition declares it.
+struct Columna {
+    QString nombre;
+    QString definicion;           // the column's text after the name
+};
+
+class Definicion {
+public:
+    // The definition built into the program.
+    static Definicion Incorporada();
+    // The definition of a folder laid out as schema/ (tables, views, steps, demo).
+    static Definicion DeCarpeta(const QString& carpeta);
+
+    int Version() const;          // highest step number, at least 1
+    const std::vector<Archivo>& Tablas() const { return tablas_; }
+    const std::vector<Archivo>& Vistas() const { return vistas_; }   // in dependency order
+    const std::vector<Archivo>& Pasos() const { return pasos_; }
+    const std::vector<Archivo>& Demo() const { return demo_; }
+    static int NumeroDePaso(const QString& nombre);   // "0003_x" -> 3
+
+private:
+    std::vector<Archivo> tablas_, vistas_, pasos_, demo_;
+};
+
+// Splits a definition text into statements: comments removed, ";" outside
+// quotes ends a statement.
+QStringList SepararSentencias(const QString& texto);
+
+// Name and columns of a CREATE TABLE statement (empty name when it is not one).
+QString NombreTablaCreada(const QString& sentencia);
+std::vector<Columna> ColumnasDeclaradas(const QString& sentencia);
+
+// The version the database carries (0 when it has no version table or row).
+int VersionDe(adodb::Connection& cn);
+
+// Applies the whole definition to an empty database and records its version.
+adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
+
+// Brings the database to the definition's version without losing rows: an
+// empty database is created; an older one gets the missing tables, then the
+// steps above its version in order, then the missing columns and indexes,
+// and its views again. A database already at the version is left alone.
+adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
+
+// Runs the demo hotel's rows in order, in one transaction.
+adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
+
+}  // namespace schema

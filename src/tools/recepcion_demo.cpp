@@ -1,0 +1,142 @@
+// recepcion-demo: the demo hotel's database.
+//
+//   recepcion-demo --sqlite PATH [--rebuild]
+//   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild]
+//
+// A missing database is created with the schema and the demo rows; an
+// existing one is brought up to the program's schema, keeping its rows;
+// --rebuild drops it and creates it again.
+#include "platform/sql/adodb.h"
+#include "schema/esquema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int Uso() {
+    err() << "use: recepcion-demo --sqlite PATH [--rebuild]\n"
+             "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild]\n";
+    err().flush();
+    return 2;
+}
+
+int Fallo(const QString& que, const adodb::Status& st) {
+    err() << "recepcion-demo: " << que << ": " << st.Description << "\n";
+    err().flush();
+    return 1;
+}
+
+// Applies the schema; a new database also gets the demo rows.
+int Preparar(adodb::Connection& cn, bool nueva) {
+    if (nueva) {
+        if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
+        if (auto st = schema::CargarDemo(cn); !st) return Fallo(QStringLiteral("demo rows"), st);
+    } else if (auto st = schema::Actualizar(cn); !st) {
+        return Fallo(QStringLiteral("schema upgrade"), st);
+    }
+    return 0;
+}
+
+int Sqlite(const QString& ruta, bool rehacer) {
+    const QString abs = QFileInfo(ruta).absoluteFilePath();
+    if (rehacer) {
+        for (const char* suf : {"", "-wal", "-shm", "-journal"}) QFile::remove(abs + QLatin1String(suf));
+    }
+    const bool nueva = !QFileInfo::exists(abs);
+    QDir().mkpath(QFileInfo(abs).absolutePath());
+    adodb::Connection cn;
+    if (auto st = cn.Open(QStringLiteral("Server=SQLITE;Database=") + abs); !st)
+        return Fallo(QStringLiteral("open ") + abs, st);
+    const int r = Preparar(cn, nueva);
+    cn.Close();
+    if (r != 0 && nueva) QFile::remove(abs);
+    return r;
+}
+
+// libpq "key=value" text -> map.
+QMap<QString, QString> Claves(const QString& texto) {
+    QMap<QString, QString> m;
+    for (const QString& par : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = par.indexOf(QLatin1Char('='));
+        if (eq > 0) m.insert(par.left(eq).toLower(), par.mid(eq + 1));
+    }
+    return m;
+}
+
+QString TextoAdo(const QMap<QString, QString>& k, const QString& base) {
+    QString servidor = QStringLiteral("pg:") + k.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    if (k.contains(QStringLiteral("port"))) servidor += QLatin1Char(':') + k.value(QStringLiteral("port"));
+    QString t = QStringLiteral("Server=") + servidor + QStringLiteral(";Database=") + base;
+    if (k.contains(QStringLiteral("user"))) t += QStringLiteral(";User ID=") + k.value(QStringLiteral("user"));
+    if (k.contains(QStringLiteral("password"))) t += QStringLiteral(";Password=") + k.value(QStringLiteral("password"));
+    return t;
+}
+
+int Postgres(const QString& conexion, const QString& base, bool rehacer) {
+    static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!nombreValido.match(base).hasMatch()) {
+        err() << "recepcion-demo: not a database name: " << base << "\n";
+        err().flush();
+        return 2;
+    }
+    const auto k = Claves(conexion);
+    const QString usuario = k.value(QStringLiteral("user"));
+    const QString clave = k.value(QStringLiteral("password"));
+    bool nueva = false;
+    {
+        adodb::Connection srv;
+        if (auto st = srv.Open(TextoAdo(k, QStringLiteral("postgres")), usuario, clave); !st)
+            return Fallo(QStringLiteral("open server"), st);
+        if (rehacer) {
+            if (auto st = srv.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + base); !st)
+                return Fallo(QStringLiteral("drop ") + base, st);
+        }
+        adodb::Recordset rs;
+        if (auto st = rs.Open(QStringLiteral("SELECT datname FROM pg_database WHERE datname = '") + base.toLower() +
+                                  QStringLiteral("'"), &srv);
+            !st)
+            return Fallo(QStringLiteral("list databases"), st);
+        nueva = rs.EOF();
+        rs.Close();
+        if (nueva) {
+            if (auto st = srv.Execute(QStringLiteral("CREATE DATABASE ") + base); !st)
+                return Fallo(QStringLiteral("create ") + base, st);
+        }
+        srv.Close();
+    }
+    adodb::Connection cn;
+    if (auto st = cn.Open(TextoAdo(k, base.toLower()), usuario, clave); !st) return Fallo(QStringLiteral("open ") + base, st);
+    return Preparar(cn, nueva);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString sqlite, pg, db;
+    bool rehacer = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--rebuild")) rehacer = true;
+        else if (a == QLatin1String("--sqlite") && i + 1 < args.size()) sqlite = args[++i];
+        else if (a == QLatin1String("--pg") && i + 1 < args.size()) pg = args[++i];
+        else if (a == QLatin1String("--db") && i + 1 < args.size()) db = args[++i];
+        else return Uso();
+    }
+    if (!sqlite.isEmpty() == !pg.isEmpty()) return Uso();
+    if (!sqlite.isEmpty()) return Sqlite(sqlite, rehacer);
+    if (db.isEmpty()) return Uso();
+    return Postgres(pg, db, rehacer);
+}
