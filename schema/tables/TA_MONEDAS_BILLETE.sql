@@ -1,0 +1,8 @@
+-- Denominations of a cash account; for a card account, the instalments with their surcharge.
+CREATE TABLE TA_MONEDAS_BILLETE (
+    ID INT IDENTITY(1,1) NOT NULL,
+    CUENTA VARCHAR(25) NOT NULL,
+    DENOMINACION DECIMAL(18,4) NOT NULL,
+    RECARGO DECIMAL(18,4)
+);
+CREATE INDEX IX_TA_MONEDAS_BILLETE_1 ON TA_MONEDAS_BILLETE (CUENTA);
