@@ -1,0 +1,6 @@
+-- Season of each day (BA, ME, AL, ES).
+CREATE TABLE MA_CALENDARIO (
+    fecha DATETIME NOT NULL,
+    Temporada VARCHAR(4),
+    CONSTRAINT PK_MA_CALENDARIO PRIMARY KEY (fecha)
+);

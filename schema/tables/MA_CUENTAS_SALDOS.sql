@@ -1,0 +1,8 @@
+-- Work table of account balances filled by the suite's scripts.
+CREATE TABLE MA_CUENTAS_SALDOS (
+    ID INT IDENTITY(1,1) NOT NULL,
+    CUENTA VARCHAR(25),
+    FECHA DATETIME,
+    SALDO MONEY,
+    CONSTRAINT PK_MA_CUENTAS_SALDOS PRIMARY KEY (ID)
+);

@@ -1,0 +1,6 @@
+-- Subdiaries (registration types) of the accounting.
+CREATE TABLE MA_SUBDIARIOS (
+    CODIGO CHAR(4) NOT NULL,
+    DESCRIPCION VARCHAR(100),
+    CONSTRAINT PK_MA_SUBDIARIOS PRIMARY KEY (CODIGO)
+);

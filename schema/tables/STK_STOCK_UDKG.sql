@@ -1,0 +1,8 @@
+-- Stock balances in units and kilograms by article and deposit.
+CREATE TABLE STK_STOCK_UDKG (
+    IDARTICULO VARCHAR(25) NOT NULL,
+    IDDEPOSITO CHAR(4) NOT NULL,
+    CantidadUd DECIMAL(18,4),
+    CantidadKg DECIMAL(18,4),
+    CONSTRAINT PK_STK_STOCK_UDKG PRIMARY KEY (IDARTICULO, IDDEPOSITO)
+);

@@ -1,0 +1,8 @@
+-- Unit equivalences of an article.
+CREATE TABLE S_TA_EQUIV (
+    IdArticulo VARCHAR(25) NOT NULL,
+    IDUNIDAD CHAR(4) NOT NULL,
+    IDUNIDAD_EQUIV CHAR(4) NOT NULL,
+    Coeficiente DECIMAL(18,6),
+    CONSTRAINT PK_S_TA_EQUIV PRIMARY KEY (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV)
+);

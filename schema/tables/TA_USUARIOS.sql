@@ -1,0 +1,25 @@
+-- The suite's users and groups, with their cash register, business unit, voucher rights and mail account.
+CREATE TABLE TA_USUARIOS (
+    NOMBRE VARCHAR(50) NOT NULL,
+    Descripcion VARCHAR(100),
+    SISTEMA VARCHAR(20),
+    ESGRUPO BIT,
+    Password VARCHAR(255),
+    IdCaja CHAR(4),
+    Unegocio CHAR(4),
+    ADMINISTRADOR BIT,
+    ADMINCENTRAL BIT,
+    sucot CHAR(4),
+    letot CHAR(1),
+    V_ModificaPrecio BIT,
+    V_CantidadNegativa BIT,
+    V_Descuentos BIT,
+    V_Recargos BIT,
+    EMAIL_USUARIO VARCHAR(100),
+    EMAIL_NOMBRE VARCHAR(100),
+    EMAIL_SERVER VARCHAR(100),
+    EMAIL_OTROSERVER VARCHAR(100),
+    EMAIL_PUERTO INT,
+    EMAIL_PASSWORD VARCHAR(255),
+    CONSTRAINT PK_TA_USUARIOS PRIMARY KEY (NOMBRE)
+);

@@ -1,0 +1,7 @@
+-- Stock deposits.
+CREATE TABLE V_TA_DEPOSITO (
+    IdDeposito CHAR(4) NOT NULL,
+    Descripcion VARCHAR(100),
+    UNIDADNEGOCIO CHAR(4),
+    CONSTRAINT PK_V_TA_DEPOSITO PRIMARY KEY (IdDeposito)
+);

@@ -1,0 +1,6 @@
+-- Price policies.
+CREATE TABLE V_TA_POLITICAPRECIOS (
+    IdPolitica CHAR(4) NOT NULL,
+    Descripcion VARCHAR(100),
+    CONSTRAINT PK_V_TA_POLITICAPRECIOS PRIMARY KEY (IdPolitica)
+);

@@ -1,0 +1,6 @@
+-- Technicians.
+CREATE TABLE V_TA_TECNICOS (
+    IdTecnico CHAR(4) NOT NULL,
+    Nombre VARCHAR(100),
+    CONSTRAINT PK_V_TA_TECNICOS PRIMARY KEY (IdTecnico)
+);

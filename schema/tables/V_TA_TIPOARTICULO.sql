@@ -1,0 +1,6 @@
+-- Article types.
+CREATE TABLE V_TA_TIPOARTICULO (
+    IdTipo CHAR(4) NOT NULL,
+    Descripcion VARCHAR(100),
+    CONSTRAINT PK_V_TA_TIPOARTICULO PRIMARY KEY (IdTipo)
+);

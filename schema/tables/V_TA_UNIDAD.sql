@@ -1,0 +1,7 @@
+-- Units of measure.
+CREATE TABLE V_TA_UNIDAD (
+    IDUNIDAD CHAR(4) NOT NULL,
+    Descripcion VARCHAR(100),
+    Abreviatura VARCHAR(10),
+    CONSTRAINT PK_V_TA_UNIDAD PRIMARY KEY (IDUNIDAD)
+);

@@ -1,0 +1,9 @@
+-- Salespeople and waiters.
+CREATE TABLE V_TA_VENDEDORES (
+    IDVENDEDOR CHAR(6) NOT NULL,
+    NOMBRE VARCHAR(100),
+    IdDeposito CHAR(4),
+    Comision DECIMAL(18,4),
+    Dada_De_Baja BIT DEFAULT 0,
+    CONSTRAINT PK_V_TA_VENDEDORES PRIMARY KEY (IDVENDEDOR)
+);
