@@ -1,0 +1,141 @@
+// A grid of text cells, numbered as a flex grid numbers them: rows 0 to
+// Rows()-1 and columns 0 to Cols()-1, the first FixedRows() rows and
+// FixedCols() columns being the fixed (caption) cells. Row 0 is an ordinary
+// row when FixedRows() is 0. Logic owns the grid and reads and writes it by
+// number; a VistaGrilla shows it.
+//
+//   Grilla g(2, 4);                       // 2 rows, 4 columns, 1 fixed row and column
+//   g.SetFixedCols(0);
+//   g.SetTextMatrix(0, 1, "Código");  g.SetColWidth(3, 0);   // column 3 hidden
+//   g.AddItem("1\tART01\tAgua");          // a row at the end, cells split by tabs
+//   QString c = g.TextMatrix(1, 1);
+//
+// Cells out of range read as "" and writes to them are dropped (with a
+// warning in the log). Widths are in twips (1440 to the inch); -1 is the
+// default width and 0 hides the column. Colours that were never set are
+// invalid QColors (the view's default).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QStringList>
+
+namespace platform::ui {
+
+// Column alignments, as the flex grid numbers them.
+enum : int {
+    flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
+    flexAlignGeneral = 9,  // texts left, numbers right
+};
+
+// A colour as VB stores it (&H00BBGGRR&) and back.
+QColor ColorVB(qint64 bgr);
+qint64 ColorAVB(const QColor& c);
+
+class Grilla : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Grilla(QObject* parent = nullptr);
+    Grilla(int rows, int cols, QObject* parent = nullptr);
+    ~Grilla() override;
+
+    int Rows() const { return filas_; }
+    void SetRows(int rows);          // cells of the remaining rows are kept
+    int Cols() const { return columnas_; }
+    void SetCols(int cols);
+    int FixedRows() const { return fijasF_; }
+    void SetFixedRows(int n);
+    int FixedCols() const { return fijasC_; }
+    void SetFixedCols(int n);
+
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString& text);
+    // Cell by position counted row after row (row * Cols() + col).
+    QString TextArray(int index) const;
+    void SetTextArray(int index, const QString& text);
+    // The current cell's text.
+    QString Text() const { return TextMatrix(fila_, columna_); }
+    void SetText(const QString& text) { SetTextMatrix(fila_, columna_, text); }
+
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int twips);
+    bool ColHidden(int col) const { return ColWidth(col) == 0; }
+    int ColAlignment(int col) const;
+    void SetColAlignment(int col, int alignment);
+
+    QColor CellBackColor(int row, int col) const;
+    void SetCellBackColor(int row, int col, const QColor& c);
+    QColor CellForeColor(int row, int col) const;
+    void SetCellForeColor(int row, int col, const QColor& c);
+    bool CellFontBold(int row, int col) const;
+    void SetCellFontBold(int row, int col, bool bold);
+    // Background of the fixed cells.
+    QColor BackColorFixed() const { return fondoFijo_; }
+    void SetBackColorFixed(const QColor& c);
+
+    // The current cell and the far corner of the selection. Setting Row or
+    // Col moves the current cell and collapses the selection onto it.
+    int Row() const { return fila_; }
+    void SetRow(int row);
+    int Col() const { return columna_; }
+    void SetCol(int col);
+    // Moves the current cell to (row, col) at once.
+    void MueveA(int row, int col);
+    int RowSel() const { return filaSel_; }
+    void SetRowSel(int row);
+    int ColSel() const { return columnaSel_; }
+    void SetColSel(int col);
+
+    // Empties every cell and drops cell colours and bold; sizes, widths and
+    // alignments stay.
+    void Clear();
+    // Adds a row at `index` (-1: at the end); the text fills its cells
+    // from column 0, split by tabs.
+    void AddItem(const QString& item, int index = -1);
+    // Removes a row; a fixed row, a row out of range or the last non-fixed
+    // row is not removed (false).
+    bool RemoveItem(int index);
+    // The cells of a row (Cols() texts; empty list for a row out of range).
+    QStringList FilaTextos(int row) const;
+    // The first row from `desde` whose cell in `col`, trimmed, equals `texto`
+    // ignoring case; -1 when none.
+    int BuscaFila(int col, const QString& texto, int desde = 0) const;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Horizontal headers are the texts of row 0 when it is fixed.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // Column widths, alignments or the fixed counts changed.
+    void formatoCambiado();
+    // The current cell is about to move off (row, col) / has moved to (row, col).
+    void saliendoCelda(int row, int col);
+    void entrandoCelda(int row, int col);
+
+private:
+    struct Celda {
+        QString texto;
+        QColor fondo, letra;
+        bool negrita = false;
+    };
+    bool Valida(int row, int col) const { return row >= 0 && row < filas_ && col >= 0 && col < columnas_; }
+    Celda* CeldaEn(int row, int col, const char* uso);
+    void MueveActual(int row, int col);
+    void Avisa(int row, int col);
+
+    int filas_ = 0, columnas_ = 0, fijasF_ = 0, fijasC_ = 0;
+    QList<QList<Celda>> celdas_;         // [row][col]
+    QList<int> anchos_, alineaciones_;   // per column
+    QColor fondoFijo_;
+    int fila_ = 0, columna_ = 0, filaSel_ = 0, columnaSel_ = 0;
+};
+
+}  // namespace platform::ui

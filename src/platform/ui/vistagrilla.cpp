@@ -1,0 +1,200 @@
+#include "platform/ui/vistagrilla.h"
+
+#include "platform/ui/grilla.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace platform::ui {
+
+int VistaGrilla::TwipsAPixeles(int twips, const QWidget* w)
+{
+    const int dpi = w ? w->logicalDpiX() : 96;
+    return (twips * dpi + 720) / 1440;
+}
+
+VistaGrilla::VistaGrilla(Grilla* grilla, QWidget* parent) : QTableView(parent), grilla_(grilla)
+{
+    setModel(grilla);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    connect(grilla, &Grilla::formatoCambiado, this, &VistaGrilla::AplicaFormato);
+    connect(grilla, &QAbstractItemModel::rowsInserted, this, &VistaGrilla::AplicaFormato);
+    connect(grilla, &QAbstractItemModel::rowsRemoved, this, &VistaGrilla::AplicaFormato);
+    connect(grilla, &Grilla::entrandoCelda, this, &VistaGrilla::SigueGrilla);
+    AplicaFormato();
+    SigueGrilla(grilla->Row(), grilla->Col());
+}
+
+void VistaGrilla::AplicaFormato()
+{
+    const bool cabecera = grilla_->FixedRows() > 0;
+    horizontalHeader()->setVisible(cabecera);
+    for (int r = 0; r < grilla_->Rows(); ++r)
+        setRowHidden(r, cabecera && r == 0);
+    for (int c = 0; c < grilla_->Cols(); ++c) {
+        const int w = grilla_->ColWidth(c);
+        setColumnHidden(c, w == 0);
+        if (w > 0)
+            setColumnWidth(c, TwipsAPixeles(w, this));
+    }
+}
+
+void VistaGrilla::SigueGrilla(int row, int col)
+{
+    const QModelIndex i = grilla_->index(row, col);
+    if (i.isValid() && currentIndex() != i)
+        setCurrentIndex(i);
+}
+
+void VistaGrilla::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && (current.row() != grilla_->Row() || current.column() != grilla_->Col()))
+        grilla_->MueveA(current.row(), current.column());
+}
+
+int VistaGrilla::TopRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void VistaGrilla::SetTopRow(int row)
+{
+    const QModelIndex i = grilla_->index(row, qMax(0, columnAt(0)));
+    if (i.isValid())
+        scrollTo(i, QAbstractItemView::PositionAtTop);
+}
+
+QRect VistaGrilla::RectCelda(int row, int col) const
+{
+    const QModelIndex i = grilla_->index(row, col);
+    if (!i.isValid() || isRowHidden(row) || isColumnHidden(col))
+        return {};
+    return visualRect(i);
+}
+
+void VistaGrilla::keyPressEvent(QKeyEvent* e)
+{
+    emit teclaAbajo(e->key(), e->modifiers());
+    int ascii = 0;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        ascii = 13;
+    else if (e->key() == Qt::Key_Backspace)
+        ascii = 8;
+    else if (!e->text().isEmpty() && e->text().at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        ascii = e->text().at(0).unicode();
+    if (ascii) {
+        emit teclaEscrita(ascii);
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void VistaGrilla::focusInEvent(QFocusEvent* e)
+{
+    QTableView::focusInEvent(e);
+    emit focoRecibido();
+}
+
+void VistaGrilla::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    const QModelIndex i = currentIndex();
+    if (i.isValid())
+        emit dobleClic(i.row(), i.column());
+}
+
+EditorCelda::EditorCelda(VistaGrilla* vista) : QLineEdit(vista->viewport()), vista_(vista)
+{
+    setFrame(false);
+    hide();
+    Grilla* g = vista->grilla();
+    connect(vista, &VistaGrilla::dobleClic, this, [this] { Abrir(32); });
+    connect(vista, &VistaGrilla::teclaEscrita, this, [this](int k) { Abrir(k); });
+    connect(vista, &VistaGrilla::focoRecibido, this, [this] { Escribe(); });
+    connect(g, &Grilla::saliendoCelda, this, [this] { Escribe(); });
+}
+
+void EditorCelda::Abrir(int keyAscii)
+{
+    Grilla* g = vista_->grilla();
+    const int row = g->Row(), col = g->Col();
+    if (row < g->FixedRows() || col < g->FixedCols())
+        return;
+    if (filtro_ && !filtro_(row, col, keyAscii))
+        return;
+    if (keyAscii < 0)
+        return;
+    fila_ = row;
+    columna_ = col;
+    if (keyAscii <= 32) {
+        setText(g->TextMatrix(row, col));
+        setCursorPosition(text().size());
+    } else {
+        setText(QString(QChar(keyAscii)));
+        setCursorPosition(1);
+    }
+    emit abierto(row, col);
+    Ubica();
+    show();
+    raise();
+    setFocus();
+}
+
+void EditorCelda::Ubica()
+{
+    QRect r = vista_->RectCelda(fila_, columna_);
+    if (r.bottom() > vista_->viewport()->height()) {
+        vista_->SetTopRow(vista_->TopRow() + 1);
+        r = vista_->RectCelda(fila_, columna_);
+    }
+    setGeometry(r);
+}
+
+void EditorCelda::Escribe()
+{
+    if (!isVisible())
+        return;
+    hide();
+    const QString t = text();
+    vista_->grilla()->SetTextMatrix(fila_, columna_, t);
+    emit confirmado(fila_, columna_, t);
+}
+
+void EditorCelda::Confirma()
+{
+    Escribe();
+    vista_->setFocus();
+}
+
+void EditorCelda::Descarta()
+{
+    hide();
+    vista_->setFocus();
+}
+
+void EditorCelda::keyPressEvent(QKeyEvent* e)
+{
+    emit teclaAbajo(e->key(), e->modifiers());
+    e->accept();  // keys never reach the grid behind the editor
+    if (!isVisible())  // the window closed it while handling the key
+        return;
+    if (e->key() == Qt::Key_Escape) {
+        Descarta();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+    e->accept();
+}
+
+}  // namespace platform::ui

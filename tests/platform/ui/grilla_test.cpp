@@ -1,0 +1,201 @@
+#include "platform/ui/grilla.h"
+#include "platform/ui/vistagrilla.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+TEST(Grilla, StartsAsAFlexGridAndKeepsCellsWhenResized)
+{
+    Grilla g;
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 1);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+
+    g.SetCols(4);
+    g.SetTextMatrix(0, 3, "Cotizacion");
+    g.SetTextMatrix(1, 2, "ART01");
+    g.SetRows(5);
+    g.SetTextMatrix(4, 3, "x");
+    EXPECT_EQ(g.TextMatrix(0, 3), "Cotizacion");
+    EXPECT_EQ(g.TextMatrix(1, 2), "ART01");
+    EXPECT_EQ(g.TextArray(4 * 4 + 3), "x");
+    g.SetRows(2);
+    g.SetRows(5);
+    EXPECT_EQ(g.TextMatrix(4, 3), "") << "rows cut off come back empty";
+    EXPECT_EQ(g.TextMatrix(1, 2), "ART01");
+}
+
+TEST(Grilla, CellsOutOfRangeReadEmptyAndIgnoreWrites)
+{
+    Grilla g(3, 3);
+    g.SetTextMatrix(3, 0, "no");
+    g.SetTextMatrix(0, -1, "no");
+    g.SetCellBackColor(9, 9, Qt::red);
+    EXPECT_EQ(g.TextMatrix(3, 0), "");
+    EXPECT_EQ(g.TextMatrix(-1, 0), "");
+    EXPECT_FALSE(g.CellBackColor(9, 9).isValid());
+    EXPECT_EQ(g.Rows(), 3);
+    g.SetRow(7);  // ignored
+    EXPECT_EQ(g.Row(), 1);
+}
+
+TEST(Grilla, RowZeroIsDataWithoutFixedRows)
+{
+    Grilla g(3, 2);
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.SetTextMatrix(0, 0, "101");
+    EXPECT_TRUE(g.flags(g.index(0, 0)) & Qt::ItemIsSelectable);
+    EXPECT_FALSE(g.headerData(0, Qt::Horizontal).isValid());
+    g.SetFixedRows(1);
+    EXPECT_FALSE(g.flags(g.index(0, 0)) & Qt::ItemIsSelectable);
+    EXPECT_EQ(g.headerData(0, Qt::Horizontal).toString(), "101");
+}
+
+TEST(Grilla, AddItemAndRemoveItemKeepTheFixedRowsAndTheLastDataRow)
+{
+    Grilla g(2, 3);
+    g.SetTextMatrix(0, 0, "Cpte");
+    g.AddItem("FC\t0001\tA");
+    g.AddItem("NC\t0002", 1);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.FilaTextos(1), (QStringList{"NC", "0002", ""}));
+    EXPECT_EQ(g.FilaTextos(3), (QStringList{"FC", "0001", "A"}));
+    EXPECT_EQ(g.BuscaFila(0, " fc ", 1), 3);
+    EXPECT_EQ(g.BuscaFila(0, "TK"), -1);
+
+    EXPECT_FALSE(g.RemoveItem(0)) << "fixed row";
+    EXPECT_FALSE(g.RemoveItem(4));
+    EXPECT_TRUE(g.RemoveItem(1));
+    EXPECT_TRUE(g.RemoveItem(1));
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_FALSE(g.RemoveItem(1)) << "last non-fixed row stays";
+    EXPECT_EQ(g.TextMatrix(1, 0), "FC");
+    EXPECT_EQ(g.TextMatrix(0, 0), "Cpte");
+}
+
+TEST(Grilla, ClearDropsTextsAndColoursButKeepsLayout)
+{
+    Grilla g(3, 3);
+    g.SetColWidth(2, 0);
+    g.SetColAlignment(1, flexAlignRightCenter);
+    g.SetTextMatrix(1, 1, "x");
+    g.SetCellBackColor(1, 1, ColorVB(0x00FFFF00));
+    EXPECT_EQ(g.CellBackColor(1, 1), QColor(0, 255, 255)) << "VB colours are BGR";
+    EXPECT_EQ(ColorAVB(QColor(0, 255, 255)), 0x00FFFF00);
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(1, 1), "");
+    EXPECT_FALSE(g.CellBackColor(1, 1).isValid());
+    EXPECT_TRUE(g.ColHidden(2));
+    EXPECT_EQ(g.ColAlignment(1), flexAlignRightCenter);
+    EXPECT_EQ(g.Rows(), 3);
+}
+
+TEST(Grilla, MovingTheCurrentCellSignalsLeaveThenEnter)
+{
+    Grilla g(4, 4);
+    QStringList orden;
+    QObject::connect(&g, &Grilla::saliendoCelda, [&](int r, int c) { orden << QString("sale %1,%2").arg(r).arg(c); });
+    QObject::connect(&g, &Grilla::entrandoCelda, [&](int r, int c) { orden << QString("entra %1,%2").arg(r).arg(c); });
+    g.MueveA(2, 3);
+    g.SetRow(2);  // no move, no signal
+    EXPECT_EQ(orden, (QStringList{"sale 1,1", "entra 2,3"}));
+    EXPECT_EQ(g.RowSel(), 2);
+}
+
+class VistaGrillaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g.SetCols(4);
+        g.SetFixedCols(0);
+        for (int c = 0; c < 4; ++c)
+            g.SetTextMatrix(0, c, QString("C%1").arg(c));
+        g.SetTextMatrix(1, 0, "viejo");
+        g.SetColWidth(3, 0);
+        g.SetColWidth(1, 1440);
+        vista = new VistaGrilla(&g);
+        editor = new EditorCelda(vista);
+        vista->resize(400, 200);
+        vista->show();
+        vista->activateWindow();
+        vista->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
+    }
+    void TearDown() override { delete vista; }
+    Grilla g{3, 4};
+    VistaGrilla* vista = nullptr;
+    EditorCelda* editor = nullptr;
+};
+
+TEST_F(VistaGrillaTest, ShowsTheLayoutOfTheGrid)
+{
+    EXPECT_TRUE(vista->isColumnHidden(3));
+    EXPECT_FALSE(vista->isColumnHidden(2));
+    EXPECT_TRUE(vista->isRowHidden(0)) << "fixed row 0 is the header";
+    EXPECT_EQ(vista->columnWidth(1), VistaGrilla::TwipsAPixeles(1440, vista));
+    g.SetColWidth(3, 720);
+    EXPECT_FALSE(vista->isColumnHidden(3));
+    g.MueveA(2, 2);
+    EXPECT_EQ(vista->currentIndex(), g.index(2, 2));
+    vista->setCurrentIndex(g.index(1, 1));
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+}
+
+TEST_F(VistaGrillaTest, TypedCharacterReplacesTheCellAndEnterCommitsWhenTheWindowConfirms)
+{
+    g.MueveA(1, 0);
+    QObject::connect(editor, &EditorCelda::teclaAbajo, [&](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            editor->Confirma();
+    });
+    int abiertoEn = -1;
+    QObject::connect(editor, &EditorCelda::abierto, [&](int, int col) { abiertoEn = col; });
+    QTest::keyClicks(vista, "n");
+    ASSERT_TRUE(editor->Abierto());
+    EXPECT_EQ(abiertoEn, 0);
+    EXPECT_EQ(editor->text(), "n");
+    EXPECT_EQ(editor->geometry(), vista->RectCelda(1, 0));
+    QTest::keyClicks(editor, "uevo");
+    EXPECT_EQ(g.TextMatrix(1, 0), "viejo") << "nothing written while editing";
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(g.TextMatrix(1, 0), "nuevo");
+}
+
+TEST_F(VistaGrillaTest, EnterOnTheGridKeepsTheTextAndEscDropsTheEdit)
+{
+    g.MueveA(1, 0);
+    QTest::keyClick(vista, Qt::Key_Return);
+    ASSERT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->text(), "viejo");
+    EXPECT_EQ(editor->cursorPosition(), 5);
+    QTest::keyClicks(editor, "XX");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(g.TextMatrix(1, 0), "viejo");
+}
+
+TEST_F(VistaGrillaTest, MovingTheCurrentCellCommitsIntoTheCellLeftAndFilterCanRefuse)
+{
+    editor->setFiltro([](int, int col, int& k) {
+        if (k == 'a')
+            k = 'A';
+        return col != 2;
+    });
+    g.MueveA(1, 1);
+    QTest::keyClicks(vista, "a");
+    ASSERT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->text(), "A");
+    g.MueveA(2, 2);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(g.TextMatrix(1, 1), "A");
+    QTest::keyClicks(vista, "z");
+    EXPECT_FALSE(editor->Abierto()) << "column 2 refused by the filter";
+}
