@@ -19,6 +19,8 @@
 
 #include <QString>
 #include <QVariant>
+
+class QDateTime;
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -69,6 +71,8 @@ public:
     static bool gConfidencialidad;
 
     // --- operations, in interface order -----------------------------------
+    // BuscaMaximo, BuscaMinimo and BuscaUltimoCodigo throw ErrorDB when the
+    // query fails; the result is null (no row), a double, or a text (Tipo 7).
     QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
                          const QVariant& Tipo = QVariant(), const QString& Condicion = QString());
     QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo,
@@ -163,27 +167,31 @@ public:
     // The program's end after the operator chose to close on a lost
     // connection (default: std::exit without the normal shutdown).
     std::function<void()> FinPrograma;
-    // The command time-out the last OpenServerADODB left in force; restored
-    // on the statements after a reconnection (see ReintentaConectar).
-    long TimeOutConfigurado() const { return timeOutConfigurado_; }
-    void FijaTimeOut(long segundos);
 
-    // The line JQERR.LOG receives (without its line end).
+    // The error log's line (without its line end): date mm-dd-yyyy, time,
+    // " Rutina: ", the routine text, " Mensaje ", the message, " Respondió : "
+    // and the reply's word. Shared with the start-up module's twin routine.
     static QString LineaLogErrores(const QDateTime& momento, const QString& rutina,
                                    const QString& mensaje, int respuesta);
+    // Appends one line (and CR LF) to the log file; failures are ignored.
+    static void AgregaLineaLog(const QString& ruta, const QString& linea);
     // Full path of the error log in use.
     QString RutaLogErrores() const;
 
 private:
-    void EjecutaScriptOracle(QString& texto, long& RecordsAffected);
+    adodb::Status EjecutaScriptOracle(QString& texto, long& RecordsAffected);
     QString FiltraSentenciaOracle(QString& sentencia);
     void ArmaConnString();
     bool CorreDialogo();
     void EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb::Recordset* Lrcs,
-                        const adodb::Errors& listaControl, const QString& tituloMensaje);
-    bool EsOracleCnn() const;
+                        bool miraListaPrincipal, const QString& tituloMensaje);
+    int PreguntaErrorConsulta(const adodb::Status& st);
+    bool AbreExistencia(QString sql, adodb::Recordset* Lrcs, bool SoloLectura);
+    bool BuscaEnEsquema(long esquema, const QStringList& restricciones, const QString& columna,
+                        const QString& nombre);
 
-    long timeOutConfigurado_ = -1;
+    // The command time-out in force before a reconnection shortened it.
+    long timeOutPrevio_ = 0;
     bool timeOutReducido_ = false;
 };
 
