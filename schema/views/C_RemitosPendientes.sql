@@ -1,0 +1,5 @@
+-- Supplier delivery notes (RMC) not yet invoiced.
+CREATE VIEW C_RemitosPendientes AS
+SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, c.CUENTA, c.NOMBRE, c.FECHA, c.IMPORTE, c.OBSERVACIONES, c.ANULADA
+FROM C_MV_CPTE c
+WHERE c.TC = 'RMC' AND (c.ANULADA IS NULL OR c.ANULADA = 0)

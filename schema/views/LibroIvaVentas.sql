@@ -1,0 +1,6 @@
+-- Sales VAT book: the VAT-book line of each sales entry.
+CREATE VIEW LibroIvaVentas AS
+SELECT a.LIVA_TOTAL AS Importe, a.[DEBE-HABER], a.FECHA AS fecha, a.IDCAJAS AS IdCajas, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA
+FROM MV_ASIENTOS a
+WHERE a.LIVA_TOTAL IS NOT NULL
+  AND a.TC IN (SELECT t.CODIGO FROM V_TA_CPTE t WHERE t.SISTEMA = 'VENTAS')

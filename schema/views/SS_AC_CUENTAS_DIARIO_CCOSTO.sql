@@ -1,0 +1,3 @@
+-- Restricted view over AC_CUENTASDIARIO_CCOSTO for users who are not administrators.
+CREATE VIEW SS_AC_CUENTAS_DIARIO_CCOSTO AS
+SELECT * FROM AC_CUENTASDIARIO_CCOSTO

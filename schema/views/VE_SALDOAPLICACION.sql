@@ -1,0 +1,16 @@
+-- Open balance of each sales and purchase voucher: its total less what receipts, payments and credit notes applied to it.
+CREATE VIEW VE_SALDOAPLICACION AS
+SELECT c.TC AS TCO_ORIGEN, c.SUCURSAL AS SUCURSAL_ORIGEN, c.NUMERO AS NUMERO_ORIGEN, c.LETRA AS LETRA_ORIGEN,
+       c.CUENTA, c.FECHA, c.IMPORTE,
+       c.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
+                             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL
+                               AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA), 0) AS SALDO
+FROM V_MV_CPTE c
+WHERE c.TC <> 'PE' AND (c.ANULADA IS NULL OR c.ANULADA = 0)
+UNION ALL
+SELECT c.TC, c.SUCURSAL, c.NUMERO, c.LETRA, c.CUENTA, c.FECHA, c.IMPORTE,
+       c.IMPORTE - COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
+                             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL
+                               AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA), 0)
+FROM C_MV_CPTE c
+WHERE c.ANULADA IS NULL OR c.ANULADA = 0

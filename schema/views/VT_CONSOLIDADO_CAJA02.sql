@@ -1,0 +1,6 @@
+-- Balances of the payment-method accounts split into pro-forma (FP, CBFP) and the rest.
+CREATE VIEW VT_CONSOLIDADO_CAJA02 AS
+SELECT v.CUENTA, v.IDCAJAS, v.DESCRIPCION, v.FECHA, v.MONEDA, v.COTIZACION,
+       CASE WHEN v.TC IN ('FP', 'CBFP') THEN v.SALDO ELSE 0 END AS PROF,
+       CASE WHEN v.TC IN ('FP', 'CBFP') THEN 0 ELSE v.SALDO END AS BCO
+FROM VT_CONSOLIDADO_CAJA v

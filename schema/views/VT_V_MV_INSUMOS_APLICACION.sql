@@ -1,0 +1,7 @@
+-- Quantities of delivery-note and order lines taken by later vouchers (their stock rows name the origin).
+CREATE VIEW VT_V_MV_INSUMOS_APLICACION AS
+SELECT s.TC_ORIGEN AS TCO_ORIGEN, s.IDCOMPROBANTE_ORIGEN AS IDCOMPROBANTEORIGEN, s.IDARTICULO,
+       SUM(s.CANTIDAD) AS CantidadAplicada
+FROM V_MV_STOCK s
+WHERE s.TC_ORIGEN IS NOT NULL AND s.TC_ORIGEN <> ''
+GROUP BY s.TC_ORIGEN, s.IDCOMPROBANTE_ORIGEN, s.IDARTICULO

@@ -1,0 +1,6 @@
+-- Credit vouchers (credit side types) not yet fully applied.
+CREATE VIEW ve_Cptes_Creditos_Pendientes AS
+SELECT s.CUENTA AS Cuenta, s.TCO_ORIGEN AS TC, s.SUCURSAL_ORIGEN AS SUCURSAL, s.NUMERO_ORIGEN AS NUMERO,
+       s.LETRA_ORIGEN AS LETRA, s.FECHA, s.IMPORTE, s.SALDO AS Saldo
+FROM VE_SALDOAPLICACION s
+WHERE s.SALDO > 0 AND s.TCO_ORIGEN IN (SELECT t.CODIGO FROM V_TA_CPTE t WHERE t.DebeHaber = 'H')
