@@ -1,0 +1,266 @@
+#include "platform/lib/estacion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::lib {
+
+namespace {
+
+struct EstadoEstacion {
+    QMutex mutex;
+    QString programa;
+    QString datos;
+    QString temporal;
+    QString temporalHecha;  // the private folder made for this run
+    bool conArgumentos = false;
+    QStringList argumentos;
+};
+
+EstadoEstacion& Estado()
+{
+    static EstadoEstacion e;
+    return e;
+}
+
+QString Limpia(const QString& ruta)
+{
+    return QDir::cleanPath(ruta);
+}
+
+QString Entorno(const char* nombre)
+{
+    return qEnvironmentVariable(nombre).trimmed();
+}
+
+}  // namespace
+
+QString Estacion::NombreEquipo()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString Estacion::Usuario()
+{
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    const QString u = Entorno("USER");
+    return u.isEmpty() ? Entorno("LOGNAME") : u;
+}
+
+QString Estacion::ClaveEstacion(const QString& equipo, const QString& usuario)
+{
+    return (equipo.toUpper() + QLatin1Char('|') + usuario.toUpper()).trimmed().left(50);
+}
+
+QString Estacion::ClaveEstacion()
+{
+    return ClaveEstacion(NombreEquipo(), Usuario());
+}
+
+QString Estacion::EquipoUsuario()
+{
+    return NombreEquipo() + QLatin1Char('|') + Usuario();
+}
+
+QString Estacion::CarpetaPrograma()
+{
+    {
+        auto& e = Estado();
+        QMutexLocker l(&e.mutex);
+        if (!e.programa.isEmpty())
+            return e.programa;
+    }
+    if (QCoreApplication::instance())
+        return Limpia(QCoreApplication::applicationDirPath());
+    return Limpia(QDir::currentPath());
+}
+
+QString Estacion::CarpetaDatos()
+{
+    QString carpeta;
+    {
+        auto& e = Estado();
+        QMutexLocker l(&e.mutex);
+        carpeta = e.datos;
+    }
+    if (carpeta.isEmpty())
+        carpeta = Entorno("RECEPCION_DATA");
+    if (carpeta.isEmpty()) {
+        QString xdg = Entorno("XDG_DATA_HOME");
+        if (xdg.isEmpty() || !QDir::isAbsolutePath(xdg))
+            xdg = QDir::homePath() + QStringLiteral("/.local/share");
+        carpeta = xdg + QStringLiteral("/recepcion");
+    }
+    carpeta = Limpia(QFileInfo(carpeta).absoluteFilePath());
+    if (!QFileInfo(carpeta).isDir())
+        AseguraCarpetaPrivada(carpeta);
+    return carpeta;
+}
+
+QString Estacion::ArchivoDatos(const QString& nombre)
+{
+    return CarpetaDatos() + QLatin1Char('/') + nombre;
+}
+
+QString Estacion::CarpetaTemporal()
+{
+    auto& e = Estado();
+    QMutexLocker l(&e.mutex);
+    if (!e.temporal.isEmpty()) {
+        AseguraCarpetaPrivada(e.temporal);
+        return e.temporal;
+    }
+    if (!e.temporalHecha.isEmpty() && QFileInfo(e.temporalHecha).isDir())
+        return e.temporalHecha;
+
+    QString base = Entorno("TMP");
+    if (base.isEmpty())
+        base = Entorno("TEMP");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base) || !QFileInfo(base).isDir())
+        base = QDir::tempPath();
+    base = Limpia(base);
+    const QString fija = base + QStringLiteral("/recepcion-") + QString::number(geteuid());
+    QString error;
+    if (AseguraCarpetaPrivada(fija, &error)) {
+        e.temporalHecha = fija;
+    } else {
+        // Someone else holds the fixed name: a fresh folder of our own.
+        QByteArray plantilla = QFile::encodeName(fija + QStringLiteral("-XXXXXX"));
+        if (char* hecha = mkdtemp(plantilla.data()))
+            e.temporalHecha = QFile::decodeName(hecha);
+        else
+            e.temporalHecha = fija;  // nothing better; writes there will fail visibly
+    }
+    return e.temporalHecha;
+}
+
+void Estacion::EstableceCarpetaPrograma(const QString& carpeta)
+{
+    auto& e = Estado();
+    QMutexLocker l(&e.mutex);
+    e.programa = carpeta.isEmpty() ? QString() : Limpia(carpeta);
+}
+
+void Estacion::EstableceCarpetaDatos(const QString& carpeta)
+{
+    auto& e = Estado();
+    QMutexLocker l(&e.mutex);
+    e.datos = carpeta.isEmpty() ? QString() : Limpia(carpeta);
+}
+
+void Estacion::EstableceCarpetaTemporal(const QString& carpeta)
+{
+    auto& e = Estado();
+    QMutexLocker l(&e.mutex);
+    e.temporal = carpeta.isEmpty() ? QString() : Limpia(carpeta);
+}
+
+QStringList Estacion::ArgumentosComando()
+{
+    {
+        auto& e = Estado();
+        QMutexLocker l(&e.mutex);
+        if (e.conArgumentos)
+            return e.argumentos;
+    }
+    QStringList a = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    if (!a.isEmpty())
+        a.removeFirst();
+    return a;
+}
+
+QString Estacion::LineaComando()
+{
+    return ArgumentosComando().join(QLatin1Char(' '));
+}
+
+void Estacion::EstableceArgumentosComando(const QStringList& argumentos)
+{
+    auto& e = Estado();
+    QMutexLocker l(&e.mutex);
+    e.conArgumentos = true;
+    e.argumentos = argumentos;
+}
+
+QString Estacion::Ejecutable()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+bool Estacion::AseguraCarpetaPrivada(const QString& carpeta, QString* error)
+{
+    auto falla = [&](const QString& motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+    const QString ruta = Limpia(carpeta);
+    if (ruta.isEmpty())
+        return falla(QStringLiteral("Carpeta vacía"));
+    const QFileInfo padre(QFileInfo(ruta).absolutePath());
+    if (!padre.exists() && !QDir().mkpath(padre.absoluteFilePath()))
+        return falla(QStringLiteral("No se puede crear la carpeta %1").arg(padre.absoluteFilePath()));
+    const QByteArray n = QFile::encodeName(ruta);
+    if (mkdir(n.constData(), 0700) != 0 && errno != EEXIST)
+        return falla(QStringLiteral("No se puede crear la carpeta %1: %2").arg(ruta, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (lstat(n.constData(), &st) != 0)
+        return falla(QStringLiteral("No se puede leer la carpeta %1").arg(ruta));
+    if (!S_ISDIR(st.st_mode))
+        return falla(QStringLiteral("%1 no es una carpeta").arg(ruta));
+    if (st.st_uid != geteuid())
+        return falla(QStringLiteral("La carpeta %1 pertenece a otro usuario").arg(ruta));
+    if ((st.st_mode & 0777) != 0700 && chmod(n.constData(), 0700) != 0)
+        return falla(QStringLiteral("No se pueden ajustar los permisos de %1").arg(ruta));
+    return true;
+}
+
+// ---------------------------------------------------------------- single instance
+
+InstanciaUnica::InstanciaUnica(const QString& nombre)
+    : ruta_(Estacion::ArchivoDatos(nombre + QStringLiteral(".lock")))
+{
+}
+
+InstanciaUnica::~InstanciaUnica() = default;
+
+bool InstanciaUnica::Toma(int esperaMs)
+{
+    if (Tomada())
+        return true;
+    lock_ = std::make_unique<QLockFile>(ruta_);
+    lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
+    if (lock_->tryLock(esperaMs))
+        return true;
+    lock_.reset();
+    return false;
+}
+
+bool InstanciaUnica::Tomada() const
+{
+    return lock_ && lock_->isLocked();
+}
+
+void InstanciaUnica::Libera()
+{
+    lock_.reset();
+}
+
+QString InstanciaUnica::Ruta() const
+{
+    return ruta_;
+}
+
+}  // namespace platform::lib

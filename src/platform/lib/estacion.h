@@ -1,0 +1,90 @@
+// The station: who and where the program runs.
+//
+// Folders:
+//  - program folder: the folder of the executable (read-only files that ship
+//    with the program);
+//  - data folder: the station's writable files (JQERR.LOG, BASES.TXT,
+//    consultas.qvx, Printers.Fis, Comanderas.cfg, CN000pr.INI, ...). The
+//    environment variable RECEPCION_DATA names it; without it,
+//    $XDG_DATA_HOME/recepcion (~/.local/share/recepcion). Created on first
+//    use, mode 0700;
+//  - temporary folder: a private per-user folder (mode 0700, owned by the
+//    user) for generated files: pages, exports, window settings. It sits
+//    under the folder named by TMP or TEMP (as the original's rules read
+//    them), else under the system's temporary folder. Every rule of the
+//    original that picks TEMP, TMP or the library's folder ends here.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QLockFile;
+
+namespace platform::lib {
+
+class Estacion {
+public:
+    // The computer name and the login user, as the system reports them.
+    static QString NombreEquipo();
+    static QString Usuario();
+    // The station key: computer name, "|", user, upper-cased, trimmed and cut
+    // to 50 characters.
+    static QString ClaveEstacion();
+    static QString ClaveEstacion(const QString& equipo, const QString& usuario);
+    // The computer name, "|" and the user exactly as reported (no change of
+    // case, no cut): the per-station rows of some tables use it.
+    static QString EquipoUsuario();
+
+    // Folders, each without a trailing separator.
+    static QString CarpetaPrograma();
+    static QString CarpetaDatos();
+    static QString CarpetaTemporal();
+    // A file of the data folder.
+    static QString ArchivoDatos(const QString& nombre);
+
+    // For tests and embedding: fixed folders instead of the rules above
+    // (an empty text goes back to the rules).
+    static void EstableceCarpetaPrograma(const QString& carpeta);
+    static void EstableceCarpetaDatos(const QString& carpeta);
+    static void EstableceCarpetaTemporal(const QString& carpeta);
+
+    // The program's command line: the arguments after the program's name,
+    // and the same joined by blanks (the suite's command line is one text).
+    static QStringList ArgumentosComando();
+    static QString LineaComando();
+    static void EstableceArgumentosComando(const QStringList& argumentos);
+
+    // The executable of this program (self-restart).
+    static QString Ejecutable();
+
+    // Makes `carpeta` (and its parents) a folder only the user can enter:
+    // created when missing with mode 0700; an existing folder must be a real
+    // folder (not a link) owned by the user, and is set to 0700. Returns
+    // false with a reason when the folder cannot be used.
+    static bool AseguraCarpetaPrivada(const QString& carpeta, QString* error = nullptr);
+};
+
+// One running copy of the program per user and station: a lock file in the
+// data folder. The lock is held while the object lives; a lock left behind
+// by a copy that died is taken over.
+class InstanciaUnica {
+public:
+    explicit InstanciaUnica(const QString& nombre = QStringLiteral("recepcion"));
+    ~InstanciaUnica();
+    InstanciaUnica(const InstanciaUnica&) = delete;
+    InstanciaUnica& operator=(const InstanciaUnica&) = delete;
+
+    // Takes the lock, waiting up to `esperaMs` for another copy to let go
+    // (a restarted copy waits for the one that started it). True when held.
+    bool Toma(int esperaMs = 0);
+    bool Tomada() const;
+    void Libera();
+    QString Ruta() const;
+
+private:
+    QString ruta_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace platform::lib

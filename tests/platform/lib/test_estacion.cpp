@@ -1,0 +1,116 @@
+#include "carpetadatos.h"
+
+#include "platform/lib/archivoini.h"
+#include "platform/lib/funcionessistema.h"
+#include "platform/lib/importe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+using namespace platform::lib;
+
+using EstacionPrueba = CarpetaDatosPrueba;
+
+TEST(Estacion, ClaveEstacion)
+{
+    struct Caso { QString equipo; QString usuario; QString esperado; };
+    const Caso casos[] = {
+        {"recepcion-1", "juan", "RECEPCION-1|JUAN"},
+        {"Pc", "María", "PC|MARÍA"},
+        {QString(40, 'a'), QString(20, 'b'), QString(40, 'A') + "|" + QString(9, 'B')},
+        {QString(50, 'x'), "u", QString(50, 'X')},
+        {"", "", "|"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Estacion::ClaveEstacion(c.equipo, c.usuario), c.esperado) << c.equipo.toStdString();
+        EXPECT_LE(Estacion::ClaveEstacion(c.equipo, c.usuario).size(), 50);
+    }
+    EXPECT_EQ(Estacion::ClaveEstacion(), Estacion::ClaveEstacion(FuncionesSistema::NombreEquipo(), FuncionesSistema::UsuarioWindows()));
+    EXPECT_FALSE(FuncionesSistema::UsuarioWindows().isEmpty());
+}
+
+TEST(Estacion, CarpetaDatosDelEntornoYPorDefecto)
+{
+    QTemporaryDir dir;
+    const QByteArray previoData = qgetenv("RECEPCION_DATA");
+    const QByteArray previoXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("RECEPCION_DATA", (dir.path() + "/datos").toUtf8());
+    EXPECT_EQ(Estacion::CarpetaDatos(), dir.path() + "/datos");
+    EXPECT_TRUE(QFileInfo(dir.path() + "/datos").isDir());
+    EXPECT_EQ(Estacion::ArchivoDatos("BASES.TXT"), dir.path() + "/datos/BASES.TXT");
+    EXPECT_EQ(ArchivoIni::Ruta("CN000pr.INI"), dir.path() + "/datos/CN000pr.INI");
+    qunsetenv("RECEPCION_DATA");
+    qputenv("XDG_DATA_HOME", (dir.path() + "/xdg").toUtf8());
+    EXPECT_EQ(Estacion::CarpetaDatos(), dir.path() + "/xdg/recepcion");
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(dir.path() + "/xdg/recepcion").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (previoData.isNull())
+        qunsetenv("RECEPCION_DATA");
+    else
+        qputenv("RECEPCION_DATA", previoData);
+    if (previoXdg.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previoXdg);
+}
+
+TEST(Estacion, CarpetaTemporalPrivada)
+{
+    const QString t = FuncionesSistema::DirectorioTemporal();
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(t).constData(), &st), 0) << t.toStdString();
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(FuncionesSistema::DirectorioTemporal(), t);
+
+    // A folder given by TMP is only the place where the private one is made.
+    QTemporaryDir base;
+    QTemporaryDir otra;
+    Estacion::EstableceCarpetaTemporal(base.path() + "/priv");
+    EXPECT_EQ(FuncionesSistema::DirectorioTemporal(), base.path() + "/priv");
+    ASSERT_EQ(stat(QFile::encodeName(base.path() + "/priv").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    Estacion::EstableceCarpetaTemporal(QString());
+
+    // A link where the folder should be is refused.
+    ASSERT_TRUE(QFile::link(otra.path(), base.path() + "/enlace"));
+    QString error;
+    EXPECT_FALSE(Estacion::AseguraCarpetaPrivada(base.path() + "/enlace", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(EstacionPrueba, UnaSolaInstancia)
+{
+    InstanciaUnica primera;
+    ASSERT_TRUE(primera.Toma());
+    EXPECT_TRUE(primera.Ruta().startsWith(dir_.path()));
+    InstanciaUnica segunda;
+    EXPECT_FALSE(segunda.Toma());
+    primera.Libera();
+    EXPECT_TRUE(segunda.Toma());
+    EXPECT_TRUE(segunda.Tomada());
+}
+
+TEST_F(EstacionPrueba, LineaDeComando)
+{
+    Estacion::EstableceArgumentosComando({"@Server=pg:host", ";", "@DbName=HOTEL;"});
+    EXPECT_EQ(Estacion::LineaComando(), "@Server=pg:host ; @DbName=HOTEL;");
+    EXPECT_EQ(Estacion::ArgumentosComando().size(), 3);
+}
+
+TEST_F(EstacionPrueba, DigitosMonedaDelAjusteDeLaEstacion)
+{
+    const QLocale previo = Regional::Locale();
+    Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    EXPECT_EQ(Regional::DigitosMoneda(), 2);
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "Regional", "DigitosMoneda", "0"));
+    EXPECT_EQ(Regional::DigitosMoneda(), 0);
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "Regional", "DigitosMoneda", "dos"));
+    EXPECT_EQ(Regional::DigitosMoneda(), 2);
+    Regional::EstableceLocale(previo);
+}
