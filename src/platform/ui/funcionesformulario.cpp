@@ -1,0 +1,113 @@
+#include "platform/ui/funcionesformulario.h"
+
+#include "platform/ui/campos.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace platform::ui {
+
+int FuncionesFormulario::IndiceCampo(const QString& campo, const ConjuntoCampos& cajas)
+{
+    return cajas.IndiceCampo(campo);
+}
+
+int FuncionesFormulario::IndiceCampo(const QString& campo, const QList<QLineEdit*>& cajas)
+{
+    const QString buscado = campo.trimmed();
+    for (qsizetype i = 0; i < cajas.size(); ++i) {
+        if (cajas[i] && DataField(cajas[i]).trimmed().compare(buscado, Qt::CaseInsensitive) == 0) {
+            const int indice = IndiceControl(cajas[i]);
+            return indice >= 0 ? indice : static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool FuncionesFormulario::EsTeclaAceptar(int keyCode)
+{
+    return keyCode == vbKeyReturn || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
+}
+
+void FuncionesFormulario::MueveFoco(int& keyCode, QWidget* desde)
+{
+    if (!EsTeclaAceptar(keyCode))
+        return;
+    keyCode = 0;
+    QWidget* w = desde ? desde : QApplication::focusWidget();
+    if (!w)
+        return;
+    QWidget* ventana = w->window();
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() == ventana && (n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) {
+            n->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void FuncionesFormulario::FiltraTecla(const QObject* caja, int& keyAscii)
+{
+    if (keyAscii < 32)
+        return;
+    const QString tag = Tag(caja).trimmed().toUpper();
+    const bool digito = keyAscii >= '0' && keyAscii <= '9';
+    if (tag == QLatin1String("FECHA")) {
+        if (keyAscii == '-' || keyAscii == '.')
+            keyAscii = '/';
+        else if (!digito && keyAscii != '/')
+            keyAscii = 0;
+    } else if (tag == QLatin1String("FMTHORA")) {
+        if (keyAscii == '.')
+            keyAscii = ':';
+        else if (!digito && keyAscii != ':')
+            keyAscii = 0;
+    } else if (tag == QLatin1String("IMPORTE")) {
+        if (keyAscii == '.' || keyAscii == ',')
+            keyAscii = SeparadorDecimal().at(0).unicode();
+        else if (!digito && keyAscii != '-')
+            keyAscii = 0;
+    }
+}
+
+void FuncionesFormulario::SeleccionaTexto(QLineEdit* caja)
+{
+    if (caja)
+        caja->selectAll();
+}
+
+QString FuncionesFormulario::SeparadorDecimal()
+{
+    return QLocale().decimalPoint();
+}
+
+int FuncionesFormulario::CodigoVB(int qtKey)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return 112 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || qtKey == Qt::Key_Space)
+        return qtKey;  // Qt uses the ASCII codes here, as VB does
+    switch (qtKey) {
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab: return vbKeyTab;
+    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return 0;
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,115 @@
+#include "platform/ui/campos.h"
+#include "platform/ui/funcionesformulario.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+class CamposTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        campos.Agrega(new QLineEdit(&ventana), "IdHabitacion", "V_MA_HABITACIONES");
+        campos.Agrega(new QLineEdit(&ventana), "FhAlta", "FECHA");
+        campos.Agrega(new QLineEdit(&ventana), "Observaciones", "", 5);  // a gap, as control arrays may have
+    }
+    QWidget ventana;
+    ConjuntoCampos campos;
+};
+
+TEST_F(CamposTest, IndiceCampoFindsTheBoxIgnoringCaseAndBlanks)
+{
+    EXPECT_EQ(campos.IndiceCampo("FHALTA"), 1);
+    EXPECT_EQ(campos.IndiceCampo(" idhabitacion "), 0);
+    EXPECT_EQ(campos.IndiceCampo("observaciones"), 5);
+    EXPECT_EQ(campos.IndiceCampo("Mozo"), -1);
+    EXPECT_EQ(campos.IndiceCampo(""), -1);
+    EXPECT_EQ(campos.Caja("mozo"), nullptr);
+    EXPECT_EQ(FuncionesFormulario::IndiceCampo("fhalta", campos), 1);
+    EXPECT_EQ(campos.Indices(), (QList<int>{0, 1, 5}));
+
+    QLineEdit* caja = campos[1];
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(DataField(caja), "FhAlta");
+    EXPECT_EQ(Tag(caja), "FECHA");
+    EXPECT_EQ(IndiceControl(caja), 1);
+    EXPECT_EQ(IndiceControl(&ventana), -1);
+    EXPECT_EQ(campos.IndiceDe(caja), 1);
+
+    EXPECT_TRUE(campos.SetTexto("FHALTA", "01/02/2026"));
+    EXPECT_FALSE(campos.SetTexto("Nada", "x"));
+    EXPECT_EQ(campos.Texto("fhalta"), "01/02/2026");
+    campos.Limpia();
+    EXPECT_EQ(caja->text(), "");
+}
+
+TEST_F(CamposTest, IndiceCampoOverAListUsesTheBoxIndex)
+{
+    QList<QLineEdit*> lista{campos[0], campos[5]};
+    EXPECT_EQ(FuncionesFormulario::IndiceCampo("OBSERVACIONES", lista), 5);
+    QLineEdit suelta;
+    SetDataField(&suelta, "Cuenta");
+    EXPECT_EQ(FuncionesFormulario::IndiceCampo("cuenta", QList<QLineEdit*>{campos[0], &suelta}), 1);
+}
+
+TEST(FuncionesFormulario, FiltraTeclaByTag)
+{
+    QLineEdit fecha, hora, importe, libre;
+    SetTag(&fecha, "fecha");
+    SetTag(&hora, "FMTHORA");
+    SetTag(&importe, "Importe");
+    const int sep = QLocale().decimalPoint().at(0).unicode();
+    struct Caso { QLineEdit* caja; int entra; int sale; };
+    const Caso casos[] = {
+        {&fecha, '7', '7'}, {&fecha, '/', '/'}, {&fecha, '-', '/'}, {&fecha, '.', '/'}, {&fecha, 'a', 0},
+        {&fecha, 8, 8}, {&fecha, 13, 13},
+        {&hora, '.', ':'}, {&hora, ':', ':'}, {&hora, 'x', 0},
+        {&importe, ',', sep}, {&importe, '.', sep}, {&importe, '-', '-'}, {&importe, '$', 0},
+        {&libre, 'a', 'a'}, {&libre, '\'', '\''},
+    };
+    for (const Caso& c : casos) {
+        int k = c.entra;
+        FuncionesFormulario::FiltraTecla(c.caja, k);
+        EXPECT_EQ(k, c.sale) << Tag(c.caja).toStdString() << " " << c.entra;
+    }
+}
+
+TEST(FuncionesFormulario, AcceptKeyMovesTheFocusToTheNextBox)
+{
+    QWidget ventana;
+    auto* a = new QLineEdit(&ventana);
+    auto* oculta = new QLineEdit(&ventana);
+    auto* b = new QLineEdit(&ventana);
+    oculta->hide();
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    a->setFocus();
+    EXPECT_TRUE(FuncionesFormulario::EsTeclaAceptar(13));
+    EXPECT_TRUE(FuncionesFormulario::EsTeclaAceptar(Qt::Key_Return));
+    EXPECT_FALSE(FuncionesFormulario::EsTeclaAceptar(27));
+
+    int tecla = 40;  // Down: not a confirming key, nothing moves
+    FuncionesFormulario::MueveFoco(tecla, a);
+    EXPECT_EQ(tecla, 40);
+    EXPECT_TRUE(a->hasFocus());
+    tecla = 13;
+    FuncionesFormulario::MueveFoco(tecla, a);
+    EXPECT_EQ(tecla, 0);
+    EXPECT_TRUE(b->hasFocus()) << "the hidden box is skipped";
+}
+
+TEST(FuncionesFormulario, QtKeysBecomeVbCodes)
+{
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_F5), 116);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_F12), 123);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_Return), 13);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_Escape), 27);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_Down), 40);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_A), 65);
+    EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_MediaPlay), 0);
+}
