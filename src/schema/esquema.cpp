@@ -288,12 +288,14 @@ std::vector<Columna> ColumnasDeclaradas(const QString& sentencia) {
     for (QString p : partes) {
         p = p.simplified();
         if (p.isEmpty()) continue;
-        const qsizetype esp = p.indexOf(QLatin1Char(' '));
-        const QString primera = esp < 0 ? p : p.left(esp);
+        // A bracketed name may hold blanks ("[NUMERO ASIENTO]").
+        const qsizetype fin = p.startsWith(QLatin1Char('[')) ? p.indexOf(QLatin1Char(']')) + 1 : p.indexOf(QLatin1Char(' '));
+        const QString primera = fin <= 0 ? p : p.left(fin);
         if (noColumnas.contains(primera.toUpper())) continue;
         Columna c;
         c.nombre = Limpio(primera);
-        c.definicion = esp < 0 ? QString() : p.mid(esp + 1);
+        c.declarado = primera;
+        c.definicion = fin <= 0 ? QString() : p.mid(fin).trimmed();
         r.push_back(c);
     }
     return r;
@@ -407,7 +409,7 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
                         if (hay.contains(c.nombre)) continue;
                         auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre,
                                            QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD ") +
-                                               c.nombre + QLatin1Char(' ') + DefinicionParaAgregar(c.definicion));
+                                               c.declarado + QLatin1Char(' ') + DefinicionParaAgregar(c.definicion));
                         if (!st) return st;
                     }
                 }

@@ -28,7 +28,8 @@ struct Archivo {
 
 // A column as the definition declares it.
 struct Columna {
-    QString nombre;
+    QString nombre;               // upper case, without brackets
+    QString declarado;            // as written ("[NUMERO ASIENTO]")
     QString definicion;           // the column's text after the name
 };
 

@@ -6,8 +6,7 @@
 // A missing database is created with the schema and the demo rows; an
 // existing one is brought up to the program's schema, keeping its rows;
 // --rebuild drops it and creates it again.
-#include "platform/sql/adodb.h"
-#include "schema/esquema.h"
+#include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,6 @@
 // Fresh databases with the suite's schema (and optionally the demo hotel).
+#include "schema/esquema.h"  // first: it clears the C library's EOF macro
 #include "support/testdb.h"
-
-#include "platform/sql/adodb.h"
-#include "schema/esquema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,340 @@
+// The schema definition: its files, its application to SQLite and
+// PostgreSQL, and the upgrade of an older database.
+#include "schema/esquema.h"
+#include "support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using schema::Definicion;
+
+std::string S(const QString& t) { return t.toStdString(); }
+
+// ---------------------------------------------------------------- definition
+
+TEST(SchemaDefinicion, SeparaSentenciasRespetandoComillasYComentarios) {
+    const QStringList s = schema::SepararSentencias(
+        "-- heading; not a statement\n"
+        "INSERT INTO T (A) VALUES ('x;y'); /* a; comment */\n"
+        "INSERT INTO T (A) VALUES ('it''s -- kept');\n"
+        "\n;\n"
+        "UPDATE T SET A = 'z'");
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[0], "INSERT INTO T (A) VALUES ('x;y')");
+    EXPECT_EQ(s[1], "INSERT INTO T (A) VALUES ('it''s -- kept')");
+    EXPECT_EQ(s[2], "UPDATE T SET A = 'z'");
+}
+
+TEST(SchemaDefinicion, ColumnasDeclaradasConCorchetesYRestricciones) {
+    const QString t =
+        "CREATE TABLE [dbo].[MV_X] (\n"
+        "  ID INT IDENTITY(1,1) NOT NULL,\n"
+        "  [NUMERO ASIENTO] INT,\n"
+        "  IMPORTE DECIMAL(18,4) DEFAULT 0,\n"
+        "  ESTADO CHAR(1) DEFAULT 'A,B',\n"
+        "  CONSTRAINT PK_MV_X PRIMARY KEY (ID),\n"
+        "  UNIQUE (ESTADO)\n"
+        ")";
+    EXPECT_EQ(schema::NombreTablaCreada(t), "MV_X");
+    const auto c = schema::ColumnasDeclaradas(t);
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[1].nombre, "NUMERO ASIENTO");
+    EXPECT_EQ(c[1].declarado, "[NUMERO ASIENTO]");
+    EXPECT_EQ(c[1].definicion, "INT");
+    EXPECT_EQ(c[2].definicion, "DECIMAL(18,4) DEFAULT 0");
+    EXPECT_EQ(c[3].definicion, "CHAR(1) DEFAULT 'A,B'");
+    EXPECT_TRUE(schema::NombreTablaCreada("CREATE VIEW V AS SELECT 1").isEmpty());
+}
+
+// Every file defines the object it is named after, once; names and index
+// names are unique across the definition (both engines refuse a repeated
+// index name in one database).
+TEST(SchemaDefinicion, ArchivosCoherentes) {
+    const Definicion& def = Definicion::Incorporada();
+    ASSERT_GT(def.Tablas().size(), 50u);
+    ASSERT_GT(def.Vistas().size(), 10u);
+    QSet<QString> objetos, indices;
+    static const QRegularExpression indice(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+(\S+))",
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression restriccion(R"(CONSTRAINT\s+(\S+))", QRegularExpression::CaseInsensitiveOption);
+    for (const auto& a : def.Tablas()) {
+        SCOPED_TRACE(S(a.nombre));
+        int creates = 0;
+        for (const QString& s : a.sentencias) {
+            const QString t = schema::NombreTablaCreada(s);
+            if (!t.isEmpty()) {
+                ++creates;
+                EXPECT_EQ(t, a.nombre.toUpper());
+                QSet<QString> cols;
+                for (const auto& c : schema::ColumnasDeclaradas(s)) {
+                    EXPECT_FALSE(cols.contains(c.nombre)) << "column twice: " << S(c.nombre);
+                    cols.insert(c.nombre);
+                }
+                auto it = restriccion.globalMatch(s);
+                while (it.hasNext()) {
+                    const QString n = it.next().captured(1).toUpper();
+                    EXPECT_FALSE(indices.contains(n)) << "constraint name twice: " << S(n);
+                    indices.insert(n);
+                }
+                continue;
+            }
+            const auto m = indice.match(s);
+            ASSERT_TRUE(m.hasMatch()) << "unexpected statement: " << S(s.left(80));
+            const QString n = m.captured(2).toUpper();
+            EXPECT_FALSE(indices.contains(n)) << "index name twice: " << S(n);
+            indices.insert(n);
+        }
+        EXPECT_EQ(creates, 1);
+        EXPECT_FALSE(objetos.contains(a.nombre.toUpper()));
+        objetos.insert(a.nombre.toUpper());
+    }
+    static const QRegularExpression vista(R"(^\s*CREATE\s+VIEW\s+(\S+)\s+AS\b)", QRegularExpression::CaseInsensitiveOption);
+    for (const auto& a : def.Vistas()) {
+        SCOPED_TRACE(S(a.nombre));
+        ASSERT_EQ(a.sentencias.size(), 1);
+        const auto m = vista.match(a.sentencias[0]);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1).toUpper(), a.nombre.toUpper());
+        EXPECT_FALSE(objetos.contains(a.nombre.toUpper())) << "a table and a view share the name";
+        objetos.insert(a.nombre.toUpper());
+    }
+}
+
+TEST(SchemaDefinicion, VistasDespuesDeLasVistasQueLeen) {
+    std::map<QString, size_t> pos;
+    const auto& v = Definicion::Incorporada().Vistas();
+    for (size_t i = 0; i < v.size(); ++i) pos[v[i].nombre.toUpper()] = i;
+    ASSERT_TRUE(pos.count("VT_CLIENTESVS") && pos.count("VT_CLIENTES"));
+    EXPECT_LT(pos["VT_CLIENTES"], pos["VT_CLIENTESVS"]);
+    EXPECT_LT(pos["VE_SALDOAPLICACION"], pos["VE_CPTES_IMPAGOS"]);
+    EXPECT_LT(pos["VT_CONSOLIDADO_CAJA"], pos["VT_CONSOLIDADO_CAJA02"]);
+}
+
+// ---------------------------------------------------------------- engines
+
+class SchemaEngine : public ::testing::TestWithParam<std::string> {
+protected:
+    void Abrir(const QString& texto) {
+        auto st = cn.Open(texto);
+        ASSERT_TRUE(st.ok()) << S(st.Description);
+    }
+    void Ejecutar(const QString& sql) {
+        auto st = cn.Execute(sql);
+        ASSERT_TRUE(st.ok()) << S(sql) << ": " << S(st.Description);
+    }
+    QVariant Valor(const QString& sql, const QString& campo) {
+        adodb::Recordset rs;
+        auto st = rs.Open(sql, &cn);
+        EXPECT_TRUE(st.ok()) << S(sql) << ": " << S(st.Description);
+        if (!st.ok() || rs.EOF()) return {};
+        return rs.Value(campo);
+    }
+    QSet<QString> Columnas(const QString& tabla) {
+        QSet<QString> r;
+        adodb::Recordset rs;
+        if (!cn.OpenSchema(adodb::adSchemaColumns, rs, {QString(), QString(), tabla}).ok()) return r;
+        for (; !rs.EOF(); rs.MoveNext())
+            if (rs.Text("TABLE_NAME").compare(tabla, Qt::CaseInsensitive) == 0) r.insert(rs.Text("COLUMN_NAME").toUpper());
+        return r;
+    }
+    QSet<QString> Objetos() {
+        QSet<QString> r;
+        adodb::Recordset rs;
+        if (!cn.OpenSchema(adodb::adSchemaTables, rs).ok()) return r;
+        for (; !rs.EOF(); rs.MoveNext()) r.insert(rs.Text("TABLE_NAME").toUpper());
+        return r;
+    }
+    adodb::Connection cn;
+};
+
+TEST_P(SchemaEngine, SeCreaEnUnaBaseVaciaYCadaVistaSelecciona) {
+    Abrir(testsupport::FreshDatabase(GetParam()));
+    const Definicion& def = Definicion::Incorporada();
+    EXPECT_EQ(schema::VersionDe(cn), 0);
+    auto st = schema::Crear(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(schema::VersionDe(cn), def.Version());
+
+    const QSet<QString> hay = Objetos();
+    for (const auto& t : def.Tablas()) EXPECT_TRUE(hay.contains(t.nombre.toUpper())) << S(t.nombre);
+    for (const auto& v : def.Vistas()) {
+        EXPECT_TRUE(hay.contains(v.nombre.toUpper())) << S(v.nombre);
+        adodb::Recordset rs;
+        auto sv = rs.Open("SELECT * FROM " + v.nombre, &cn);
+        EXPECT_TRUE(sv.ok()) << S(v.nombre) << ": " << S(sv.Description);
+    }
+    // The administration prefix reaches the same table.
+    adodb::Recordset rs;
+    EXPECT_TRUE(rs.Open("SELECT IdCajas, Descripcion, UNIDADNEGOCIO FROM @Admin_V_TA_Cajas", &cn).ok());
+
+    // A database already at the version is left as it is.
+    Ejecutar("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA', 'SI')");
+    st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA'", "Valor").toString().trimmed(), "SI");
+}
+
+// The voucher key and the other keys the program relies on refuse a duplicate.
+TEST_P(SchemaEngine, LasClavesRechazanDuplicados) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    struct Caso { const char* fila; const char* repetida; };
+    const Caso casos[] = {
+        {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC  ', '00010000001B', 0)",
+         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC  ', '00010000001B', 0)"},
+        {"INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('TRUF_X', 'SI')",
+         "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('truf_x', 'NO')"},
+        {"INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre) VALUES ('   1', 'Habitacion 1')",
+         "INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre) VALUES ('   1', 'Otra')"},
+        {"INSERT INTO V_TA_CPTE (CODIGO, Talonario, Letras) VALUES ('TK  ', 1, 'B')",
+         "INSERT INTO V_TA_CPTE (CODIGO, Talonario, Letras) VALUES ('TK  ', 1, 'A')"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fila);
+        Ejecutar(c.fila);
+        auto st = cn.Execute(c.repetida);
+        ASSERT_FALSE(st.ok());
+        ASSERT_GT(cn.errors().Count(), 0);
+        const long n = cn.errors().Item(0).NativeError;
+        EXPECT_TRUE(n == adodb::nativeDuplicateKey || n == adodb::nativeDuplicateIndex) << n;
+    }
+    // A new reservation's number is read back on the same connection.
+    Ejecutar("INSERT INTO H_RESERVAS (NroDocumento, Estado) VALUES ('20111222', 'PR')");
+    const int id = Valor("SELECT @@IDENTITY AS N", "N").toInt();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Valor("SELECT NroDocumento FROM H_RESERVAS WHERE IdReserva = " + QString::number(id), "NroDocumento")
+                  .toString().trimmed(), "20111222");
+}
+
+// The views show what the program writes: a reservation with its room, a
+// charged voucher's open balance.
+TEST_P(SchemaEngine, LasVistasReflejanLasTablas) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    Ejecutar("INSERT INTO H_HUESPED (NroDocumento, Nombre) VALUES ('30111222', 'Ana Perez')");
+    Ejecutar("INSERT INTO H_RESERVAS (NroDocumento, Estado) VALUES ('30111222', 'CO')");
+    const int id = Valor("SELECT MAX(IdReserva) AS N FROM H_RESERVAS", "N").toInt();
+    Ejecutar(QString("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES (%1, ' 101', 2, 0)").arg(id));
+    EXPECT_EQ(Valor(QString("SELECT Nombre FROM VT_RESERVAS WHERE IdReserva = %1 AND IDHABITACION = ' 101'").arg(id), "Nombre")
+                  .toString().trimmed(), "Ana Perez");
+
+    Ejecutar("INSERT INTO V_TA_CPTE (CODIGO, Talonario, SISTEMA, DebeHaber) VALUES ('FC  ', 1, 'VENTAS', 'D')");
+    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, ANULADA) "
+             "VALUES ('FC  ', '000100000007B', 0, '0001', '00000007', 'B', 'C1', 100, 0)");
+    Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA, IMPORTE) "
+             "VALUES ('CB  ', '0001', '00000003', 'X', 'FC  ', '0001', '00000007', 'B', 'C1', 40)");
+    EXPECT_DOUBLE_EQ(Valor("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC  ' AND NUMERO_ORIGEN = '00000007'", "SALDO").toDouble(), 60.0);
+    EXPECT_DOUBLE_EQ(Valor("SELECT Saldo FROM ve_Cptes_Impagos WHERE Cuenta = 'C1'", "Saldo").toDouble(), 60.0);
+}
+
+// An older database: a table with fewer columns, holding rows, and no
+// version table. The upgrade adds what is missing and keeps the rows.
+TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {
+    Abrir(testsupport::FreshDatabase(GetParam()));
+    Ejecutar("CREATE TABLE V_MV_CPTE (TC CHAR(4) NOT NULL, IDCOMPROBANTE CHAR(13) NOT NULL, IDCOMPLEMENTO INT NOT NULL, IMPORTE MONEY)");
+    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IMPORTE) VALUES ('PE  ', '999900000012X', 0, 1500.5)");
+    Ejecutar("CREATE TABLE MV_ASIENTOS (CUENTA VARCHAR(25), IMPORTE MONEY)");
+    Ejecutar("INSERT INTO MV_ASIENTOS (CUENTA, IMPORTE) VALUES ('1.1.01', 10)");
+
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(schema::VersionDe(cn), Definicion::Incorporada().Version());
+
+    EXPECT_DOUBLE_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '999900000012X'", "IMPORTE").toDouble(), 1500.5);
+    const QSet<QString> cols = Columnas("V_MV_CPTE");
+    EXPECT_TRUE(cols.contains("CUENTA"));
+    EXPECT_TRUE(cols.contains("ADICIONALDMD"));
+    EXPECT_TRUE(Columnas("MV_ASIENTOS").contains("NUMERO ASIENTO"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 1);
+    for (const auto& v : Definicion::Incorporada().Vistas()) {
+        adodb::Recordset rs;
+        auto sv = rs.Open("SELECT * FROM " + v.nombre, &cn);
+        EXPECT_TRUE(sv.ok()) << S(v.nombre) << ": " << S(sv.Description);
+    }
+}
+
+// A definition in two versions: the upgrade from the first runs the second's
+// step, adds its new table, column and index, rebuilds the views and keeps
+// the rows.
+TEST_P(SchemaEngine, PasosOrdenadosDeUnaVersionALaSiguiente) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto escribir = [&](const QString& ruta, const QString& texto) {
+        QDir().mkpath(QFileInfo(dir.filePath(ruta)).absolutePath());
+        QFile f(dir.filePath(ruta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    };
+    escribir("v1/tables/T_HAB.sql",
+             "CREATE TABLE T_HAB (IDHABITACION CHAR(4) NOT NULL, NOMBRE VARCHAR(50), CONSTRAINT PK_T_HAB PRIMARY KEY (IDHABITACION));\n");
+    escribir("v1/views/VT_HAB.sql", "CREATE VIEW VT_HAB AS SELECT IDHABITACION, NOMBRE FROM T_HAB\n");
+    escribir("v1/steps/0001_base.sql", "-- first version\n");
+
+    Abrir(testsupport::FreshDatabase(GetParam()));
+    auto st = schema::Crear(cn, Definicion::DeCarpeta(dir.filePath("v1")));
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(schema::VersionDe(cn), 1);
+    Ejecutar("INSERT INTO T_HAB (IDHABITACION, NOMBRE) VALUES ('   1', 'Uno')");
+    Ejecutar("INSERT INTO T_HAB (IDHABITACION, NOMBRE) VALUES ('   2', 'Dos')");
+
+    escribir("v2/tables/T_HAB.sql",
+             "CREATE TABLE T_HAB (IDHABITACION CHAR(4) NOT NULL, NOMBRE VARCHAR(50), CAPACIDAD INT NOT NULL DEFAULT 2,\n"
+             "  PISO INT NOT NULL, CONSTRAINT PK_T_HAB PRIMARY KEY (IDHABITACION));\n"
+             "CREATE INDEX IX_T_HAB_PISO ON T_HAB (PISO);\n");
+    escribir("v2/tables/T_TIPO.sql", "CREATE TABLE T_TIPO (IDTIPO CHAR(4) NOT NULL, DESCRIPCION VARCHAR(50));\n");
+    escribir("v2/views/VT_HAB.sql", "CREATE VIEW VT_HAB AS SELECT IDHABITACION, NOMBRE, CAPACIDAD, PISO FROM T_HAB\n");
+    escribir("v2/steps/0001_base.sql", "-- first version\n");
+    escribir("v2/steps/0002_piso.sql",
+             "ALTER TABLE T_HAB ADD PISO INT;\n"
+             "UPDATE T_HAB SET PISO = 1;\n"
+             "INSERT INTO T_TIPO (IDTIPO, DESCRIPCION) VALUES ('   1', 'Doble');\n");
+    const Definicion v2 = Definicion::DeCarpeta(dir.filePath("v2"));
+    ASSERT_EQ(v2.Version(), 2);
+    st = schema::Actualizar(cn, v2);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(schema::VersionDe(cn), 2);
+
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM VT_HAB WHERE PISO = 1 AND CAPACIDAD = 2", "N").toInt(), 2);
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM VT_HAB WHERE IDHABITACION = '   2'", "NOMBRE").toString().trimmed(), "Dos");
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM T_TIPO", "DESCRIPCION").toString().trimmed(), "Doble");
+
+    // Running the upgrade again changes nothing.
+    st = schema::Actualizar(cn, v2);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM T_TIPO", "N").toInt(), 1);
+}
+
+// A failing step leaves the database as it was, at its old version.
+TEST_P(SchemaEngine, UnPasoFallidoNoDejaCambios) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("tables"));
+    QDir().mkpath(dir.filePath("steps"));
+    auto escribir = [&](const QString& ruta, const QString& texto) {
+        QFile f(dir.filePath(ruta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    };
+    escribir("tables/T_A.sql", "CREATE TABLE T_A (ID INT NOT NULL, CONSTRAINT PK_T_A PRIMARY KEY (ID));\n");
+    Abrir(testsupport::FreshDatabase(GetParam()));
+    ASSERT_TRUE(schema::Crear(cn, Definicion::DeCarpeta(dir.path())).ok());
+    Ejecutar("INSERT INTO T_A (ID) VALUES (1)");
+
+    escribir("steps/0002_mal.sql", "DELETE FROM T_A;\nINSERT INTO T_NO_EXISTE (ID) VALUES (1);\n");
+    auto st = schema::Actualizar(cn, Definicion::DeCarpeta(dir.path()));
+    EXPECT_FALSE(st.ok());
+    EXPECT_TRUE(st.Description.contains("0002_mal")) << S(st.Description);
+    EXPECT_EQ(schema::VersionDe(cn), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM T_A", "N").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, SchemaEngine, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
