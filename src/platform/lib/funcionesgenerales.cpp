@@ -57,6 +57,14 @@ Importe FuncionesGenerales::TextoAImporte(const QString& texto)
     return Importe::Lee(texto).value_or(Importe());
 }
 
+QString FuncionesGenerales::FormatoImporte(const QString& texto, int decimales, bool agrupaMiles)
+{
+    const auto importe = Importe::Lee(texto);
+    if (!importe)
+        return texto;
+    return importe->Texto(decimales < 0 ? Regional::DigitosMoneda() : decimales, agrupaMiles);
+}
+
 double FuncionesGenerales::TextoADoble(const QString& texto)
 {
     const auto n = LeeNumero(texto, Regional::Locale());

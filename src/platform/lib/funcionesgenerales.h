@@ -34,6 +34,10 @@ public:
     // Text to amount in the regional format; "" and a text that states no
     // amount (letters, misplaced separators) give 0.
     static Importe TextoAImporte(const QString& texto);
+    // The display text of an amount given as text: the station's currency
+    // digits (or `decimales` when 0 or more) and thousands separators. A text
+    // that states no amount comes back unchanged.
+    static QString FormatoImporte(const QString& texto, int decimales = -1, bool agrupaMiles = true);
     // Text to number; 0 when the text states no number.
     static double TextoADoble(const QString& texto);
     // Text to whole number, rounded half to even; 0 when the text states no

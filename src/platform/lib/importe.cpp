@@ -3,6 +3,8 @@
 #include "platform/lib/archivoini.h"
 #include "platform/lib/lecturanumero.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
 #include <cmath>
@@ -352,6 +354,11 @@ struct EstadoRegional {
     QMutex mutex;
     std::optional<QLocale> locale;
     int digitos = -1;
+    // The setting as last read, kept while the INI file stays the same.
+    QString rutaLeida;
+    QDateTime fechaLeida;
+    qint64 largoLeido = -1;
+    int digitosLeidos = -1;
 };
 
 EstadoRegional& Estado()
@@ -398,12 +405,33 @@ int Regional::DigitosMoneda()
         if (e.digitos >= 0)
             return e.digitos;
     }
-    bool ok = false;
-    const int n = ArchivoIni::LeeIni(ArchivoIni::ArchivoEstacion(), QStringLiteral("Regional"),
-                                     QStringLiteral("DigitosMoneda"), QString()).trimmed().toInt(&ok);
-    if (ok && n >= 0 && n <= 4)
-        return n;
-    return DigitosMonedaDe(Locale());
+    // Amounts are formatted often: the setting is read again only when the
+    // file changes.
+    const QString ruta = ArchivoIni::Ruta(ArchivoIni::ArchivoEstacion());
+    const QFileInfo fi(ruta);
+    const QDateTime fecha = fi.exists() ? fi.lastModified() : QDateTime();
+    const qint64 largo = fi.exists() ? fi.size() : -1;
+    int n = -1;
+    {
+        auto& e = Estado();
+        QMutexLocker l(&e.mutex);
+        if (e.rutaLeida == ruta && e.fechaLeida == fecha && e.largoLeido == largo)
+            n = e.digitosLeidos;
+    }
+    // -2 in the cache: the file holds no usable setting.
+    if (n == -1) {
+        bool ok = false;
+        const int leido = ArchivoIni::LeeIni(ruta, QStringLiteral("Regional"), QStringLiteral("DigitosMoneda"),
+                                             QString()).trimmed().toInt(&ok);
+        n = (ok && leido >= 0 && leido <= 4) ? leido : -2;
+        auto& e = Estado();
+        QMutexLocker l(&e.mutex);
+        e.rutaLeida = ruta;
+        e.fechaLeida = fecha;
+        e.largoLeido = largo;
+        e.digitosLeidos = n;
+    }
+    return n >= 0 ? n : DigitosMonedaDe(Locale());
 }
 
 void Regional::EstableceDigitosMoneda(int digitos)

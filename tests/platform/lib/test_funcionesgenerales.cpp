@@ -98,6 +98,11 @@ TEST_F(ConLocale, ConversionesDeTexto)
     EXPECT_EQ(FG::TextoAImporte("").TextoPlano(), "0");
     EXPECT_EQ(FG::TextoAImporte("12 pesos").TextoPlano(), "0");
     EXPECT_EQ(FG::TextoAImporte("1.2.3").TextoPlano(), "0");
+    Regional::EstableceDigitosMoneda(2);
+    EXPECT_EQ(FG::FormatoImporte("1234567,5"), "1.234.567,50");
+    EXPECT_EQ(FG::FormatoImporte("1234567.5", 0, false), "1234568");
+    EXPECT_EQ(FG::FormatoImporte("sin importe"), "sin importe");
+    Regional::EstableceDigitosMoneda(-1);
     EXPECT_DOUBLE_EQ(FG::TextoADoble("10,5"), 10.5);
     EXPECT_DOUBLE_EQ(FG::TextoADoble("21"), 21.0);
     EXPECT_DOUBLE_EQ(FG::TextoADoble("x"), 0.0);
