@@ -1,0 +1,195 @@
+// The demo hotel: it loads on every engine, its rows hang together, and the
+// rows the front desk reads on its main road are there.
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "platform/sql/adodb.h"
+#include "support/testdb.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::string S(const QString& t) { return t.toStdString(); }
+
+class DemoHotel : public ::testing::TestWithParam<std::string> {
+protected:
+    static void TearDownTestSuite() { bases_.clear(); }
+
+    void SetUp() override {
+        auto& texto = bases_[GetParam()];
+        if (texto.isEmpty()) texto = testsupport::FreshSchemaDatabase(GetParam(), true);
+        ASSERT_FALSE(HasFailure()) << "the demo did not load on " << GetParam();
+        auto st = cn_.Open(texto);
+        ASSERT_TRUE(st.ok()) << S(st.Description);
+    }
+    void TearDown() override { cn_.Close(); }
+
+    // The rows of a query, each as its columns' texts, trimmed.
+    QList<QStringList> Filas(const QString& sql) {
+        QList<QStringList> filas;
+        adodb::Recordset rs;
+        const auto st = rs.Open(sql, &cn_);
+        EXPECT_TRUE(st.ok()) << S(sql) << ": " << S(st.Description);
+        if (!st.ok()) return filas;
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QStringList f;
+            for (long i = 0; i < rs.FieldCount(); ++i) f << rs.Value(i).toString().trimmed();
+            filas << f;
+        }
+        rs.Close();
+        return filas;
+    }
+    QString Valor(const QString& sql) {
+        const auto f = Filas(sql);
+        return f.isEmpty() || f.first().isEmpty() ? QString() : f.first().first();
+    }
+    int Cantidad(const QString& sql) { return Valor(sql).toInt(); }
+    QString Cfg(const QString& clave) {
+        return Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = '" + clave + "'");
+    }
+    bool Existe(const QString& tabla, const QString& columna, const QString& valor) {
+        return Cantidad("SELECT COUNT(*) FROM " + tabla + " WHERE " + columna + " = '" + valor + "'") > 0;
+    }
+
+    adodb::Connection cn_;
+    static inline std::map<std::string, QString> bases_;
+};
+
+TEST_P(DemoHotel, HabitacionesDeTresTiposEnDosPisosConSuAlojamiento) {
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM H_MA_HABITACIONES"), 30);
+    EXPECT_EQ(Cfg("HOTEL_CANTHAB"), "30");
+    const auto tipos = Filas("SELECT idTipo FROM H_TA_TIPOHABITACION");
+    EXPECT_EQ(tipos.size(), 3);
+    QSet<QString> pisos, estados;
+    for (const auto& h : Filas("SELECT IdHabitacion, idtipo, IDESTADO, Observaciones FROM H_MA_HABITACIONES")) {
+        // Room keys are stored right-aligned in four characters, from 1 up.
+        EXPECT_GE(h[0].toInt(), 1);
+        EXPECT_LE(h[0].toInt(), 30);
+        EXPECT_TRUE(Existe("V_MA_ARTICULOS", "IDARTICULO", "HAB_" + h[1]))
+            << "room " << S(h[0]) << " has no lodging article HAB_" << S(h[1]);
+        EXPECT_FALSE(Cfg("HESTADO_" + h[2]).isEmpty()) << "state " << S(h[2]) << " has no caption";
+        estados << h[2];
+        pisos << h[3];
+    }
+    EXPECT_EQ(pisos.size(), 2);
+    EXPECT_GE(estados.size(), 4) << "the board should show rooms in several states";
+    EXPECT_EQ(Valor("SELECT IdHabitacion FROM H_MA_HABITACIONES WHERE IdHabitacion = '   5'"), "5");
+}
+
+TEST_P(DemoHotel, TiposDeComprobanteConTalonario) {
+    const QStringList tipos{"FC", "FP", "NC", "ND", "TK", "TKFC", "RM", "PE", "CB", "CBFP", "CBCT", "PG",
+                            "PECO", "PEBA", Cfg("EQU_ZOZ_CreditoCaja"), Cfg("TRUF_TCEGRESO")};
+    for (const auto& tc : tipos) {
+        const auto filas = Filas("SELECT Letras, SISTEMA FROM V_TA_CPTE WHERE CODIGO = '" + tc + "'");
+        ASSERT_EQ(filas.size(), 1) << S(tc);
+        ASSERT_FALSE(filas[0][0].isEmpty()) << S(tc) << " issues no letter";
+        for (const QChar l : filas[0][0]) {
+            const QString c = QString(l) + "_SUC_DEFAULT, " + l + "_NRO_DESDE, " + l + "_NRO_HASTA";
+            const auto libro = Filas("SELECT " + c + " FROM V_TA_CPTE WHERE CODIGO = '" + tc + "'");
+            EXPECT_EQ(libro[0][0], "1") << S(tc) << " letter " << S(QString(l));
+            EXPECT_LT(libro[0][1].toLongLong(), libro[0][2].toLongLong()) << S(tc);
+        }
+    }
+}
+
+TEST_P(DemoHotel, ConfiguracionDelArranqueYDeLaCaja) {
+    for (const char* clave : {"CantidadDecimales", "CONDIVAEMPRESA", "CFondo", "PERIODO", "MaxDto", "PIVA",
+                              "TRUF_IDDEPOSITO", "TRUF_ListaPr", "TRUF_ClasePr", "HCLASE_BAJA", "HCLASE_ALTA",
+                              "FECHAOPERDESDE", "FECHAOPERHASTA", "CompraCuentaRedondeo"})
+        EXPECT_FALSE(Cfg(clave).isEmpty()) << clave;
+    EXPECT_EQ(Filas("SELECT Clave FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO_%'").size(), 11);
+
+    // The cash desk refuses to start without these.
+    const QString destino = Cfg("TPV_CAJADESTINO");
+    EXPECT_TRUE(Existe("V_TA_CAJAS", "IdCajas", QString("%1").arg(destino, 4)));
+    for (const auto& u : Filas("SELECT IdCaja FROM TA_USUARIOS")) EXPECT_NE(u[0], destino);
+    EXPECT_TRUE(Existe("MA_CUENTAS", "CODIGO", Cfg("TPV_CUENTADIF")));
+    EXPECT_TRUE(Existe("MA_CUENTAS", "CodigoOpcional", Cfg("MedioDePagoContado")));
+    EXPECT_TRUE(Existe("TA_MONEDAS_BILLETE", "CUENTA",
+                       Valor("SELECT CODIGO FROM MA_CUENTAS WHERE CodigoOpcional = '" + Cfg("MedioDePagoContado") + "'")));
+    EXPECT_TRUE(Existe("MA_CUENTAS", "CODIGO", Cfg("TRUF_CUENTAEGRESO")));
+    EXPECT_TRUE(Existe("V_TA_DEPOSITO", "IdDeposito", QString("%1").arg(Cfg("TRUF_IDDEPOSITO"), 4)));
+    EXPECT_TRUE(Existe("V_MA_PRECIOSCAB", "IDLISTA", QString("%1").arg(Cfg("TRUF_ListaPr"), 4)));
+    for (const char* clave : {"CUENTACONSUMIDORFINAL", "CuentaConsunmidorFinal", "TRUF_CUENTA"}) {
+        EXPECT_TRUE(Existe("MA_CUENTAS", "CODIGO", Cfg(clave))) << clave;
+        EXPECT_TRUE(Existe("MA_CUENTASADIC", "CODIGO", Cfg(clave))) << clave;
+    }
+}
+
+TEST_P(DemoHotel, UsuariosCajasYMediosDePago) {
+    EXPECT_EQ(Valor("SELECT ADMINISTRADOR FROM TA_USUARIOS WHERE NOMBRE = 'admin'").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT ADMINISTRADOR FROM TA_USUARIOS WHERE NOMBRE = 'operador'").toInt(), 0);
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM V_TA_CAJAS"), 2);
+    EXPECT_GE(Cantidad("SELECT COUNT(*) FROM V_TA_VENDEDORES"), 2);
+    EXPECT_GE(Cantidad("SELECT COUNT(*) FROM V_TA_BANCOS"), 1);
+    QSet<QString> medios;
+    for (const auto& f : Filas("SELECT MEDIODEPAGO FROM MA_CUENTAS WHERE MEDIODEPAGO IS NOT NULL")) medios << f[0];
+    for (const char* m : {"EF", "CH", "TJ", "DB"}) EXPECT_TRUE(medios.contains(m)) << m;
+    // Every account of the default tax row is in the chart of accounts.
+    const auto iva = Filas("SELECT * FROM TA_CUENTASIVA");
+    ASSERT_EQ(iva.size(), 1);
+    for (int i = 1; i < iva[0].size(); ++i) {
+        if (!iva[0][i].isEmpty()) {
+            EXPECT_TRUE(Existe("MA_CUENTAS", "CODIGO", iva[0][i])) << S(iva[0][i]);
+        }
+    }
+}
+
+TEST_P(DemoHotel, ArticulosPreciosRecetasYLotes) {
+    // Every article sold has a price in the general list for each season's class.
+    for (const auto& a : Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDRUBRO <> '   4'")) {
+        const auto p = Filas("SELECT PRECIO1, PRECIO2, PRECIO3, PRECIO4 FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND IDARTICULO = '" + a[0] + "'");
+        ASSERT_EQ(p.size(), 1) << S(a[0]);
+        for (const auto& precio : p[0]) EXPECT_GT(precio.toDouble(), 0) << S(a[0]);
+    }
+    for (const auto& r : Filas("SELECT IDARTICULO, IdArticuloInsumo FROM V_MA_INSUMOS")) {
+        EXPECT_TRUE(Existe("V_MA_ARTICULOS", "IDARTICULO", r[0]));
+        EXPECT_TRUE(Existe("V_MA_ARTICULOS", "IDARTICULO", r[1]));
+    }
+    EXPECT_GE(Cantidad("SELECT COUNT(*) FROM V_MA_INSUMOS"), 2);
+    const auto lotes = Filas("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE USALOTE = 1");
+    EXPECT_GE(lotes.size(), 1);
+    for (const auto& a : lotes) EXPECT_TRUE(Existe("STK_SERIES_Y_LOTES", "IDARTICULO", a[0])) << S(a[0]);
+}
+
+TEST_P(DemoHotel, CuentaAbiertaDeLaHabitacionOcupada) {
+    const auto mov = Filas("SELECT COMANDA, IDCOMPROBANTE, ESTADO, IDRESERVA FROM H_MV_HABITACION WHERE IDHABITACION = '   5'");
+    ASSERT_EQ(mov.size(), 1);
+    EXPECT_EQ(mov[0][1], "999900000001X");
+    EXPECT_EQ(mov[0][2], "A");
+    EXPECT_EQ(Valor("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IdHabitacion = '   5'"), "OC");
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = " + mov[0][3] + " AND IdHabitacion = '   5'"), 1);
+    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'");
+    const QString lineas = Valor("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'");
+    EXPECT_DOUBLE_EQ(total.toDouble(), 61000);
+    EXPECT_DOUBLE_EQ(lineas.toDouble(), 61000);
+    // The next internal number of a room account follows the demo's one.
+    EXPECT_EQ(Valor("SELECT TOP 1 SUBSTRING(IDCOMPROBANTE,5,8) as Comanda FROM V_MV_CPTE WHERE TC='PE' and "
+                    "SUBSTRING(IDCOMPROBANTE,1,4) = '9999' ORDER BY SUBSTRING(IDCOMPROBANTE,5,8) DESC"),
+              "00000001");
+}
+
+TEST_P(DemoHotel, ElNumeroDeComprobanteNoSeRepite) {
+    const QString alta = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE) "
+                         "VALUES ('PE', '999900000001X', 0, '2026-12-12 00:00:00', 0)";
+    const auto st = cn_.Execute(alta);
+    EXPECT_FALSE(st.ok());
+    ASSERT_GT(cn_.errors().Count(), 0);
+    const long nativo = cn_.errors().Item(0).NativeError;
+    EXPECT_TRUE(nativo == adodb::nativeDuplicateKey || nativo == adodb::nativeDuplicateIndex) << nativo;
+    // Another complement of the same number is a different voucher.
+    EXPECT_TRUE(cn_.Execute("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE) "
+                            "VALUES ('PE', '999900000001X', 1, '2026-12-12 00:00:00', 0)").ok());
+    EXPECT_TRUE(cn_.Execute("DELETE V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X' AND IdComplemento = 1").ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, DemoHotel, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
