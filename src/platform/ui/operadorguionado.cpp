@@ -165,13 +165,15 @@ void OperadorGuionado::CursorOcupado(bool ocupado)
 
 int OperadorGuionado::Ventana(const FabricaVentana& fabrica)
 {
-    Pregunta p{QStringLiteral("Ventana"), fabrica.nombre, {}, 0, {}, {}, 0};
+    // Recorded when asked, so that the questions the window asks come after it.
+    const qsizetype n = preguntas_.size();
+    preguntas_ << Pregunta{QStringLiteral("Ventana"), fabrica.nombre, {}, 0, {}, {}, 0};
     Paso paso;
     int r = 0;
-    if (Toma({Tipo::Ventana}, p, paso)) {
+    if (Toma({Tipo::Ventana}, preguntas_[n], paso)) {
         QObject* w = fabrica.crear ? fabrica.crear(nullptr) : nullptr;
         if (!w) {
-            inesperadas_ << QStringLiteral("la fábrica no construyó ") + Describe(p);
+            inesperadas_ << QStringLiteral("la fábrica no construyó ") + Describe(preguntas_[n]);
         } else {
             r = paso.accion ? paso.accion(w) : 0;
             if (fabrica.alCerrar)
@@ -179,8 +181,7 @@ int OperadorGuionado::Ventana(const FabricaVentana& fabrica)
             delete w;
         }
     }
-    p.respuesta = r;
-    preguntas_ << p;
+    preguntas_[n].respuesta = r;
     return r;
 }
 
