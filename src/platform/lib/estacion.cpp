@@ -230,7 +230,10 @@ bool Estacion::AseguraCarpetaPrivada(const QString& carpeta, QString* error)
 // ---------------------------------------------------------------- single instance
 
 InstanciaUnica::InstanciaUnica(const QString& nombre)
-    : ruta_(Estacion::ArchivoDatos(nombre + QStringLiteral(".lock")))
+    // The computer's name in the file name: a data folder shared by mistake
+    // does not lock out the other computers.
+    : ruta_(Estacion::ArchivoDatos(nombre + QLatin1Char('-') + QString(Estacion::NombreEquipo()).replace(QLatin1Char('/'), QLatin1Char('_'))
+                                   + QStringLiteral(".lock")))
 {
 }
 

@@ -65,8 +65,8 @@ public:
     static bool AseguraCarpetaPrivada(const QString& carpeta, QString* error = nullptr);
 };
 
-// One running copy of the program per user and station: a lock file in the
-// data folder. The lock is held while the object lives; a lock left behind
+// One running copy of the program per user and station: a lock file
+// (name, "-", computer name, ".lock") in the data folder. The lock is held while the object lives; a lock left behind
 // by a copy that died is taken over.
 class InstanciaUnica {
 public:

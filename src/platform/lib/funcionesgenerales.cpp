@@ -1,6 +1,7 @@
 #include "platform/lib/funcionesgenerales.h"
 
 #include "platform/lib/lecturanumero.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 
 #include <QDateTime>
@@ -260,7 +261,7 @@ QString FuncionesGenerales::Desencripta(const QString& cifrado)
 
 bool FuncionesGenerales::EsArregloControles(const QObject* control)
 {
-    return control && control->property("Index").isValid();
+    return platform::ui::IndiceControl(control) >= 0;
 }
 
 int FuncionesGenerales::TrataError(long numero, const QString& descripcion, int botones, const QString& contexto)

@@ -99,8 +99,8 @@ public:
     static QString Encripta(const QString& texto);
     static QString Desencripta(const QString& cifrado);
 
-    // Whether the control belongs to a control array: it carries the
-    // property "Index" (its index in the array).
+    // Whether the control belongs to a control array: it carries its index
+    // in the array (the property "Index" of the data-field boxes).
     static bool EsArregloControles(const QObject* control);
 
     // The error dialog, through the operator: the number, the description
