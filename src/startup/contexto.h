@@ -10,6 +10,8 @@
 // Nothing here is saved; the values live for the whole run.
 #pragma once
 
+#include "platform/lib/importe.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -58,7 +60,7 @@ struct Contexto {
     bool gRazonSocialPorUneg = false;
     bool gMaderera = false;
     QString gMadTiras;
-    qint64 gMaxDto = 0;                  // amount in ten-thousandths (Importe's raw value)
+    platform::lib::Importe gMaxDto;      // largest discount
     bool gUtilizarFechaDia = false;
     bool gAsignacionAutomaticaLoteING = false;
     bool gAsignacionAutomaticaLoteINGOP = false;

@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/lib/importe.h"
+
 namespace adodb { struct Status; }
+class DB_Dll;
 
 namespace ModGlobal {
 
@@ -40,13 +43,14 @@ bool EsReinicio(const QString& linea);
 
 // The self-restart of the program: the line the new instance gets (the
 // suite's line with the password value left out, followed by
-// " ;@PREVIAINSTANCIA") and the password, which travels in the new process's
-// environment under VariableClaveReinicio() instead of its command line.
+// " ;@PREVIAINSTANCIA") and the password of the open connection, which
+// travels in the new process's environment under VariableClaveReinicio()
+// instead of its command line. ConectarSistema takes it from there.
 struct Reinicio {
     QString LineaComando;
     QString Password;
 };
-Reinicio ArmaReinicio(const QString& lineaComando);
+Reinicio ArmaReinicio(const QString& lineaComando, const QString& password);
 const char* VariableClaveReinicio();
 
 // The server name without protocol prefix ("tcp/") and port (":1433").
@@ -88,6 +92,13 @@ QString CfgAux(const QString& Clave);
 void GrabaCfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux = QString(),
               bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"),
               bool RecortaValor = false);
+
+// The same reader and writer on another database object (the statistics
+// database's twins); Rutina names the reader in the error routine. CfgEn
+// does not test the connection.
+QString CfgEn(DB_Dll& db, const QString& Clave, QString* ValorAux, const QString& Rutina);
+void GrabaCfgEn(DB_Dll& db, const QString& Clave, const QVariant& Valor, const QString& ValorAux,
+                bool PoliticaNegocio, const QString& Grupo, bool RecortaValor);
 
 // ---------------------------------------------------------------------------
 // Field/value list and statement builders
@@ -168,9 +179,9 @@ bool EsVerdadero(const QString& Texto, bool ModoNegativo);
 QString FormatoFechaHora();
 QString FormatoFecha();
 QString FormatoHora();
-// Exchange rate (ten-thousandths) of currency 1..5 at a date-time, from
-// ta_cotizacion; 1 (10000) for an empty code or no rate at or before it.
-qint64 ObtieneCotizacion(QString& Moneda, QString& FechaHora);
+// Exchange rate of currency 1..5 at a date-time, from ta_cotizacion; 1 for
+// an empty code or when no rate stands at or before that moment.
+platform::lib::Importe ObtieneCotizacion(QString& Moneda, QString& FechaHora);
 
 // ---------------------------------------------------------------------------
 // Provided beside this module (statistics database, server date).

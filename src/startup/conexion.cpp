@@ -1,0 +1,310 @@
+// The connection of the run: command line, main connection, statistics
+// database, report and lookup settings, configuration cache, access log;
+// and the end of the run.
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "startup/modglobal.h"
+
+#include "database/db_dll.h"
+#include "platform/lib/archivoini.h"
+#include "platform/lib/estacion.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/funcionessistema.h"
+#include "platform/lib/importe.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/servicios.h"
+
+#include <QFileInfo>
+#include <QTime>
+#include <cmath>
+#include <cstdlib>
+
+namespace ModGlobal {
+
+using startup::ctx;
+
+namespace {
+
+const QString kTexto = QStringLiteral("'");
+
+// The number at the start of a text (0 when it does not begin with one),
+// rounded half to even to a whole number.
+long NumeroInicial(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    bool punto = false;
+    while (i < t.size() && (t[i].isDigit() || (t[i] == QLatin1Char('.') && !punto))) {
+        punto = punto || t[i] == QLatin1Char('.');
+        ++i;
+    }
+    bool ok = false;
+    const double d = t.left(i).toDouble(&ok);
+    return ok ? static_cast<long>(std::nearbyint(d)) : 0;
+}
+
+bool EsSi(const QString& valor) { return valor.compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
+
+// A colour kept as a number: the text as an amount, rounded to a whole number.
+quint32 Color(const QString& valor)
+{
+    const auto importe = platform::lib::FuncionesGenerales::TextoAImporte(valor);
+    return static_cast<quint32>(importe.Redondeado(0).Crudo() / platform::lib::Importe::kEscala);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& ConnString, long& lCursor)
+{
+    DB_Dll& db = gDB();
+    auto& c = ctx();
+    c.gColorLetra = 0;
+    c.gColorFondo = 0xFFFFFF;
+
+    const QString linea = LineaComando.isEmpty() ? c.gLineaComando : LineaComando;
+    // Reading the station's INI section instead of an empty line is asked by
+    // no caller of this program.
+    Q_UNUSED(PideSiVacio);
+
+    c.gClaveEstacion = platform::lib::Estacion::ClaveEstacion();
+    const QString flat = platform::lib::ArchivoIni::LeeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
+                                                           c.gClaveEstacion, QStringLiteral("FlatToolbars"),
+                                                           QStringLiteral("1"));
+    c.gFlatToolbars = static_cast<int>(NumeroInicial(flat));
+
+    if (!db.gOpenFlag) {
+        const LineaComandoSuite l = LineaComandoSuite::Lee(linea);
+        c.gParametroAdicional = l.ParametroAdicional;
+        c.gUsuarioLogeado = l.UsuarioLogeado;
+        c.gIdCaja = l.Caja;
+        QString servidor = l.Servidor;
+        QString password = l.Password;
+        // A self-restart brings the password in its environment, not in its
+        // command line.
+        if (EsReinicio(linea) && qEnvironmentVariableIsSet(VariableClaveReinicio())) {
+            password = qEnvironmentVariable(VariableClaveReinicio());
+            qunsetenv(VariableClaveReinicio());
+        }
+        if (servidor.startsWith(QLatin1Char('#'))) {
+            servidor = servidor.mid(1);
+            if (ConnString.isEmpty())
+                ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + l.DbName
+                    + QStringLiteral(";User Id=") + l.Usuario + QStringLiteral(";Password=") + password
+                    + QStringLiteral(";");
+        }
+        db.gUsuario = l.Usuario;
+        db.gDBName = l.DbName;
+        db.gUserPassWord = password;
+        db.gServidor = NormalizaServidor(servidor);
+        const bool pide = l.Usuario.trimmed().isEmpty() || servidor.trimmed().isEmpty();
+        db.OpenServerADODB(pide, lCursor, ConnString, true, true);
+        if (!db.gOpenFlag)
+            return false;
+
+        AbreBaseEstadisticas();
+        c.gUsuarioLogeado = db.gUsuario;
+        db.gCnn.CommandTimeout = c.gTimeOut;
+        db.gCnn.IsolationLevel = adodb::adXactReadUncommitted;
+    }
+
+    try {
+        if (!db.gDBName.isEmpty()) {
+            c.gCadenaODBC = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario
+                + QStringLiteral("; PWD=") + db.gUserPassWord;
+            db.gCnn.DefaultDatabase = db.gDBName;
+            c.consultas.gConnString = db.gConnString;
+            c.consultas.gUsarMascarasConsultas = true;
+            c.consultas.gRutaMascaraConsultas = CarpetaPrograma() + QStringLiteral("consultas.qvx");
+            if (!QFileInfo::exists(c.consultas.gRutaMascaraConsultas))
+                GrabaMascarasPorDefecto();
+            CargaConfiguracionGeneral(CarpetaPrograma());
+        }
+        RegistraIngresoControlAcceso(QString());
+    } catch (const std::exception&) {
+        // The remaining settings of the run are skipped; the connection stands.
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
+{
+    auto& c = ctx();
+    std::srand(static_cast<unsigned>(QTime(0, 0).secsTo(QTime::currentTime())));
+    c.gTablaConfiguracion = QStringLiteral("ta_configuracion");
+
+    c.gMostrarStockEnConsultas = EsSi(Cfg(QStringLiteral("MostrarStockenConsultas")));
+    c.gTituloClientes = Cfg(QStringLiteral("TituloClientes")).trimmed();
+    c.gTituloProveedores = Cfg(QStringLiteral("TituloProveedores")).trimmed();
+    c.gExigeClaveConsultaLike = EsSi(Cfg(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")));
+    c.gUsaConsultaLike = EsSi(Cfg(QStringLiteral("UsaConsultaLike")));
+    c.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales"));
+    c.gConfidencialidad = EsSi(Cfg(QStringLiteral("SS_CONFIDENCIALIDAD")));
+    DB_Dll::gConfidencialidad = c.gConfidencialidad;
+    // "CantidadDecimalesVentas" replaces the count only in the suite's sales
+    // programs, and this program is not one of them.
+    c.gUsaMultilesMonedas = EsSi(Cfg(QStringLiteral("UsaMultilesMonedas")));
+    c.gUsaStockUdKg = EsSi(Cfg(QStringLiteral("USA_STK_STOCK_UDKG")));
+
+    DB_Dll& db = gDB();
+    if (db.gOpenFlag) {
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ")
+                              + db.SQLValue(c.gUsuarioLogeado, kTexto),
+                          rs, &db.gCnn);
+        if (rs.State() == adodb::adStateOpen) {
+            if (!rs.EOF())
+                c.gUNegocio = rs.Text(QStringLiteral("Unegocio"));
+            db.CierraRecordset(rs);
+        }
+    }
+    if (c.gUNegocio.isEmpty())
+        c.gUNegocio = QStringLiteral("   1");
+
+    c.gUnidadMedidaM3 = Cfg(QStringLiteral("UNIDADDEMEDIDA_M3")).trimmed();
+    c.gUnidadMedidaBL = Cfg(QStringLiteral("UNIDADDEMEDIDA_BL")).trimmed();
+    c.gUnidadMedidaKG = Cfg(QStringLiteral("UNIDADDEMEDIDA_KG")).trimmed();
+    c.gPeriodo = NumeroInicial(Cfg(QStringLiteral("PERIODO")));
+    c.gRazonSocialPorUneg = EsSi(Cfg(QStringLiteral("RazonSocialPorUneg")).trimmed());
+    c.gValidarAlSalir = true;
+
+    c.gColorFondo = Color(Cfg(QStringLiteral("CFondo")));
+    c.gColorLetra = Color(Cfg(QStringLiteral("CLetra")));
+    if (c.gColorFondo == 0)
+        c.gColorFondo = 0xFFFF00;
+
+    const QString maderera = Cfg(QStringLiteral("MADERERA"));
+    c.gMaderera = !maderera.trimmed().isEmpty() && maderera.compare(QStringLiteral("NO"), Qt::CaseInsensitive) != 0;
+    c.gMadTiras = Cfg(QStringLiteral("MAD_TIRAS")).trimmed();
+    c.gMaxDto = platform::lib::FuncionesGenerales::TextoAImporte(Cfg(QStringLiteral("MaxDto")).trimmed());
+    c.gUtilizarFechaDia = EsSi(Cfg(QStringLiteral("UTILIZARFECHADIA")));
+    c.gAsignacionAutomaticaLoteING = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
+    c.gAsignacionAutomaticaLoteINGOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
+    long condicion = NumeroInicial(Cfg(QStringLiteral("CONDIVAEMPRESA")));
+    if (condicion == 0)
+        condicion = NumeroInicial(Cfg(QStringLiteral("CONDIVA")));
+    c.gCondIvaEmpresa = condicion == 0 ? 1 : static_cast<int>(condicion);
+}
+
+// ---------------------------------------------------------------------------
+
+void RegistraIngresoControlAcceso(const QString& NombrePrograma)
+{
+    DB_Dll& db = gDB();
+    auto& c = ctx();
+    const QString programa = NombrePrograma.isEmpty() ? ModGlobal::NombrePrograma() : NombrePrograma;
+    c.gUsuarioLogeado = db.gUsuario;
+
+    QString tarea;
+    {
+        adodb::Recordset rs;
+        const QString sql
+            = QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ")
+            + QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ")
+            + QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + db.SQLValue(c.gUsuarioLogeado + QLatin1Char(' '), kTexto)
+            + QStringLiteral(") AND (TA_MENU.Proceso LIKE ")
+            + db.SQLValue(QLatin1Char('%') + programa + QLatin1Char('%'), kTexto) + QStringLiteral(")");
+        try {
+            db.AbrirRecordset(sql, rs, &db.gCnn);
+            if (rs.State() == adodb::adStateOpen) {
+                if (!rs.EOF())
+                    tarea = rs.Text(QStringLiteral("Nombre"));
+                else if (db.gUsuario.compare(db.gDBName, Qt::CaseInsensitive) == 0
+                         || db.gUsuario == QLatin1String("SUPERVISOR TOLVANE MC"))
+                    tarea = ModGlobal::NombrePrograma();
+                db.CierraRecordset(rs);
+            }
+        } catch (const std::exception&) {
+            // No task.
+        }
+    }
+
+    auto agrega = [](const QString& campo, QString valor, bool inicia) {
+        AgregaCampoValor(campo, valor, kTexto, inicia);
+    };
+    agrega(QStringLiteral("Maquina"), platform::lib::FuncionesSistema::NombreEquipo().trimmed().toUpper(), true);
+    agrega(QStringLiteral("Usuario"), c.gUsuarioLogeado.trimmed().toUpper(), false);
+    agrega(QStringLiteral("Formulario"), programa.trimmed().toUpper(), false);
+    agrega(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), false);
+    gCamposValores().append(
+        CampoValor{QStringLiteral("Ingreso"), adodb::IsoDateLiteral(QDateTime::currentDateTime())});
+    agrega(QStringLiteral("NombreUsuario"), c.gUsuarioLogeado, false);
+
+    QStringList sentencias{QString()};
+    QString where;
+    ArmaSentenciaGrabacion(gCamposValores(), sentencias, QStringLiteral("Control_Acceso"), false, where, false);
+    bool hayError = false;
+    long numero = 0;
+    QString texto, descripcion;
+    GActualizarDatoScript(sentencias, hayError, numero, false, false, texto, descripcion, true);
+    if (hayError)
+        return;
+
+    // The Id of the row just inserted, as this connection saw it: never the
+    // last row of the table, which may be another program's.
+    adodb::Recordset rs;
+    try {
+        db.AbrirRecordset(QStringLiteral("SELECT @@IDENTITY AS Id"), rs, &db.gCnn);
+        if (rs.State() == adodb::adStateOpen) {
+            if (!rs.EOF() && !rs.Value(0L).isNull())
+                c.gIdAcceso = rs.Value(0L).toLongLong();
+            db.CierraRecordset(rs);
+        }
+    } catch (const std::exception&) {
+        // gIdAcceso keeps its value.
+    }
+}
+
+void RegistraEgresoControlAcceso()
+{
+    DB_Dll& db = gDB();
+    const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
+        + adodb::IsoDateLiteral(QDateTime::currentDateTime()) + QStringLiteral(" WHERE EGRESO IS NULL AND ")
+        + QStringLiteral(" ID = ") + QString::number(ctx().gIdAcceso);
+    adodb::Errors& errores = db.gCnn.errors();
+    errores.Clear();
+    try {
+        db.EjecutaConsultaSQL(sql);
+    } catch (const ErrorDB& e) {
+        platform::ui::MsgBox(e.status.Description, platform::ui::vbOKOnly);
+        return;
+    }
+    if (errores.Count() > 0) {
+        platform::ui::MsgBox(errores.Item(0).Description, platform::ui::vbOKOnly);
+        errores.Clear();
+    }
+}
+
+QString AdaptaConsultaOracle(const QString& Texto)
+{
+    if (!gDB().gConnString.contains(QStringLiteral("oracle"), Qt::CaseInsensitive))
+        return Texto;
+    const int palabras = platform::lib::FuncionesGenerales::CantidadPalabras(Texto);
+    if (palabras <= 1)
+        return Texto.toUpper() == QLatin1String("LEN") ? QStringLiteral("LENGTH") : Texto;
+    if (!Texto.contains(QStringLiteral("top "), Qt::CaseInsensitive))
+        return Texto;
+    const qsizetype top = Texto.indexOf(QStringLiteral("top"), 0, Qt::CaseInsensitive);
+    const QString cabeza = Texto.left(top);
+    const QString resto = Texto.mid(top + 3);
+    const qsizetype asterisco = resto.indexOf(QLatin1Char('*'));
+    const QString cuenta = asterisco >= 0 ? resto.left(asterisco) : resto;
+    const QString cola = asterisco >= 0 ? resto.mid(asterisco + 1) : QString();
+    return cabeza + QStringLiteral(" * ") + cola + QStringLiteral(" WHERE ROWNUM <= ") + cuenta;
+}
+
+// ---------------------------------------------------------------------------
+
+void FinalizaSistema()
+{
+    RegistraEgresoControlAcceso();
+    LiberaDB();
+}
+
+}  // namespace ModGlobal

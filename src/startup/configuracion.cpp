@@ -1,0 +1,134 @@
+// The configuration store: one row of the configuration table per key.
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "startup/modglobal.h"
+
+#include "database/db_dll.h"
+#include "startup/contexto.h"
+
+namespace ModGlobal {
+
+namespace {
+
+const QString& TablaConfiguracion()
+{
+    auto& c = startup::ctx();
+    if (c.gTablaConfiguracion.trimmed().isEmpty())
+        c.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    return c.gTablaConfiguracion;
+}
+
+QString TextoSelect(DB_Dll& db, const QString& clave)
+{
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + TablaConfiguracion()
+        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + db.SQLValue(clave, QStringLiteral("'"));
+    if (clave.compare(QStringLiteral("[FECHA DESDE]"), Qt::CaseInsensitive) == 0
+        || clave.compare(QStringLiteral("[FECHA HASTA]"), Qt::CaseInsensitive) == 0)
+        sql = sql.toUpper();
+    return sql;
+}
+
+// Reads the row of a key. Returns false when the reading failed and the
+// operator did not choose to go on.
+bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay, QString& valor, QString& aux)
+{
+    hay = false;
+    const QString clave = Clave.trimmed();
+    adodb::Recordset rs;
+    try {
+        db.AbrirRecordset(TextoSelect(db, clave), rs, &db.gCnn, adodb::adOpenForwardOnly,
+                          adodb::adLockReadOnly, adodb::adOptionUnspecified, true);
+    } catch (const ErrorDB& e) {
+        if (GTratamientoErrores(CodigoError(e.status), 18, rutina) != 5)
+            return false;
+        return true;
+    }
+    if (rs.State() != adodb::adStateOpen) {
+        const int r = GTratamientoErrores(
+            CodigoError(adodb::adErrObjectClosed,
+                        QStringLiteral("No se pudo leer la configuración ") + clave,
+                        QStringLiteral("ModGlobal")),
+            18, rutina);
+        return r == 5;
+    }
+    if (rs.BOF() && rs.EOF()) {
+        valor = QStringLiteral(" ");
+        aux.clear();
+    } else {
+        hay = true;
+        valor = rs.Text(QStringLiteral("Valor"));
+        aux = rs.Text(QStringLiteral("ValorAux"));
+    }
+    db.CierraRecordset(rs);
+    return true;
+}
+
+}  // namespace
+
+QString Cfg(const QString& Clave, QString* ValorAux)
+{
+    if (!gDB().gOpenFlag)
+        return QString();
+    return CfgEn(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
+}
+
+QString CfgEn(DB_Dll& db, const QString& Clave, QString* ValorAux, const QString& Rutina)
+{
+    bool hay = false;
+    QString valor, aux;
+    if (!LeeFila(db, Clave, Rutina, hay, valor, aux))
+        return QString();
+    if (ValorAux)
+        *ValorAux = aux;
+    if (Clave.compare(QStringLiteral("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
+        valor = QStringLiteral("1");
+    return valor;
+}
+
+QString CfgAux(const QString& Clave)
+{
+    bool hay = false;
+    QString valor, aux;
+    if (!LeeFila(gDB(), Clave, QStringLiteral("CfgAux"), hay, valor, aux))
+        return QString();
+    return hay ? aux : valor;
+}
+
+void GrabaCfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux, bool PoliticaNegocio,
+              const QString& Grupo, bool RecortaValor)
+{
+    GrabaCfgEn(gDB(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, RecortaValor);
+}
+
+void GrabaCfgEn(DB_Dll& db, const QString& Clave, const QVariant& Valor, const QString& ValorAux,
+                bool PoliticaNegocio, const QString& Grupo, bool RecortaValor)
+{
+    const QString sql = QStringLiteral("SELECT * FROM ") + TablaConfiguracion()
+        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + db.SQLValue(Clave, QStringLiteral("'"));
+    adodb::Recordset rs;
+    try {
+        db.AbrirRecordset(sql, rs, &db.gCnn, adodb::adOpenDynamic, adodb::adLockOptimistic,
+                          adodb::adOptionUnspecified, true);
+        if (rs.State() != adodb::adStateOpen)
+            return;
+        if (rs.BOF() && rs.EOF())
+            rs.AddNew();
+        else
+            rs.MoveFirst();
+        QString valor = Valor.isNull() ? QString() : Valor.toString();
+        if (RecortaValor)
+            valor = valor.trimmed();
+        rs.SetValue(QStringLiteral("Grupo"), Grupo);
+        rs.SetValue(QStringLiteral("Clave"), Clave.trimmed().toUpper());
+        rs.SetValue(QStringLiteral("Valor"), valor);
+        rs.SetValue(QStringLiteral("PoliticaNegocio"), PoliticaNegocio ? 1 : 0);
+        if (!ValorAux.isEmpty())
+            rs.SetValue(QStringLiteral("ValorAux"), ValorAux.trimmed());
+        rs.Update();
+        db.CierraRecordset(rs);
+    } catch (const std::exception&) {
+        // The store's writer is silent: a failed write leaves the table as it was.
+    }
+}
+
+}  // namespace ModGlobal

@@ -1,0 +1,93 @@
+// The suite's command line: reading its keys, the self-restart line and
+// the server name.
+#include "startup/modglobal.h"
+
+#include <optional>
+
+namespace ModGlobal {
+
+namespace {
+
+const QString kParametroAdicional = QStringLiteral("@ParametroAdicional");
+
+// The raw value of a key, or nothing when the key is absent.
+std::optional<QString> Valor(const QString& linea, const QString& clave)
+{
+    const qsizetype pos = linea.indexOf(clave, 0, Qt::CaseInsensitive);
+    if (pos < 0)
+        return std::nullopt;
+    const qsizetype desde = pos + clave.size();
+    const qsizetype fin = linea.indexOf(QLatin1Char(';'), pos);
+    QString crudo;
+    if (fin >= 0)
+        crudo = linea.mid(desde, fin - desde);
+    else if (clave.compare(kParametroAdicional, Qt::CaseInsensitive) == 0)
+        crudo = linea.mid(desde, kParametroAdicional.size());
+    crudo.remove(QLatin1Char('='));
+    return crudo.trimmed();
+}
+
+}  // namespace
+
+QString ValorLineaComando(const QString& linea, const QString& clave)
+{
+    return Valor(linea, clave).value_or(QString());
+}
+
+LineaComandoSuite LineaComandoSuite::Lee(const QString& linea)
+{
+    LineaComandoSuite l;
+    l.ParametroAdicional = ValorLineaComando(linea, kParametroAdicional);
+    // "@Menu" is accepted and has no effect.
+    l.Servidor = ValorLineaComando(linea, QStringLiteral("@Server"));
+    l.DbName = ValorLineaComando(linea, QStringLiteral("@DbName"));
+    l.Usuario = ValorLineaComando(linea, QStringLiteral("@Usuario"));
+    l.Password = ValorLineaComando(linea, QStringLiteral("@Password"));
+    l.UsuarioLogeado = ValorLineaComando(linea, QStringLiteral("@UsuarioLogeado"));
+    l.Caja = Valor(linea, QStringLiteral("@Caja")).value_or(QStringLiteral("1"));
+    return l;
+}
+
+bool EsReinicio(const QString& linea)
+{
+    return linea.contains(QStringLiteral("@PREVIAINSTANCIA"), Qt::CaseInsensitive);
+}
+
+const char* VariableClaveReinicio() { return "RECEPCION_CLAVE_REINICIO"; }
+
+Reinicio ArmaReinicio(const QString& lineaComando, const QString& password)
+{
+    Reinicio r;
+    r.Password = password;
+    QString linea = lineaComando;
+    const QString clave = QStringLiteral("@Password");
+    const qsizetype pos = linea.indexOf(clave, 0, Qt::CaseInsensitive);
+    if (pos >= 0) {
+        const qsizetype desde = pos + clave.size();
+        const qsizetype fin = linea.indexOf(QLatin1Char(';'), pos);
+        // The key stays, with "=" and an empty value, so that the line keeps
+        // the suite's form.
+        linea = linea.left(desde) + QStringLiteral("=") + (fin >= 0 ? linea.mid(fin) : QString());
+    }
+    r.LineaComando = linea + QStringLiteral(" ;@PREVIAINSTANCIA");
+    return r;
+}
+
+QString NormalizaServidor(const QString& Servidor)
+{
+    // This platform's engine selectors ("sqlite:...", "pg:HOST:PORT",
+    // "postgresql://HOST:PORT") name an engine, not a protocol and a port.
+    for (const char* motor : {"sqlite:", "pg:", "postgres:", "postgresql:"})
+        if (Servidor.trimmed().startsWith(QLatin1String(motor), Qt::CaseInsensitive))
+            return Servidor.trimmed();
+    QString s = Servidor;
+    const qsizetype barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        s = s.mid(barra + 1);
+    const qsizetype dos = s.indexOf(QLatin1Char(':'));
+    if (dos >= 0)
+        s = s.left(dos);
+    return s;
+}
+
+}  // namespace ModGlobal
