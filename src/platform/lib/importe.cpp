@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 
 namespace platform::lib {
@@ -344,6 +345,11 @@ QString Importe::TextoPlano() const
             s.chop(1);
     }
     return s;
+}
+
+std::ostream& operator<<(std::ostream& os, Importe importe)
+{
+    return os << importe.TextoPlano().toStdString();
 }
 
 // ---------------------------------------------------------------- regional

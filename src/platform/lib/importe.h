@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <compare>
+#include <iosfwd>
 #include <cstdint>
 #include <optional>
 
@@ -89,6 +90,9 @@ public:
 private:
     std::int64_t v_ = 0;
 };
+
+// The plain form ("1234.5"), for test messages and logs.
+std::ostream& operator<<(std::ostream& os, Importe importe);
 
 // The station's regional settings for amounts: the locale (default the
 // system's) and the number of decimals the locale gives currency amounts.
