@@ -31,7 +31,7 @@ INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VA
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('PIVARec', '10.5', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ToleranciaRedondeo', '0.5', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('FECHAOPERDESDE', '2026-01-01 00:00:00', NULL, 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('FECHAOPERHASTA', '2027-12-31 00:00:00', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('FECHAOPERHASTA', '2027-12-31 23:59:59', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('CIERREVENTAS', '', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('DEPOSITODEFAULT', '1', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('MOTIVOSTOCKDEFAULT', '1', NULL, 'DATOS', 0);
