@@ -1,5 +1,6 @@
 #include "schema/esquema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,18 +165,18 @@ bool EsAgregadoDeColumna(const QString& s, QString* tabla, QString* columna) {
 }
 
 
-adodb::Status RegistrarVersion(adodb::Connection& cn, int version) {
+adodb::Status RegistrarVersion(adodb::Connection& cn, const Definicion& def) {
     const QString donde = QStringLiteral("version");
     if (Objetos(cn).count(kTablaVersion) == 0) {
         auto st = Ejecutar(cn, donde, QStringLiteral("CREATE TABLE ") + kTablaVersion +
-                                          QStringLiteral(" (Version INT NOT NULL, Fecha DATETIME NULL)"));
+                                          QStringLiteral(" (Version INT NOT NULL, Huella VARCHAR(64) NULL, Fecha DATETIME NULL)"));
         if (!st) return st;
     }
     auto st = Ejecutar(cn, donde, QStringLiteral("DELETE FROM ") + kTablaVersion);
     if (!st) return st;
     return Ejecutar(cn, donde, QStringLiteral("INSERT INTO ") + kTablaVersion +
-                                   QStringLiteral(" (Version, Fecha) VALUES (") + QString::number(version) +
-                                   QStringLiteral(", getDate())"));
+                                   QStringLiteral(" (Version, Huella, Fecha) VALUES (") + QString::number(def.Version()) +
+                                   QStringLiteral(", '") + def.Huella() + QStringLiteral("', getDate())"));
 }
 
 adodb::Status CrearVistas(adodb::Connection& cn, const Definicion& def) {
@@ -320,7 +321,7 @@ Definicion Definicion::DeCarpeta(const QString& carpeta) {
     return d;
 }
 
-Definicion Definicion::Incorporada() {
+const Definicion& Definicion::Incorporada() {
     static const Definicion d = DeCarpeta(QStringLiteral(":/schema"));
     return d;
 }
@@ -329,6 +330,23 @@ int Definicion::Version() const {
     int v = 1;
     for (const Archivo& p : pasos_) v = std::max(v, NumeroDePaso(p.nombre));
     return v;
+}
+
+QString Definicion::Huella() const {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto* grupo : {&tablas_, &vistas_})
+        for (const Archivo& a : *grupo) {
+            h.addData(a.nombre.toUtf8());
+            for (const QString& s : a.sentencias) h.addData(s.simplified().toUtf8());
+        }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString HuellaDe(adodb::Connection& cn) {
+    if (Objetos(cn).count(kTablaVersion) == 0) return {};
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT Huella FROM ") + kTablaVersion, &cn).ok() || rs.EOF()) return {};
+    return rs.Text(QStringLiteral("Huella")).trimmed();
 }
 
 int VersionDe(adodb::Connection& cn) {
@@ -348,13 +366,13 @@ adodb::Status Crear(adodb::Connection& cn, const Definicion& def) {
             }
         auto st = CrearVistas(cn, def);
         if (!st) return st;
-        return RegistrarVersion(cn, def.Version());
+        return RegistrarVersion(cn, def);
     });
 }
 
 adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
     const int version = VersionDe(cn);
-    if (version >= def.Version()) return {};
+    if (version >= def.Version() && HuellaDe(cn) == def.Huella()) return {};
     auto objetos = Objetos(cn);
     bool vacia = true;
     for (const Archivo& a : def.Tablas())
@@ -423,7 +441,7 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
         // Views whose name is held by something else are left to the engine's error.
         auto st = CrearVistas(cn, def);
         if (!st) return st;
-        return RegistrarVersion(cn, def.Version());
+        return RegistrarVersion(cn, def);
     });
 }
 

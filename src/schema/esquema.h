@@ -36,11 +36,12 @@ struct Columna {
 class Definicion {
 public:
     // The definition built into the program.
-    static Definicion Incorporada();
+    static const Definicion& Incorporada();
     // The definition of a folder laid out as schema/ (tables, views, steps, demo).
     static Definicion DeCarpeta(const QString& carpeta);
 
     int Version() const;          // highest step number, at least 1
+    QString Huella() const;       // digest of the tables and views as declared
     const std::vector<Archivo>& Tablas() const { return tablas_; }
     const std::vector<Archivo>& Vistas() const { return vistas_; }   // in dependency order
     const std::vector<Archivo>& Pasos() const { return pasos_; }
@@ -61,6 +62,8 @@ std::vector<Columna> ColumnasDeclaradas(const QString& sentencia);
 
 // The version the database carries (0 when it has no version table or row).
 int VersionDe(adodb::Connection& cn);
+// The digest of the definition the database was last brought to (empty when none).
+QString HuellaDe(adodb::Connection& cn);
 
 // Applies the whole definition to an empty database and records its version.
 adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
@@ -68,7 +71,9 @@ adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::I
 // Brings the database to the definition's version without losing rows: an
 // empty database is created; an older one gets the missing tables, then the
 // steps above its version in order, then the missing columns and indexes,
-// and its views again. A database already at the version is left alone.
+// and its views again. A database already at the version and digest is left
+// alone; a changed table or view file with no new step is applied the same
+// way (missing tables, columns, indexes and the views).
 adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 
 // Runs the demo hotel's rows in order, in one transaction.

@@ -309,6 +309,17 @@ TEST_P(SchemaEngine, PasosOrdenadosDeUnaVersionALaSiguiente) {
     st = schema::Actualizar(cn, v2);
     ASSERT_TRUE(st.ok()) << S(st.Description);
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM T_TIPO", "N").toInt(), 1);
+
+    // A column added to a table file without a new step reaches the database too.
+    escribir("v2/tables/T_TIPO.sql", "CREATE TABLE T_TIPO (IDTIPO CHAR(4) NOT NULL, DESCRIPCION VARCHAR(50), PRECIO MONEY DEFAULT 0);\n");
+    const Definicion v2b = Definicion::DeCarpeta(dir.filePath("v2"));
+    EXPECT_EQ(v2b.Version(), 2);
+    EXPECT_NE(v2b.Huella(), v2.Huella());
+    st = schema::Actualizar(cn, v2b);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_TRUE(Columnas("T_TIPO").contains("PRECIO"));
+    EXPECT_EQ(schema::HuellaDe(cn), v2b.Huella());
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM T_TIPO", "DESCRIPCION").toString().trimmed(), "Doble");
 }
 
 // A failing step leaves the database as it was, at its old version.
