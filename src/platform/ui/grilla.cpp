@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 namespace {
@@ -268,14 +270,45 @@ void Grilla::MueveA(int row, int col)
 
 void Grilla::SetRowSel(int row)
 {
-    if (row >= 0 && row < filas_)
+    if (row >= 0 && row < filas_ && row != filaSel_) {
         filaSel_ = row;
+        emit seleccionCambiada();
+    }
 }
 
 void Grilla::SetColSel(int col)
 {
-    if (col >= 0 && col < columnas_)
+    if (col >= 0 && col < columnas_ && col != columnaSel_) {
         columnaSel_ = col;
+        emit seleccionCambiada();
+    }
+}
+
+void Grilla::Sort(int orden)
+{
+    const int desde = qMin(fila_, filaSel_), hasta = qMax(fila_, filaSel_);
+    const int col = columna_;
+    if (!Valida(desde, col) || !Valida(hasta, col) || hasta <= desde)
+        return;
+    const bool descendente = orden % 2 == 0;
+    const bool numerico = orden >= 1 && orden <= 4;
+    const Qt::CaseSensitivity caso = (orden == 5 || orden == 6) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto menor = [&](const QList<Celda>& a, const QList<Celda>& b) {
+        const QString& x = a[col].texto;
+        const QString& y = b[col].texto;
+        if (numerico) {
+            bool okx = false, oky = false;
+            const double dx = x.trimmed().toDouble(&okx), dy = y.trimmed().toDouble(&oky);
+            if (okx && oky)
+                return descendente ? dy < dx : dx < dy;
+        }
+        const int c = x.compare(y, caso);
+        return descendente ? c > 0 : c < 0;
+    };
+    emit layoutAboutToBeChanged();
+    std::stable_sort(celdas_.begin() + desde, celdas_.begin() + hasta + 1, menor);
+    emit layoutChanged();
+    emit dataChanged(index(desde, 0), index(hasta, columnas_ - 1));
 }
 
 void Grilla::Clear()

@@ -70,6 +70,11 @@ public:
     void SetCellBackColor(int row, int col, const QColor& c);
     QColor CellForeColor(int row, int col) const;
     void SetCellForeColor(int row, int col, const QColor& c);
+    // The same on the current cell (Row, Col), as the flex grid's Cell* properties.
+    QColor CellBackColor() const { return CellBackColor(fila_, columna_); }
+    void SetCellBackColor(const QColor& c) { SetCellBackColor(fila_, columna_, c); }
+    QColor CellForeColor() const { return CellForeColor(fila_, columna_); }
+    void SetCellForeColor(const QColor& c) { SetCellForeColor(fila_, columna_, c); }
     bool CellFontBold(int row, int col) const;
     void SetCellFontBold(int row, int col, bool bold);
     // Background of the fixed cells.
@@ -88,6 +93,13 @@ public:
     void SetRowSel(int row);
     int ColSel() const { return columnaSel_; }
     void SetColSel(int col);
+
+    // Sorts the rows from Row to RowSel (either way round) by the text of
+    // column Col, keeping each row's cells and colours together. `orden` as
+    // the flex grid's Sort: 1/3 ascending and 2/4 descending as numbers when
+    // both cells are numbers (else as texts), 5/6 texts ignoring case, 7/8
+    // texts with case. The sort is stable.
+    void Sort(int orden);
 
     // Empties every cell and drops cell colours and bold; sizes, widths and
     // alignments stay.
@@ -119,6 +131,8 @@ signals:
     // The current cell is about to move off (row, col) / has moved to (row, col).
     void saliendoCelda(int row, int col);
     void entrandoCelda(int row, int col);
+    // RowSel or ColSel were set.
+    void seleccionCambiada();
 
 private:
     struct Celda {
@@ -129,6 +143,8 @@ private:
     bool Valida(int row, int col) const { return row >= 0 && row < filas_ && col >= 0 && col < columnas_; }
     Celda* CeldaEn(int row, int col, const char* uso);
     void MueveActual(int row, int col);
+    friend class VistaGrilla;
+    void TomaSeleccion(int rowSel, int colSel) { filaSel_ = rowSel; columnaSel_ = colSel; }
     void Avisa(int row, int col);
 
     int filas_ = 0, columnas_ = 0, fijasF_ = 0, fijasC_ = 0;

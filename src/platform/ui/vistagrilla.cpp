@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace platform::ui {
@@ -29,8 +30,67 @@ VistaGrilla::VistaGrilla(Grilla* grilla, QWidget* parent) : QTableView(parent), 
     connect(grilla, &QAbstractItemModel::rowsInserted, this, &VistaGrilla::AplicaFormato);
     connect(grilla, &QAbstractItemModel::rowsRemoved, this, &VistaGrilla::AplicaFormato);
     connect(grilla, &Grilla::entrandoCelda, this, &VistaGrilla::SigueGrilla);
+    connect(grilla, &Grilla::seleccionCambiada, this, &VistaGrilla::MuestraSeleccion);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &VistaGrilla::TomaSeleccion);
+    // A caption click works as on the flex grid, not as a Qt column selection.
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &VistaGrilla::ClicCabecera);
     AplicaFormato();
     SigueGrilla(grilla->Row(), grilla->Col());
+}
+
+void VistaGrilla::MuestraSeleccion()
+{
+    if (sincronizando_)
+        return;
+    const QModelIndex a = grilla_->index(grilla_->Row(), grilla_->Col());
+    const QModelIndex b = grilla_->index(grilla_->RowSel(), grilla_->ColSel());
+    if (!a.isValid() || !b.isValid())
+        return;
+    sincronizando_ = true;
+    const QModelIndex tl = grilla_->index(qMin(a.row(), b.row()), qMin(a.column(), b.column()));
+    const QModelIndex br = grilla_->index(qMax(a.row(), b.row()), qMax(a.column(), b.column()));
+    selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+    sincronizando_ = false;
+}
+
+void VistaGrilla::TomaSeleccion()
+{
+    if (sincronizando_)
+        return;
+    const QModelIndex actual = currentIndex();
+    const QItemSelection sel = selectionModel()->selection();
+    if (!actual.isValid())
+        return;
+    int filaSel = actual.row(), columnaSel = actual.column();
+    for (const QItemSelectionRange& r : sel) {
+        if (r.contains(actual)) {
+            filaSel = r.top() == actual.row() ? r.bottom() : r.top();
+            columnaSel = r.left() == actual.column() ? r.right() : r.left();
+            break;
+        }
+    }
+    grilla_->TomaSeleccion(filaSel, columnaSel);
+}
+
+void VistaGrilla::ClicCabecera(int col)
+{
+    if (grilla_->FixedRows() <= 0 || grilla_->Rows() <= grilla_->FixedRows())
+        return;
+    grilla_->MueveA(grilla_->FixedRows(), col);
+    grilla_->SetRowSel(grilla_->Rows() - 1);
+    emit clic(grilla_->Row(), grilla_->Col());
+}
+
+void VistaGrilla::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) {
+        const QModelIndex i = indexAt(e->position().toPoint());
+        if (i.isValid())
+            emit clic(grilla_->Row(), grilla_->Col());
+    }
 }
 
 void VistaGrilla::AplicaFormato()
@@ -57,8 +117,10 @@ void VistaGrilla::SigueGrilla(int row, int col)
 void VistaGrilla::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && (current.row() != grilla_->Row() || current.column() != grilla_->Col()))
+    if (current.isValid() && (current.row() != grilla_->Row() || current.column() != grilla_->Col())) {
         grilla_->MueveA(current.row(), current.column());
+        TomaSeleccion();
+    }
 }
 
 int VistaGrilla::TopRow() const

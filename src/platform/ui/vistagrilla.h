@@ -9,7 +9,7 @@
 //
 // A fixed row 0 is shown as the column headers; column widths come from the
 // grid in twips, a width of 0 hides the column. The view's current cell is
-// the grid's Row/Col in both directions.
+// the grid's Row/Col and the selection its RowSel/ColSel, in both directions.
 #pragma once
 
 #include <QLineEdit>
@@ -35,6 +35,10 @@ public:
     static int TwipsAPixeles(int twips, const QWidget* w);
 
 signals:
+    // A click on a cell, or on a caption of a fixed row 0 (which, as on the
+    // flex grid, selects the column's rows from the first non-fixed one to
+    // the last: Row = FixedRows, RowSel = Rows - 1).
+    void clic(int row, int col);
     void dobleClic(int row, int col);
     // A typed character as VB's KeyPress gives it: printable characters,
     // Enter (13) and Backspace (8).
@@ -48,10 +52,15 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void AplicaFormato();
     void SigueGrilla(int row, int col);
+    void MuestraSeleccion();
+    void TomaSeleccion();
+    void ClicCabecera(int col);
+    bool sincronizando_ = false;
     Grilla* grilla_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/vistagrilla.h"
 
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -198,4 +199,55 @@ TEST_F(VistaGrillaTest, MovingTheCurrentCellCommitsIntoTheCellLeftAndFilterCanRe
     EXPECT_EQ(g.TextMatrix(1, 1), "A");
     QTest::keyClicks(vista, "z");
     EXPECT_FALSE(editor->Abierto()) << "column 2 refused by the filter";
+}
+
+TEST(Grilla, SortOrdersTheSelectedRowsByTheCurrentColumn)
+{
+    Grilla g(6, 2);
+    g.SetFixedCols(0);
+    const QStringList textos{"b", "10", "A", "9", "a"};
+    for (int r = 1; r <= 5; ++r) {
+        g.SetTextMatrix(r, 0, textos[r - 1]);
+        g.SetTextMatrix(r, 1, QString::number(r));
+    }
+    g.SetCellBackColor(3, 0, Qt::red);  // travels with its row
+    auto columna = [&g] { QStringList c; for (int r = 1; r < g.Rows(); ++r) c << g.TextMatrix(r, 0); return c; };
+
+    g.MueveA(1, 0);
+    g.SetRowSel(5);
+    g.Sort(7);  // texts with case, ascending
+    EXPECT_EQ(columna(), (QStringList{"10", "9", "A", "a", "b"}));
+    EXPECT_EQ(g.CellBackColor(3, 0), QColor(Qt::red));
+    EXPECT_EQ(g.TextMatrix(3, 1), "3");
+    g.MueveA(1, 0);
+    g.SetRowSel(5);
+    g.Sort(4);  // numbers descending where both are numbers
+    EXPECT_EQ(columna(), (QStringList{"b", "a", "A", "10", "9"})) << "10 above 9 as numbers";
+}
+
+TEST_F(VistaGrillaTest, SelectionAndCaptionClickFollowTheFlexGrid)
+{
+    g.SetRows(5);
+    g.MueveA(1, 0);
+    g.SetRowSel(3);
+    g.SetColSel(2);
+    EXPECT_TRUE(vista->selectionModel()->isSelected(g.index(3, 2)));
+    EXPECT_TRUE(vista->selectionModel()->isSelected(g.index(2, 1)));
+    EXPECT_FALSE(vista->selectionModel()->isSelected(g.index(4, 0)));
+
+    // The operator drags a selection upwards from (4, 2) to (2, 1).
+    vista->setCurrentIndex(g.index(4, 2));
+    vista->selectionModel()->select(QItemSelection(g.index(2, 1), g.index(4, 2)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(g.RowSel(), 2);
+    EXPECT_EQ(g.ColSel(), 1);
+
+    QStringList clics;
+    QObject::connect(vista, &VistaGrilla::clic, [&](int r, int c) { clics << QString("%1,%2").arg(r).arg(c); });
+    auto* cabecera = vista->horizontalHeader();
+    QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, QPoint(cabecera->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(clics, QStringList{"1,1"});
+    EXPECT_EQ(g.RowSel(), 4);
+    EXPECT_EQ(g.ColSel(), 1);
 }
