@@ -108,7 +108,7 @@ TEST_P(DemoHotel, ConfiguracionDelArranqueYDeLaCaja) {
     // The cash desk refuses to start without these.
     const QString destino = Cfg("TPV_CAJADESTINO");
     EXPECT_TRUE(Existe("V_TA_CAJAS", "IdCajas", QString("%1").arg(destino, 4)));
-    for (const auto& u : Filas("SELECT IdCaja FROM TA_USUARIOS")) EXPECT_NE(u[0], destino);
+    for (const auto& u : Filas("SELECT IdCaja FROM TA_USUARIOS")) EXPECT_NE(S(u[0]), S(destino));
     EXPECT_TRUE(Existe("MA_CUENTAS", "CODIGO", Cfg("TPV_CUENTADIF")));
     EXPECT_TRUE(Existe("MA_CUENTAS", "CodigoOpcional", Cfg("MedioDePagoContado")));
     EXPECT_TRUE(Existe("TA_MONEDAS_BILLETE", "CUENTA",
