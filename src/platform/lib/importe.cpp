@@ -137,7 +137,9 @@ bool AgrupacionValida(const QString& entero, QChar g)
     const QStringList grupos = entero.split(g);
     if (grupos.size() < 2)
         return true;
-    if (grupos.first().isEmpty() || grupos.first().size() > 3)
+    // A first group of one to three digits, not starting with zero ("0.125"
+    // is a decimal number, never thousands).
+    if (grupos.first().isEmpty() || grupos.first().size() > 3 || grupos.first().front() == u'0')
         return false;
     for (qsizetype i = 1; i < grupos.size(); ++i)
         if (grupos[i].size() != 3)

@@ -104,6 +104,8 @@ TEST(Importe, LeeEnLocale)
         {"1.234.567", &kAR, true, "1234567"},
         {"1234.5000", &kAR, true, "1234.5"},       // a plain number reads the same everywhere
         {"12.5", &kAR, true, "12.5"},
+        {"0.125", &kAR, true, "0.125"},            // a leading zero is never a thousands group
+        {"0,125", &kUS, true, "0.125"},
         {"-1.234,56", &kAR, true, "-1234.56"},
         {"$ 1.234,56", &kAR, true, "1234.56"},
         {"-$ 10", &kAR, true, "-10"},
