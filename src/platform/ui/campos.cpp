@@ -99,7 +99,7 @@ bool ConjuntoCampos::SetTexto(const QString& dataField, const QString& texto)
     return true;
 }
 
-void ConjuntoCampos::Limpia()
+void ConjuntoCampos::Limpia() const
 {
     for (QLineEdit* c : std::as_const(cajas_))
         c->clear();

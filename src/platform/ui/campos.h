@@ -53,7 +53,7 @@ public:
     bool SetTexto(const QString& dataField, const QString& texto);
 
     // Empties every box.
-    void Limpia();
+    void Limpia() const;
     // Indices in order (they may have gaps, as control arrays).
     QList<int> Indices() const { return cajas_.keys(); }
     int Cantidad() const { return static_cast<int>(cajas_.size()); }

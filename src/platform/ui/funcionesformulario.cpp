@@ -3,6 +3,7 @@
 #include "platform/ui/campos.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -69,6 +70,44 @@ void FuncionesFormulario::FiltraTecla(const QObject* caja, int& keyAscii)
         else if (!digito && keyAscii != '-')
             keyAscii = 0;
     }
+}
+
+void FuncionesFormulario::LimpiaControles(const ConjuntoCampos& cajas)
+{
+    cajas.Limpia();
+}
+
+void FuncionesFormulario::LimpiaControles(QWidget* ventana, const QString& arreglo)
+{
+    if (!ventana)
+        return;
+    const QString nombre = arreglo.trimmed();
+    const auto hijos = ventana->findChildren<QWidget*>();
+    for (QWidget* w : hijos) {
+        const bool miembro = nombre.isEmpty() ? !DataField(w).isEmpty()
+                                               : w->objectName().compare(nombre, Qt::CaseInsensitive) == 0;
+        if (!miembro)
+            continue;
+        if (auto* caja = qobject_cast<QLineEdit*>(w))
+            caja->clear();
+        else if (auto* etiqueta = qobject_cast<QLabel*>(w); etiqueta && !nombre.isEmpty())
+            etiqueta->clear();
+    }
+}
+
+int FuncionesFormulario::CargaControles(const ConjuntoCampos& cajas, const std::function<bool(const QString&, QString&)>& valorDe)
+{
+    int n = 0;
+    for (int i : cajas.Indices()) {
+        QLineEdit* caja = cajas[i];
+        const QString campo = DataField(caja).trimmed();
+        QString valor;
+        if (caja && !campo.isEmpty() && valorDe(campo, valor)) {
+            caja->setText(valor);
+            ++n;
+        }
+    }
+    return n;
 }
 
 void FuncionesFormulario::SeleccionaTexto(QLineEdit* caja)

@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QObject;
@@ -49,6 +50,16 @@ public:
     static void MueveFoco(int& keyCode, QWidget* desde = nullptr);
     // Filters a typed character for a box (see above); 0 drops it.
     static void FiltraTecla(const QObject* caja, int& keyAscii);
+    // Empties the boxes of a set.
+    static void LimpiaControles(const ConjuntoCampos& cajas);
+    // Empties the text boxes and labels of a window named `arreglo` (the
+    // members of a control array share the name), ignoring case; without a
+    // name, every text box that carries a data field.
+    static void LimpiaControles(QWidget* ventana, const QString& arreglo = QString());
+    // Fills every box whose data field the record has: `valorDe(campo, valor)`
+    // returns false when the record has no such column (the box is left as
+    // it is). Returns how many boxes were filled.
+    static int CargaControles(const ConjuntoCampos& cajas, const std::function<bool(const QString& campo, QString& valor)>& valorDe);
     // Selects the whole text of a box.
     static void SeleccionaTexto(QLineEdit* caja);
     // The regional decimal separator.

@@ -1,6 +1,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/funcionesformulario.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -112,4 +113,34 @@ TEST(FuncionesFormulario, QtKeysBecomeVbCodes)
     EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_Down), 40);
     EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_A), 65);
     EXPECT_EQ(FuncionesFormulario::CodigoVB(Qt::Key_MediaPlay), 0);
+}
+
+TEST_F(CamposTest, CargaControlesFillsTheBoxesTheRecordHasAndLimpiaEmptiesArrays)
+{
+    campos[5]->setText("queda");
+    const QHash<QString, QString> fila{{"IDHABITACION", " 101"}, {"FHALTA", "2026-01-02 10:00"}, {"OTRA", "x"}};
+    const int n = FuncionesFormulario::CargaControles(campos, [&](const QString& campo, QString& valor) {
+        if (!fila.contains(campo.toUpper()))
+            return false;
+        valor = fila.value(campo.toUpper());
+        return true;
+    });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(campos.Texto("IdHabitacion"), " 101");
+    EXPECT_EQ(campos.Texto("FhAlta"), "2026-01-02 10:00");
+    EXPECT_EQ(campos.Texto("Observaciones"), "queda");
+
+    auto* desc0 = new QLabel("SIMPLE", &ventana);
+    auto* desc1 = new QLabel("DOBLE", &ventana);
+    auto* otra = new QLabel("Titulo", &ventana);
+    desc0->setObjectName("lblDesc");
+    desc1->setObjectName("lblDesc");
+    FuncionesFormulario::LimpiaControles(&ventana, "LBLDESC");
+    EXPECT_EQ(desc0->text(), "");
+    EXPECT_EQ(desc1->text(), "");
+    EXPECT_EQ(otra->text(), "Titulo");
+    EXPECT_EQ(campos.Texto("IdHabitacion"), " 101");
+    FuncionesFormulario::LimpiaControles(&ventana);
+    EXPECT_EQ(campos.Texto("IdHabitacion"), "");
+    EXPECT_EQ(otra->text(), "Titulo");
 }
