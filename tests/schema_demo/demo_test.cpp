@@ -189,6 +189,19 @@ TEST_P(DemoHotel, ElNumeroDeComprobanteNoSeRepite) {
     EXPECT_TRUE(cn_.Execute("DELETE V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X' AND IdComplemento = 1").ok());
 }
 
+TEST_P(DemoHotel, LasVistasDelSistemaMuestranLasFilasDelDemo) {
+    EXPECT_EQ(Valor("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = '" + Cfg("CUENTACONSUMIDORFINAL") + "'"),
+              "Consumidor Final");
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM VT_CLIENTES"), 4);
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM VT_PROVEEDORES"), 2);
+    // One row per reserved room; the stay in progress is room 5's.
+    EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM VT_RESERVAS"), 4);
+    EXPECT_EQ(Valor("SELECT Nombre FROM VT_RESERVAS WHERE IdHabitacion = '   5'"), "Gonzalo Perez");
+    EXPECT_FALSE(Valor("SELECT CODIGO FROM VT_TA_CPTE WHERE CODIGO = 'TKFC'").isEmpty());
+    EXPECT_DOUBLE_EQ(Valor("SELECT PRECIO2 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'HAB_2' AND "
+                           "IDLISTA = '   1' AND TIPOLISTA = 'V'").toDouble(), 68000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, DemoHotel, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& info) { return info.param; });
 
