@@ -140,3 +140,4 @@ INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VA
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('EQU_FPC', 'FPC', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('EQU_NCC', 'NCC', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('EQU_NDC', 'NDC', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('UsaResalteStockFacturacion', 'NO', NULL, 'DATOS', 0);

@@ -12,8 +12,10 @@ INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   1', 'Ca
 INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   2', 'Caja central', '   1');
 
 -- Users: an administrator and a front-desk operator, both on the front-desk register.
-INSERT INTO TA_USUARIOS (NOMBRE, IDCAJA, UNEGOCIO, ADMINISTRADOR) VALUES ('admin', '   1', '   1', 1);
-INSERT INTO TA_USUARIOS (NOMBRE, IDCAJA, UNEGOCIO, ADMINISTRADOR) VALUES ('operador', '   1', '   1', 0);
+-- Rights: the operator may give discounts and surcharges but may neither change a
+-- list price nor enter a negative quantity.
+INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('admin', 'Administrador', '   1', '   1', 1, 1, 1, 1, 1, 1);
+INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('operador', 'Recepcionista', '   1', '   1', 0, 0, 0, 0, 1, 1);
 
 -- Waiters of the bar and the restaurant.
 INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Recepcion');
