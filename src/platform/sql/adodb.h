@@ -24,11 +24,17 @@
 // operation leaves the collection as it was. Nothing here throws.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+// ADO's Recordset.EOF: the C library's EOF macro must not stand in its way.
+#ifdef EOF
+#undef EOF
+#endif
 
 namespace adodb {
 
@@ -54,6 +60,10 @@ constexpr long adErrConnectionClosed = 3709;
 constexpr long adErrIllegalOperation = 3219;
 constexpr long adErrItemNotFound = 3265;
 constexpr long adErrNoCurrentRecord = 3021;
+constexpr long adErrObjectOpen = 3705;
+constexpr long adErrFeatureNotAvailable = 3251;
+constexpr long adErrDataOverflow = static_cast<long>(0x80040E57L);
+constexpr long adErrQueryTimeout = static_cast<long>(0x80040E31L);
 
 // Native numbers of the provider errors (SQL Server's).
 constexpr long nativeDuplicateKey = 2627;
@@ -194,12 +204,17 @@ public:
     Status CancelUpdate();
     long EditMode() const;  // 0 none, 1 in progress, 2 adding
 
+    RecordsetImpl* impl() const { return impl_.get(); }
+
 private:
     std::unique_ptr<RecordsetImpl> impl_;
 };
 
-// The engine-neutral ISO date literal that every engine reads and that
-// sorts and compares correctly on SQLite ('YYYY-MM-DD HH:MM:SS').
+// The engine-neutral ISO date literal, with its apostrophes:
+// 'YYYY-MM-DD HH:MM:SS'. Date columns on SQLite hold this same form (the
+// layer normalises what is stored), so text comparison orders them; on SQL
+// Server the connection is opened with DATEFORMAT ymd so that the form reads
+// the same under every login language.
 QString IsoDateLiteral(const QDateTime& dt);
 QString IsoDateLiteral(const QDate& d);
 

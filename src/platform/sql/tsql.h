@@ -1,0 +1,86 @@
+// Translation of the suite's T-SQL into the dialects of SQLite and
+// PostgreSQL.
+//
+// A text is cut into tokens (literals, bracketed and quoted names, comments,
+// parentheses, operators), split into statements (a text may hold several,
+// separated by semicolons, line breaks or blanks), and each statement is
+// rewritten token by token. Nothing is ever replaced blindly in the text, so
+// a literal or a name that happens to read like a construct stays as it is.
+//
+// The constructs rewritten: with(nolock) and other table hints, TOP n,
+// getDate(), ISNULL, LEN, SUBSTRING, CHARINDEX, LEFT, RIGHT, CONVERT and CAST
+// (NVARCHAR/INT..., style 103), + on texts, [bracketed names], dbo., N'..',
+// DELETE t WHERE, @@IDENTITY, @@TRANCOUNT, IF [NOT] EXISTS (...) statement,
+// COLLATE ..._CI_AI, transaction statements, SET options, and the DDL of the
+// suite's schema (CREATE TABLE / INDEX / VIEW, ALTER TABLE, DROP).
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tsql {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+struct Token {
+    enum Kind : unsigned char { Word, Name, String, Number, Variable, Op, LParen, RParen, Comma, Dot, Semicolon };
+    Kind kind = Word;
+    bool space = false;  // blank or comment before the token
+    QString text;        // Name: the bare name; String: the value; others: as written
+};
+
+// Cuts text into tokens; blanks and comments only set Token::space. On an
+// unterminated literal, name or comment returns false and sets *error.
+bool Tokenize(const QString& text, std::vector<Token>& tokens, QString* error);
+
+struct Statement {
+    enum Kind { Sql, Begin, Commit, Rollback, Skip, If };
+    Kind kind = Sql;
+    QString sql;              // Sql: the statement; If: a query answering 1 or 0
+    bool returnsRows = false;
+    bool changesSchema = false;
+    QString table;            // the table a CREATE/ALTER TABLE defined (SQLite fix-ups)
+    bool usesTrancount = false;  // sql holds TrancountMark where @@TRANCOUNT stood
+    std::vector<Statement> thenPart, elsePart;  // If
+};
+
+constexpr QChar TrancountMark = QChar(0x01);
+
+struct Translation {
+    QString error;            // empty on success
+    long nativeError = 0;     // SQL Server's number for the error
+    std::vector<Statement> statements;
+    bool ok() const { return error.isEmpty(); }
+};
+
+class Translator {
+public:
+    // Answers whether a column is text-typed, given the tables the statement
+    // names (SQLite needs it to recognise + on texts).
+    using TextColumnProbe = std::function<bool(const QString& column, const QStringList& tables)>;
+
+    explicit Translator(Dialect dialect, TextColumnProbe probe = {});
+    Dialect dialect() const { return dialect_; }
+
+    // Cached by text; the same text gives the same shared result.
+    std::shared_ptr<const Translation> Translate(const QString& text);
+    Translation TranslateUncached(const QString& text) const;
+    void ClearCache();
+
+    // Quotes a name for the dialect (PostgreSQL folds it to lower case, as
+    // the DDL does).
+    static QString QuoteName(Dialect dialect, const QString& name);
+
+private:
+    Dialect dialect_;
+    TextColumnProbe probe_;
+    std::mutex mutex_;
+    QHash<QString, std::shared_ptr<const Translation>> cache_;
+};
+
+}  // namespace tsql

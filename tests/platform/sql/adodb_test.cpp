@@ -1,0 +1,462 @@
+// The ADO-like layer on every engine: the suite's T-SQL texts run on a real
+// SQLite file and on the real PostgreSQL server, asserting rows.
+#include "platform/sql/adodb.h"
+#include "support/testdb.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace adodb;
+
+namespace {
+
+const char* const kSchema = R"SQL(
+CREATE TABLE TA_USUARIOS (
+    NOMBRE CHAR(20) NOT NULL,
+    SISTEMA VARCHAR(10) NULL,
+    ESGRUPO BIT NOT NULL DEFAULT 0,
+    Administrador SMALLINT NULL,
+    IdCaja INT NULL,
+    CONSTRAINT PK_TA_USUARIOS PRIMARY KEY CLUSTERED (NOMBRE)
+)
+CREATE TABLE [dbo].[V_MV_CPTE] (
+    [ID] [int] IDENTITY (1, 1) NOT NULL,
+    [TC] [char] (4) NOT NULL,
+    [IDCOMPROBANTE] [char] (13) NOT NULL,
+    [CUENTA] [varchar] (10) NULL,
+    [NOMBRE] [nvarchar] (50) NULL,
+    [FECHA] [datetime] NULL,
+    [IMPORTE] [money] NULL CONSTRAINT DF_IMPORTE DEFAULT (0),
+    [ANULADA] [bit] NOT NULL DEFAULT ((0)),
+    [FECHA DESDE] [smalldatetime] NULL,
+    CONSTRAINT [PK_V_MV_CPTE] PRIMARY KEY NONCLUSTERED ([TC], [IDCOMPROBANTE]) ON [PRIMARY]
+) ON [PRIMARY]
+CREATE INDEX IX_CUENTA ON V_MV_CPTE (CUENTA)
+CREATE TABLE H_RESERVAS (IDRESERVA INT IDENTITY(1,1) PRIMARY KEY, NOMBRE VARCHAR(30) NULL)
+CREATE TABLE MA_CUENTAS (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, DESCRIPCION VARCHAR(40) NULL)
+GO
+CREATE VIEW V_PENDIENTES AS SELECT TOP 100 PERCENT TC, IDCOMPROBANTE, CUENTA FROM dbo.V_MV_CPTE WHERE ANULADA = 0 ORDER BY IDCOMPROBANTE
+)SQL";
+
+const char* const kRows = R"SQL(
+INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Administrador) VALUES ('ana', 'CN000PR', 0, 1)
+INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Administrador) VALUES ('Bruno', 'CN000PR', 0, 0)
+INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO) VALUES ('carla', 'cn000pr', 1)
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, IMPORTE, ANULADA, [FECHA DESDE])
+    VALUES ('FC', '0001-00000001', 'C1', N'Juana Pérez', '2024-01-05 10:30:00', 100.5, 0, '2024-01-01 00:00:00')
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, IMPORTE, ANULADA)
+    VALUES ('fc', '0001-00000002', 'C2', 'MARIANA', '2024-01-06 09:00:00', 20, 1)
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, FECHA, ANULADA)
+    VALUES ('RC', '0001-00000003', NULL, 'Bruno O''Hara', '2024-02-01 00:00:00', 0)
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('c1', 'Caja')
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C2', 'Banco')
+)SQL";
+
+std::string Name(const testing::TestParamInfo<std::string>& info)
+{
+    return info.param;
+}
+
+QString cell(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double) {
+        QString s = QString::number(v.toDouble(), 'f', 4);
+        while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+            s.chop(1);
+        return s;
+    }
+    return v.toString();
+}
+
+class SqlLayer : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        text_ = testsupport::FreshDatabase(GetParam());
+        ASSERT_TRUE(cn_.Open(text_).ok()) << describe();
+        ASSERT_TRUE(cn_.Execute(QString::fromUtf8(kSchema)).ok()) << describe();
+        ASSERT_TRUE(cn_.Execute(QString::fromUtf8(kRows)).ok()) << describe();
+    }
+
+    std::string describe() const
+    {
+        std::string s;
+        for (long i = 0; i < cn_.errors().Count(); ++i)
+            s += cn_.errors().Item(i).Description.toStdString() + " [" +
+                 std::to_string(cn_.errors().Item(i).NativeError) + "]\n";
+        return s;
+    }
+
+    // Rows of a query as text, cells joined by "|".
+    QStringList rows(const QString& sql)
+    {
+        Recordset rs;
+        const Status s = rs.Open(sql, &cn_);
+        EXPECT_TRUE(s.ok()) << sql.toStdString() << "\n" << describe();
+        QStringList out;
+        if (!s.ok() || rs.State() != adStateOpen)
+            return out;
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (long i = 0; i < rs.FieldCount(); ++i)
+                cells << cell(rs.Value(i));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    long count(const QString& sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? -1 : r.first().toLong();
+    }
+
+    QString text_;
+    Connection cn_;
+};
+
+struct QueryCase {
+    const char* sql;
+    QStringList expected;
+};
+
+
+TEST_P(SqlLayer, SuiteQueryShapesGiveTheRows)
+{
+    const std::vector<QueryCase> cases = {
+        // Hints, TOP, brackets, owner, alias named NOLOCK.
+        {"SELECT TOP 1 IDCOMPROBANTE FROM V_MV_CPTE  with(nolock)  ORDER BY ID DESC", {"0001-00000003"}},
+        {"select top 2 IDCOMPROBANTE from dbo.[V_MV_CPTE] WITH (NOLOCK, ROWLOCK) order by [ID]",
+         {"0001-00000001", "0001-00000002"}},
+        {"select NOLOCK.IDCOMPROBANTE from v_mv_cpte NOLOCK where NOLOCK.TC = 'RC'", {"0001-00000003"}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE (NOLOCK) WHERE TC = 'fc  '", {"2"}},
+        // Text semantics: case and trailing blanks ignored; fixed width kept.
+        {"SELECT TC + '|' FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000001'", {"FC  |"}},
+        {"SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE IN ('ANA', 'bruno   ')", {"2"}},
+        {"SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE <> 'ANA'", {"2"}},
+        {"SELECT TC, COUNT(*) FROM V_MV_CPTE GROUP BY TC ORDER BY 2 DESC", {"FC  |2", "RC  |1"}},
+        {"SELECT RTRIM(NOMBRE) FROM TA_USUARIOS ORDER BY NOMBRE", {"ana", "Bruno", "carla"}},
+        {"SELECT COUNT(*) FROM TA_USUARIOS WHERE SISTEMA = 'CN000PR' AND ESGRUPO = 0", {"2"}},
+        {"SELECT COUNT(*) FROM TA_USUARIOS WHERE ESGRUPO = 1", {"1"}},
+        {"SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE NOMBRE LIKE '%ana%' ORDER BY ID",
+         {"0001-00000001", "0001-00000002"}},
+        {"SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC LIKE 'F_' AND NOMBRE NOT LIKE 'm%'", {"0001-00000001"}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE WHERE NOMBRE LIKE '[jm]%'", {"2"}},
+        {"SELECT NOMBRE FROM V_MV_CPTE WHERE NOMBRE = N'JUANA PÉREZ'", {"Juana Pérez"}},
+        {"SELECT NOMBRE FROM V_MV_CPTE WHERE NOMBRE = 'Bruno O''Hara'", {"Bruno O'Hara"}},
+        // Functions.
+        {"SELECT ISNULL(CUENTA, 'none'), isnull(IMPORTE,0) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000003'",
+         {"none|0"}},
+        {"SELECT LEN(TC), LEN(IDCOMPROBANTE) FROM V_MV_CPTE WHERE ID = 1", {"2|13"}},
+        {"SELECT SUBSTRING(IDCOMPROBANTE,1,4), SUBSTRING(IDCOMPROBANTE, 5, 8) FROM V_MV_CPTE WHERE ID = 2",
+         {"0001|-0000000"}},
+        {"SELECT CHARINDEX('-', IDCOMPROBANTE), CHARINDEX('J', NOMBRE), CHARINDEX('x', NOMBRE) FROM V_MV_CPTE WHERE ID = 1",
+         {"5|1|0"}},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM V_MV_CPTE WHERE ID = 1", {"05/01/2024"}},
+        {"SELECT CONVERT(INT, ANULADA) + 1, CONVERT(NVARCHAR, ID) + '-' FROM V_MV_CPTE WHERE ID = 2", {"2|2-"}},
+        {"SELECT a.TC + '_' + a.IDCOMPROBANTE + a.CUENTA FROM V_MV_CPTE a WHERE a.ID = 1", {"FC  _0001-00000001C1"}},
+        {"SELECT CUENTA + ' ' + NOMBRE AS TARJETA FROM V_MV_CPTE WHERE ID = 3", {"<null>"}},
+        {"SELECT IMPORTE + 1 FROM V_MV_CPTE WHERE ID = 1", {"101.5"}},
+        // Dates compared with the ISO literal.
+        {"Select IDCOMPROBANTE from V_MV_CPTE  with(nolock)  where FECHA >= '2024-01-05 00:00:00' AND FECHA < '2024-01-06 00:00:00'",
+         {"0001-00000001"}},
+        {"Select COUNT(*) from V_MV_CPTE  with(nolock)  where [FECHA DESDE] <= '2024-01-01 00:00:00'", {"1"}},
+        {"SELECT FECHA FROM V_MV_CPTE WHERE ID = 2", {"2024-01-06 09:00:00"}},
+        // Views, joins, collations.
+        {"SELECT IDCOMPROBANTE FROM V_PENDIENTES", {"0001-00000001", "0001-00000003"}},
+        {"select a.IDCOMPROBANTE, b.DESCRIPCION from V_MV_CPTE a inner join ma_cuentas b on "
+         "a.cuenta COLLATE Latin1_General_CI_AI  = b.codigo COLLATE Latin1_General_CI_AI order by a.ID",
+         {"0001-00000001|Caja", "0001-00000002|Banco"}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE a LEFT JOIN MA_CUENTAS b ON a.CUENTA = b.CODIGO WHERE b.CODIGO IS NULL", {"1"}},
+        {"SELECT CASE WHEN ANULADA = 1 THEN 'A' ELSE 'V' END FROM V_MV_CPTE ORDER BY ID", {"V", "A", "V"}},
+        {"SELECT [Nombre] AS 'Usuario' FROM TA_USUARIOS WHERE Administrador = 1", {"ana                 "}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE WHERE EXISTS (SELECT TOP 1 * FROM MA_CUENTAS WHERE CODIGO = V_MV_CPTE.CUENTA)",
+         {"2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.sql)), c.expected) << c.sql;
+}
+
+TEST_P(SqlLayer, StatementsChangeRowsAndReportThem)
+{
+    long affected = -1;
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = 'FC'"), &affected).ok()) << describe();
+    EXPECT_EQ(affected, 2);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE V_MV_CPTE WHERE TC = 'fc' AND IDCOMPROBANTE = '0001-00000002'"), &affected).ok());
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), 2);
+    // IF EXISTS (...) statement, in the shape the voucher code sends it.
+    const QString ifExists = QStringLiteral(
+        "if exists(select * from v_mv_cpte  with(nolock)  where TC='RC' and IDCOMPROBANTE='0001-00000003' and cuenta is null) "
+        "  UPDATE v_mv_cpte set CUENTA='C9' where TC='RC' and IDCOMPROBANTE='0001-00000003'");
+    ASSERT_TRUE(cn_.Execute(ifExists).ok()) << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'RC'")), QStringList{"C9"});
+    ASSERT_TRUE(cn_.Execute(ifExists).ok());  // condition false now: nothing runs
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = 'C3') "
+                                           "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('C3') ELSE DELETE MA_CUENTAS"))
+                    .ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 3);
+}
+
+TEST_P(SqlLayer, IdentityAndTransactionCountAnswer)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO H_RESERVAS (NOMBRE) VALUES ('uno')")).ok()) << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO H_RESERVAS (NOMBRE) VALUES ('dos')")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT @@IDENTITY")), QStringList{"2"});
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('NC', '0001-00000009')")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT @@identity as idreserva")), QStringList{"4"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM V_MV_CPTE WHERE TC = 'NC'")), QStringList{"4"});
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT @@TRANCOUNT")), QStringList{"0"});
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANS")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT @@TRANCOUNT")), QStringList{"2"});
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(cn_.TransactionLevel(), 1);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("IF @@TRANCOUNT > 0 COMMIT TRANSACTION")).ok()) << describe();
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    const Status s = cn_.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, 3902);
+}
+
+TEST_P(SqlLayer, BatchCommitsAndRollsBackAsText)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION\r\n"
+                                           "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('A1')\r\n"
+                                           "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('A2')\r\n"
+                                           "COMMIT TRANSACTION"))
+                    .ok())
+        << describe();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'a%'")), 2);
+
+    // Statements sent one by one, the caller testing the error list.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('B1')")).ok());
+    const Status dup = cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('a1  ')"));
+    EXPECT_EQ(dup.Number, adErrIntegrity);
+    ASSERT_GT(cn_.errors().Count(), 0);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+    // The transaction is still usable after the failed statement.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('B2')")).ok()) << describe();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'B%'")), 2);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok()) << describe();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'B%'")), 0);
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+}
+
+TEST_P(SqlLayer, ErrorInsideBatchStopsItAndRollbackRestores)
+{
+    const Status s = cn_.Execute(QStringLiteral("BEGIN TRANSACTION "
+                                                "UPDATE MA_CUENTAS SET DESCRIPCION = 'x' "
+                                                "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('C1') "
+                                                "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('Z9')"));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+    EXPECT_EQ(cn_.TransactionLevel(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'Z9'")), 0);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok()) << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO")), (QStringList{"Caja", "Banco"}));
+}
+
+TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
+{
+    struct Case {
+        const char* sql;
+        long number;
+        long native;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT * FROM NO_SUCH_TABLE", adErrCommandText, nativeUnknownObject},
+        {"SELECT NO_SUCH_COLUMN FROM MA_CUENTAS", adErrCommandText, nativeUnknownColumn},
+        {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('c2')", adErrIntegrity, nativeDuplicateKey},
+        {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('TOOLONG', '1')", adErrDataOverflow, nativeTruncation},
+        {"SELECT FROM WHERE", adErrCommandText, nativeSyntax},
+        {"SELECT 'unterminated FROM MA_CUENTAS", adErrCommandText, 105},
+        {"EXEC sp_who", adErrCommandText, 2812},
+    };
+    for (const auto& c : cases) {
+        cn_.errors().Clear();
+        const Status s = cn_.Execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(s.Number, c.number) << c.sql;
+        ASSERT_EQ(cn_.errors().Count(), 1) << c.sql;
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, c.native) << c.sql << " " << describe();
+        EXPECT_FALSE(cn_.errors().Item(0).Description.isEmpty());
+    }
+    // A success leaves the list as it was.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(cn_.errors().Count(), 1);
+}
+
+TEST_P(SqlLayer, BadInputNeverRunsPartOfTheBatch)
+{
+    const Status s = cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('N1')\n"
+                                                "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('N2)"));
+    EXPECT_FALSE(s.ok());
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    EXPECT_TRUE(cn_.errors().Item(0).Description.contains(QLatin1String("Unclosed quotation mark")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'N%'")), 0);
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('N3') DECLARE @x INT")).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE 'N%'")), 0);
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT [unclosed FROM MA_CUENTAS")).ok());
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT 1 /* open comment")).ok());
+}
+
+TEST_P(SqlLayer, RecordsetReadsRowsExactly)
+{
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM V_MV_CPTE ORDER BY ID"), &cn_, adOpenForwardOnly, adLockReadOnly).ok());
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_FALSE(rs.EOF());
+    EXPECT_TRUE(rs.HasField(QStringLiteral("idcomprobante")));
+    EXPECT_EQ(rs.Text(QStringLiteral("IdComprobante")), QStringLiteral("0001-00000001"));
+    EXPECT_EQ(rs.Value(QStringLiteral("fecha")).toDateTime(), QDateTime(QDate(2024, 1, 5), QTime(10, 30)));
+    EXPECT_EQ(rs.Value(QStringLiteral("FECHA DESDE")).toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    ASSERT_TRUE(rs.MoveLast().ok());
+    EXPECT_TRUE(rs.Value(QStringLiteral("CUENTA")).isNull());
+    EXPECT_EQ(rs.Text(QStringLiteral("CUENTA")), QString());
+    ASSERT_TRUE(rs.MoveNext().ok());
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_EQ(rs.MoveNext().Number, adErrNoCurrentRecord);
+    ASSERT_TRUE(rs.MoveFirst().ok());
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    ASSERT_TRUE(rs.Close().ok());
+    EXPECT_EQ(rs.State(), adStateClosed);
+
+    // Null and empty text stay apart.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('E', '')")).ok());
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'e'"), &cn_).ok());
+    EXPECT_FALSE(rs.Value(0L).isNull());
+    EXPECT_EQ(rs.Value(0L).toString(), QString());
+    rs.Close();
+
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE 1 = 0"), &cn_).ok());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_TRUE(rs.EOF());
+}
+
+TEST_P(SqlLayer, UpdatableRecordsetInsertsAndUpdates)
+{
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM H_RESERVAS WHERE 1 = 0"), &cn_, adOpenDynamic, adLockOptimistic).ok());
+    ASSERT_TRUE(rs.AddNew().ok());
+    ASSERT_TRUE(rs.SetValue(QStringLiteral("nombre"), QStringLiteral("Huésped")).ok());
+    ASSERT_TRUE(rs.Update().ok()) << describe();
+    EXPECT_EQ(rs.Value(QStringLiteral("IDRESERVA")).toInt(), 1);
+    ASSERT_TRUE(rs.Close().ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDRESERVA, NOMBRE FROM H_RESERVAS")), QStringList{"1|Huésped"});
+
+    ASSERT_TRUE(rs.Open(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = 'BRUNO'"), &cn_,
+                        adOpenDynamic, adLockOptimistic)
+                    .ok());
+    ASSERT_FALSE(rs.EOF());
+    ASSERT_TRUE(rs.SetValue(QStringLiteral("IdCaja"), 7).ok());
+    EXPECT_EQ(rs.EditMode(), 1);
+    // Closing in the middle of an edit is refused until it is cancelled.
+    EXPECT_EQ(rs.Close().Number, adErrIllegalOperation);
+    ASSERT_TRUE(rs.Update().ok()) << describe();
+    ASSERT_TRUE(rs.Close().ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT IdCaja FROM TA_USUARIOS WHERE NOMBRE = 'bruno'")), QStringList{"7"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE IdCaja IS NULL")), QStringList{"2"});
+
+    // Cancelled edits change nothing; a duplicate key fails with 2627.
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), &cn_, adOpenDynamic, adLockOptimistic).ok());
+    ASSERT_TRUE(rs.SetValue(QStringLiteral("DESCRIPCION"), QStringLiteral("otra")).ok());
+    ASSERT_TRUE(rs.CancelUpdate().ok());
+    ASSERT_TRUE(rs.AddNew().ok());
+    ASSERT_TRUE(rs.SetValue(QStringLiteral("CODIGO"), QStringLiteral("C1")).ok());
+    EXPECT_EQ(rs.Update().Number, adErrIntegrity);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+    ASSERT_TRUE(rs.CancelUpdate().ok());
+    ASSERT_TRUE(rs.Close().ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO")), (QStringList{"Caja", "Banco"}));
+
+    // A joined SELECT cannot be edited.
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT a.* FROM V_MV_CPTE a JOIN MA_CUENTAS b ON a.CUENTA = b.CODIGO"), &cn_,
+                        adOpenDynamic, adLockOptimistic)
+                    .ok());
+    EXPECT_EQ(rs.AddNew().Number, adErrFeatureNotAvailable);
+}
+
+TEST_P(SqlLayer, SchemaListsTablesAndColumns)
+{
+    Recordset rs;
+    ASSERT_TRUE(cn_.OpenSchema(adSchemaTables, rs, {QString(), QString(), QStringLiteral("ta_usuarios")}).ok());
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Text(QStringLiteral("TABLE_TYPE")), QStringLiteral("TABLE"));
+    rs.Close();
+    ASSERT_TRUE(cn_.OpenSchema(adSchemaTables, rs).ok());
+    QStringList names;
+    for (; !rs.EOF(); rs.MoveNext())
+        names << rs.Text(QStringLiteral("TABLE_NAME")).toUpper();
+    EXPECT_EQ(names, (QStringList{"H_RESERVAS", "MA_CUENTAS", "TA_USUARIOS", "V_MV_CPTE", "V_PENDIENTES"}));
+    rs.Close();
+    ASSERT_TRUE(cn_.OpenSchema(adSchemaColumns, rs, {QString(), QString(), QStringLiteral("V_MV_CPTE"), QStringLiteral("tc")}).ok());
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Value(QStringLiteral("DATA_TYPE")).toInt(), 129);
+    EXPECT_EQ(rs.Value(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).toInt(), 4);
+    EXPECT_EQ(rs.Value(QStringLiteral("ORDINAL_POSITION")).toInt(), 2);
+    rs.Close();
+
+    // Columns added later are seen.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS ADD SALDO MONEY NULL, CLAVE CHAR(3) NULL")).ok()) << describe();
+    ASSERT_TRUE(cn_.OpenSchema(adSchemaColumns, rs, {QString(), QString(), QStringLiteral("MA_CUENTAS")}).ok());
+    EXPECT_EQ(rs.RecordCount(), 4);
+    rs.Close();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE MA_CUENTAS SET CLAVE = 'x', SALDO = 1.25 WHERE CODIGO = 'C1'")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CLAVE + '|', SALDO FROM MA_CUENTAS WHERE CODIGO = 'C1'")), QStringList{"x  ||1.25"});
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DROP VIEW V_PENDIENTES")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DROP INDEX V_MV_CPTE.IX_CUENTA")).ok()) << describe();
+}
+
+TEST_P(SqlLayer, OpenCloseAndConnectionTexts)
+{
+    EXPECT_EQ(cn_.State(), adStateOpen);
+    EXPECT_EQ(cn_.Open(text_).Number, adErrObjectOpen);
+    ASSERT_TRUE(cn_.Close().ok());
+    EXPECT_EQ(cn_.Close().Number, adErrObjectClosed);
+    EXPECT_EQ(cn_.Execute(QStringLiteral("SELECT 1")).Number, adErrConnectionClosed);
+    ASSERT_TRUE(cn_.Open().ok());  // reopens with its own text
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
+
+    Connection oracle;
+    EXPECT_EQ(oracle.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=X;User Id=u;Password=p;")).Number,
+              adErrUnspecified);
+    EXPECT_EQ(oracle.errors().Count(), 1);
+    EXPECT_EQ(oracle.State(), adStateClosed);
+}
+
+TEST_P(SqlLayer, LostConnectionIsReportedAsSuch)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    QStringList pid = rows(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_EQ(pid.size(), 1);
+    {
+        // The server ends the session, as when it stops or the network fails.
+        Connection admin;
+        ASSERT_TRUE(admin.Open(text_).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.first())).ok());
+    }
+    const Status s = cn_.Execute(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"));
+    EXPECT_EQ(s.Number, adErrUnspecified);
+    ASSERT_GT(cn_.errors().Count(), 0);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
+    EXPECT_EQ(cn_.errors().Item(0).SQLState, QStringLiteral("08S01"));
+    // Reconnecting as the database object does.
+    ASSERT_TRUE(cn_.Close().ok());
+    ASSERT_TRUE(cn_.Open().ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
+
+}  // namespace

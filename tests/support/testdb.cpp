@@ -1,0 +1,139 @@
+#include "support/testdb.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+QAtomicInt counter;
+
+QHash<QString, QString> pgParameters()
+{
+    QHash<QString, QString> r;
+    const QString text = qEnvironmentVariable("RECEPCION_TEST_PG");
+    for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0)
+            r.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+    }
+    return r;
+}
+
+// An administration connection to the server's "postgres" database.
+QSqlDatabase adminConnection()
+{
+    const QString name = QStringLiteral("testsupport-pg-admin");
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name);
+        if (db.isOpen())
+            return db;
+    }
+    const auto p = pgParameters();
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+    db.setPort(p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+    db.setUserName(p.value(QStringLiteral("user"), QStringLiteral("postgres")));
+    db.setPassword(p.value(QStringLiteral("password")));
+    db.setDatabaseName(QStringLiteral("postgres"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.open();
+    return db;
+}
+
+QStringList& createdDatabases()
+{
+    static QStringList list;
+    return list;
+}
+
+void dropCreatedDatabases()
+{
+    if (createdDatabases().isEmpty())
+        return;
+    {
+        QSqlDatabase db = adminConnection();
+        if (db.isOpen()) {
+            QSqlQuery q(db);
+            for (const QString& n : createdDatabases())
+                q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testsupport-pg-admin"));
+    createdDatabases().clear();
+}
+
+QTemporaryDir& sqliteFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/recepcion-test-XXXXXX"));
+    return dir;
+}
+
+}  // namespace
+
+std::vector<std::string> Engines()
+{
+    std::vector<std::string> r{"sqlite"};
+    if (qEnvironmentVariableIsEmpty("RECEPCION_TEST_PG"))
+        return r;
+    static const bool reachable = [] {
+        if (qEnvironmentVariable("RECEPCION_TEST_PG_REQUIRED") == u"1")
+            return true;  // an unreachable server then fails the tests
+        return adminConnection().isOpen();
+    }();
+    if (reachable)
+        r.push_back("postgres");
+    return r;
+}
+
+QString FreshDatabase(const std::string& engine)
+{
+    const int n = counter.fetchAndAddRelaxed(1);
+    if (engine == "sqlite") {
+        QTemporaryDir& dir = sqliteFolder();
+        if (!dir.isValid())
+            throw std::runtime_error("cannot create a temporary folder for the test databases");
+        const QString path = dir.filePath(QStringLiteral("db-%1.sqlite").arg(n));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot create a test database file");
+        f.close();
+        return QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(path);
+    }
+    if (engine == "postgres") {
+        QSqlDatabase db = adminConnection();
+        if (!db.isOpen())
+            throw std::runtime_error("the PostgreSQL test server cannot be reached: "
+                                     + db.lastError().text().toStdString());
+        const QString name = QStringLiteral("recepcion_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)))
+            throw std::runtime_error("cannot create a test database: " + q.lastError().text().toStdString());
+        if (createdDatabases().isEmpty())
+            std::atexit(dropCreatedDatabases);
+        createdDatabases() << name;
+        const auto p = pgParameters();
+        return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
+            .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+                 p.value(QStringLiteral("port"), QStringLiteral("5432")), name,
+                 p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
+    }
+    throw std::invalid_argument("unknown engine " + engine);
+}
+
+}  // namespace testsupport
