@@ -110,6 +110,15 @@ int FuncionesFormulario::CargaControles(const ConjuntoCampos& cajas, const std::
     return n;
 }
 
+void FuncionesFormulario::AplicaEstilo(QWidget* ventana, bool)
+{
+    if (!ventana)
+        return;
+    ventana->setFont(QApplication::font());
+    if (ventana->windowIcon().isNull() && !QApplication::windowIcon().isNull())
+        ventana->setWindowIcon(QApplication::windowIcon());
+}
+
 void FuncionesFormulario::SeleccionaTexto(QLineEdit* caja)
 {
     if (caja)

@@ -60,6 +60,10 @@ public:
     // returns false when the record has no such column (the box is left as
     // it is). Returns how many boxes were filled.
     static int CargaControles(const ConjuntoCampos& cajas, const std::function<bool(const QString& campo, QString& valor)>& valorDe);
+    // The suite's common look, applied first when a window loads: the
+    // application's font and icon. Nothing is read back; `opcion` is kept
+    // for the callers' sake.
+    static void AplicaEstilo(QWidget* ventana, bool opcion = false);
     // Selects the whole text of a box.
     static void SeleccionaTexto(QLineEdit* caja);
     // The regional decimal separator.

@@ -32,6 +32,7 @@ public:
     bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
     QString ArchivoAbrir(const QString&, const QString&, const QString&) override { return {}; }
     QString ArchivoGuardar(const QString&, const QString&, const QString&) override { return {}; }
+    bool EligeFecha(const QString&, QDate&) override { return false; }
     std::unique_ptr<Cartel> MuestraCartel(const QString&, bool) override
     {
         struct Nulo final : Cartel {
@@ -77,6 +78,23 @@ QString InputBox(const QString& prompt, const QString& title, const QString& val
 }  // namespace platform::ui
 
 namespace platform::ui {
+
+bool EligeFecha(QString& fecha)
+{
+    const QString t = fecha.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid()) {
+        d = QDate::fromString(t, QStringLiteral("d/M/yy"));
+        if (d.isValid() && d.year() < 1950)
+            d = d.addYears(100);
+    }
+    if (!d.isValid())
+        d = QDate::currentDate();
+    if (!operador().EligeFecha(QString(), d) || !d.isValid())
+        return false;
+    fecha = d.toString(QStringLiteral("dd/MM/yyyy"));
+    return true;
+}
 
 QString FiltroQt(const QString& filtro)
 {

@@ -11,6 +11,7 @@
 //   { auto cartel = operador().MuestraCartel("Procesando...", true);
 //     while (...) { if (cartel->Cancelado()) break; cartel->Texto(...); } }
 //   int r = operador().Ventana(FabricaVentana{...});            // modal window of logic
+//   QString f = "01/02/2026"; EligeFecha(f);                    // date picker on a date text
 //
 // The application installs the Qt operator (OperadorQt, operadorqt.h) at start.
 // Tests install a scripted operator (OperadorGuionado, operadorguionado.h) with
@@ -20,6 +21,7 @@
 // This header pulls in no Widgets header.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -93,6 +95,8 @@ public:
     // or VB's ("Textos|*.txt|Todos|*.*"). Return "" when cancelled.
     virtual QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) = 0;
     virtual QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) = 0;
+    // A date picker starting on `fecha` (today when null); false when cancelled.
+    virtual bool EligeFecha(const QString& title, QDate& fecha) = 0;
     // A wait sign; with `cancelable` it carries a "Cancelar" button.
     virtual std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) = 0;
     // Busy cursor on and off (nests); use CursorEspera rather than these.
@@ -132,5 +136,9 @@ public:
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
 // Returns the typed text, "" when cancelled (as VB's InputBox).
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& valorInicial = QString());
+// The date picker on a date text: starts from the text's date (dd/mm/yyyy or
+// dd/mm/yy; today when it holds none) and writes the chosen date back as
+// dd/mm/yyyy. A cancelled picker leaves the text as it was (false).
+bool EligeFecha(QString& fecha);
 
 }  // namespace platform::ui

@@ -43,31 +43,51 @@ OperadorGuionado::~OperadorGuionado() = default;
 
 OperadorGuionado& OperadorGuionado::Responde(int respuesta, const QString& contiene)
 {
-    guion_.push_back({Tipo::Respuesta, respuesta, {}, contiene, {}});
+    guion_.push_back({Tipo::Respuesta, respuesta, {}, contiene, {}, {}});
     return *this;
 }
 
 OperadorGuionado& OperadorGuionado::Escribe(const QString& texto, const QString& contiene)
 {
-    guion_.push_back({Tipo::Texto, 0, texto, contiene, {}});
+    guion_.push_back({Tipo::Texto, 0, texto, contiene, {}, {}});
     return *this;
 }
 
 OperadorGuionado& OperadorGuionado::CancelaEntrada(const QString& contiene)
 {
-    guion_.push_back({Tipo::Cancela, 0, {}, contiene, {}});
+    guion_.push_back({Tipo::Cancela, 0, {}, contiene, {}, {}});
     return *this;
 }
 
 OperadorGuionado& OperadorGuionado::EligeArchivo(const QString& ruta)
 {
-    guion_.push_back({Tipo::Archivo, 0, ruta, {}, {}});
+    guion_.push_back({Tipo::Archivo, 0, ruta, {}, {}, {}});
     return *this;
+}
+
+OperadorGuionado& OperadorGuionado::EligeFecha(const QDate& fecha)
+{
+    guion_.push_back({Tipo::Fecha, 0, {}, {}, {}, fecha});
+    return *this;
+}
+
+bool OperadorGuionado::EligeFecha(const QString& title, QDate& fecha)
+{
+    Pregunta p{QStringLiteral("EligeFecha"), QString(), title, 0, {}, fecha.toString(Qt::ISODate), 0};
+    Paso paso;
+    bool ok = false;
+    if (Toma({Tipo::Fecha}, p, paso) && paso.fecha.isValid()) {
+        fecha = paso.fecha;
+        ok = true;
+    }
+    p.respuesta = ok ? 1 : 0;
+    preguntas_ << p;
+    return ok;
 }
 
 OperadorGuionado& OperadorGuionado::Ventana(std::function<int(QObject*)> accion, const QString& nombre)
 {
-    guion_.push_back({Tipo::Ventana, 0, {}, nombre, std::move(accion)});
+    guion_.push_back({Tipo::Ventana, 0, {}, nombre, std::move(accion), {}});
     return *this;
 }
 

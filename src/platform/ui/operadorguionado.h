@@ -4,7 +4,8 @@
 //   platform::ui::OperadorInstalado instalado(op);
 //   op.Responde(vbYes, "¿Graba")            // next message box: Yes; its text must contain "¿Graba"
 //     .Escribe("1234")                       // next input box: types 1234 and accepts
-//     .EligeArchivo("/tmp/x.txt")            // next file dialog
+//     .EligeArchivo("/tmp/x.txt")            // next file dialog ("" cancels)
+//     .EligeFecha(QDate(2026, 3, 5))         // next date picker (null date cancels)
 //     .Ventana([](QObject* w) { ...fill the window...; return 1; });
 //   ... run the logic ...
 //   EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -26,12 +27,12 @@
 namespace platform::ui {
 
 struct Pregunta {
-    QString tipo;      // "MsgBox", "InputBox", "InputBoxOculto", "ArchivoAbrir", "ArchivoGuardar", "Ventana"
+    QString tipo;      // "MsgBox", "InputBox", "InputBoxOculto", "ArchivoAbrir", "ArchivoGuardar", "EligeFecha", "Ventana"
     QString texto;     // prompt (the window's name for "Ventana")
     QString titulo;
     int botones = 0;   // MsgBox only
     QString filtro;    // file dialogs only
-    QString valor;     // default value of an input box, folder or name of a file dialog
+    QString valor;     // default value of an input box, folder or name of a file dialog, start date (ISO)
     int respuesta = 0; // the reply given (MsgBox, Ventana; 1/0 for the others)
 };
 
@@ -48,6 +49,8 @@ public:
     OperadorGuionado& CancelaEntrada(const QString& contiene = QString());
     // The next file dialog (open or save) returns `ruta`; "" is Cancel.
     OperadorGuionado& EligeArchivo(const QString& ruta);
+    // The next date picker returns `fecha`; a null date is Cancel.
+    OperadorGuionado& EligeFecha(const QDate& fecha);
     // The next modal window is built and handed to `accion`, whose result is
     // the window's result. The window is deleted after.
     OperadorGuionado& Ventana(std::function<int(QObject* ventana)> accion, const QString& nombre = QString());
@@ -69,18 +72,20 @@ public:
     bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override;
     QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) override;
     QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) override;
+    bool EligeFecha(const QString& title, QDate& fecha) override;
     std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override;
     void CursorOcupado(bool ocupado) override;
     int Ventana(const FabricaVentana& fabrica) override;
 
 private:
-    enum class Tipo { Respuesta, Texto, Cancela, Archivo, Ventana };
+    enum class Tipo { Respuesta, Texto, Cancela, Archivo, Ventana, Fecha };
     struct Paso {
         Tipo tipo;
         int respuesta = 0;
         QString texto;
         QString contiene;
         std::function<int(QObject*)> accion;
+        QDate fecha;
     };
     // Takes the next step when it is of one of the kinds; else records the question as unexpected.
     bool Toma(std::initializer_list<Tipo> tipos, const Pregunta& p, Paso& paso);

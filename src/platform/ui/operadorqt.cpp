@@ -1,6 +1,8 @@
 #include "platform/ui/operadorqt.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -26,6 +28,14 @@ QString TextoRespuesta(int respuesta)
     case vbNo: return QStringLiteral("No");
     default: return QString();
     }
+}
+
+QString SaltosDeLinea(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
 }
 
 namespace {
@@ -54,7 +64,7 @@ bool Entrada(const QString& prompt, const QString& title, QString& valor, bool o
 {
     QInputDialog d(Padre());
     d.setWindowTitle(Titulo(title));
-    d.setLabelText(prompt);
+    d.setLabelText(SaltosDeLinea(prompt));
     d.setTextValue(valor);
     d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
     d.setOkButtonText(TextoRespuesta(vbOK));
@@ -72,9 +82,10 @@ public:
         dialogo_ = new QDialog(Padre(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         dialogo_->setAttribute(Qt::WA_DeleteOnClose, false);
         dialogo_->setWindowTitle(QApplication::applicationName());
+        dialogo_->setObjectName(QStringLiteral("CartelEspera"));
         dialogo_->setWindowModality(Qt::ApplicationModal);
         auto* lay = new QVBoxLayout(dialogo_);
-        etiqueta_ = new QLabel(texto, dialogo_);
+        etiqueta_ = new QLabel(SaltosDeLinea(texto), dialogo_);
         etiqueta_->setMinimumWidth(320);
         etiqueta_->setAlignment(Qt::AlignCenter);
         lay->addWidget(etiqueta_);
@@ -90,7 +101,7 @@ public:
     void Texto(const QString& texto) override
     {
         if (dialogo_) {
-            etiqueta_->setText(texto);
+            etiqueta_->setText(SaltosDeLinea(texto));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
@@ -127,7 +138,8 @@ int OperadorQt::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(Padre());
     box.setWindowTitle(Titulo(title));
-    box.setText(prompt);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(SaltosDeLinea(prompt));
     switch (IconoBotones(buttons)) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -167,6 +179,27 @@ QString OperadorQt::ArchivoAbrir(const QString& title, const QString& filtro, co
 QString OperadorQt::ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre)
 {
     return QFileDialog::getSaveFileName(Padre(), title, nombre, FiltroQt(filtro));
+}
+
+bool OperadorQt::EligeFecha(const QString& title, QDate& fecha)
+{
+    QDialog d(Padre());
+    d.setWindowTitle(Titulo(title));
+    auto* lay = new QVBoxLayout(&d);
+    auto* cal = new QCalendarWidget(&d);
+    cal->setSelectedDate(fecha.isValid() ? fecha : QDate::currentDate());
+    lay->addWidget(cal);
+    auto* botones = new QDialogButtonBox(&d);
+    botones->addButton(TextoRespuesta(vbOK), QDialogButtonBox::AcceptRole);
+    botones->addButton(TextoRespuesta(vbCancel), QDialogButtonBox::RejectRole);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &d, &QDialog::accept);
+    lay->addWidget(botones);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    fecha = cal->selectedDate();
+    return true;
 }
 
 std::unique_ptr<Cartel> OperadorQt::MuestraCartel(const QString& texto, bool cancelable)

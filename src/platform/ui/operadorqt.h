@@ -14,10 +14,14 @@ public:
     bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override;
     QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) override;
     QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) override;
+    bool EligeFecha(const QString& title, QDate& fecha) override;
     std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override;
     void CursorOcupado(bool ocupado) override;
     int Ventana(const FabricaVentana& fabrica) override;
 };
+
+// A system text with VB's line breaks ("\r", "\r\n") in Qt's form ("\n").
+QString SaltosDeLinea(const QString& texto);
 
 // The caption of a reply's button ("Aceptar", "Cancelar", "Anular",
 // "Reintentar", "Omitir", "Sí", "No").

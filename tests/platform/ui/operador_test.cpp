@@ -129,3 +129,21 @@ TEST(OperadorGuionado, RunsModalWindowsAndWaitSigns)
     EXPECT_EQ(op.ProfundidadCursor(), 0);
     EXPECT_EQ(op.TextosCartel(), (QStringList{"Procesando", "1", "2"}));
 }
+
+TEST(OperadorGuionado, DatePickerOnADateText)
+{
+    OperadorGuionado op;
+    OperadorInstalado inst(op);
+    op.EligeFecha(QDate(2026, 3, 5)).EligeFecha(QDate()).EligeFecha(QDate(2026, 1, 1));
+    QString f = "28/02/26";
+    EXPECT_TRUE(EligeFecha(f));
+    EXPECT_EQ(f, "05/03/2026");
+    EXPECT_EQ(op.Preguntas()[0].valor, "2026-02-28") << "the picker starts on the text's date";
+    f = "01/01/2020";
+    EXPECT_FALSE(EligeFecha(f)) << "cancelled";
+    EXPECT_EQ(f, "01/01/2020");
+    f = "";
+    EXPECT_TRUE(EligeFecha(f));
+    EXPECT_EQ(op.Preguntas()[2].valor, QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_TRUE(op.Inesperadas().isEmpty());
+}

@@ -74,3 +74,19 @@ TEST(OperadorQt, MaskedInputBoxHidesTheTextAndReturnsIt)
     EXPECT_FALSE(op.InputBox("Dato", "", w));
     EXPECT_EQ(w, "previo");
 }
+
+TEST(OperadorQt, SystemTextsBreakLinesAtCarriageReturns)
+{
+    EXPECT_EQ(SaltosDeLinea("Opcion no Implementada!\rComuniquese"), "Opcion no Implementada!\nComuniquese");
+    EXPECT_EQ(SaltosDeLinea("a\r\nb\nc"), "a\nb\nc");
+    OperadorQt op;
+    QString mostrado;
+    AlAparecer([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        mostrado = box->text();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText) << "error texts may hold '<'";
+        box->accept();
+    });
+    op.MsgBox("Error <tabla>\rReintente", vbOKOnly, "");
+    EXPECT_EQ(mostrado, "Error <tabla>\nReintente");
+}
