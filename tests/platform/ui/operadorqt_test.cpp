@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,4 +90,49 @@ TEST(OperadorQt, SystemTextsBreakLinesAtCarriageReturns)
     });
     op.MsgBox("Error <tabla>\rReintente", vbOKOnly, "");
     EXPECT_EQ(mostrado, "Error <tabla>\nReintente");
+}
+
+TEST(OperadorQt, RunsWindowsModallyAndTheWaitSignCancels)
+{
+    OperadorQt op;
+    QString leido;
+    FabricaVentana dialogo{"FrmDialogo",
+        [](QWidget* padre) -> QObject* {
+            auto* d = new QDialog(padre);
+            (new QLineEdit(d))->setObjectName("Txt");
+            QTimer::singleShot(0, d, [d] { d->findChild<QLineEdit*>("Txt")->setText("ok"); d->done(7); });
+            return d;
+        },
+        [&](QObject* w, int) { leido = w->findChild<QLineEdit*>("Txt")->text(); }};
+    EXPECT_EQ(op.Ventana(dialogo), 7);
+    EXPECT_EQ(leido, "ok");
+
+    FabricaVentana ventana{"FrmVentana",
+        [](QWidget*) -> QObject* {
+            auto* w = new QWidget;
+            QTimer::singleShot(0, w, [w] { w->setProperty("resultado", 3); w->hide(); });
+            return w;
+        },
+        {}};
+    EXPECT_EQ(op.Ventana(ventana), 3);
+
+    auto cartel = op.MuestraCartel("Procesando", true);
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->objectName(), "CartelEspera");
+    cartel->Texto("Linea 1\rLinea 2");
+    EXPECT_EQ(d->findChild<QLabel*>()->text(), "Linea 1\nLinea 2");
+    EXPECT_FALSE(cartel->Cancelado());
+    d->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(cartel->Cancelado());
+    cartel.reset();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    op.CursorOcupado(true);
+    op.CursorOcupado(true);
+    op.CursorOcupado(false);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    op.CursorOcupado(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    op.CursorOcupado(false);  // one too many: harmless
 }
