@@ -128,7 +128,11 @@ QSet<QString> Indices(adodb::Connection& cn) {
     adodb::Recordset rs;
     if (!rs.Open(sql, &cn).ok()) return r;
     while (!rs.EOF()) {
-        r.insert(rs.Text(QStringLiteral("name")).toUpper());
+        // The platform may qualify an index name with its table ("TABLE__NAME").
+        const QString n = rs.Text(QStringLiteral("name")).toUpper();
+        r.insert(n);
+        const qsizetype sep = n.indexOf(QStringLiteral("__"));
+        if (sep > 0) r.insert(n.mid(sep + 2));
         rs.MoveNext();
     }
     return r;

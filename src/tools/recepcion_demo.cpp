@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace {
@@ -54,6 +57,15 @@ int Sqlite(const QString& ruta, bool rehacer) {
     }
     const bool nueva = !QFileInfo::exists(abs);
     QDir().mkpath(QFileInfo(abs).absolutePath());
+    if (nueva) {
+        // The platform opens only an existing file: an empty file is an empty SQLite database.
+        QFile f(abs);
+        if (!f.open(QIODevice::WriteOnly)) {
+            err() << "recepcion-demo: cannot create " << abs << "\n";
+            err().flush();
+            return 1;
+        }
+    }
     adodb::Connection cn;
     if (auto st = cn.Open(QStringLiteral("Server=SQLITE;Database=") + abs); !st)
         return Fallo(QStringLiteral("open ") + abs, st);
@@ -82,6 +94,8 @@ QString TextoAdo(const QMap<QString, QString>& k, const QString& base) {
     return t;
 }
 
+// The database itself is made by a server-level command, outside the
+// suite's dialect: through Qt's PostgreSQL driver, on the "postgres" database.
 int Postgres(const QString& conexion, const QString& base, bool rehacer) {
     static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!nombreValido.match(base).hasMatch()) {
@@ -89,33 +103,38 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
         err().flush();
         return 2;
     }
+    const QString nombre = base.toLower();
     const auto k = Claves(conexion);
     const QString usuario = k.value(QStringLiteral("user"));
     const QString clave = k.value(QStringLiteral("password"));
     bool nueva = false;
     {
-        adodb::Connection srv;
-        if (auto st = srv.Open(TextoAdo(k, QStringLiteral("postgres")), usuario, clave); !st)
-            return Fallo(QStringLiteral("open server"), st);
-        if (rehacer) {
-            if (auto st = srv.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + base); !st)
-                return Fallo(QStringLiteral("drop ") + base, st);
-        }
-        adodb::Recordset rs;
-        if (auto st = rs.Open(QStringLiteral("SELECT datname FROM pg_database WHERE datname = '") + base.toLower() +
-                                  QStringLiteral("'"), &srv);
-            !st)
-            return Fallo(QStringLiteral("list databases"), st);
-        nueva = rs.EOF();
-        rs.Close();
-        if (nueva) {
-            if (auto st = srv.Execute(QStringLiteral("CREATE DATABASE ") + base); !st)
-                return Fallo(QStringLiteral("create ") + base, st);
-        }
-        srv.Close();
+        QSqlDatabase srv = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-server"));
+        srv.setHostName(k.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        if (k.contains(QStringLiteral("port"))) srv.setPort(k.value(QStringLiteral("port")).toInt());
+        srv.setUserName(usuario);
+        srv.setPassword(clave);
+        srv.setDatabaseName(QStringLiteral("postgres"));
+        auto fallo = [&](const QString& que, const QString& texto) {
+            err() << "recepcion-demo: " << que << ": " << texto << "\n";
+            err().flush();
+            return 1;
+        };
+        if (!srv.open()) return fallo(QStringLiteral("open server"), srv.lastError().text());
+        QSqlQuery q(srv);
+        if (rehacer && !q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + nombre))
+            return fallo(QStringLiteral("drop ") + nombre, q.lastError().text());
+        if (!q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + nombre + QStringLiteral("'")))
+            return fallo(QStringLiteral("list databases"), q.lastError().text());
+        nueva = !q.next();
+        if (nueva && !q.exec(QStringLiteral("CREATE DATABASE ") + nombre))
+            return fallo(QStringLiteral("create ") + nombre, q.lastError().text());
+        q.finish();
+        srv.close();
     }
+    QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-server"));
     adodb::Connection cn;
-    if (auto st = cn.Open(TextoAdo(k, base.toLower()), usuario, clave); !st) return Fallo(QStringLiteral("open ") + base, st);
+    if (auto st = cn.Open(TextoAdo(k, nombre), usuario, clave); !st) return Fallo(QStringLiteral("open ") + nombre, st);
     return Preparar(cn, nueva);
 }
 

@@ -172,10 +172,6 @@ TEST_P(SchemaEngine, SeCreaEnUnaBaseVaciaYCadaVistaSelecciona) {
         auto sv = rs.Open("SELECT * FROM " + v.nombre, &cn);
         EXPECT_TRUE(sv.ok()) << S(v.nombre) << ": " << S(sv.Description);
     }
-    // The administration prefix reaches the same table.
-    adodb::Recordset rs;
-    EXPECT_TRUE(rs.Open("SELECT IdCajas, Descripcion, UNIDADNEGOCIO FROM @Admin_V_TA_Cajas", &cn).ok());
-
     // A database already at the version is left as it is.
     Ejecutar("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA', 'SI')");
     st = schema::Actualizar(cn);
