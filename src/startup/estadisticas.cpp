@@ -1,0 +1,287 @@
+#include "startup/estadisticas.h"
+
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+
+#include "database/db_dll.h"
+#include "database/stuff3.h"
+#include "schema/esquema.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "platform/lib/archivoini.h"
+#include "platform/lib/estacion.h"
+#include "platform/ui/operador.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <memory>
+
+namespace ModGlobal {
+
+namespace {
+
+std::unique_ptr<DB_Dll>& Instancia()
+{
+    static std::unique_ptr<DB_Dll> db;
+    return db;
+}
+
+bool EsIdentificador(const QString& nombre)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(nombre).hasMatch();
+}
+
+QString Corchetes(const QString& nombre)
+{
+    return QLatin1Char('[') + QString(nombre).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+}
+
+// The suite's script runner on the main connection.
+void EjecutaScriptPrincipal(const QString& script)
+{
+    bool autorizado = false;
+    stuff3::Ejecutar(script, nullptr, QString(), autorizado, false);
+}
+
+// The suite's files of the "program folder" live in the station's data folder.
+QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
+
+QString TablaConfiguracion()
+{
+    auto& c = startup::ctx();
+    if (c.gTablaConfiguracion.trimmed().isEmpty())
+        c.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    return c.gTablaConfiguracion;
+}
+
+// The CREATE TABLE of the configuration table, as the schema defines it.
+QStringList CreacionTablaConfiguracion()
+{
+    for (const auto& a : schema::Definicion::Incorporada().Tablas())
+        if (a.nombre.compare(QLatin1String("TA_CONFIGURACION"), Qt::CaseInsensitive) == 0)
+            return a.sentencias;
+    return {QStringLiteral("CREATE TABLE TA_CONFIGURACION (Clave NVARCHAR(50) NOT NULL PRIMARY KEY, "
+                           "Valor NVARCHAR(255) NULL, ValorAux NVARCHAR(4000) NULL, Grupo NVARCHAR(50) NULL, "
+                           "PoliticaNegocio BIT NULL DEFAULT 0)")};
+}
+
+// Runs the suite's creation script in the statistics database. The script
+// runner works on the main connection: on SQL Server the main connection
+// steps into the statistics database for the run and back afterwards.
+void EjecutaScriptEstadisticas(DB_Dll& est, const QString& script)
+{
+    DB_Dll& principal = gDB();
+    if (principal.gCnn.engine() != adodb::Engine::SqlServer || !EsIdentificador(est.gDBName))
+        return;
+    principal.gCnn.Execute(QStringLiteral("USE ") + Corchetes(est.gDBName), nullptr, adodb::adExecuteNoRecords);
+    EjecutaScriptPrincipal(script);
+    principal.gCnn.Execute(QStringLiteral("USE ") + Corchetes(principal.gDBName), nullptr, adodb::adExecuteNoRecords);
+}
+
+}  // namespace
+
+AjustesEstadisticas& Estadisticas()
+{
+    static AjustesEstadisticas ajustes = [] {
+        using platform::lib::ArchivoIni;
+        AjustesEstadisticas a;
+        const QString ini = ArchivoIni::ArchivoEstacion();
+        const QString seccion = QStringLiteral("Estadisticas");
+        a.BaseDeDatos = ArchivoIni::LeeIni(ini, seccion, QStringLiteral("BaseDeDatos"), a.BaseDeDatos).trimmed();
+        a.Usuario = ArchivoIni::LeeIni(ini, seccion, QStringLiteral("Usuario"), a.Usuario).trimmed();
+        a.Password = ArchivoIni::LeeIni(ini, seccion, QStringLiteral("Password"), a.Password);
+        a.LoginPropio = ArchivoIni::LeeIni(ini, seccion, QStringLiteral("LoginPropio"), QStringLiteral("NO"))
+                            .trimmed()
+                            .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+        return a;
+    }();
+    return ajustes;
+}
+
+DB_Dll& BaseEstadisticas()
+{
+    auto& db = Instancia();
+    if (!db)
+        db = std::make_unique<DB_Dll>();
+    return *db;
+}
+
+void LiberaBaseEstadisticas() { Instancia().reset(); }
+
+long TimeOutDeTexto(const QString& valor, bool& escribeCero)
+{
+    const double n = NumeroInicial(valor);
+    const long long redondeado = RedondeoPar(n);
+    escribeCero = false;
+    if (n < -32768.5 || n > 32767.5)
+        return 360;
+    if (redondeado == 0) {
+        escribeCero = true;
+        return 360;
+    }
+    if (redondeado < 0)
+        return 360;
+    return static_cast<long>(redondeado);
+}
+
+QString NombreBaseEstadisticas(const DB_Dll& principal, const QString& nombre)
+{
+    if (principal.gCnn.engine() != adodb::Engine::SQLite)
+        return nombre;
+    const QFileInfo fi(principal.gDBName);
+    const QString archivo = fi.suffix().isEmpty() ? nombre : nombre + QLatin1Char('.') + fi.suffix();
+    const QString carpeta = principal.gDBName.contains(QLatin1Char('/')) ? fi.path() : QString();
+    return carpeta.isEmpty() ? archivo : QDir(carpeta).filePath(archivo);
+}
+
+bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos)
+{
+    if (!principal.gOpenFlag || !EsIdentificador(BaseDeDatos))
+        return false;
+    switch (principal.gCnn.engine()) {
+    case adodb::Engine::SQLite:
+        return true;  // the file is created when it is first opened
+    case adodb::Engine::SqlServer: {
+        const QString texto = QStringLiteral("IF DB_ID(N'%1') IS NULL CREATE DATABASE [%1] COLLATE Latin1_General_CI_AI")
+                                  .arg(BaseDeDatos);
+        const adodb::Status s = principal.gCnn.Execute(texto, nullptr, adodb::adExecuteNoRecords);
+        return s.ok();
+    }
+    case adodb::Engine::PostgreSQL: {
+        adodb::Recordset rs;
+        const QString consulta = QStringLiteral("SELECT datname FROM pg_database WHERE datname = '%1'").arg(BaseDeDatos);
+        const adodb::Status s = rs.Open(consulta, &principal.gCnn);
+        const bool existe = s.ok() && !rs.EOF();
+        rs.Close();
+        if (!s.ok())
+            return false;
+        if (existe)
+            return true;
+        return principal.gCnn.Execute(QStringLiteral("CREATE DATABASE [%1]").arg(BaseDeDatos), nullptr,
+                                      adodb::adExecuteNoRecords).ok();
+    }
+    default:
+        return false;
+    }
+}
+
+bool PreparaTablasEstadisticas(DB_Dll& est, const QString& carpetaPrograma)
+{
+    if (!est.gOpenFlag)
+        return false;
+    const QString tabla = TablaConfiguracion();
+    if (est.ExisteTablaDB(tabla))
+        return true;
+    // A new statistics database: the suite's creation script first.
+    const QString script = QDir(carpetaPrograma).filePath(QStringLiteral("completojqe.sql"));
+    if (!carpetaPrograma.isEmpty() && QFileInfo(script).isFile())
+        EjecutaScriptEstadisticas(est, script);
+    if (est.ExisteTablaDB(tabla))
+        return true;
+    for (const QString& sentencia : CreacionTablaConfiguracion()) {
+        const adodb::Status s = est.gCnn.Execute(sentencia, nullptr, adodb::adExecuteNoRecords);
+        if (!s.ok())
+            return false;
+    }
+    return est.ExisteTablaDB(tabla);
+}
+
+QString CfgJQ(const QString& Clave, QString* ValorAux)
+{
+    TablaConfiguracion();  // "TA_CONFIGURACION" while it is blank
+    return CfgEn(BaseEstadisticas(), Clave, ValorAux, QStringLiteral("CfgJQ"));
+}
+
+void GrabaCfgJQ(const QString& Clave, const QVariant& Valor, const QString& ValorAux, bool PoliticaNegocio,
+                const QString& Grupo, bool RecortaValor)
+{
+    GrabaCfgEn(BaseEstadisticas(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, RecortaValor);
+}
+
+bool CreaUsuarioBaseDeDatos(const QString& BaseDeDatos, const QString& Usuario, const QString& Password,
+                            DB_Dll* Conexion)
+{
+    DB_Dll& db = Conexion ? *Conexion : gDB();
+    if (!db.gOpenFlag || !db.gEsAdmin || !EsIdentificador(Usuario) || !EsIdentificador(BaseDeDatos))
+        return false;
+    const QString nombre = db.SQLValue(Usuario, QStringLiteral("'"));
+    const QString clave = db.SQLValue(Password, QStringLiteral("'"));
+    auto ejecuta = [&db](const QString& texto) {
+        return db.gCnn.Execute(texto, nullptr, adodb::adExecuteNoRecords);
+    };
+    switch (db.gCnn.engine()) {
+    case adodb::Engine::SqlServer: {
+        const adodb::Status s = ejecuta(QStringLiteral("IF SUSER_ID(N%1) IS NULL CREATE LOGIN %2 WITH PASSWORD = N%3, "
+                                                       "DEFAULT_DATABASE = %4, CHECK_POLICY = ON")
+                                            .arg(nombre, Corchetes(Usuario), clave, Corchetes(BaseDeDatos)));
+        if (!s.ok()) {
+            const adodb::Errors& errores = db.gCnn.errors();
+            if (errores.Count() > 0 && errores.Item(0).NativeError == 15116)
+                platform::ui::MsgBox(errores.Item(0).Description + QStringLiteral("\r\nDebe cambiar la contraseña del Usuario ")
+                                         + Usuario + QStringLiteral(" para que cumpla con las directivas de Windows."),
+                                     platform::ui::vbOKOnly);
+            return false;
+        }
+        // Access to the statistics database alone, to read and write it.
+        return ejecuta(QStringLiteral("USE %1\r\nIF USER_ID(N%2) IS NULL CREATE USER %3 FOR LOGIN %3\r\n"
+                                      "ALTER ROLE db_datareader ADD MEMBER %3\r\nALTER ROLE db_datawriter ADD MEMBER %3\r\n"
+                                      "USE %4")
+                           .arg(Corchetes(BaseDeDatos), nombre, Corchetes(Usuario), Corchetes(db.gDBName)))
+            .ok();
+    }
+    case adodb::Engine::PostgreSQL: {
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = %1").arg(nombre), &db.gCnn).ok())
+            return false;
+        const bool existe = !rs.EOF();
+        rs.Close();
+        if (!existe && !ejecuta(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Corchetes(Usuario), clave)).ok())
+            return false;
+        return ejecuta(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(Corchetes(BaseDeDatos), Corchetes(Usuario))).ok();
+    }
+    default:
+        return false;
+    }
+}
+
+bool AbreBaseEstadisticas()
+{
+    auto& c = startup::ctx();
+    c.gTimeOut = 360;
+    DB_Dll& est = BaseEstadisticas();
+    if (est.gOpenFlag) {
+        est.gCnn.Close();
+        est.gOpenFlag = false;
+    }
+    DB_Dll& principal = gDB();
+    if (!principal.gOpenFlag)
+        return false;
+    const AjustesEstadisticas& ajustes = Estadisticas();
+    if (!CreaBaseEstadisticas(principal, ajustes.BaseDeDatos))
+        return false;
+    if (ajustes.LoginPropio && principal.gEsAdmin)
+        CreaUsuarioBaseDeDatos(ajustes.BaseDeDatos, ajustes.Usuario, ajustes.Password, &principal);
+
+    est.gProveedor = principal.pSQLOLEDB();
+    est.gServidor = principal.gServidor;
+    est.gDBName = NombreBaseEstadisticas(principal, ajustes.BaseDeDatos);
+    est.gUsuario = ajustes.LoginPropio ? ajustes.Usuario : principal.gUsuario;
+    est.gUserPassWord = ajustes.LoginPropio ? ajustes.Password : principal.gUserPassWord;
+    est.OpenServerADODB(false, adodb::adUseClient, QString(), true, false);
+    if (!est.gOpenFlag)
+        return false;
+    if (est.gCnn.engine() == adodb::Engine::SqlServer)
+        est.gCnn.DefaultDatabase = ajustes.BaseDeDatos;
+    PreparaTablasEstadisticas(est, CarpetaProgramaEstadisticas());
+
+    bool escribeCero = false;
+    c.gTimeOut = TimeOutDeTexto(CfgJQ(QStringLiteral("TimeOut")), escribeCero);
+    if (escribeCero)
+        GrabaCfgJQ(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+    return true;
+}
+
+}  // namespace ModGlobal
