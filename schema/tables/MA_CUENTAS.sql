@@ -3,7 +3,7 @@ CREATE TABLE MA_CUENTAS (
     CODIGO VARCHAR(25) NOT NULL,
     CodigoOpcional VARCHAR(25),
     DESCRIPCION VARCHAR(100),
-    Titulo VARCHAR(100),
+    Titulo BIT DEFAULT 0,
     MedioDePago VARCHAR(4),
     TipoVista VARCHAR(4),
     NoPideDatosTarjeta BIT,

@@ -1,9 +1,9 @@
--- Customers: accounts with customer data (TIPO 'C'), the customer lookup and the voucher header read it.
+-- Customers: accounts whose view kind (TipoVista) is 'CL', with their additional data; the customer lookup and the voucher header read it.
 CREATE VIEW VT_CLIENTES AS
-SELECT c.CODIGO, c.CODIGO AS CUENTA, c.CodigoOpcional, c.DESCRIPCION, a.RAZON_SOCIAL, a.CONTACTO, a.CALLE, a.NUMERO,
+SELECT c.CODIGO, c.CODIGO AS CUENTA, c.CodigoOpcional, c.DESCRIPCION, COALESCE(a.RAZON_SOCIAL, c.DESCRIPCION) AS RAZON_SOCIAL, a.CONTACTO, a.CALLE, a.NUMERO,
        a.DOMICILIO, a.LOCALIDAD, a.CODIGOPOSTAL, a.PROVINCIA, a.IDPROVINCIA, a.PAIS, a.TELEFONO, a.EMAIL, a.IVA,
        a.DOCUMENTO_TIPO, a.NUMERO_DOCUMENTO, a.IDCOND_CPRA_VTA, a.IDLISTA, a.CLASE, a.DESCUENTO, a.IDMOTIVOVTA,
        a.IDVENDEDOR, a.ZONA, a.RETIBR_IDRETENCION, a.RETIVA_IDRETENCION, a.FECHAESTINICIO, a.FECHAESTFIN,
-       a.COMENTARIOS, c.Dada_De_Baja
-FROM MA_CUENTAS c INNER JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
-WHERE a.TIPO = 'C'
+       a.COMENTARIOS, a.CPOSTAL, a.MAIL, a.CODIGOIMPUTACION, c.Dada_De_Baja
+FROM MA_CUENTAS c LEFT JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+WHERE c.TipoVista = 'CL'
