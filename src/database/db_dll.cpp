@@ -165,11 +165,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     gCnn.CursorLocation = lCursor;
 
     for (;;) {
-        adodb::Status st;
-        if (gCnn.State() == adodb::adStateOpen)
-            st = Estado(kYaAbierta, QStringLiteral("No se permite realizar esta operación si el objeto está abierto."));
-        else
-            st = gCnn.Open(gConnString, QString(), QString());
+        const adodb::Status st = gCnn.Open(gConnString, QString(), QString());
         if (st.ok())
             break;
         if (st.Number == kYaAbierta && !reintento3705) {
@@ -448,8 +444,13 @@ QString DB_Dll::LineaLogErrores(const QDateTime& momento, const QString& rutina,
     case ui::vbNo: palabra = QStringLiteral("No"); break;
     default: break;
     }
+    // One line per call: line breaks inside a provider's message become blanks.
+    QString texto = mensaje.trimmed();
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    texto.replace(u'\r', u' ');
+    texto.replace(u'\n', u' ');
     return momento.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + momento.toString(QStringLiteral("HH:mm:ss"))
-        + QStringLiteral(" Rutina: ") + rutina.trimmed() + QStringLiteral(" Mensaje ") + mensaje.trimmed()
+        + QStringLiteral(" Rutina: ") + rutina.trimmed() + QStringLiteral(" Mensaje ") + texto
         + QStringLiteral(" Respondió : ") + palabra;
 }
 

@@ -1,0 +1,502 @@
+// The database object on a real database of every engine: connection,
+// recordsets and statements, lookups, schema tests and the error routine.
+#include "apoyo.h"
+
+#include "platform/lib/funcionesgenerales.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+using apoyo::ConMotor;
+namespace ui = platform::ui;
+
+namespace {
+
+class BaseDeDatos : public ConMotor {
+protected:
+    // A small table of codes, names and amounts.
+    void CreaClientes()
+    {
+        Ejecuta("CREATE TABLE T_CLIENTES (CODIGO varchar(6) NOT NULL PRIMARY KEY, NOMBRE varchar(20) NULL, "
+                "SALDO decimal(18,4) NULL, NUMERO int NULL)");
+        Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('     1', 'PEREZ', 10.5, 1)");
+        Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('    22', 'D''ANGELO', NULL, 22)");
+        Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('    33', NULL, 3, 33)");
+    }
+    QStringList LineasLog()
+    {
+        return LeeArchivo(gDB().RutaLogErrores()).split("\r\n", Qt::SkipEmptyParts);
+    }
+};
+
+// --- connection --------------------------------------------------------------
+
+TEST_P(BaseDeDatos, TextoDeConexionSqlServer)
+{
+    DB_Dll& db = Abre();
+    EXPECT_EQ(db.gConnString, "PROVIDER=SQLOLEDB;Server=" + partes.servidor + ";Database =" + partes.base + ";UId="
+                                  + partes.usuario + ";Pwd=" + partes.clave + ";");
+    EXPECT_EQ(db.gProveedor, QString("SQLOLEDB"));
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateOpen);
+    EXPECT_TRUE(db.gEsAdmin);  // no administrator test asked for
+    // Opening an open object closes it and opens again.
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), false, false);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateOpen);
+}
+
+TEST_P(BaseDeDatos, TextoDadoSeUsaSinCambios)
+{
+    DB_Dll& db = gDB();
+    db.gServidor = "no-existe";
+    db.gDBName = "nada";
+    const QString dado = "PROVIDER=SQLOLEDB;Server=" + partes.servidor + ";Database =" + partes.base + ";UId="
+        + partes.usuario + ";Pwd=" + partes.clave + ";";
+    db.OpenServerADODB(false, adodb::adUseClient, dado, false, false);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gConnString, dado);
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateOpen);
+}
+
+TEST_P(BaseDeDatos, OracleArmaSuTextoYFallaConAviso)
+{
+    DB_Dll& db = gDB();
+    db.gServidor = "ora#1";
+    db.gDBName = "XE";
+    db.gUsuario = "u";
+    db.gUserPassWord = "p";
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), true, false);
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_EQ(db.gConnString, QString("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;"));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+
+    // With messages: the provider's error and the offer to retry; No ends.
+    op.Responde(ui::vbNo, " Estado de Sql: ");
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), true, true);
+    EXPECT_FALSE(db.gOpenFlag);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    const ui::Pregunta& p = op.Preguntas()[0];
+    EXPECT_EQ(p.titulo, QString(" Error de Conexion a Base de Datos"));
+    EXPECT_EQ(p.botones, ui::vbYesNo + ui::vbCritical);
+    EXPECT_TRUE(p.texto.contains("\r\n1. Verifique el Usuario, contraseña y base de datos\r\n"));
+    EXPECT_TRUE(p.texto.contains("por ejemplo : ora#1\\QUORBEL\r\n3. Verifique si el inicio de sesion para el usuario u existe"));
+    EXPECT_TRUE(p.texto.endsWith("\r\n\r\n\r\n - Desea Intentarlo Nuevamente??? "));
+    EXPECT_FALSE(p.texto.contains("Pwd") || p.texto.contains("Password="));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+TEST_P(BaseDeDatos, ReintentoDesdeElDialogoTrasUnFallo)
+{
+    DB_Dll& db = gDB();
+    db.gServidor = "#ora";
+    int dialogos = 0;
+    db.DialogoAcceso = [&](DatosAcceso& d) {
+        ++dialogos;
+        EXPECT_EQ(d.Servidor, QString("#ora"));
+        d.Servidor = partes.servidor;
+        d.DbName = partes.base;
+        d.UserId = partes.usuario;
+        d.UserPassword = partes.clave;
+        d.Plataforma = 0;
+        d.Aceptar = true;
+    };
+    op.Responde(ui::vbYes, "Desea Intentarlo");
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), false, true);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateOpen);
+    EXPECT_EQ(db.gProveedor, QString("SQLOLEDB"));
+}
+
+TEST_P(BaseDeDatos, ElDialogoGanaYOracleAgregaNumeral)
+{
+    DB_Dll& db = gDB();
+    db.DialogoAcceso = [&](DatosAcceso& d) {
+        d.Servidor = partes.servidor;
+        d.DbName = partes.base;
+        d.UserId = partes.usuario;
+        d.UserPassword = partes.clave;
+        d.Aceptar = true;
+    };
+    db.OpenServerADODB(true, adodb::adUseClient, "PROVIDER=SQLOLEDB;Server=otro;Database =x;", false, false);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_TRUE(db.gConnString.contains(";Database =" + partes.base + ";"));
+
+    db.gCnn.Close();
+    db.DialogoAcceso = [](DatosAcceso& d) {
+        d.Servidor = "SRVORA";
+        d.Plataforma = 1;
+        d.Aceptar = true;
+    };
+    db.OpenServerADODB(true, adodb::adUseClient, QString(), false, false);
+    EXPECT_EQ(db.gServidor, QString("#SRVORA"));
+    EXPECT_EQ(db.gProveedor, QString("OraOLEDB.Oracle.1"));
+    EXPECT_TRUE(db.gConnString.startsWith("Provider=OraOLEDB.Oracle.1;Data Source="));
+
+    // SQL Server chosen for a name with "#": the text is still Oracle's.
+    db.DialogoAcceso = [](DatosAcceso& d) {
+        d.Plataforma = 0;
+        d.Aceptar = true;
+    };
+    db.OpenServerADODB(true, adodb::adUseClient, QString(), false, false);
+    EXPECT_EQ(db.gServidor, QString("#SRVORA"));
+    EXPECT_EQ(db.gProveedor, QString("SQLOLEDB"));
+    EXPECT_TRUE(db.gConnString.startsWith("Provider=OraOLEDB.Oracle.1;"));
+}
+
+TEST_P(BaseDeDatos, DialogoCanceladoNoAbre)
+{
+    DB_Dll& db = gDB();
+    db.gServidor = partes.servidor;
+    db.gDBName = partes.base;
+    db.DialogoAcceso = [](DatosAcceso& d) { d.Aceptar = false; };
+    db.OpenServerADODB(true, adodb::adUseClient, QString(), true, true);
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateClosed);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+TEST_P(BaseDeDatos, PruebaDeAdministrador)
+{
+    Abre();
+    Ejecuta("CREATE TABLE TA_USUARIOS (nombre varchar(30) NOT NULL, Administrador int NULL)");
+    Ejecuta("INSERT INTO TA_USUARIOS (nombre, Administrador) VALUES ('" + partes.usuario + "', 1)");
+    DB_Dll& db = gDB();
+    struct {
+        const char* actualiza;
+        bool muestraError;
+        bool esperado;
+    } casos[] = {
+        {nullptr, true, true},
+        {"UPDATE TA_USUARIOS SET Administrador = 0", true, false},
+        {"UPDATE TA_USUARIOS SET Administrador = 0", false, true},  // without messages: administrator
+        {"DELETE FROM TA_USUARIOS", true, false},                    // absent login
+    };
+    for (const auto& c : casos) {
+        if (c.actualiza)
+            Ejecuta(c.actualiza);
+        db.gEsAdmin = !c.esperado;
+        db.OpenServerADODB(false, adodb::adUseClient, QString(), true, c.muestraError);
+        EXPECT_EQ(db.gEsAdmin, c.esperado) << (c.actualiza ? c.actualiza : "admin row");
+    }
+    // Without a database name the flag keeps its value.
+    const QString texto = db.gConnString;
+    db.gDBName.clear();
+    db.gEsAdmin = false;
+    db.OpenServerADODB(false, adodb::adUseClient, texto, true, true);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_FALSE(db.gEsAdmin);
+}
+
+TEST_P(BaseDeDatos, ReconexionDevuelveElTiempoDeEspera)
+{
+    DB_Dll& db = Abre();
+    db.gCnn.CommandTimeout = 360;
+    db.ReintentaConectar();
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateOpen);
+    EXPECT_EQ(db.gCnn.CommandTimeout, 360);
+    adodb::Recordset rs;
+    db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
+    EXPECT_EQ(rs.State(), adodb::adStateOpen);
+}
+
+TEST_P(BaseDeDatos, AccesoSinProveedor)
+{
+    DB_Dll& db = gDB();
+    db.gDBName = "C:\\datos\\base.mdb";
+    db.gProveedor = db.pJETOLEDB40();
+    op.Responde(ui::vbOK, "Access");
+    db.OpenLocalADODB(QString(), "User ID", "Password");
+    EXPECT_EQ(db.gConnString, QString("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =C:\\datos\\base.mdb;User ID=;Password=;"));
+    EXPECT_EQ(db.gCnn.State(), adodb::adStateClosed);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// --- recordsets and statements ----------------------------------------------
+
+TEST_P(BaseDeDatos, AbrirRecordsetQuitaElPrefijoYReabre)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    QString sql = "SELECT * FROM @Admin_T_CLIENTES ORDER BY CODIGO";
+    adodb::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QString("SELECT * FROM T_CLIENTES ORDER BY CODIGO"));
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Text("NOMBRE"), QString("PEREZ"));
+    db.AbrirRecordset(QString("SELECT NOMBRE FROM T_CLIENTES WHERE CODIGO = '    22'"), rs);
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Text("NOMBRE"), QString("D'ANGELO"));
+    db.CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    db.CierraRecordset(rs);  // closed: nothing happens
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+TEST_P(BaseDeDatos, ErrorDeAbrirRecordsetPasaPorLaRutinaYElLog)
+{
+    DB_Dll& db = Abre();
+    adodb::Recordset rs;
+    op.Responde(ui::vbRetry, "Ha ocurrido el Siguiente Error (").Responde(ui::vbAbort, "Ha ocurrido el Siguiente Error (");
+    db.AbrirRecordset(QString("SELECT * FROM NO_EXISTE"), rs);
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_TRUE(op.Preguntas()[0].titulo.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+    EXPECT_EQ(op.Preguntas()[0].botones, 18);
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 2);
+    const QRegularExpression forma("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - AbrirRecordset Mensaje "
+                                   "Ha ocurrido el Siguiente Error \\(-?\\d+\\) \\S.* Respondió : (Reintentar|Abortar)$");
+    EXPECT_TRUE(forma.match(lineas[0]).hasMatch()) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].endsWith(" Respondió : Reintentar"));
+    EXPECT_TRUE(lineas[1].endsWith(" Respondió : Abortar"));
+    EXPECT_EQ(lineas[0].mid(19, 38), QString(" Rutina: - AbrirRecordset Mensaje Ha o"));
+}
+
+TEST_P(BaseDeDatos, EjecutaConsultaSQLDejaLosErroresAlLlamador)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    db.gEsAdmin = false;
+    // A statement only loses the prefix, it never takes the views.
+    QString sql = "UPDATE @Admin_T_CLIENTES SET NUMERO = 5 WHERE CODIGO = '     1'";
+    long filas = 0;
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(sql, QString("UPDATE T_CLIENTES SET NUMERO = 5 WHERE CODIGO = '     1'"));
+    EXPECT_EQ(filas, 1);
+    sql = "UPDATE MA_CUENTAS SET X = 1";
+    QString copia = sql;
+    db.EjecutaConsultaSQL(copia, filas);
+    EXPECT_EQ(copia, sql);
+    db.gCnn.errors().Clear();
+
+    // A duplicate key: no message, the error stays in the list.
+    db.EjecutaConsultaSQL(QString("INSERT INTO T_CLIENTES (CODIGO) VALUES ('     1')"));
+    ASSERT_GT(db.gCnn.errors().Count(), 0);
+    const long nativo = db.gCnn.errors().Item(0).NativeError;
+    EXPECT_TRUE(nativo == 2627 || nativo == 2601) << nativo;
+    db.gCnn.errors().Clear();
+
+    // A value too long for its column is an error the caller sees.
+    op.Responde(ui::vbOK);
+    db.EjecutaConsultaSQL(QString("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('    44', '"
+                                  + QString(40, u'x') + "')"));
+    ASSERT_GT(db.gCnn.errors().Count(), 0);
+    EXPECT_EQ(db.gCnn.errors().Item(0).NativeError, 8152);
+    db.gCnn.errors().Clear();
+    EXPECT_FALSE(db.ExisteEnTabla("T_CLIENTES", "44", "CODIGO", nullptr, 8));
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("Aviso al operador!!! - 4"));
+
+    // Statements that carry TRANS never show a message.
+    db.EjecutaConsultaSQL(QString("COMMIT TRANSACTION"));
+    db.gCnn.errors().Clear();
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+TEST_P(BaseDeDatos, EjecutaConsultaSQLConRecordset)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    adodb::Recordset rs;
+    long filas = 0;
+    QString sql = "SELECT COUNT(*) AS N FROM T_CLIENTES";
+    db.EjecutaConsultaSQL(sql, filas, &rs);
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Value("N").toInt(), 3);
+}
+
+// The Oracle runner on a connection whose text names ORACLE (an SQLite file
+// of that name), so that its statements really run.
+TEST(EjecutorOracle, TransaccionesYContador)
+{
+    QTemporaryDir dir;
+    DB_Dll db;
+    db.gServidor = "SQLITE";
+    db.gDBName = dir.filePath("oracle.db");
+    QFile archivo(db.gDBName);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));  // an empty file is an empty database
+    archivo.close();
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), false, false);
+    ASSERT_TRUE(db.gOpenFlag);
+    ASSERT_TRUE(db.gCnn.ConnectionString.contains("oracle"));
+    db.gConnString = "Provider=OraOLEDB.Oracle.1;";  // the dialect rewriting is on
+    long filas = 0;
+    QString sql = "CREATE TABLE A (N int)";
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_TRUE(sql.isEmpty());
+    filas = 0;
+    sql = "BEGIN TRANSACTION\r\nINSERT INTO A VALUES (1) COMMIT TRANSACTION";
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_TRUE(sql.isEmpty());
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
+    sql = "SET NOCOUNT ON";
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(filas, 1);
+    // A failing second statement: the first stays run, the text keeps the rest.
+    sql = "INSERT INTO A VALUES (2) INSERT INTO NO_EXISTE VALUES (3) INSERT INTO A VALUES (4)";
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(filas, 2);
+    EXPECT_TRUE(sql.startsWith("INSERT INTO NO_EXISTE")) << sql.toStdString();
+    EXPECT_GT(db.gCnn.errors().Count(), 0);
+    db.gCnn.errors().Clear();
+    // IF NOT EXISTS in front of a CREATE is dropped, the CREATE runs.
+    sql = "IF NOT EXISTS (SELECT 1 FROM B) CREATE TABLE B (N int)";
+    db.EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(db.gCnn.errors().Count(), 0);
+    EXPECT_TRUE(db.ExisteTablaDB("B"));
+}
+
+// --- lookups -------------------------------------------------------------------
+
+TEST_P(BaseDeDatos, DatosTabla)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    struct {
+        const char* valor;
+        const char* devuelto;
+        int tipo;
+        const char* condicion;
+        bool usaTrim;
+        const char* esperado;
+    } casos[] = {
+        {"1", "NOMBRE", 8, "", true, "PEREZ"},                 // right-aligned key found from the bare code
+        {"1", "NOMBRE", 8, "", false, ""},                     // without trim the width counts
+        {"     1", "NOMBRE", 8, "", false, "PEREZ"},
+        {"99", "NOMBRE", 8, "", true, ""},                     // no row
+        {"33", "NOMBRE", 8, "", true, ""},                     // NULL column
+        {"22", "NUMERO", 8, "   ", true, "22"},                // blank condition adds no AND
+        {"1", "NOMBRE", 8, "NUMERO = 1", true, "PEREZ"},
+        {"1", "NOMBRE", 8, "NUMERO = 2", true, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(db.DatosTabla("T_CLIENTES", c.valor, c.devuelto, "CODIGO", c.tipo, c.condicion, c.usaTrim),
+                  QString(c.esperado))
+            << c.valor << " " << c.devuelto;
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "22", "CODIGO", "NUMERO", 3), QString("    22"));
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "22abc", "CODIGO", "NUMERO", 3), QString("    22"));
+    // An apostrophe in the searched value finds the row that holds it.
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "D'ANGELO", "NUMERO", "NOMBRE", 8), QString("22"));
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "x' OR '1'='1", "NOMBRE", "CODIGO", 8, "", true), QString());
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+TEST_P(BaseDeDatos, ExisteEnTabla)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "1", "CODIGO", nullptr, 8));
+    EXPECT_FALSE(db.ExisteEnTabla("T_CLIENTES", "9", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "D'ANGELO", "NOMBRE", nullptr, 8));
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "33", "NUMERO", nullptr, 3));
+    // A condition replaces the key test, with or without its own WHERE.
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "zz", "NO_ES_COLUMNA", nullptr, 8, " where NUMERO = 22"));
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "zz", "NO_ES_COLUMNA", nullptr, 8, "NUMERO = 33"));
+    EXPECT_FALSE(db.ExisteEnTabla("T_CLIENTES", "1", "CODIGO", nullptr, 8, "NUMERO = 99"));
+    // The caller's recordset is (re)opened on the row.
+    adodb::Recordset rs;
+    db.AbrirRecordset(QString("SELECT * FROM T_CLIENTES"), rs);
+    EXPECT_TRUE(db.ExisteEnTabla("T_CLIENTES", "22", "CODIGO", &rs, 8, "", true));
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Text("NOMBRE"), QString("D'ANGELO"));
+    // Every matching row, untrimmed key.
+    EXPECT_TRUE(db.ExisteEnTablaST("T_CLIENTES", "zz", "CODIGO", &rs, 8, "NUMERO > 1", true));
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_FALSE(db.ExisteEnTablaST("T_CLIENTES", "1", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(db.ExisteEnTablaST("T_CLIENTES", "     1", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+TEST_P(BaseDeDatos, ExisteEnTablaConErrorPregunta)
+{
+    DB_Dll& db = Abre();
+    op.Responde(ui::vbAbort);
+    EXPECT_FALSE(db.ExisteEnTabla("NO_EXISTE", "1", "CODIGO", nullptr, 8));
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("Aviso al Operador"));
+    EXPECT_EQ(op.Preguntas()[0].botones, ui::vbCritical + ui::vbAbortRetryIgnore);
+}
+
+TEST_P(BaseDeDatos, BuscaMaximoYMinimo)
+{
+    DB_Dll& db = Abre();
+    Ejecuta("CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(15) NOT NULL)");
+    EXPECT_EQ(db.BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO").toDouble(), 0.0);
+    EXPECT_EQ(db.BuscaMaximo("V_MA_ARTICULOS", "IDARTICULO", 7).toString(), QString());
+    Ejecuta("INSERT INTO V_MA_ARTICULOS VALUES ('  15')");
+    Ejecuta("INSERT INTO V_MA_ARTICULOS VALUES ('  120')");
+    EXPECT_EQ(db.BuscaMaximo("v_ma_articulos", "IDARTICULO").toDouble(), 15.0);  // text order
+    Ejecuta("INSERT INTO V_MA_ARTICULOS VALUES ('099')");
+    // The greatest code begins with 0: asked again without such codes.
+    EXPECT_EQ(db.BuscaMaximo("v_ma_articulos", "IDARTICULO", 8, "  SUBSTRING(IDARTICULO,1,1) = ' '").toDouble(), 15.0);
+    EXPECT_EQ(db.BuscaMaximo("v_ma_articulos", "IDARTICULO").toDouble(), 15.0);
+    EXPECT_EQ(db.BuscaMinimo("V_MA_ARTICULOS", "IDARTICULO").toDouble(), 120.0);
+    EXPECT_EQ(db.BuscaUltimoCodigo("V_MA_ARTICULOS", "IDARTICULO", 8, "IDARTICULO <> '099'").toDouble(), 15.0);
+    EXPECT_THROW(db.BuscaMaximo("NO_EXISTE", "X"), ErrorDB);
+}
+
+// --- schema --------------------------------------------------------------------
+
+TEST_P(BaseDeDatos, PruebasDeEsquemaYCampos)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    Ejecuta("CREATE VIEW V_CLIENTES AS SELECT CODIGO FROM T_CLIENTES");
+    EXPECT_TRUE(db.ExisteTablaDB(" t_clientes "));
+    EXPECT_TRUE(db.ExisteTablaDB("V_CLIENTES"));
+    EXPECT_FALSE(db.ExisteTablaDB("T_OTRA"));
+    EXPECT_TRUE(db.ExisteCampoDB("T_CLIENTES", " nombre "));
+    EXPECT_FALSE(db.ExisteCampoDB("T_CLIENTES", "APELLIDO"));
+
+    EXPECT_TRUE(db.VerCampoDB("T_OTRA", "X", true, "int", true));
+    EXPECT_FALSE(db.ExisteTablaDB("T_OTRA"));
+    EXPECT_TRUE(db.VerCampoDB("T_CLIENTES", "APELLIDO", false, "varchar(20)", true));
+    EXPECT_FALSE(db.ExisteCampoDB("T_CLIENTES", "APELLIDO"));
+    EXPECT_TRUE(db.VerCampoDB("T_CLIENTES", "APELLIDO", true, "varchar(20)", true));
+    EXPECT_TRUE(db.ExisteCampoDB("T_CLIENTES", "APELLIDO"));
+    db.AddField("T_CLIENTES", "ESTADO", "int", false, 0);
+    EXPECT_EQ(db.gCnn.errors().Count(), 0);
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "1", "ESTADO", "CODIGO", 8, "", true), QString("0"));
+
+    db.gProveedor = "OraOLEDB.Oracle.1";
+    EXPECT_TRUE(db.ExisteCampoDB("T_CLIENTES", "CUALQUIERA"));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+// --- error routine -------------------------------------------------------------
+
+TEST_P(BaseDeDatos, RutinaDeErrores)
+{
+    DB_Dll& db = gDB();
+    EXPECT_EQ(db.TratamientoErrores(adodb::Status{0, "nada", "src"}), 0);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_FALSE(QFile::exists(db.RutaLogErrores()));
+
+    op.Responde(ui::vbIgnore).Responde(ui::vbOK);
+    EXPECT_EQ(db.TratamientoErrores(adodb::Status{static_cast<long>(0x80040E14L), "  mal  ", "Proveedor"}), 5);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("Proveedor Aviso al operador!!! - 5 "));
+    EXPECT_EQ(op.Preguntas()[0].texto, QString("Ha ocurrido el Siguiente Error (-2147217900) mal"));
+    const QString otro = datos.filePath("otro.log");
+    db.ArchivoErrores(otro);
+    EXPECT_EQ(db.ArchivoErrores().toString(), otro);
+    EXPECT_EQ(db.TratamientoErrores(adodb::Status{7, "x", "S"}, ui::vbOKOnly, "Rutina1"), 1);
+    EXPECT_EQ(op.Preguntas()[1].titulo, QString("S - Rutina1 Aviso al operador!!! - 5 "));
+
+    db.ArchivoErrores(QString());
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_EQ(lineas[0].mid(19), QString(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (-2147217900) mal Respondió : Ignorar"));
+    const QStringList otras = LeeArchivo(otro).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(otras.size(), 1);
+    EXPECT_EQ(otras[0].mid(19), QString(" Rutina: - Rutina1 Mensaje Ha ocurrido el Siguiente Error (7) x Respondió : "));
+    EXPECT_EQ(otras[0].left(10), QDate::currentDate().toString("MM-dd-yyyy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::ValuesIn(testsupport::Engines()), apoyo::NombreMotor);
+
+}  // namespace
