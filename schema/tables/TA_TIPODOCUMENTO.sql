@@ -1,7 +1,7 @@
--- Document types.
+-- Document types; Codigo is the key in its stored 4-character form (what guests and customers carry).
 CREATE TABLE TA_TIPODOCUMENTO (
-    TipoDocumento CHAR(4) NOT NULL,
+    Codigo CHAR(4) NOT NULL,
     Descripcion VARCHAR(100),
-    Codigo VARCHAR(4),
-    CONSTRAINT PK_TA_TIPODOCUMENTO PRIMARY KEY (TipoDocumento)
+    TipoDocumento CHAR(4),
+    CONSTRAINT PK_TA_TIPODOCUMENTO PRIMARY KEY (Codigo)
 );
