@@ -185,6 +185,14 @@ EditorCelda::EditorCelda(VistaGrilla* vista) : QLineEdit(vista->viewport()), vis
     connect(vista, &VistaGrilla::teclaEscrita, this, [this](int k) { Abrir(k); });
     connect(vista, &VistaGrilla::focoRecibido, this, [this] { Escribe(); });
     connect(g, &Grilla::saliendoCelda, this, [this] { Escribe(); });
+    // An edited cell that goes away takes the edit with it.
+    auto revisa = [this] {
+        Grilla* gr = vista_->grilla();
+        if (isVisible() && (fila_ >= gr->Rows() || columna_ >= gr->Cols()))
+            hide();
+    };
+    connect(g, &QAbstractItemModel::rowsRemoved, this, revisa);
+    connect(g, &QAbstractItemModel::columnsRemoved, this, revisa);
 }
 
 void EditorCelda::Abrir(int keyAscii)
