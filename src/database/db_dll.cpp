@@ -1,7 +1,3 @@
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/db_dll.h"
 
 #include "database/carpetas.h"

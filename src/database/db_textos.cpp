@@ -1,9 +1,5 @@
 // The database object's SQL text services: restricted views and the
 // administration prefix, the Oracle dialect, literals and name helpers.
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/db_dll.h"
 #include "database/textosql.h"
 

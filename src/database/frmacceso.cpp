@@ -1,7 +1,3 @@
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/frmacceso.h"
 
 #include "database/db_dll.h"
@@ -220,6 +216,12 @@ void FrmAcceso::bcAceptar_Click()
     done(QDialog::Accepted);
 }
 
+void FrmAcceso::reject()
+{
+    Aceptar = false;
+    QDialog::reject();
+}
+
 void FrmAcceso::bcCancelar_Click()
 {
     Aceptar = false;
@@ -246,7 +248,7 @@ bool FrmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
 
 QString FrmAcceso::HerramientaODBC()
 {
-    return platform::lib::Estacion::ArchivoDatos(QStringLiteral("RegistraODBC"));
+    return platform::lib::Estacion::CarpetaPrograma() + QStringLiteral("/RegistraODBC");
 }
 
 void FrmAcceso::CmdRegistrar_Click()

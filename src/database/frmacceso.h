@@ -43,8 +43,8 @@ public:
     // The registered connection last looked up.
     const database::ConexionRegistrada& Buscada() const { return buscada_; }
     QString Puerto() const { return puerto_; }
-    // The program started after a registration (file of the data folder);
-    // empty: none.
+    // The program started after a registration when present: the file
+    // "RegistraODBC" of the program folder.
     static QString HerramientaODBC();
 
 public slots:
@@ -53,6 +53,8 @@ public slots:
     void CmdRegistrar_Click();
 
 protected:
+    // Esc cancels.
+    void reject() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -1,7 +1,3 @@
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/stuff3.h"
 
 #include "database/carpetas.h"
@@ -50,10 +46,8 @@ QString stuff3::ClaveEliminacion()
 
 QString stuff3::RutaArchivoErrores(const QTime& momento)
 {
-    QString carpeta = database::RecortaBlancos(qEnvironmentVariable("TEMP"));
-    if (carpeta.isEmpty())
-        carpeta = platform::lib::FuncionesSistema::DirectorioTemporal();
-    return FuncionesGenerales::AgregaBarra(carpeta) + QStringLiteral("Script") + QString::number(momento.hour())
+    // The station's private temporary folder (it already follows TEMP).
+    return FuncionesGenerales::AgregaBarra(platform::lib::Estacion::CarpetaTemporal()) + QStringLiteral("Script") + QString::number(momento.hour())
         + QString::number(momento.minute()) + QString::number(momento.second()) + QStringLiteral(".TXT");
 }
 

@@ -34,8 +34,8 @@ public:
 
     // The access code in force (setting, default as the suite's).
     static QString ClaveEliminacion();
-    // The error file a run started at `momento` writes (folder: TEMP, else the
-    // temporary folder).
+    // The error file a run started at `momento` writes, in the station's
+    // private temporary folder.
     static QString RutaArchivoErrores(const class QTime& momento);
     // The value of "@ParametroAdicional" of the command line.
     static QString ParametroAdicional();

@@ -3,10 +3,6 @@
 // password.
 #pragma once
 
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorguionado.h"

@@ -255,6 +255,42 @@ TEST_P(BaseDeDatos, ErrorDeAbrirRecordsetPasaPorLaRutinaYElLog)
     EXPECT_EQ(lineas[0].mid(19, 38), QString(" Rutina: - AbrirRecordset Mensaje Ha o"));
 }
 
+// A lost connection (the server ends the session) comes back silently; when
+// it does not, the operator is asked and No ends the program.
+TEST_P(BaseDeDatos, ConexionPerdida)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that can end the session";
+    DB_Dll& db = Abre();
+    bool fin = false;
+    db.FinPrograma = [&] { fin = true; };
+    auto corta = [&] {
+        db.EjecutaConsultaSQL(QString("SELECT pg_terminate_backend(pg_backend_pid())"));
+    };
+    corta();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Value("UNO").toInt(), 1);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_FALSE(fin);
+
+    corta();
+    db.gCnn.ConnectionString = "PROVIDER=SQLOLEDB;Server=pg:127.0.0.1:1;Database =x;UId=postgres;Pwd=;";
+    op.Responde(ui::vbYes, "Se perdio la conexion con la base de datos " + partes.base)
+        .Responde(ui::vbNo, "Elija NO para cerrar la aplicacion");
+    db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
+    EXPECT_TRUE(fin);
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
+    EXPECT_EQ(op.Preguntas()[0].botones, ui::vbYesNo + ui::vbCritical);
+    EXPECT_TRUE(op.Preguntas()[0].texto.startsWith("\r\n\r\n\r\nSe perdio la conexion con la base de datos "));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 TEST_P(BaseDeDatos, EjecutaConsultaSQLDejaLosErroresAlLlamador)
 {
     DB_Dll& db = Abre();

@@ -16,13 +16,11 @@ protected:
     void SetUp() override
     {
         ConMotor::SetUp();
-        qputenv("TEMP", datos.path().toUtf8());
         platform::lib::Estacion::EstableceArgumentosComando({});
         Abre();
     }
     void TearDown() override
     {
-        qunsetenv("TEMP");
         platform::lib::Estacion::EstableceArgumentosComando({});
         ConMotor::TearDown();
     }

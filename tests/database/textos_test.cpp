@@ -1,9 +1,5 @@
 // SQL text services of the database object: restricted views, the Oracle
 // dialect, literals, type classifiers and name helpers.
-#include <cstdio>
-#ifdef EOF
-#undef EOF
-#endif
 #include "database/db_dll.h"
 
 #include <QDateTime>
