@@ -315,6 +315,15 @@ public:
     // SQLite: column -> (table -> text-typed), for + on texts.
     QHash<QString, QHash<QString, bool>> textColumns;
     bool textColumnsLoaded = false;
+    // SQLite: prepared statements by text, reused while the schema stays.
+    QHash<QString, sqlite3_stmt*> statements;
+
+    void dropStatements()
+    {
+        for (sqlite3_stmt* st : std::as_const(statements))
+            sqlite3_finalize(st);
+        statements.clear();
+    }
 
     Status fail(const Error& e)
     {
@@ -334,6 +343,7 @@ public:
     {
         if (engine == Engine::None)
             return;
+        dropStatements();
         if (db.isValid()) {
             db.close();
         }
@@ -359,13 +369,14 @@ public:
     bool runSql(const QString& sql, bool wantRows, RowSet* rs, long* affected, Error* err,
                 const QVariantList& binds = {});
     bool runSqlite(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
+    bool stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool runQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool applyTimeout(Error* err);
     bool transaction(tsql::Statement::Kind kind, Error* err);
     void schemaChanged(const QString& table);
     void refreshSqliteFixups(const QString& table);
     bool probeText(const QString& column, const QStringList& tables);
-    bool singleValue(const QString& sql, QVariant* v, Error* err);
+    bool singleValue(const QString& sql, QVariant* v, Error* err, const QVariantList& binds = {});
 
     // Columns of a table: name, declared type, key, identity, nullable.
     struct ColumnMeta {
@@ -612,6 +623,7 @@ void ConnectionImpl::schemaChanged(const QString& table)
 {
     translator->ClearCache();
     textColumnsLoaded = false;
+    dropStatements();
     if (engine == Engine::SQLite && !table.isEmpty())
         refreshSqliteFixups(table);
 }
@@ -758,6 +770,10 @@ std::vector<ConnectionImpl::ColumnMeta> ConnectionImpl::tableColumns(const QStri
 
 bool ConnectionImpl::runSqlite(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
+    // A single statement seen before runs on its prepared form.
+    if (sqlite3_stmt* cached = statements.value(sql)) {
+        return stepSqlite(cached, true, rows, affected, err, binds);
+    }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* const end = tail + utf8.size();
@@ -769,9 +785,26 @@ bool ConnectionImpl::runSqlite(const QString& sql, RowSet* rows, long* affected,
             *err = mapSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)));
             return false;
         }
+        const bool single = tail == utf8.constData() && QByteArray(next, static_cast<int>(end - next)).trimmed().isEmpty();
         tail = next;
         if (!st)
             continue;  // blank tail
+        if (single) {
+            if (statements.size() >= 256)
+                dropStatements();
+            statements.insert(sql, st);
+        }
+        if (!stepSqlite(st, single, rows, affected, err, binds))
+            return false;
+    }
+    return true;
+}
+
+bool ConnectionImpl::stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err,
+                                const QVariantList& binds)
+{
+    int rc = SQLITE_OK;
+    {
         for (int b = 0; b < binds.size(); ++b) {
             const QVariant& v = binds[b];
             if (v.isNull()) {
@@ -855,12 +888,22 @@ bool ConnectionImpl::runSqlite(const QString& sql, RowSet* rows, long* affected,
         }
         if (rc != SQLITE_DONE) {
             *err = mapSqlite(sqlite3_extended_errcode(lite), QString::fromUtf8(sqlite3_errmsg(lite)));
-            sqlite3_finalize(st);
+            if (keep) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            } else {
+                sqlite3_finalize(st);
+            }
             return false;
         }
         if (affected && ncol == 0 && !sqlite3_stmt_readonly(st))
             *affected = sqlite3_changes(lite);
-        sqlite3_finalize(st);
+        if (keep) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            sqlite3_finalize(st);
+        }
     }
     return true;
 }
@@ -943,10 +986,10 @@ bool ConnectionImpl::runSql(const QString& sql, bool wantRows, RowSet* rs, long*
     return ok;
 }
 
-bool ConnectionImpl::singleValue(const QString& sql, QVariant* v, Error* err)
+bool ConnectionImpl::singleValue(const QString& sql, QVariant* v, Error* err, const QVariantList& binds)
 {
     RowSet rs;
-    if (!runSql(sql, true, &rs, nullptr, err))
+    if (!runSql(sql, true, &rs, nullptr, err, binds))
         return false;
     *v = (!rs.rows.empty() && !rs.rows[0].empty()) ? rs.rows[0][0] : QVariant();
     return true;
@@ -1028,7 +1071,7 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
             if (st.usesTrancount)
                 cond.replace(tsql::TrancountMark, QString::number(tranLevel));
             QVariant v;
-            if (!singleValue(cond, &v, err))
+            if (!singleValue(cond, &v, err, st.params))
                 return false;
             if (!runList(v.toInt() == 1 ? st.thenPart : st.elsePart, rs, affected, err))
                 return false;
@@ -1040,7 +1083,7 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
                 sql.replace(tsql::TrancountMark, QString::number(tranLevel));
             RowSet local;
             long changed = -1;
-            if (!runSql(sql, st.returnsRows || rs, &local, &changed, err))
+            if (!runSql(sql, st.returnsRows || rs, &local, &changed, err, st.params))
                 return false;
             if (local.hasRows && rs)
                 *rs = std::move(local);

@@ -187,7 +187,12 @@ const QSet<QString>& keywords()
 
 bool isKeyword(const Token& t)
 {
-    return t.kind == Token::Word && keywords().contains(t.text.toLower());
+    if (t.kind != Token::Word || t.text.size() > 10)
+        return false;
+    QChar buf[10];
+    for (qsizetype i = 0; i < t.text.size(); ++i)
+        buf[i] = t.text[i].toLower();
+    return keywords().contains(QStringView(buf, t.text.size()).toString());
 }
 
 // Names that T-SQL lets stand unquoted but the target engines reserve.
@@ -277,6 +282,15 @@ private:
     bool functionIsText(int word, int lp) const;
     bool columnIsText(const Token& t) const;
     QStringList tables_;
+    bool bindLiterals_ = false;
+    void literal(QString& out, bool space, QVariant value, Statement* st)
+    {
+        st->params.push_back(std::move(value));
+        if (space && !out.isEmpty())
+            out += u' ';
+        out += u'?';
+        out += QString::number(st->params.size());
+    }
     // DDL
     void createTable(int s, int e, std::vector<Statement>& out);
     void createIndex(int s, int e, std::vector<Statement>& out);
@@ -483,7 +497,9 @@ void Worker::parseIf(int& i, int end, std::vector<Statement>& out)
     }
     Statement st;
     st.kind = Statement::If;
+    bindLiterals_ = !pg();
     const QString cond = render(c, j, &st);
+    bindLiterals_ = false;
     st.sql = QStringLiteral("SELECT CASE WHEN ") + cond + QStringLiteral(" THEN 1 ELSE 0 END");
     i = j;
     parseOne(i, end, st.thenPart);
@@ -619,7 +635,9 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
                 return;
             }
     }
+    bindLiterals_ = !pg() && !st.changesSchema;
     st.sql = render(s, e, &st);
+    bindLiterals_ = false;
     out.push_back(std::move(st));
 }
 
@@ -1026,7 +1044,9 @@ QString Worker::render(int b, int e, Statement* st)
             out += sp + name(t);
             break;
         case Token::String:
-            if (pg() && comparedLiteral(i)) {
+            if (bindLiterals_ && st) {
+                literal(out, t.space, t.text, st);
+            } else if (pg() && comparedLiteral(i)) {
                 QString v = t.text;
                 while (v.endsWith(u' '))
                     v.chop(1);
@@ -1036,7 +1056,13 @@ QString Worker::render(int b, int e, Statement* st)
             }
             break;
         case Token::Number:
-            out += sp + t.text;
+            if (bindLiterals_ && st && comparedLiteral(i)) {
+                bool whole = false;
+                const qlonglong v = t.text.toLongLong(&whole);
+                literal(out, t.space, whole ? QVariant(v) : QVariant(t.text.toDouble()), st);
+            } else {
+                out += sp + t.text;
+            }
             break;
         case Token::Variable:
             if (t.text.compare(QLatin1String("@@identity"), Qt::CaseInsensitive) == 0

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,9 @@ struct Statement {
     bool changesSchema = false;
     QString table;            // the table a CREATE/ALTER TABLE defined (SQLite fix-ups)
     bool usesTrancount = false;  // sql holds TrancountMark where @@TRANCOUNT stood
+    // SQLite: the statement's literals as values for ?1, ?2... in sql, so
+    // that statements of one shape share a prepared statement.
+    QVariantList params;
     std::vector<Statement> thenPart, elsePart;  // If
 };
 
