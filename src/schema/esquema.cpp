@@ -449,6 +449,25 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
     });
 }
 
+adodb::Status CrearConfiguracionEstadisticas(adodb::Connection& cn, const Definicion& def) {
+    static const QString tabla = QStringLiteral("TA_CONFIGURACION");
+    if (Objetos(cn).count(tabla)) return {};
+    for (const Archivo& a : def.Tablas()) {
+        if (a.nombre.compare(tabla, Qt::CaseInsensitive) != 0) continue;
+        return EnTransaccion(cn, [&]() -> adodb::Status {
+            for (const QString& s : a.sentencias) {
+                auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre, s);
+                if (!st) return st;
+            }
+            return {};
+        });
+    }
+    adodb::Status st;
+    st.Number = adodb::adErrNoSuchTable;
+    st.Description = QStringLiteral("schema: the definition has no table ") + tabla;
+    return st;
+}
+
 adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def) {
     return EnTransaccion(cn, [&]() -> adodb::Status {
         for (const Archivo& a : def.Demo())

@@ -76,6 +76,10 @@ adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::I
 // way (missing tables, columns, indexes and the views).
 adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 
+// The statistics database holds only the configuration table: creates it
+// there, from the same definition, when it is missing.
+adodb::Status CrearConfiguracionEstadisticas(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
+
 // Runs the demo hotel's rows in order, in one transaction.
 adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 

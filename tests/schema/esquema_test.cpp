@@ -341,6 +341,18 @@ TEST_P(SchemaEngine, UnPasoFallidoNoDejaCambios) {
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM T_A", "N").toInt(), 1);
 }
 
+// The statistics database gets the configuration table alone, once.
+TEST_P(SchemaEngine, BaseDeEstadisticasSoloConLaConfiguracion) {
+    Abrir(testsupport::FreshDatabase(GetParam()));
+    auto st = schema::CrearConfiguracionEstadisticas(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    Ejecutar("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('FMT_ESTADISTICAFH', 'SI', '', 'DATOS', 0)");
+    st = schema::CrearConfiguracionEstadisticas(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'FMT_ESTADISTICAFH'", "Valor").toString().trimmed(), "SI");
+    EXPECT_EQ(Objetos().size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, SchemaEngine, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& info) { return info.param; });
 
