@@ -169,9 +169,14 @@ const QString kHoraLarga = QStringLiteral("HH:mm:ss");
 void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
                       bool modoBloque)
 {
+    Ejecutar(rutaScript, ventana, filtro, autorizado, modoBloque, gDB());
+}
+
+void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+                      bool modoBloque, DB_Dll& db)
+{
     if (rutaScript.isEmpty())
         return;
-    DB_Dll& db = gDB();
     const QString titulo = database::TituloPrograma();
     const QString rutaErrores = RutaArchivoErrores(QTime::currentTime());
     g_ultimoArchivo = rutaErrores;

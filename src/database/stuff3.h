@@ -17,6 +17,7 @@
 #include <QString>
 
 class QWidget;
+class DB_Dll;
 
 class stuff3 {
 public:
@@ -25,6 +26,11 @@ public:
     // given. `modoBloque`: block mode instead of GO mode.
     static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
                          bool modoBloque);
+    // The same on another database object: SQLite and PostgreSQL cannot
+    // switch the main connection to another database with USE, so a script
+    // meant for the statistics database runs on that database's own object.
+    static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+                         bool modoBloque, DB_Dll& destino);
 
     static void MuestraProgreso(const QString& texto, QWidget* ventana);
     static void ActualizaProgreso(QWidget* picStatus, double valor, double maximo, bool exacto,

@@ -152,6 +152,22 @@ TEST_P(Script, GuardiaDeBorrado)
     EXPECT_EQ(op.Preguntas().size(), 1);
 }
 
+TEST_P(Script, OtroObjeto)
+{
+    // A second object on the same database: the script runs through it.
+    DB_Dll otro;
+    otro.gServidor = partes.servidor;
+    otro.gDBName = partes.base;
+    otro.gUsuario = partes.usuario;
+    otro.gUserPassWord = partes.clave;
+    otro.OpenServerADODB(false, adodb::adUseClient, QString(), false, false);
+    ASSERT_TRUE(otro.gOpenFlag);
+    gDB().gCnn.Close();
+    stuff3::Ejecutar(Escribe("CREATE TABLE T_H (N int)\r\n"), nullptr, QString(), autorizado, false, otro);
+    EXPECT_TRUE(otro.ExisteTablaDB("T_H"));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(Script, ModoBloque)
 {
     const QString ruta = Escribe("IF NOT EXISTS (SELECT 1 FROM T_F) SELECT 1\r\n"
