@@ -631,6 +631,18 @@ void AbrePropio(adodb::Recordset& rs, const QString& sql, adodb::Connection& cnn
         throw ErrorDB(st);
 }
 
+// The leading number of a column of the first row; null when there is no row.
+QVariant NumeroPrimeraFila(const QString& sql, adodb::Connection& cnn, const QString& campo)
+{
+    adodb::Recordset rs;
+    AbrePropio(rs, sql, cnn);
+    if (rs.BOF() || rs.EOF())
+        return QVariant();
+    const double v = Val(TextoCampo(rs, campo));
+    rs.Close();
+    return v;
+}
+
 }  // namespace
 
 QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
@@ -667,13 +679,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
         + QStringLiteral("  with(nolock) ");
     if (!Condicion.isEmpty())
         sql += QStringLiteral(" WHERE ") + Condicion.trimmed();
-    adodb::Recordset rs;
-    AbrePropio(rs, sql, gCnn);
-    if (rs.BOF() || rs.EOF())
-        return QVariant();
-    const double v = Val(TextoCampo(rs, QStringLiteral("MENOR")));
-    rs.Close();
-    return v;
+    return NumeroPrimeraFila(sql, gCnn, QStringLiteral("MENOR"));
 }
 
 QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant&,
@@ -682,13 +688,7 @@ QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCa
     QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
     if (!Condicion.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + Condicion;
-    adodb::Recordset rs;
-    AbrePropio(rs, sql, gCnn);
-    if (rs.BOF() || rs.EOF())
-        return QVariant();
-    const double v = Val(TextoCampo(rs, QStringLiteral("MAYOR")));
-    rs.Close();
-    return v;
+    return NumeroPrimeraFila(sql, gCnn, QStringLiteral("MAYOR"));
 }
 
 // ---------------------------------------------------------------------------

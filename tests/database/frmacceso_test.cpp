@@ -155,6 +155,16 @@ TEST_P(Acceso, ElPasoDelDialogoDeOpenServerADODB)
     EXPECT_EQ(db.gCnn.State(), adodb::adStateClosed);
 }
 
+TEST_P(Acceso, EscapeCancela)
+{
+    FrmAcceso f;
+    f.Aceptar = true;
+    f.show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.Aceptar);
+    EXPECT_EQ(f.result(), int(QDialog::Rejected));
+}
+
 TEST(BasesTxt, CamposConComillas)
 {
     EXPECT_EQ(BasesRegistradas::Campos("\"A / B\", b ,c,d,e:1"), QStringList({"A / B", "b", "c", "d", "e:1"}));
