@@ -14,8 +14,11 @@
 #include "platform/ui/operador.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <memory>
 
 namespace ModGlobal {
@@ -48,6 +51,52 @@ void EjecutaScriptPrincipal(const QString& script)
 
 // The suite's files of the "program folder" live in the station's data folder.
 QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
+
+// A database of its own name on the main connection's PostgreSQL server,
+// created with the main login's rights. The database platform runs no
+// CREATE DATABASE, so this goes through a short-lived connection of its own.
+bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
+{
+    QString hostPuerto = principal.gServidor;
+    for (const char* prefijo : {"postgresql://", "postgres:", "pg:"})
+        if (hostPuerto.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive)) {
+            hostPuerto = hostPuerto.mid(static_cast<int>(qstrlen(prefijo)));
+            break;
+        }
+    QString host = hostPuerto;
+    int puerto = 5432;
+    const qsizetype dosPuntos = hostPuerto.lastIndexOf(QLatin1Char(':'));
+    if (dosPuntos > 0) {
+        host = hostPuerto.left(dosPuntos);
+        puerto = hostPuerto.mid(dosPuntos + 1).toInt();
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    static int contador = 0;
+    const QString conexion = QStringLiteral("estadisticas-%1").arg(++contador);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexion);
+        db.setHostName(host);
+        db.setPort(puerto);
+        db.setDatabaseName(principal.gDBName);
+        db.setUserName(principal.gUsuario);
+        db.setPassword(principal.gUserPassWord);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(nombre);
+            if (q.exec()) {
+                ok = q.next();
+                if (!ok)
+                    ok = QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(nombre));
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conexion);
+    return ok;
+}
 
 QString TablaConfiguracion()
 {
@@ -142,27 +191,30 @@ bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos)
     if (!principal.gOpenFlag || !EsIdentificador(BaseDeDatos))
         return false;
     switch (principal.gCnn.engine()) {
-    case adodb::Engine::SQLite:
-        return true;  // the file is created when it is first opened
+    case adodb::Engine::SQLite: {
+        // An empty file beside the main one; the connection resolves a
+        // relative name as it does the main one's.
+        QString archivo = NombreBaseEstadisticas(principal, BaseDeDatos);
+        if (QFileInfo(archivo).isRelative()) {
+            const QString base = qEnvironmentVariable("RECEPCION_DATA");
+            archivo = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(archivo);
+        }
+        if (QFileInfo::exists(archivo))
+            return true;
+        QFile f(archivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
     case adodb::Engine::SqlServer: {
         const QString texto = QStringLiteral("IF DB_ID(N'%1') IS NULL CREATE DATABASE [%1] COLLATE Latin1_General_CI_AI")
                                   .arg(BaseDeDatos);
         const adodb::Status s = principal.gCnn.Execute(texto, nullptr, adodb::adExecuteNoRecords);
         return s.ok();
     }
-    case adodb::Engine::PostgreSQL: {
-        adodb::Recordset rs;
-        const QString consulta = QStringLiteral("SELECT datname FROM pg_database WHERE datname = '%1'").arg(BaseDeDatos);
-        const adodb::Status s = rs.Open(consulta, &principal.gCnn);
-        const bool existe = s.ok() && !rs.EOF();
-        rs.Close();
-        if (!s.ok())
-            return false;
-        if (existe)
-            return true;
-        return principal.gCnn.Execute(QStringLiteral("CREATE DATABASE [%1]").arg(BaseDeDatos), nullptr,
-                                      adodb::adExecuteNoRecords).ok();
-    }
+    case adodb::Engine::PostgreSQL:
+        return CreaBasePostgres(principal, BaseDeDatos);
     default:
         return false;
     }
