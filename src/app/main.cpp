@@ -1,12 +1,18 @@
+#include "platform/lib/estacion.h"
+#include "platform/ui/operadorqt.h"
+#include "startup/principalhotel.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Control de Habitaciones"));
-    w.resize(1024, 700);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("recepcion"));
+    platform::ui::OperadorQt operador;
+    platform::ui::OperadorInstalado instalado(operador);
+
+    startup::PrincipalHotel entrada;
+    if (entrada.Main(platform::lib::Estacion::ArgumentosComando()) != startup::PrincipalHotel::Resultado::VentanaControl)
+        return 1;
     return app.exec();
 }

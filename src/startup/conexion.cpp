@@ -13,11 +13,11 @@
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "startup/formatos.h"
 #include "startup/servicios.h"
 
 #include <QFileInfo>
 #include <QTime>
-#include <cmath>
 #include <cstdlib>
 
 namespace ModGlobal {
@@ -28,23 +28,8 @@ namespace {
 
 const QString kTexto = QStringLiteral("'");
 
-// The number at the start of a text (0 when it does not begin with one),
-// rounded half to even to a whole number.
-long NumeroInicial(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    bool punto = false;
-    while (i < t.size() && (t[i].isDigit() || (t[i] == QLatin1Char('.') && !punto))) {
-        punto = punto || t[i] == QLatin1Char('.');
-        ++i;
-    }
-    bool ok = false;
-    const double d = t.left(i).toDouble(&ok);
-    return ok ? static_cast<long>(std::nearbyint(d)) : 0;
-}
+// The number at the start of a text, rounded half to even.
+long Numero(const QString& texto) { return static_cast<long>(RedondeoPar(NumeroInicial(texto))); }
 
 bool EsSi(const QString& valor) { return valor.compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -75,7 +60,7 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
     const QString flat = platform::lib::ArchivoIni::LeeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
                                                            c.gClaveEstacion, QStringLiteral("FlatToolbars"),
                                                            QStringLiteral("1"));
-    c.gFlatToolbars = static_cast<int>(NumeroInicial(flat));
+    c.gFlatToolbars = static_cast<int>(Numero(flat));
 
     if (!db.gOpenFlag) {
         const LineaComandoSuite l = LineaComandoSuite::Lee(linea);
@@ -170,7 +155,7 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gUnidadMedidaM3 = Cfg(QStringLiteral("UNIDADDEMEDIDA_M3")).trimmed();
     c.gUnidadMedidaBL = Cfg(QStringLiteral("UNIDADDEMEDIDA_BL")).trimmed();
     c.gUnidadMedidaKG = Cfg(QStringLiteral("UNIDADDEMEDIDA_KG")).trimmed();
-    c.gPeriodo = NumeroInicial(Cfg(QStringLiteral("PERIODO")));
+    c.gPeriodo = Numero(Cfg(QStringLiteral("PERIODO")));
     c.gRazonSocialPorUneg = EsSi(Cfg(QStringLiteral("RazonSocialPorUneg")).trimmed());
     c.gValidarAlSalir = true;
 
@@ -186,9 +171,9 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gUtilizarFechaDia = EsSi(Cfg(QStringLiteral("UTILIZARFECHADIA")));
     c.gAsignacionAutomaticaLoteING = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
     c.gAsignacionAutomaticaLoteINGOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
-    long condicion = NumeroInicial(Cfg(QStringLiteral("CONDIVAEMPRESA")));
+    long condicion = Numero(Cfg(QStringLiteral("CONDIVAEMPRESA")));
     if (condicion == 0)
-        condicion = NumeroInicial(Cfg(QStringLiteral("CONDIVA")));
+        condicion = Numero(Cfg(QStringLiteral("CONDIVA")));
     c.gCondIvaEmpresa = condicion == 0 ? 1 : static_cast<int>(condicion);
 }
 

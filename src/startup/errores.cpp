@@ -26,25 +26,24 @@ QString CarpetaLogErrores()
 
 int GTratamientoErrores(const CodigoError& CodErr, int Botones, const QString& Rutina)
 {
-    QFile log(CarpetaLogErrores() + QStringLiteral("JQERR.LOG"));
-    const bool abierto = log.open(QIODevice::Append | QIODevice::WriteOnly);
+    // The log is opened before the question, so that it exists afterwards
+    // even when nothing was asked.
+    const QString ruta = CarpetaLogErrores() + QStringLiteral("JQERR.LOG");
+    {
+        QFile log(ruta);
+        if (log.open(QIODevice::Append | QIODevice::WriteOnly))
+            log.close();
+    }
 
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number)
         + QStringLiteral(") ") + CodErr.Description.trimmed();
     const QString parteRutina = Rutina.isEmpty() ? QString() : QStringLiteral(" - ") + Rutina;
     const QString titulo = CodErr.Source + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
 
-    int respuesta = 0;
-    if (CodErr.Number != 0) {
-        respuesta = platform::ui::MsgBox(mensaje, Botones, titulo);
-        if (abierto) {
-            log.write(DB_Dll::LineaLogErrores(QDateTime::currentDateTime(), parteRutina.trimmed(),
-                                              mensaje.trimmed(), respuesta)
-                          .toUtf8());
-            log.write("\r\n");
-        }
-    }
-    log.close();
+    if (CodErr.Number == 0)
+        return 0;
+    const int respuesta = platform::ui::MsgBox(mensaje, Botones, titulo);
+    DB_Dll::AgregaLineaLog(ruta, DB_Dll::LineaLogErrores(QDateTime::currentDateTime(), parteRutina, mensaje, respuesta));
     return respuesta;
 }
 

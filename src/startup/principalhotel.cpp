@@ -78,7 +78,7 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     // 1. One running copy, unless this one is the self-restart of another;
     //    the restarted copy waits a while for the one that started it.
     d->instancia = std::make_unique<platform::lib::InstanciaUnica>(NombreInstancia);
-    if (!d->instancia->Toma(reinicio ? 10000 : 0) && !reinicio) {
+    if (!d->instancia->Toma(reinicio ? EsperaReinicioMs : 0) && !reinicio) {
         MsgBox(QStringLiteral("YA SE ENCUENTRA ABIERTA UNA INSTANCIA DE ESTE PROCESO..."), vbCritical + vbOKOnly,
                QStringLiteral("ATENCION... AVISO AL OPERADOR"));
         d->instancia.reset();

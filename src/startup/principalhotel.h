@@ -41,6 +41,8 @@ public:
     // --- seams of the run ----------------------------------------------------
     // Name of the single-instance lock (one per program, not per station).
     QString NombreInstancia = QStringLiteral("recepcion");
+    // How long a self-restarted copy waits for the copy that started it.
+    int EsperaReinicioMs = 10000;
     // Builds the control window. Default: the main window "Control de Habitaciones".
     std::function<QWidget*()> CreaVentanaControl;
     // The cash opening: returns true when the operator accepted (it sets

@@ -1,0 +1,94 @@
+#include "startup_fixture.h"
+
+#include "platform/lib/funcionessistema.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+
+using startuptest::BaseConFixture;
+using namespace platform::ui;
+
+class Accesos : public BaseConFixture {};
+
+TEST_P(Accesos, IngresoConTareaDelMenuYEgresoDeLaUltimaFila)
+{
+    const QString programa = ModGlobal::NombrePrograma();
+    Ejecuta("INSERT INTO TA_MENU (Clave, Nombre, Proceso) VALUES ('M1', 'Recepcion hotel', 'c:\\suite\\"
+            + programa + ".exe')");
+    Ejecuta("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ADMIN', 'M1')");
+    ModGlobal::RegistraIngresoControlAcceso();
+    const long primera = startup::ctx().gIdAcceso;
+    ASSERT_GT(primera, 0);
+    EXPECT_EQ(startup::ctx().gUsuarioLogeado, "ADMIN");
+    const QString fila = " FROM Control_Acceso WHERE Id = " + QString::number(primera);
+    EXPECT_EQ(Valor("SELECT Maquina" + fila), platform::lib::FuncionesSistema::NombreEquipo().trimmed().toUpper());
+    EXPECT_EQ(Valor("SELECT Usuario" + fila), "ADMIN");
+    EXPECT_EQ(Valor("SELECT Formulario" + fila), programa.toUpper());
+    EXPECT_EQ(Valor("SELECT Tarea" + fila), "RECEPCION HOTEL");
+    EXPECT_EQ(Valor("SELECT NombreUsuario" + fila), "ADMIN");
+    const QString ingreso = Valor("SELECT Ingreso" + fila);
+    EXPECT_TRUE(QDateTime::fromString(ingreso.left(16), "yyyy-MM-dd HH:mm").isValid()) << ingreso.toStdString();
+    EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
+
+    // A further entry (a drill-down window) gets its own row; the exit
+    // stamps only that last one.
+    ModGlobal::RegistraIngresoControlAcceso();
+    const long segunda = startup::ctx().gIdAcceso;
+    EXPECT_NE(segunda, primera);
+    ModGlobal::RegistraEgresoControlAcceso();
+    EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
+    EXPECT_NE(Valor("SELECT EGRESO FROM Control_Acceso WHERE Id = " + QString::number(segunda)), "<null>");
+}
+
+TEST_P(Accesos, TareaDelUsuarioLlamadoComoLaBase)
+{
+    gDB().gUsuario = "empresa";  // the database is EMPRESA
+    ModGlobal::RegistraIngresoControlAcceso();
+    EXPECT_EQ(Valor("SELECT Tarea FROM Control_Acceso"), ModGlobal::NombrePrograma().toUpper());
+    gDB().gUsuario = "OTRO";
+    ModGlobal::RegistraIngresoControlAcceso();
+    EXPECT_EQ(Valor("SELECT Tarea FROM Control_Acceso WHERE Usuario = 'OTRO'"), "");
+}
+
+TEST_P(Accesos, UsuarioConApostrofeSeGuardaComoEs)
+{
+    gDB().gUsuario = "O'Neil";
+    ModGlobal::RegistraIngresoControlAcceso();
+    EXPECT_EQ(Valor("SELECT Usuario FROM Control_Acceso"), "O'NEIL");
+    EXPECT_EQ(Valor("SELECT NombreUsuario FROM Control_Acceso"), "O'Neil");
+}
+
+TEST_P(Accesos, IngresoFallidoNoSellaLaFilaDeOtroPrograma)
+{
+    // Another program's open row, then a table that refuses this run's row.
+    Ejecuta("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario) VALUES ('OTRA', 'X', 'OTRO')");
+    Ejecuta("DROP TABLE Control_Acceso");
+    Ejecuta("CREATE TABLE Control_Acceso (Id INT IDENTITY(1,1) NOT NULL, Maquina VARCHAR(50), Usuario VARCHAR(50), "
+            "Formulario VARCHAR(100), Tarea VARCHAR(100), Ingreso VARCHAR(20), NombreUsuario VARCHAR(50), "
+            "EGRESO VARCHAR(20), Obligatorio VARCHAR(5) NOT NULL, PRIMARY KEY (Id))");
+    Ejecuta("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Obligatorio) VALUES ('OTRA', 'X', 'OTRO', 'x')");
+    op.Responde(vbOK);
+    ModGlobal::RegistraIngresoControlAcceso();
+    EXPECT_EQ(startup::ctx().gIdAcceso, 0);
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+    ModGlobal::RegistraEgresoControlAcceso();
+    EXPECT_EQ(Valor("SELECT EGRESO FROM Control_Acceso"), "<null>");
+}
+
+TEST(AdaptaConsultaOracle, SoloEnOracle)
+{
+    LiberaDB();
+    gDB().gConnString = "PROVIDER=SQLOLEDB;Server=S;";
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("Select TOP 1 * from Control_Acceso  with(nolock) "),
+              "Select TOP 1 * from Control_Acceso  with(nolock) ");
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("LEN"), "LEN");
+    gDB().gConnString = "Provider=OraOLEDB.Oracle.1;Data Source=DS;";
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("Select TOP 1 * from Control_Acceso  with(nolock) "),
+              "Select  *  from Control_Acceso  with(nolock)  WHERE ROWNUM <=  1 ");
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("len"), "LENGTH");
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("SELECT a FROM t"), "SELECT a FROM t");
+    // The first "top" anywhere, also inside a longer word.
+    EXPECT_EQ(ModGlobal::AdaptaConsultaOracle("Select stop, TOP 2 * from t"), "Select s *  from t WHERE ROWNUM <= , TOP 2 ");
+    LiberaDB();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Accesos, ::testing::ValuesIn(testsupport::Engines()));

@@ -1,0 +1,65 @@
+#include "startup_fixture.h"
+
+#include "startup/modglobal.h"
+
+using startuptest::BaseConFixture;
+
+class Configuracion : public BaseConFixture {};
+
+TEST_P(Configuracion, ClaveAusenteEsUnBlanco)
+{
+    QString aux = "x";
+    EXPECT_EQ(ModGlobal::Cfg("NO_EXISTE", &aux), " ");
+    EXPECT_EQ(aux, "");
+    EXPECT_EQ(ModGlobal::CfgAux("NO_EXISTE"), " ");
+}
+
+TEST_P(Configuracion, GrabaYLeeConClaveNormalizada)
+{
+    ModGlobal::GrabaCfg("truf_prueba", "SI", "A|B|C");
+    ModGlobal::GrabaCfg("truf_prueba", "NO");
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 1);
+    EXPECT_EQ(Valor("SELECT Clave FROM TA_CONFIGURACION"), "TRUF_PRUEBA");
+    EXPECT_EQ(Valor("SELECT Grupo FROM TA_CONFIGURACION"), "DATOS");
+    QString aux;
+    EXPECT_EQ(ModGlobal::Cfg("  truf_Prueba ", &aux), "NO");
+    EXPECT_EQ(aux, "A|B|C");  // an empty ValorAux keeps the stored one
+    EXPECT_EQ(ModGlobal::CfgAux("TRUF_PRUEBA"), "A|B|C");
+
+    ModGlobal::GrabaCfg("TRUF_PRUEBA", "NO", "   ");  // blanks only: written trimmed
+    EXPECT_EQ(ModGlobal::CfgAux("TRUF_PRUEBA"), "");
+}
+
+TEST_P(Configuracion, RecortaValorYApostrofes)
+{
+    ModGlobal::GrabaCfg("CON_BLANCOS", "  v  ", "", false, "DATOS", false);
+    ModGlobal::GrabaCfg("RECORTADA", "  v  ", "", false, "DATOS", true);
+    ModGlobal::GrabaCfg("D'ARTAGNAN", "O'Brien", "l'aux");
+    EXPECT_EQ(ModGlobal::Cfg("CON_BLANCOS"), "  v  ");
+    EXPECT_EQ(ModGlobal::Cfg("RECORTADA"), "v");
+    QString aux;
+    EXPECT_EQ(ModGlobal::Cfg("d'artagnan", &aux), "O'Brien");
+    EXPECT_EQ(aux, "l'aux");
+}
+
+TEST_P(Configuracion, ValorNuloYTema)
+{
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('NULA', NULL, NULL)");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('THEME', '')");
+    EXPECT_EQ(ModGlobal::Cfg("NULA"), "");
+    EXPECT_EQ(ModGlobal::Cfg("THEME"), "1");
+    EXPECT_EQ(ModGlobal::Cfg("theme"), "1");
+    EXPECT_EQ(ModGlobal::Cfg(" THEME"), "");  // same row, no default
+}
+
+TEST_P(Configuracion, SinConexionNoConsulta)
+{
+    ModGlobal::GrabaCfg("K", "V", "AUX");
+    gDB().gOpenFlag = false;
+    QString aux = "sin tocar";
+    EXPECT_EQ(ModGlobal::Cfg("K", &aux), "");
+    EXPECT_EQ(aux, "sin tocar");
+    gDB().gOpenFlag = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));

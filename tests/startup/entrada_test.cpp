@@ -1,0 +1,157 @@
+#include "startup_fixture.h"
+
+#include "startup/modglobal.h"
+#include "startup/principalhotel.h"
+
+#include <QApplication>
+#include <QWidget>
+
+using startup::PrincipalHotel;
+using startuptest::BaseConFixture;
+using namespace platform::ui;
+
+namespace {
+
+// The suite's command line that opens the test database: server and
+// database of the connection text, a user and a password.
+QStringList Argumentos(const QString& texto, const QString& extra = QString())
+{
+    QString servidor, base, usuario = "ADMIN", clave;
+    for (const QString& parte : texto.split(';', Qt::SkipEmptyParts)) {
+        const QString clave_ = parte.section('=', 0, 0).trimmed().toLower();
+        const QString valor = parte.section('=', 1).trimmed();
+        if (clave_ == "server")
+            servidor = valor;
+        else if (clave_ == "database")
+            base = valor;
+        else if ((clave_ == "uid" || clave_ == "user id") && !valor.isEmpty())
+            usuario = valor;
+        else if (clave_ == "pwd" || clave_ == "password")
+            clave = valor;
+    }
+    QStringList a{"@Server=" + servidor + ";", "@DbName=" + base + ";", "@Usuario=" + usuario + ";",
+                  "@Password=" + clave + ";"};
+    if (!extra.isEmpty())
+        a << extra;
+    return a;
+}
+
+}  // namespace
+
+class Entrada : public BaseConFixture {
+protected:
+    void SetUp() override
+    {
+        BaseConFixture::SetUp();
+        // The entry opens its own connection.
+        LiberaDB();
+        startup::ReiniciaContexto();
+        entrada.NombreInstancia = "recepcion-prueba";
+        entrada.EsperaReinicioMs = 0;
+    }
+    void TearDown() override
+    {
+        if (QWidget* w = entrada.VentanaControl())
+            w->close();
+        BaseConFixture::TearDown();
+    }
+    PrincipalHotel entrada;
+};
+
+TEST_P(Entrada, DeLaLineaDeComandoALaVentanaDeControl)
+{
+    const QStringList args = Argumentos(texto, "@UsuarioLogeado=ANA;@Caja=3;");
+    ASSERT_EQ(entrada.Main(args), PrincipalHotel::Resultado::VentanaControl);
+    QWidget* w = entrada.VentanaControl();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Control de Habitaciones");
+    const auto& c = startup::ctx();
+    EXPECT_EQ(c.gLineaComando, args.join(' '));
+    EXPECT_EQ(c.gUsuarioLogeado, gDB().gUsuario);  // the database user, not ANA
+    EXPECT_EQ(c.gIdCaja, "3");                       // no TA_USUARIOS row
+    EXPECT_FALSE(c.gFechaOperativa.isEmpty());
+    EXPECT_EQ(c.gTablaConfiguracion, "ta_configuracion");
+    EXPECT_TRUE(QFile::exists(platform::lib::Estacion::ArchivoDatos("consultas.qvx")));
+    EXPECT_EQ(c.consultas.gRutaMascaraConsultas, platform::lib::Estacion::ArchivoDatos("consultas.qvx"));
+    EXPECT_EQ(gDB().gCnn.IsolationLevel, adodb::adXactReadUncommitted);
+    EXPECT_EQ(gDB().gCnn.CommandTimeout, 360);
+    ASSERT_GT(c.gIdAcceso, 0);
+    EXPECT_EQ(Cuenta("Control_Acceso"), 1);
+
+    // Closing the window ends the run: the access-log row gets its exit.
+    const long id = c.gIdAcceso;
+    w->close();
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT EGRESO FROM Control_Acceso WHERE Id = " + QString::number(id), &cn).ok());
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_FALSE(rs.Value(0L).isNull());
+}
+
+TEST_P(Entrada, CajaDelUsuarioDeLaBase)
+{
+    const QStringList args = Argumentos(texto, "@Caja=3;");
+    const QString usuario = ModGlobal::LineaComandoSuite::Lee(args.join(' ')).Usuario;
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    ASSERT_TRUE(cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, IdCaja) VALUES ('" + usuario + "', '   7')").ok());
+    cn.Close();
+    ASSERT_EQ(entrada.Main(args), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "7");
+}
+
+TEST_P(Entrada, SinCajaEnLaLineaEsLaUno)
+{
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(startup::ctx().gIdCaja, "1");
+}
+
+TEST_P(Entrada, SegundaInstanciaRechazada)
+{
+    platform::lib::InstanciaUnica otra("recepcion-prueba");
+    ASSERT_TRUE(otra.Toma());
+    op.Responde(vbOK, "YA SE ENCUENTRA ABIERTA UNA INSTANCIA DE ESTE PROCESO...");
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::InstanciaPrevia);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, "ATENCION... AVISO AL OPERADOR");
+    EXPECT_EQ(op.Preguntas()[0].botones, vbCritical + vbOKOnly);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+    EXPECT_FALSE(gDB().gOpenFlag);
+}
+
+TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
+{
+    platform::lib::InstanciaUnica otra("recepcion-prueba");
+    ASSERT_TRUE(otra.Toma());
+    bool apertura = false;
+    entrada.AperturaCaja = [&] { apertura = true; return true; };
+    entrada.UltimaFecha = [] { return QStringLiteral("2026-05-06"); };
+    // The password travels in the environment, not in the line.
+    const ModGlobal::Reinicio r = ModGlobal::ArmaReinicio(Argumentos(texto).join(' '), "clave");
+    qputenv(ModGlobal::VariableClaveReinicio(), "clave");
+    ASSERT_EQ(entrada.Main({r.LineaComando}), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_FALSE(apertura);
+    EXPECT_EQ(startup::ctx().gFechaOperativa, "2026-05-06");
+    EXPECT_EQ(gDB().gUserPassWord, "clave");
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+}
+
+TEST_P(Entrada, AperturaNoAceptadaTerminaElPrograma)
+{
+    entrada.AperturaCaja = [] { return false; };
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::AperturaCancelada);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+}
+
+TEST_P(Entrada, SinConexionTerminaElPrograma)
+{
+    // No server and no user: the database object asks, and the operator leaves.
+    gDB().DialogoAcceso = [](DatosAcceso& d) { d.Aceptar = false; };
+    EXPECT_EQ(entrada.Main({}), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+    EXPECT_FALSE(gDB().gOpenFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Entrada, ::testing::ValuesIn(testsupport::Engines()));

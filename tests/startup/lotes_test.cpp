@@ -1,0 +1,115 @@
+#include "startup_fixture.h"
+
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+
+using startuptest::BaseConFixture;
+using namespace platform::ui;
+
+class Lotes : public BaseConFixture {
+protected:
+    QString Insert(const QString& clave) { return "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('" + clave + "', 'v')"; }
+};
+
+TEST_P(Lotes, ConfirmaTodasLasSentencias)
+{
+    bool hay = true;
+    long numero = -1;
+    QString texto, descripcion = "previa";
+    ModGlobal::GActualizarDatoScript({"", Insert("A"), "", Insert("B"), ""}, hay, numero, false, false, texto,
+                                     descripcion, true);
+    EXPECT_FALSE(hay);
+    EXPECT_EQ(numero, 0);
+    EXPECT_EQ(descripcion, "previa");
+    EXPECT_EQ(texto, "BEGIN TRANSACTION \r\r\r" + Insert("A") + "\r" + Insert("B") + "\r");
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 2);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+TEST_P(Lotes, ListaEnBlancoNoEnviaNada)
+{
+    bool hay = true;
+    long numero = 77;
+    QString texto = "sin tocar", descripcion;
+    ModGlobal::GActualizarDatoScript({"", "  ", ""}, hay, numero, false, false, texto, descripcion, true);
+    EXPECT_FALSE(hay);
+    EXPECT_EQ(numero, 77);
+    EXPECT_EQ(texto, "sin tocar");
+}
+
+TEST_P(Lotes, ErrorDeshaceGrabaAuxErrYAvisa)
+{
+    Ejecuta(Insert("B"));
+    op.Responde(vbOK, "2627");
+    bool hay = false;
+    long numero = 0;
+    QString texto, descripcion;
+    ModGlobal::GActualizarDatoScript({"", Insert("A"), "", Insert("B"), ""}, hay, numero, false, false, texto,
+                                     descripcion, true);
+    EXPECT_TRUE(hay);
+    EXPECT_EQ(numero, 2627);
+    EXPECT_TRUE(descripcion.startsWith("2627 : ")) << descripcion.toStdString();
+    EXPECT_TRUE(descripcion.endsWith("\r\n"));
+    EXPECT_EQ(descripcion.count("\r\n"), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'A'"), "0");
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, "Aviso al Operador!");
+    EXPECT_EQ(op.Preguntas()[0].botones, vbCritical + vbOKOnly);
+
+    ASSERT_EQ(Cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(Valor("SELECT Proceso FROM AUX_ERR"), ModGlobal::NombrePrograma());
+    EXPECT_EQ(Valor("SELECT SQL FROM AUX_ERR"), texto);
+    EXPECT_EQ(Valor("SELECT Error FROM AUX_ERR").trimmed(), "2627");
+    EXPECT_EQ(Valor("SELECT Usuario FROM AUX_ERR"), "ADMIN");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR").trimmed(), descripcion.trimmed());
+}
+
+TEST_P(Lotes, DuplicadoSilenciado)
+{
+    Ejecuta(Insert("B"));
+    bool hay = false;
+    long numero = 0;
+    QString texto, descripcion;
+    ModGlobal::GActualizarDatoScript({Insert("B")}, hay, numero, true, false, texto, descripcion, true);
+    EXPECT_TRUE(hay);
+    EXPECT_EQ(numero, 2627);
+    EXPECT_FALSE(descripcion.contains("2627 : "));
+    EXPECT_FALSE(descripcion.isEmpty());
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR").trimmed(), "");
+}
+
+TEST_P(Lotes, TextoUnicoDejaElCierreEnLaVariable)
+{
+    QString sql = Insert("A");
+    bool hay = true;
+    long numero = -1;
+    ModGlobal::gActualizarDatosScript2(sql, hay, numero);
+    EXPECT_FALSE(hay);
+    EXPECT_EQ(sql, "COMMIT TRANSACTION");
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 1);
+
+    op.Responde(vbOK, "2627");
+    sql = Insert("C") + "\r" + Insert("A");
+    ModGlobal::gActualizarDatosScript2(sql, hay, numero);
+    EXPECT_TRUE(hay);
+    EXPECT_EQ(numero, 2627);
+    EXPECT_EQ(sql, "ROLLBACK TRANSACTION");
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 1);
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+}
+
+TEST_P(Lotes, FilaDeErrorConProcesoYDescripcionDe250)
+{
+    QString proceso;
+    ModGlobal::GrabaErrorAuxiliar("SELECT 1", proceso, 102, QString(300, 'x'));
+    EXPECT_EQ(proceso, ModGlobal::NombrePrograma());
+    QString otro = "Eliminacion Automatica";
+    ModGlobal::GrabaErrorAuxiliar("SELECT 2", otro, 5, "corta");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR WHERE Error = '102'"), QString(250, 'x'));
+    EXPECT_EQ(Valor("SELECT Proceso FROM AUX_ERR WHERE Error = '5'"), "Eliminacion Automatica");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR WHERE Error = '5'").size(), 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Lotes, ::testing::ValuesIn(testsupport::Engines()));

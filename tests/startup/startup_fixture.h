@@ -1,0 +1,70 @@
+// A fresh schema database opened as the main database object, a scripted
+// operator and private folders for each test.
+#pragma once
+
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+
+#include "database/db_dll.h"
+#include "platform/lib/estacion.h"
+#include "platform/ui/operadorguionado.h"
+#include "startup/contexto.h"
+#include "support/testdb.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace startuptest {
+
+class BaseConFixture : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        startup::ReiniciaContexto();
+        LiberaDB();
+        platform::lib::Estacion::EstableceCarpetaDatos(datos.path());
+        platform::lib::Estacion::EstableceCarpetaTemporal(temporal.path());
+        texto = testsupport::FreshSchemaDatabase(GetParam());
+        instalado = std::make_unique<platform::ui::OperadorInstalado>(op);
+        DB_Dll& db = gDB();
+        db.gUsuario = QStringLiteral("ADMIN");
+        db.gDBName = QStringLiteral("EMPRESA");
+        db.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(db.gOpenFlag) << texto.toStdString();
+    }
+    void TearDown() override
+    {
+        LiberaDB();
+        instalado.reset();
+        platform::lib::Estacion::EstableceCarpetaDatos(QString());
+        platform::lib::Estacion::EstableceCarpetaTemporal(QString());
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+
+    // Runs a statement of the test's own on the main connection.
+    void Ejecuta(const QString& sql)
+    {
+        const adodb::Status st = gDB().gCnn.Execute(sql);
+        ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+    }
+    // The first column of the first row, as text ("<sin filas>" without rows).
+    QString Valor(const QString& sql)
+    {
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(sql, &gDB().gCnn);
+        if (!st.ok())
+            return QStringLiteral("<error> ") + st.Description;
+        if (rs.EOF())
+            return QStringLiteral("<sin filas>");
+        return rs.Value(0L).isNull() ? QStringLiteral("<null>") : rs.Value(0L).toString();
+    }
+    long Cuenta(const QString& tabla) { return Valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toLong(); }
+
+    QTemporaryDir datos, temporal;
+    QString texto;
+    platform::ui::OperadorGuionado op;
+    std::unique_ptr<platform::ui::OperadorInstalado> instalado;
+};
+
+}  // namespace startuptest
