@@ -45,17 +45,18 @@ constexpr Sinonimo kSinonimos[] = {
 
 // A table name stands as a name of its own when the character before it
 // opens a name (start, blank, tab, line end, "(", ",", "{", "[", a double
-// quote or an owner's ".") and the one after it closes it.
+// quote, an owner's ".", a comment's "/" or a comparison) and the one after
+// it closes it.
 bool AbreNombre(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'(' || c == u',' || c == u'{'
-        || c == u'[' || c == u'"' || c == u'.';
+        || c == u'[' || c == u'"' || c == u'.' || c == u'/' || c == u'=' || c == u'<' || c == u'>';
 }
 
 bool CierraNombre(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'.' || c == u')' || c == u','
-        || c == u']' || c == u'"' || c == u';' || c == u'}';
+        || c == u']' || c == u'"' || c == u';' || c == u'}' || c == u'/';
 }
 
 QString SustituyeTabla(const QString& texto, const QString& tabla, const QString& vista)

@@ -448,6 +448,27 @@ TEST_P(BaseDeDatos, ExisteEnTabla)
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 
+TEST_P(BaseDeDatos, RecordsetsEditables)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    // The row found stays open for the caller to change.
+    adodb::Recordset rs;
+    ASSERT_TRUE(db.ExisteEnTabla("T_CLIENTES", "1", "CODIGO", &rs, 8));
+    ASSERT_TRUE(rs.SetValue("NOMBRE", "GOMEZ").ok());
+    ASSERT_TRUE(rs.Update().ok());
+    db.CierraRecordset(rs);
+    EXPECT_EQ(db.DatosTabla("T_CLIENTES", "1", "NOMBRE", "CODIGO", 8, "", true), QString("GOMEZ"));
+    // A recordset in the middle of an edit closes; the change is dropped.
+    db.AbrirRecordset(QString("SELECT * FROM T_CLIENTES"), rs, nullptr, adodb::adOpenDynamic, adodb::adLockOptimistic);
+    ASSERT_TRUE(rs.AddNew().ok());
+    rs.SetValue("CODIGO", "    77");
+    db.CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    EXPECT_FALSE(db.ExisteEnTabla("T_CLIENTES", "77", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(BaseDeDatos, ExisteEnTablaConErrorPregunta)
 {
     DB_Dll& db = Abre();

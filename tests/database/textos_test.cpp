@@ -48,6 +48,8 @@ TEST_F(Sinonimos, NoAdministradorLeeLasVistas)
         {"SELECT * FROM @Admin_MA_CUENTAS", "SELECT * FROM MA_CUENTAS"},
         {"SELECT * FROM @Admin_V_TA_CAJAS", "SELECT * FROM V_TA_CAJAS"},
         {"SELECT 'MA_CUENTAS' AS T", "SELECT 'MA_CUENTAS' AS T"},
+        {"SELECT * FROM/**/MA_CUENTAS/**/WHERE 1=1", "SELECT * FROM/**/SS_MA_CUENTAS/**/WHERE 1=1"},
+        {"SELECT * FROM T WHERE T.X=MA_CUENTAS.CODIGO", "SELECT * FROM T WHERE T.X=SS_MA_CUENTAS.CODIGO"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(db.SS_TSinonimos(c.entrada), QString(c.esperado)) << c.entrada;
