@@ -210,6 +210,25 @@ TEST_P(SchemaEngine, LasClavesRechazanDuplicados) {
                   .toString().trimmed(), "20111222");
 }
 
+// Each schema database is a database of its own, however it was made.
+TEST_P(SchemaEngine, CadaBaseConEsquemaEsIndependiente) {
+    const QString a = testsupport::FreshSchemaDatabase(GetParam());
+    const QString b = testsupport::FreshSchemaDatabase(GetParam());
+    ASSERT_NE(a, b);
+    Abrir(a);
+    Ejecutar("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('SOLO_EN_A', 'SI')");
+    cn.Close();
+    Abrir(b);
+    EXPECT_EQ(schema::VersionDe(cn), Definicion::Incorporada().Version());
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM TA_CONFIGURACION", "N").toInt(), 0);
+    EXPECT_EQ(Columnas("MV_ASIENTOS").size(), static_cast<qsizetype>([] {
+                  for (const auto& t : Definicion::Incorporada().Tablas())
+                      if (t.nombre.compare("MV_ASIENTOS", Qt::CaseInsensitive) == 0)
+                          return schema::ColumnasDeclaradas(t.sentencias[0]).size();
+                  return size_t{0};
+              }()));
+}
+
 // The views show what the program writes: a reservation with its room, a
 // charged voucher's open balance.
 TEST_P(SchemaEngine, LasVistasReflejanLasTablas) {
@@ -234,21 +253,22 @@ TEST_P(SchemaEngine, LasVistasReflejanLasTablas) {
 // version table. The upgrade adds what is missing and keeps the rows.
 TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {
     Abrir(testsupport::FreshDatabase(GetParam()));
-    Ejecutar("CREATE TABLE V_MV_CPTE (TC CHAR(4) NOT NULL, IDCOMPROBANTE CHAR(13) NOT NULL, IDCOMPLEMENTO INT NOT NULL, IMPORTE MONEY)");
-    Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IMPORTE) VALUES ('PE  ', '999900000012X', 0, 1500.5)");
-    Ejecutar("CREATE TABLE MV_ASIENTOS (CUENTA VARCHAR(25), IMPORTE MONEY)");
-    Ejecutar("INSERT INTO MV_ASIENTOS (CUENTA, IMPORTE) VALUES ('1.1.01', 10)");
+    Ejecutar("CREATE TABLE H_MA_HABITACIONES (IdHabitacion CHAR(4) NOT NULL, Nombre VARCHAR(100))");
+    Ejecutar("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre) VALUES (' 101', 'Habitacion 101')");
+    Ejecutar("CREATE TABLE MV_ASIENTOSCCOSTO (CUENTA VARCHAR(25), IMPORTE MONEY)");
+    Ejecutar("INSERT INTO MV_ASIENTOSCCOSTO (CUENTA, IMPORTE) VALUES ('1.1.01', 1500.5)");
 
     auto st = schema::Actualizar(cn);
     ASSERT_TRUE(st.ok()) << S(st.Description);
     EXPECT_EQ(schema::VersionDe(cn), Definicion::Incorporada().Version());
 
-    EXPECT_DOUBLE_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '999900000012X'", "IMPORTE").toDouble(), 1500.5);
-    const QSet<QString> cols = Columnas("V_MV_CPTE");
-    EXPECT_TRUE(cols.contains("CUENTA"));
-    EXPECT_TRUE(cols.contains("ADICIONALDMD"));
-    EXPECT_TRUE(Columnas("MV_ASIENTOS").contains("NUMERO ASIENTO"));
-    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT Nombre FROM H_MA_HABITACIONES WHERE IdHabitacion = ' 101'", "Nombre").toString().trimmed(),
+              "Habitacion 101");
+    EXPECT_TRUE(Columnas("H_MA_HABITACIONES").contains("IDESTADO"));
+    EXPECT_TRUE(Columnas("MV_ASIENTOSCCOSTO").contains("NUMERO ASIENTO"));
+    EXPECT_DOUBLE_EQ(Valor("SELECT IMPORTE FROM MV_ASIENTOSCCOSTO", "IMPORTE").toDouble(), 1500.5);
+    // The tables the old database lacked are there whole, and every view selects.
+    EXPECT_TRUE(Columnas("V_MV_CPTE").contains("ADICIONALDMD"));
     for (const auto& v : Definicion::Incorporada().Vistas()) {
         adodb::Recordset rs;
         auto sv = rs.Open("SELECT * FROM " + v.nombre, &cn);
