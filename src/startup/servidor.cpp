@@ -82,7 +82,7 @@ namespace {
 
 bool Bandera(DB_Dll& db, const QString& usuario, const QString& columna)
 {
-    const QString v = db.DatosTabla(QStringLiteral("TA_USUARIOS"), usuario, columna, QStringLiteral("NOMBRE"), 8,
+    const QString v = db.DatosTabla(QStringLiteral("TA_USUARIOS"), usuario.trimmed(), columna, QStringLiteral("NOMBRE"), 8,
                                     QString(), true, false);
     if (v.trimmed().isEmpty())
         return false;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "startup/modglobal.h"
+
 class DB_Dll;
 class QDateTime;
 

@@ -48,3 +48,38 @@ TEST(EsDescripcionCUIT, ReconoceLasDescripciones)
 }
 
 }  // namespace
+
+#include "startup_fixture.h"
+
+namespace {
+
+class CuitEnBase : public startuptest::BaseConFixture {};
+
+TEST_P(CuitEnBase, TiposPorDescripcion)
+{
+    Ejecuta(QStringLiteral("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  96', 'DNI')"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  86', ' cuil ')"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  80', 'C.U.I.T.')"));
+    EXPECT_TRUE(EsTipoDocumentoCUIT(QStringLiteral("80")));
+    EXPECT_TRUE(EsTipoDocumentoCUIT(QStringLiteral("  86")));
+    EXPECT_FALSE(EsTipoDocumentoCUIT(QStringLiteral("96")));
+    EXPECT_FALSE(EsTipoDocumentoCUIT(QStringLiteral("99")));  // not in the table
+    EXPECT_EQ(ObtieneTipoDocumentoCUIT(), QStringLiteral("80"));  // CUIL is not taken
+
+    EXPECT_TRUE(ValidaCUIT(QStringLiteral("20-12345678-6"), QStringLiteral("80")));
+    EXPECT_FALSE(ValidaCUIT(QStringLiteral("20-12345678-7"), QStringLiteral("86")));
+    EXPECT_FALSE(ValidaCUIT(QString(), QStringLiteral("80")));
+    EXPECT_TRUE(ValidaCUIT(QStringLiteral("cualquiera"), QStringLiteral("96")));
+    EXPECT_TRUE(ValidaCUIT(QString(), QStringLiteral("99")));
+}
+
+TEST_P(CuitEnBase, SinTipoCUIT)
+{
+    EXPECT_EQ(ObtieneTipoDocumentoCUIT(), QString());
+    Ejecuta(QStringLiteral("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  96', 'DNI')"));
+    EXPECT_EQ(ObtieneTipoDocumentoCUIT(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CuitEnBase, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace
