@@ -189,6 +189,28 @@ TEST_P(BaseDeDatos, PruebaDeAdministrador)
     EXPECT_FALSE(db.gEsAdmin);
 }
 
+// On the suite's schema: the administrator flag is a bit column, and a
+// non-administrator's query reaches the restricted view.
+TEST_P(BaseDeDatos, EsquemaDeLaSuite)
+{
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    DB_Dll& db = Abre();
+    Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, ADMINISTRADOR) VALUES ('" + partes.usuario + "', 1)");
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), true, true);
+    EXPECT_TRUE(db.gEsAdmin);
+    Ejecuta("UPDATE TA_USUARIOS SET ADMINISTRADOR = 0");
+    db.OpenServerADODB(false, adodb::adUseClient, QString(), true, true);
+    EXPECT_FALSE(db.gEsAdmin);
+
+    QString sql = "SELECT * FROM MA_CUENTAS WHERE 1 = 0";
+    adodb::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QString("SELECT * FROM SS_MA_CUENTAS WHERE 1 = 0"));
+    EXPECT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(BaseDeDatos, ReconexionDevuelveElTiempoDeEspera)
 {
     DB_Dll& db = Abre();
