@@ -175,6 +175,10 @@ adodb::Status RegistrarVersion(adodb::Connection& cn, const Definicion& def) {
         auto st = Ejecutar(cn, donde, QStringLiteral("CREATE TABLE ") + kTablaVersion +
                                           QStringLiteral(" (Version INT NOT NULL, Huella VARCHAR(64) NULL, Fecha DATETIME NULL)"));
         if (!st) return st;
+    } else if (!ColumnasDe(cn, kTablaVersion).contains(QStringLiteral("HUELLA"))) {
+        // A version table made before the digest was kept.
+        auto st = Ejecutar(cn, donde, QStringLiteral("ALTER TABLE ") + kTablaVersion + QStringLiteral(" ADD Huella VARCHAR(64) NULL"));
+        if (!st) return st;
     }
     auto st = Ejecutar(cn, donde, QStringLiteral("DELETE FROM ") + kTablaVersion);
     if (!st) return st;

@@ -321,6 +321,14 @@ TEST_P(SchemaEngine, PasosOrdenadosDeUnaVersionALaSiguiente) {
     EXPECT_EQ(Valor("SELECT NOMBRE FROM VT_HAB WHERE IDHABITACION = '   2'", "NOMBRE").toString().trimmed(), "Dos");
     EXPECT_EQ(Valor("SELECT DESCRIPCION FROM T_TIPO", "DESCRIPCION").toString().trimmed(), "Doble");
 
+    // A version table of an earlier layout, without the digest, is completed.
+    Ejecutar("DROP TABLE SCHEMA_VERSION");
+    Ejecutar("CREATE TABLE SCHEMA_VERSION (Version INT NOT NULL, Fecha DATETIME NULL)");
+    Ejecutar("INSERT INTO SCHEMA_VERSION (Version) VALUES (2)");
+    st = schema::Actualizar(cn, v2);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(schema::HuellaDe(cn), v2.Huella());
+
     // Running the upgrade again changes nothing.
     st = schema::Actualizar(cn, v2);
     ASSERT_TRUE(st.ok()) << S(st.Description);
