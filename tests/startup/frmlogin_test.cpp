@@ -1,0 +1,109 @@
+#include "startup_fixture.h"
+
+#include "platform/lib/funcionesgenerales.h"
+#include "startup/frmlogin.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ModGlobal;
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+class LoginDialogo : public startuptest::BaseConFixture {
+protected:
+    void Usuario(const QString& nombre, const QString& clave, const QString& caja, int esGrupo = 0,
+                 const QString& sistema = QStringLiteral("CN000PR"))
+    {
+        DB_Dll& db = gDB();
+        const QString q = QStringLiteral("'");
+        Ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Password, IdCaja) VALUES (%1, %2, %3, %4, %5)")
+                    .arg(db.SQLValue(nombre, q), db.SQLValue(sistema, q), QString::number(esGrupo),
+                         db.SQLValue(FuncionesGenerales::Encripta(clave), q), db.SQLValue(caja, q)));
+    }
+};
+
+TEST_P(LoginDialogo, ListaSoloUsuariosDelSistema)
+{
+    Usuario(QStringLiteral("ZOE"), QStringLiteral("z"), QStringLiteral("   1"));
+    Usuario(QStringLiteral("ANA"), QStringLiteral("a"), QStringLiteral("   2"));
+    Usuario(QStringLiteral("CAJEROS"), QStringLiteral("g"), QStringLiteral("   1"), 1);
+    Usuario(QStringLiteral("OTRO"), QStringLiteral("o"), QStringLiteral("   1"), 0, QStringLiteral("CN000ST"));
+    Frm_LoginV f;
+    ASSERT_EQ(f.LstUsuarios->count(), 2);
+    EXPECT_EQ(f.LstUsuarios->item(0)->text().trimmed(), QStringLiteral("ANA"));
+    EXPECT_EQ(f.LstUsuarios->item(1)->text().trimmed(), QStringLiteral("ZOE"));
+    EXPECT_EQ(f.LstUsuarios->currentRow(), 0);
+}
+
+TEST_P(LoginDialogo, ClaveExactaDaElUsuarioYSuCaja)
+{
+    Usuario(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("3"));
+    Frm_LoginV f;
+    f.show();
+    // another letter case, and a trailing blank, are refused
+    op.Responde(ui::vbOK, QStringLiteral("Clave Incorrecta")).Responde(ui::vbOK, QStringLiteral("Clave Incorrecta"));
+    f.txtContrasenia->setText(QStringLiteral("secreto"));
+    QTest::mouseClick(f.CmdAceptar, Qt::LeftButton);
+    EXPECT_FALSE(f.OK);
+    f.txtContrasenia->setText(QStringLiteral("Secreto "));
+    QTest::mouseClick(f.CmdAceptar, Qt::LeftButton);
+    EXPECT_FALSE(f.OK);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(op.Preguntas().value(0).titulo, QStringLiteral("Atención"));
+    // Enter in the password box is Aceptar
+    f.txtContrasenia->setText(QStringLiteral("Secreto"));
+    QTest::keyClick(f.txtContrasenia, Qt::Key_Return);
+    EXPECT_TRUE(f.OK);
+    EXPECT_FALSE(f.Cancelar);
+    EXPECT_EQ(f.Usuario, QStringLiteral("ANA"));
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(startup::ctx().gUsuarioLogeado, QStringLiteral("ANA"));
+    EXPECT_EQ(startup::ctx().gIdCaja, QStringLiteral("   3"));
+    EXPECT_TRUE(f.txtContrasenia->text().isEmpty());  // the typed password does not stay behind
+    EXPECT_EQ(op.Pendientes(), 0);
+}
+
+TEST_P(LoginDialogo, SinPedirClave)
+{
+    Usuario(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("2"));
+    Frm_LoginV f;
+    f.NoPideContra = true;
+    f.txtContrasenia->setText(QStringLiteral("cualquier cosa"));
+    f.CmdAceptar_Click();
+    EXPECT_TRUE(f.OK);
+    EXPECT_EQ(startup::ctx().gIdCaja, QStringLiteral("   2"));
+}
+
+TEST_P(LoginDialogo, SinUsuariosYCancelar)
+{
+    startup::ctx().gUsuarioLogeado = QStringLiteral("PREVIO");
+    Frm_LoginV f;
+    EXPECT_EQ(f.LstUsuarios->count(), 0);
+    op.Responde(ui::vbOK, QStringLiteral("No ha seleccionado un Usuario"));
+    f.CmdAceptar_Click();
+    EXPECT_FALSE(f.OK);
+    EXPECT_EQ(op.Preguntas().value(0).titulo, QStringLiteral("Contraseñas"));
+    f.cmdCancelar_Click();
+    EXPECT_TRUE(f.Cancelar);
+    EXPECT_FALSE(f.OK);
+    EXPECT_EQ(startup::ctx().gUsuarioLogeado, QStringLiteral("PREVIO"));
+}
+
+TEST_P(LoginDialogo, NombreConApostrofo)
+{
+    Usuario(QStringLiteral("O'NEILL"), QStringLiteral("x"), QStringLiteral("1"));
+    QString nombre;
+    EXPECT_TRUE(LoginUsuarios(gDB()).Acepta(QStringLiteral("O'NEILL"), QStringLiteral("x"), false, nombre));
+    EXPECT_EQ(nombre, QStringLiteral("O'NEILL"));
+    op.Responde(ui::vbOK, QStringLiteral("Clave Incorrecta"));
+    EXPECT_FALSE(LoginUsuarios(gDB()).Acepta(QStringLiteral("x' OR '1'='1"), QString(), true, nombre));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, LoginDialogo, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace
