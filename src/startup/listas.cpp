@@ -5,6 +5,7 @@
 
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
@@ -19,6 +20,26 @@ namespace {
 bool Iguales(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
+
+void LimpiaFilaGrilla(platform::ui::Grilla& grilla, int fila, int desdeColumna)
+{
+    const int columnas = grilla.Cols();
+    for (int c = std::max(desdeColumna, 0); c < columnas; ++c)
+        grilla.SetTextMatrix(fila, c, QString());
+}
+
+bool HayDetalleEnGrillas(const platform::ui::Grilla* servicios, const platform::ui::Grilla* articulos,
+                         const platform::ui::Grilla* otros)
+{
+    for (const platform::ui::Grilla* g : {servicios, articulos, otros}) {
+        if (!g)
+            continue;
+        for (int f = 1; f < g->Rows(); ++f)
+            if (!g->TextMatrix(f, 0).trimmed().isEmpty())
+                return true;
+    }
+    return false;
+}
 
 QList<EntradaTotal>& gListaTotales()
 {

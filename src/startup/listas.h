@@ -10,8 +10,16 @@
 #include <QVariant>
 
 class DB_Dll;
+namespace platform::ui { class Grilla; }
 
 namespace ModGlobal {
+
+// Blanks the cells of row `fila` from column `desdeColumna` to the last.
+void LimpiaFilaGrilla(platform::ui::Grilla& grilla, int fila, int desdeColumna);
+// Whether any of the grids present (services, articles, other concepts)
+// holds a row below the heading whose first cell is not blank.
+bool HayDetalleEnGrillas(const platform::ui::Grilla* grillaServicios, const platform::ui::Grilla* grillaArticulos,
+                         const platform::ui::Grilla* grillaOtrosConceptos);
 
 // One entry of the totals engine's group list: the group key and its
 // running total as text. Entry 0 is the empty entry the engine starts with.

@@ -113,3 +113,36 @@ TEST(ArmaCondicion, ListaVaciaNoSeleccionaNadaYAvisa)
 }
 
 }  // namespace
+
+#include "platform/ui/grilla.h"
+
+namespace {
+
+using platform::ui::Grilla;
+
+TEST(GrillaHelpers, LimpiaFilaDesdeUnaColumna)
+{
+    Grilla g(3, 4);
+    for (int c = 0; c < 4; ++c)
+        g.SetTextMatrix(1, c, QStringLiteral("x%1").arg(c));
+    LimpiaFilaGrilla(g, 1, 2);
+    EXPECT_EQ(g.FilaTextos(1), (QStringList{QStringLiteral("x0"), QStringLiteral("x1"), QString(), QString()}));
+    LimpiaFilaGrilla(g, 1, 9);  // beyond the last column: nothing changes
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("x0"));
+}
+
+TEST(GrillaHelpers, HayDetalle)
+{
+    EXPECT_FALSE(HayDetalleEnGrillas(nullptr, nullptr, nullptr));
+    Grilla servicios(1, 3), articulos(3, 3), otros(2, 3);
+    servicios.SetTextMatrix(0, 0, QStringLiteral("Codigo"));  // heading row only
+    articulos.SetTextMatrix(1, 0, QStringLiteral("   "));       // blanks do not count
+    articulos.SetTextMatrix(2, 1, QStringLiteral("sin codigo"));
+    EXPECT_FALSE(HayDetalleEnGrillas(&servicios, &articulos, &otros));
+    otros.SetTextMatrix(1, 0, QStringLiteral("ENVIO"));
+    EXPECT_TRUE(HayDetalleEnGrillas(&servicios, &articulos, &otros));
+    EXPECT_TRUE(HayDetalleEnGrillas(nullptr, nullptr, &otros));
+    EXPECT_FALSE(HayDetalleEnGrillas(nullptr, &articulos, nullptr));
+}
+
+}  // namespace
