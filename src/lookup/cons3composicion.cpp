@@ -1,0 +1,235 @@
+#include "lookup/cons3composicion.h"
+
+#include "database/db_dll.h"
+#include "lookup/mascaraconsulta.h"
+#include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace lookup {
+
+namespace {
+
+bool Contiene(const QString& texto, const QString& parte) { return texto.contains(parte, Qt::CaseInsensitive); }
+bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+QString ReemplazaSinCaso(QString texto, const QString& viejo, const QString& nuevo)
+{
+    return texto.replace(viejo, nuevo, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+double ValTexto(const QString& texto)
+{
+    QString t = texto.trimmed();
+    qsizetype i = 0;
+    QString numero;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        numero += t[i++];
+    bool punto = false;
+    while (i < t.size() && (t[i].isDigit() || (t[i] == u'.' && !punto))) {
+        if (t[i] == u'.')
+            punto = true;
+        numero += t[i++];
+    }
+    bool ok = false;
+    const double v = numero.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+int LimiteFilas()
+{
+    const double v = ValTexto(ModGlobal::Cfg(QStringLiteral("TopConsArt")));
+    if (v == 0.0)
+        return 1000;
+    const double n = std::nearbyint(v);  // halves to even
+    if (n < 1.0 || n > 2147483647.0)
+        return 1000;
+    return static_cast<int>(n);
+}
+
+QString TextoLiteral(const QString& texto)
+{
+    QString t = texto;
+    return t.replace(u'\'', QStringLiteral("''"));
+}
+
+QString PatronLike(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size() + 8);
+    for (const QChar c : texto) {
+        if (c == u'[')
+            r += QStringLiteral("[[]");
+        else if (c == u'%')
+            r += QStringLiteral("[%]");
+        else if (c == u'_')
+            r += QStringLiteral("[_]");
+        else if (c == u'\'')
+            r += QStringLiteral("''");
+        else
+            r += c;
+    }
+    return r;
+}
+
+Composicion ComponeConsulta(const QString& SQL, QString& CampoBusqueda, QString& where,
+                            const QString& SentenciaOpcional, const AjustesComposicion& ajustes)
+{
+    Composicion r;
+    // 1. The filter.
+    if (where.trimmed().size() > 1 && !where.startsWith(u'('))
+        where = QStringLiteral(" (") + where + QStringLiteral(") ");
+
+    // Route A: the caller's statement.
+    if (Contiene(SQL, QStringLiteral("SELECT"))) {
+        QString texto = SQL;
+        if (Contiene(texto, QStringLiteral("V_MA_ARTICULOS")))
+            texto = ReemplazaSinCaso(texto, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+        if (!where.trimmed().isEmpty()) {
+            if (!Contiene(where, QStringLiteral("WHERE")))
+                where = QStringLiteral(" WHERE ") + where;
+            texto += where;
+        }
+        r.texto = texto;
+        return r;
+    }
+
+    const int n = LimiteFilas();
+    const QString top = QStringLiteral("SELECT TOP ") + QString::number(n) + u' ';
+
+    // Route B: the table's definition. A missing file is taken as a file
+    // without the table's definition.
+    std::optional<MascaraConsulta> mascara;
+    if (ajustes.usarMascaras && QFileInfo(ajustes.rutaMascaras).isFile())
+        mascara = BuscaMascaraConsulta(ajustes.rutaMascaras, SQL);
+    if (mascara) {
+        if (!MascaraEsSegura(*mascara)) {
+            platform::ui::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), platform::ui::vbInformation,
+                                 QStringLiteral("Aviso al operador"));
+            r.detenida = true;
+            return r;
+        }
+        QString tabla = mascara->Tabla();
+        const QString columnas = mascara->Columnas();
+        if (CampoBusqueda.isEmpty()) {
+            if (!columnas.contains(u',')) {
+                platform::ui::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
+                                     platform::ui::vbInformation, QStringLiteral("Aviso al operador"));
+                r.detenida = true;
+                return r;
+            }
+            CampoBusqueda = mascara->PrimeraColumna();
+        }
+        QString filtro = mascara->Condicion();
+        if (filtro.trimmed().isEmpty() && !where.trimmed().isEmpty())
+            filtro = where;
+        QString porDefecto;
+        if (Igual(tabla, "VT_PROVEEDORES") || Igual(tabla, "VT_CLIENTES")) {
+            porDefecto = QStringLiteral("Dada_De_Baja = 0");
+        } else if (Igual(tabla, "V_MA_ARTICULOS")) {
+            tabla = QStringLiteral("VT_MA_ARTICULOS");
+            porDefecto = QStringLiteral("SUSPENDIDO = 0");
+        }
+        if (filtro.trimmed().isEmpty())
+            filtro = porDefecto;
+        const QString w = filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
+        if (!CampoBusqueda.isEmpty())
+            r.texto = top + columnas + QStringLiteral(" FROM ") + tabla + QStringLiteral("  with(nolock) ") + w + filtro +
+                      QStringLiteral(" ORDER BY ") + CampoBusqueda;
+        else
+            r.texto = top + columnas + QStringLiteral(" FROM ") + tabla + QStringLiteral(" with(nolock) ") + w + filtro;
+        return r;
+    }
+
+    // Route C: the table's own columns.
+    if (!SentenciaOpcional.isEmpty()) {
+        r.texto = SentenciaOpcional;
+        return r;
+    }
+    QString lista;
+    if (Igual(SQL, "V_TA_DEPOSITO")) {
+        lista = QStringLiteral("Descripcion,IdDeposito,UnidadNegocio,");
+        CampoBusqueda = QStringLiteral("IDDEPOSITO");
+    } else {
+        DB_Dll& db = gDB();
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("select top 1 * from ") + SQL, rs, nullptr, adodb::adOpenForwardOnly,
+                          adodb::adLockReadOnly, adodb::adOptionUnspecified, true);
+        if (rs.State() == adodb::adStateOpen) {
+            const bool mutuales = Igual(SQL, "v_mv_mutuales");
+            bool tomado = false;
+            for (long i = 0; i < rs.FieldCount(); ++i) {
+                const QString nombre = rs.FieldAt(i).Name;
+                const bool tecnico = Igual(nombre, "ID") || Igual(nombre, "FECHAHORA_MODIFICACION") ||
+                                     Igual(nombre, "FECHAHORA_GRABACION");
+                const bool descriptivo = Igual(nombre, "DESCRIPCION") || Igual(nombre, "NOMBRE") || Igual(nombre, "DETALLE");
+                if (tecnico && !mutuales)
+                    continue;
+                if (tecnico || descriptivo || !tomado)
+                    CampoBusqueda = nombre;
+                tomado = true;
+                lista = nombre + u',' + lista;
+            }
+            db.CierraRecordset(rs);
+        }
+    }
+    if (lista.trimmed().isEmpty())
+        lista = QStringLiteral(" * ");
+    else
+        lista.chop(1);
+    const QString filtro = u' ' + where;
+    const QString w = filtro.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ");
+    r.texto = top + lista + QStringLiteral(" FROM ") + SQL + w + filtro + QStringLiteral(" ORDER BY ") + CampoBusqueda;
+    return r;
+}
+
+}  // namespace lookup
+
+namespace lookup {
+
+void AgregaFiltroBusqueda(QString& SQL, QString& SQLSinOrden, QString& SQLOrden, const QString& columna,
+                          QString& texto, bool usaLike)
+{
+    SQLOrden.clear();
+    const qsizetype orden = SQL.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
+    if (orden >= 0) {
+        SQLOrden = SQL.mid(orden);
+        SQLSinOrden = SQL.left(orden);
+    }
+    const qsizetype grupo = SQL.indexOf(QLatin1String("group by"), 0, Qt::CaseInsensitive);
+    if (grupo >= 0) {
+        const QString resto = SQL.mid(grupo);
+        if (!resto.trimmed().isEmpty())
+            SQLOrden = resto;
+        SQLSinOrden = SQL.left(grupo);
+    }
+    QString prefijo;
+    if (SQLSinOrden.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+        prefijo = QStringLiteral("stk_ma_articulos.");
+    if (SQLSinOrden.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+        prefijo = QStringLiteral("v_ma_articulos.");
+    const QString union_ = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
+                                                                                      : QStringLiteral(" where ");
+    QString patron;
+    if (usaLike) {
+        const QStringList palabras = texto.split(u' ');
+        QStringList piezas;
+        for (const QString& p : palabras)
+            piezas << PatronLike(p);
+        patron = u'%' + piezas.join(u'%') + u'%';
+    } else {
+        QStringList piezas;
+        for (const QString& p : texto.split(u'*'))
+            piezas << PatronLike(p);
+        texto.replace(u'*', u'%');
+        patron = piezas.join(u'%') + u'%';
+    }
+    SQL = SQLSinOrden + union_ + prefijo + columna + QStringLiteral(" like '") + patron + QStringLiteral("' ") + SQLOrden;
+    SQLSinOrden = SQL;
+}
+
+}  // namespace lookup
