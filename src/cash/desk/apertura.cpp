@@ -1,0 +1,27 @@
+#include "cash/desk/apertura.h"
+
+#include "cash/desk/aperturacaja.h"
+#include "cash/desk/frmaperturacaja.h"
+#include "platform/ui/operador.h"
+
+namespace cash {
+
+bool AbreCaja()
+{
+    AperturaCaja logica;
+    if (!logica.Carga())
+        return false;
+    platform::ui::operador().Ventana(platform::ui::FabricaVentana{
+        QStringLiteral("FrmAperturaCaja"),
+        [&logica](QWidget* padre) -> QObject* { return new FrmAperturaCaja(logica, padre); },
+        {}});
+    return logica.Aceptar;
+}
+
+QString FechaOperativaReinicio()
+{
+    AperturaCaja logica;
+    return AperturaCaja::TextoFecha(logica.UltimaFecha());
+}
+
+}  // namespace cash

@@ -1,0 +1,554 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "cash/desk/aperturacaja.h"
+
+#include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace cash {
+
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kTexto = QStringLiteral("'");
+const QString kNumero = QStringLiteral("@");
+const QString kLinea = QStringLiteral("\n");
+// A new attempt of an opening or of the default rows after another station
+// wrote the same rows first.
+constexpr int kIntentos = 5;
+// Errors after which a new attempt may succeed: a duplicate key (another
+// station took the number or wrote the row) and a deadlock.
+constexpr long kNativoDeadlock = 1205;
+
+// A date (and time) column's value; invalid when NULL or not a date.
+QDateTime ComoFechaHora(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return QDateTime(dt.date(), dt.time());
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString t = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(t.left(19), Qt::ISODate);
+    if (dt.isValid())
+        return QDateTime(dt.date(), dt.time());
+    return FuncionesGenerales::LeeFecha(t);
+}
+
+QString TextoFechaHora(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+// Hour boundaries between two moments, as a calendar difference in hours.
+qint64 HorasEntre(const QDateTime& desde, const QDateTime& hasta)
+{
+    const QDateTime a(desde.date(), QTime(desde.time().hour(), 0), Qt::UTC);
+    const QDateTime b(hasta.date(), QTime(hasta.time().hour(), 0), Qt::UTC);
+    return a.secsTo(b) / 3600;
+}
+
+QString Titulo() { return QCoreApplication::applicationName(); }
+
+}  // namespace
+
+QString CondicionDia(const QString& columna, const QDate& fecha)
+{
+    return columna + QStringLiteral(" >= ") + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND ") + columna
+        + QStringLiteral(" < ") + FuncionesGenerales::FechaSQL(fecha.addDays(1));
+}
+
+DatosCaja DatosCaja::DelContexto()
+{
+    const auto& c = startup::ctx();
+    return DatosCaja{c.gIdCaja, c.gUNegocio, c.gUsuarioLogeado};
+}
+
+AperturaCaja::AperturaCaja() : AperturaCaja(gDB(), DatosCaja::DelContexto()) {}
+
+AperturaCaja::AperturaCaja(DB_Dll& db, DatosCaja datos) : db_(db), datos_(std::move(datos)) {}
+
+QString AperturaCaja::TextoFecha(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QDateTime AperturaCaja::Servidor() { return ModGlobal::FechaServidor(db_); }
+
+QString AperturaCaja::Cfg(const QString& clave) { return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg")); }
+
+void AperturaCaja::GrabaCfg(const QString& clave, const QString& valor)
+{
+    ModGlobal::GrabaCfgEn(db_, clave, valor, QString(), false, QStringLiteral("DATOS"), true);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool AperturaCaja::Carga()
+{
+    FechaPropuesta = TextoFecha(UltimaFecha());
+    FechaHoraServidor = TextoFechaHora(Servidor());
+    if (!DatosObligatorios())
+        return false;
+    CargarCierreCaja();
+    Totaliza();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Operating date
+
+QDate AperturaCaja::UltimaFechaConMov()
+{
+    QDateTime fecha;
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("select max(fecha) as Fh from v_mv_cpte NOLOCK where (tc = 'tk' or tc = 'tkfc' "
+                                      "or tc = 'fp' or tc = 'fc') "),
+                       rs, &db_.gCnn);
+    if (rs.State() == adodb::adStateOpen && !rs.EOF())
+        fecha = ComoFechaHora(rs.Value(QStringLiteral("Fh")));
+    db_.CierraRecordset(rs);
+    if (!fecha.isValid())
+        fecha = Servidor();
+    return fecha.date();
+}
+
+bool AperturaCaja::FechaCerrada(const QDate& fecha)
+{
+    return db_.ExisteEnTablaST(QStringLiteral("V_MV_COMANDACAB"), QString(), QString(), nullptr, QVariant(),
+                               CondicionDia(QStringLiteral("FECHA"), fecha) + QStringLiteral(" AND CERRADA=1"));
+}
+
+QDate AperturaCaja::UltimaFecha()
+{
+    QDate fecha = UltimaFechaConMov();
+    while (fecha.isValid() && FechaCerrada(fecha))
+        fecha = fecha.addDays(1);
+    return fecha;
+}
+
+bool AperturaCaja::CampoValida(const QString& texto)
+{
+    ErrorCampo = false;
+    const QDateTime fecha = FuncionesGenerales::LeeFecha(texto.trimmed());
+    if (!fecha.isValid()) {
+        ErrorCampo = true;
+        ui::MsgBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), ui::vbCritical,
+                   QStringLiteral("Aviso al operador..."));
+        return false;
+    }
+    return ValidaFhOperativa(fecha.date());
+}
+
+bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
+{
+    // Closing of sales: the date must be later.
+    const QString cierreVentas = Cfg(QStringLiteral("CIERREVENTAS"));
+    const QDateTime cierre = FuncionesGenerales::LeeFecha(cierreVentas.trimmed());
+    if (cierre.isValid() && fecha <= cierre.date()) {
+        ui::MsgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierreVentas,
+                   ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        ErrorCampo = true;
+        return false;
+    }
+
+    // A closed date.
+    {
+        adodb::Recordset rs;
+        if (db_.ExisteEnTablaST(QStringLiteral("V_MV_COMANDACAB"), QString(), QString(), &rs, QVariant(),
+                                CondicionDia(QStringLiteral("FECHA"), fecha) + QStringLiteral(" AND CERRADA=1"), true)) {
+            const QString usuario = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("USUARIO")));
+            const QString momento = TextoFechaHora(ComoFechaHora(rs.Value(QStringLiteral("FECHAHORA"))));
+            db_.CierraRecordset(rs);
+            ui::MsgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!") + kLinea + kLinea
+                           + QStringLiteral("Datos de Cierre:") + kLinea + QStringLiteral("Usuario: ") + usuario + kLinea
+                           + QStringLiteral("Fecha: ") + momento,
+                       ui::vbCritical, QStringLiteral("Atención"));
+            ErrorCampo = true;
+            return false;
+        }
+        db_.CierraRecordset(rs);
+    }
+
+    // The age of the last cash closing: a warning only.
+    QDateTime ultimo;
+    {
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral(" SELECT  MAX(Fechahora) AS fechahora From V_MV_COMANDACAB"), rs, &db_.gCnn);
+        if (rs.State() == adodb::adStateOpen && !rs.EOF())
+            ultimo = ComoFechaHora(rs.Value(QStringLiteral("fechahora")));
+        db_.CierraRecordset(rs);
+    }
+    if (ultimo.isValid() && HorasEntre(ultimo, Servidor()) > 24) {
+        ui::MsgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
+                                  "cierre de caja ")
+                       + kLinea + kLinea + QStringLiteral(" Ultimo cierre: ") + TextoFechaHora(ultimo) + kLinea
+                       + QStringLiteral(" Dato Actual: ") + TextoFechaHora(Servidor()),
+                   ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+    }
+    return true;
+}
+
+bool AperturaCaja::Acepta(const QString& texto)
+{
+    ErrorCampo = false;
+    const QDateTime leida = FuncionesGenerales::LeeFecha(texto.trimmed());
+    if (!leida.isValid()) {
+        ui::MsgBox(QStringLiteral("FECHA INCORRECTA"), ui::vbOKOnly, Titulo());
+        return Aceptar;
+    }
+    const QDate fecha = leida.date();
+    ValidaFhOperativa(fecha);
+    if (ErrorCampo) {
+        // Only an administrator works on a date that is not enabled, and
+        // nothing is recorded for it.
+        if (!ModGlobal::EsUsuarioAdministrador(db_, datos_.UsuarioLogeado)) {
+            ErrorCampo = false;
+            return Aceptar;
+        }
+        Aceptar = true;
+        startup::ctx().gFechaOperativa = TextoFecha(fecha);
+        ui::MsgBox(QStringLiteral("Recuerde que esta trabajando en una Fecha no habilitada, por tener atributo administrador"),
+                   ui::vbInformation, QStringLiteral("Atencion"));
+        return Aceptar;
+    }
+    if (!GrabaCambio(fecha))
+        return Aceptar;
+    Aceptar = true;
+    startup::ctx().gFechaOperativa = TextoFecha(fecha);
+    return Aceptar;
+}
+
+// ---------------------------------------------------------------------------
+// Required settings
+
+bool AperturaCaja::DatosObligatorios()
+{
+    const QString lineaUtilidades = QStringLiteral("Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos");
+
+    // 1. Destination register of the transfers: never the register of the run.
+    if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().isEmpty())
+        GrabaCfg(QStringLiteral("TPV_CAJADESTINO"), QStringLiteral("1"));
+    if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().compare(datos_.IdCaja.trimmed(), Qt::CaseInsensitive) == 0) {
+        ui::MsgBox(QStringLiteral("Debe configurar el codigo de caja Destino de las transferencias, esta debe ser distinta "
+                                  "a la caja actual (")
+                       + datos_.IdCaja + QStringLiteral(")") + kLinea + lineaUtilidades + kLinea
+                       + QStringLiteral("-No podra continuar hasta configurar la caja"),
+                   ui::vbQuestion + ui::vbOKOnly, QStringLiteral("Aviso al operador!"));
+        return false;
+    }
+
+    // 2. Account for the differences of a closing.
+    if (Cfg(QStringLiteral("TPV_CUENTADIF")).trimmed().isEmpty()) {
+        const QString aviso
+            = QStringLiteral("Debe configurar una cuenta contable con el codigo para diferencias de Balanceo ") + kLinea
+            + lineaUtilidades;
+        ui::MsgBox(aviso, ui::vbQuestion + ui::vbOKOnly, QStringLiteral("Aviso al operador!"));
+        GrabaCfg(QStringLiteral("TPV_CUENTADIF"), Cfg(QStringLiteral("CompraCuentaRedondeo")).trimmed());
+        if (Cfg(QStringLiteral("TPV_CUENTADIF")).trimmed().isEmpty()) {
+            ui::MsgBox(aviso + kLinea + QStringLiteral("-No podra continuar hasta configurar la cuenta"),
+                       ui::vbQuestion + ui::vbOKOnly, QStringLiteral("Aviso al operador!"));
+            return false;
+        }
+    }
+
+    // 3. The cash account, by the optional code of the cash payment method.
+    if (Cfg(QStringLiteral("MedioDePagoContado")).trimmed().isEmpty())
+        GrabaCfg(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
+    const QString contado = Cfg(QStringLiteral("MedioDePagoContado"));
+    const QString cuenta = db_.DatosTabla(QStringLiteral("ma_cuentas"), contado.trimmed(), QStringLiteral("Codigo"),
+                                          QStringLiteral("CodigoOpcional"), 8, QString(), true, false);
+    if (cuenta.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Debe configurar una cuenta contable con el codigo opcional ") + contado + kLinea
+                       + QStringLiteral("No podra continuar hasta realizar esta configuracion"),
+                   ui::vbOKOnly, Titulo());
+        return false;
+    }
+
+    // 4. Voucher type of the cash credit: a message only.
+    if (Cfg(QStringLiteral("EQU_ZOZ_CreditoCaja")).trimmed().isEmpty())
+        GrabaCfg(QStringLiteral("EQU_ZOZ_CreditoCaja"), QStringLiteral("CC"));
+    {
+        const QString tipo = Cfg(QStringLiteral("EQU_ZOZ_CreditoCaja")).trimmed();
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ")
+                               + db_.SQLValue(FuncionesGenerales::FormateaClave(tipo, 4), kTexto),
+                           rs, &db_.gCnn);
+        const bool hay = rs.State() == adodb::adStateOpen && !rs.EOF();
+        db_.CierraRecordset(rs);
+        if (!hay)
+            ui::MsgBox(QStringLiteral("Error, Comprobante ") + tipo
+                           + QStringLiteral(" , no se ha encontrado el comprobante configurado"),
+                       ui::vbCritical, QStringLiteral("ATENCION"));
+    }
+
+    // 5. Default denominations of the cash account.
+    GrabaDenominacionesPorDefecto(cuenta);
+    return true;
+}
+
+bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)
+{
+    static const char* const kValores[] = {"100", "50", "20", "10", "5", "2", "1", "0.50", "0.25", "0.10", "0.05"};
+    for (int intento = 1;; ++intento) {
+        bool ok = Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        if (ok && db_.ExisteEnTabla(QStringLiteral("ta_monedas_billete"), cuenta.trimmed(), QStringLiteral("CUENTA"),
+                                    nullptr, 8, QString(), true)) {
+            return Ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        }
+        for (const char* valor : kValores) {
+            if (!ok)
+                break;
+            ok = Ejecuta(QStringLiteral("INSERT INTO ta_monedas_billete (CUENTA,DENOMINACION) VALUES(")
+                         + db_.SQLValue(cuenta, kTexto) + QLatin1Char(',') + QLatin1String(valor) + QLatin1Char(')'));
+        }
+        if (ok && Ejecuta(QStringLiteral("COMMIT TRANSACTION")))
+            return true;
+        QString descripcion;
+        if (FallaTransaccion(descripcion) && intento < kIntentos)
+            continue;
+        ui::MsgBox(descripcion, ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+bool AperturaCaja::Ejecuta(const QString& sql)
+{
+    db_.gCnn.errors().Clear();
+    db_.EjecutaConsultaSQL(sql);
+    return db_.gCnn.errors().Count() == 0;
+}
+
+bool AperturaCaja::FallaTransaccion(QString& descripcion)
+{
+    const adodb::Errors& errores = db_.gCnn.errors();
+    bool otraVez = false;
+    for (long i = 0; i < errores.Count(); ++i) {
+        const long nativo = errores.Item(i).NativeError;
+        if (descripcion.isEmpty())
+            descripcion = errores.Item(i).Description;
+        otraVez = otraVez || nativo == adodb::nativeDuplicateKey || nativo == adodb::nativeDuplicateIndex
+            || nativo == kNativoDeadlock;
+    }
+    if (descripcion.isEmpty())
+        descripcion = QStringLiteral("No se pudo registrar la apertura de caja");
+    db_.gCnn.errors().Clear();
+    if (db_.gCnn.TransactionLevel() > 0)
+        db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    db_.gCnn.errors().Clear();
+    return otraVez;
+}
+
+// ---------------------------------------------------------------------------
+// Change counts and the opening record
+
+long AperturaCaja::Hoja(const QDate& fecha)
+{
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("Select * from V_Mv_CierreCaja where idCaja = ")
+                           + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto)
+                           + QStringLiteral(" and ") + CondicionDia(QStringLiteral("FechaOperativa"), fecha),
+                       rs, &db_.gCnn);
+    if (rs.State() != adodb::adStateOpen)
+        return -1;
+    const long id = rs.EOF() ? 0 : rs.Value(QStringLiteral("IdCierre")).toLongLong();
+    db_.CierraRecordset(rs);
+    return id;
+}
+
+Importe AperturaCaja::CargaHoja(long idCierre, const QString& columna)
+{
+    Importe total;
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("Select * from V_Mv_CierreCaja00 where idcierre = ") + QString::number(idCierre)
+                           + QStringLiteral(" order by denominacion desc"),
+                       rs, &db_.gCnn);
+    for (int i = 0; rs.State() == adodb::adStateOpen && !rs.EOF() && i < kCajas; ++i) {
+        Denominaciones[i] = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Denominacion")));
+        Cantidades[i] = FuncionesGenerales::ValorTexto(rs.Value(columna));
+        CantidadHabilitada[i] = false;
+        total += FuncionesGenerales::TextoAImporte(Cantidades[i]) * FuncionesGenerales::TextoAImporte(Denominaciones[i]);
+        rs.MoveNext();
+    }
+    db_.CierraRecordset(rs);
+    TextoTotal = ModGlobal::FmtMoneda(total.Texto(4, false), ModGlobal::DecimalesConfigurados, false);
+    return total;
+}
+
+void AperturaCaja::CargarCierreCaja()
+{
+    CuentaEfectivo = db_.DatosTabla(QStringLiteral("ma_cuentas"), Cfg(QStringLiteral("MedioDePagoContado")).trimmed(),
+                                    QStringLiteral("Codigo"), QStringLiteral("CodigoOpcional"), 8, QString(), false,
+                                    false);
+    TextoCuenta = CuentaEfectivo + QLatin1Char(' ')
+        + db_.DatosTabla(QStringLiteral("ma_cuentas"), CuentaEfectivo, QStringLiteral("DESCRIPCION"),
+                         QStringLiteral("CODIGO"), 8, QString(), true, false);
+
+    const QDate propuesta = UltimaFecha();
+    if (!CuentaEfectivo.isEmpty()) {
+        // The counts of the open sheet of the proposed date, else the change
+        // left at the closing of the last movement date.
+        const long hoja = Hoja(propuesta);
+        if (hoja > 0 && CargaHoja(hoja, QStringLiteral("CambioInicial")) > Importe())
+            return;
+        const long anterior = Hoja(UltimaFechaConMov());
+        if (anterior > 0 && CargaHoja(anterior, QStringLiteral("CambioFinal")) > Importe())
+            return;
+    }
+
+    // The account's denominations with the remembered counts (or those of
+    // the sheet already recorded for the date).
+    const long hoja = Hoja(propuesta);
+    CantidadHabilitada.fill(hoja <= 0);
+    if (hoja > 0)
+        lNroCierre = hoja;
+    int filas = 0;
+    {
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral("SELECT * FROM TA_MONEDAS_BILLETE WHERE CUENTA = ")
+                               + db_.SQLValue(CuentaEfectivo, kTexto) + QStringLiteral(" ORDER BY DENOMINACION DESC"),
+                           rs, &db_.gCnn);
+        for (; rs.State() == adodb::adStateOpen && !rs.EOF() && filas < kCajas; ++filas) {
+            Denominaciones[filas] = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("DENOMINACION")));
+            rs.MoveNext();
+        }
+        db_.CierraRecordset(rs);
+    }
+    if (filas == 0)
+        return;
+    Importe total;
+    for (int i = 0; i < kCajas; ++i) {
+        const Importe denominacion = FuncionesGenerales::TextoAImporte(Denominaciones[i]);
+        Cantidades[i] = lNroCierre != 0 ? ObtieneCambio(denominacion, CuentaEfectivo)
+                                        : Cfg(QStringLiteral("Cantidad_") + QString::number(i));
+        total += FuncionesGenerales::TextoAImporte(Cantidades[i]) * denominacion;
+    }
+    TextoTotal = ModGlobal::FmtMoneda(total.Texto(4, false), ModGlobal::DecimalesConfigurados, false);
+}
+
+Importe AperturaCaja::Totaliza()
+{
+    Importe total;
+    for (int i = 0; i < kCajas; ++i)
+        total += FuncionesGenerales::TextoAImporte(Cantidades[i]) * FuncionesGenerales::TextoAImporte(Denominaciones[i]);
+    TextoTotal = ModGlobal::FmtMoneda(total.Texto(4, false), ModGlobal::DecimalesConfigurados, false);
+    return total;
+}
+
+QString AperturaCaja::ObtieneCambio(Importe denominacion, const QString& cuenta)
+{
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja00 where idcierre = ") + QString::number(lNroCierre)
+                           + QStringLiteral(" and cuentamoneda = ") + db_.SQLValue(cuenta, kTexto)
+                           + QStringLiteral(" and denominacion = ") + denominacion.TextoPlano(),
+                       rs, &db_.gCnn);
+    QString cambio = QStringLiteral("0");
+    if (rs.State() == adodb::adStateOpen && !rs.EOF())
+        cambio = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("CambioInicial")));
+    db_.CierraRecordset(rs);
+    return cambio;
+}
+
+bool AperturaCaja::EscribeApertura(const QDate& fecha)
+{
+    // The date's state row, when it has none.
+    {
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral("SELECT TOP 1  * FROM V_MV_COMANDACAB with(nolock) WHERE ")
+                               + CondicionDia(QStringLiteral("FECHA"), fecha),
+                           rs, &db_.gCnn);
+        if (rs.State() != adodb::adStateOpen)
+            return false;
+        const bool hay = !rs.EOF();
+        db_.CierraRecordset(rs);
+        if (!hay && !Ejecuta(QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES(")
+                             + FuncionesGenerales::FechaSQL(fecha) + QLatin1Char(')')))
+            return false;
+    }
+
+    // An opening is recorded once per register and date.
+    const long hoja = Hoja(fecha);
+    if (hoja < 0)
+        return false;
+    if (hoja > 0) {
+        lNroCierre = hoja;
+        return true;
+    }
+
+    // The sheet's number: the database refuses a number taken meanwhile by
+    // another station (its key), and the opening is tried again.
+    {
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral("Select max(idcierre) as idcierre from V_Mv_CierreCaja"), rs, &db_.gCnn);
+        if (rs.State() != adodb::adStateOpen)
+            return false;
+        const QVariant mayor = rs.EOF() ? QVariant() : rs.Value(QStringLiteral("idcierre"));
+        lNroCierre = mayor.isNull() ? 1 : static_cast<long>(mayor.toLongLong() + 1);
+        db_.CierraRecordset(rs);
+    }
+
+    QList<ModGlobal::CampoValor> campos;
+    QStringList sentencias;
+    QString sinWhere;
+    const QString numero = QString::number(lNroCierre);
+    campos = {{QStringLiteral("IdCierre"), numero},
+              {QStringLiteral("FechaOperativa"), FuncionesGenerales::FechaSQL(fecha)},
+              {QStringLiteral("Usuario"), db_.SQLValue(datos_.UsuarioLogeado, kTexto)},
+              {QStringLiteral("Unegocio"), db_.SQLValue(datos_.UNegocio, kTexto)},
+              {QStringLiteral("IdCaja"), db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto)},
+              {QStringLiteral("FechaApertura"), FuncionesGenerales::FechaSQL(Servidor())}};
+    ModGlobal::ArmaSentenciaGrabacion(campos, sentencias, QStringLiteral("V_MV_CIERRECAJA"), false, sinWhere);
+
+    const QString cuenta = QString(CuentaEfectivo).remove(QLatin1Char('\''));
+    for (int i = 0; i < kCajas; ++i) {
+        if (Denominaciones[i].trimmed().isEmpty())
+            continue;
+        campos = {{QStringLiteral("IdCierre"), numero},
+                  {QStringLiteral("cuentamoneda"), db_.SQLValue(cuenta, kTexto)},
+                  {QStringLiteral("Denominacion"), db_.SQLValue(Denominaciones[i].trimmed(), kNumero)},
+                  {QStringLiteral("cantidad"), QStringLiteral("0")},
+                  {QStringLiteral("Valor"), QStringLiteral("0")},
+                  {QStringLiteral("CambioInicial"), db_.SQLValue(Cantidades[i].trimmed(), kNumero)},
+                  {QStringLiteral("CambioFinal"), QStringLiteral("0")},
+                  {QStringLiteral("Cotizacion"), QStringLiteral("1")}};
+        ModGlobal::ArmaSentenciaGrabacion(campos, sentencias, QStringLiteral("v_mv_cierrecaja00"), false, sinWhere);
+    }
+    for (const QString& s : sentencias)
+        if (!s.trimmed().isEmpty() && !Ejecuta(s))
+            return false;
+    return true;
+}
+
+bool AperturaCaja::GrabaCambio(const QDate& fecha)
+{
+    const long previo = lNroCierre;
+    for (int intento = 1;; ++intento) {
+        if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha)
+            && Ejecuta(QStringLiteral("COMMIT TRANSACTION")))
+            return true;
+        QString descripcion;
+        const bool otraVez = FallaTransaccion(descripcion);
+        lNroCierre = previo;
+        if (otraVez && intento < kIntentos)
+            continue;
+        ui::MsgBox(descripcion, ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));
+        return false;
+    }
+}
+
+}  // namespace cash

@@ -1,0 +1,135 @@
+// The rules of the cash opening: the proposed operating date, its checks,
+// the required cash settings with their defaults, the change counts and the
+// opening record of the cash register for the accepted date.
+//
+// The window FrmAperturaCaja holds the controls; this class holds every
+// rule and the values the window shows, so that a test drives it without
+// a window:
+//
+//   cash::AperturaCaja apertura;              // main database object, values of the run
+//   if (!apertura.Carga()) return false;      // required settings missing: the program ends
+//   apertura.Acepta("05/03/2026");            // checks, records the opening, Aceptar
+//   if (apertura.Aceptar) ...
+//
+// Questions and messages go through the operator seam. Nothing here ends
+// the process: a fatal check or a cancel comes back to the caller.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+class DB_Dll;
+class QDateTime;
+
+namespace cash {
+
+// The values of the run the opening works with.
+struct DatosCaja {
+    QString IdCaja;          // cash register of the run
+    QString UNegocio;        // business unit, stored form
+    QString UsuarioLogeado;  // working user: recorded as who opened, judged for the administrator override
+    // Taken from the working context.
+    static DatosCaja DelContexto();
+};
+
+class AperturaCaja {
+public:
+    static constexpr int kCajas = 12;  // count boxes of the change frame
+
+    // Works on the main database object with the run's values.
+    AperturaCaja();
+    AperturaCaja(DB_Dll& db, DatosCaja datos);
+
+    // --- state the window shows and the entry reads -------------------------
+    bool Aceptar = false;        // true once the operator accepted
+    bool ErrorCampo = false;     // the last date check refused the date
+    long lNroCierre = 0;         // number of the opening record (sheet)
+    QString CuentaEfectivo;      // code of the cash account
+    QString FechaPropuesta;      // proposed operating date, short text (dd/mm/yyyy)
+    QString FechaHoraServidor;   // server's date and time at loading, as text
+    QString TextoCuenta;         // the cash account: code, blank, description
+    std::array<QString, kCajas> Denominaciones;
+    std::array<QString, kCajas> Cantidades;
+    std::array<bool, kCajas> CantidadHabilitada{};
+    QString TextoTotal = QStringLiteral("0.00");
+
+    // --- loading -------------------------------------------------------------
+    // Proposed date, server time, required settings, counts and their total.
+    // False when a required setting is missing (its message was shown): the
+    // program must not go on.
+    bool Carga();
+
+    // --- operating date --------------------------------------------------------
+    // The date of the latest ticket, ticket-invoice, pro-forma invoice or
+    // invoice (the server's date when none), stepped past closed dates.
+    QDate UltimaFecha();
+    // The same without stepping past closed dates.
+    QDate UltimaFechaConMov();
+    // Whether the date has its state row closed.
+    bool FechaCerrada(const QDate& fecha);
+    // The check of the date box on Enter: a text that is no date, else the
+    // date rules. Sets ErrorCampo; true when the date passes.
+    bool CampoValida(const QString& texto);
+    // The date rules (closing of sales, closed date, the 24-hour warning).
+    // Sets ErrorCampo; true when the date passes.
+    bool ValidaFhOperativa(const QDate& fecha);
+
+    // The ">>" key: checks the typed date and, when it passes (or an
+    // administrator overrides a refusal), sets Aceptar and the run's
+    // operating date; a passed date records the opening first, and a failed
+    // write leaves Aceptar false. Returns Aceptar.
+    bool Acepta(const QString& texto);
+    // "[ESC] Cancelar".
+    void Cancela() { Aceptar = false; }
+
+    // --- required settings --------------------------------------------------
+    // Writes the defaults and checks the settings; false when the program
+    // cannot go on.
+    bool DatosObligatorios();
+    // The eleven default denominations of a cash account that has none; the
+    // check and the rows in one transaction. False when the write failed.
+    bool GrabaDenominacionesPorDefecto(const QString& cuenta);
+
+    // --- change counts and the opening record ---------------------------------
+    void CargarCierreCaja();
+    // Sum of count times denomination over the boxes; sets TextoTotal.
+    platform::lib::Importe Totaliza();
+    // The recorded opening count of one denomination of the sheet lNroCierre;
+    // "0" when there is none.
+    QString ObtieneCambio(platform::lib::Importe denominacion, const QString& cuenta);
+    // Records the opening for `fecha`: its date-state row, the sheet's header
+    // and its banknote rows, in one transaction. Nothing is written when the
+    // register already has a sheet for the date. A failure is shown and
+    // rolled back; returns false then.
+    bool GrabaCambio(const QDate& fecha);
+
+    // The short date text the window shows.
+    static QString TextoFecha(const QDate& fecha);
+
+private:
+    QDateTime Servidor();
+    QString Cfg(const QString& clave);
+    void GrabaCfg(const QString& clave, const QString& valor);
+    // IdCierre of the register's sheet for the date, 0 when none.
+    long Hoja(const QDate& fecha);
+    // Fills the boxes from the rows of a sheet, taking the count from
+    // `columna`; returns the total.
+    platform::lib::Importe CargaHoja(long idCierre, const QString& columna);
+    // Runs one statement of a transaction; false (errors kept) on failure.
+    bool Ejecuta(const QString& sql);
+    // Ends a failed transaction: rollback and whether the error is one that
+    // a new attempt may clear (another station wrote first).
+    bool FallaTransaccion(QString& descripcion);
+    bool EscribeApertura(const QDate& fecha);
+
+    DB_Dll& db_;
+    DatosCaja datos_;
+};
+
+// The condition that picks the rows of a date column on one calendar day.
+QString CondicionDia(const QString& columna, const QDate& fecha);
+
+}  // namespace cash

@@ -1,0 +1,200 @@
+// Change counts and the opening record of the accepted date.
+#include "apertura_fixture.h"
+
+#include <QThread>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+using cash::AperturaCaja;
+using cashtest::AperturaFixture;
+using namespace platform::ui;
+using platform::lib::Importe;
+
+class Apertura : public AperturaFixture {
+protected:
+    // The eleven default denominations and the remembered counts 0..2.
+    void Billetes()
+    {
+        ASSERT_TRUE(AperturaCaja().DatosObligatorios());
+        Cfg("Cantidad_0", "2");   // 2 x 100
+        Cfg("Cantidad_1", "1");   // 1 x 50
+        Cfg("Cantidad_8", "4");   // 4 x 0.25
+        for (int i : {2, 4, 5, 6, 7, 9, 10, 11})
+            Cfg("Cantidad_" + QString::number(i), "0");
+        // Box 3 has no key.
+    }
+    QString Hoja(const QString& columna, const QString& donde)
+    {
+        return Valor("SELECT " + columna + " FROM V_MV_CIERRECAJA WHERE " + donde);
+    }
+};
+
+TEST_P(Apertura, PrimeraAperturaConLosValoresDeConfiguracion)
+{
+    Billetes();
+    AperturaCaja apertura;
+    apertura.CargarCierreCaja();
+    EXPECT_EQ(apertura.CuentaEfectivo, "111010001");
+    EXPECT_EQ(apertura.TextoCuenta, "111010001 Caja en pesos");
+    EXPECT_EQ(apertura.Cantidades[3], " ");
+    EXPECT_TRUE(apertura.Denominaciones[11].isEmpty());
+    EXPECT_EQ(apertura.Totaliza(), Importe(251));
+    EXPECT_EQ(apertura.TextoTotal, Importe(251).Texto(2, false));
+    EXPECT_TRUE(apertura.CantidadHabilitada[0]);
+
+    const QDate fecha(2024, 7, 1);
+    ASSERT_TRUE(apertura.GrabaCambio(fecha)) << Mensajes().toStdString();
+    EXPECT_EQ(apertura.lNroCierre, 1);
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB", "FECHA = '2024-07-01 00:00:00' AND CERRADA IS NULL"), 1);
+    EXPECT_EQ(Hoja("IDCAJA", "IDCIERRE = 1"), "   1");
+    EXPECT_EQ(Hoja("USUARIO", "IDCIERRE = 1"), "ANA");
+    EXPECT_EQ(Hoja("UNEGOCIO", "IDCIERRE = 1"), "   1");
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = '2024-07-01 00:00:00' AND FECHAAPERTURA IS NOT NULL"), 1);
+    // Eleven rows; the twelfth box is empty and skipped; box 3 records 0.
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "IDCIERRE = 1 AND CUENTAMONEDA = '111010001' AND COTIZACION = 1"), 11);
+    EXPECT_EQ(Valor("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE DENOMINACION = 10").toDouble(), 0.0);
+    EXPECT_EQ(Valor("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE DENOMINACION = 0.25").toDouble(), 4.0);
+    EXPECT_EQ(Valor("SELECT SUM(CAMBIOINICIAL * DENOMINACION) FROM V_MV_CIERRECAJA00").toDouble(), 251.0);
+}
+
+TEST_P(Apertura, SegundoInicioDelMismoDiaTomaLaHojaYNoEscribe)
+{
+    Billetes();
+    const QDate hoy = Ahora().date();
+    {
+        AperturaCaja primera;
+        primera.CargarCierreCaja();
+        ASSERT_TRUE(primera.GrabaCambio(hoy));
+    }
+    Cfg("Cantidad_0", "9");  // the sheet's counts win over the remembered ones
+    AperturaCaja segunda;
+    segunda.CargarCierreCaja();
+    EXPECT_EQ(segunda.Cantidades[0].toDouble(), 2.0);
+    EXPECT_FALSE(segunda.CantidadHabilitada[0]);
+    EXPECT_EQ(segunda.Totaliza(), Importe(251));
+    ASSERT_TRUE(segunda.GrabaCambio(hoy));
+    EXPECT_EQ(segunda.lNroCierre, 1);
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 11);
+}
+
+TEST_P(Apertura, CambioFinalDelUltimoDiaConMovimientoPasaAlNuevoDia)
+{
+    Billetes();
+    Comprobante("TK", QDate(2024, 7, 1));
+    Cerrada(QDate(2024, 7, 1));
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA, FECHACIERRE) VALUES "
+            "(7, '2024-07-01 00:00:00', '   1', '2024-07-01 23:00:00')");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CAMBIOINICIAL, CAMBIOFINAL) VALUES "
+            "(7, '111010001', 20, 1, 5)");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CAMBIOINICIAL, CAMBIOFINAL) VALUES "
+            "(7, '111010001', 0.5, 1, 3)");
+    AperturaCaja apertura;
+    ASSERT_EQ(apertura.UltimaFecha(), QDate(2024, 7, 2));
+    apertura.CargarCierreCaja();
+    EXPECT_EQ(apertura.Totaliza(), Importe::DeDouble(101.5));
+    EXPECT_FALSE(apertura.CantidadHabilitada[0]);
+    ASSERT_TRUE(apertura.GrabaCambio(QDate(2024, 7, 2)));
+    EXPECT_EQ(apertura.lNroCierre, 8);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00", "IDCIERRE = 8"), 2);
+    EXPECT_EQ(Valor("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = 8 AND DENOMINACION = 20").toDouble(), 5.0);
+}
+
+TEST_P(Apertura, CuentaConBlancoDelanteNoCargaDenominaciones)
+{
+    Billetes();
+    Ejecuta("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = ' EF'");
+    AperturaCaja apertura;
+    apertura.CargarCierreCaja();
+    EXPECT_TRUE(apertura.CuentaEfectivo.isEmpty());
+    ASSERT_TRUE(apertura.GrabaCambio(QDate(2024, 7, 1)));
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 0);
+}
+
+// A failed write leaves nothing behind: the date's row, the header and the
+// banknote rows are one transaction.
+TEST_P(Apertura, EscrituraFallidaSeDeshaceEntera)
+{
+    Billetes();
+    Ejecuta("DROP TABLE V_MV_CIERRECAJA00");
+    AperturaCaja apertura;
+    apertura.CargarCierreCaja();
+    op.Responde(vbOK);
+    EXPECT_FALSE(apertura.Acepta("01/07/2024"));
+    EXPECT_FALSE(apertura.Aceptar);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, "JQ - Aviso al Usuario");
+    EXPECT_EQ(IconoBotones(op.Preguntas()[0].botones), vbCritical);
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+TEST_P(Apertura, TotalConFracciones)
+{
+    AperturaCaja apertura;
+    apertura.Denominaciones[0] = Importe::DeDouble(0.25).Texto(2, false);
+    apertura.Cantidades[0] = "4";
+    apertura.Denominaciones[1] = "100";
+    apertura.Cantidades[1] = "";
+    EXPECT_EQ(apertura.Totaliza(), Importe(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Apertura, ::testing::ValuesIn(testsupport::Engines()));
+
+// Two stations open their registers at the same moment, each on its own
+// connection: one row per date, distinct sheet numbers, no repeated
+// default denominations.
+class AperturaSimultanea : public AperturaFixture {};
+
+TEST_P(AperturaSimultanea, DosEstacionesALaVez)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two connections opening at once: PostgreSQL";
+    constexpr int kVueltas = 6;
+    std::barrier sincronia(2);
+    std::atomic<int> fallas{0};
+    auto estacion = [&](const QString& caja) {
+        DB_Dll db;
+        db.gUsuario = "ANA";
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            ++fallas;
+            sincronia.arrive_and_drop();
+            return;
+        }
+        AperturaCaja apertura(db, cash::DatosCaja{caja, "   1", "ANA"});
+        sincronia.arrive_and_wait();
+        if (!apertura.GrabaDenominacionesPorDefecto("111010001"))
+            ++fallas;
+        apertura.Denominaciones[0] = "100";
+        apertura.Cantidades[0] = "3";
+        for (int v = 0; v < kVueltas; ++v) {
+            apertura.lNroCierre = 0;
+            sincronia.arrive_and_wait();
+            if (!apertura.GrabaCambio(QDate(2024, 8, 1).addDays(v)))
+                ++fallas;
+        }
+    };
+    std::thread a(estacion, QStringLiteral("1"));
+    std::thread b(estacion, QStringLiteral("3"));
+    a.join();
+    b.join();
+    EXPECT_EQ(fallas.load(), 0) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 11);
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), kVueltas);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 2 * kVueltas);
+    EXPECT_EQ(Valor("SELECT COUNT(DISTINCT IDCIERRE) FROM V_MV_CIERRECAJA").toInt(), 2 * kVueltas);
+    EXPECT_EQ(Valor("SELECT MAX(IDCIERRE) FROM V_MV_CIERRECAJA").toInt(), 2 * kVueltas);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 2 * kVueltas);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 c WHERE NOT EXISTS (SELECT 1 FROM V_MV_CIERRECAJA h WHERE "
+                    "h.IDCIERRE = c.IDCIERRE)")
+                  .toInt(),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, AperturaSimultanea, ::testing::ValuesIn(testsupport::Engines()));

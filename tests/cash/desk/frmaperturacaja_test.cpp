@@ -1,0 +1,153 @@
+// The window "Apertura de Caja" driven headless through the entry's call.
+#include "apertura_fixture.h"
+
+#include "cash/desk/apertura.h"
+#include "cash/desk/frmaperturacaja.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+using cash::FrmAperturaCaja;
+using cashtest::AperturaFixture;
+using namespace platform::ui;
+
+class Ventana : public AperturaFixture {
+protected:
+    // The next modal window is the cash opening; `accion` drives it.
+    void Guion(std::function<void(FrmAperturaCaja&)> accion)
+    {
+        op.Ventana(
+            [accion](QObject* w) {
+                auto* f = qobject_cast<FrmAperturaCaja*>(w);
+                if (!f)
+                    return 0;
+                f->show();
+                QApplication::setActiveWindow(f);
+                f->FechaOperativa()->setFocus();
+                accion(*f);
+                return f->result();
+            },
+            "FrmAperturaCaja");
+    }
+};
+
+TEST_P(Ventana, AceptarRegistraLaAperturaDeLaFechaPropuesta)
+{
+    const QString hoy = Ahora().date().toString("dd/MM/yyyy");
+    Guion([&](FrmAperturaCaja& f) {
+        EXPECT_EQ(f.windowTitle(), "Apertura de Caja");
+        EXPECT_EQ(f.FechaOperativa()->text(), hoy);
+        EXPECT_EQ(f.FechaOperativa()->property("DataField").toString(), "FHOPERATIVA");
+        EXPECT_EQ(f.findChild<QLabel*>("LblUsuario")->text(), "ANA");
+        EXPECT_FALSE(f.findChild<QLabel*>("LblFechaHora")->text().isEmpty());
+        EXPECT_FALSE(f.findChild<QGroupBox*>("FrmBillete")->isVisible());
+        EXPECT_EQ(f.TxtBilletes(0)->text().toDouble(), 100.0);
+        QTest::mouseClick(f.CmdSearch(), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(startup::ctx().gFechaOperativa, hoy);
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 11);
+}
+
+TEST_P(Ventana, LaFechaTecleadaEsLaQueSeRegistra)
+{
+    Guion([&](FrmAperturaCaja& f) {
+        f.FechaOperativa()->clear();
+        QTest::keyClicks(f.FechaOperativa(), "03-02-2025");  // "-" becomes "/"
+        EXPECT_EQ(f.FechaOperativa()->text(), "03/02/2025");
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        EXPECT_FALSE(f.FechaOperativa()->hasFocus());
+        QTest::mouseClick(f.CmdSearch(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(startup::ctx().gFechaOperativa, "03/02/2025");
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB", "FECHA = '2025-02-03 00:00:00'"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = '2025-02-03 00:00:00'"), 1);
+}
+
+TEST_P(Ventana, EnterEnFechaCerradaRetieneElFocoYLaFechaCorregidaSeAcepta)
+{
+    Cerrada(QDate(2025, 2, 3), "PEDRO", Ahora().toString("yyyy-MM-dd HH:mm:ss"));
+    Guion([&](FrmAperturaCaja& f) {
+        f.FechaOperativa()->setText("03/02/2025");
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        EXPECT_TRUE(f.FechaOperativa()->hasFocus());
+        f.FechaOperativa()->setText("04/02/2025");
+        QTest::mouseClick(f.CmdSearch(), Qt::LeftButton);
+    });
+    op.Responde(vbOK, "se encuentra cerrada");
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(startup::ctx().gFechaOperativa, "04/02/2025");
+}
+
+TEST_P(Ventana, OperadorEnFechaRechazadaSigueEnLaVentana)
+{
+    Cfg("CIERREVENTAS", "10/05/2025");
+    Guion([&](FrmAperturaCaja& f) {
+        f.FechaOperativa()->setText("10/05/2025");
+        QTest::mouseClick(f.CmdSearch(), Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.Aceptar());
+        QTest::mouseClick(f.CmdCancelar(), Qt::LeftButton);
+    });
+    op.Responde(vbOK, "cierre de ventas");
+    EXPECT_FALSE(cash::AbreCaja());
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 0);
+}
+
+TEST_P(Ventana, CancelarEscYCierreNoAceptan)
+{
+    Guion([&](FrmAperturaCaja& f) { QTest::mouseClick(f.CmdCancelar(), Qt::LeftButton); });
+    EXPECT_FALSE(cash::AbreCaja());
+    Guion([&](FrmAperturaCaja& f) { QTest::keyClick(f.FechaOperativa(), Qt::Key_Escape); });
+    EXPECT_FALSE(cash::AbreCaja());
+    Guion([&](FrmAperturaCaja& f) { f.close(); });
+    EXPECT_FALSE(cash::AbreCaja());
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+    EXPECT_TRUE(startup::ctx().gFechaOperativa.isEmpty());
+}
+
+TEST_P(Ventana, FaltaDeConfiguracionNoMuestraLaVentana)
+{
+    Cfg("TPV_CAJADESTINO", "1");
+    op.Responde(vbOK, "-No podra continuar hasta configurar la caja");
+    EXPECT_FALSE(cash::AbreCaja());
+
+    Cfg("TPV_CAJADESTINO", "2");
+    Cfg("TPV_CUENTADIF", " ");
+    SinCfg("CompraCuentaRedondeo");
+    op.Responde(vbOK, "diferencias de Balanceo").Responde(vbOK, "-No podra continuar hasta configurar la cuenta");
+    EXPECT_FALSE(cash::AbreCaja());
+    for (const auto& p : op.Preguntas())
+        EXPECT_EQ(p.tipo, "MsgBox");
+}
+
+TEST_P(Ventana, ContadoresOcultosTotalizan)
+{
+    cash::AperturaCaja logica;
+    ASSERT_TRUE(logica.Carga());
+    FrmAperturaCaja f(logica);
+    f.TxtCantidad(0)->setText("2");
+    f.TxtCantidad(2)->setText("1");
+    EXPECT_EQ(logica.Totaliza(), platform::lib::Importe(220));
+    EXPECT_EQ(f.TxtTotal()->text(), logica.TextoTotal);
+    EXPECT_FALSE(f.TxtBilletes(0)->isEnabled());
+}
+
+TEST_P(Ventana, TrasUnReinicioLaFechaSinVentana)
+{
+    Comprobante("FP", QDate(2024, 9, 9));
+    Cerrada(QDate(2024, 9, 9));
+    EXPECT_EQ(cash::FechaOperativaReinicio(), "10/09/2024");
+    EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 0);  // no settings check ran
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Ventana, ::testing::ValuesIn(testsupport::Engines()));
