@@ -1,0 +1,233 @@
+#include "cons3_fixture.h"
+
+#include "lookup/cons3composicion.h"
+#include "lookup/mascaraconsulta.h"
+
+namespace {
+
+using namespace cons3test;
+using lookup::AjustesComposicion;
+using lookup::ComponeConsulta;
+
+class Composicion : public Cons3Fixture {
+protected:
+    void SetUp() override
+    {
+        Cons3Fixture::SetUp();
+        Mascara("V_TA_VENDEDORES", QStringLiteral("|NOMBRE|IDVENDEDOR|"));
+        Mascara("V_MA_ARTICULOS", QStringLiteral("|DESCRIPCION|IDARTICULO|"));
+        Mascara("VT_CLIENTES", QStringLiteral("|RAZON_SOCIAL|CODIGO|"));
+        Mascara(QByteArray("V_TA_Unidad") + QByteArray(20, '\0'), QStringLiteral("|DESCRIPCION|IDUNIDAD|"),
+                QStringLiteral("IDUNIDAD <> 'KG'"));
+        Mascara("V_TA_RUBROS", QStringLiteral("|IDRUBRO|"));
+        Mascara("V_TA_BANCOS", QStringLiteral("|DESCRIPCION|IDBANCO|"), QStringLiteral("1=1; DELETE FROM V_TA_BANCOS"));
+        Mascara("V_TA_CAJAS", QStringLiteral("|DESCRIPCION|IDCAJA|"), QStringLiteral("DESCRIPCION = 'x"));
+        Mascara("V_TA_VENDEDORES", QStringLiteral("|IDVENDEDOR|NOMBRE|"));  // later duplicate: never used
+    }
+};
+
+struct Caso {
+    const char* nombre;
+    const char* sql;
+    const char* busquedaEntra;
+    const char* whereEntra;
+    const char* opcional;
+    bool usarMascaras;
+    const char* texto;          // expected statement (letter case ignored for route C)
+    const char* busquedaSale;
+    const char* whereSale;
+    bool detenida;
+    bool ejecutable;            // the statement runs on the demo database
+};
+
+const Caso kCasos[] = {
+    {"definicion", "V_TA_VENDEDORES", "", "", "", true,
+     "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE", "NOMBRE", "", false, true},
+    {"definicion_minusculas", "  v_ta_vendedores ", "", "", "", true,
+     "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE", "NOMBRE", "", false, true},
+    {"articulos", "V_MA_ARTICULOS", "", "", "", true,
+     "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION",
+     "DESCRIPCION", "", false, true},
+    {"filtro_envuelto", "V_TA_VENDEDORES", "NOMBRE", "IDVENDEDOR = '   2'", "", true,
+     "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  WHERE  (IDVENDEDOR = '   2')  ORDER BY NOMBRE",
+     "NOMBRE", " (IDVENDEDOR = '   2') ", false, true},
+    {"filtro_con_parentesis", "V_TA_VENDEDORES", "", "(IDVENDEDOR = '   2')", "", true,
+     "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  WHERE (IDVENDEDOR = '   2') ORDER BY NOMBRE",
+     "NOMBRE", "(IDVENDEDOR = '   2')", false, true},
+    {"filtro_de_un_caracter", "V_TA_VENDEDORES", "", "X", "", true,
+     "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  WHERE X ORDER BY NOMBRE", "NOMBRE", "X", false,
+     false},
+    {"clientes_dados_de_baja", "VT_CLIENTES", "", "", "", true,
+     "SELECT TOP 1000 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY RAZON_SOCIAL",
+     "RAZON_SOCIAL", "", false, true},
+    {"condicion_propia_manda", "V_TA_UNIDAD", "", "IDUNIDAD = 'UN'", "", true,
+     "SELECT TOP 1000 DESCRIPCION,IDUNIDAD FROM V_TA_Unidad  with(nolock)  WHERE IDUNIDAD <> 'KG' ORDER BY DESCRIPCION",
+     "DESCRIPCION", " (IDUNIDAD = 'UN') ", false, true},
+    {"una_columna_sin_busqueda", "V_TA_RUBROS", "", "", "", true, "", "", "", true, false},
+    {"una_columna_con_busqueda", "V_TA_RUBROS", "IDRUBRO", "", "", true,
+     "SELECT TOP 1000 IDRUBRO FROM V_TA_RUBROS  with(nolock)  ORDER BY IDRUBRO", "IDRUBRO", "", false, true},
+    {"condicion_con_separador", "V_TA_BANCOS", "", "", "", true, "", "", "", true, false},
+    {"condicion_con_literal_abierto", "V_TA_CAJAS", "", "", "", true, "", "", "", true, false},
+    {"sentencia_con_filtro", "SELECT IDVENDEDOR FROM V_TA_VENDEDORES", "", "NOMBRE LIKE 'M%'", "", true,
+     "SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE  (NOMBRE LIKE 'M%') ", "", " WHERE  (NOMBRE LIKE 'M%') ", false, true},
+    {"sentencia_con_where_escrito", "SELECT IDVENDEDOR FROM V_TA_VENDEDORES", "", "WHERE NOMBRE = 'x'", "", true,
+     "SELECT IDVENDEDOR FROM V_TA_VENDEDORES (WHERE NOMBRE = 'x') ", "", " (WHERE NOMBRE = 'x') ", false, false},
+    {"sentencia_de_articulos", "select idarticulo from v_ma_articulos", "X", "", "", true,
+     "select idarticulo from VT_MA_ARTICULOS", "X", "", false, true},
+    {"nombre_con_select_es_sentencia", "V_TA_SELECTOS", "", "", "", true, "V_TA_SELECTOS", "", "", false, false},
+    {"columnas_de_la_tabla", "V_TA_VENDEDORES", "OTRA", "", "", false,
+     "SELECT TOP 1000 IMAGEN,IDCOND_CPRA_VTA,Dada_De_Baja,Comision,IdDeposito,NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  ORDER BY NOMBRE",
+     "NOMBRE", "", false, true},
+    {"columnas_con_filtro", "V_TA_VENDEDORES", "", "NOMBRE LIKE 'L%'", "", false,
+     "SELECT TOP 1000 IMAGEN,IDCOND_CPRA_VTA,Dada_De_Baja,Comision,IdDeposito,NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES WHERE   (NOMBRE LIKE 'L%')  ORDER BY NOMBRE",
+     "NOMBRE", " (NOMBRE LIKE 'L%') ", false, true},
+    {"depositos", "V_TA_DEPOSITO", "", "", "", true,
+     "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM V_TA_DEPOSITO  ORDER BY IDDEPOSITO", "IDDEPOSITO", "", false,
+     true},
+    {"sentencia_opcional", "V_TA_MOTIVOVTA", "B", "", "select DESCRIPCION,IDMOTIVOVTA from V_TA_MOTIVOVTA ", true,
+     "select DESCRIPCION,IDMOTIVOVTA from V_TA_MOTIVOVTA ", "B", "", false, true},
+};
+
+TEST_P(Composicion, TablaDeCasos)
+{
+    for (const Caso& c : kCasos) {
+        SCOPED_TRACE(c.nombre);
+        QString busqueda = QString::fromUtf8(c.busquedaEntra);
+        QString where = QString::fromUtf8(c.whereEntra);
+        if (c.detenida)
+            op.Responde(platform::ui::vbOK, QStringLiteral("Debe configurar la consulta para esta tabla"));
+        const auto r = ComponeConsulta(QString::fromUtf8(c.sql), busqueda, where, QString::fromUtf8(c.opcional),
+                                       AjustesComposicion{c.usarMascaras, ruta});
+        EXPECT_EQ(r.detenida, c.detenida);
+        if (c.detenida) {
+            ASSERT_FALSE(op.Preguntas().isEmpty());
+            EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador");
+            continue;
+        }
+        EXPECT_EQ(r.texto.compare(QString::fromUtf8(c.texto), Qt::CaseInsensitive), 0)
+            << r.texto.toStdString() << "\n" << c.texto;
+        EXPECT_EQ(busqueda.compare(QString::fromUtf8(c.busquedaSale), Qt::CaseInsensitive), 0) << busqueda.toStdString();
+        EXPECT_EQ(where, QString::fromUtf8(c.whereSale));
+        if (c.ejecutable) {
+            adodb::Recordset rs;
+            QString texto = r.texto;
+            gDB().AbrirRecordset(texto, rs);
+            EXPECT_EQ(rs.State(), adodb::adStateOpen) << r.texto.toStdString();
+            EXPECT_FALSE(rs.EOF()) << r.texto.toStdString();
+        }
+    }
+}
+
+TEST_P(Composicion, SinArchivoUsaLasColumnasDeLaTabla)
+{
+    QString busqueda, where;
+    const auto r = ComponeConsulta(QStringLiteral("V_TA_VENDEDORES"), busqueda, where, QString(),
+                                   AjustesComposicion{true, datos.filePath(QStringLiteral("no-esta.qvx"))});
+    EXPECT_TRUE(r.texto.startsWith(QStringLiteral("SELECT TOP 1000 IMAGEN,"), Qt::CaseInsensitive)) << r.texto.toStdString();
+}
+
+TEST_P(Composicion, LimiteDeFilas)
+{
+    const struct {
+        const char* valor;
+        const char* tope;
+    } casos[] = {{"250", "SELECT TOP 250 "}, {"0", "SELECT TOP 1000 "},   {"", "SELECT TOP 1000 "},
+                 {"abc", "SELECT TOP 1000 "}, {"2.5", "SELECT TOP 2 "},    {"3.5", "SELECT TOP 4 "},
+                 {"12x", "SELECT TOP 12 "}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'TopConsArt'").arg(QLatin1String(c.valor)));
+        QString busqueda, where;
+        const auto r = ComponeConsulta(QStringLiteral("V_TA_VENDEDORES"), busqueda, where, QString(), {true, ruta});
+        EXPECT_TRUE(r.texto.startsWith(QLatin1String(c.tope))) << r.texto.toStdString();
+    }
+    Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'TopConsArt'"));
+    QString busqueda, where;
+    EXPECT_TRUE(ComponeConsulta(QStringLiteral("V_TA_VENDEDORES"), busqueda, where, QString(), {true, ruta})
+                    .texto.startsWith(QLatin1String("SELECT TOP 1000 ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Composicion, ::testing::ValuesIn(testsupport::Engines()), Motor);
+
+// --- the definitions file alone ----------------------------------------------
+
+TEST(MascaraConsulta, LecturaDelArchivo)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("consultas.qvx"));
+    EXPECT_FALSE(lookup::BuscaMascaraConsulta(ruta, QStringLiteral("X")));  // no file
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(lookup::BuscaMascaraConsulta(ruta, QStringLiteral("X")));  // empty file
+
+    const platform::lib::FormatoRegistro formato({100, 100, 500, 500}, true);
+    platform::lib::ArchivoRegistros a(ruta, formato.Largo());
+    QByteArray conCeros = formato.Arma({QStringLiteral("A"), QString(), QStringLiteral("|CODIGO|"), QString()});
+    conCeros.replace(100, 100, QByteArray("V_TA_Tareas") + QByteArray(89, '\0'));
+    ASSERT_TRUE(a.EscribeBytes(1, conCeros));
+    ASSERT_TRUE(a.EscribeBytes(2, formato.Arma({QStringLiteral("B"), QStringLiteral("V_TA_TAREAS"), QStringLiteral("|X|Y|"),
+                                                QString()})));
+    ASSERT_TRUE(a.EscribeBytes(3, formato.Arma({QStringLiteral("C"), QStringLiteral("BLANCOS"), QStringLiteral("   "),
+                                                QString(QChar(255)) + QStringLiteral(" A = 1 ")})));
+
+    const auto m = lookup::BuscaMascaraConsulta(ruta, QStringLiteral(" v_ta_tareas "));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Tabla(), "V_TA_Tareas");
+    EXPECT_EQ(m->TituloConsulta.trimmed(), "A");  // the first of two equal keys
+    EXPECT_EQ(m->Columnas(), "CODIGO");
+    EXPECT_EQ(m->PrimeraColumna(), "");
+    const auto b = lookup::BuscaMascaraConsulta(ruta, QStringList{QStringLiteral("NADA"), QStringLiteral("blancos")});
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Columnas(), "*");
+    EXPECT_EQ(b->Condicion(), "A = 1");
+    EXPECT_TRUE(lookup::MascaraEsSegura(*b));
+}
+
+TEST(MascaraConsulta, PiezasQueNoEntranEnUnaSentencia)
+{
+    auto m = [](const char* tabla, const char* campos, const char* condicion) {
+        lookup::MascaraConsulta r;
+        r.TablaConsulta = QString::fromUtf8(tabla);
+        r.CamposConsulta = QString::fromUtf8(campos);
+        r.CondicionConsulta = QString::fromUtf8(condicion);
+        return lookup::MascaraEsSegura(r);
+    };
+    EXPECT_TRUE(m("V_TA_X", "|A|B|", "A = 'it''s' AND (B > 1)"));
+    EXPECT_TRUE(m("@Admin_V_TA_X", "|A|B|", ""));
+    EXPECT_FALSE(m("V_TA_X; DROP TABLE Y", "|A|", ""));
+    EXPECT_FALSE(m("V_TA_X", "|A|B'|", ""));
+    EXPECT_FALSE(m("V_TA_X", "|A|B -- x|", ""));
+    EXPECT_FALSE(m("V_TA_X", "|A|", "A = 1 /* x */"));
+    EXPECT_FALSE(m("V_TA_X", "|A|", "A = 'x"));
+    EXPECT_FALSE(m("V_TA_X", "|A|", "A = 1) OR (1 = 1"));
+    EXPECT_FALSE(m("V_TA_X", "|A|", "A = 1; DELETE FROM V_TA_X"));
+}
+
+TEST(PatronLike, LoEscritoSeBuscaTalCual)
+{
+    EXPECT_EQ(lookup::PatronLike(QStringLiteral("O'Brien")), "O''Brien");
+    EXPECT_EQ(lookup::PatronLike(QStringLiteral("50%_[a]")), "50[%][_][[]a]");
+    EXPECT_EQ(lookup::TextoLiteral(QStringLiteral("a'b''c")), "a''b''''c");
+}
+
+TEST(FiltroBusqueda, CondicionesAntesDelOrden)
+{
+    QString sql = QStringLiteral("SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE ");
+    QString sinOrden = sql, orden, texto = QStringLiteral("jua pe");
+    lookup::AgregaFiltroBusqueda(sql, sinOrden, orden, QStringLiteral("NOMBRE"), texto, true);
+    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)   where NOMBRE like '%jua%pe%' ORDER BY NOMBRE ");
+    texto = QStringLiteral("x'y");
+    lookup::AgregaFiltroBusqueda(sql, sinOrden, orden, QStringLiteral("IDVENDEDOR"), texto, true);
+    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)   where NOMBRE like '%jua%pe%'  and "
+                   "IDVENDEDOR like '%x''y%' ORDER BY NOMBRE ");
+
+    QString sql2 = QStringLiteral("SELECT a.X FROM v_ma_articulos a WHERE a.S = 0 GROUP BY a.X ORDER BY a.X");
+    QString sinOrden2 = sql2, orden2, texto2 = QStringLiteral("12*A%");
+    lookup::AgregaFiltroBusqueda(sql2, sinOrden2, orden2, QStringLiteral("X"), texto2, false);
+    EXPECT_EQ(texto2, "12%A%");
+    EXPECT_EQ(sql2, "SELECT a.X FROM v_ma_articulos a WHERE a.S = 0  and X like '12%A[%]%' GROUP BY a.X ORDER BY a.X");
+}
+
+}  // namespace
