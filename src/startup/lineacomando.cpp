@@ -1,6 +1,12 @@
 // The suite's command line: reading its keys, the self-restart line and
 // the server name.
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
+
+#include "database/db_dll.h"
+#include "platform/lib/lanzador.h"
+#include "startup/contexto.h"
 
 #include <optional>
 
@@ -71,6 +77,18 @@ Reinicio ArmaReinicio(const QString& lineaComando, const QString& password)
     }
     r.LineaComando = linea + QStringLiteral(" ;@PREVIAINSTANCIA");
     return r;
+}
+
+bool ReiniciaSistema(QString* error)
+{
+    const Reinicio r = ArmaReinicio(startup::ctx().gLineaComando, gDB().gUserPassWord);
+    // The new copy inherits the environment as it is at its start.
+    qputenv(VariableClaveReinicio(), r.Password.toUtf8());
+    const platform::lib::ResultadoInicio inicio = platform::lib::ReiniciaPrograma({r.LineaComando});
+    qunsetenv(VariableClaveReinicio());
+    if (error)
+        *error = inicio.error;
+    return inicio.ok;
 }
 
 QString NormalizaServidor(const QString& Servidor)

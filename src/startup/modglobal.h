@@ -52,6 +52,10 @@ struct Reinicio {
 };
 Reinicio ArmaReinicio(const QString& lineaComando, const QString& password);
 const char* VariableClaveReinicio();
+// Starts this program again with the run's command line (gLineaComando) and
+// the open connection's password as above; the caller then ends this copy.
+// False, with the reason in `error`, when the new copy could not be started.
+bool ReiniciaSistema(QString* error = nullptr);
 
 // The server name without protocol prefix ("tcp/") and port (":1433").
 QString NormalizaServidor(const QString& Servidor);

@@ -78,3 +78,41 @@ TEST(LineaComando, NormalizaServidor)
     EXPECT_EQ(ModGlobal::NormalizaServidor("SRV01:1433"), "SRV01");
     EXPECT_EQ(ModGlobal::NormalizaServidor(""), "");
 }
+
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "database/db_dll.h"
+#include "platform/lib/lanzador.h"
+#include "startup/contexto.h"
+
+namespace {
+
+// Records the start and the password variable as the new copy would see it.
+class LanzadorConEntorno : public platform::lib::LanzadorRegistro {
+public:
+    platform::lib::ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
+                                          const QString& carpeta) override
+    {
+        claveVista = qEnvironmentVariable(ModGlobal::VariableClaveReinicio());
+        return LanzadorRegistro::Inicia(programa, argumentos, carpeta);
+    }
+    QString claveVista;
+};
+
+}  // namespace
+
+TEST(LineaComando, ReiniciaSistemaConLaClaveEnElEntorno)
+{
+    LiberaDB();
+    startup::ReiniciaContexto();
+    startup::ctx().gLineaComando = "@Server=S;@Usuario=U;@Password=s3cr3t;@Caja=2;";
+    gDB().gUserPassWord = "s3cr3t";
+    LanzadorConEntorno registro;
+    platform::lib::LanzadorInstalado instalado(registro);
+    ASSERT_TRUE(ModGlobal::ReiniciaSistema());
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    EXPECT_EQ(registro.Llamadas()[0].argumentos, QStringList{"@Server=S;@Usuario=U;@Password=;@Caja=2; ;@PREVIAINSTANCIA"});
+    EXPECT_EQ(registro.claveVista, "s3cr3t");
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+    LiberaDB();
+}
