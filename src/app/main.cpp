@@ -1,3 +1,4 @@
+#include "cash/desk/apertura.h"
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorqt.h"
 #include "startup/principalhotel.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     platform::ui::OperadorInstalado instalado(operador);
 
     startup::PrincipalHotel entrada;
+    entrada.AperturaCaja = cash::AbreCaja;
+    entrada.UltimaFecha = cash::FechaOperativaReinicio;
     if (entrada.Main(platform::lib::Estacion::ArgumentosComando()) != startup::PrincipalHotel::Resultado::VentanaControl)
         return 1;
     return app.exec();
