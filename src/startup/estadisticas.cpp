@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 namespace ModGlobal {
@@ -52,10 +53,10 @@ void EjecutaScriptPrincipal(const QString& script)
 // The suite's files of the "program folder" live in the station's data folder.
 QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
 
-// A database of its own name on the main connection's PostgreSQL server,
-// created with the main login's rights. The database platform runs no
-// CREATE DATABASE, so this goes through a short-lived connection of its own.
-bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
+// Runs `trabajo` on a short-lived connection of its own to the main
+// connection's PostgreSQL server, with the main login: the database platform
+// runs no CREATE DATABASE or CREATE ROLE.
+bool ConPostgres(const DB_Dll& principal, const std::function<bool(QSqlDatabase&)>& trabajo)
 {
     QString hostPuerto = principal.gServidor;
     for (const char* prefijo : {"postgresql://", "postgres:", "pg:"})
@@ -83,19 +84,52 @@ bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
         db.setUserName(principal.gUsuario);
         db.setPassword(principal.gUserPassWord);
         if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(nombre);
-            if (q.exec()) {
-                ok = q.next();
-                if (!ok)
-                    ok = QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(nombre));
-            }
+            ok = trabajo(db);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(conexion);
     return ok;
+}
+
+// Whether the query with one bound value gives a row.
+bool HayFila(QSqlDatabase& db, const QString& consulta, const QString& valor, bool& error)
+{
+    QSqlQuery q(db);
+    q.prepare(consulta);
+    q.addBindValue(valor);
+    error = !q.exec();
+    return !error && q.next();
+}
+
+bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
+{
+    return ConPostgres(principal, [&nombre](QSqlDatabase& db) {
+        bool error = false;
+        if (HayFila(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), nombre, error))
+            return true;
+        return !error
+            && QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(nombre));
+    });
+}
+
+// The statistics login on PostgreSQL: a role that may log in, owner of the
+// statistics database alone.
+bool CreaLoginPostgres(const DB_Dll& principal, const QString& base, const QString& usuario, const QString& clave)
+{
+    return ConPostgres(principal, [&](QSqlDatabase& db) {
+        bool error = false;
+        const bool existe = HayFila(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), usuario, error);
+        if (error)
+            return false;
+        QString literal = clave;
+        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        if (!existe
+            && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
+                                        .arg(usuario, literal)))
+            return false;
+        return QSqlQuery(db).exec(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(base, usuario));
+    });
 }
 
 QString TablaConfiguracion()
@@ -284,16 +318,8 @@ bool CreaUsuarioBaseDeDatos(const QString& BaseDeDatos, const QString& Usuario, 
                            .arg(Corchetes(BaseDeDatos), nombre, Corchetes(Usuario), Corchetes(db.gDBName)))
             .ok();
     }
-    case adodb::Engine::PostgreSQL: {
-        adodb::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = %1").arg(nombre), &db.gCnn).ok())
-            return false;
-        const bool existe = !rs.EOF();
-        rs.Close();
-        if (!existe && !ejecuta(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2").arg(Corchetes(Usuario), clave)).ok())
-            return false;
-        return ejecuta(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(Corchetes(BaseDeDatos), Corchetes(Usuario))).ok();
-    }
+    case adodb::Engine::PostgreSQL:
+        return CreaLoginPostgres(db, BaseDeDatos, Usuario, Password);
     default:
         return false;
     }

@@ -109,8 +109,11 @@ protected:
             s.setDatabaseName(db.gDBName);
             s.setUserName(db.gUsuario);
             s.setPassword(db.gUserPassWord);
-            if (s.open())
+            if (s.open()) {
                 QSqlQuery(s).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(nombre_));
+                if (!rol_.isEmpty())
+                    QSqlQuery(s).exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(rol_));
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("borra-estadisticas"));
     }
@@ -135,7 +138,7 @@ protected:
     }
 
     QTemporaryDir datos_, temporal_;
-    QString nombre_;
+    QString nombre_, rol_;
     platform::ui::OperadorGuionado op_;
     std::unique_ptr<platform::ui::OperadorInstalado> instalado_;
 };
@@ -212,6 +215,41 @@ TEST_P(BaseEstadisticasTest, NombreQueNoEsIdentificadorNoSeCrea)
     EXPECT_FALSE(AbreBaseEstadisticas());
     EXPECT_FALSE(BaseEstadisticas().gOpenFlag);
     EXPECT_EQ(startup::ctx().gTimeOut, 360);
+}
+
+TEST_P(BaseEstadisticasTest, LoginPropioSoloCuandoSePide)
+{
+    rol_ = QStringLiteral("jq_rol_%1").arg(nombre_.mid(7));
+    Estadisticas().LoginPropio = true;
+    Estadisticas().Usuario = rol_;
+    Estadisticas().Password = QStringLiteral("cla've");
+    ASSERT_TRUE(gDB().gEsAdmin);  // the main login is the administrator here
+    EXPECT_TRUE(AbreBaseEstadisticas());
+    DB_Dll& est = BaseEstadisticas();
+    ASSERT_TRUE(est.gOpenFlag);
+    EXPECT_EQ(est.gUsuario, rol_);
+    EXPECT_EQ(Fila(QStringLiteral("Valor")), QStringLiteral("0"));
+    if (GetParam() == "postgres") {
+        // the login owns the statistics database and holds no server-wide right
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT rolsuper, rolcreatedb, rolcreaterole FROM pg_roles WHERE rolname = '%1'")
+                                .arg(rol_),
+                            &gDB().gCnn)
+                        .ok());
+        ASSERT_FALSE(rs.EOF());
+        EXPECT_FALSE(rs.Value(0L).toBool());
+        EXPECT_FALSE(rs.Value(1L).toBool());
+        EXPECT_FALSE(rs.Value(2L).toBool());
+    }
+    // a main login that is not an administrator creates nothing
+    LiberaBaseEstadisticas();
+    gDB().gEsAdmin = false;
+    Estadisticas().Usuario = rol_ + QStringLiteral("_no");
+    AbreBaseEstadisticas();
+    if (GetParam() == "postgres") {
+        EXPECT_FALSE(BaseEstadisticas().gOpenFlag);  // no such login
+        EXPECT_EQ(startup::ctx().gTimeOut, 360);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseEstadisticasTest, ::testing::ValuesIn(testsupport::Engines()));
