@@ -154,4 +154,32 @@ TEST_P(Entrada, SinConexionTerminaElPrograma)
     EXPECT_FALSE(gDB().gOpenFlag);
 }
 
+TEST_P(Entrada, ServidorQueRechazaTerminaElPrograma)
+{
+    op.Responde(vbNo, "Desea Intentarlo Nuevamente");
+    const QStringList args{"@Server=SQLITE;", "@DbName=" + datos.filePath("no/existe/base.sqlite") + ";",
+                           "@Usuario=ADMIN;"};
+    EXPECT_EQ(entrada.Main(args), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+}
+
+TEST_P(Entrada, SegundaConexionConLaBaseAbierta)
+{
+    ASSERT_EQ(entrada.Main(Argumentos(texto, "@Caja=3;@ParametroAdicional=P1;")),
+              PrincipalHotel::Resultado::VentanaControl);
+    auto& c = startup::ctx();
+    const long primera = c.gIdAcceso;
+    c.gIdCaja = "5";  // chosen in the control window meanwhile
+    // A drill-down window runs the connection step again with another line:
+    // nothing is read from it, and a further access-log row is written.
+    QString cs;
+    long cursor = 3;
+    ASSERT_TRUE(ModGlobal::ConectarSistema(false, "@Server=OTRO;@Usuario=X;@Caja=9;", cs, cursor));
+    EXPECT_EQ(c.gIdCaja, "5");
+    EXPECT_EQ(c.gParametroAdicional, "P1");
+    EXPECT_NE(gDB().gServidor, "OTRO");
+    EXPECT_GT(c.gIdAcceso, primera);
+    EXPECT_EQ(Cuenta("Control_Acceso"), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Entrada, ::testing::ValuesIn(testsupport::Engines()));
