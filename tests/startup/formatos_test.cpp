@@ -152,3 +152,31 @@ INSTANTIATE_TEST_SUITE_P(Casos, MinutosAHoraTabla,
                                            CasoMinutos{90, ".", true, "01:30", 1, 30}));
 
 }  // namespace
+
+#include "platform/lib/importe.h"
+#include "startup/contexto.h"
+
+namespace {
+
+// The station's forms: its locale, its currency digits, the configured count.
+TEST(FmtMonedaEstacion, UsaLaConfiguracionYLaRegion)
+{
+    using platform::lib::Regional;
+    const QLocale previo = Regional::Locale();
+    Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
+    Regional::EstableceDigitosMoneda(2);
+    startup::ctx().gCantidadDecimales = QStringLiteral("3");
+    EXPECT_EQ(ModGlobal::FmtMoneda(QStringLiteral("1234,5")), QStringLiteral("1.234,500"));
+    startup::ctx().gCantidadDecimales = QStringLiteral(" ");  // key missing: the currency digits
+    EXPECT_EQ(ModGlobal::FmtMoneda(QStringLiteral("1234,5")), QStringLiteral("1.234,50"));
+    EXPECT_EQ(ModGlobal::FmtMoneda(QStringLiteral("1234,5"), 2, false), QStringLiteral("1234,50"));
+    EXPECT_EQ(ModGlobal::SeparadorDecimalRegional(), QStringLiteral(","));
+    // without a connection "SeparadorHora" reads empty: ":"
+    int h = 0, m = 0;
+    EXPECT_EQ(ModGlobal::MinutosAHora(65, h, m, false), QStringLiteral("01:05"));
+    startup::ReiniciaContexto();
+    Regional::EstableceDigitosMoneda(-1);
+    Regional::EstableceLocale(previo);
+}
+
+}  // namespace
