@@ -91,7 +91,7 @@ Error mapSqlite(int code, const QString& msg)
         return makeError(adErrQueryTimeout, 1222, QStringLiteral("HYT00"),
                          QStringLiteral("Lock request time out period exceeded. (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such table")))
-        return makeError(adErrCommandText, nativeUnknownObject, QStringLiteral("42S02"),
+        return makeError(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"),
                          QStringLiteral("Invalid object name. (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such column")))
         return makeError(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"),
@@ -142,7 +142,7 @@ Error mapPg(const QSqlError& e)
         return makeError(adErrDataOverflow, nativeTruncation, QStringLiteral("22001"),
                          QStringLiteral("String or binary data would be truncated. (%1)").arg(msg));
     if (code == u"42P01")
-        return makeError(adErrCommandText, nativeUnknownObject, QStringLiteral("42S02"),
+        return makeError(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"),
                          QStringLiteral("Invalid object name. (%1)").arg(msg));
     if (code == u"42703")
         return makeError(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"),

@@ -1046,7 +1046,9 @@ QString Worker::render(int b, int e, Statement* st)
         case Token::String:
             if (bindLiterals_ && st) {
                 literal(out, t.space, t.text, st);
-            } else if (pg() && comparedLiteral(i)) {
+            } else if (pg() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
+                // (An all-blank literal stays: it is compared with blanks
+                // cut from a fixed-width text, e.g. a SUBSTRING of a key.)
                 QString v = t.text;
                 while (v.endsWith(u' '))
                     v.chop(1);

@@ -273,7 +273,7 @@ TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
         long native;
     };
     const std::vector<Case> cases = {
-        {"SELECT * FROM NO_SUCH_TABLE", adErrCommandText, nativeUnknownObject},
+        {"SELECT * FROM NO_SUCH_TABLE", adErrNoSuchTable, nativeUnknownObject},
         {"SELECT NO_SUCH_COLUMN FROM MA_CUENTAS", adErrCommandText, nativeUnknownColumn},
         {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('c2')", adErrIntegrity, nativeDuplicateKey},
         {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('TOOLONG', '1')", adErrDataOverflow, nativeTruncation},
