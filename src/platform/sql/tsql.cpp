@@ -364,8 +364,12 @@ bool Worker::startsStatement(int j, int s) const
         }
         return true;
     }
-    if (eqAny(t, {"insert", "update", "delete"}))
-        return !eqAny(prev, {"on", "instead", "of", "for", "after"}) && prev.kind != Token::Comma;
+    if (eqAny(t, {"insert", "update", "delete"})) {
+        // ON DELETE / ON UPDATE of a reference belong to its definition.
+        if (eqAny(first, {"create", "alter"}) && (eqAny(prev, {"on", "instead", "of", "for", "after"}) || prev.kind == Token::Comma))
+            return false;
+        return true;
+    }
     if (eq(t, "set")) {
         if (eqAny(prev, {"delete", "update"}) || eq(first, "alter"))
             return false;
