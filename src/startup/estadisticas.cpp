@@ -13,6 +13,7 @@
 #include "platform/lib/estacion.h"
 #include "platform/ui/operador.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,12 +81,16 @@ bool ConPostgres(const DB_Dll& principal, const std::function<bool(QSqlDatabase&
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexion);
         db.setHostName(host);
         db.setPort(puerto);
-        db.setDatabaseName(principal.gDBName);
         db.setUserName(principal.gUsuario);
         db.setPassword(principal.gUserPassWord);
-        if (db.open()) {
-            ok = trabajo(db);
-            db.close();
+        // the suite's database, else the server's maintenance database
+        for (const QString& base : {principal.gDBName, QStringLiteral("postgres")}) {
+            db.setDatabaseName(base);
+            if (db.open()) {
+                ok = trabajo(db);
+                db.close();
+                break;
+            }
         }
     }
     QSqlDatabase::removeDatabase(conexion);
@@ -187,8 +192,15 @@ AjustesEstadisticas& Estadisticas()
 DB_Dll& BaseEstadisticas()
 {
     auto& db = Instancia();
-    if (!db)
+    if (!db) {
         db = std::make_unique<DB_Dll>();
+        // released before the application object goes, while its SQL drivers still stand
+        static const bool registrada = [] {
+            qAddPostRoutine(LiberaBaseEstadisticas);
+            return true;
+        }();
+        (void)registrada;
+    }
     return *db;
 }
 
