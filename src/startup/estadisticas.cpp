@@ -211,7 +211,7 @@ long TimeOutDeTexto(const QString& valor, bool& escribeCero)
     const double n = NumeroInicial(valor);
     const long long redondeado = RedondeoPar(n);
     escribeCero = false;
-    if (n < -32768.5 || n > 32767.5)
+    if (redondeado < -32768 || redondeado > 32767)
         return 360;
     if (redondeado == 0) {
         escribeCero = true;

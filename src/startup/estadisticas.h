@@ -57,10 +57,10 @@ long TimeOutDeTexto(const QString& valor, bool& escribeCero);
 // beside the main one (same folder and extension), elsewhere the name.
 QString NombreBaseEstadisticas(const DB_Dll& principal, const QString& nombre);
 
-// Creates the statistics database on the main connection's server when it
-// does not exist (SQL Server and PostgreSQL; an SQLite file is created when
-// it is first opened). Returns false when it is still missing. The name
-// must be a plain identifier.
+// Creates the statistics database with the main login's rights when it does
+// not exist: on SQL Server and PostgreSQL on the main connection's server,
+// on SQLite an empty file beside the main one. Returns false when it is
+// still missing. The name must be a plain identifier.
 bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos);
 // Gives the open statistics object its configuration table when it lacks
 // one: the creation script "completojqe.sql" of `carpetaPrograma` first,

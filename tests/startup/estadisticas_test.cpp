@@ -40,6 +40,7 @@ TEST(TimeOutDeTexto, Tabla)
         {"45 segundos", 45, false},
         {"32767", 32767, false},
         {"32768", 360, false},   // out of range: left alone
+        {"32767.5", 360, false}, // rounds to 32768
         {"-30", 360, false},     // negative: the default
     };
     for (const auto& c : casos) {
