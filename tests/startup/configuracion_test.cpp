@@ -3,6 +3,7 @@
 #include "startup/modglobal.h"
 
 using startuptest::BaseConFixture;
+using namespace platform::ui;
 
 class Configuracion : public BaseConFixture {};
 
@@ -63,3 +64,17 @@ TEST_P(Configuracion, SinConexionNoConsulta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));
+
+TEST_P(Configuracion, ErrorDeLecturaPasaPorLaRutinaCompartida)
+{
+    ModGlobal::GrabaCfg("K", "V", "AUX");
+    startup::ctx().gTablaConfiguracion = "NO_EXISTE";
+    op.Responde(vbIgnore);                                      // the database object's own question
+    op.Responde(vbRetry, "Ha ocurrido el Siguiente Error (");  // the shared routine
+    QString aux = "antes";
+    EXPECT_EQ(ModGlobal::Cfg("K", &aux), "");
+    EXPECT_EQ(aux, "antes");
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_TRUE(op.Preguntas()[1].titulo.endsWith(" - Cfg Aviso al operador!!! - 2 "));
+    startup::ctx().gTablaConfiguracion.clear();
+}
