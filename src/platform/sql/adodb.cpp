@@ -1120,6 +1120,9 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
     if (!runList(tr->statements, rs, affected, &err)) {
         if (err.NativeError == nativeLostConnection)
             tranLevel = 0;
+        // Some SQLite failures (disk full, I/O) end the whole transaction.
+        if (engine == Engine::SQLite && tranLevel > 0 && sqlite3_get_autocommit(lite))
+            tranLevel = 0;
         return fail(err);
     }
     return {};
