@@ -285,11 +285,14 @@ private:
     bool bindLiterals_ = false;
     void literal(QString& out, bool space, QVariant value, Statement* st)
     {
+        const bool text = value.typeId() == QMetaType::QString;
         st->params.push_back(std::move(value));
         if (space && !out.isEmpty())
             out += u' ';
         out += u'?';
         out += QString::number(st->params.size());
+        if (text)
+            out += QStringLiteral(" COLLATE TSQL");
     }
     // DDL
     void createTable(int s, int e, std::vector<Statement>& out);
@@ -946,8 +949,36 @@ QString Worker::render(int b, int e, Statement* st)
     out.reserve((e - b) * 8);
     std::vector<QString> limits(1);
     bool plusChain = false;
+    // SQLite: ORDER BY / GROUP BY items and literals get the suite's text
+    // collation, so that expressions order, group and compare as columns do.
+    const bool collate = !pg() && bindLiterals_;
+    int collateDepth = -1;
+    bool itemOpen = false;
+    auto closeItem = [&] {
+        if (collateDepth >= 0 && itemOpen) {
+            out += QStringLiteral(" COLLATE TSQL");
+            itemOpen = false;
+        }
+    };
     for (int i = b; i < e && error.isEmpty(); ++i) {
         const Token& t = tk_[static_cast<size_t>(i)];
+        const int depth = static_cast<int>(limits.size());
+        if (collate && collateDepth == depth) {
+            if (t.kind == Token::Comma || eqAny(t, {"asc", "desc"})) {
+                closeItem();
+            } else if (eqAny(t, {"having", "union", "order", "for", "option", "except", "intersect"})) {
+                closeItem();
+                collateDepth = -1;
+            } else if (t.kind != Token::RParen) {
+                itemOpen = true;
+            }
+        }
+        if (collate && eq(t, "by") && eqAny(at(i - 1), {"order", "group"})) {
+            out += (t.space ? QStringLiteral(" ") : QString()) + t.text;
+            collateDepth = depth;
+            itemOpen = false;
+            continue;
+        }
         const QString sp = (t.space && !out.isEmpty()) ? QStringLiteral(" ") : QString();
         switch (t.kind) {
         case Token::Word: {
@@ -1118,6 +1149,10 @@ QString Worker::render(int b, int e, Statement* st)
             break;
         }
         case Token::RParen:
+            if (collateDepth == depth) {
+                closeItem();
+                collateDepth = -1;
+            }
             if (limits.size() > 1) {
                 if (!limits.back().isEmpty())
                     out += QStringLiteral(" LIMIT ") + limits.back();
@@ -1136,6 +1171,8 @@ QString Worker::render(int b, int e, Statement* st)
             break;
         }
     }
+    if (collateDepth == 1)
+        closeItem();
     if (!limits.front().isEmpty())
         out += QStringLiteral(" LIMIT ") + limits.front();
     return out;
