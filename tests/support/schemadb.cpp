@@ -1,18 +1,26 @@
 // Fresh databases with the suite's schema (and optionally the demo hotel).
 //
-// On SQLite the schema (and the demo rows) are applied once per test process
-// into a template file, which every later call copies over its own fresh
-// file; on PostgreSQL each database gets the schema applied.
+// On SQLite the schema (and the demo rows) are applied once into a template
+// file, which every later call copies over its own fresh file. The template
+// is kept in a private per-user folder under the temporary folder, named
+// after a digest of the definition, so that the many short test processes
+// of a run share it; on PostgreSQL each database gets the schema applied.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 #include "support/testdb.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -45,6 +53,61 @@ QString RutaSqlite(const QString& texto) {
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// The shared folder of templates, when it is safely ours (a real folder of
+// this user, closed to others); empty otherwise.
+QString CarpetaCompartida() {
+    const QString dir = QDir::tempPath() + QStringLiteral("/recepcion-schema-") + QString::number(getuid());
+    QDir().mkpath(dir);
+    const QFileInfo fi(dir);
+    if (fi.isSymLink() || !fi.isDir() || fi.ownerId() != getuid()) return {};
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+// Templates belong to one test program as built (the platform's translation
+// is part of it) and to one definition: "<program>-<kind>-<digest>.sqlite".
+QString PrefijoPlantilla(bool demo) {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char('-') +
+           (demo ? QStringLiteral("demo") : QStringLiteral("vacia")) + QLatin1Char('-');
+}
+
+QString NombrePlantilla(bool demo) {
+    const schema::Definicion& def = schema::Definicion::Incorporada();
+    const QFileInfo programa(QCoreApplication::applicationFilePath());
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(def.Huella().toUtf8());
+    h.addData(programa.absoluteFilePath().toUtf8());
+    h.addData(QByteArray::number(programa.lastModified().toMSecsSinceEpoch()));
+    h.addData(QByteArray::number(programa.size()));
+    if (demo)
+        for (const auto& a : def.Demo())
+            for (const QString& s : a.sentencias) h.addData(s.toUtf8());
+    return PrefijoPlantilla(demo) + QString::fromLatin1(h.result().toHex().left(16)) + QStringLiteral(".sqlite");
+}
+
+// A template file with the schema applied: the shared one when it exists or
+// can be made, else one of this process.
+QString Plantilla(bool demo) {
+    const QString carpeta = CarpetaCompartida();
+    const QString compartida = carpeta.isEmpty() ? QString() : carpeta + QLatin1Char('/') + NombrePlantilla(demo);
+    if (!compartida.isEmpty() && QFile::exists(compartida)) return compartida;
+
+    const QString propia = RutaSqlite(FreshDatabase("sqlite"));
+    if (!Aplicar(QStringLiteral("Server=SQLITE;Database=") + propia, "sqlite", demo)) return {};
+    if (compartida.isEmpty() || QFile::exists(propia + QStringLiteral("-wal"))) return propia;
+    // Published under its final name by a rename, so another process never
+    // sees a half-copied file; when two processes race, either copy serves.
+    const QString temporal = compartida + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(temporal);
+    if (!QFile::copy(propia, temporal)) return propia;
+    if (!QFile::rename(temporal, compartida)) QFile::remove(temporal);
+    // Templates of earlier builds of this program are not needed any more.
+    const QDir dir(carpeta);
+    for (const QString& viejo : dir.entryList({PrefijoPlantilla(demo) + QStringLiteral("*.sqlite")}, QDir::Files))
+        if (carpeta + QLatin1Char('/') + viejo != compartida) QFile::remove(dir.filePath(viejo));
+    return QFile::exists(compartida) ? compartida : propia;
+}
+
 }  // namespace
 
 QString FreshSchemaDatabase(const std::string& engine, bool demo) {
@@ -56,14 +119,14 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     static QMutex mutex;
     static std::map<bool, QString> plantillas;  // demo -> template file
     QMutexLocker lock(&mutex);
-    const QString destino = RutaSqlite(texto);
     auto it = plantillas.find(demo);
     if (it == plantillas.end()) {
-        const QString plantilla = FreshDatabase(engine);
-        if (!Aplicar(plantilla, engine, demo)) return texto;
-        it = plantillas.emplace(demo, RutaSqlite(plantilla)).first;
+        const QString p = Plantilla(demo);
+        if (p.isEmpty()) return texto;
+        it = plantillas.emplace(demo, p).first;
     }
-    if (destino.isEmpty() || it->second.isEmpty() || !QFile::remove(destino) || !QFile::copy(it->second, destino)) {
+    const QString destino = RutaSqlite(texto);
+    if (destino.isEmpty() || !QFile::remove(destino) || !QFile::copy(it->second, destino)) {
         ADD_FAILURE() << "cannot copy the schema template to " << destino.toStdString();
         return texto;
     }
@@ -71,6 +134,8 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     const QString wal = QStringLiteral("-wal");
     QFile::remove(destino + wal);
     if (QFile::exists(it->second + wal)) QFile::copy(it->second + wal, destino + wal);
+    // The copy is the test's own: writable whatever the template's mode.
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return texto;
 }
 
