@@ -1,0 +1,116 @@
+// The demo database tool, run as ./run runs it.
+#include "schema/esquema.h"  // first: it clears the C library's EOF macro
+#include "support/testdb.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString error;
+};
+
+Salida Correr(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(RECEPCION_DEMO_TOOL), args);
+    Salida s;
+    if (!p.waitForFinished(300000)) return s;
+    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.error = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+int Contar(const QString& texto, const QString& sql) {
+    adodb::Connection cn;
+    if (!cn.Open(texto).ok()) return -1;
+    adodb::Recordset rs;
+    if (!rs.Open(sql, &cn).ok() || rs.EOF()) return -1;
+    return rs.Value(0L).toInt();
+}
+
+TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ruta = dir.filePath(QStringLiteral("datos/demo.db"));
+    const QString texto = QStringLiteral("Server=SQLITE;Database=") + ruta;
+
+    Salida s = Correr({QStringLiteral("--sqlite"), ruta});
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    const int habitaciones = Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES"));
+    EXPECT_GT(habitaciones, 0);
+
+    // A second run keeps what the database holds.
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA_DEMO', 'SI')")).ok());
+    }
+    s = Correr({QStringLiteral("--sqlite"), ruta});
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 1);
+
+    // --rebuild starts again from the demo rows alone.
+    s = Correr({QStringLiteral("--sqlite"), ruta, QStringLiteral("--rebuild")});
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 0);
+    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), habitaciones);
+}
+
+TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
+    const struct {
+        QStringList args;
+        int codigo;
+    } casos[] = {
+        {{}, 2},
+        {{QStringLiteral("--sqlite")}, 2},
+        {{QStringLiteral("--otro")}, 2},
+        {{QStringLiteral("--pg"), QStringLiteral("host=127.0.0.1")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--pg"), QStringLiteral("host=x"), QStringLiteral("--db"), QStringLiteral("d")}, 2},
+        {{QStringLiteral("--pg"), QStringLiteral("host=127.0.0.1"), QStringLiteral("--db"), QStringLiteral("x; DROP DATABASE postgres")}, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(Correr(c.args).codigo, c.codigo);
+    }
+}
+
+TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
+    const QString pg = qEnvironmentVariable("RECEPCION_TEST_PG");
+    const auto engines = testsupport::Engines();
+    if (pg.isEmpty() || std::find(engines.begin(), engines.end(), "postgres") == engines.end())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    const QString base = QStringLiteral("recepcion_demo_test_%1").arg(QCoreApplication::applicationPid());
+    Salida s = Correr({QStringLiteral("--pg"), pg, QStringLiteral("--db"), base, QStringLiteral("--rebuild")});
+    EXPECT_EQ(s.codigo, 0) << s.error.toStdString();
+
+    QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user = QStringLiteral("postgres"), clave;
+    for (const QString& par : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = par.section(QLatin1Char('='), 0, 0).toLower(), v = par.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) host = v;
+        if (k == QLatin1String("port")) port = v;
+        if (k == QLatin1String("user")) user = v;
+        if (k == QLatin1String("password")) clave = v;
+    }
+    const QString texto = QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5").arg(host, port, base, user, clave);
+    EXPECT_GT(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), 0);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-test"));
+        db.setHostName(host);
+        db.setPort(port.toInt());
+        db.setUserName(user);
+        db.setPassword(clave);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base + QStringLiteral(" WITH (FORCE)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-test"));
+}
+
+}  // namespace
