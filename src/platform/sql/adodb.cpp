@@ -1346,15 +1346,18 @@ Status Recordset::Open(const QString& source, Connection* activeConnection, long
     if (!activeConnection || activeConnection->State() != adStateOpen)
         return rsError(adErrConnectionClosed,
                        QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
+    // A bare table name opens the whole table, as ADO does.
+    static const QRegularExpression bareName(QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)(\\.(\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*))*\\s*$"));
+    const QString text = bareName.match(source).hasMatch() ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
     RowSet rows;
-    const Status s = activeConnection->impl()->run(source, &rows, nullptr);
+    const Status s = activeConnection->impl()->run(text, &rows, nullptr);
     if (!s.ok())
         return s;
     if (!rows.hasRows)
         return {};  // a statement without rows leaves the recordset closed
     impl_->conn = activeConnection;
     impl_->lockType = lockType;
-    impl_->table = lockType == adLockReadOnly || lockType == adLockUnspecified ? QString() : singleTable(source);
+    impl_->table = lockType == adLockReadOnly || lockType == adLockUnspecified ? QString() : singleTable(text);
     impl_->load(std::move(rows));
     return {};
 }

@@ -356,6 +356,12 @@ TEST_P(SqlLayer, RecordsetReadsRowsExactly)
     EXPECT_EQ(rs.RecordCount(), 0);
     EXPECT_TRUE(rs.BOF());
     EXPECT_TRUE(rs.EOF());
+    rs.Close();
+
+    // A table name alone opens the table.
+    ASSERT_TRUE(rs.Open(QStringLiteral("dbo.[MA_CUENTAS]"), &cn_).ok());
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.FieldCount(), 2);
 }
 
 TEST_P(SqlLayer, UpdatableRecordsetInsertsAndUpdates)
