@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -78,6 +80,24 @@ void dropCreatedDatabases()
     createdDatabases().clear();
 }
 
+// Databases left by test processes that ended without their exit handler
+// (killed, crashed) are dropped by the next process.
+void dropStaleDatabases(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'recepcion\\_test\\_%'")))
+        return;
+    QStringList stale;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const qint64 pid = name.section(u'_', 2, 2).toLongLong();
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale << name;
+    }
+    for (const QString& n : stale)
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(n));
+}
+
 QTemporaryDir& sqliteFolder()
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/recepcion-test-XXXXXX"));
@@ -124,8 +144,10 @@ QString FreshDatabase(const std::string& engine)
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)))
             throw std::runtime_error("cannot create a test database: " + q.lastError().text().toStdString());
-        if (createdDatabases().isEmpty())
+        if (createdDatabases().isEmpty()) {
+            dropStaleDatabases(db);
             std::atexit(dropCreatedDatabases);
+        }
         createdDatabases() << name;
         const auto p = pgParameters();
         return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
