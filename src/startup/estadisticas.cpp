@@ -1,8 +1,5 @@
 #include "startup/estadisticas.h"
 
-#include <cstdio>
-#undef EOF  // Recordset::EOF() is a member, not the C library's macro
-
 #include "database/db_dll.h"
 #include "database/stuff3.h"
 #include "schema/esquema.h"

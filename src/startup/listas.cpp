@@ -1,8 +1,5 @@
 #include "startup/listas.h"
 
-#include <cstdio>
-#undef EOF  // Recordset::EOF() is a member, not the C library's macro
-
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"

@@ -1,5 +1,4 @@
-#include <cstdio>
-#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+
 
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"

@@ -1,5 +1,4 @@
-#include <cstdio>
-#undef EOF
+
 
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
