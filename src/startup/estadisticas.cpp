@@ -41,13 +41,6 @@ QString Corchetes(const QString& nombre)
     return QLatin1Char('[') + QString(nombre).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
 }
 
-// The suite's script runner on the main connection.
-void EjecutaScriptPrincipal(const QString& script)
-{
-    bool autorizado = false;
-    stuff3::Ejecutar(script, nullptr, QString(), autorizado, false);
-}
-
 // The suite's files of the "program folder" live in the station's data folder.
 QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
 
@@ -153,17 +146,12 @@ QStringList CreacionTablaConfiguracion()
                            "PoliticaNegocio BIT NULL DEFAULT 0)")};
 }
 
-// Runs the suite's creation script in the statistics database. The script
-// runner works on the main connection: on SQL Server the main connection
-// steps into the statistics database for the run and back afterwards.
+// Runs the suite's creation script in the statistics database, through
+// the script runner on the statistics object itself.
 void EjecutaScriptEstadisticas(DB_Dll& est, const QString& script)
 {
-    DB_Dll& principal = gDB();
-    if (principal.gCnn.engine() != adodb::Engine::SqlServer || !EsIdentificador(est.gDBName))
-        return;
-    principal.gCnn.Execute(QStringLiteral("USE ") + Corchetes(est.gDBName), nullptr, adodb::adExecuteNoRecords);
-    EjecutaScriptPrincipal(script);
-    principal.gCnn.Execute(QStringLiteral("USE ") + Corchetes(principal.gDBName), nullptr, adodb::adExecuteNoRecords);
+    bool autorizado = false;
+    stuff3::Ejecutar(script, nullptr, QString(), autorizado, false, est);
 }
 
 }  // namespace

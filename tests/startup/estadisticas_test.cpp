@@ -9,6 +9,8 @@
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -215,6 +217,29 @@ TEST_P(BaseEstadisticasTest, NombreQueNoEsIdentificadorNoSeCrea)
     EXPECT_FALSE(AbreBaseEstadisticas());
     EXPECT_FALSE(BaseEstadisticas().gOpenFlag);
     EXPECT_EQ(startup::ctx().gTimeOut, 360);
+}
+
+TEST_P(BaseEstadisticasTest, GuionDeCreacionDeLaSuite)
+{
+    // the suite's script in the station's data folder runs in the new statistics database
+    QFile guion(QDir(datos_.path()).filePath(QStringLiteral("completojqe.sql")));
+    ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
+    guion.write("CREATE TABLE TA_CONFIGURACION (Clave VARCHAR(100) NOT NULL PRIMARY KEY, Valor VARCHAR(255),\r\n"
+                "  ValorAux VARCHAR(4000), Grupo VARCHAR(50), PoliticaNegocio BIT)\r\n"
+                "GO\r\n"
+                "CREATE TABLE ESTADISTICA_VENTAS (Id INT)\r\n"
+                "GO\r\n"
+                "INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo) VALUES ('TIMEOUT', '90', 'BaseDeDatos')\r\n"
+                "GO\r\n");
+    guion.close();
+    EXPECT_TRUE(AbreBaseEstadisticas());
+    EXPECT_EQ(startup::ctx().gTimeOut, 90);
+    EXPECT_TRUE(BaseEstadisticas().ExisteTablaDB(QStringLiteral("ESTADISTICA_VENTAS")));
+    EXPECT_FALSE(gDB().ExisteTablaDB(QStringLiteral("ESTADISTICA_VENTAS")));
+    // an existing statistics database does not run it again
+    LiberaBaseEstadisticas();
+    EXPECT_TRUE(AbreBaseEstadisticas());
+    EXPECT_EQ(Fila(QStringLiteral("COUNT(*)")), QStringLiteral("1"));
 }
 
 TEST_P(BaseEstadisticasTest, LoginPropioSoloCuandoSePide)
