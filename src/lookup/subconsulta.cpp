@@ -25,9 +25,10 @@ QString SinRellenoFinal(QString t)
 // or of the article view) that can go into a statement.
 std::optional<MascaraConsulta> Definicion(const QString& ruta, const QString& tabla)
 {
-    std::optional<MascaraConsulta> m = BuscaMascaraConsulta(ruta, tabla);
-    if (!m && Igual(tabla, "STK_MA_ARTICULOS"))
-        m = BuscaMascaraConsulta(ruta, QStringLiteral("V_MA_ARTICULOS"));
+    std::optional<MascaraConsulta> m =
+        Igual(tabla, "STK_MA_ARTICULOS")
+            ? BuscaMascaraConsulta(ruta, QStringList{tabla, QStringLiteral("V_MA_ARTICULOS")})
+            : BuscaMascaraConsulta(ruta, tabla);
     if (m && !MascaraEsSegura(*m))
         return std::nullopt;
     return m;
