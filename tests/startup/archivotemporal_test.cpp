@@ -1,5 +1,6 @@
 #include "startup/archivotemporal.h"
 
+#include "carpetatemporal_fixture.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/lanzador.h"
 
@@ -23,16 +24,8 @@ QByteArray Contenido(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se abre>");
 }
 
-class ArchivoTemporalTest : public ::testing::Test {
+class ArchivoTemporalTest : public startuptest::ConCarpetaTemporal {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temporal_.isValid());
-        Estacion::EstableceCarpetaTemporal(temporal_.path());
-    }
-    void TearDown() override { Estacion::EstableceCarpetaTemporal(QString()); }
-
-    QTemporaryDir temporal_;
     platform::lib::LanzadorRegistro registro_;
     platform::lib::LanzadorInstalado instalado_{registro_};
 };

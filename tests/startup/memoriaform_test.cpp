@@ -1,5 +1,6 @@
 #include "startup/memoriaform.h"
 
+#include "carpetatemporal_fixture.h"
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorguionado.h"
 
@@ -60,17 +61,7 @@ struct Ventana : QWidget {
     }
 };
 
-class MemoriaFormulario : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temporal_.isValid());
-        Estacion::EstableceCarpetaTemporal(temporal_.path());
-    }
-    void TearDown() override { Estacion::EstableceCarpetaTemporal(QString()); }
-
-    QTemporaryDir temporal_;
-};
+using MemoriaFormulario = startuptest::ConCarpetaTemporal;
 
 TEST_F(MemoriaFormulario, IdaYVueltaPorElArchivo)
 {
