@@ -77,8 +77,9 @@ TEST_P(ConsComprobantesTest, SentenciasValidasConYSinFiltro)
                     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
                     EXPECT_TRUE(st.ok()) << tc << " [" << filtro.toStdString() << "] " << sql.toStdString() << "\n"
                                          << st.Description.toStdString();
-                    if (st.ok() && !b.isEmpty() && sql.contains("NOMBRE LIKE"))
+                    if (st.ok() && !b.isEmpty() && sql.contains("NOMBRE LIKE")) {
                         EXPECT_TRUE(rs.EOF()) << sql.toStdString();
+                    }
                 }
     // "OC" and "FP" take the filter without the word where, in any case.
     EXPECT_TRUE(lookup::SentenciaCptes({"OC", false}, "WHERE IMPORTE > 0", "", {})
