@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -54,6 +55,13 @@ QString FormatoCantidad(double v, int decimales)
     return QString::number(v, 'f', decimales).replace(u'.', platform::lib::Regional::SeparadorDecimal());
 }
 
+void ColorCaja(QLineEdit* caja, const QColor& color)
+{
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, color);
+    caja->setPalette(p);
+}
+
 }  // namespace
 
 void InstalaAltaArticuloRapida(AltaArticuloRapida alta) { Alta() = std::move(alta); }
@@ -81,7 +89,11 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent)
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setFont(chica);
     label1_->setAutoFillBackground(true);
-    label1_->setStyleSheet(QStringLiteral("background-color: #FFC080;"));
+    {
+        QPalette p = label1_->palette();
+        p.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));
+        label1_->setPalette(p);
+    }
     todos_ = new QPushButton(QStringLiteral("&Marcar"), this);
     todos_->setObjectName(QStringLiteral("CmdTodos"));
     todos_->setFont(chica);
@@ -454,14 +466,14 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
         const int i = cajas_.indexOf(qobject_cast<QLineEdit*>(objeto));
         if (i >= 0) {
             indiceBusqueda_ = i;
-            cajas_[i]->setStyleSheet(QStringLiteral("background-color: #00FFFF;"));
+            ColorCaja(cajas_[i], QColor(0x00, 0xFF, 0xFF));
         }
         return false;
     }
     if (evento->type() == QEvent::FocusOut) {
         const int i = cajas_.indexOf(qobject_cast<QLineEdit*>(objeto));
         if (i >= 0)
-            cajas_[i]->setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
+            ColorCaja(cajas_[i], QColor(0xFF, 0xFF, 0xFF));
         return false;
     }
     if (evento->type() != QEvent::KeyPress)

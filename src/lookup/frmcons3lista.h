@@ -47,7 +47,7 @@ public:
     explicit ListaCons3(QObject* parent = nullptr);
     ~ListaCons3() override;
 
-    static constexpr int kPagina = 256;
+    static constexpr int kPagina = 64;
 
     // Takes the open result of the query; its fields become the columns
     // (titles as given by `titulos`, same order). Rows are read on demand.

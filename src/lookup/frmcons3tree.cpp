@@ -119,66 +119,60 @@ void Lib_FrmCons3Tree::Cargar()
         ArmarTreeVAutomatico();
 }
 
-void Lib_FrmCons3Tree::ArmarTreeVFamilias()
+void Lib_FrmCons3Tree::Recorre(const std::function<void(const adodb::Recordset&)>& porFila)
 {
     propagando_ = true;
-    QTreeWidgetItem* raiz = Raiz();
-    SQL = QString::fromLatin1(kConsultaFamilias);
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     db.AbrirRecordset(SQL, rs, &db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly, adodb::adOptionUnspecified, true);
-    while (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-        const QVariant id = rs.Value(0L);
-        if (!id.isNull() && !Nodo(id.toString())) {
-            const QVariant padre = rs.Value(2L);
-            QTreeWidgetItem* p = padre.isNull() ? raiz : Nodo(padre.toString());
-            if (!p)
-                p = raiz;
-            auto* n = new QTreeWidgetItem(p, QStringList(id.toString() + QStringLiteral(" - ") +
-                                                         FuncionesGenerales::ValorTexto(rs.Value(1L))));
-            n->setData(0, kRolClave, u'A' + id.toString());
-            if (CheckBoxes)
-                n->setCheckState(0, Qt::Unchecked);
-            orden_ << n;
-        }
-        rs.MoveNext();
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        // A row without a code, or a code already in the tree, is skipped.
+        const QVariant codigo = rs.Value(0L);
+        if (!codigo.isNull() && !Nodo(codigo.toString()))
+            porFila(rs);
     }
     db.CierraRecordset(rs);
     propagando_ = false;
 }
 
+QTreeWidgetItem* Lib_FrmCons3Tree::Agrega(QTreeWidgetItem* padre, const adodb::Recordset& rs)
+{
+    const QString codigo = rs.Value(0L).toString();
+    auto* n = new QTreeWidgetItem(padre, QStringList(codigo + QStringLiteral(" - ") + FuncionesGenerales::ValorTexto(rs.Value(1L))));
+    n->setData(0, kRolClave, u'A' + codigo);
+    if (CheckBoxes)
+        n->setCheckState(0, Qt::Unchecked);
+    orden_ << n;
+    return n;
+}
+
+void Lib_FrmCons3Tree::ArmarTreeVFamilias()
+{
+    QTreeWidgetItem* raiz = Raiz();
+    SQL = QString::fromLatin1(kConsultaFamilias);
+    Recorre([&](const adodb::Recordset& rs) {
+        const QVariant padre = rs.Value(2L);
+        QTreeWidgetItem* p = padre.isNull() ? nullptr : Nodo(padre.toString());
+        Agrega(p ? p : raiz, rs);
+    });
+}
+
 void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
 {
-    propagando_ = true;
     Raiz();
-    DB_Dll& db = gDB();
-    adodb::Recordset rs;
-    db.AbrirRecordset(SQL, rs, &db.gCnn, adodb::adOpenForwardOnly, adodb::adLockReadOnly, adodb::adOptionUnspecified, true);
-    while (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-        const QVariant codigo = rs.Value(0L);
-        // A row without a code, or a code already in the tree, is skipped.
-        if (!codigo.isNull() && !Nodo(codigo.toString())) {
-            const QString clave = u'A' + codigo.toString();
-            QTreeWidgetItem* padre = nullptr;
-            qsizetype largo = -1;
-            for (QTreeWidgetItem* n : orden_) {
-                const QString k = n->data(0, kRolClave).toString();
-                if (k.size() > largo && clave.left(k.size()).compare(k, Qt::CaseInsensitive) == 0) {
-                    padre = n;
-                    largo = k.size();
-                }
+    Recorre([&](const adodb::Recordset& rs) {
+        const QString clave = u'A' + rs.Value(0L).toString();
+        QTreeWidgetItem* padre = nullptr;
+        qsizetype largo = -1;
+        for (QTreeWidgetItem* n : orden_) {
+            const QString k = n->data(0, kRolClave).toString();
+            if (k.size() > largo && clave.left(k.size()).compare(k, Qt::CaseInsensitive) == 0) {
+                padre = n;
+                largo = k.size();
             }
-            auto* n = new QTreeWidgetItem(padre, QStringList(codigo.toString() + QStringLiteral(" - ") +
-                                                             FuncionesGenerales::ValorTexto(rs.Value(1L))));
-            n->setData(0, kRolClave, clave);
-            if (CheckBoxes)
-                n->setCheckState(0, Qt::Unchecked);
-            orden_ << n;
         }
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
-    propagando_ = false;
+        Agrega(padre, rs);
+    });
 }
 
 void Lib_FrmCons3Tree::Busca(const QString& texto)

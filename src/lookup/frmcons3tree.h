@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+namespace adodb { class Recordset; }
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -47,6 +49,9 @@ protected:
 
 private:
     void ArmarTreeVAutomatico();
+    // Runs the query and hands over each row whose code is new in the tree.
+    void Recorre(const std::function<void(const adodb::Recordset&)>& porFila);
+    QTreeWidgetItem* Agrega(QTreeWidgetItem* padre, const adodb::Recordset& rs);
     QTreeWidgetItem* Raiz();
     void Busca(const QString& texto);
     QString BuscaValor(const QString& codigo) const;

@@ -1,0 +1,437 @@
+// The lookup window driven through the driver, headless: typing, F5,
+// sorting, check boxes, accept and cancel.
+#include "cons3_fixture.h"
+
+#include "lookup/clscons3.h"
+#include "lookup/defqconsulta.h"
+#include "lookup/frmcons3.h"
+#include "lookup/frmcons3lista.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using namespace cons3test;
+using lookup::Lib_FrmCons3;
+using platform::ui::vbOK;
+using platform::ui::vbYes;
+
+class VentanaCons3 : public Cons3Fixture {
+protected:
+    void SetUp() override
+    {
+        Cons3Fixture::SetUp();
+        Mascara("V_TA_VENDEDORES", QStringLiteral("|NOMBRE|IDVENDEDOR|"));
+        Mascara("V_MA_ARTICULOS", QStringLiteral("|DESCRIPCION|IDARTICULO|"));
+        Mascara("V_TA_RUBROS", QStringLiteral("|IDRUBRO|"));
+    }
+    // Scripts the next window: shows it and hands it to `accion`.
+    void EnVentana(std::function<void(Lib_FrmCons3*)> accion)
+    {
+        op.Ventana(
+            [accion](QObject* o) {
+                auto* w = static_cast<Lib_FrmCons3*>(o);
+                w->show();
+                w->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+                accion(w);
+                return w->result();
+            },
+            QStringLiteral("Lib_FrmCons3"));
+    }
+    void Busca(const QString& tabla)
+    {
+        QString busqueda, where;
+        lookup::gCons3().ConsultaSearch(tabla, nullptr, QString(), busqueda, where);
+    }
+    static QStringList Columna(Lib_FrmCons3* w, int c)
+    {
+        QStringList r;
+        for (int i = 0; i < w->Modelo()->CantidadFilas(); ++i)
+            r << w->Modelo()->Celda(i, c).trimmed();
+        return r;
+    }
+    static void ClicTitulo(Lib_FrmCons3* w, int c)
+    {
+        QHeaderView* h = w->ListView1()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 4, h->height() / 2));
+    }
+};
+
+TEST_P(VentanaCons3, EscribeFiltraYAcepta)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   4', 'Mariana O''Brien')"));
+    QString sqlFinal;
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Lucia Fernandez", "Mariana O'Brien", "Martin Suarez", "Recepcion"}));
+        EXPECT_EQ(w->CantidadCajas(), 2);
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("mart"));
+        EXPECT_EQ(w->FilaSeleccionada(), 2);
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_Backspace);
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_Backspace);
+        EXPECT_EQ(w->FilaSeleccionada(), 1);  // "ma"
+        // A quote typed before F5 narrows to the rows that hold it.
+        w->CmbSearch(0)->setText(QStringLiteral("o'b"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(w->CmbSearch(0)->text(), "");
+        EXPECT_EQ(Columna(w, 0), QStringList{"Mariana O'Brien"});
+        sqlFinal = w->SQL;
+        w->SeleccionaFila(0);
+        QTest::keyClick(w->ListView1(), Qt::Key_Return);
+    });
+    lookup::gCons3().CampoDevuelto = QStringLiteral("IDVENDEDOR");
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EXPECT_TRUE(sqlFinal.contains(QLatin1String("NOMBRE like '%o''b%'"), Qt::CaseInsensitive)) << sqlFinal.toStdString();
+    const auto& c = lookup::gCons3();
+    EXPECT_EQ(c.ValorDevuelto, "   4  ");  // the key in its stored width
+    ASSERT_TRUE(c.Valores);
+    EXPECT_TRUE(c.Valores->isEmpty());
+    EXPECT_EQ(c.CampoDevuelto, "");
+    EXPECT_FALSE(c.Checks);
+}
+
+TEST_P(VentanaCons3, ComodinesEscritosSeBuscanTalCual)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'UsaConsultaLike'"));
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', 'Lu_100%')"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->CmbSearch(0)->setText(QStringLiteral("lu_"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), QStringList{"Lu_100%"});
+        w->NuevaBusqueda();
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 4);
+        w->CmbSearch(0)->setText(QStringLiteral("l*%"));  // "*" is the wildcard, "%" is a letter
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), QStringList{"Lu_100%"});
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "");
+}
+
+TEST_P(VentanaCons3, TeclasDeLaListaVanALaCajaDeBusqueda)
+{
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->CmbSearch(1)->setFocus();
+        EXPECT_EQ(w->IndiceBusqueda(), 1);
+        w->ListView1()->setFocus();
+        QTest::keyClick(w->ListView1(), Qt::Key_3, Qt::KeypadModifier);
+        EXPECT_EQ(w->CmbSearch(1)->text(), "3");
+        EXPECT_EQ(w->Modelo()->Celda(w->FilaSeleccionada(), 1).trimmed(), "3");
+        w->ListView1()->setFocus();
+        QTest::keyClick(w->ListView1(), Qt::Key_F2);          // no text: nothing typed
+        QTest::keyClick(w->ListView1(), Qt::Key_Backspace);
+        EXPECT_EQ(w->CmbSearch(1)->text(), "");
+        QTest::keyClick(w->CmbSearch(1), Qt::Key_Escape);
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "");
+    EXPECT_FALSE(lookup::gCons3().Valores);
+}
+
+TEST_P(VentanaCons3, OrdenPorColumnaYCajasQueSiguenALasColumnas)
+{
+    EnVentana([&](Lib_FrmCons3* w) {
+        ClicTitulo(w, 1);
+        EXPECT_EQ(Columna(w, 1), (QStringList{"3", "2", "1"}));  // first click: descending
+        ClicTitulo(w, 1);
+        EXPECT_EQ(Columna(w, 1), (QStringList{"1", "2", "3"}));
+        ClicTitulo(w, 0);
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Recepcion", "Martin Suarez", "Lucia Fernandez"}));
+        // The sort stays across F5.
+        w->CmbSearch(0)->setText(QStringLiteral("ez"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Martin Suarez", "Lucia Fernandez"}));
+
+        QTableView* v = w->ListView1();
+        QHeaderView* h = v->horizontalHeader();
+        auto x = [&](int i) { return w->CmbSearch(i)->geometry().x(); };
+        const int antes = x(1);
+        h->resizeSection(0, h->sectionSize(0) + 60);
+        EXPECT_EQ(x(1), antes + 60);
+        EXPECT_EQ(w->CmbSearch(0)->width(), h->sectionSize(0) - 3);
+        w->resize(200, w->height());
+        QApplication::processEvents();
+        const int antesScroll = x(1);
+        ASSERT_GT(v->horizontalScrollBar()->maximum(), 0);
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+        EXPECT_LT(x(1), antesScroll);
+        EXPECT_EQ(x(1) - x(0), h->sectionSize(0));
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+}
+
+TEST_P(VentanaCons3, ChecksMarcasYCantidades)
+{
+    auto& c = lookup::gCons3();
+    EnVentana([&](Lib_FrmCons3* w) {
+        auto* m = w->Modelo();
+        for (int i = 0; i < m->CantidadFilas(); ++i)
+            EXPECT_FALSE(m->Marcada(i));  // ValoresDefault would mark the first two
+        w->SeleccionaFila(2);
+        w->ListView1()->setFocus();
+        QTest::keyClick(w->ListView1(), Qt::Key_Space);
+        EXPECT_TRUE(m->Marcada(2));
+        EXPECT_EQ(w->CmbSearch(0)->text(), "");  // space ticks and types nothing
+        QTest::mouseClick(w->CmdTodos(), Qt::LeftButton);
+        EXPECT_TRUE(m->Marcada(0));
+        EXPECT_FALSE(m->Marcada(2));
+        QTest::mouseClick(w->CmdAceptar(), Qt::LeftButton);
+    });
+    c.Checks = true;
+    c.CampoDevuelto = QStringLiteral("IDVENDEDOR");
+    QString busqueda, where;
+    c.ConsultaSearch(QStringLiteral("V_TA_VENDEDORES"), nullptr, QString(), busqueda, where, QString(), false,
+                     QStringLiteral("|   1|   2|"));
+    ASSERT_TRUE(c.Valores);
+    EXPECT_EQ(*c.Valores, (QStringList{"   2  ", "   3  "}));  // Lucia, Martin in list order
+    EXPECT_EQ(c.ValorDevuelto, "");
+    EXPECT_FALSE(c.Checks);
+
+    // Quantities: a column titled **Cantidad** in the caller's statement.
+    EnVentana([&](Lib_FrmCons3* w) {
+        auto* m = w->Modelo();
+        QTableView* v = w->ListView1();
+        w->SeleccionaFila(0);
+        v->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(v, Qt::Key_Insert);
+        EXPECT_EQ(m->Celda(0, 2), "3.0");
+        EXPECT_TRUE(m->Marcada(0));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(v, Qt::Key_Delete);
+        EXPECT_EQ(m->Celda(0, 2), "0.00");
+        EXPECT_FALSE(m->Marcada(0));
+        w->SeleccionaFila(1);
+        QTest::keyClick(v, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(m->Celda(1, 2), "2.50");
+        EXPECT_TRUE(m->Marcada(1));
+        QTest::keyClick(v, Qt::Key_Return);
+    });
+    op.Escribe(QStringLiteral("2.5"), QStringLiteral("Ingrese la Cantidad del Articulo..."));
+    c.Checks = true;
+    c.UsaCantidades = true;
+    c.CampoDevuelto = QStringLiteral("IDVENDEDOR");
+    busqueda.clear();
+    where.clear();
+    c.ConsultaSearch(QStringLiteral("SELECT NOMBRE, IDVENDEDOR, '0.00' AS [**Cantidad**] FROM V_TA_VENDEDORES ORDER BY NOMBRE"),
+                     nullptr, QString(), busqueda, where);
+    ASSERT_TRUE(c.Valores && c.Cantidades);
+    EXPECT_EQ(*c.Valores, QStringList{"   3  "});
+    EXPECT_EQ(*c.Cantidades, QStringList{"2.50"});
+    EXPECT_TRUE(c.UsaCantidades);
+}
+
+TEST_P(VentanaCons3, ColumnasDevueltasYDebeConfigurar)
+{
+    auto& c = lookup::gCons3();
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->SeleccionaFila(0);
+        w->Aceptar();
+    });
+    c.CmpsDevueltos = QStringList{QStringLiteral("NOMBRE"), QStringLiteral("idvendedor")};
+    c.CampoDevuelto = QStringLiteral("IDVENDEDOR");
+    Busca(QStringLiteral("V_TA_VENDEDORES"));  // through nullptr: the names stay with the driver
+    c.CmpsDevueltos = QStringList{QStringLiteral("NOMBRE"), QStringLiteral("idvendedor")};
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->SeleccionaFila(0);
+        w->Aceptar();
+    });
+    QString busqueda, where;
+    c.ConsultaSearch(QStringLiteral("V_TA_VENDEDORES"), &c.CmpsDevueltos, QString(), busqueda, where);
+    EXPECT_EQ(c.ValorDevuelto, "   2  ");
+    ASSERT_TRUE(c.Valores);
+    EXPECT_EQ(*c.Valores, (QStringList{"Lucia Fernandez", "   2  "}));
+    EXPECT_TRUE(c.CmpsDevueltos.isEmpty());
+
+    // A definition with one column stops the lookup: no window, and the
+    // previous choice does not come back.
+    op.Responde(vbOK, QStringLiteral("Debe configurar la consulta para esta tabla"));
+    c.CampoDevuelto = QStringLiteral("IDRUBRO");
+    Busca(QStringLiteral("V_TA_RUBROS"));
+    EXPECT_EQ(c.ValorDevuelto, "");
+    EXPECT_FALSE(c.Valores);
+    EXPECT_EQ(c.CampoDevuelto, "");
+}
+
+TEST_P(VentanaCons3, FaltanteDeStockYCierre)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('77', 'Pan d''oro', 0)"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        const int fila = w->Busqueda(0, QStringLiteral("pan d"));
+        ASSERT_GE(fila, 0);
+        w->SeleccionaFila(fila);
+        QTest::keyClick(w->ListView1(), Qt::Key_F12);
+        w->close();
+    });
+    op.Responde(vbYes, QStringLiteral("Desea informar el articulo 77 Pan d'oro"));
+    Busca(QStringLiteral("V_MA_ARTICULOS"));
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "");
+    ASSERT_TRUE(lookup::gCons3().Valores);  // closed, not cancelled
+    adodb::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Descripcion, Usuario FROM V_MV_FALTANTES"), rs);
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Text(QStringLiteral("IdArticulo")), QString(23, u' ') + "77");
+    EXPECT_EQ(rs.Text(QStringLiteral("Descripcion")), "Pan d'oro");
+    EXPECT_EQ(rs.Text(QStringLiteral("Usuario")), "ADMIN");
+}
+
+TEST_P(VentanaCons3, PaginasDeFilasSobreUnaTablaGrande)
+{
+    QStringList sentencias;
+    for (int i = 0; i < 3000; ++i)
+        sentencias << QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('Z%1', 'Articulo %1')")
+                          .arg(i, 5, 10, QLatin1Char('0'));
+    Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+    for (const QString& s : sentencias)
+        Ejecuta(s);
+    Ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        auto* m = w->Modelo();
+        EXPECT_LT(m->rowCount(), 1000);
+        EXPECT_TRUE(m->canFetchMore(QModelIndex()));
+        QTest::keyClicks(w->CmbSearch(1), QStringLiteral("z02999"));
+        ASSERT_GE(w->FilaSeleccionada(), 0);
+        EXPECT_EQ(m->Celda(w->FilaSeleccionada(), 1), "Z02999");
+        w->Aceptar();
+    });
+    lookup::gCons3().CampoDevuelto = QStringLiteral("IDARTICULO");
+    Busca(QStringLiteral("SELECT DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'Z%' ORDER BY IDARTICULO"));
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "Z02999");
+}
+
+TEST_P(VentanaCons3, AnchosGuardados)
+{
+    QFile f(Lib_FrmCons3::RutaAnchos());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"V_TA_RUBROS\",\"1000|\"\r\n\"v_ta_vendedores\",\"1500|3000|\"\r\n");
+    f.close();
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w->ListView1()->columnWidth(0), 100);
+        EXPECT_EQ(w->ListView1()->columnWidth(1), 200);
+        w->GrabarCfg = true;
+        w->ListView1()->setColumnWidth(0, 120);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"V_TA_RUBROS\",\"1000|\"\r\n\"V_TA_VENDEDORES\",\"1800|3000|\"\r\n");
+}
+
+TEST_P(VentanaCons3, ListasDeOpciones)
+{
+    auto& c = lookup::gCons3();
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w->windowTitle(), "Condicion de venta");
+        EXPECT_FALSE(w->CmdNueva()->isVisible());
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Contado", "Cuenta corriente"}));
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("cu"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_Return);
+    });
+    EXPECT_EQ(c.MenuOpciones(QStringLiteral("Condicion de venta"), {QStringLiteral("Contado"), QStringLiteral("Cuenta corriente")}),
+              "Cuenta corriente");
+
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Norte", "Sur"}));
+        EXPECT_FALSE(w->Modelo()->Marcada(0));
+        EXPECT_TRUE(w->Modelo()->Marcada(1));
+        w->CmbSearch(0)->setText(QStringLiteral("x"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);  // nothing to narrow
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 2);
+        w->Aceptar();
+    });
+    EXPECT_EQ(c.CheckOpciones(QStringLiteral("Zonas"), {QStringLiteral("0Norte"), QStringLiteral("1Sur")}), "");
+    ASSERT_TRUE(c.Valores);
+    EXPECT_EQ(*c.Valores, QStringList{"Sur"});
+
+    const QString archivo = datos.filePath(QStringLiteral("opciones.txt"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("uno\r\n\r\ntres\rcuatro");
+    f.close();
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(Columna(w, 0), (QStringList{"uno", "", "tres", "cuatro"}));
+        w->SeleccionaFila(3);
+        w->Aceptar();
+    });
+    EXPECT_EQ(c.ConsultaDesdeArchivo(QStringLiteral("Archivo"), archivo), "cuatro");
+    op.Responde(vbOK, QStringLiteral("No existe el archivo "));
+    EXPECT_EQ(c.ConsultaDesdeArchivo(QStringLiteral("Archivo"), datos.filePath(QStringLiteral("no.txt"))), "");
+}
+
+TEST_P(VentanaCons3, ColumnasPorDefectoDeUnaTabla)
+{
+    QString tabla = QStringLiteral("V_TA_VENDEDORES"), desc, clave = QStringLiteral("X"), display, where;
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Lucia Fernandez", "Martin Suarez", "Recepcion"}));
+        w->SeleccionaFila(1);
+        w->Aceptar();
+    });
+    lookup::Def_QConsulta::QConsulta(tabla, desc, clave, display, false, where);
+    EXPECT_EQ(clave, "   3  ");
+    EXPECT_EQ(display, "NOMBRE");
+
+    // Without the definitions file: the plain statement, and a cancel gives "".
+    QFile::remove(ruta);
+    clave.clear();
+    QString sql;
+    EnVentana([&](Lib_FrmCons3* w) {
+        sql = w->SQL;
+        w->Cancelar();
+    });
+    lookup::Def_QConsulta::QConsulta(tabla, desc, clave, display, true, where);
+    EXPECT_EQ(sql, "select NOMBRE,idvendedor from V_TA_VENDEDORES  ");
+    EXPECT_EQ(clave, "");
+    clave = QStringLiteral("?");
+    lookup::Def_QConsulta::QConsulta(tabla, desc, clave, display, false, where);
+    EXPECT_EQ(clave, "idvendedor");  // not shown
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, VentanaCons3, ::testing::ValuesIn(testsupport::Engines()), Motor);
+
+TEST(ColumnasPorDefecto, Reglas)
+{
+    const struct {
+        const char* tabla;
+        const char* tablaSale;
+        const char* desc;
+        const char* clave;
+        const char* display;
+    } casos[] = {
+        {"ta_comprobantes", "VT_TA_Cpte", "Descripcion", "Codigo", ""},
+        {"V_TA_Rubros", "V_TA_Rubros", "DESCRIPCION", "IDRubro", ""},
+        {"V_TA_Cajas", "V_TA_Cajas", "DESCRIPCION", "IDCajas", ""},
+        {"V_TA_Tecnicos", "V_TA_Tecnicos", "NOMBRE", "IDTecnico", ""},
+        {"V_TA_TipoArticulo", "V_TA_TipoArticulo", "DESCRIPCION", "IDTIPO", ""},
+        {"P_TA_Areas", "P_TA_Areas", "Descripcion", "IDAreas", ""},
+        {"P_TA_Funciones", "P_TA_Funciones", "DESCRIPCION", "IDFunciones", ""},
+        {"P_MA_Empresas", "P_MA_Empresas", "NombreEmpresa", "IDEmpresa", ""},
+        {"TA_CPRA_VTA", "TA_CPRA_VTA", "DESCRIPCION", "IDCOND_CPRA_VTA", ""},
+        {"V_MA_ARTICULOS", "V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO", "DESCRIPCION"},
+        {"TA_MONEDAS", "TA_MONEDAS", "DESCRIPCION", "CODIGO", "DESCRIPCION"},
+        {"TA_USUARIOS", "TA_USUARIOS", "NOMBRE", "NOMBRE", ""},
+        {"MA_PROVINCIAS", "MA_PROVINCIAS", "Razon_Social", "Codigo", "Razon_Social"},
+        {"MA_CLIENTESX", "MA_CLIENTESX", "Razon_Social", "Codigo", "Codigo_sucursal"},
+        {"MA_OTRA", "MA_OTRA", "Descripcion", "Codigo", "Descripcion"},
+        {"MV_OTRA", "MV_OTRA", "d", "k", "s"},
+        {"VT_CLIENTES", "VT_CLIENTES", "d", "k", "s"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        QString t = QString::fromUtf8(c.tabla), d = QStringLiteral("d"), k = QStringLiteral("k"), s = QStringLiteral("s");
+        lookup::Def_QConsulta::ReglasColumnas(t, d, k, s);
+        EXPECT_EQ(t, c.tablaSale);
+        EXPECT_EQ(d, c.desc);
+        EXPECT_EQ(k, c.clave);
+        EXPECT_EQ(s, c.display);
+    }
+}
+
+}  // namespace
