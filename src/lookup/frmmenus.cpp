@@ -1,6 +1,7 @@
 #include "lookup/frmmenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <memory>
@@ -246,22 +247,28 @@ FrmMenuHotel::FrmMenuHotel()
                               "@mnuImprimirReserva/ImprimirReserva:Imprimir Reserva;-;@MnuCancelar/:Cancelar"));
 }
 
+void BorraVentanaDelPrograma::operator()(QWidget* w) const
+{
+    if (QCoreApplication::instance())
+        delete w;
+}
+
 namespace {
-std::unique_ptr<FrmMenus> gMenus;
-std::unique_ptr<FrmMenuHotel> gMenuHotel;
+std::unique_ptr<FrmMenus, BorraVentanaDelPrograma> gMenus;
+std::unique_ptr<FrmMenuHotel, BorraVentanaDelPrograma> gMenuHotel;
 }  // namespace
 
 FrmMenus& gFrmMenus()
 {
     if (!gMenus)
-        gMenus = std::make_unique<FrmMenus>();
+        gMenus.reset(new FrmMenus);
     return *gMenus;
 }
 
 FrmMenuHotel& gFrmMenuHotel()
 {
     if (!gMenuHotel)
-        gMenuHotel = std::make_unique<FrmMenuHotel>();
+        gMenuHotel.reset(new FrmMenuHotel);
     return *gMenuHotel;
 }
 

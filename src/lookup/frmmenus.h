@@ -74,6 +74,13 @@ protected:
     QString& Respuesta() override { return PRespuesta2; }
 };
 
+// Deletes a window that lives for the whole run. At the very end of the
+// program, once the application object is gone, a window can no longer be
+// torn down and is left to the system.
+struct BorraVentanaDelPrograma {
+    void operator()(QWidget* w) const;
+};
+
 // The one instance of each host, created on first use.
 FrmMenus& gFrmMenus();
 FrmMenuHotel& gFrmMenuHotel();

@@ -1,6 +1,7 @@
 #include "lookup/percepciones.h"
 
 #include "database/db_dll.h"
+#include "lookup/frmmenus.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/operador.h"
 
@@ -222,13 +223,13 @@ bool FrmCargaPercepciones::eventFilter(QObject* objeto, QEvent* evento)
 }
 
 namespace {
-std::unique_ptr<FrmCargaPercepciones> gPercepciones;
+std::unique_ptr<FrmCargaPercepciones, BorraVentanaDelPrograma> gPercepciones;
 }
 
 FrmCargaPercepciones& gFrmCargaPercepciones()
 {
     if (!gPercepciones)
-        gPercepciones = std::make_unique<FrmCargaPercepciones>();
+        gPercepciones.reset(new FrmCargaPercepciones);
     return *gPercepciones;
 }
 
