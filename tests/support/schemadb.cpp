@@ -65,9 +65,13 @@ QString CarpetaCompartida() {
 }
 
 // Templates belong to one test program as built (the platform's translation
-// is part of it) and to one definition: "<program>-<kind>-<digest>.sqlite".
+// is part of it) and to one definition:
+// "<program>-<digest of its path>-<kind>-<digest>.sqlite". Builds of the same
+// program in other folders (other developers, other build types) keep their own.
 QString PrefijoPlantilla(bool demo) {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char('-') +
+    const QFileInfo programa(QCoreApplication::applicationFilePath());
+    const QByteArray ruta = QCryptographicHash::hash(programa.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
+    return programa.fileName() + QLatin1Char('-') + QString::fromLatin1(ruta.toHex().left(8)) + QLatin1Char('-') +
            (demo ? QStringLiteral("demo") : QStringLiteral("vacia")) + QLatin1Char('-');
 }
 
@@ -76,7 +80,6 @@ QString NombrePlantilla(bool demo) {
     const QFileInfo programa(QCoreApplication::applicationFilePath());
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(def.Huella().toUtf8());
-    h.addData(programa.absoluteFilePath().toUtf8());
     h.addData(QByteArray::number(programa.lastModified().toMSecsSinceEpoch()));
     h.addData(QByteArray::number(programa.size()));
     if (demo)
@@ -120,6 +123,10 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     static std::map<bool, QString> plantillas;  // demo -> template file
     QMutexLocker lock(&mutex);
     auto it = plantillas.find(demo);
+    if (it != plantillas.end() && !QFile::exists(it->second)) {
+        plantillas.erase(it);  // removed behind our back: made again
+        it = plantillas.end();
+    }
     if (it == plantillas.end()) {
         const QString p = Plantilla(demo);
         if (p.isEmpty()) return texto;
