@@ -126,8 +126,12 @@ bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, adodb::Recordset& Lrcs,
 {
     const QString codigo = lookup::TextoLiteral(Codigo.trimmed());
     if (Sucursal >= 1) {
+        // The branch is a stored four-character key: compared as one, so that
+        // every engine reads the statement alike.
         return AbreConsultaCodigo(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = '")
-                                      + codigo + QStringLiteral("' and SUCURSAL = ") + QString::number(Sucursal),
+                                      + codigo + QStringLiteral("' and SUCURSAL = '")
+                                      + platform::lib::FuncionesGenerales::FormateaClave(QString::number(Sucursal), 4)
+                                      + u'\'',
                                   Lrcs, SoloLectura);
     }
     if (Tabla.compare(QStringLiteral("MA_CUENTASSUC"), Qt::CaseInsensitive) == 0)

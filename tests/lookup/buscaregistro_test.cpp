@@ -108,3 +108,21 @@ INSTANTIATE_TEST_SUITE_P(Motores, BuscaRegistroTest, ::testing::ValuesIn(testsup
                          NombreMotor);
 
 }  // namespace
+
+namespace {
+
+class BuscaSucursalTest : public BaseCodigos {};
+
+TEST_P(BuscaSucursalTest, CuentaDeSucursal)
+{
+    Ejecuta("INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, Descripcion) VALUES ('C001', '   2', 'Sucursal dos')");
+    adodb::Recordset rs;
+    QString codigo = " C001";
+    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal("VT_Clientes", codigo, rs, true, 2));
+    EXPECT_EQ(rs.Text("Descripcion"), "Sucursal dos");
+    EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal("VT_Clientes", codigo, rs, true, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, BuscaSucursalTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+
+}  // namespace
