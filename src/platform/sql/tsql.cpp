@@ -75,18 +75,21 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
             const qsizetype start = i;
             QString value;
             bool closed = false;
+            qsizetype from = i;  // start of the run not yet copied
             while (i < n) {
                 if (s[i] == close) {
                     if (i + 1 < n && s[i + 1] == close) {
-                        value += close;
+                        value += QStringView(s + from, i + 1 - from);
                         i += 2;
+                        from = i;
                         continue;
                     }
+                    value += QStringView(s + from, i - from);
                     ++i;
                     closed = true;
                     break;
                 }
-                value += s[i++];
+                ++i;
             }
             if (!closed)
                 return fail(QStringLiteral("Unclosed quotation mark after the character string '%1'.")
@@ -155,9 +158,12 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
 
 namespace {
 
+// word is lower case.
 bool eq(const Token& t, const char* word)
 {
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    if (t.kind != Token::Word || t.text.isEmpty() || t.text[0].toLower().unicode() != static_cast<unsigned char>(word[0]))
+        return false;
+    return t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool eqAny(const Token& t, std::initializer_list<const char*> words)
@@ -187,12 +193,13 @@ const QSet<QString>& keywords()
 
 bool isKeyword(const Token& t)
 {
-    if (t.kind != Token::Word || t.text.size() > 10)
+    if (t.kind != Token::Word || t.text.size() > 10 || t.text.size() < 2)
         return false;
-    QChar buf[10];
+    thread_local QString key;  // reused: no allocation per word
+    key.resize(t.text.size());
     for (qsizetype i = 0; i < t.text.size(); ++i)
-        buf[i] = t.text[i].toLower();
-    return keywords().contains(QStringView(buf, t.text.size()).toString());
+        key[i] = t.text[i].toLower();
+    return keywords().contains(key);
 }
 
 // Names that T-SQL lets stand unquoted but the target engines reserve.
@@ -207,7 +214,13 @@ bool needsQuoting(const QString& word)
             k.insert(QString::fromLatin1(w));
         return k;
     }();
-    return set.contains(word.toLower());
+    if (word.size() > 16)
+        return false;
+    thread_local QString key;  // reused: no allocation per word
+    key.resize(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i)
+        key[i] = word[i].toLower();
+    return set.contains(key);
 }
 
 bool isTableHint(const Token& t)
@@ -938,7 +951,7 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     } else {
         return false;
     }
-    out += sp + r;
+    out += sp, out += r;
     next = rp + 1;
     return true;
 }
@@ -1036,36 +1049,36 @@ QString Worker::render(int b, int e, Statement* st)
                 }
             }
             if (pg() && eq(t, "not") && eq(at(i + 1), "like")) {
-                out += sp + QStringLiteral("#!~~");
+                out += sp, out += QStringLiteral("#!~~");
                 ++i;
                 continue;
             }
             if (pg() && eq(t, "like")) {
-                out += sp + QStringLiteral("#~~");
+                out += sp, out += QStringLiteral("#~~");
                 continue;
             }
             if (eq(t, "collate") && (at(i + 1).kind == Token::Word || at(i + 1).kind == Token::Name)) {
-                out += sp + QStringLiteral("COLLATE ") + collation(at(i + 1).text);
+                out += sp, out += QStringLiteral("COLLATE ") + collation(at(i + 1).text);
                 ++i;
                 continue;
             }
             if (eq(t, "as") && at(i + 1).kind == Token::String) {
-                out += sp + QStringLiteral("AS ") + Translator::QuoteName(d_, at(i + 1).text);
+                out += sp, out += QStringLiteral("AS ") + Translator::QuoteName(d_, at(i + 1).text);
                 ++i;
                 continue;
             }
             if (eq(t, "delete") && i == b && !eq(at(i + 1), "from")) {
-                out += sp + QStringLiteral("DELETE FROM");
+                out += sp, out += QStringLiteral("DELETE FROM");
                 continue;
             }
             if (isKeyword(t)) {
                 if (!eqAny(t, {"null", "is", "not"}))
                     plusChain = false;
-                out += sp + t.text;
+                out += sp, out += t.text;
             } else if (needsQuoting(t.text)) {
-                out += sp + Translator::QuoteName(d_, t.text);
+                out += sp, out += Translator::QuoteName(d_, t.text);
             } else {
-                out += sp + t.text;
+                out += sp, out += t.text;
             }
             break;
         }
@@ -1076,7 +1089,7 @@ QString Worker::render(int b, int e, Statement* st)
                     out += u' ';
                 continue;
             }
-            out += sp + name(t);
+            out += sp, out += name(t);
             break;
         case Token::String:
             if (bindLiterals_ && st) {
@@ -1087,9 +1100,9 @@ QString Worker::render(int b, int e, Statement* st)
                 QString v = t.text;
                 while (v.endsWith(u' '))
                     v.chop(1);
-                out += sp + quoteString(v);
+                out += sp, out += quoteString(v);
             } else {
-                out += sp + quoteString(t.text);
+                out += sp, out += quoteString(t.text);
             }
             break;
         case Token::Number:
@@ -1098,15 +1111,15 @@ QString Worker::render(int b, int e, Statement* st)
                 const qlonglong v = t.text.toLongLong(&whole);
                 literal(out, t.space, whole ? QVariant(v) : QVariant(t.text.toDouble()), st);
             } else {
-                out += sp + t.text;
+                out += sp, out += t.text;
             }
             break;
         case Token::Variable:
             if (t.text.compare(QLatin1String("@@identity"), Qt::CaseInsensitive) == 0
                 || t.text.compare(QLatin1String("@@scope_identity"), Qt::CaseInsensitive) == 0) {
-                out += sp + (pg() ? QStringLiteral("tsql_identity()") : QStringLiteral("last_insert_rowid()"));
+                out += sp, out += (pg() ? QStringLiteral("tsql_identity()") : QStringLiteral("last_insert_rowid()"));
             } else if (t.text.compare(QLatin1String("@@trancount"), Qt::CaseInsensitive) == 0) {
-                out += sp + TrancountMark;
+                out += sp, out += TrancountMark;
                 if (st)
                     st->usesTrancount = true;
             } else {
@@ -1119,15 +1132,15 @@ QString Worker::render(int b, int e, Statement* st)
                 if (!pg())
                     text = plusChain || leftIsText(i - 1) || rightIsText(i + 1);
                 plusChain = text;
-                out += sp + (text ? QStringLiteral("||") : t.text);
+                out += sp, out += (text ? QStringLiteral("||") : t.text);
             } else {
                 plusChain = false;
                 if (t.text == u"!<")
-                    out += sp + QStringLiteral(">=");
+                    out += sp, out += QStringLiteral(">=");
                 else if (t.text == u"!>")
-                    out += sp + QStringLiteral("<=");
+                    out += sp, out += QStringLiteral("<=");
                 else
-                    out += sp + t.text;
+                    out += sp, out += t.text;
             }
             break;
         case Token::LParen: {
@@ -1143,7 +1156,7 @@ QString Worker::render(int b, int e, Statement* st)
                     continue;
                 }
             }
-            out += sp + u'(';
+            out += sp, out += u'(';
             limits.emplace_back();
             plusChain = false;
             break;
@@ -1730,6 +1743,7 @@ Translation Translator::TranslateUncached(const QString& text) const
         return r;
     }
     Worker w(dialect_, probe_, tokens);
+    r.statements.reserve(tokens.size() / 12 + 1);
     int i = 0;
     w.parseList(i, static_cast<int>(tokens.size()), r.statements, false);
     if (!w.error.isEmpty()) {
@@ -1749,6 +1763,9 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
             return it.value();
     }
     auto t = std::make_shared<const Translation>(TranslateUncached(text));
+    // Long batch texts are one-offs: not worth the memory.
+    if (text.size() > 32 * 1024)
+        return t;
     std::lock_guard<std::mutex> lock(mutex_);
     if (cache_.size() > 4000)
         cache_.clear();

@@ -71,7 +71,8 @@ public:
     explicit Translator(Dialect dialect, TextColumnProbe probe = {});
     Dialect dialect() const { return dialect_; }
 
-    // Cached by text; the same text gives the same shared result.
+    // Cached by text; the same text gives the same shared result (texts
+    // longer than 32K characters, one-off batches, are not kept).
     std::shared_ptr<const Translation> Translate(const QString& text);
     Translation TranslateUncached(const QString& text) const;
     void ClearCache();
