@@ -158,10 +158,18 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
 
 namespace {
 
+QChar lower(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    return c.toLower();
+}
+
 // word is lower case.
 bool eq(const Token& t, const char* word)
 {
-    if (t.kind != Token::Word || t.text.isEmpty() || t.text[0].toLower().unicode() != static_cast<unsigned char>(word[0]))
+    if (t.kind != Token::Word || t.text.isEmpty() || lower(t.text[0]).unicode() != static_cast<unsigned char>(word[0]))
         return false;
     return t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
@@ -198,7 +206,7 @@ bool isKeyword(const Token& t)
     thread_local QString key;  // reused: no allocation per word
     key.resize(t.text.size());
     for (qsizetype i = 0; i < t.text.size(); ++i)
-        key[i] = t.text[i].toLower();
+        key[i] = lower(t.text[i]);
     return keywords().contains(key);
 }
 
@@ -219,7 +227,7 @@ bool needsQuoting(const QString& word)
     thread_local QString key;  // reused: no allocation per word
     key.resize(word.size());
     for (qsizetype i = 0; i < word.size(); ++i)
-        key[i] = word[i].toLower();
+        key[i] = lower(word[i]);
     return set.contains(key);
 }
 
@@ -299,6 +307,8 @@ private:
     void literal(QString& out, bool space, QVariant value, Statement* st)
     {
         const bool text = value.typeId() == QMetaType::QString;
+        if (st->params.isEmpty())
+            st->params.reserve(8);
         st->params.push_back(std::move(value));
         if (space && !out.isEmpty())
             out += u' ';
