@@ -7,7 +7,9 @@
 #include "lookup/frmcons3.h"
 #include "lookup/frmcons3lista.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -392,6 +394,39 @@ TEST_P(VentanaCons3, ColumnasPorDefectoDeUnaTabla)
     clave = QStringLiteral("?");
     lookup::Def_QConsulta::QConsulta(tabla, desc, clave, display, false, where);
     EXPECT_EQ(clave, "idvendedor");  // not shown
+}
+
+TEST_P(VentanaCons3, ColoresDeStockYTitulosDePrecios)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'MostrarStockenConsultas'"));
+    Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'Stk_Nivel%'"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) VALUES ('Stk_Nivel1', '255', 'DATOS', 0)"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) VALUES ('Stk_Nivel3', '65280', 'DATOS', 0)"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        auto* m = w->Modelo();
+        EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Temporada baja");   // PRECIO1
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString().toUpper(), "PUNTOPEDIDO");
+        EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));  // level 1
+        EXPECT_EQ(m->Nivel(1), 3);
+        EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+        EXPECT_FALSE(m->data(m->index(2, 0), Qt::ForegroundRole).isValid());  // level 4: " " shows none
+        EXPECT_TRUE(m->data(m->index(0, 0), Qt::FontRole).value<QFont>().bold());
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("SELECT 'a' AS IDARTICULO, 0 AS PUNTOPEDIDO, 10 AS PRECIO1, 5 AS Stock FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'HAB_1' "
+                         "UNION ALL SELECT 'b', 10, 10, 3 FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'HAB_1' "
+                         "UNION ALL SELECT 'c', 10, 10, 10 FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'HAB_1' ORDER BY 1"));
+}
+
+TEST(NivelStock, Casos)
+{
+    const struct {
+        const char* pp;
+        const char* st;
+        int nivel;
+    } casos[] = {{"0", "5", 1}, {"10", "12", 2}, {"10", "3", 3}, {"10", "10", 4}, {"0", "0", 4}, {"0", "-1", 4}, {"-1", "5", 4}, {"", "", 4}};
+    for (const auto& c : casos)
+        EXPECT_EQ(lookup::NivelStock(QString::fromLatin1(c.pp), QString::fromLatin1(c.st)), c.nivel) << c.pp << " " << c.st;
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, VentanaCons3, ::testing::ValuesIn(testsupport::Engines()), Motor);
