@@ -184,6 +184,42 @@ TEST_P(ConsComprobantesTest, TeclasYOrden)
     lookup::ConsultaComprobantes("FC", "");
 }
 
+TEST_P(ConsComprobantesTest, AsientosDeProveedorYTerceros)
+{
+    Ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES ('P01', 'Distribuidora Sur', 'PR')");
+    Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, IMPORTE, DETALLE, FECHA) VALUES "
+            "('NCPE', '0001', '00000010', 'A', 1, 'P01', 12, 'Bonificacion', '2025-03-01 00:00:00')");
+    Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, IMPORTE, DETALLE, FECHA) VALUES "
+            "('NCPE', '0001', '00000010', 'A', 2, '411010001', 12, 'Bonificacion', '2025-03-01 00:00:00')");
+    Ejecuta("INSERT INTO V_MV_CPTETERCEROS (IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('T000100000001', 0)");
+    Ventana([this](FrmConsComprobantes* v) {
+        ASSERT_EQ(v->ListView1->topLevelItemCount(), 1);  // the first line of each entry
+        EXPECT_EQ(Columna(v->ListView1, 1), QStringList({"000100000010A"}));
+        EXPECT_EQ(Columna(v->ListView1, 3), QStringList({"Distribuidora Sur"}));
+        EXPECT_EQ(v->ListView1->headerItem()->text(2), "PROVEEDOR");
+        v->ListView1->setCurrentItem(v->ListView1->topLevelItem(0));
+        QTest::mouseClick(v->CmdAceptar, Qt::LeftButton);
+    });
+    lookup::ResultadoCptes r = lookup::ConsultaComprobantes("NCPE", "");
+    EXPECT_EQ(r.NroComprobante, "000100000010A");
+    EXPECT_EQ(r.Proveedor, "P01");
+    // With a filter every matching line is listed and the search boxes are not used.
+    Ventana([this](FrmConsComprobantes* v) {
+        EXPECT_EQ(v->ListView1->topLevelItemCount(), 2);
+        v->reject();
+    });
+    lookup::ConsultaComprobantes("NCPE", "IMPORTE > 0");
+    Ventana([](FrmConsComprobantes* v) {
+        ASSERT_EQ(v->ListView1->topLevelItemCount(), 1);
+        EXPECT_TRUE(v->ListView1->topLevelItem(0)->icon(0).isNull());  // no icon
+        v->ListView1->setCurrentItem(v->ListView1->topLevelItem(0));
+        QTest::mouseClick(v->CmdAceptar, Qt::LeftButton);
+    });
+    r = lookup::ConsultaComprobantes("T3", "");
+    EXPECT_FALSE(r.NroComprobante.isEmpty());  // the row's own number
+    EXPECT_EQ(r.IdComplemento, "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConsComprobantesTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
 
 }  // namespace
