@@ -97,6 +97,13 @@ TEST_F(FhOcxTest, CreacionYPeriodos)
     emit f->CmbComboFH->activated(f->CmbComboFH->currentIndex());
     EXPECT_EQ(f->Fh_Desde, "01/01/1980");
     EXPECT_EQ(f->Fh_Hasta, "12/03/2025");
+    // Black cannot be chosen as the background: it becomes the button face.
+    unsigned color = 0;
+    f->DefineColorFondo(color);
+    EXPECT_EQ(color, 0x8000000Fu);
+    color = 0x00FF0000;  // blue
+    f->DefineColorFondo(color);
+    EXPECT_EQ(f->PicFondo->palette().color(QPalette::Window), QColor(0, 0, 255));
 }
 
 TEST_F(FhOcxTest, EnterValidaLasFechas)
