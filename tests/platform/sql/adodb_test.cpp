@@ -455,6 +455,26 @@ TEST_P(SqlLayer, OpenCloseAndConnectionTexts)
     EXPECT_EQ(oracle.State(), adStateClosed);
 }
 
+TEST_P(SqlLayer, StationsShareTheDatabase)
+{
+    Connection other;
+    other.CommandTimeout = 1;
+    ASSERT_TRUE(other.Open(text_).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION UPDATE MA_CUENTAS SET DESCRIPCION = 'nueva' WHERE CODIGO = 'C1'")).ok());
+    // The other station reads what is committed and waits for the row,
+    // then gives up with a time-out.
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C1'"), &other).ok());
+    EXPECT_EQ(rs.Text(QStringLiteral("DESCRIPCION")), QStringLiteral("Caja"));
+    rs.Close();
+    const Status waited = other.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'otra' WHERE CODIGO = 'C1'"));
+    EXPECT_EQ(waited.Number, adErrQueryTimeout);
+    EXPECT_EQ(other.errors().Count(), 1);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = DESCRIPCION + '!' WHERE CODIGO = 'C1'")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C1'")), QStringList{"nueva!"});
+}
+
 TEST_P(SqlLayer, LostConnectionIsReportedAsSuch)
 {
     if (GetParam() != "postgres")
