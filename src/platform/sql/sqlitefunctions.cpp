@@ -173,11 +173,9 @@ bool Like(const QString& value, const QString& pattern, QChar escape)
 
 void Register(sqlite3* db)
 {
-    static int withAccents = 0;
-    static int withoutAccents = 1;
+    static int withoutAccents = 1;  // any non-null user data marks TSQL_AI
     sqlite3_create_collation_v2(db, "TSQL", SQLITE_UTF8, nullptr, collate, nullptr);
     sqlite3_create_collation_v2(db, "TSQL_AI", SQLITE_UTF8, &withoutAccents, collate, nullptr);
-    Q_UNUSED(withAccents);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
