@@ -1212,6 +1212,14 @@ Status Connection::RollbackTrans()
 
 int Connection::TransactionLevel() const
 {
+    if (impl_->engine == Engine::SqlServer) {
+        // SQL Server runs the transaction statements of a text itself.
+        RowSet rs;
+        Error err;
+        if (impl_->runQt(QStringLiteral("SELECT @@TRANCOUNT"), &rs, nullptr, &err, {}) && !rs.rows.empty())
+            return rs.rows[0][0].toInt();
+        return 0;
+    }
     return impl_->tranLevel;
 }
 
