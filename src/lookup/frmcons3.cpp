@@ -66,11 +66,13 @@ void ColorCaja(QLineEdit* caja, const QColor& color)
 
 void InstalaAltaArticuloRapida(AltaArticuloRapida alta) { Alta() = std::move(alta); }
 
-Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent)
+Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("Lib_FrmCons3"));
+    // The suite's look, before the controls exist so that they inherit it.
+    platform::ui::FuncionesFormulario::AplicaEstilo(this, false);
     setWindowTitle(QStringLiteral("Consulta..."));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     resize(484, 335);
 
     auto* raiz = new QVBoxLayout(this);
@@ -78,8 +80,11 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent)
     raiz->setSpacing(2);
 
     auto* arriba = new QHBoxLayout;
-    QFont chica(QStringLiteral("Calibri"));
-    chica.setPointSizeF(8.25);
+    static const QFont chica = [] {
+        QFont f(QStringLiteral("Calibri"));
+        f.setPointSizeF(8.25);
+        return f;
+    }();
     nuevo_ = new QPushButton(QStringLiteral("N&uevo"), this);
     nuevo_->setObjectName(QStringLiteral("CmdNuevo"));
     nuevo_->setFont(chica);
@@ -242,10 +247,8 @@ void Lib_FrmCons3::Cargar()
     Valores = QStringList();
     Cantidades = QStringList();
     modelo_->Vacia();
-    if (SQL.trimmed().isEmpty()) {
-        platform::ui::FuncionesFormulario::AplicaEstilo(this, false);
+    if (SQL.trimmed().isEmpty())
         return;
-    }
     SQL += u' ';
     const qsizetype p = SQL.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
     if (p >= 0) {
@@ -317,7 +320,6 @@ void Lib_FrmCons3::Cargar()
     }
     LeerAnchos();
     CalcularAncho();
-    platform::ui::FuncionesFormulario::AplicaEstilo(this, false);
 }
 
 void Lib_FrmCons3::CargaOpciones(const QString& titulo, const QStringList& opciones, const QList<bool>& marcas)
