@@ -418,6 +418,28 @@ TEST_P(VentanaCons3, ColoresDeStockYTitulosDePrecios)
                          "UNION ALL SELECT 'c', 10, 10, 10 FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'HAB_1' ORDER BY 1"));
 }
 
+TEST_P(VentanaCons3, AltaRapidaDeArticulo)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'ArticulosPermitealtaAutomatica'"));
+    Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) SELECT 'ArticulosPermitealtaAutomatica', 'SI', 'DATOS', 0 "
+                           "FROM TA_CONFIGURACION WHERE Clave = 'TopConsArt' AND NOT EXISTS (SELECT 1 FROM TA_CONFIGURACION WHERE Clave = 'ArticulosPermitealtaAutomatica')"));
+    Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'Numerico')").arg(QStringLiteral("41"), 25));
+    QString propuesto;
+    lookup::InstalaAltaArticuloRapida([&](const QString& codigo) {
+        propuesto = codigo;
+        return QStringLiteral("NUEVO1");
+    });
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w->TablaSQL(), "VT_MA_ARTICULOS");
+        QTest::mouseClick(w->CmdNuevo(), Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible());  // the new article ends the lookup
+    });
+    Busca(QStringLiteral("V_MA_ARTICULOS"));
+    lookup::InstalaAltaArticuloRapida({});
+    EXPECT_EQ(propuesto, "42");
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "NUEVO1");
+}
+
 TEST(NivelStock, Casos)
 {
     const struct {
