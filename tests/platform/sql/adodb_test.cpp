@@ -4,9 +4,17 @@
 #include "support/testdb.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace adodb;
 
@@ -496,6 +504,112 @@ TEST_P(SqlLayer, LostConnectionIsReportedAsSuch)
     ASSERT_TRUE(cn_.Close().ok());
     ASSERT_TRUE(cn_.Open().ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
+}
+
+// A loopback relay in front of the PostgreSQL server; stopping it is, for
+// the client, the server going away in the middle of a session.
+class Relay {
+public:
+    explicit Relay(int targetPort) : target_(targetPort)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        ::listen(listen_, 8);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Relay() { Stop(); }
+    int port() const { return port_; }
+    void Stop()
+    {
+        if (stop_.exchange(true))
+            return;
+        thread_.join();
+        ::close(listen_);
+    }
+
+private:
+    void run()
+    {
+        std::vector<std::pair<int, int>> pairs;
+        while (!stop_) {
+            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+            for (auto& p : pairs) {
+                fds.push_back({p.first, POLLIN, 0});
+                fds.push_back({p.second, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            const size_t polled = pairs.size();
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(listen_, nullptr, nullptr);
+                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<uint16_t>(target_));
+                if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                    pairs.emplace_back(c, s);
+                else
+                    ::close(c), ::close(s);
+            }
+            for (size_t i = 0; i < polled; ++i) {
+                for (int side = 0; side < 2; ++side) {
+                    const pollfd& f = fds[1 + 2 * i + static_cast<size_t>(side)];
+                    if (!(f.revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    char buf[16384];
+                    const ssize_t n = ::read(f.fd, buf, sizeof buf);
+                    const int to = side == 0 ? pairs[i].second : pairs[i].first;
+                    if (n <= 0 || ::write(to, buf, static_cast<size_t>(n)) != n)
+                        ::shutdown(to, SHUT_RDWR);
+                }
+            }
+        }
+        for (auto& p : pairs)
+            ::close(p.first), ::close(p.second);
+    }
+
+    int target_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no server";
+    static const QRegularExpression server(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    const auto m = server.match(text_);
+    ASSERT_TRUE(m.hasMatch());
+    QString viaRelay = text_;
+    {
+        Relay relay(m.captured(2).toInt());
+        viaRelay.replace(m.captured(0), QStringLiteral("Server=pg:127.0.0.1:%1").arg(relay.port()));
+        Connection station;
+        ASSERT_TRUE(station.Open(viaRelay).ok());
+        ASSERT_TRUE(station.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO MA_CUENTAS (CODIGO) VALUES ('Q1')")).ok());
+        relay.Stop();
+        Recordset rs;
+        const Status s = rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), &station);
+        EXPECT_EQ(s.Number, adErrUnspecified);
+        ASSERT_GT(station.errors().Count(), 0);
+        EXPECT_EQ(station.errors().Item(0).NativeError, nativeLostConnection);
+        EXPECT_EQ(station.TransactionLevel(), 0);
+        // While the server stays away, opening again fails with the
+        // unspecified provider error.
+        ASSERT_TRUE(station.Close().ok());
+        EXPECT_EQ(station.Open().Number, adErrUnspecified);
+    }
+    // The interrupted transaction left nothing behind.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'Q1'")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
