@@ -1058,6 +1058,11 @@ QString Worker::render(int b, int e, Statement* st)
                     continue;
                 }
             }
+            // IN takes the collation of its left side only.
+            if (collate && (eq(t, "in") || (eq(t, "not") && eq(at(i + 1), "in")))
+                && (at(i - 1).kind == Token::RParen || at(i - 1).kind == Token::Name
+                    || (at(i - 1).kind == Token::Word && !isKeyword(at(i - 1)))))
+                out += QStringLiteral(" COLLATE TSQL");
             if (pg() && eq(t, "not") && eq(at(i + 1), "like")) {
                 out += sp, out += QStringLiteral("#!~~");
                 ++i;
