@@ -55,6 +55,12 @@ QString FormatoCantidad(double v, int decimales)
     return QString::number(v, 'f', decimales).replace(u'.', platform::lib::Regional::SeparadorDecimal());
 }
 
+int AnchoPantalla(const QWidget* w)
+{
+    const QScreen* pantalla = w->screen() ? w->screen() : QApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry().width() : 1024;
+}
+
 void ColorCaja(QLineEdit* caja, const QColor& color)
 {
     QPalette p = caja->palette();
@@ -334,12 +340,10 @@ void Lib_FrmCons3::CargaOpciones(const QString& titulo, const QStringList& opcio
     int largo = static_cast<int>(titulo.size());
     for (const QString& o : opciones)
         largo = std::max(largo, static_cast<int>(o.size()));
-    const QFontMetrics fm(lista_->font());
-    const int ancho = fm.horizontalAdvance(QLatin1Char('X')) * largo;
-    const QScreen* pantalla = screen() ? screen() : QApplication::primaryScreen();
-    const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1024;
-    lista_->setColumnWidth(0, std::max(ancho, 60));
-    resize(std::min(ancho + 40, anchoPantalla), height());
+    // 120 twips per character of the longest text, at most the screen's width.
+    const int ancho = largo * 120 / kTwipsPorPixel;
+    const int anchoPantalla = AnchoPantalla(this);
+    resize(ancho < anchoPantalla ? ancho : anchoPantalla, height());
     lista_->horizontalHeader()->setStretchLastSection(true);
     RecolocaCajas();
 }
@@ -432,8 +436,7 @@ void Lib_FrmCons3::CalcularAncho()
     int total = 0;
     for (int i = 0; i < modelo_->columnCount(); ++i)
         total += lista_->columnWidth(i);
-    const QScreen* pantalla = screen() ? screen() : QApplication::primaryScreen();
-    const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1024;
+    const int anchoPantalla = AnchoPantalla(this);
     const int deseado = total + lista_->verticalScrollBar()->sizeHint().width() + 2 * lista_->frameWidth() + 16;
     const int ancho = deseado >= anchoPantalla ? anchoPantalla - 32 : std::max(deseado, 320);
     resize(ancho, height());
