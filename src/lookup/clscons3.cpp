@@ -10,6 +10,7 @@
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTableView>
 #include <memory>
@@ -204,7 +205,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     QFile f(QueArchivo);
     if (QueArchivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         platform::ui::MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "),
-                             platform::ui::vbOKOnly, QStringLiteral("Recepcion"));
+                             platform::ui::vbOKOnly, QCoreApplication::applicationName());
         return QString();
     }
     const QByteArray datos = f.readAll();
