@@ -114,6 +114,18 @@ QString Plantilla(bool demo) {
 }  // namespace
 
 QString FreshSchemaDatabase(const std::string& engine, bool demo) {
+    if (engine == "postgres") {
+        // One template database per definition, shared by every test process
+        // of the server; each test gets a copy of it.
+        const QString plantilla = QStringLiteral("recepcion_tpl_%1_%2")
+                                      .arg(schema::Definicion::Incorporada().Huella().left(16).toLower())
+                                      .arg(demo ? 1 : 0);
+        if (!EnsurePgTemplate(plantilla, [&](const QString& t) { return Aplicar(t, engine, demo); })) {
+            ADD_FAILURE() << "cannot build the schema template " << plantilla.toStdString();
+            return FreshDatabase(engine);
+        }
+        return FreshDatabaseFrom(plantilla);
+    }
     const QString texto = FreshDatabase(engine);
     if (engine != "sqlite") {
         Aplicar(texto, engine, demo);

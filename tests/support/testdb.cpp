@@ -104,7 +104,93 @@ QTemporaryDir& sqliteFolder()
     return dir;
 }
 
+
+QString pgConnectionText(const QString& database)
+{
+    const auto p = pgParameters();
+    return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
+        .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+             p.value(QStringLiteral("port"), QStringLiteral("5432")), database,
+             p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
+}
+
+QSqlDatabase openAdminConnection()
+{
+    QSqlDatabase db = adminConnection();
+    if (!db.isOpen())
+        throw std::runtime_error("the PostgreSQL test server cannot be reached: "
+                                 + db.lastError().text().toStdString());
+    return db;
+}
+
+// Creates `name` as a copy of `templ`; a test database is dropped when the
+// process ends.
+QString createPgDatabase(const QString& name, const QString& templ, bool testDatabase)
+{
+    QSqlDatabase db = openAdminConnection();
+    QSqlQuery q(db);
+    const QString strategy = templ == u"template0" ? QString() : QStringLiteral(" STRATEGY FILE_COPY");
+    if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" ENCODING 'UTF8'%3").arg(name, templ, strategy)))
+        throw std::runtime_error("cannot create a test database: " + q.lastError().text().toStdString());
+    if (testDatabase) {
+        if (createdDatabases().isEmpty()) {
+            dropStaleDatabases(db);
+            std::atexit(dropCreatedDatabases);
+        }
+        createdDatabases() << name;
+    }
+    return pgConnectionText(name);
+}
+
+bool pgDatabaseExists(QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
+}
+
 }  // namespace
+
+bool EnsurePgTemplate(const QString& name, const std::function<bool(const QString&)>& build)
+{
+    QSqlDatabase db = openAdminConnection();
+    if (pgDatabaseExists(db, name))
+        return true;
+    QSqlQuery lock(db);
+    lock.prepare(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"));
+    lock.addBindValue(name);
+    if (!lock.exec())
+        return false;
+    bool ok = pgDatabaseExists(db, name);
+    if (!ok) {
+        // Built under another name and renamed when complete, so that no
+        // process ever copies a half-built template.
+        const QString building = name + QStringLiteral("_b%1").arg(QCoreApplication::applicationPid());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(building));
+        try {
+            ok = build(createPgDatabase(building, QStringLiteral("template0"), false));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        ok = ok && q.exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(building, name));
+        if (!ok)
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(building));
+    }
+    QSqlQuery unlock(db);
+    unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"));
+    unlock.addBindValue(name);
+    unlock.exec();
+    return ok;
+}
+
+QString FreshDatabaseFrom(const QString& templateName)
+{
+    const int n = counter.fetchAndAddRelaxed(1);
+    return createPgDatabase(QStringLiteral("recepcion_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n),
+                            templateName, true);
+}
 
 std::vector<std::string> Engines()
 {
@@ -135,26 +221,9 @@ QString FreshDatabase(const std::string& engine)
         f.close();
         return QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(path);
     }
-    if (engine == "postgres") {
-        QSqlDatabase db = adminConnection();
-        if (!db.isOpen())
-            throw std::runtime_error("the PostgreSQL test server cannot be reached: "
-                                     + db.lastError().text().toStdString());
-        const QString name = QStringLiteral("recepcion_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)))
-            throw std::runtime_error("cannot create a test database: " + q.lastError().text().toStdString());
-        if (createdDatabases().isEmpty()) {
-            dropStaleDatabases(db);
-            std::atexit(dropCreatedDatabases);
-        }
-        createdDatabases() << name;
-        const auto p = pgParameters();
-        return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
-            .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-                 p.value(QStringLiteral("port"), QStringLiteral("5432")), name,
-                 p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
-    }
+    if (engine == "postgres")
+        return createPgDatabase(QStringLiteral("recepcion_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n),
+                                QStringLiteral("template0"), true);
     throw std::invalid_argument("unknown engine " + engine);
 }
 

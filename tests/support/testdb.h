@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,16 @@ QString FreshDatabase(const std::string& engine);
 // A new database with the suite's schema applied; with demo, the demo
 // hotel's rows too.
 QString FreshSchemaDatabase(const std::string& engine, bool demo = false);
+
+// PostgreSQL only: makes sure the template database `name` exists. When it
+// does not, it is built once for the whole server (under an advisory lock,
+// so parallel test processes wait for the first one) by `build`, which gets
+// the connection text of the new database and must close its connections.
+// Template databases outlive the test processes.
+bool EnsurePgTemplate(const QString& name, const std::function<bool(const QString&)>& build);
+
+// PostgreSQL only: a new database copied from a template database; dropped
+// when the test process ends, like FreshDatabase's.
+QString FreshDatabaseFrom(const QString& templateName);
 
 }  // namespace testsupport
