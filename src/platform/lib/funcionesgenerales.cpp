@@ -1,6 +1,7 @@
 #include "platform/lib/funcionesgenerales.h"
 
 #include "platform/lib/lecturanumero.h"
+#include "platform/sql/adodb.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 
@@ -199,8 +200,7 @@ QString FuncionesGenerales::FechaSQL(const QDateTime& fecha)
 {
     if (!fecha.isValid())
         return QStringLiteral("NULL");
-    // The same form as adodb::IsoDateLiteral.
-    return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    return adodb::IsoDateLiteral(fecha);
 }
 
 QString FuncionesGenerales::FechaSQL(const QDate& fecha)
