@@ -1,12 +1,18 @@
 // recepcion-demo: the demo hotel's database.
 //
-//   recepcion-demo --sqlite PATH [--rebuild]
-//   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild]
+//   recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR]
+//   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR]
+//   recepcion-demo --estacion DIR
 //
 // A missing database is created with the schema and the demo rows; an
 // existing one is brought up to the program's schema, keeping its rows;
-// --rebuild drops it and creates it again.
+// --rebuild drops it and creates it again. --estacion writes this station's
+// printer files (Printers.Fis, Comanderas.cfg) into the data folder DIR when
+// they are missing; existing ones are kept.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
+
+#include "platform/lib/estacion.h"
+#include "stationfiles/estaciondemo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,8 +33,9 @@ QTextStream& err() {
 }
 
 int Uso() {
-    err() << "use: recepcion-demo --sqlite PATH [--rebuild]\n"
-             "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild]\n";
+    err() << "use: recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR]\n"
+             "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild] [--estacion DIR]\n"
+             "     recepcion-demo --estacion DIR\n";
     err().flush();
     return 2;
 }
@@ -143,7 +150,7 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    QString sqlite, pg, db;
+    QString sqlite, pg, db, estacion;
     bool rehacer = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -151,10 +158,20 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--sqlite") && i + 1 < args.size()) sqlite = args[++i];
         else if (a == QLatin1String("--pg") && i + 1 < args.size()) pg = args[++i];
         else if (a == QLatin1String("--db") && i + 1 < args.size()) db = args[++i];
+        else if (a == QLatin1String("--estacion") && i + 1 < args.size() && !args[i + 1].isEmpty()) estacion = args[++i];
         else return Uso();
     }
-    if (!sqlite.isEmpty() == !pg.isEmpty()) return Uso();
+    const bool soloEstacion = sqlite.isEmpty() && pg.isEmpty() && db.isEmpty() && !rehacer && !estacion.isEmpty();
+    if (!soloEstacion && (sqlite.isEmpty() == pg.isEmpty() || (!pg.isEmpty() && db.isEmpty()))) return Uso();
+    if (!estacion.isEmpty()) {
+        QString error;
+        if (!stationfiles::EscribeArchivosDemo(estacion, platform::lib::Estacion::EquipoUsuario(), &error)) {
+            err() << "recepcion-demo: station files: " << error << "\n";
+            err().flush();
+            return 1;
+        }
+    }
+    if (soloEstacion) return 0;
     if (!sqlite.isEmpty()) return Sqlite(sqlite, rehacer);
-    if (db.isEmpty()) return Uso();
     return Postgres(pg, db, rehacer);
 }

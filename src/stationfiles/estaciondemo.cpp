@@ -1,0 +1,72 @@
+#include "stationfiles/estaciondemo.h"
+
+#include "platform/lib/archivoregistros.h"
+#include "stationfiles/archivosestacion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+
+namespace stationfiles {
+
+namespace {
+
+// Writes the records unless the file already holds something.
+bool EscribeSiFalta(const QString& ruta, int largo, const QList<QByteArray>& registros, QString* error) {
+    const QFileInfo info(ruta);
+    if (info.exists() && (info.size() > 0 || !info.isFile())) return true;
+    platform::lib::ArchivoRegistros archivo(ruta, largo);
+    if (archivo.Reescribe(registros)) return true;
+    if (error) *error = ruta + QStringLiteral(": ") + archivo.Error();
+    return false;
+}
+
+QByteArray Fiscal(const QString& estacion) {
+    using R = RegistroImpresoraFiscal;
+    QStringList c(R::CantidadCampos);
+    c[R::Estacion] = estacion;
+    c[R::Modelo] = QLatin1String(ModeloFiscalDemo);
+    c[R::Puerto] = QLatin1String(PuertoFiscalDemo);
+    c[R::Velocidad] = QStringLiteral("9600");
+    c[R::LargoDatosCliente] = QStringLiteral("40");
+    c[R::AnchoDescripcion] = QStringLiteral("21");
+    c[R::ImprimeCodigo] = QStringLiteral("N");
+    c[R::DescripcionLarga] = QStringLiteral("N");
+    return R::Formato().Arma(c);
+}
+
+// A kitchen printer: headings with the company's name and address, the
+// voucher and the customer, no footer.
+QByteArray Comandera(const QString& estacion, const QString& nombre, const char* puerto) {
+    using R = RegistroComandera;
+    QStringList c(R::CantidadCampos);
+    c[R::Estacion] = estacion;
+    c[R::NombreComandera] = nombre;
+    c[R::Puerto] = QLatin1String(puerto);
+    c[R::ImprimeEncabezado1] = QStringLiteral("S");
+    c[R::ImprimeEncabezado2] = QStringLiteral("S");
+    c[R::ImprimeComprobante] = QStringLiteral("S");
+    c[R::ImprimeCliente] = QStringLiteral("S");
+    c[R::ImprimePie] = QStringLiteral("N");
+    c[R::DetalleSeparado] = QStringLiteral("N");
+    return R::Formato().Arma(c);
+}
+
+}  // namespace
+
+bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
+    if (!QDir().mkpath(carpeta)) {
+        if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
+        return false;
+    }
+    const QDir dir(carpeta);
+    const QString clave = estacion.trimmed();
+    return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
+                          {Fiscal(clave)}, error)
+        && EscribeSiFalta(dir.filePath(QLatin1String(RegistroComandera::Archivo)), RegistroComandera::Largo,
+                          {Comandera(clave, QStringLiteral("COCINA"), PuertoCocinaDemo),
+                           Comandera(clave, QStringLiteral("BAR"), PuertoBarDemo)},
+                          error);
+}
+
+}  // namespace stationfiles

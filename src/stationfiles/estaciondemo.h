@@ -1,0 +1,26 @@
+// The demo station's printer files: a fiscal printer and the kitchen
+// printers "COCINA" and "BAR" that the demo's voucher types print on.
+#pragma once
+
+#include <QString>
+
+namespace stationfiles {
+
+// The demo's ports. The fiscal printer is a model whose control the program
+// drives through the fiscal printer device model; the kitchen printers are
+// serial ESC/POS printers. For the demo, the device behind port "COMn" is
+// meant to be the entry "COMn" of the data folder (a link to the simulated
+// fiscal device or to a pseudo-terminal's slave, which tests create).
+inline constexpr const char* ModeloFiscalDemo = "HASAR SMH/P-615F";
+inline constexpr const char* PuertoFiscalDemo = "COM1";
+inline constexpr const char* PuertoCocinaDemo = "COM2";
+inline constexpr const char* PuertoBarDemo = "COM3";
+
+// Writes, into `carpeta`, Printers.Fis with the fiscal printer of `estacion`
+// and Comanderas.cfg with its printers "COCINA" and "BAR". A file that
+// already holds anything is left as it is (an empty one, as the readers
+// leave behind, is written). False with a reason when a file cannot be
+// written.
+bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error = nullptr);
+
+}  // namespace stationfiles
