@@ -114,6 +114,10 @@ double Desnudo(const QString& sql)
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// Opens a new window each time, as every lookup of the program does; like the
+// program's, each window after the first takes the list its predecessor kept
+// (the best of several openings is reported, so the first, which builds the
+// list, is not the figure printed).
 double AbreVentana()
 {
     QElapsedTimer t;

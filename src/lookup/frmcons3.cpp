@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -67,6 +68,18 @@ void ColorCaja(QLineEdit* caja, const QColor& color)
     p.setColor(QPalette::Base, color);
     caja->setPalette(p);
 }
+
+// Building the list and its model is the costly part of opening a lookup.
+// Lookups are shown one at a time, so when a window closes its list is kept,
+// emptied, and the next window takes it instead of building a new one (a
+// window opened while another is open builds its own).
+QPointer<QTableView>& ListaGuardada()
+{
+    static QPointer<QTableView> guardada;
+    return guardada;
+}
+
+void BorraListaGuardada() { delete ListaGuardada().data(); }
 
 }  // namespace
 
@@ -121,26 +134,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     raiz->addWidget(picFields_);
     AjustaCajas(1);
 
-    modelo_ = new ListaCons3(this);
-    lista_ = new QTableView(this);
-    lista_->setObjectName(QStringLiteral("ListView1"));
-    lista_->setModel(modelo_);
-    lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->verticalHeader()->hide();
-    lista_->verticalHeader()->setDefaultSectionSize(QFontMetrics(lista_->font()).height() + 4);
-    lista_->setShowGrid(false);
-    lista_->setWordWrap(false);
-    lista_->horizontalHeader()->setSectionsClickable(true);
-    lista_->horizontalHeader()->setHighlightSections(false);
-    lista_->horizontalHeader()->setStretchLastSection(false);
-    {
-        QFont f = lista_->font();
-        f.setBold(true);
-        f.setPointSize(10);
-        lista_->setFont(f);
-    }
+    TomaLista();
     lista_->installEventFilter(this);
     raiz->addWidget(lista_, 1);
 
@@ -174,7 +168,73 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     connect(lista_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { RecolocaCajas(); });
 }
 
-Lib_FrmCons3::~Lib_FrmCons3() { Descarga(); }
+Lib_FrmCons3::~Lib_FrmCons3()
+{
+    Descarga();
+    DevuelveLista();
+}
+
+void Lib_FrmCons3::TomaLista()
+{
+    QPointer<QTableView>& guardada = ListaGuardada();
+    if (guardada) {
+        lista_ = guardada.data();
+        guardada.clear();
+        modelo_ = static_cast<ListaCons3*>(lista_->model());
+        // Nothing of the previous lookup stays: rows, columns and their
+        // widths, the sort, the selection, the scroll.
+        modelo_->Reinicia();
+        QHeaderView* h = lista_->horizontalHeader();
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+        h->setSortIndicatorShown(false);
+        h->setStretchLastSection(false);
+        lista_->horizontalScrollBar()->setValue(0);
+        lista_->verticalScrollBar()->setValue(0);
+        lista_->setParent(this);
+        lista_->setEnabled(true);
+        return;
+    }
+    lista_ = new QTableView(this);
+    lista_->setObjectName(QStringLiteral("ListView1"));
+    modelo_ = new ListaCons3(lista_);
+    lista_->setModel(modelo_);
+    lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->verticalHeader()->hide();
+    lista_->verticalHeader()->setDefaultSectionSize(QFontMetrics(lista_->font()).height() + 4);
+    lista_->setShowGrid(false);
+    lista_->setWordWrap(false);
+    lista_->horizontalHeader()->setSectionsClickable(true);
+    lista_->horizontalHeader()->setHighlightSections(false);
+    lista_->horizontalHeader()->setStretchLastSection(false);
+    {
+        QFont f = lista_->font();
+        f.setBold(true);
+        f.setPointSize(10);
+        lista_->setFont(f);
+    }
+}
+
+void Lib_FrmCons3::DevuelveLista()
+{
+    if (!lista_ || ListaGuardada())
+        return;
+    static const bool registrada = [] {
+        qAddPostRoutine(BorraListaGuardada);
+        return true;
+    }();
+    (void)registrada;
+    lista_->removeEventFilter(this);
+    lista_->disconnect(this);
+    lista_->horizontalHeader()->disconnect(this);
+    lista_->horizontalScrollBar()->disconnect(this);
+    modelo_->Reinicia();
+    lista_->setParent(nullptr);
+    ListaGuardada() = lista_;
+    lista_ = nullptr;
+    modelo_ = nullptr;
+}
 
 // --- search boxes -----------------------------------------------------------
 

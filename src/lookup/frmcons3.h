@@ -130,6 +130,8 @@ private:
     void InformaFaltante();
     QString ValorFila(int fila, int columna1) const;
     void Descarga();
+    void TomaLista();
+    void DevuelveLista();
 
     ListaCons3* modelo_ = nullptr;
     QTableView* lista_ = nullptr;

@@ -51,6 +51,15 @@ void ListaCons3::Vacia()
     endResetModel();
 }
 
+void ListaCons3::Reinicia()
+{
+    Vacia();
+    ajustes_ = AjustesLista{};
+    colPuntoPedido_ = colStock_ = colClave_ = -1;
+    columnaOrden_ = -1;
+    orden_ = Qt::AscendingOrder;
+}
+
 void ListaCons3::Carga(std::unique_ptr<adodb::Recordset> rs, DB_Dll* db, const QList<Columna>& columnas,
                        const AjustesLista& ajustes)
 {

@@ -57,6 +57,8 @@ public:
     void CargaTextos(const QString& titulo, const QStringList& textos, const QList<bool>& marcas, bool checkBoxes);
     // Removes every row and column and closes the result.
     void Vacia();
+    // Vacia, and forgets the sort and the settings of the last load.
+    void Reinicia();
 
     const QList<Columna>& Columnas() const { return columnas_; }
     int CantidadFilas() const { return static_cast<int>(filas_.size()); }

@@ -170,6 +170,61 @@ TEST_P(VentanaCons3, OrdenPorColumnaYCajasQueSiguenALasColumnas)
     Busca(QStringLiteral("V_TA_VENDEDORES"));
 }
 
+// The list of a closed lookup is kept for the next one: nothing of the first
+// lookup (sort, ticks, typed text, selection, widths, scroll) shows in the
+// lookups after it.
+TEST_P(VentanaCons3, LaConsultaSiguienteNoVeNadaDeLaAnterior)
+{
+    auto& c = lookup::gCons3();
+    QTableView* primera = nullptr;
+    int ancho0 = 0;
+    EnVentana([&](Lib_FrmCons3* w) {
+        primera = w->ListView1();
+        ancho0 = primera->columnWidth(0);
+        ClicTitulo(w, 0);
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Recepcion", "Martin Suarez", "Lucia Fernandez"}));
+        w->SeleccionaFila(1);
+        w->ListView1()->setFocus();
+        QTest::keyClick(w->ListView1(), Qt::Key_Space);
+        EXPECT_TRUE(w->Modelo()->Marcada(1));
+        w->ListView1()->horizontalHeader()->resizeSection(0, ancho0 + 300);
+        w->ListView1()->horizontalScrollBar()->setValue(w->ListView1()->horizontalScrollBar()->maximum());
+        QTest::keyClicks(w->CmbSearch(1), QStringLiteral("2"));
+        w->Cancelar();
+    });
+    c.Checks = true;
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+
+    // An option list keeps the caller's order and has no sort arrow.
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w->ListView1(), primera);  // the same list, emptied
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Norte", "Sur", "Este"}));
+        EXPECT_FALSE(w->ListView1()->horizontalHeader()->isSortIndicatorShown());
+        w->Cancelar();
+    });
+    c.MenuOpciones(QStringLiteral("Zona"), {QStringLiteral("Norte"), QStringLiteral("Sur"), QStringLiteral("Este")});
+
+    EnVentana([&](Lib_FrmCons3* w) {
+        QTableView* v = w->ListView1();
+        EXPECT_EQ(v, primera);
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Lucia Fernandez", "Martin Suarez", "Recepcion"}));
+        EXPECT_FALSE(v->horizontalHeader()->isSortIndicatorShown());
+        EXPECT_FALSE(v->horizontalHeader()->stretchLastSection());
+        EXPECT_EQ(w->FilaSeleccionada(), -1);
+        EXPECT_FALSE(v->model()->data(v->model()->index(1, 0), Qt::CheckStateRole).isValid());  // no check boxes
+        EXPECT_FALSE(v->model()->flags(v->model()->index(1, 0)) & Qt::ItemIsUserCheckable);
+        EXPECT_EQ(w->CmbSearch(0)->text(), "");
+        EXPECT_EQ(w->CmbSearch(1)->text(), "");
+        EXPECT_EQ(v->columnWidth(0), ancho0);
+        EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(v->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(v->isVisible());
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EXPECT_EQ(c.ValorDevuelto, "");
+}
+
 TEST_P(VentanaCons3, ChecksMarcasYCantidades)
 {
     auto& c = lookup::gCons3();
