@@ -12,7 +12,7 @@
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorguionado.h"
 #include "startup/contexto.h"
-#include "support/testdb.h"
+#include "startup/startup_fixture.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -21,22 +21,15 @@
 
 namespace cons3test {
 
-class Cons3Fixture : public ::testing::TestWithParam<std::string> {
+class Cons3Fixture : public startuptest::BaseConFixture {
 protected:
+    bool ConDemo() const override { return true; }
     void SetUp() override
     {
-        startup::ReiniciaContexto();
         lookup::LiberaCons3();
-        LiberaDB();
-        platform::lib::Estacion::EstableceCarpetaDatos(datos.path());
-        platform::lib::Estacion::EstableceCarpetaTemporal(temporal.path());
-        const QString texto = testsupport::FreshSchemaDatabase(GetParam(), true);
-        instalado = std::make_unique<platform::ui::OperadorInstalado>(op);
-        DB_Dll& db = gDB();
-        db.gUsuario = QStringLiteral("ADMIN");
-        db.gDBName = QStringLiteral("EMPRESA");
-        db.OpenServerADODB(false, 3, texto, false, false);
-        ASSERT_TRUE(db.gOpenFlag) << texto.toStdString();
+        startuptest::BaseConFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ruta = datos.filePath(QStringLiteral("consultas.qvx"));
         startup::ctx().consultas.gUsarMascarasConsultas = true;
         startup::ctx().consultas.gRutaMascaraConsultas = ruta;
@@ -44,16 +37,7 @@ protected:
     void TearDown() override
     {
         lookup::LiberaCons3();
-        LiberaDB();
-        instalado.reset();
-        platform::lib::Estacion::EstableceCarpetaDatos(QString());
-        platform::lib::Estacion::EstableceCarpetaTemporal(QString());
-        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    }
-    void Ejecuta(const QString& sql)
-    {
-        const adodb::Status st = gDB().gCnn.Execute(sql);
-        ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+        startuptest::BaseConFixture::TearDown();
     }
     // Appends a definition record (the key as given, so padding can be tested).
     void Mascara(const QByteArray& tabla, const QString& campos, const QString& condicion = QString())
@@ -65,10 +49,7 @@ protected:
         ASSERT_TRUE(a.EscribeBytes(a.CantidadRegistros() + 1, r));
     }
 
-    QTemporaryDir datos, temporal;
     QString ruta;
-    platform::ui::OperadorGuionado op;
-    std::unique_ptr<platform::ui::OperadorInstalado> instalado;
 };
 
 inline std::string Motor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }

@@ -1,5 +1,5 @@
-// A fresh schema database opened as the main database object, a scripted
-// operator and private folders for each test.
+// A fresh schema database (optionally with the demo hotel) opened as the main
+// database object, a scripted operator and private folders for each test.
 #pragma once
 
 #include <cstdio>
@@ -19,13 +19,16 @@ namespace startuptest {
 
 class BaseConFixture : public ::testing::TestWithParam<std::string> {
 protected:
+    // With the demo hotel's rows, or the bare schema.
+    virtual bool ConDemo() const { return false; }
+
     void SetUp() override
     {
         startup::ReiniciaContexto();
         LiberaDB();
         platform::lib::Estacion::EstableceCarpetaDatos(datos.path());
         platform::lib::Estacion::EstableceCarpetaTemporal(temporal.path());
-        texto = testsupport::FreshSchemaDatabase(GetParam());
+        texto = testsupport::FreshSchemaDatabase(GetParam(), ConDemo());
         instalado = std::make_unique<platform::ui::OperadorInstalado>(op);
         DB_Dll& db = gDB();
         db.gUsuario = QStringLiteral("ADMIN");
