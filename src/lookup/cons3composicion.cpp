@@ -1,4 +1,5 @@
 #include "lookup/cons3composicion.h"
+#include "database/textosql.h"
 
 #include "database/db_dll.h"
 #include "lookup/mascaraconsulta.h"
@@ -24,20 +25,7 @@ QString ReemplazaSinCaso(QString texto, const QString& viejo, const QString& nue
 
 double ValTexto(const QString& texto)
 {
-    QString t = texto.trimmed();
-    qsizetype i = 0;
-    QString numero;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        numero += t[i++];
-    bool punto = false;
-    while (i < t.size() && (t[i].isDigit() || (t[i] == u'.' && !punto))) {
-        if (t[i] == u'.')
-            punto = true;
-        numero += t[i++];
-    }
-    bool ok = false;
-    const double v = numero.toDouble(&ok);
-    return ok ? v : 0.0;
+    return database::Val(texto);
 }
 
 int LimiteFilas()

@@ -8,6 +8,7 @@
 
 #include "platform/lib/importe.h"
 #include "startup/contexto.h"
+#include "database/textosql.h"
 #include "startup/modglobal.h"
 
 using platform::lib::Importe;
@@ -16,28 +17,7 @@ namespace ModGlobal {
 
 double NumeroInicial(const QString& texto)
 {
-    QString num;
-    bool punto = false, digitos = false;
-    for (const QChar c : texto) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            continue;
-        if ((c == '-' || c == '+') && num.isEmpty()) {
-            num += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            num += c;
-            digitos = true;
-        } else if (c == '.' && !punto) {
-            num += c;
-            punto = true;
-        } else {
-            break;
-        }
-    }
-    if (!digitos)
-        return 0;
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok ? v : 0;
+    return database::Val(texto);
 }
 
 long long RedondeoPar(double valor)
