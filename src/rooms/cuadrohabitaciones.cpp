@@ -13,6 +13,7 @@
 #include "rooms/modhotel.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
+#include "startup/servidor.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -57,50 +58,76 @@ bool NumeroHabitacion(const QString& codigo, qint64& numero)
 
 bool OcupacionDirecta::Ocupar(const QString& habitacion, const QString& fechaOperativa)
 {
+    QString motivo;
+    if (OcupaHabitacion(gDB(), habitacion, fechaOperativa, motivo))
+        return true;
+    ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso"));
+    return false;
+}
+
+bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, const QString& fechaOperativa,
+                                       QString& motivo)
+{
+    motivo.clear();
+    QString limiteDesde, limiteHasta;
     const QDateTime leida = FuncionesGenerales::LeeFecha(fechaOperativa.trimmed());
-    if (!leida.isValid())
+    if (!leida.isValid() || !modHotel::LimitesDia(fechaOperativa, limiteDesde, limiteHasta)) {
+        motivo = QStringLiteral("La fecha operativa no es válida: ") + fechaOperativa.trimmed();
         return false;
-    DB_Dll& db = gDB();
-    const QString clave = modHotel::ClaveHabitacion(habitacion);
-    const QDateTime ahora = ModGlobal::FechaServidor();
-    // From now (or the start of a later operating date) to the usual
-    // check-out time of the next day.
-    QDateTime desde(leida.date(), ahora.date() == leida.date() ? ahora.time() : QTime(10, 1));
-    desde.setTime(QTime(desde.time().hour(), desde.time().minute()));
+    }
+    const QString clave = Lit(modHotel::ClaveHabitacion(habitacion));
+    const QDateTime ahora = ModGlobal::FechaServidor(db);
+    // From now (or 10:01 of an operating date other than today) to the
+    // usual check-out time of the next day.
+    const QDateTime desde(leida.date(), ahora.date() == leida.date()
+                                            ? QTime(ahora.time().hour(), ahora.time().minute())
+                                            : QTime(10, 1));
     const QDateTime hasta(leida.date().addDays(1), QTime(10, 0));
 
     adodb::Connection& cn = db.gCnn;
-    if (!cn.BeginTrans().ok())
+    adodb::Status st = cn.BeginTrans();
+    if (!st.ok()) {
+        motivo = st.Description;
         return false;
-    auto falla = [&](const QString& mensaje) {
+    }
+    auto falla = [&](const QString& texto) {
         cn.RollbackTrans();
-        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso"));
+        motivo = texto;
         return false;
     };
     // The room row first: a second station occupying the same room waits
     // here and then finds this reservation.
-    adodb::Status st = cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=")
-                                  + Lit(clave));
+    st = cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=") + clave);
     if (!st.ok())
         return falla(st.Description);
-    if (modHotel::ReservaActivaHabitacion(habitacion, fechaOperativa))
-        return falla(QStringLiteral("La habitacion ") + habitacion.trimmed()
-                     + QStringLiteral(" ya tiene una reserva activa en la fecha operativa."));
+    {
+        adodb::Recordset rs;
+        st = rs.Open(QStringLiteral("SELECT idReserva FROM VT_RESERVAS WHERE idhabitacion=") + clave
+                         + QStringLiteral(" AND ") + modHotel::CondicionReservaActiva(limiteDesde, limiteHasta),
+                     &cn);
+        if (!st.ok())
+            return falla(st.Description);
+        if (!rs.EOF())
+            return falla(QStringLiteral("La habitacion ") + habitacion.trimmed()
+                         + QStringLiteral(" ya tiene una reserva activa en la fecha operativa."));
+    }
     st = cn.Execute(QStringLiteral("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, "
                                    "Estado, FechaHsReserva) VALUES ('', '', ")
                     + adodb::IsoDateLiteral(desde) + QStringLiteral(", ") + adodb::IsoDateLiteral(hasta)
                     + QStringLiteral(", 'PR', ") + adodb::IsoDateLiteral(ahora) + QStringLiteral(")"));
     if (!st.ok())
         return falla(st.Description);
-    adodb::Recordset rs;
-    st = rs.Open(QStringLiteral("SELECT @@IDENTITY"), &cn);
-    const QString id = st.ok() && !rs.EOF() ? modHotel::NumeroReserva(FuncionesGenerales::ValorTexto(rs.Value(0L)))
-                                            : QString();
-    rs.Close();
+    QString id;
+    {
+        adodb::Recordset rs;
+        st = rs.Open(QStringLiteral("SELECT @@IDENTITY"), &cn);
+        if (st.ok() && !rs.EOF())
+            id = modHotel::NumeroReserva(FuncionesGenerales::ValorTexto(rs.Value(0L)));
+    }
     if (id.isEmpty())
         return falla(st.ok() ? QStringLiteral("No se pudo grabar la reserva") : st.Description);
     st = cn.Execute(QStringLiteral("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES (")
-                    + id + QStringLiteral(", ") + Lit(clave) + QStringLiteral(", 1, 0)"));
+                    + id + QStringLiteral(", ") + clave + QStringLiteral(", 1, 0)"));
     if (!st.ok())
         return falla(st.Description);
     st = cn.CommitTrans();

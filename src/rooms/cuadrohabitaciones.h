@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class DB_Dll;
 namespace platform::ui { class Grilla; }
 
 namespace rooms {
@@ -75,6 +76,10 @@ class OcupacionDirecta final : public VentanaReservas {
 public:
     bool Ocupar(const QString& habitacion, const QString& fechaOperativa) override;
     void ModificarPasajeros(const QString& idReserva) override;
+    // The occupation itself on a database object, without messages: false
+    // with the reason in `motivo` when it was refused or failed.
+    static bool OcupaHabitacion(DB_Dll& db, const QString& habitacion, const QString& fechaOperativa,
+                                QString& motivo);
 };
 
 class CuadroHabitaciones {
