@@ -556,11 +556,12 @@ bool CuadroHabitaciones::OcupaProvisoria(const QString& habitacion, const QStrin
     return !hayError;
 }
 
-void CuadroHabitaciones::LvwDB_DblClick(int indice)
+bool CuadroHabitaciones::LvwDB_DblClick(int indice)
 {
     lblInfo = QStringLiteral("...");
+    mOcupoHabitacion = false;
     if (indice < 0 || indice >= Items.size())
-        return;
+        return false;
     const QString habitacion = HabitacionDeTexto(Items[indice].Texto);
     const QString fecha = FechaOperativa;
     QString idReserva;
@@ -569,26 +570,27 @@ void CuadroHabitaciones::LvwDB_DblClick(int indice)
         if (estado == u"R" || estado == u"RP" || estado == u"OC")
             estado = QStringLiteral("L");
         if (!estado.isEmpty() && estado != u"L")
-            return;
+            return false;
         if (!VentanaDeReservas().Ocupar(habitacion, fecha))
-            return;
+            return false;
         if (!modHotel::ReservaActivaHabitacion(habitacion, fecha, idReserva)) {
             ui::MsgBox(QStringLiteral("No se pudo grabar la reserva"), ui::vbCritical, QStringLiteral("Aviso"));
-            return;
+            return false;
         }
+        mOcupoHabitacion = true;
     } else {
         const QString estado = modHotel::ObtieneEstadoHabitacion(habitacion).trimmed();
         if (Igual(estado, QStringLiteral("RP"))) {
             if (ui::MsgBox(QStringLiteral("¿Desea ocupar la habitacion?"), ui::vbYesNo + ui::vbInformation,
                            QStringLiteral("Aviso"))
                 != ui::vbYes)
-                return;
+                return false;
             if (!OcupaProvisoria(habitacion, idReserva))
-                return;
+                return false;
+            mOcupoHabitacion = true;
         }
     }
-    if (AbreCuenta)
-        AbreCuenta(habitacion);
+    return AbreCuenta && AbreCuenta(habitacion);
 }
 
 void CuadroHabitaciones::LvwDB_ItemClick(int indice)

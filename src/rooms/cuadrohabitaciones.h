@@ -112,7 +112,7 @@ public:
     // --- seams ------------------------------------------------------------------
     // Opens the room's account: writes the room into the "Mesa" field,
     // validates it and selects the account tab. False when the validation
-    // refused the room. Default: nothing, true.
+    // refused the room or there is no account to open. Default: none.
     std::function<bool(const QString& habitacion)> AbreCuenta;
     // Prints the reservation's coupon. Default: nothing.
     std::function<void(const QString& idReserva)> ImprimirReserva;
@@ -138,8 +138,10 @@ public:
     // --- actions on a room (indices into Items; -1 is no selection) ---------------
     int Indice(const QString& clave) const;
     // Opens the room: occupies a free room, asks before occupying a
-    // provisionally reserved one, then opens its account.
-    void LvwDB_DblClick(int indice);
+    // provisionally reserved one, then opens its account. True when the
+    // account was opened; mOcupoHabitacion tells whether a room was occupied.
+    bool LvwDB_DblClick(int indice);
+    bool mOcupoHabitacion = false;
     // The state history of the room (ten newest rows).
     void LvwDB_ItemClick(int indice);
     // The context menu's entries as the room's state enables them.

@@ -44,22 +44,36 @@ QLabel* Titulo(const QString& texto, const QString& fondo, QWidget* padre)
 
 }  // namespace
 
-VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWidget* padre)
+VistaCuadroHabitaciones::VistaCuadroHabitaciones(std::unique_ptr<CuadroHabitaciones> cuadro, QWidget* padre,
+                                                 QLineEdit* fecha)
+    : VistaCuadroHabitaciones(*cuadro, padre, fecha)
+{
+    propio_ = std::move(cuadro);
+}
+
+VistaCuadroHabitaciones::~VistaCuadroHabitaciones() = default;
+
+VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWidget* padre, QLineEdit* fecha)
     : QWidget(padre), cuadro_(cuadro)
 {
     setObjectName(QStringLiteral("CuadroHabitaciones"));
     auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
 
     auto* barra = new QHBoxLayout;
-    barra->addWidget(new QLabel(QStringLiteral("Fecha Operativa"), this));
-    txtFHOPERATIVA = new QLineEdit(this);
-    txtFHOPERATIVA->setObjectName(QStringLiteral("txtfields_FHOPERATIVA"));
-    txtFHOPERATIVA->setProperty("DataField", QStringLiteral("FHOPERATIVA"));
-    txtFHOPERATIVA->setProperty("Tag", QStringLiteral("fecha"));
-    txtFHOPERATIVA->setMaxLength(10);
-    txtFHOPERATIVA->setText(startup::ctx().gFechaOperativa);
-    txtFHOPERATIVA->setMaximumWidth(110);
-    barra->addWidget(txtFHOPERATIVA);
+    if (fecha) {
+        txtFHOPERATIVA = fecha;
+    } else {
+        barra->addWidget(new QLabel(QStringLiteral("Fecha Operativa"), this));
+        txtFHOPERATIVA = new QLineEdit(this);
+        txtFHOPERATIVA->setObjectName(QStringLiteral("txtfields_FHOPERATIVA"));
+        txtFHOPERATIVA->setProperty("DataField", QStringLiteral("FHOPERATIVA"));
+        txtFHOPERATIVA->setProperty("Tag", QStringLiteral("fecha"));
+        txtFHOPERATIVA->setMaxLength(10);
+        txtFHOPERATIVA->setText(startup::ctx().gFechaOperativa);
+        txtFHOPERATIVA->setMaximumWidth(110);
+        barra->addWidget(txtFHOPERATIVA);
+    }
     CmdSearch = new QPushButton(QStringLiteral("Cargar  >>"), this);
     CmdSearch->setObjectName(QStringLiteral("CmdSearch"));
     CmdSearch->setStyleSheet(QStringLiteral("background-color: #C0FFFF;"));
@@ -235,9 +249,9 @@ bool VistaCuadroHabitaciones::Selecciona(const QString& clave)
 
 void VistaCuadroHabitaciones::LvwDB_DblClick()
 {
-    cuadro_.LvwDB_DblClick(Seleccionado());
-    // Without an account tab to go to, the board shows the room's new state.
-    if (!cuadro_.AbreCuenta)
+    const bool abierta = cuadro_.LvwDB_DblClick(Seleccionado());
+    // A room occupied without going on to its account: the board shows it.
+    if (!abierta && cuadro_.mOcupoHabitacion)
         CmdSearch_Click();
 }
 

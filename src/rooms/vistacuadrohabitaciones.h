@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -33,7 +34,13 @@ class CuadroHabitaciones;
 class VistaCuadroHabitaciones final : public QWidget {
     Q_OBJECT
 public:
-    explicit VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWidget* padre = nullptr);
+    // With `fecha`, the operating date is read from that box (the window's
+    // own); otherwise the widget shows a box of its own.
+    explicit VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWidget* padre = nullptr, QLineEdit* fecha = nullptr);
+    // The same owning the board.
+    explicit VistaCuadroHabitaciones(std::unique_ptr<CuadroHabitaciones> cuadro, QWidget* padre = nullptr,
+                                     QLineEdit* fecha = nullptr);
+    ~VistaCuadroHabitaciones() override;
 
     CuadroHabitaciones& Cuadro() const { return cuadro_; }
 
@@ -69,6 +76,7 @@ signals:
 
 private:
     QIcon Icono(int imagen, qint64 color, const QString& codigo);
+    std::unique_ptr<CuadroHabitaciones> propio_;
     CuadroHabitaciones& cuadro_;
     QStackedWidget* pila_ = nullptr;
     QHash<QString, QIcon> iconos_;
