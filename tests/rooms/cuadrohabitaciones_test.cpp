@@ -335,11 +335,19 @@ TEST_P(Cuadro, CambioDeEstadoConSuHistorial)
     EXPECT_EQ(g.TextMatrix(2, 1), "01/12/2026 08:00");
     EXPECT_EQ(g.TextMatrix(2, 2), "Ocupado");
     EXPECT_EQ(g.TextMatrix(3, 1), "");
+
+    // The demo's room 5: its four entries, newest first.
+    cuadro.LvwDB_ItemClick(cuadro.Indice("M5"));
+    ASSERT_EQ(g.Rows(), 6);
+    EXPECT_EQ(g.TextMatrix(1, 1), "12/12/2026 14:30");
+    EXPECT_EQ(g.TextMatrix(1, 2), "Ocupado");
+    EXPECT_EQ(g.TextMatrix(4, 2), "Ocupado por Liberar");
 }
 
 TEST_P(Cuadro, CambioDeEstadoCanceladoODenegado)
 {
     ASSERT_TRUE(cuadro.CmdSearch_Click());
+    const long historial = Cuenta("H_HISTORIAL_ESTADOS");
     // A room with its reservation active offers only the occupied states;
     // the operator cancels.
     QList<bool> habilitadas;
@@ -362,7 +370,7 @@ TEST_P(Cuadro, CambioDeEstadoCanceladoODenegado)
     op.Responde(vbNo, "de Ocupado a Ocupado por Liberar?");
     cuadro.CambiarEstado(cuadro.Indice("M5"));
     EXPECT_EQ(Estado("5"), "OC");
-    EXPECT_EQ(Cuenta("H_HISTORIAL_ESTADOS"), 0);
+    EXPECT_EQ(Cuenta("H_HISTORIAL_ESTADOS"), historial);
 }
 
 TEST_P(Cuadro, MesasAbiertasDeUnaFecha)
