@@ -11,6 +11,7 @@
 #include "platform/ui/operador.h"
 #include "rooms/frmcambiarestadohotel.h"
 #include "rooms/modhotel.h"
+#include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
@@ -168,41 +169,47 @@ VentanaReservas& CuadroHabitaciones::VentanaDeReservas() { return Reservas ? *Re
 QString CuadroHabitaciones::EstadoEfectivo(const QString& guardado, bool activa)
 {
     const QString s = guardado.trimmed().toUpper();
-    static const QStringList conReserva = {QStringLiteral("R"), QStringLiteral("RP"), QStringLiteral("OC"),
-                                           QStringLiteral("OPLM"), QStringLiteral("OPLI")};
-    static const QStringList reservados = {QStringLiteral("R"), QStringLiteral("RP"), QStringLiteral("OC")};
-    if (activa && !conReserva.contains(s))
+    const bool reservado = s == u"R" || s == u"RP" || s == u"OC";
+    if (activa && !reservado && s != u"OPLM" && s != u"OPLI")
         return QStringLiteral("R");
-    if (!activa && reservados.contains(s))
+    if (!activa && reservado)
         return QStringLiteral("L");
     return s;
 }
 
-CuadroHabitaciones::Presentacion CuadroHabitaciones::PresentacionEstado(const QString& efectivo)
+const CuadroHabitaciones::Presentacion& CuadroHabitaciones::PresentacionEstado(const QString& efectivo)
 {
-    struct Fila {
-        const char* estado;
-        int imagen;
-        const char* caption;
-    };
-    static const Fila filas[] = {
-        {"L", 11, "Libre"},
-        {"RP", 16, "Reserva Provisoria"},
-        {"LPL", 15, "Libre Pendiente de Limpieza"},
-        {"OPLI", 13, "Ocupado por Liberar"},
-        {"SD", 18, "Sale en el Dia"},
-        {"OPLM", 14, "Ocupada (Pendiente de limpieza)"},
-        {"EL", 10, "En Limpieza"},
-        {"R", 16, "Reservado"},
-        {"MR", 12, "Mantenimiento / Reparación"},
-        {"B", 9, "Bloqueada"},
-        {"OC", 19, "OC"},
-    };
-    const QString s = efectivo.trimmed();
-    for (const Fila& f : filas)
-        if (Igual(s, QString::fromLatin1(f.estado)))
-            return {f.imagen, QString::fromLatin1(f.estado), QString::fromUtf8(f.caption)};
-    return {8, QStringLiteral("L"), QStringLiteral("Libre")};
+    static const QHash<QString, Presentacion> tabla = [] {
+        const struct {
+            int imagen;
+            const char* codigo;
+            const char* caption;
+        } filas[] = {
+            {11, "L", "Libre"},
+            {16, "RP", "Reserva Provisoria"},
+            {15, "LPL", "Libre Pendiente de Limpieza"},
+            {13, "OPLI", "Ocupado por Liberar"},
+            {18, "SD", "Sale en el Dia"},
+            {14, "OPLM", "Ocupada (Pendiente de limpieza)"},
+            {10, "EL", "En Limpieza"},
+            {16, "R", "Reservado"},
+            {12, "MR", "Mantenimiento / Reparación"},
+            {9, "B", "Bloqueada"},
+            {19, "OC", "OC"},
+        };
+        QHash<QString, Presentacion> t;
+        for (const auto& f : filas) {
+            const QString caption = QString::fromUtf8(f.caption);
+            t.insert(QString::fromLatin1(f.codigo), {f.imagen, QString::fromLatin1(f.codigo), caption, u' ' + caption});
+        }
+        return t;
+    }();
+    static const Presentacion otro{8, QStringLiteral("L"), QStringLiteral("Libre"), QStringLiteral(" Libre")};
+    const auto it = tabla.constFind(efectivo);
+    if (it != tabla.cend())
+        return *it;
+    const auto mayusculas = tabla.constFind(efectivo.trimmed().toUpper());
+    return mayusculas != tabla.cend() ? *mayusculas : otro;
 }
 
 QString CuadroHabitaciones::HabitacionDeTexto(const QString& texto)
@@ -346,15 +353,21 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     const QString activas = hayDia ? modHotel::CondicionReservaActiva(desde, hasta) : QString();
     if (hayDia) {
         adodb::Recordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT IDHABITACION, IDRESERVA, fechahsreserva, fechahoradesde, fechahoraHasta, "
-                                         "Observaciones FROM VT_RESERVAS WHERE ")
-                              + activas + QStringLiteral(" ORDER BY IDRESERVA"),
+        // The icon view needs only which reservation; the detail view shows its dates.
+        db.AbrirRecordset(QStringLiteral("SELECT IDHABITACION, IDRESERVA")
+                              + (VistaDetalle ? QStringLiteral(", fechahsreserva, fechahoradesde, fechahoraHasta, Observaciones")
+                                              : QString())
+                              + QStringLiteral(" FROM VT_RESERVAS WHERE ") + activas + QStringLiteral(" ORDER BY IDRESERVA"),
                           rs, &db.gCnn);
         for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
-            const QString k = Comparable(Txt(rs, "IDHABITACION"));
-            if (!reservas.contains(k))
-                reservas.insert(k, {Txt(rs, "IDRESERVA"), Txt(rs, "fechahsreserva"), Txt(rs, "fechahoradesde"),
-                                    Txt(rs, "fechahoraHasta"), Txt(rs, "Observaciones")});
+            const QString k = Comparable(FuncionesGenerales::ValorTexto(rs.Value(0L)));
+            if (reservas.contains(k))
+                continue;
+            Reserva r{FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed(), {}, {}, {}, {}};
+            if (VistaDetalle)
+                r = {r.id, Txt(rs, "fechahsreserva"), Txt(rs, "fechahoradesde"), Txt(rs, "fechahoraHasta"),
+                     Txt(rs, "Observaciones")};
+            reservas.insert(k, r);
         }
         db.CierraRecordset(rs);
     }
@@ -411,17 +424,30 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
         int libres = 0, ocupadas = 0, reservadas = 0, bloqueadas = 0;
     };
     QHash<QString, Cuenta> cuentas;
-    QHash<QString, QString> captions;  // state code -> configured caption (detail view)
+    // The configured caption and colour of every state, in one reading.
+    QHash<QString, QString> captions;  // state code -> configured caption
     QHash<QString, qint64> colores;    // state code -> configured colour
-    auto configurado = [&](const QString& codigo) {
-        if (!colores.contains(codigo)) {
-            QString aux;
-            const QString valor = ModGlobal::Cfg(modHotel::ClaveEstado(codigo), &aux);
-            captions.insert(codigo, valor);
-            colores.insert(codigo, modHotel::ColorDeLiteral(aux));
+    {
+        const QString tabla = startup::ctx().gTablaConfiguracion.trimmed().isEmpty()
+            ? QStringLiteral("TA_CONFIGURACION")
+            : startup::ctx().gTablaConfiguracion.trimmed();
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT Clave, Valor, ValorAux FROM ") + tabla
+                              + QStringLiteral(" WHERE Clave LIKE 'HESTADO%'"),
+                          rs, &db.gCnn);
+        const int largo = QStringLiteral("HESTADO_").size();
+        for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+            const QString clave = rs.Value(0L).toString().trimmed().toUpper();
+            if (clave.size() <= largo || clave.at(largo - 1) != u'_')
+                continue;
+            const QString codigo = clave.mid(largo);
+            captions.insert(codigo, rs.Value(1L).toString());
+            colores.insert(codigo, modHotel::ColorDeLiteral(rs.Value(2L).toString()));
         }
-    };
+        db.CierraRecordset(rs);
+    }
     QSet<QString> claves;
+    claves.reserve(512);
     int total = 0;
     {
         adodb::Recordset rs;
@@ -430,14 +456,16 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                           rs, &db.gCnn);
         for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
             ++total;
-            const QString guardado = Txt(rs, "IDESTADO").toUpper();
-            const QString codigo = Txt(rs, "IDHABITACION");
-            const QString tipo = Txt(rs, "IDTIPO");
-            const auto r = reservas.constFind(Comparable(modHotel::ClaveHabitacion(codigo)));
+            const QString codigo = rs.Value(0L).toString().trimmed();
+            const QString guardado = rs.Value(2L).toString().trimmed().toUpper();
+            const QString tipo = rs.Value(3L).toString().trimmed();
+            // Stored keys differ from the trimmed codes only by the padding.
+            const QString codigoComparable = codigo.toUpper();
+            const auto r = reservas.constFind(codigoComparable);
             const bool activa = r != reservas.cend();
 
             // Counts by room type follow the stored state and the reservation.
-            Cuenta& c = cuentas[Comparable(FuncionesGenerales::FormateaClave(tipo, 4))];
+            Cuenta& c = cuentas[tipo.toUpper()];
             if (activa) {
                 if (guardado == u"R" || guardado == u"RP")
                     ++c.reservadas;
@@ -454,38 +482,37 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                 && (!haySector || !NumeroHabitacion(codigo, numero) || numero < sectorDesde || numero > sectorHasta))
                 continue;
             // Two rooms with the same trimmed code: the second is left out.
-            if (claves.contains(QStringLiteral("M") + codigo))
+            QString clave = u'M' + codigo;
+            if (claves.contains(clave))
                 continue;
-            claves.insert(QStringLiteral("M") + codigo);
+            claves.insert(clave);
 
-            const Presentacion p = PresentacionEstado(EstadoEfectivo(guardado, activa));
-            ItemCuadro it;
-            it.Clave = QStringLiteral("M") + codigo;
+            const Presentacion& p = PresentacionEstado(EstadoEfectivo(guardado, activa));
+            ItemCuadro& it = Items.emplaceBack();
+            it.Clave = std::move(clave);
             it.Habitacion = codigo;
-            it.Nombre = Txt(rs, "NOMBRE");
+            it.Nombre = rs.Value(1L).toString().trimmed();
             it.Estado = p.Codigo;
-            it.Texto = codigo + QStringLiteral(" - ") + p.Codigo;
-            if (!it.Nombre.isEmpty())
-                it.Texto += QStringLiteral(" | ") + it.Nombre;
+            it.Texto = it.Nombre.isEmpty() ? codigo + QStringLiteral(" - ") + p.Codigo
+                                           : codigo + QStringLiteral(" - ") + p.Codigo + QStringLiteral(" | ") + it.Nombre;
             it.Imagen = p.Imagen;
-            configurado(p.Codigo);
             it.Color = colores.value(p.Codigo, -1);
             if (VistaDetalle) {
-                it.SubItems << captions.value(p.Codigo)
+                // A missing key reads as a single blank.
+                it.SubItems << captions.value(p.Codigo, QStringLiteral(" "))
                             << (tipo.isEmpty() ? QString()
-                                               : descripcionTipo.value(Comparable(FuncionesGenerales::FormateaClave(tipo, 4))));
+                                               : descripcionTipo.value(tipo.toUpper()));
                 if (activa) {
                     it.SubItems << r->fechaReserva << r->desde << r->hasta << r->observaciones
-                                << (cobrado.value(r->id + u'|' + Comparable(modHotel::ClaveHabitacion(codigo)))
+                                << (cobrado.value(r->id + u'|' + codigoComparable)
                                         ? QStringLiteral("SI")
                                         : QStringLiteral("NO"));
                 } else {
                     it.SubItems << QString() << QString() << QString() << QString() << QString();
                 }
             } else {
-                it.ToolTip = u' ' + p.Caption;
+                it.ToolTip = p.ToolTip;
             }
-            Items << it;
         }
         db.CierraRecordset(rs);
     }
@@ -512,7 +539,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     inicializaGridTipos();
     ui::Grilla& g = d->tipos;
     for (const Tipo& t : tipos) {
-        const Cuenta c = cuentas.value(Comparable(FuncionesGenerales::FormateaClave(t.id, 4)));
+        const Cuenta c = cuentas.value(Comparable(t.id));
         const int r = g.Rows() - 1;
         g.SetTextMatrix(r, 1, t.descripcion);
         g.SetTextMatrix(r, 2, QString::number(c.libres));

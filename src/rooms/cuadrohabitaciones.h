@@ -172,8 +172,9 @@ public:
         int Imagen;
         QString Codigo;
         QString Caption;
+        QString ToolTip;  // a blank and the caption
     };
-    static Presentacion PresentacionEstado(const QString& efectivo);
+    static const Presentacion& PresentacionEstado(const QString& efectivo);
     // Room code and state code read back from an item's text.
     static QString HabitacionDeTexto(const QString& texto);
     static QString EstadoDeTexto(const QString& texto);
