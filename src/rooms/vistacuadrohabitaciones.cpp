@@ -117,6 +117,10 @@ VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWi
     LvwDBDetalle->setHeaderLabels(titulos);
     for (int i = 0; i < titulos.size(); ++i)
         LvwDBDetalle->setColumnWidth(i, platform::ui::VistaGrilla::TwipsAPixeles(kColumnas[i].ancho, this));
+    // A click on a column's title sorts the rows by its texts, ascending.
+    LvwDBDetalle->header()->setSectionsClickable(true);
+    connect(LvwDBDetalle->header(), &QHeaderView::sectionClicked, this,
+            [this](int columna) { LvwDBDetalle->sortItems(columna, Qt::AscendingOrder); });
     pila_->addWidget(LvwDBIconos);
     pila_->addWidget(LvwDBDetalle);
 
