@@ -7,6 +7,7 @@
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorguionado.h"
 #include "stationfiles/archivosestacion.h"
+#include "stationfiles/estaciondemo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -224,23 +225,30 @@ TEST_F(Estacion, ReleaseEndsTheConnectionAndIgnoresFailures)
     Rt_PrnFiscalH::LiberaImpresoraFiscal();  // no message
 }
 
-// The program's own control: the demo's port setting leads to the model and
-// its journal in the data folder.
-TEST_F(Estacion, DefaultControlFollowsThePortSetting)
+// The demo station: its record and port setting lead the program's own
+// control to the device model, which prints into the journal in the data
+// folder.
+TEST_F(Estacion, DemoStationPrintsIntoItsJournal)
 {
     fiscal::PRNFiscal::Instala(nullptr);
-    using platform::lib::ArchivoIni;
-    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "ImpresoraFiscal", "COM1", "MODELO"));
-    Escribe({Registro(Clave(), "HASAR SMH/P-615F", "COM1")});
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
     bool hallada = false;
     ModGlobal::LeeImpresoraFiscal(hallada);
     ASSERT_TRUE(hallada);
     Rt_PrnFiscalH::AsignarCom();
     EXPECT_EQ(fiscal::gFiscalConectado, 0);
+    auto& p = fiscal::PRNFiscal::HASAR1();
+    p.AbrirComprobanteNoFiscal();
+    p.ImprimirTextoNoFiscal("HABITACION 101");
+    p.CerrarComprobanteNoFiscal();
     Rt_PrnFiscalH::AbrirCajonFiscal();
     QFile diario(dir.path() + "/fiscal-COM1.txt");
     ASSERT_TRUE(diario.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(diario.readAll().contains("[CAJON ABIERTO]"));
+    const QByteArray texto = diario.readAll();
+    EXPECT_TRUE(texto.contains("HABITACION 101"));
+    EXPECT_TRUE(texto.contains("[CAJON ABIERTO]"));
+    // The journal is the user's own.
+    EXPECT_EQ(diario.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
     // Another port has no printer behind it.
     fiscal::PRNFiscal::Instala(nullptr);
