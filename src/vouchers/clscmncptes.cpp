@@ -12,6 +12,7 @@
 #include "vouchers/grillas.h"
 #include "vouchers/panelesestado.h"
 #include "vouchers/pasos.h"
+#include "vouchers/valores.h"
 
 #include <QMetaProperty>
 #include <QObject>
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int kIzquierda = platform::ui::flexAlignLeftCenter;
 
-bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // First letter of each word in capitals, the rest in small letters.
 QString TipoTitulo(const QString& texto)

@@ -28,8 +28,6 @@ using platform::ui::Grilla;
 
 namespace {
 
-bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 Importe ImporteDeCfg(const char* clave)
 {
@@ -43,7 +41,17 @@ void Escribe(Grilla* g, long fila, int col, const QString& texto) { g->SetTextMa
 
 // An amount laid out with `decimales` (FmtMoneda's count, -3 unchanged) and
 // no thousands separators.
-QString Formato(const QString& texto, int decimales) { return ModGlobal::FmtMoneda(texto, decimales, false); }
+QString Formato(const QString& texto, int decimales)
+{
+    if (decimales == ModGlobal::SinFormato)
+        return texto;
+    // The station's currency digits are asked for only when the count needs them.
+    const QString& configurados = startup::ctx().gCantidadDecimales;
+    const int n = decimales == ModGlobal::DecimalesConfigurados ? static_cast<int>(ModGlobal::NumeroInicial(configurados))
+                                                                : decimales;
+    return ModGlobal::FmtMoneda(texto, decimales, false, platform::lib::Regional::Locale(),
+                                n == 0 ? platform::lib::Regional::DigitosMoneda() : 0, configurados);
+}
 QString Formato(Importe importe, int decimales) { return Formato(TextoImporte(importe), decimales); }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Values read from a recordset's fields as the engine needs them.
+// Values read from recordset fields and configuration texts as the voucher
+// logic needs them.
 #pragma once
 
 #include "platform/lib/funcionesgenerales.h"
@@ -26,6 +27,11 @@ inline platform::lib::Importe ImporteDeValor(const QVariant& v)
         return *i;
     return platform::lib::FuncionesGenerales::TextoAImporte(t);
 }
+
+// A configuration flag: its text equals "SI", ignoring case (not trimmed).
+inline bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+// Texts compared ignoring case.
+inline bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 inline double NumeroDeValor(const QVariant& v) { return ImporteDeValor(v).ADouble(); }
 

@@ -9,10 +9,9 @@
 
 using namespace vouchers;
 using platform::lib::Importe;
+using voucherstest::I;
 
 namespace {
-
-Importe I(const char* texto) { return *Importe::Lee(QString::fromLatin1(texto), QLocale::c()); }
 
 class ClsTotalesTest : public voucherstest::BaseVouchers {
 protected:

@@ -4,10 +4,9 @@
 
 using namespace vouchers;
 using platform::lib::Importe;
+using voucherstest::I;
 
 namespace {
-
-Importe I(const char* texto) { return *Importe::Lee(QString::fromLatin1(texto), QLocale::c()); }
 
 class ImporteListaTest : public voucherstest::BaseVouchers {
 protected:
@@ -170,6 +169,42 @@ TEST_P(ImporteListaTest, SupplierGrossListPriceAndEmptyDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ImporteListaTest, ::testing::ValuesIn(testsupport::Engines()),
+                         voucherstest::NombreMotor);
+
+}  // namespace
+
+namespace {
+
+class ImporteListaDemoTest : public voucherstest::BaseVouchers {
+protected:
+    bool ConDemo() const override { return true; }
+};
+
+TEST_P(ImporteListaDemoTest, DemoHotelPricesFromMasterAndList)
+{
+    clsTotales tot;
+    tot.Inicializa();
+    struct {
+        const char* lista;
+        int clase;
+        const char* precio;
+        bool conIva;
+    } casos[] = {{"", 1, "2500", false}, {"", 3, "65000", false}, {"1", 1, "2066.1157", true}, {"2", 1, "1859.5041", true}};
+    const char* codigos[] = {"BAR001", "HAB_1", "BAR001", "BAR001"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        int clase = casos[i].clase;
+        bool tieneIva = false;
+        Importe pci, lista;
+        QString fecha = "05/03/2026", codPro;
+        EXPECT_EQ(tot.ImporteLista(casos[i].lista, clase, codigos[i], tieneIva, pci, "V", tot.gAlicIVA, fecha, 0, "1",
+                                   codPro, lista, false, nullptr, false, 0),
+                  I(casos[i].precio));
+        EXPECT_EQ(tieneIva, casos[i].conIva);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ImporteListaDemoTest, ::testing::ValuesIn(testsupport::Engines()),
                          voucherstest::NombreMotor);
 
 }  // namespace

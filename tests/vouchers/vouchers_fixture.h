@@ -47,6 +47,12 @@ private:
     QLocale previo_;
 };
 
+// An amount written in the plain form ("0.125").
+inline platform::lib::Importe I(const char* texto)
+{
+    return *platform::lib::Importe::Lee(QString::fromLatin1(texto), QLocale::c());
+}
+
 inline std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 
 }  // namespace voucherstest
