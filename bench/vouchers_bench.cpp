@@ -5,8 +5,7 @@
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
 // Prints the ratios at the end.
-#include <cstdio>
-#undef EOF
+#include "apoyo_bench.h"
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
@@ -99,31 +98,13 @@ double Plano()
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 void Prepara()
 {
     static bool hecho = false;
     if (hecho)
         return;
     hecho = true;
-    const QString archivo = Carpeta().filePath(QStringLiteral("vouchers.sqlite"));
-    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
-    {
-        QFile vacio(archivo);
-        vacio.open(QIODevice::WriteOnly);
-    }
-    {
-        adodb::Connection cn;
-        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok())
-            std::fprintf(stderr, "schema not created\n");
-    }
-    gDB().OpenServerADODB(false, 3, texto, false, false);
+    bench::AbreBaseSQLite(QStringLiteral("vouchers.sqlite"));
     startup::ctx().gCantidadDecimales = QStringLiteral("2");
     QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
     for (int i = 1; i <= kLineas; ++i) {
@@ -205,14 +186,6 @@ void BM_PreciosSelect(benchmark::State& state)
 }
 BENCHMARK(BM_PreciosSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double Mejor(double (*f)())
-{
-    double m = 1e18;
-    for (int i = 0; i < 5; ++i)
-        m = std::min(m, f());
-    return m;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -222,8 +195,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double motor = Mejor(Motor), plano = Mejor(Plano);
-    const double precios = Mejor(Precios), selects = Mejor(Selects);
+    const double motor = bench::Mejor(Motor, 5), plano = bench::Mejor(Plano, 5);
+    const double precios = bench::Mejor(Precios, 5), selects = bench::Mejor(Selects, 5);
     std::printf("\n500-line voucher, line totals: engine %.3f ms, plain loop %.3f ms, ratio %.1f\n", motor, plano,
                 motor / plano);
     std::printf("500-line voucher, list prices: engine %.3f ms, bare SELECTs %.3f ms, ratio %.2f\n", precios, selects,
