@@ -137,7 +137,9 @@ QString Bancos::ObtieneCuentaBanco(const QString& BancoOCuenta, bool Diferido, b
     const int ancho = AnchoBanco(titulo);
     const QString codigo = BancoOCuenta.trimmed();
     QString relleno;
-    if (FuncionesGenerales::ContieneLetras(codigo))
+    if (ancho <= 0)
+        relleno.clear();   // no bank part without a coherent chart
+    else if (FuncionesGenerales::ContieneLetras(codigo))
         relleno = (QString(ancho, QLatin1Char('0')) + codigo).right(ancho);
     else
         relleno = codigo.rightJustified(ancho, QLatin1Char('0'));
