@@ -15,7 +15,8 @@ protected:
         Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = '") + clave + '\'');
         if (valor)
             Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) VALUES ('")
-                    + clave + QStringLiteral("', '") + QString::fromUtf8(valor) + QStringLiteral("', 'DATOS', 0)"));
+                    + clave + QStringLiteral("', '") + QString::fromUtf8(valor).replace('\'', "''")
+                    + QStringLiteral("', 'DATOS', 0)"));
     }
     // A fresh demo database for the next case of a table.
     void Reinicia()
