@@ -14,24 +14,8 @@ using namespace detalle;
 
 namespace {
 
-bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs)
-{
-    db.AbrirRecordset(sql, rs, &db.gCnn);
-    return rs.State() == adodb::adStateOpen;
-}
 
-bool HayFila(const adodb::Recordset& rs)
-{
-    return rs.State() == adodb::adStateOpen && !rs.EOF();
-}
 
-bool EsUno(const QString& tc, std::initializer_list<const char*> lista)
-{
-    for (const char* t : lista)
-        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString Col(const adodb::Recordset& rs, const char* columna)
 {

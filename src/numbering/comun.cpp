@@ -71,6 +71,25 @@ QString LetraValida(const QString& letra)
     return QString::fromLatin1(kLetras).split(QLatin1Char(',')).contains(l) ? l : QString();
 }
 
+bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs)
+{
+    db.AbrirRecordset(sql, rs, &db.gCnn);
+    return rs.State() == adodb::adStateOpen;
+}
+
+bool HayFila(const adodb::Recordset& rs)
+{
+    return rs.State() == adodb::adStateOpen && !rs.EOF();
+}
+
+bool EsUno(const QString& tc, std::initializer_list<const char*> lista)
+{
+    for (const char* t : lista)
+        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool BloqueaSerie(DB_Dll& db, const QString& clave)
 {
     adodb::Connection& cn = db.gCnn;

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 class DB_Dll;
+namespace adodb { class Recordset; }
 
 namespace ast::detalle {
 
@@ -37,6 +39,15 @@ inline const char* kLetras = "A,B,C,E,R,X,M";
 // The letter trimmed and upper-cased when it is one of the book letters,
 // else an empty text. Column names of the books are built only from it.
 QString LetraValida(const QString& letra);
+
+// Opens a read on the database object's main connection (forward-only,
+// read-only); false when it could not be opened (the database object has
+// already told the operator).
+bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs);
+// Whether an open read stands on a row.
+bool HayFila(const adodb::Recordset& rs);
+// Whether the voucher type is one of the list, ignoring case.
+bool EsUno(const QString& tc, std::initializer_list<const char*> lista);
 
 // Locks the numbering series `clave` until the end of the transaction open
 // on the database object's connection: the series row of

@@ -21,16 +21,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs)
-{
-    db.AbrirRecordset(sql, rs, &db.gCnn);
-    return rs.State() == adodb::adStateOpen;
-}
 
-bool HayFila(const adodb::Recordset& rs)
-{
-    return rs.State() == adodb::adStateOpen && !rs.EOF();
-}
 
 // Numbers of vouchers compared as amounts: leading zeros and blanks do not
 // count.
@@ -44,13 +35,6 @@ QString Clave4(const QString& tc)
     return FuncionesGenerales::FormateaClave(tc.trimmed(), 4);
 }
 
-bool EsUno(const QString& tc, std::initializer_list<const char*> lista)
-{
-    for (const char* t : lista)
-        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -121,14 +105,17 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
                     rs)
             && HayFila(rs);
     };
-    // The highest number of a split-key table plus 1 ("00000001" for none).
+    // The highest number of a split-key table plus 1 ("00000001" for none);
+    // true when there was a highest number.
     auto siguienteDe = [&](const QString& sql) {
         if (!Abre(db_, sql, rs))
-            return;
-        if (!HayFila(rs) || rs.Value(QStringLiteral("ULTIMO")).isNull())
+            return false;
+        if (!HayFila(rs) || rs.Value(QStringLiteral("ULTIMO")).isNull()) {
             Numero = QStringLiteral("00000001");
-        else
-            Numero = Ceros(NumeroDe(rs.Text(QStringLiteral("ULTIMO"))) + 1, 8);
+            return false;
+        }
+        Numero = Ceros(NumeroDe(rs.Text(QStringLiteral("ULTIMO"))) + 1, 8);
+        return true;
     };
 
     if (EsUno(tc, {"VJ"})) {
@@ -138,9 +125,10 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         if (existeClave(QStringLiteral("V_MV_STOCK")))
             pasaMaximoClave(QStringLiteral("V_MV_STOCK"));
     } else if (Asientos(db_).ExisteAsiento(tc, Sucursal, Numero, Letra)) {
-        siguienteDe(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") + tcLit
-                    + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ") + letLit);
-        if (EsUno(tc, {"CBFP"}) && Numero != QStringLiteral("00000001"))
+        const bool habiaMaximo = siguienteDe(
+            QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") + tcLit
+            + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ") + letLit);
+        if (EsUno(tc, {"CBFP"}) && habiaMaximo)
             pasaMaximoClave(QStringLiteral("V_MV_CPTE"));
     } else if (EsUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"})) {
         // The receipt book's proposal stands.
