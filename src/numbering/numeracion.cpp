@@ -70,7 +70,8 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     if (TC.trimmed().isEmpty())
         return;
     const QString tcNumeracion = ObtieneTCNumeracion(TC);
-    const bool enTransaccion = BloqueaSerie(db_, QStringLiteral("CPTE|") + tcNumeracion.trimmed().toUpper());
+    BloqueaSerie(db_, QStringLiteral("CPTE|") + tcNumeracion.trimmed().toUpper());
+    const bool enTransaccion = db_.gCnn.TransactionLevel() > 0;
 
     QString hasta;
     Obtener_Nro_Comprobante_Contable(tcNumeracion, Sucursal, Numero, Letra, ModificaNumeracion, QString(), UNegocio,

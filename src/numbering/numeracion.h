@@ -24,7 +24,8 @@
 // clean-up of a stale control row belong to the caller's transaction; called
 // outside one, the procedure only proposes a number and changes nothing.
 // The recorded counter never moves back, even when two writers commit out
-// of order.
+// of order. A batch that fails rolls the whole transaction back, lock
+// included; the writer then numbers again in a new transaction.
 #pragma once
 
 #include <QDateTime>
