@@ -247,8 +247,9 @@ TEST_P(NumeracionTest, RegistroDelNumeroUsado)
             ModGlobal::GActualizarDatoScript({sql}, hayError, numeroError, false, false, texto, descripcion);
             EXPECT_FALSE(hayError) << descripcion.toStdString();
         }
-        if (!registra || QString::fromUtf8(c.tc) == QStringLiteral("EXT"))
+        if (!registra || QString::fromUtf8(c.tc) == QStringLiteral("EXT")) {
             EXPECT_TRUE(sql == QStringLiteral("<previa>") || sql.isEmpty()) << sql.toStdString();
+        }
         const QString contador = QString::fromUtf8(c.contador);
         if (!contador.isEmpty()) {
             const auto partes = contador.split('=');
@@ -293,8 +294,9 @@ TEST_P(NumeracionTest, ValidacionDelTalonario)
         QString letra = c.letra, mensaje = QStringLiteral("<previo>");
         EXPECT_EQ(ast::Numeracion().ValidaTalonario("FC", "0001", c.numero, letra, mensaje, c.fecha), c.valido);
         EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.mensaje))) << mensaje.toStdString();
-        if (c.valido)
+        if (c.valido) {
             EXPECT_TRUE(mensaje.isEmpty());
+        }
     }
 }
 
