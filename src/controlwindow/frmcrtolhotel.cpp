@@ -124,6 +124,9 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
 
     ArmaMenus();
     ArmaPestanas();
+    // The lists the loading fills from the database keep no value between runs.
+    for (QComboBox* c : {cmbTC_, cmbTipoHabitacion_, cboUNegocio_, cboCaja_})
+        c->setProperty(ModGlobal::kSinMemoria, true);
     qApp->installEventFilter(this);
 }
 
@@ -413,7 +416,10 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
         connect(b, &QPushButton::clicked, this, [this, l] { Lanza(l.exe, QString::fromLatin1(l.parametro)); });
         botones->addWidget(b);
     }
-    botones->addWidget(Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes")));
+    // The customers editor: the same command as the menu "Alta de Clientes".
+    auto* clientes = Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes"));
+    connect(clientes, &QPushButton::clicked, this, [this] { Menu("mnu_AltaClientes")->trigger(); });
+    botones->addWidget(clientes);
     auto* config = Boton(pagina, "CmdConfig", QStringLiteral("Ir a Configuracion General"));
     connect(config, &QPushButton::clicked, this, &FrmCrtolHotel::CmdConfig_Click);
     botones->addWidget(config);
@@ -584,6 +590,20 @@ void FrmCrtolHotel::Form_Load()
     if (cargada_)
         return;
     cargada_ = true;
+    try {
+        Carga();
+    } catch (const ErrorDB& e) {
+        FuncionesGenerales::TrataError(e.status.Number, e.status.Description, platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    } catch (const std::exception& e) {
+        // The window opens with whatever the loading did.
+        FuncionesGenerales::TrataError(0, QString::fromUtf8(e.what()), platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    }
+}
+
+void FrmCrtolHotel::Carga()
+{
     auto& c = ctx();
     DB_Dll& db = gDB();
 

@@ -239,6 +239,7 @@ private:
     QWidget* ArmaControl();
     QWidget* ArmaReservas();
     QLineEdit* Caja(QWidget* padre, const QString& dataField, const QString& tag = QString());
+    void Carga();
     void SSTab1_Click(int tab);
     void InicializaGral();
     void DatosUsuario();
