@@ -73,7 +73,7 @@ TEST_P(Reglas, ArticuloAsteriscoSoloCuandoFalta)
     Ejecuta("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '*'");
     Ejecuta("INSERT INTO V_TA_UNIDAD (IDUNIDAD, Descripcion) VALUES ('UD', 'Unidad')");
     ControlHotel::AseguraArticuloAsterisco();
-    EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '*'"), "UD");
+    EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '*'").trimmed(), "UD");
 }
 
 TEST_P(Reglas, ConfiguracionGeneral)
