@@ -208,6 +208,18 @@ void FrmCrtolHotel::ArmaPestanas()
     ssTab1_->addTab(ArmaReservas(), QStringLiteral("Reservas"));
     setCentralWidget(ssTab1_);
     connect(ssTab1_, &QTabWidget::currentChanged, this, &FrmCrtolHotel::SSTab1_Click);
+    // Until a subsystem plugs in, an empty slot takes the room its panel will take.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        auto* vacio = new QWidget;
+        vacio->setObjectName(QStringLiteral("SinPanel"));
+        vacio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        if (i == TabHabitacion) {  // the account tab is full without a panel
+            vacio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            vacio->setFixedHeight(0);
+        }
+        slots_[i]->addWidget(vacio);
+        vacios_[i] = vacio;
+    }
 }
 
 QWidget* FrmCrtolHotel::ArmaCuadro()
@@ -224,10 +236,12 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     fecha->setFixedWidth(fecha->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     arriba->addWidget(fecha);
     auto* ayuda = Marco(frmParam, "Frame1", QStringLiteral("Ayuda"));
+    ayuda->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* leyenda = new QHBoxLayout(ayuda);
     leyenda->setSpacing(3);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         auto* l = Etiqueta(ayuda, "labelEstadoHab", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         l->setProperty("Index", i);
         l->setAlignment(Qt::AlignCenter);
         l->hide();
@@ -542,6 +556,7 @@ QWidget* FrmCrtolHotel::ArmaReservas()
     fila->addWidget(new QLabel(QStringLiteral("Tipo de Habitación"), marco));
     cmbTipoHabitacion_ = new QComboBox(marco);
     cmbTipoHabitacion_->setObjectName(QStringLiteral("cmbTipoHabitacion"));
+    cmbTipoHabitacion_->setMaximumWidth(220);
     fila->addWidget(cmbTipoHabitacion_);
     fila->addStretch();
     v->addLayout(fila);
@@ -550,10 +565,12 @@ QWidget* FrmCrtolHotel::ArmaReservas()
     raiz->addWidget(marco, 1);
 
     auto* colores = Marco(pagina, "frmColores");
+    colores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* h = new QHBoxLayout(colores);
     h->setSpacing(3);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         auto* l = Etiqueta(colores, "labelColor", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         l->setProperty("Index", i);
         l->setAlignment(Qt::AlignCenter);
         l->hide();
@@ -571,6 +588,8 @@ void FrmCrtolHotel::SetPanel(int tab, QWidget* panel)
         return;
     if (QWidget* previo = paneles_[static_cast<size_t>(tab)])
         delete previo;
+    delete vacios_[static_cast<size_t>(tab)];
+    vacios_[static_cast<size_t>(tab)] = nullptr;
     paneles_[static_cast<size_t>(tab)] = panel;
     if (panel)
         slots_[static_cast<size_t>(tab)]->addWidget(panel);

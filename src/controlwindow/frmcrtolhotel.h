@@ -254,6 +254,7 @@ private:
     QTabWidget* ssTab1_ = nullptr;
     std::array<QVBoxLayout*, CantidadPestanas> slots_{};
     std::array<QWidget*, CantidadPestanas> paneles_{};
+    std::array<QWidget*, CantidadPestanas> vacios_{};
     QComboBox* cmbTC_ = nullptr;
     QComboBox* cmbTipoHabitacion_ = nullptr;
     QComboBox* cboUNegocio_ = nullptr;
