@@ -48,12 +48,10 @@ using startup::ctx;
 
 namespace {
 
+// A state's colour as stored (0x00BBGGRR) behind black text.
 QString ColorFondo(quint32 bgr)
 {
-    return QStringLiteral("background-color: rgb(%1, %2, %3); color: black;")
-        .arg(bgr & 0xFF)
-        .arg((bgr >> 8) & 0xFF)
-        .arg((bgr >> 16) & 0xFF);
+    return QStringLiteral("background-color: %1; color: black;").arg(platform::ui::ColorVB(bgr).name());
 }
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)

@@ -65,6 +65,9 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
               "Control de Habitaciones               (UNeg: 1 Hotel del Lago  - Caja: 1 Caja recepcion)");
     EXPECT_EQ(w.labelEstadoHab(0)->text(), "Libre");
     EXPECT_EQ(w.labelColor(10)->text(), "Ocupado");
+    // Colours are stored blue, green, red: "Ocupado" (&H000000FF&) is red.
+    EXPECT_TRUE(w.labelColor(10)->styleSheet().contains("#ff0000")) << w.labelColor(10)->styleSheet().toStdString();
+    EXPECT_TRUE(w.labelEstadoHab(0)->styleSheet().contains("#00ff00"));
     EXPECT_EQ(Items(w.cmbTipoHabitacion()).value(0), "Todas");
     EXPECT_EQ(w.cmbTipoHabitacion()->itemText(1).trimmed().left(6), "Simple");
     EXPECT_EQ(w.cmbTipoHabitacion()->count(), 4);
