@@ -3,21 +3,15 @@
 // captions and colours, counts by type) against the bare SELECT of the
 // board's rows through the database platform. Prints the ratios at the end
 // (target: 2).
-#include "database/db_dll.h"
-#include "platform/lib/estacion.h"
+#include "apoyo_bench.h"
+
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/modhotel.h"
-#include "schema/esquema.h"
 #include "startup/contexto.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -37,12 +31,6 @@ QString SelectConReservas()
         + QStringLiteral(" GROUP BY IDHABITACION) v ON v.IDHABITACION = h.IDHABITACION ORDER BY h.IDHABITACION");
 }
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 void Ejecuta(const QString& sql)
 {
     const adodb::Status st = gDB().gCnn.Execute(sql);
@@ -58,21 +46,8 @@ void Prepara()
     if (hecho)
         return;
     hecho = true;
-    const QString archivo = Carpeta().filePath(QStringLiteral("cuadro.sqlite"));
-    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
-    {
-        QFile vacio(archivo);
-        vacio.open(QIODevice::WriteOnly);
-    }
-    {
-        adodb::Connection cn;
-        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok())
-            std::fprintf(stderr, "schema not created\n");
-    }
-    gDB().OpenServerADODB(false, 3, texto, false, false);
-    if (!gDB().gOpenFlag)
-        std::fprintf(stderr, "database not opened\n");
+    if (!bench::AbreBaseSQLite(QStringLiteral("cuadro.sqlite")))
+        return;
     startup::ctx().gCantidadDecimales = QStringLiteral("2");
     modHotel::CrearEstadosHabitacion();
     static const char* estados[] = {"L", "L", "L", "OC", "R", "LPL", "EL", "MR", "B", "OPLI"};
@@ -168,14 +143,6 @@ void BM_CuadroDetalle(benchmark::State& state)
 }
 BENCHMARK(BM_CuadroDetalle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-double Mejor(double (*f)())
-{
-    double m = 1e18;
-    for (int i = 0; i < 7; ++i)
-        m = std::min(m, f());
-    return m;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,10 +152,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = Mejor([] { return Desnudo(kSelect); });
-    const double conReservas = Mejor([] { return Desnudo(SelectConReservas()); });
-    const double iconos = Mejor(CargaIconos);
-    const double detalle = Mejor(CargaDetalle);
+    const double select = bench::Mejor([] { return Desnudo(kSelect); });
+    const double conReservas = bench::Mejor([] { return Desnudo(SelectConReservas()); });
+    const double iconos = bench::Mejor(CargaIconos);
+    const double detalle = bench::Mejor(CargaDetalle);
     std::printf("room board of %d rooms: icons %.2f ms, detail %.2f ms; bare select of the rooms %.2f ms (ratios %.2f "
                 "and %.2f), of the rooms with their reservation of the day %.2f ms (ratios %.2f and %.2f); target <= 2\n",
                 kHabitaciones, iconos, detalle, select, iconos / select, detalle / select, conReservas,
