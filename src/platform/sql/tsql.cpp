@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 
 namespace tsql {
 
@@ -32,7 +33,11 @@ bool isIdentPart(QChar c)
 
 }  // namespace
 
-bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
+namespace {
+
+// borrow: the tokens' texts are slices of text (no copy), valid only while
+// text is; the translation copies whatever it keeps.
+bool tokenize(const QString& text, std::vector<Token>& out, QString* error, bool borrow)
 {
     out.clear();
     out.reserve(static_cast<size_t>(text.size() / 4 + 4));
@@ -43,6 +48,9 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
     auto push = [&](Token::Kind k, QString t) {
         out.push_back(Token{k, space, std::move(t)});
         space = false;
+    };
+    auto slice = [&](qsizetype start, qsizetype len) {
+        return borrow ? QString::fromRawData(s + start, len) : text.mid(start, len);
     };
     auto fail = [&](const QString& msg) {
         if (error)
@@ -89,16 +97,21 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
             const qsizetype start = i;
             QString value;
             bool closed = false;
+            bool doubled = false;
             qsizetype from = i;  // start of the run not yet copied
             while (i < n) {
                 if (s[i] == close) {
                     if (i + 1 < n && s[i + 1] == close) {
                         value += QStringView(s + from, i + 1 - from);
+                        doubled = true;
                         i += 2;
                         from = i;
                         continue;
                     }
-                    value += QStringView(s + from, i - from);
+                    if (doubled || !borrow)
+                        value += QStringView(s + from, i - from);
+                    else
+                        value = slice(from, i - from);
                     ++i;
                     closed = true;
                     break;
@@ -121,7 +134,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
                 while (i < n && s[i].isDigit())
                     ++i;
             }
-            push(Token::Number, text.mid(start, i - start));
+            push(Token::Number, slice(start, i - start));
             continue;
         }
         if (c == u'@') {
@@ -131,7 +144,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
                 ++i;
             while (i < n && isIdentPart(s[i]))
                 ++i;
-            push(Token::Variable, text.mid(start, i - start));
+            push(Token::Variable, slice(start, i - start));
             continue;
         }
         if (isIdentStart(c)) {
@@ -139,7 +152,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
             ++i;
             while (i < n && isIdentPart(s[i]))
                 ++i;
-            push(Token::Word, text.mid(start, i - start));
+            push(Token::Word, slice(start, i - start));
             continue;
         }
         switch (c.unicode()) {
@@ -152,10 +165,10 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
         }
         // Operators: two-character forms first.
         if (i + 1 < n) {
-            const QString two = text.mid(i, 2);
+            const QStringView two(s + i, 2);
             if (two == u"<>" || two == u"!=" || two == u"<=" || two == u">=" || two == u"!<" || two == u"!>"
                 || two == u"||") {
-                push(Token::Op, two);
+                push(Token::Op, two.toString());
                 i += 2;
                 continue;
             }
@@ -170,6 +183,13 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
     return true;
 }
 
+}  // namespace
+
+bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
+{
+    return tokenize(text, out, error, false);
+}
+
 namespace {
 
 QChar lower(QChar c)
@@ -180,12 +200,18 @@ QChar lower(QChar c)
     return c.toLower();
 }
 
-// word is lower case.
+// word is lower case ASCII.
 bool eq(const Token& t, const char* word)
 {
-    if (t.kind != Token::Word || t.text.isEmpty() || lower(t.text[0]).unicode() != static_cast<unsigned char>(word[0]))
+    if (t.kind != Token::Word)
         return false;
-    return t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    const QChar* c = t.text.constData();
+    const qsizetype n = t.text.size();
+    qsizetype k = 0;
+    for (; k < n && word[k]; ++k)
+        if (lower(c[k]).unicode() != static_cast<unsigned char>(word[k]))
+            return false;
+    return k == n && !word[k];
 }
 
 bool eqAny(const Token& t, std::initializer_list<const char*> words)
@@ -267,9 +293,36 @@ QString nestedTooDeeply()
     return QStringLiteral("Incorrect syntax: the text is nested too deeply.");
 }
 
+// A text of its own, not a slice of the translated text.
+QString owned(const QString& t)
+{
+    return QString(t.constData(), t.size());
+}
+
 // A bound number keeps its kind: whole numbers as integers.
 QVariant numberValue(const QString& text)
 {
+    // Numbers are plain ASCII digits, '.', 'e' and signs.
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n > 0 && n < static_cast<qsizetype>(sizeof buf)) {
+        bool fraction = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = text[k].unicode();
+            buf[k] = static_cast<char>(c < 128 ? c : '?');
+            fraction = fraction || c == u'.' || c == u'e' || c == u'E';
+        }
+        if (!fraction) {
+            qlonglong v = 0;
+            const auto r = std::from_chars(buf, buf + n, v);
+            if (r.ec == std::errc() && r.ptr == buf + n)
+                return QVariant(v);
+        }
+        double d = 0;
+        const auto r = std::from_chars(buf, buf + n, d);
+        if (r.ec == std::errc() && r.ptr == buf + n)
+            return QVariant(d);
+    }
     bool whole = false;
     const qlonglong v = text.toLongLong(&whole);
     return whole ? QVariant(v) : QVariant(text.toDouble());
@@ -364,6 +417,8 @@ private:
         const bool text = value.typeId() == QMetaType::QString;
         if (st->params.isEmpty())
             st->params.reserve(8);
+        if (value.typeId() == QMetaType::QString)
+            value = owned(value.toString());  // the token may be a slice of the text
         st->params.push_back(std::move(value));
         if (space && !out.isEmpty())
             out += u' ';
@@ -397,6 +452,7 @@ private:
     int nesting_ = 0;      // BEGIN ... END blocks and IF statements open
     std::vector<int>* literalTokens_ = nullptr;  // where each bound literal came from
     bool shapeKey(int s, int e, QString& key) const;
+    QString key_;  // reused for every statement's shape
 };
 
 int Worker::matching(int lp, int end) const
@@ -431,8 +487,15 @@ std::vector<std::pair<int, int>> Worker::splitArgs(int lp, int rp) const
 bool Worker::startsStatement(int j, int s) const
 {
     const Token& t = at(j);
-    if (t.kind != Token::Word)
+    if (t.kind != Token::Word || t.text.size() < 2 || t.text.size() > 8)
         return false;
+    switch (lower(t.text[0]).unicode()) {
+    case u'a': case u'b': case u'c': case u'd': case u'e': case u'g': case u'i': case u'p': case u'r': case u's':
+    case u't': case u'u': case u'w':
+        break;
+    default:
+        return false;
+    }
     const Token& prev = at(j - 1);
     const Token& first = at(s);
     if (eq(t, "select")) {
@@ -503,7 +566,7 @@ int Worker::statementEnd(int s, int end) const
         if (cases == 0 && eq(t, "else"))
             return j;
         // Words that follow a transaction keyword are its own.
-        if ((eqAny(at(s), {"begin", "commit", "rollback", "save"})) && j == s + 1)
+        if (j == s + 1 && eqAny(at(s), {"begin", "commit", "rollback", "save"}))
             continue;
         if (startsStatement(j, s)) {
             // "COMMIT TRANSACTION name": the name is not a statement.
@@ -632,7 +695,7 @@ int Worker::qualifiedName(int i, int end, QString& bare) const
     int j = i;
     bare.clear();
     while (j < end && (at(j).kind == Token::Word || at(j).kind == Token::Name)) {
-        bare = at(j).text;
+        bare = owned(at(j).text);
         if (at(j + 1).kind == Token::Dot && j + 2 < end) {
             j += 2;
             continue;
@@ -718,6 +781,28 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         setError(QStringLiteral("Statement '%1' is not supported on this engine.").arg(f.text), 2812);
         return;
     }
+    // A statement of a known shape: its rewriting with this one's literals.
+    std::vector<int> literals;
+    QString& key = key_;
+    if (shapes && !pg() && !st.changesSchema && shapeKey(s, e, key)) {
+        std::shared_ptr<const ShapeCache::Shape> known;
+        {
+            std::lock_guard<std::mutex> lock(shapes->mutex);
+            known = shapes->shapes.value(key);
+        }
+        if (known) {
+            Statement same = known->proto;
+            same.params.reserve(static_cast<qsizetype>(known->literals.size()));
+            for (int k : known->literals) {
+                const Token& t = at(s + k);
+                same.params.push_back(t.kind == Token::String ? QVariant(owned(t.text)) : numberValue(t.text));
+            }
+            out.push_back(std::move(same));
+            return;
+        }
+    } else {
+        key.truncate(0);
+    }
     // Tables the statement names, for the text-column probe.
     tables_.clear();
     for (int k = s; k < e; ++k) {
@@ -737,29 +822,8 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             }
     }
     bindLiterals_ = !pg() && !st.changesSchema;
-    std::vector<int> literals;
-    QString key;
-    if (shapes && bindLiterals_ && shapeKey(s, e, key)) {
-        std::shared_ptr<const ShapeCache::Shape> known;
-        {
-            std::lock_guard<std::mutex> lock(shapes->mutex);
-            known = shapes->shapes.value(key);
-        }
-        if (known) {
-            bindLiterals_ = false;
-            Statement same = known->proto;
-            same.params.reserve(static_cast<qsizetype>(known->literals.size()));
-            for (int k : known->literals) {
-                const Token& t = at(s + k);
-                same.params.push_back(t.kind == Token::String ? QVariant(t.text) : numberValue(t.text));
-            }
-            out.push_back(std::move(same));
-            return;
-        }
+    if (!key.isEmpty())
         literalTokens_ = &literals;
-    } else {
-        key.clear();
-    }
     st.sql = render(s, e, &st);
     bindLiterals_ = false;
     literalTokens_ = nullptr;
@@ -773,7 +837,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         std::lock_guard<std::mutex> lock(shapes->mutex);
         if (shapes->shapes.size() > 4000)
             shapes->shapes.clear();
-        shapes->shapes.insert(key, std::move(shape));
+        shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
     }
     out.push_back(std::move(st));
 }
@@ -786,7 +850,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
 // balance have no shape.
 bool Worker::shapeKey(int s, int e, QString& key) const
 {
-    key.clear();
+    key.truncate(0);
     key.reserve((e - s) * 8);
     int depth = 0;
     for (int i = s; i <= e; ++i) {
@@ -1891,7 +1955,7 @@ Translation Translator::translate(const QString& text, ShapeCache* shapes) const
     Translation r;
     std::vector<Token> tokens;
     QString err;
-    if (!Tokenize(text, tokens, &err)) {
+    if (!tokenize(text, tokens, &err, true)) {
         r.error = err;
         r.nativeError = 105;
         return r;
