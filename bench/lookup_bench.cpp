@@ -15,7 +15,6 @@
 #include "startup/contexto.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -100,8 +99,7 @@ QString Filtrada()
 // The bare SELECT: every row read through the platform's recordset.
 double Desnudo(const QString& sql)
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
     if (!st.ok())
@@ -113,7 +111,7 @@ double Desnudo(const QString& sql)
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 // Opens a new window each time, as every lookup of the program does; like the
@@ -121,14 +119,13 @@ double Desnudo(const QString& sql)
 // (the first, which builds the list, is reported apart as a one-off).
 double AbreVentana()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     lookup::Lib_FrmCons3 w;
     w.OrdenarPorLwv = false;
     w.SQL = Compuesta();
     w.Cargar();
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double FiltraVentana()
@@ -137,11 +134,10 @@ double FiltraVentana()
     w.SQL = Compuesta();
     w.Cargar();
     w.CmbSearch(0)->setText(kTexto);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     w.Filtrar(0);
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 }  // namespace

@@ -2,14 +2,35 @@
 // process (ABBA order, so neither side always runs on a warmer cache), the
 // first pairs are a warm-up and are not counted, and each side is reported
 // by its median. One figure per target, with what each side does.
+//
+// Times are the CPU time of the benchmark's thread (user and system), so
+// that other work on a shared machine does not enter the figures; the work
+// measured runs on that one thread.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace bench {
+
+class Clock {
+public:
+    Clock() { start(); }
+    void start() { start_ = now(); }
+    double ms() const { return (now() - start_) / 1e6; }
+
+private:
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+    }
+    double start_ = 0;
+};
 
 inline double Median(std::vector<double> v)
 {
@@ -57,7 +78,7 @@ inline bool Report(const char* title, const Side& a, const Side& b, int warmups,
                    const char* unit = "ms")
 {
     const Result r = Paired(a, b, warmups, pairs);
-    std::printf("%s\n  median of %d paired runs after %d warm-up pairs\n", title, pairs, warmups);
+    std::printf("%s\n  median of %d paired runs after %d warm-up pairs (thread CPU time)\n", title, pairs, warmups);
     std::printf("  %-8s %10.3f %s  %s\n", a.label, r.a, unit, a.what);
     std::printf("  %-8s %10.3f %s  %s\n", b.label, r.b, unit, b.what);
     const bool met = r.ratio() <= target;

@@ -14,7 +14,6 @@
 #include "platform/sql/tsql.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -114,10 +113,9 @@ adodb::Connection& layer()
 double timedBatch(adodb::Connection& cn)
 {
     const QString text(batchText().constData(), batchText().size());  // a text never seen before
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     const adodb::Status s = cn.Execute(text);
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = t.ms();
     if (!s.ok())
         std::fprintf(stderr, "layer batch failed: %s\n", qPrintable(s.Description));
     return ms;
@@ -150,8 +148,7 @@ double insertPrepared()
     const Values& v = values();
     const QVariant date(kDate);
     QSqlQuery q(db);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     db.transaction();
     q.prepare(QStringLiteral("INSERT INTO AUX_BENCH (TC, IDCOMPROBANTE, CUENTA, IMPORTE, FECHA) VALUES (?, ?, ?, ?, ?)"));
     for (size_t i = 0; i < v.tc.size(); ++i) {
@@ -163,7 +160,7 @@ double insertPrepared()
         q.exec();
     }
     db.commit();
-    return t.nsecsElapsed() / 1e6;
+    return t.ms();
 }
 
 QString repeated(const char* piece, int times)
@@ -178,10 +175,9 @@ QString repeated(const char* piece, int times)
 double timedTranslation(const QString& text)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     benchmark::DoNotOptimize(tr.TranslateUncached(text));
-    return t.nsecsElapsed() / 1e6;
+    return t.ms();
 }
 
 QString inList(int n)
@@ -218,11 +214,10 @@ bool linear(const Shape& s)
 
 double timedLike(const QString& value, const QString& pattern)
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     for (int i = 0; i < 100; ++i)
         benchmark::DoNotOptimize(sqlitefunctions::Like(value, pattern));
-    return t.nsecsElapsed() / 1e6;
+    return t.ms();
 }
 
 }  // namespace
@@ -234,16 +229,15 @@ int main(int argc, char** argv)
 
     {
         tsql::Translator tr(tsql::Dialect::SQLite);
-        QElapsedTimer t;
-        t.start();
+        bench::Clock t;
         for (int i = 0; i < 1000; ++i)
             benchmark::DoNotOptimize(tr.TranslateUncached(kSelect));
-        const double uncached = t.nsecsElapsed() / 1e3 / 1000;
+        const double uncached = t.ms() * 1e3 / 1000;
         tr.Translate(kSelect);
-        t.restart();
+        t.start();
         for (int i = 0; i < 100000; ++i)
             benchmark::DoNotOptimize(tr.Translate(kSelect));
-        const double cached = t.nsecsElapsed() / 1e3 / 100000;
+        const double cached = t.ms() * 1e3 / 100000;
         std::printf("For reference, a typical SELECT of the suite: translated %.2f us; found again by its text %.3f us\n\n",
                     uncached, cached);
     }
