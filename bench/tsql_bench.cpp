@@ -246,7 +246,9 @@ int main(int argc, char** argv)
         adodb::Connection fresh;
         fresh.Open(connectionText(benchFile()));
         fresh.Execute(QStringLiteral("DELETE FROM AUX_BENCH"));
-        bench::OneOff("the 10,000-row batch on a connection that has run nothing yet", timedBatch(fresh));
+        bench::OneOff("the first 10,000-row batch of the run, on a connection that has run nothing yet "
+                     "(cold memory, file pages, rewriting and prepared statement)",
+                     timedBatch(fresh));
     }
     met &= bench::Report(
         "10,000 single-row INSERTs (text, key, account, amount, date) in one transaction on a SQLite file",
