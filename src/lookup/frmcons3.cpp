@@ -266,7 +266,7 @@ void Lib_FrmCons3::DevuelveLista()
         caja->removeEventFilter(this);
         {
             const QSignalBlocker b(caja);
-            caja->clear();
+            caja->setText(QString());  // unlike clear(), leaves nothing to undo
         }
         caja->setPalette(QPalette());
         caja->setParent(nullptr);
