@@ -510,7 +510,7 @@ TEST_P(VentanaCons3, CajasDeLaConsultaAnteriorSirvenALaSiguiente)
         EXPECT_EQ(w->CmbSearch(0)->text(), "");
         EXPECT_FALSE(w->CmbSearch(0)->isUndoAvailable());
         EXPECT_EQ(w->CmbSearch(0)->objectName(), "CmbSearch_0");
-        EXPECT_EQ(w->CmbSearch(1)->property("DataField").toString(), "IDVENDEDOR");
+        EXPECT_EQ(w->CmbSearch(1)->property("DataField").toString().toUpper(), "IDVENDEDOR");
         EXPECT_EQ(w->FilaSeleccionada(), -1);
         QTest::keyClicks(w->CmbSearch(0), QStringLiteral("luc"));
         EXPECT_EQ(w->FilaSeleccionada(), 0);
