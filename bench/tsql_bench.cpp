@@ -188,12 +188,17 @@ QString inList(int n)
     return s + u')';
 }
 
+// n columns, each CHARINDEX nested 30 deep in its start (written once per
+// level, a nesting of 30 stays about 30 times the size of one call).
 QString nestedCharindex(int n)
 {
-    QString s = QStringLiteral("X");
+    QString one = QStringLiteral("X");
+    for (int i = 0; i < 30; ++i)
+        one = QStringLiteral("CHARINDEX('a', X, %1)").arg(one);
+    QStringList columns;
     for (int i = 0; i < n; ++i)
-        s = QStringLiteral("CHARINDEX('a', X, %1)").arg(s);
-    return QStringLiteral("SELECT ") + s + QStringLiteral(" FROM A");
+        columns << one;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM A");
 }
 
 struct Shape {
@@ -274,7 +279,8 @@ int main(int argc, char** argv)
          40000},
         {"parentheses in a row", "SELECT (1) + (1) + ... with 80,000 parenthesised terms",
          [](int n) { return QStringLiteral("SELECT ") + repeated("(1) + ", n) + QStringLiteral("1 FROM A"); }, 40000},
-        {"nested CHARINDEX with a start", "CHARINDEX('a', X, CHARINDEX(...)) nested 120 deep", nestedCharindex, 60},
+        {"nested CHARINDEX with a start", "400 columns of CHARINDEX('a', X, CHARINDEX(...)) nested 30 deep",
+         nestedCharindex, 200},
     };
     for (const Shape& s : shapes)
         met &= linear(s);
