@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace sqlitefunctions {
@@ -121,6 +122,11 @@ std::vector<LikeItem> compileLike(const QString& p, QChar esc)
     return items;
 }
 
+struct CompiledLike {
+    QChar esc;
+    std::vector<LikeItem> items;
+};
+
 bool matchesOne(const LikeItem& it, QChar folded)
 {
     switch (it.kind) {
@@ -146,16 +152,14 @@ bool matchesOne(const LikeItem& it, QChar folded)
 
 // Greedy matching that, on a mismatch, only moves the last % one character
 // further: every other element takes exactly one character, so no earlier %
-// needs to be revisited, and the work is at most value x pattern.
-bool likeMatch(const QString& value, const QString& pattern, QChar esc)
+// needs to be revisited, and the work is at most value x pattern. Trailing
+// blanks of the value do not count.
+bool likeMatch(const std::vector<LikeItem>& items, QStringView v)
 {
-    const std::vector<LikeItem> items = compileLike(pattern, esc);
-    QString v;
-    v.reserve(value.size());
-    for (QChar c : value)
-        v += c.toCaseFolded();
+    qsizetype n = v.size();
+    while (n > 0 && v[n - 1] == u' ')
+        --n;
     const size_t m = items.size();
-    const qsizetype n = v.size();
     size_t pi = 0;
     qsizetype vi = 0;
     size_t starItem = m;  // the last % seen: none
@@ -164,7 +168,7 @@ bool likeMatch(const QString& value, const QString& pattern, QChar esc)
         if (pi < m && items[pi].kind == LikeItem::AnyRun) {
             starItem = pi++;
             starValue = vi;
-        } else if (pi < m && matchesOne(items[pi], v[vi])) {
+        } else if (pi < m && matchesOne(items[pi], v[vi].toCaseFolded())) {
             ++pi;
             ++vi;
         } else if (starItem < m) {
@@ -194,12 +198,23 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         esc = e[0];
     }
-    // like(pattern, value)
-    const QString pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                              sqlite3_value_bytes(argv[0]));
+    // like(pattern, value). The pattern is usually the same for every row:
+    // it is compiled once and kept with the statement.
+    std::unique_ptr<CompiledLike> fresh;
+    auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled || compiled->esc != esc) {
+        fresh = std::make_unique<CompiledLike>();
+        fresh->esc = esc;
+        fresh->items = compileLike(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                     sqlite3_value_bytes(argv[0])),
+                                   esc);
+        compiled = fresh.get();
+    }
     const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
                                             sqlite3_value_bytes(argv[1]));
-    sqlite3_result_int(ctx, Like(value, pattern, esc) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(compiled->items, value) ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
 }
 
 // charindex(needle, haystack, start): where needle first stands in haystack
@@ -243,10 +258,7 @@ int CompareText(const QString& a, const QString& b, bool ignoreAccents)
 
 bool Like(const QString& value, const QString& pattern, QChar escape)
 {
-    QString v = value;
-    while (v.endsWith(u' '))
-        v.chop(1);
-    return likeMatch(v, pattern, escape);
+    return likeMatch(compileLike(pattern, escape), value);
 }
 
 void Register(sqlite3* db)
