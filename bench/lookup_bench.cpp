@@ -3,6 +3,7 @@
 // rows) and narrowing it with F5, against the bare SELECT of the same rows
 // through the database platform. Each target is the median of paired runs
 // (see paired.h), within 1.5x of the bare SELECT.
+#include "apoyo_bench.h"
 #include "paired.h"
 
 #include "database/db_dll.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr int kArticulos = 100000;
 const QString kTexto = QStringLiteral("Articulo 05");
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The database with its articles, opened as the main database object, and
 // the definitions file of the article lookup.
 void Prepara()
@@ -41,21 +36,7 @@ void Prepara()
     if (hecho)
         return;
     hecho = true;
-    const QString archivo = Carpeta().filePath(QStringLiteral("lookup.sqlite"));
-    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
-    {
-        QFile vacio(archivo);
-        vacio.open(QIODevice::WriteOnly);
-    }
-    {
-        adodb::Connection cn;
-        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok())
-            std::fprintf(stderr, "schema not created\n");
-    }
-    gDB().OpenServerADODB(false, 3, texto, false, false);
-    if (!gDB().gOpenFlag)
-        std::fprintf(stderr, "database not opened\n");
+    bench::AbreBaseSQLite(QStringLiteral("lookup.sqlite"));
     for (int desde = 0; desde < kArticulos; desde += 1000) {
         QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
         for (int i = desde; i < desde + 1000; ++i)
@@ -71,7 +52,7 @@ void Prepara()
         }
     }
 
-    const QString ruta = Carpeta().filePath(QStringLiteral("consultas.qvx"));
+    const QString ruta = bench::Carpeta().filePath(QStringLiteral("consultas.qvx"));
     const platform::lib::FormatoRegistro f({100, 100, 500, 500}, true);
     platform::lib::ArchivoRegistros a(ruta, f.Largo());
     a.EscribeBytes(1, f.Arma({QStringLiteral("ARTICULOS"), QStringLiteral("V_MA_ARTICULOS"),

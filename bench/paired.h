@@ -73,7 +73,8 @@ inline Result Paired(const Side& a, const Side& b, int warmups, int pairs)
     return {Median(ta), Median(tb)};
 }
 
-// Prints the target's figure; returns whether the target was met.
+// Prints the target's figure; returns whether the target was met. A target
+// of 0 means none is set: the ratio is printed for information.
 inline bool Report(const char* title, const Side& a, const Side& b, int warmups, int pairs, double target,
                    const char* unit = "ms")
 {
@@ -81,6 +82,11 @@ inline bool Report(const char* title, const Side& a, const Side& b, int warmups,
     std::printf("%s\n  median of %d paired runs after %d warm-up pairs (thread CPU time)\n", title, pairs, warmups);
     std::printf("  %-8s %10.3f %s  %s\n", a.label, r.a, unit, a.what);
     std::printf("  %-8s %10.3f %s  %s\n", b.label, r.b, unit, b.what);
+    if (target <= 0) {
+        std::printf("  ratio %.2f (no target set)\n\n", r.ratio());
+        std::fflush(stdout);
+        return true;
+    }
     const bool met = r.ratio() <= target;
     std::printf("  ratio %.2f (target <= %.2f): %s\n\n", r.ratio(), target, met ? "met" : "NOT MET");
     std::fflush(stdout);
