@@ -3,6 +3,7 @@
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "payments/totalesventas.h"
 
 #include <QAction>
 
@@ -41,4 +42,6 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    // Every totals engine shows the totals and payment window.
+    payments::InstalaVentanaTotales();
 }
