@@ -4,6 +4,7 @@
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "payments/totalesventas.h"
+#include "rooms/instalacuadro.h"
 
 #include <QAction>
 
@@ -42,6 +43,7 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    rooms::InstalaCuadro(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
 }
