@@ -19,6 +19,19 @@
 //   t.CampoValida(t.IndiceCampo("PorcentDescuento"));
 //   t.CmdAceptar_Click();                        // t.Oculta / t.pAcepto tell the outcome
 //
+// Entry point for the close and charge of a room account (the totals
+// engine does this in Totalizar; code that closes or charges calls the
+// engine, or does the same on the window it gets):
+//
+//   vouchers::clsTotales& engine = ...;            // the control window's engine
+//   vouchers::VentanaTotales& w = engine.Ventana(); // this window once InstalaVentanaTotales ran
+//   w.pParcial = ...; w.pNetoGravado = ...; w.pAlicIVA = ...; w.pImporteIVA = ...;   // the engine's values
+//   w.pNoHabilitarMediosDePago = !cobra; w.pTotalCobrarComanda = w.pTotal = aCobrar; w.YaPaso = true;
+//   if (w.MuestraModal()) {                         // modal; true = accepted, false = cancelled
+//       ... read pTotal, pDescuento, pImporteIVA ..., TxtTot_Debitos, TxtTot_Cobrado ...
+//       if (w.pCargoMediosDePago) ... keep engine.FrmMvVTotales until the payments are written
+//   }
+//
 // The payment tab's grid and its dialogs are built on top of this class:
 // the operations marked "payment tab" below are its place (solapapagos.cpp
 // holds their behaviour for a tab without payment rows).
