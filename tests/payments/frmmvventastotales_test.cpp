@@ -152,6 +152,16 @@ TEST_P(FrmMvVentasTotalesTest, PaymentTabAndShiftEnter)
     EXPECT_FALSE(t.pImprimirRecibo);
 }
 
+TEST_P(FrmMvVentasTotalesTest, ReceiptNumberFromItsBook)
+{
+    TotalesVentas t;
+    t.CABCUENTA = QStringLiteral("112010001");
+    t.AsignarNumeroComprobante();
+    EXPECT_EQ(t.SUCURSAL, "0001");
+    EXPECT_EQ(t.NUMERO, "00000001");
+    EXPECT_EQ(t.LETRA, "X");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FrmMvVentasTotalesTest, ::testing::ValuesIn(testsupport::Engines()),
                          voucherstest::NombreMotor);
 
