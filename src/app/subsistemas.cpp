@@ -3,6 +3,7 @@
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 
 #include <QAction>
@@ -43,4 +44,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
+    // Every totals engine shows the totals and payment window.
+    payments::InstalaVentanaTotales();
 }
