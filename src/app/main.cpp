@@ -1,3 +1,4 @@
+#include "account/instalacuenta.h"
 #include "cash/desk/apertura.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/lib/estacion.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     startup::PrincipalHotel entrada;
     entrada.AperturaCaja = cash::AbreCaja;
     entrada.UltimaFecha = cash::FechaOperativaReinicio;
-    entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(); };
+    entrada.CreaVentanaControl = [] {
+        return controlwindow::CreaVentanaControl([](controlwindow::FrmCrtolHotel& w) { account::InstalaCuenta(w); });
+    };
     if (entrada.Main(platform::lib::Estacion::ArgumentosComando()) != startup::PrincipalHotel::Resultado::VentanaControl)
         return 1;
     return app.exec();

@@ -1,0 +1,161 @@
+#include "account/instalacuenta.h"
+
+#include "account/cuentahabitacion.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/funcionesformulario.h"
+#include "platform/ui/vistagrilla.h"
+#include "startup/modglobal.h"
+#include "vouchers/clscmncptes.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+#include <stdexcept>
+
+namespace account {
+
+namespace {
+
+using platform::ui::FuncionesFormulario;
+
+// Holds the account for the window's lifetime and handles the header boxes'
+// keys: Enter validates the box and, when accepted, moves the focus on.
+class PortadorCuenta : public QObject {
+public:
+    explicit PortadorCuenta(QObject* padre) : QObject(padre) { setObjectName(QStringLiteral("CuentaHabitacion")); }
+    std::unique_ptr<CuentaHabitacion> cuenta;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        auto* caja = qobject_cast<QLineEdit*>(objeto);
+        if (!caja || !cuenta)
+            return false;
+        if (evento->type() == QEvent::FocusIn) {
+            cuenta->mCampoActual = caja;
+        } else if (evento->type() == QEvent::KeyPress) {
+            int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (FuncionesFormulario::EsTeclaAceptar(tecla)) {
+                if (cuenta->CampoValida(caja))
+                    FuncionesFormulario::MueveFoco(tecla, caja);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? p->cuenta.get() : nullptr;
+}
+
+void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
+{
+    auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(&w.MSFlexGrid2());
+    auto* editor = w.findChild<platform::ui::EditorCelda*>(QStringLiteral("txtEdit2"));
+    auto* vista = w.findChild<platform::ui::VistaGrilla*>(QStringLiteral("MSFlexGrid2"));
+    if (!grilla || !editor || !vista)
+        throw std::logic_error("the account tab needs the article grid and its cell editor");
+    auto* portador = new PortadorCuenta(&w);
+    portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.txtfields(), w.Estado());
+    CuentaHabitacion* c = portador->cuenta.get();
+    controlwindow::FrmCrtolHotel* v = &w;
+
+    auto& e = c->Enlaces();
+    QLabel* total = w.findChild<QLabel*>(QStringLiteral("LblTotalCm"));
+    QLabel* fecha = w.findChild<QLabel*>(QStringLiteral("LblFhOperativa"));
+    e.MuestraTotal = [total](const QString& t) {
+        if (total)
+            total->setText(t);
+    };
+    e.MuestraFechaOperativa = [fecha](const QString& t) {
+        if (fecha)
+            fecha->setText(t);
+    };
+    e.HabilitaCuenta = [v](bool on) { v->HabilitaCuenta(on); };
+    e.CmdSearch_Click = [v] {
+        if (!v->Ganchos().CmdSearch_Click)
+            return false;
+        v->Estado().mHayError = false;
+        v->Ganchos().CmdSearch_Click();
+        return v->Estado().mHayError;
+    };
+    // The automatic save belongs to the account's commands: it goes through
+    // the toolbar keys, which the close-and-charge commands handle.
+    e.GrabaCuenta = [v] {
+        if (v->Ganchos().UtilBel1_Click)
+            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    };
+    e.GrabaCuentaCompleta = [v] {
+        if (v->Ganchos().UtilBel1_Click)
+            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR"));
+    };
+    e.CeldaSector = [v](const QString& valor) { v->MSFlexGrid33().SetText(valor); };
+    e.SiguienteControl = [vista] {
+        if (QWidget* siguiente = vista->nextInFocusChain())
+            siguiente->setFocus();
+    };
+
+    auto& g = w.Ganchos();
+    g.CampoValida = [c](QLineEdit* caja) { return c->CampoValida(caja); };
+    g.InicializaGrids = [c, editor, vista](platform::ui::Grilla& gr) {
+        const QFontMetrics fm(vista->font());
+        c->Cmn().InicializaGrids(nullptr, &gr, nullptr, nullptr, nullptr, editor,
+                                 [fm](const QString& t) { return fm.horizontalAdvance(t) * 15; }, QStringLiteral("FC"));
+        gr.SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
+    };
+    g.InicializaTotales = [c] {
+        c->Totales().Inicializa();
+        c->mTasaIvaDefecto =
+            platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
+        c->mMesaCerrada = false;
+    };
+    g.LiberaTotales = [c] { c->LiberaTotales(); };
+
+    // The header boxes: Enter validates.
+    for (int i : w.txtfields().Indices())
+        if (QLineEdit* caja = w.txtfields()[i])
+            caja->installEventFilter(portador);
+
+    // The line grid and its floating editor.
+    editor->setFiltro([c, editor](int, int col, int& tecla) {
+        if (!c->PuedeEditar(col))
+            return false;
+        c->Cmn().TextPropiedades(editor, col);
+        FuncionesFormulario::FiltraTecla(editor, tecla);
+        return true;
+    });
+    QObject::connect(editor, &platform::ui::EditorCelda::abierto, portador, [c, editor](int, int col) {
+        c->Cmn().TextPropiedades(editor, col);
+        c->mCampoActual = editor;
+        c->mEdicionPendiente = true;
+        c->TotalizarRapido();
+    });
+    QObject::connect(editor, &platform::ui::EditorCelda::teclaAbajo, portador, [c, editor](int tecla, Qt::KeyboardModifiers) {
+        if (!FuncionesFormulario::EsTeclaAceptar(tecla))
+            return;
+        if (!c->CampoValida(editor))
+            return;  // the editor stays open over its cell with the typed text
+        editor->Confirma();
+        c->mEdicionPendiente = false;
+        c->EditKeyCode(13);
+    });
+    QObject::connect(vista, &platform::ui::VistaGrilla::teclaAbajo, portador, [c, editor, grilla](int tecla, Qt::KeyboardModifiers) {
+        c->MsflexKey(FuncionesFormulario::CodigoVB(tecla));
+        c->mCampoActual = editor;
+        c->Cmn().TextPropiedades(editor, grilla->Col());
+    });
+}
+
+}  // namespace account
