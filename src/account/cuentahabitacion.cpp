@@ -176,12 +176,23 @@ struct CuentaHabitacion::Campo {
 CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::ui::ConjuntoCampos& cajas,
                                    controlwindow::ControlHotel& estado)
     : grilla_(grilla), cajas_(cajas), estado_(estado), cmn_(std::make_unique<vouchers::ClsCmnCptes>()),
+      rs_(std::make_unique<adodb::Recordset>()),
       servicios_(ServiciosCuenta::PorDefecto())
 {
     mTasaIvaDefecto = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
 }
 
-CuentaHabitacion::~CuentaHabitacion() = default;
+CuentaHabitacion::~CuentaHabitacion()
+{
+    if (rs_->State() == adodb::adStateOpen)
+        gDB().CierraRecordset(*rs_);
+}
+
+void CuentaHabitacion::AbrirRecordset(const QString& tablaActiva)
+{
+    gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tablaActiva, *rs_, &gDB().gCnn, adodb::adOpenDynamic,
+                         adodb::adLockOptimistic, -1, true);
+}
 
 vouchers::clsTotales& CuentaHabitacion::Totales()
 {

@@ -38,6 +38,7 @@
 class QObject;
 
 namespace platform::ui { class ConjuntoCampos; }
+namespace adodb { class Recordset; }
 namespace controlwindow { class ControlHotel; }
 namespace vouchers {
 class ClsCmnCptes;
@@ -144,6 +145,11 @@ public:
     // then the voucher total shown.
     void TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio, QObject* editor);
 
+    // The account's updatable recordset on the first row of a table (one of
+    // the program's own table names).
+    void AbrirRecordset(const QString& tablaActiva);
+    adodb::Recordset& Recordset() { return *rs_; }
+
     // --- grid keys and the cell editor ------------------------------------------
     // Delete, End and Insert on the line grid (VB key codes).
     void MsflexKey(int keyCode);
@@ -190,6 +196,7 @@ private:
     controlwindow::ControlHotel& estado_;
     std::unique_ptr<vouchers::ClsCmnCptes> cmn_;
     std::unique_ptr<vouchers::clsTotales> totales_;
+    std::unique_ptr<adodb::Recordset> rs_;
     EnlacesCuenta enlaces_;
     ServiciosCuenta servicios_;
     QString mensaje_;

@@ -11,7 +11,15 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 
+#include "platform/ui/barraherramientas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/grilla.h"
+#include "startup/contexto.h"
+
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,11 +33,17 @@ namespace {
 
 using platform::ui::FuncionesFormulario;
 
-// Holds the account for the window's lifetime and handles the header boxes'
-// keys: Enter validates the box and, when accepted, moves the focus on.
+// Holds the account for the window's lifetime and handles the header
+// boxes: Enter validates the box and, when accepted, moves the focus on;
+// typed characters go through the key filter (the observations box takes
+// any); the right button opens the box's lookup; leaving the operating
+// date validates it.
 class PortadorCuenta : public QObject {
 public:
-    explicit PortadorCuenta(QObject* padre) : QObject(padre) { setObjectName(QStringLiteral("CuentaHabitacion")); }
+    PortadorCuenta(controlwindow::FrmCrtolHotel* ventana) : QObject(ventana), ventana_(ventana)
+    {
+        setObjectName(QStringLiteral("CuentaHabitacion"));
+    }
     std::unique_ptr<CuentaHabitacion> cuenta;
 
 protected:
@@ -38,18 +52,72 @@ protected:
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         if (!caja || !cuenta)
             return false;
-        if (evento->type() == QEvent::FocusIn) {
+        auto& ganchos = ventana_->Ganchos();
+        switch (evento->type()) {
+        case QEvent::FocusIn: {
             cuenta->mCampoActual = caja;
-        } else if (evento->type() == QEvent::KeyPress) {
-            int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (auto* barra = ventana_->UtilBel1())
+                barra->SetHabilitado(QStringLiteral("CONSULTAR"), !platform::ui::Tag(caja).trimmed().isEmpty());
+            const auto& c = startup::ctx();
+            caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
+                                    .arg(platform::ui::ColorVB(c.gColorFondo).name(), platform::ui::ColorVB(c.gColorLetra).name()));
+            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+            if (ganchos.Botonera)
+                ganchos.Botonera(false);
+            break;
+        }
+        case QEvent::FocusOut: {
+            caja->setStyleSheet(QString());
+            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+            if (validando_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+                break;
+            if (platform::ui::DataField(caja).trimmed().compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive) == 0
+                && startup::ctx().gValidarAlSalir) {
+                validando_ = true;
+                if (!cuenta->CampoValida(caja))
+                    ventana_->SeleccionaPestana(controlwindow::TabCuadro);
+                validando_ = false;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            int tecla = k->key();
             if (FuncionesFormulario::EsTeclaAceptar(tecla)) {
+                validando_ = true;
                 if (cuenta->CampoValida(caja))
                     FuncionesFormulario::MueveFoco(tecla, caja);
+                validando_ = false;
                 return true;
             }
+            const QString t = k->text();
+            if (t.size() != 1 || t.at(0).unicode() < 32
+                || platform::ui::DataField(caja).trimmed().left(3).compare(QLatin1String("OBS"), Qt::CaseInsensitive) == 0)
+                break;
+            int ascii = t.at(0).unicode();
+            FuncionesFormulario::FiltraTecla(caja, ascii);
+            if (ascii == t.at(0).unicode())
+                break;
+            if (ascii != 0)
+                caja->insert(QString(QChar(ascii)));
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            cuenta->mCampoActual = caja;
+            if (static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton && ganchos.cmdConsultar) {
+                ganchos.cmdConsultar();
+                return true;
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    controlwindow::FrmCrtolHotel* ventana_;
+    bool validando_ = false;
 };
 
 }  // namespace
@@ -70,6 +138,7 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     auto* portador = new PortadorCuenta(&w);
     portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.txtfields(), w.Estado());
     CuentaHabitacion* c = portador->cuenta.get();
+    c->AbrirRecordset(QStringLiteral("V_MV_COMANDA"));
     controlwindow::FrmCrtolHotel* v = &w;
 
     auto& e = c->Enlaces();

@@ -82,6 +82,31 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     w.hide();
 }
 
+// Enter on a header box validates it: an accepted operating date reloads
+// the board and opens the account tab; a refused one leaves it closed.
+TEST_P(CuentaEnVentana, HeaderBoxesValidateOnEnter)
+{
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    w.show();
+    QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
+    ASSERT_NE(fecha, nullptr);
+    fecha->setText("16/03/2026");
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_EQ(llamadas.filter("CmdSearch_Click").size(), 1);
+    EXPECT_TRUE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(w.findChild<QLabel*>("LblFhOperativa")->text(), "16/03/2026");
+    fecha->setText("99/99/2026");
+    op.Responde(platform::ui::vbOK, "La Fecha Ingresada no es válida!!!");
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(llamadas.filter("CmdSearch_Click").size(), 1);
+    // The date box takes digits and "/" only ("-" becomes "/").
+    fecha->clear();
+    QTest::keyClicks(fecha, "1x6-03");
+    EXPECT_EQ(fecha->text(), "16/03");
+    w.hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CuentaEnVentana, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
