@@ -135,6 +135,7 @@ public:
     // control, and refuses through Rechaza.
     using CasoCampo = std::function<void(const QString& valor, QObject* texto)>;
     void RegistraCaso(const QString& campo, CasoCampo caso);
+    bool TieneCaso(const QString& campo) const { return casos_.contains(campo.toUpper()); }
     // Refuses the field being validated with a message for the operator.
     void Rechaza(const QString& mensaje);
 

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -191,6 +192,13 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->mMesaCerrada = false;
     };
     g.LiberaTotales = [c] { c->LiberaTotales(); };
+
+    // Line entry opens with the account of a room; until the room field
+    // plugs in its case, the account tab opens for lines at once.
+    QObject::connect(w.SSTab1(), &QTabWidget::currentChanged, portador, [c, v](int tab) {
+        if (tab == controlwindow::TabHabitacion && !c->TieneCaso(QStringLiteral("MESA")))
+            v->DetalleOn(true);
+    });
 
     // The header boxes: Enter validates.
     for (int i : w.txtfields().Indices())
