@@ -8,6 +8,7 @@
 #include "lookup/buscaarticulo.h"
 #include "lookup/buscaregistro.h"
 #include "lookup/clscons3.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/campos.h"
@@ -107,7 +108,7 @@ ServiciosCuenta ServiciosCuenta::PorDefecto()
         gDB().CierraRecordset(rs);
         return t.trimmed().isEmpty() ? QStringLiteral("BA") : t;
     };
-    s.ValidaFechaOperativa = [](const QDateTime&) { return true; };
+    s.ValidaFechaOperativa = [](const QDateTime& fecha) { return ast::Numeracion().ValidaFechaOperativa(fecha); };
     s.UnidadArticulo = [](const QString& articulo) {
         DB_Dll& db = gDB();
         adodb::Recordset rs;
@@ -205,7 +206,7 @@ void CuentaHabitacion::LiberaTotales() { totales_.reset(); }
 
 QString CuentaHabitacion::LetraTrabajo() const
 {
-    return estado_.mCondIva.trimmed() == QLatin1String("1") ? QStringLiteral("B") : QStringLiteral("C");
+    return ast::ObtieneLetraComprobante(estado_.mCondIva, QStringLiteral("3"));
 }
 
 void CuentaHabitacion::RegistraCaso(const QString& campo, CasoCampo caso) { casos_[campo.toUpper()] = std::move(caso); }

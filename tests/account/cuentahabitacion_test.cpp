@@ -317,6 +317,7 @@ TEST_P(Cuenta, OperatingDate)
     } casos[] = {
         {"", "Debe informar la fecha!!!"},
         {"31/02/2026", "La Fecha Ingresada no es válida!!!"},
+        {"15/03/2029", "La Fecha Ingresada no esta dentro del Rango Posible"},
         {"20/03/2026", "La fecha operativa ingresada se encuentra cerrada!!!"},
     };
     Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-03-20 00:00:00', 1, "
