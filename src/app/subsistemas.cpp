@@ -1,5 +1,6 @@
 #include "app/subsistemas.h"
 
+#include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
@@ -46,4 +47,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     rooms::InstalaCuadro(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
+    account::InstalaCuenta(ventana);
 }
