@@ -1,5 +1,6 @@
 #include "stock/cantidades.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace stock {
@@ -32,7 +33,7 @@ QString TextoCantidad(double cantidad)
 {
     if (cantidad == 0)
         return QStringLiteral("0");
-    return QString::number(cantidad, 'g', 15);
+    return QString::number(cantidad, 'g', QLocale::FloatingPointShortest);
 }
 
 }  // namespace stock
