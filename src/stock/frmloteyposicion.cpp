@@ -78,25 +78,9 @@ void FrmLoteyPosicion::Toolbar1_ButtonClick(int indice)
 
 void FrmLoteyPosicion::TxtEdit_KeyDown(int key)
 {
-    Grilla& g = logica_.grilla;
-    const int codigo = FuncionesFormulario::CodigoVB(key);
-    const int fila = editor_->FilaEditada(), col = editor_->ColumnaEditada();
-    if (FuncionesFormulario::EsTeclaAceptar(key)) {
-        if (!logica_.CampoValida(editor_->text(), logica_.CampoDeColumna(col), fila))
-            return;
-        editor_->Confirma();
-        if (fila < g.Rows() - 1)
-            g.MueveA(fila + 1, col);
-        else
-            cmdAceptar_->setFocus();
-        return;
-    }
-    if (codigo == vbKeyUp || codigo == vbKeyDown) {
-        editor_->Confirma();
-        const int destino = codigo == vbKeyUp ? fila - 1 : fila + 1;
-        if (destino >= g.FixedRows() && destino < g.Rows())
-            g.MueveA(destino, col);
-    }
+    TeclaEditor(editor_, logica_.grilla, key, cmdAceptar_, [this](const QString& texto, int fila, int columna) {
+        return logica_.CampoValida(texto, logica_.CampoDeColumna(columna), fila);
+    });
 }
 
 }  // namespace stock

@@ -71,22 +71,26 @@ void LoteyPosicion::CargaFilas(bool conLote)
         + deposito + QStringLiteral(" and ac_saldoslayout.idarticulo=") + articulo
         + QStringLiteral(" and ac_saldoslayout.saldo > 0 order by ac_saldoslayout.nrolote,ma_posiciones.ordeningreso,"
                          "ac_saldoslayout.idposicion  ");
+    // The balances are kept in their stored unit; the dialog shows them in
+    // the line's unit when the article relates the two.
     Stock st(db_);
+    auto enUnidadLinea = [&](const adodb::Recordset& fila, const QString& columna) {
+        double disponible = LeeCantidad(fila.Text(columna));
+        QString guardada = fila.Text(QStringLiteral("IdUnidadBase")).trimmed();
+        const QString linea = IUNIDAD.trimmed();
+        if (!linea.isEmpty() && !guardada.isEmpty() && guardada.compare(linea, Qt::CaseInsensitive) != 0) {
+            QString op, base = guardada;
+            double c = 0;
+            bool sinBase = false;
+            if (st.IdArticuloTieneEquivalencias(Articulo, linea, op, base, c, sinBase) && c != 0)
+                disponible = st.CantidadEnUnidad(Articulo, base, disponible, linea);
+        }
+        return disponible;
+    };
     adodb::Recordset rs;
     if (detalle::Abre(db_, sql, rs)) {
         for (; !rs.EOF(); rs.MoveNext()) {
-            // The balance is kept in its stored unit; the dialog shows it in
-            // the line's unit when the article relates the two.
-            double disponible = LeeCantidad(rs.Text(QStringLiteral("disponible")));
-            QString guardada = rs.Text(QStringLiteral("IdUnidadBase")).trimmed();
-            if (!IUNIDAD.trimmed().isEmpty() && !guardada.isEmpty()
-                && guardada.compare(IUNIDAD.trimmed(), Qt::CaseInsensitive) != 0) {
-                QString op, base = guardada;
-                double c = 0;
-                bool sinBase = false;
-                if (st.IdArticuloTieneEquivalencias(Articulo, IUNIDAD.trimmed(), op, base, c, sinBase) && c != 0)
-                    disponible = st.CantidadEnUnidad(Articulo, base, disponible, IUNIDAD.trimmed());
-            }
+            const double disponible = enUnidadLinea(rs, QStringLiteral("disponible"));
             grilla.AddItem(detalle::Texto(rs, QStringLiteral("IdPosicion")) + QLatin1Char('\t')
                            + (conLote ? detalle::Texto(rs, QStringLiteral("NroLote")) : QString()) + QLatin1Char('\t')
                            + IUNIDAD + QLatin1Char('\t') + TextoCantidad(disponible) + QLatin1Char('\t')
@@ -95,13 +99,13 @@ void LoteyPosicion::CargaFilas(bool conLote)
         db_.CierraRecordset(rs);
     }
     HayFilaDeposito = false;
-    if (detalle::Abre(db_, QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO=")
+    if (detalle::Abre(db_, QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO, IDUNIDADBASE FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO=")
                                + deposito + QStringLiteral(" AND IDARTICULO=") + articulo
                                + QStringLiteral(" and idposicion is null"),
                            rs)) {
         if (detalle::HayFila(rs)) {
             grilla.AddItem(QStringLiteral("DEPOSITO ") + Deposito + QStringLiteral("\t\t\t")
-                           + TextoCantidad(LeeCantidad(rs.Text(QStringLiteral("SALDO")))) + QStringLiteral("\t0"));
+                           + TextoCantidad(enUnidadLinea(rs, QStringLiteral("SALDO"))) + QStringLiteral("\t0"));
             HayFilaDeposito = true;
         }
         db_.CierraRecordset(rs);

@@ -1,5 +1,6 @@
 #include "stock/ventanastock.h"
 
+#include "platform/ui/funcionesformulario.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/vistagrilla.h"
 
@@ -52,6 +53,30 @@ PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const 
     p.cancelar->setAutoDefault(false);
     p.cancelar->setGeometry(px(3720), px(3720), px(1695), px(255));
     return p;
+}
+
+void TeclaEditor(platform::ui::EditorCelda* editor, platform::ui::Grilla& g, int key, QPushButton* aceptar,
+                 const std::function<bool(const QString& texto, int fila, int columna)>& valida)
+{
+    using platform::ui::FuncionesFormulario;
+    const int codigo = FuncionesFormulario::CodigoVB(key);
+    const int fila = editor->FilaEditada(), col = editor->ColumnaEditada();
+    if (FuncionesFormulario::EsTeclaAceptar(key)) {
+        if (!valida(editor->text(), fila, col))
+            return;
+        editor->Confirma();
+        if (fila < g.Rows() - 1)
+            g.MueveA(fila + 1, col);
+        else
+            aceptar->setFocus();
+        return;
+    }
+    if (codigo == platform::ui::vbKeyUp || codigo == platform::ui::vbKeyDown) {
+        editor->Confirma();
+        const int destino = codigo == platform::ui::vbKeyUp ? fila - 1 : fila + 1;
+        if (destino >= g.FixedRows() && destino < g.Rows())
+            g.MueveA(destino, col);
+    }
 }
 
 }  // namespace stock

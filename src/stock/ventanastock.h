@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QDialog;
 class QLabel;
@@ -28,5 +29,11 @@ struct PiezasVentana {
 // (and texts), in order.
 PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const QStringList& tips,
                           const QString& textoAceptar);
+
+// A key pressed in the cell editor: Enter checks the text with `valida`
+// (text, row, column) and, when it passes, writes it and moves down (to
+// `aceptar` from the last row); Up and Down write the text and move.
+void TeclaEditor(platform::ui::EditorCelda* editor, platform::ui::Grilla& g, int key, QPushButton* aceptar,
+                 const std::function<bool(const QString& texto, int fila, int columna)>& valida);
 
 }  // namespace stock
