@@ -96,12 +96,8 @@ std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const Q
     QStringList buscados;
     for (const QString& t : tablas)
         buscados << t.trimmed();
-    const long n = archivo.CantidadRegistros();
-    for (long i = 1; i <= n; ++i) {
-        const auto bytes = archivo.LeeBytes(i);
-        if (!bytes)
-            break;
-        const QStringList campos = formato.Separa(*bytes);
+    for (const QByteArray& registro : archivo.LeeTodos()) {
+        const QStringList campos = formato.Separa(registro);
         if (!buscados.contains(Limpia(campos.value(1)), Qt::CaseInsensitive))
             continue;
         MascaraConsulta m;

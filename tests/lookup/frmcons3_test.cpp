@@ -495,6 +495,30 @@ TEST_P(VentanaCons3, AltaRapidaDeArticulo)
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "NUEVO1");
 }
 
+// The next window takes the search boxes of the closed one: they answer to
+// the new window only, empty and with the new window's columns.
+TEST_P(VentanaCons3, CajasDeLaConsultaAnteriorSirvenALaSiguiente)
+{
+    EnVentana([&](Lib_FrmCons3* w) {
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("rec"));
+        EXPECT_EQ(w->FilaSeleccionada(), 2);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        ASSERT_EQ(w->CantidadCajas(), 2);
+        EXPECT_EQ(w->CmbSearch(0)->text(), "");
+        EXPECT_FALSE(w->CmbSearch(0)->isUndoAvailable());
+        EXPECT_EQ(w->CmbSearch(0)->objectName(), "CmbSearch_0");
+        EXPECT_EQ(w->CmbSearch(1)->property("DataField").toString().toUpper(), "IDVENDEDOR");
+        EXPECT_EQ(w->FilaSeleccionada(), -1);
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("luc"));
+        EXPECT_EQ(w->FilaSeleccionada(), 0);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+}
+
 TEST(NivelStock, Casos)
 {
     const struct {

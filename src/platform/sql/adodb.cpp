@@ -805,6 +805,14 @@ bool ConnectionImpl::stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long*
 {
     int rc = SQLITE_OK;
     {
+        // The texts bound stay here until the statement is reset, so SQLite
+        // need not copy them.
+        std::vector<QByteArray> held;
+        held.reserve(static_cast<size_t>(binds.size()));
+        auto bindText = [&](int index, QByteArray t) {
+            held.push_back(std::move(t));
+            sqlite3_bind_text(st, index, held.back().constData(), static_cast<int>(held.back().size()), SQLITE_STATIC);
+        };
         for (int b = 0; b < binds.size(); ++b) {
             const QVariant& v = binds[b];
             if (v.isNull()) {
@@ -819,25 +827,22 @@ bool ConnectionImpl::stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long*
             case QMetaType::Double: case QMetaType::Float:
                 sqlite3_bind_double(st, b + 1, v.toDouble());
                 break;
-            case QMetaType::QDateTime: {
-                const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-                sqlite3_bind_text(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            case QMetaType::QDateTime:
+                bindText(b + 1, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
                 break;
-            }
-            case QMetaType::QDate: {
-                const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-                sqlite3_bind_text(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            case QMetaType::QDate:
+                bindText(b + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
                 break;
-            }
             case QMetaType::QByteArray: {
                 const QByteArray t = v.toByteArray();
                 sqlite3_bind_blob(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 break;
             }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            }
+            case QMetaType::QString:
+                bindText(b + 1, static_cast<const QString*>(v.constData())->toUtf8());
+                break;
+            default:
+                bindText(b + 1, v.toString().toUtf8());
             }
         }
         const int ncol = sqlite3_column_count(st);
