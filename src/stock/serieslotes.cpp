@@ -1,6 +1,7 @@
 #include "stock/serieslotes.h"
 
 #include "platform/ui/grilla.h"
+#include "vouchers/columnas.h"
 
 #include <QSet>
 
@@ -142,10 +143,11 @@ void SeriesLotes::CuentaLotesEnGrilla(const platform::ui::Grilla& Grilla, const 
         salida += celda;
     };
     for (int fila = 1; fila < Grilla.Rows(); ++fila) {
-        if (Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
+        using namespace vouchers;
+        if (Grilla.TextMatrix(fila, ColArt::Codigo).compare(Articulo, Qt::CaseInsensitive) != 0)
             continue;
-        agrega(LotesEnGrid, Grilla.TextMatrix(fila, 21));
-        agrega(CantidadesEnGrid, Grilla.TextMatrix(fila, 22));
+        agrega(LotesEnGrid, Grilla.TextMatrix(fila, ColArt::AuxNroLote));
+        agrega(CantidadesEnGrid, Grilla.TextMatrix(fila, ColArt::AuxNroSerie));
     }
 }
 

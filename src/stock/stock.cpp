@@ -1,11 +1,14 @@
 #include "stock/stock.h"
 
 #include "database/db_dll.h"
+#include "numbering/comun.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "startup/contexto.h"
 #include "stock/cantidades.h"
 #include "stock/comun.h"
+#include "vouchers/columnas.h"
 
 using platform::lib::FuncionesGenerales;
 using platform::lib::Importe;
@@ -39,12 +42,6 @@ bool MismaUnidad(const QString& a, const QString& b)
 
 Stock::Stock() : db_(gDB()) {}
 Stock::Stock(DB_Dll& db) : db_(db) {}
-
-Stock::NumeroTalonario& Stock::Numerador()
-{
-    static NumeroTalonario numerador;
-    return numerador;
-}
 
 // --- units and equivalences -------------------------------------------------
 
@@ -130,22 +127,23 @@ Importe Stock::AplicaCoeficienteEquivalencia(Importe Cantidad, const QString& Op
 
 void Stock::CalculaCantidadesUnidadesReferencia(platform::ui::Grilla& Grilla)
 {
+    using namespace vouchers;
     const int fila = Grilla.Row();
     const auto& c = startup::ctx();
     auto calcula = [&](int columna, const QString& unidad) {
-        if (MismaUnidad(Grilla.TextMatrix(fila, 9), unidad)) {
-            Grilla.SetTextMatrix(fila, columna, Grilla.TextMatrix(fila, 10));
+        if (MismaUnidad(Grilla.TextMatrix(fila, ColArt::UDEquiv), unidad)) {
+            Grilla.SetTextMatrix(fila, columna, Grilla.TextMatrix(fila, ColArt::CantEquiv));
             return;
         }
-        QString base = Grilla.TextMatrix(fila, 5).trimmed();
-        const double cantidad = LeeCantidad(Grilla.TextMatrix(fila, 7));
-        Grilla.SetTextMatrix(fila, columna,
-                             TextoCantidad(CantidadEnUnidad(Grilla.TextMatrix(fila, 0), base, cantidad, unidad)));
+        QString base = Grilla.TextMatrix(fila, ColArt::UD).trimmed();
+        const double cantidad = LeeCantidad(Grilla.TextMatrix(fila, ColArt::Cantidad));
+        Grilla.SetTextMatrix(fila, columna, TextoCantidad(CantidadEnUnidad(Grilla.TextMatrix(fila, ColArt::Codigo),
+                                                                           base, cantidad, unidad)));
     };
-    if (Grilla.TextMatrix(fila, 94) != QLatin1String("-1"))
-        calcula(63, c.gUnidadMedidaBL.trimmed());
-    calcula(62, c.gUnidadMedidaM3.trimmed());
-    calcula(64, c.gUnidadMedidaKG.trimmed());
+    if (Grilla.TextMatrix(fila, ColArt::PideEquivalencia) != QLatin1String("-1"))
+        calcula(ColArt::CantidadBultos, c.gUnidadMedidaBL.trimmed());
+    calcula(ColArt::CantidadM3, c.gUnidadMedidaM3.trimmed());
+    calcula(ColArt::CantidadKG, c.gUnidadMedidaKG.trimmed());
 }
 
 // --- stock on hand ------------------------------------------------------------
@@ -178,47 +176,21 @@ void Stock::ControlStock(const QString& IdDeposito, const QString& IdArticulo, c
 
 // --- stock vouchers -----------------------------------------------------------
 
-bool Stock::BloqueaSerie(const QString& clave)
-{
-    adodb::Connection& cn = db_.gCnn;
-    if (cn.State() != adodb::adStateOpen || cn.TransactionLevel() <= 0)
-        return false;
-    const QString lit = Lit(clave.left(100));
-    const QString actualiza = QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ") + lit;
-    // The first writer of a series creates its row; a writer that meets a
-    // row created meanwhile by another station finds it on the next round
-    // and waits there for that station's commit.
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-        long filas = 0;
-        if (!cn.Execute(actualiza, &filas).ok())
-            return false;
-        if (filas > 0)
-            return true;
-        if (cn.Execute(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES (") + lit
-                       + QStringLiteral(", 1)"))
-                .ok())
-            return true;
-        const bool duplicado = cn.errors().Count() > 0
-            && cn.errors().Item(cn.errors().Count() - 1).NativeError == adodb::nativeDuplicateKey;
-        cn.errors().Clear();
-        if (!duplicado)
-            return false;
-    }
-    return false;
-}
-
 QString Stock::AsignarNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Letra)
 {
-    if (db_.gCnn.TransactionLevel() > 0) {
-        QString tipo = detalle::Cfg(db_, QStringLiteral("NUM_") + TC.trimmed()).trimmed();
-        if (tipo.isEmpty())
-            tipo = TC.trimmed();
-        if (!BloqueaSerie(QStringLiteral("CPTE|") + tipo.toUpper()))
-            return QString();
-    }
-    QString numero;
-    if (const NumeroTalonario& f = Numerador())
-        numero = f(TC, Sucursal, Letra).trimmed();
+    // The series stays locked until the writer's transaction ends, so the
+    // number read here reaches no other station.
+    int talonarioPropio = 0;
+    ast::Numeracion numeracion(db_, &db_ == &gDB() ? ast::gTalonario() : talonarioPropio);
+    if (db_.gCnn.TransactionLevel() > 0
+        && !ast::detalle::BloqueaSerie(db_, QStringLiteral("CPTE|")
+                                               + numeracion.ObtieneTCNumeracion(TC).trimmed().toUpper()))
+        return QString();
+    QString tc = TC, sucursal = Sucursal, numero, letra = Letra;
+    bool modifica = false;
+    numeracion.Obtener_Nro_Comprobante(tc, sucursal, numero, letra, modifica, true, QString(),
+                                       startup::ctx().gUNegocio);
+    numero = numero.trimmed();
     adodb::Recordset rs;
     if (!numero.isEmpty()) {
         if (!Abre(db_, QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_STOCK WHERE TC = ") + Lit(TC)

@@ -23,9 +23,10 @@
 // numbering series of the type (a row of AUX_BLOQUEOS_NUMERACION, the same
 // series key the receipt books use), so a second station waits there until
 // the first commits and then finds that number used. Outside a transaction
-// it only proposes a number. The receipt book's own proposal comes through
-// Stock::Numerador() when the program installs one; without it the number
-// follows the highest stored stock voucher of the branch and letter.
+// it only proposes a number. The number is the receipt book's next one
+// (ast::Numeracion, which also steps past stored stock vouchers); when that
+// one is taken or there is none, the one after the highest stored stock
+// voucher of the branch and letter.
 //
 // Zero coefficients are never divided by: a conversion whose equivalence
 // has coefficient 0 is treated as having no equivalence.
@@ -35,7 +36,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 class DB_Dll;
 namespace platform::ui { class Grilla; }
@@ -103,13 +103,8 @@ public:
     bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, QList<RegistroInsumo>& ListaLotes,
                             double Cantidad);
 
-    // The receipt book's next number of a stock type (8 digits), installed
-    // by the program; "" or no function: no proposal.
-    using NumeroTalonario = std::function<QString(const QString& TC, const QString& Sucursal, const QString& Letra)>;
-    static NumeroTalonario& Numerador();
 
 private:
-    bool BloqueaSerie(const QString& clave);
     DB_Dll& db_;
 };
 

@@ -227,38 +227,34 @@ TEST_P(StockTest, ReparteEnLotes)
     EXPECT_EQ(l[0].Codigo, "sin tocar");
 }
 
-// Stock-voucher numbers: the receipt book's proposal when free, else after
-// the highest stored voucher of the branch and letter.
+// Stock-voucher numbers: the receipt book's next number when it is free,
+// else the one after the highest stored voucher of the branch and letter.
 TEST_P(StockTest, NumeroDeComprobanteDeStock)
 {
     struct Caso {
         const char* nombre;
+        const char* tc;
+        int ultimoDelLibro;
         std::vector<const char*> guardados;
-        const char* propuesta;   // nullptr: no receipt book installed
         const char* esperado;
     };
     const Caso casos[] = {
-        {"sin nada", {}, nullptr, "000100000001X"},
-        {"propuesta libre", {"000100000041X"}, "00000007", "000100000007X"},
-        {"propuesta usada", {"000100000041X", "000100000007X"}, "00000007", "000100000042X"},
-        {"propuesta usada sin otros de la sucursal", {"000200000007X", "000100000009R"}, nullptr, "000100000001X"},
-        {"otra letra y sucursal no cuentan", {"000100000050R", "000200000060X", "000100000003X"}, nullptr,
-         "000100000004X"},
+        {"sin nada", "AJN", 0, {}, "000100000001X"},
+        {"libro adelantado", "AJN", 7, {"000100000041X"}, "000100000007X"},
+        {"numero del libro usado", "AJN", 7, {"000100000041X", "000100000007X"}, "000100000042X"},
+        {"otra letra y sucursal no cuentan", "AJN", 0,
+         {"000100000050R", "000200000060X", "000100000001X", "000100000003X"}, "000100000004X"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         Ejecuta("DELETE FROM V_MV_STOCK");
+        Ejecuta(QString("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = %1 WHERE CODIGO = '%2'").arg(c.ultimoDelLibro).arg(c.tc));
         for (const char* id : c.guardados)
-            Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('AJN', '%1', 0)").arg(id));
-        if (c.propuesta)
-            stock::Stock::Numerador() = [p = QString(c.propuesta)](const QString&, const QString&, const QString&) {
-                return p;
-            };
-        else
-            stock::Stock::Numerador() = nullptr;
-        EXPECT_EQ(stock::Stock().AsignarNumeroComprobante("AJN", "0001", "X").toStdString(), c.esperado);
+            Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('%1', '%2', 0)")
+                        .arg(c.tc, id));
+        EXPECT_EQ(stock::Stock().AsignarNumeroComprobante(c.tc, "0001", "X").toStdString(), c.esperado);
     }
-    stock::Stock::Numerador() = nullptr;
+    EXPECT_EQ(op.Pendientes(), 0);
 }
 
 struct Estacion {
