@@ -62,6 +62,15 @@ Error makeError(long number, long native, const QString& state, const QString& d
     return e;
 }
 
+// A statement sent for a transaction that a lost connection has ended.
+Error lostTransactionError()
+{
+    return makeError(adErrCommandText, nativeLostTransaction, QStringLiteral("25000"),
+                     QStringLiteral("The current transaction cannot be committed and cannot support operations that "
+                                    "write to the log file. Roll back the transaction. (the transaction ended when the "
+                                    "connection to the database server was lost; nothing of it was written)"));
+}
+
 Error lostConnectionError()
 {
     return makeError(adErrUnspecified, nativeLostConnection, QStringLiteral("08S01"),
@@ -311,6 +320,13 @@ public:
     sqlite3* lite = nullptr;
     std::unique_ptr<tsql::Translator> translator;
     int tranLevel = 0;
+    // The connection died inside a transaction (deadInTran); once it is
+    // closed and opened again, the server has dropped that transaction
+    // (tranLost): until the caller ends it (ROLLBACK, or a COMMIT that then
+    // fails) its statements fail instead of running one by one on the new
+    // session. tranLevel keeps the caller's count meanwhile.
+    bool deadInTran = false;
+    bool tranLost = false;
     long appliedTimeout = -1;
     // SQLite: column -> (table -> text-typed), for + on texts.
     QHash<QString, QHash<QString, bool>> textColumns;
@@ -351,7 +367,11 @@ public:
         QSqlDatabase::removeDatabase(name);
         lite = nullptr;
         engine = Engine::None;
-        tranLevel = 0;
+        if (deadInTran)
+            tranLost = true;
+        deadInTran = false;
+        if (!tranLost)
+            tranLevel = 0;
         appliedTimeout = -1;
         translator.reset();
         textColumns.clear();
@@ -372,6 +392,17 @@ public:
     bool stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool runQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool applyTimeout(Error* err);
+    // After a failed step: a lost connection inside a transaction ends it
+    // for the caller too (see tranLost).
+    void connectionLostIn(const Error& err)
+    {
+        if (err.NativeError != nativeLostConnection)
+            return;
+        if (tranLevel > 0 && engine != Engine::SqlServer)
+            deadInTran = true;
+        else
+            tranLevel = 0;
+    }
     bool transaction(tsql::Statement::Kind kind, Error* err);
     void schemaChanged(const QString& table);
     void refreshSqliteFixups(const QString& table);
@@ -968,11 +999,14 @@ bool ConnectionImpl::runSql(const QString& sql, bool wantRows, RowSet* rs, long*
     RowSet* target = wantRows ? (rs ? rs : &local) : nullptr;
     if (engine == Engine::SQLite)
         return runSqlite(sql, target, affected, err, binds);
-    const bool savepoint = engine == Engine::PostgreSQL && tranLevel > 0;
+    const bool savepoint = engine == Engine::PostgreSQL && tranLevel > 0 && !tranLost;
     if (savepoint) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SAVEPOINT tsql_statement"))) {
             *err = mapPg(q.lastError());
+            // No SQL state: the session is gone.
+            if (q.lastError().nativeErrorCode().isEmpty())
+                *err = lostConnectionError();
             return false;
         }
     }
@@ -1009,6 +1043,29 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
         }
         return runQt(sql, nullptr, nullptr, err, {});
     };
+    if (tranLost) {
+        switch (kind) {
+        case tsql::Statement::Begin:
+            ++tranLevel;
+            return true;
+        case tsql::Statement::Commit:
+            if (tranLevel > 1) {
+                --tranLevel;
+                return true;
+            }
+            tranLost = false;
+            tranLevel = 0;
+            *err = lostTransactionError();
+            return false;
+        case tsql::Statement::Rollback:
+            // The server already dropped it: nothing left to undo.
+            tranLost = false;
+            tranLevel = 0;
+            return true;
+        default:
+            break;
+        }
+    }
     switch (kind) {
     case tsql::Statement::Begin:
         if (tranLevel == 0) {
@@ -1036,7 +1093,13 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             return false;
         }
         if (tranLevel == 1 && !exec(engine == Engine::SqlServer ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("COMMIT"))) {
+            // A failed COMMIT ends the transaction with nothing written; an
+            // engine that keeps it open (SQLite) has it rolled back here, so
+            // that no half-done row stays visible and no lock stays held.
             tranLevel = 0;
+            deadInTran = false;
+            if (engine == Engine::SQLite && !sqlite3_get_autocommit(lite))
+                sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
         --tranLevel;
@@ -1048,6 +1111,7 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             return false;
         }
         tranLevel = 0;
+        deadInTran = false;
         return exec(engine == Engine::SqlServer ? QStringLiteral("ROLLBACK TRANSACTION") : QStringLiteral("ROLLBACK"));
     default:
         return true;
@@ -1078,6 +1142,10 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
             break;
         }
         case tsql::Statement::Sql: {
+            if (tranLost) {
+                *err = lostTransactionError();
+                return false;
+            }
             QString sql = st.sql;
             if (st.usesTrancount)
                 sql.replace(tsql::TrancountMark, QString::number(tranLevel));
@@ -1118,8 +1186,7 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
     if (!tr->ok())
         return fail(makeError(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
     if (!runList(tr->statements, rs, affected, &err)) {
-        if (err.NativeError == nativeLostConnection)
-            tranLevel = 0;
+        connectionLostIn(err);
         // Some SQLite failures (disk full, I/O) end the whole transaction.
         if (engine == Engine::SQLite && tranLevel > 0 && sqlite3_get_autocommit(lite))
             tranLevel = 0;
@@ -1611,8 +1678,18 @@ Status Recordset::Update()
     }
     Error err;
     long affected = 0;
-    if (!c->applyTimeout(&err) || !c->runSql(sql, false, nullptr, &affected, &err, binds))
+    if (c->tranLost)
+        return c->fail(lostTransactionError());
+    if (!c->applyTimeout(&err) || !c->runSql(sql, false, nullptr, &affected, &err, binds)) {
+        c->connectionLostIn(err);
         return c->fail(err);
+    }
+    if (impl_->editMode == 1 && affected == 0) {
+        // Another station changed or deleted the row since it was read.
+        return c->fail(makeError(adErrRowNotLocated, 0, QString(),
+                                 QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                "changed since it was last read.")));
+    }
     if (impl_->editMode == 2) {
         for (size_t i = 0; i < impl_->fields.size(); ++i) {
             const auto* m = metaOf(impl_->fields[i].Name);
