@@ -538,6 +538,17 @@ bool ConnectionImpl::setupPg(Error* err)
     if (!zone.isEmpty() && !zone.contains('\''))
         q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone)));
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Literals double their apostrophes and nothing else: that is safe only
+    // while backslashes in literals are plain characters, whatever the
+    // database or the role was set to.
+    if (!q.exec(QStringLiteral("SET standard_conforming_strings = on"))
+        || !q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next()
+        || q.value(0).toString() != QLatin1String("on")) {
+        *err = makeError(adErrUnspecified, 0, QStringLiteral("08004"),
+                         QStringLiteral("The server does not take literals in their standard form "
+                                        "(standard_conforming_strings cannot be set on)."));
+        return false;
+    }
     if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v1'")) && q.next())
         return true;
     static const char* const setup[] = {
