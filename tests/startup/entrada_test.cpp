@@ -138,6 +138,16 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
     EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
 }
 
+// The password may come in the environment instead of the command line;
+// the variable does not outlive the start.
+TEST_P(Entrada, ClaveDesdeElEntorno)
+{
+    qputenv(ModGlobal::VariableClave(), "secreta");
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(gDB().gUserPassWord, "secreta");
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClave()));
+}
+
 TEST_P(Entrada, AperturaNoAceptadaTerminaElPrograma)
 {
     entrada.AperturaCaja = [] { return false; };
