@@ -1,6 +1,7 @@
 #include "stationfiles/estaciondemo.h"
 
 #include "platform/lib/archivoregistros.h"
+#include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
 
 #include <QDir>
@@ -55,7 +56,8 @@ QByteArray Comandera(const QString& estacion, const QString& nombre, const char*
 }  // namespace
 
 bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
-    if (!QDir().mkpath(carpeta)) {
+    // A folder made here is private to its user, as the data folder is.
+    if (!QFileInfo(carpeta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(carpeta)) {
         if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
         return false;
     }

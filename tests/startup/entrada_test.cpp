@@ -148,6 +148,16 @@ TEST_P(Entrada, ClaveDesdeElEntorno)
     EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClave()));
 }
 
+// A data folder made open to others by hand is made private at start.
+TEST_P(Entrada, LaCarpetaDeDatosQuedaPrivada)
+{
+    const QString carpeta = platform::lib::Estacion::CarpetaDatos();
+    ASSERT_TRUE(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_P(Entrada, AperturaNoAceptadaTerminaElPrograma)
 {
     entrada.AperturaCaja = [] { return false; };
