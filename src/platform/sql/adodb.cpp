@@ -71,6 +71,15 @@ Error lostTransactionError()
                                     "connection to the database server was lost; nothing of it was written)"));
 }
 
+// How long a statement waits for another station's write lock on an SQLite
+// file: the command time-out, but never more than half a minute (nor for
+// ever at 0), since the wait holds the window's thread.
+int sqliteBusyMs(long timeoutSeconds)
+{
+    constexpr long kMaxSeconds = 30;
+    return static_cast<int>((timeoutSeconds > 0 && timeoutSeconds < kMaxSeconds ? timeoutSeconds : kMaxSeconds) * 1000);
+}
+
 Error lostConnectionError()
 {
     return makeError(adErrUnspecified, nativeLostConnection, QStringLiteral("08S01"),
@@ -485,10 +494,27 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
         return fail(adErrUnspecified, QStringLiteral("The SQLite driver gave no handle."));
     }
     sqlitefunctions::Register(lite);
-    sqlite3_busy_timeout(lite, owner_->CommandTimeout > 0 ? static_cast<int>(owner_->CommandTimeout * 1000) : INT_MAX);
+    sqlite3_busy_timeout(lite, sqliteBusyMs(owner_->CommandTimeout));
     appliedTimeout = owner_->CommandTimeout;
-    sqlite3_exec(lite, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
-                 nullptr);
+    // Stations share the file through WAL; where the file system cannot
+    // give it (a network share), sharing would corrupt the file.
+    QByteArray journal;
+    sqlite3_exec(
+        lite, "PRAGMA journal_mode=WAL",
+        [](void* out, int n, char** values, char**) {
+            if (n > 0 && values[0])
+                *static_cast<QByteArray*>(out) = QByteArray(values[0]).toLower();
+            return 0;
+        },
+        &journal, nullptr);
+    if (journal != "wal") {
+        close();
+        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("42000"),
+                              QStringLiteral("Cannot open database \"%1\": its journal cannot be set to WAL (%2); a "
+                                             "database on a network share needs PostgreSQL.")
+                                  .arg(file, QString::fromLatin1(journal))));
+    }
+    sqlite3_exec(lite, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     translator = std::make_unique<tsql::Translator>(
         tsql::Dialect::SQLite, [this](const QString& c, const QStringList& t) { return probeText(c, t); });
     return {};
@@ -624,7 +650,7 @@ bool ConnectionImpl::applyTimeout(Error* err)
         return true;
     appliedTimeout = owner_->CommandTimeout;
     if (engine == Engine::SQLite) {
-        sqlite3_busy_timeout(lite, appliedTimeout > 0 ? static_cast<int>(appliedTimeout * 1000) : INT_MAX);
+        sqlite3_busy_timeout(lite, sqliteBusyMs(appliedTimeout));
         return true;
     }
     if (engine == Engine::PostgreSQL) {
