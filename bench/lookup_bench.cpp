@@ -2,6 +2,7 @@
 // (query composed from the definitions file, columns, the first page of
 // rows) and narrowing it with F5, against the bare SELECT of the same rows
 // through the database platform. Prints the ratios at the end (target: 2).
+#include "apoyo_bench.h"
 #include "database/db_dll.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/frmcons3.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr int kArticulos = 100000;
 const QString kTexto = QStringLiteral("Articulo 05");
 
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The database with its articles, opened as the main database object, and
 // the definitions file of the article lookup.
 void Prepara()
@@ -40,21 +35,7 @@ void Prepara()
     if (hecho)
         return;
     hecho = true;
-    const QString archivo = Carpeta().filePath(QStringLiteral("lookup.sqlite"));
-    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
-    {
-        QFile vacio(archivo);
-        vacio.open(QIODevice::WriteOnly);
-    }
-    {
-        adodb::Connection cn;
-        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok())
-            std::fprintf(stderr, "schema not created\n");
-    }
-    gDB().OpenServerADODB(false, 3, texto, false, false);
-    if (!gDB().gOpenFlag)
-        std::fprintf(stderr, "database not opened\n");
+    bench::AbreBaseSQLite(QStringLiteral("lookup.sqlite"));
     for (int desde = 0; desde < kArticulos; desde += 1000) {
         QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
         for (int i = desde; i < desde + 1000; ++i)
@@ -70,7 +51,7 @@ void Prepara()
         }
     }
 
-    const QString ruta = Carpeta().filePath(QStringLiteral("consultas.qvx"));
+    const QString ruta = bench::Carpeta().filePath(QStringLiteral("consultas.qvx"));
     const platform::lib::FormatoRegistro f({100, 100, 500, 500}, true);
     platform::lib::ArchivoRegistros a(ruta, f.Largo());
     a.EscribeBytes(1, f.Arma({QStringLiteral("ARTICULOS"), QStringLiteral("V_MA_ARTICULOS"),
@@ -177,14 +158,6 @@ void BM_FiltraConsultaArticulos(benchmark::State& state)
 }
 BENCHMARK(BM_FiltraConsultaArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double Mejor(double (*f)())
-{
-    double m = 1e18;
-    for (int i = 0; i < 7; ++i)
-        m = std::min(m, f());
-    return m;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,10 +167,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = Mejor([] { return Desnudo(Compuesta()); });
-    const double abre = Mejor(AbreVentana);
-    const double selectF5 = Mejor([] { return Desnudo(Filtrada()); });
-    const double f5 = Mejor(FiltraVentana);
+    const double select = bench::Mejor([] { return Desnudo(Compuesta()); });
+    const double abre = bench::Mejor(AbreVentana);
+    const double selectF5 = bench::Mejor([] { return Desnudo(Filtrada()); });
+    const double f5 = bench::Mejor(FiltraVentana);
     std::printf("article lookup on %d articles: open %.2f ms vs bare select %.2f ms, ratio %.2f; "
                 "F5 %.2f ms vs bare select %.2f ms, ratio %.2f (target <= 2)\n",
                 kArticulos, abre, select, abre / select, f5, selectF5, f5 / selectF5);

@@ -16,8 +16,9 @@ namespace startup {
 
 namespace {
 
-// Stands for the control window until it is built: the main window
-// "Control de Habitaciones", whose closing ends the run.
+// The bare main window used when the caller gives no builder (the
+// program sets the control window of controlwindow/): its closing ends
+// the run.
 class VentanaControlProvisoria : public QMainWindow {
 public:
     VentanaControlProvisoria()

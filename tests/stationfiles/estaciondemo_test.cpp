@@ -1,5 +1,6 @@
 #include "stationfiles/estaciondemo.h"
 
+#include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
@@ -140,3 +141,16 @@ TEST_F(EstacionDemo, InformaLaCarpetaQueNoPuedeEscribir) {
 }
 
 }  // namespace
+
+TEST_F(EstacionDemo, ElPuertoFiscalLlevaAlModeloYSeConservaSiYaEsta) {
+    using platform::lib::ArchivoIni;
+    const QString ini = Ruta("CN000pr.INI");
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ini, "Regional", "DigitosMoneda", "2"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER")));
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "ImpresoraFiscal", "COM1"), "MODELO:fiscal-COM1.txt");
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "Regional", "DigitosMoneda"), "2");
+
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ini, "ImpresoraFiscal", "COM1", "MODELO:otra.txt"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER")));
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "ImpresoraFiscal", "COM1"), "MODELO:otra.txt");
+}
