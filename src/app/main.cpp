@@ -1,4 +1,5 @@
 #include "cash/desk/apertura.h"
+#include "app/subsistemas.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/lib/estacion.h"
 #include "platform/ui/operadorqt.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     startup::PrincipalHotel entrada;
     entrada.AperturaCaja = cash::AbreCaja;
     entrada.UltimaFecha = cash::FechaOperativaReinicio;
-    entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(); };
+    entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(InstalaSubsistemas); };
     if (entrada.Main(platform::lib::Estacion::ArgumentosComando()) != startup::PrincipalHotel::Resultado::VentanaControl)
         return 1;
     return app.exec();

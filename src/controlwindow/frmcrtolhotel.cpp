@@ -48,12 +48,10 @@ using startup::ctx;
 
 namespace {
 
+// A state's colour as stored (0x00BBGGRR) behind black text.
 QString ColorFondo(quint32 bgr)
 {
-    return QStringLiteral("background-color: rgb(%1, %2, %3); color: black;")
-        .arg(bgr & 0xFF)
-        .arg((bgr >> 8) & 0xFF)
-        .arg((bgr >> 16) & 0xFF);
+    return QStringLiteral("background-color: %1; color: black;").arg(platform::ui::ColorVB(bgr).name());
 }
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
@@ -124,6 +122,9 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
 
     ArmaMenus();
     ArmaPestanas();
+    // The lists the loading fills from the database keep no value between runs.
+    for (QComboBox* c : {cmbTC_, cmbTipoHabitacion_, cboUNegocio_, cboCaja_})
+        c->setProperty(ModGlobal::kSinMemoria, true);
     qApp->installEventFilter(this);
 }
 
@@ -205,6 +206,18 @@ void FrmCrtolHotel::ArmaPestanas()
     ssTab1_->addTab(ArmaReservas(), QStringLiteral("Reservas"));
     setCentralWidget(ssTab1_);
     connect(ssTab1_, &QTabWidget::currentChanged, this, &FrmCrtolHotel::SSTab1_Click);
+    // Until a subsystem plugs in, an empty slot takes the room its panel will take.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        auto* vacio = new QWidget;
+        vacio->setObjectName(QStringLiteral("SinPanel"));
+        vacio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        if (i == TabHabitacion) {  // the account tab is full without a panel
+            vacio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            vacio->setFixedHeight(0);
+        }
+        slots_[i]->addWidget(vacio);
+        vacios_[i] = vacio;
+    }
 }
 
 QWidget* FrmCrtolHotel::ArmaCuadro()
@@ -221,10 +234,12 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     fecha->setFixedWidth(fecha->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     arriba->addWidget(fecha);
     auto* ayuda = Marco(frmParam, "Frame1", QStringLiteral("Ayuda"));
+    ayuda->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* leyenda = new QHBoxLayout(ayuda);
     leyenda->setSpacing(3);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         auto* l = Etiqueta(ayuda, "labelEstadoHab", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         l->setProperty("Index", i);
         l->setAlignment(Qt::AlignCenter);
         l->hide();
@@ -413,7 +428,10 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
         connect(b, &QPushButton::clicked, this, [this, l] { Lanza(l.exe, QString::fromLatin1(l.parametro)); });
         botones->addWidget(b);
     }
-    botones->addWidget(Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes")));
+    // The customers editor: the same command as the menu "Alta de Clientes".
+    auto* clientes = Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes"));
+    connect(clientes, &QPushButton::clicked, this, [this] { Menu("mnu_AltaClientes")->trigger(); });
+    botones->addWidget(clientes);
     auto* config = Boton(pagina, "CmdConfig", QStringLiteral("Ir a Configuracion General"));
     connect(config, &QPushButton::clicked, this, &FrmCrtolHotel::CmdConfig_Click);
     botones->addWidget(config);
@@ -536,6 +554,7 @@ QWidget* FrmCrtolHotel::ArmaReservas()
     fila->addWidget(new QLabel(QStringLiteral("Tipo de Habitación"), marco));
     cmbTipoHabitacion_ = new QComboBox(marco);
     cmbTipoHabitacion_->setObjectName(QStringLiteral("cmbTipoHabitacion"));
+    cmbTipoHabitacion_->setMaximumWidth(220);
     fila->addWidget(cmbTipoHabitacion_);
     fila->addStretch();
     v->addLayout(fila);
@@ -544,10 +563,12 @@ QWidget* FrmCrtolHotel::ArmaReservas()
     raiz->addWidget(marco, 1);
 
     auto* colores = Marco(pagina, "frmColores");
+    colores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* h = new QHBoxLayout(colores);
     h->setSpacing(3);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         auto* l = Etiqueta(colores, "labelColor", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         l->setProperty("Index", i);
         l->setAlignment(Qt::AlignCenter);
         l->hide();
@@ -565,6 +586,8 @@ void FrmCrtolHotel::SetPanel(int tab, QWidget* panel)
         return;
     if (QWidget* previo = paneles_[static_cast<size_t>(tab)])
         delete previo;
+    delete vacios_[static_cast<size_t>(tab)];
+    vacios_[static_cast<size_t>(tab)] = nullptr;
     paneles_[static_cast<size_t>(tab)] = panel;
     if (panel)
         slots_[static_cast<size_t>(tab)]->addWidget(panel);
@@ -584,6 +607,20 @@ void FrmCrtolHotel::Form_Load()
     if (cargada_)
         return;
     cargada_ = true;
+    try {
+        Carga();
+    } catch (const ErrorDB& e) {
+        FuncionesGenerales::TrataError(e.status.Number, e.status.Description, platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    } catch (const std::exception& e) {
+        // The window opens with whatever the loading did.
+        FuncionesGenerales::TrataError(0, QString::fromUtf8(e.what()), platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    }
+}
+
+void FrmCrtolHotel::Carga()
+{
     auto& c = ctx();
     DB_Dll& db = gDB();
 

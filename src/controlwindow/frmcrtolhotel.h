@@ -246,6 +246,7 @@ private:
     QWidget* ArmaControl();
     QWidget* ArmaReservas();
     QLineEdit* Caja(QWidget* padre, const QString& dataField, const QString& tag = QString());
+    void Carga();
     void SSTab1_Click(int tab);
     void InicializaGral();
     void DatosUsuario();
@@ -260,6 +261,7 @@ private:
     QTabWidget* ssTab1_ = nullptr;
     std::array<QVBoxLayout*, CantidadPestanas> slots_{};
     std::array<QWidget*, CantidadPestanas> paneles_{};
+    std::array<QWidget*, CantidadPestanas> vacios_{};
     QComboBox* cmbTC_ = nullptr;
     QComboBox* cmbTipoHabitacion_ = nullptr;
     QComboBox* cboUNegocio_ = nullptr;
