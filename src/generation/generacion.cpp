@@ -13,6 +13,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
+#include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -107,13 +108,8 @@ GeneracionComprobante::GeneracionComprobante(DB_Dll& db)
         lookup::Lib_ClsCons3 menu;
         return menu.MenuOpciones(titulo, opciones);
     };
-    FinalizarReservaHabitacion = [this](const QString& idReserva, const QString& habitacion) {
-        const QString hab = Lit(Clave(habitacion, 4));
-        db_.gCnn.errors().Clear();
-        db_.gCnn.Execute(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=")
-                         + QString::number(Entero(idReserva)) + QStringLiteral(" AND IDHABITACION=") + hab + kCR
-                         + QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OPLI' WHERE IDHABITACION=") + hab);
-        return db_.gCnn.errors().Count() == 0;
+    FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
+        return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
     };
 }
 
@@ -530,8 +526,9 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     c.enTransaccion = true;
     cn.Execute(TextoLote, nullptr, adodb::adOptionUnspecified);
 
-    if (cn.errors().Count() == 0 && CerrandoMesa
-        && !FinalizarReservaHabitacion(Cuenta.Campo(QStringLiteral("IdReserva")), c.habitacion)
+    // The check-out of the room's reservation joins the open transaction.
+    if (cn.errors().Count() == 0 && CerrandoMesa && c.reserva != QLatin1String("0")
+        && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
         && cn.errors().Count() == 0)
         cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
 

@@ -152,8 +152,9 @@ public:
     std::function<QString(const QString& titulo, const QStringList& opciones)> MenuOpciones;
     // Check-out of the room inside the open transaction: the reservation's
     // line finished and the room left "OPLI". False when it failed (the
-    // save then rolls back). Default: those two statements on this
-    // connection.
+    // save then rolls back). Default: the room rules' check-out, which runs
+    // on the main connection; a generation on another connection installs
+    // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
     // The steps added by the close and the charge.
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);

@@ -506,6 +506,8 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
         }
         for (int i = 0; i < kVueltas; ++i) {
             GeneracionComprobante g(db);
+            // These accounts have no stored reservation to check out.
+            g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
             g.Cuenta = gen->Cuenta;
             g.Grilla = gen->Grilla;
             g.Totales = gen->Totales;
