@@ -3,6 +3,7 @@
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/instalageneracion.h"
 #include "rooms/instalacuadro.h"
 
 #include <QAction>
@@ -43,4 +44,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
+    generation::InstalaGeneracion(ventana);
 }
