@@ -246,7 +246,13 @@ void GeneracionComprobante::ActualizarDatos()
             return;
         PreparaPendiente(c);
 
-        // A close numbers its voucher inside its own transaction.
+        // A close numbers its voucher inside its own transaction. The totals
+        // are checked before it, so that no question to the operator holds
+        // the numbering lock.
+        if (CerrandoMesa && !TotalesValidos()) {
+            ErrorGrabacion = true;
+            return;
+        }
         if (CerrandoMesa) {
             db_.gCnn.errors().Clear();
             if (!db_.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
@@ -448,10 +454,6 @@ bool GeneracionComprobante::Cierre(Corrida& c)
         mSucursal = QStringLiteral("%1").arg(Entero(mSucursal), 4, 10, QLatin1Char('0'));
     } else if (mVentaCtaCte) {
         AsignarNumeroComprobante(true);
-    }
-    if (!TotalesValidos()) {
-        ErrorGrabacion = true;
-        return false;
     }
     c.tc = Cuenta.TipoComprobante.trimmed().toUpper();
     c.id = mSucursal + mNumero + mLetra;
