@@ -181,23 +181,28 @@ void GeneracionComprobante::Rechazo(const QString& mensaje, const QString& titul
     ErrorGrabacion = true;
 }
 
-// The customer row's VAT condition, telephone and condition of sale.
-QString GeneracionComprobante::ClienteIva()
+// The customer row: read once per save and shared by the validation, the
+// ticket switch, the letter and the header. False when there is none.
+bool GeneracionComprobante::LeeCliente()
 {
     adodb::Recordset rs;
     const QString cuenta = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
     telefonoCliente_.clear();
     condVtaCliente_.clear();
     ivaCliente_.clear();
-    if (rs.Open(QStringLiteral("SELECT TELEFONO, IDCOND_CPRA_VTA, IVA FROM VT_Clientes WHERE CODIGO = ") + Lit(cuenta),
-                &db_.gCnn)
-            .ok()
-        && !rs.EOF()) {
-        telefonoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-        condVtaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
-        ivaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(2L));
-    }
-    return ivaCliente_;
+    docTipoCliente_.clear();
+    clienteLeido_ = true;
+    if (!rs.Open(QStringLiteral("SELECT TELEFONO, IDCOND_CPRA_VTA, IVA, DOCUMENTO_TIPO FROM VT_Clientes WHERE CODIGO = ")
+                     + Lit(cuenta),
+                 &db_.gCnn)
+             .ok()
+        || rs.EOF())
+        return false;
+    telefonoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    condVtaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    ivaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(2L));
+    docTipoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(3L));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +238,12 @@ void GeneracionComprobante::ActualizarDatos()
 {
     Corrida c;
     abrioTransaccion_ = false;
+    clienteLeido_ = false;
+    struct EnCorrida {
+        bool& b;
+        explicit EnCorrida(bool& x) : b(x) { b = true; }
+        ~EnCorrida() { b = false; }
+    } enCorrida(enCorrida_);
     auto abandona = [&] {
         // Whatever the run began ends here, so no later commit can take it.
         if (c.enTransaccion || abrioTransaccion_)
@@ -325,14 +336,12 @@ bool GeneracionComprobante::Valida(Corrida& c)
     };
     if (cuenta.isEmpty())
         return info(QStringLiteral("Debe informar el codigo del cliente"));
-    if (!db_.ExisteEnTablaST(QStringLiteral("VT_Clientes"), cuenta, QStringLiteral("CODIGO"), nullptr, 8))
+    if (!LeeCliente())
         return info(QStringLiteral("El codigo del cliente informado es inexistente"));
     if (Cuenta.mCondicionIva.trimmed().isEmpty())
-        Cuenta.mCondicionIva = db_.DatosTabla(QStringLiteral("MA_CUENTASADIC"), cuenta, QStringLiteral("IVA"),
-                                              QStringLiteral("CODIGO"), 8, QString(), true);
+        Cuenta.mCondicionIva = ivaCliente_;
     if (Cuenta.mDocumentoTipo.trimmed().isEmpty())
-        Cuenta.mDocumentoTipo = db_.DatosTabla(QStringLiteral("MA_CUENTASADIC"), cuenta, QStringLiteral("DOCUMENTO_TIPO"),
-                                               QStringLiteral("CODIGO"), 8, QString(), true);
+        Cuenta.mDocumentoTipo = docTipoCliente_;
     const QString deposito = Cuenta.Campo(QStringLiteral("IdDeposito")).trimmed();
     if (deposito.isEmpty())
         return info(QStringLiteral("Debe configurar el Deposito por Omision"));
@@ -380,9 +389,7 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     c.adicional = db_.DatosTabla(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("AdicionalDMD"),
                                  QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), true);
     if (Cuenta.TipoComprobante.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0) {
-        const QString iva = db_.DatosTabla(QStringLiteral("MA_CUENTASADIC"), c.cliente, QStringLiteral("IVA"),
-                                           QStringLiteral("CODIGO"), 8, QString(), true)
-                                .trimmed();
+        const QString iva = ivaCliente_.trimmed();
         if (iva == QLatin1String("1") || iva == QLatin1String("5"))
             Cuenta.TipoComprobante = QStringLiteral("TKFC");
     }
@@ -628,7 +635,10 @@ void GeneracionComprobante::ConfirmaCondicionVenta()
 
 void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
 {
-    const QString ivaCliente = ClienteIva().trimmed();
+    // Outside a save the customer may have changed since the last read.
+    if (!enCorrida_ || !clienteLeido_)
+        LeeCliente();
+    const QString ivaCliente = ivaCliente_.trimmed();
     QString tipo = Cuenta.TipoComprobante.trimmed();
     const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
     mLetra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
@@ -779,8 +789,8 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
         return v.trimmed().isEmpty() ? QStringLiteral("NULL") : Lit(Clave(v, 4));
     };
     const auto numTexto = [&](const QString& v) { return Num(FuncionesGenerales::TextoAImporte(v)); };
-    if (ivaCliente_.isEmpty() && telefonoCliente_.isEmpty())
-        ClienteIva();
+    if (!clienteLeido_)
+        LeeCliente();
     if (Cuenta.mIdProvincia.isEmpty())
         Cuenta.mIdProvincia = QStringLiteral("1");
     Fila f;

@@ -206,13 +206,15 @@ private:
     QString Cfg(const QString& clave);
     QString Lit(const QString& texto);
     QString Num(Importe valor);
-    QString ClienteIva();
+    bool LeeCliente();
     QDateTime FechaServidor();
 
     DB_Dll& db_;
     int talonario_ = 0;
     std::shared_ptr<FasesGeneracion> fases_;
-    QString telefonoCliente_, condVtaCliente_, ivaCliente_;
+    QString telefonoCliente_, condVtaCliente_, ivaCliente_, docTipoCliente_;
+    bool clienteLeido_ = false;
+    bool enCorrida_ = false;
     bool abrioTransaccion_ = false;
     QString monedaCpte_ = QStringLiteral("   1");
 };
