@@ -4,6 +4,7 @@
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/instalareservas.h"
 
 #include <QAction>
 
@@ -43,4 +44,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
+    rooms::InstalaReservas(ventana);
 }
