@@ -1,8 +1,11 @@
 // Cost of the article lookup on 100,000 articles: opening the lookup window
 // (query composed from the definitions file, columns, the first page of
 // rows) and narrowing it with F5, against the bare SELECT of the same rows
-// through the database platform. Prints the ratios at the end (target: 2).
+// through the database platform. Each target is the median of paired runs
+// (see paired.h), within 1.5x of the bare SELECT.
 #include "apoyo_bench.h"
+#include "paired.h"
+
 #include "database/db_dll.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/frmcons3.h"
@@ -13,13 +16,11 @@
 #include "startup/contexto.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -79,8 +80,7 @@ QString Filtrada()
 // The bare SELECT: every row read through the platform's recordset.
 double Desnudo(const QString& sql)
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
     if (!st.ok())
@@ -92,23 +92,21 @@ double Desnudo(const QString& sql)
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 // Opens a new window each time, as every lookup of the program does; like the
 // program's, each window after the first takes the list its predecessor kept
-// (the best of several openings is reported, so the first, which builds the
-// list, is not the figure printed).
+// (the first, which builds the list, is reported apart as a one-off).
 double AbreVentana()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     lookup::Lib_FrmCons3 w;
     w.OrdenarPorLwv = false;
     w.SQL = Compuesta();
     w.Cargar();
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double FiltraVentana()
@@ -117,46 +115,11 @@ double FiltraVentana()
     w.SQL = Compuesta();
     w.Cargar();
     w.CmbSearch(0)->setText(kTexto);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     w.Filtrar(0);
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
-
-void BM_SelectArticulos(benchmark::State& state)
-{
-    Prepara();
-    const QString sql = Compuesta();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo(sql) / 1000.0);
-}
-BENCHMARK(BM_SelectArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_AbreConsultaArticulos(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(AbreVentana() / 1000.0);
-}
-BENCHMARK(BM_AbreConsultaArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_SelectArticulosFiltrado(benchmark::State& state)
-{
-    Prepara();
-    const QString sql = Filtrada();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo(sql) / 1000.0);
-}
-BENCHMARK(BM_SelectArticulosFiltrado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_FiltraConsultaArticulos(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(FiltraVentana() / 1000.0);
-}
-BENCHMARK(BM_FiltraConsultaArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -164,17 +127,26 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = bench::Mejor([] { return Desnudo(Compuesta()); });
-    const double abre = bench::Mejor(AbreVentana);
-    const double selectF5 = bench::Mejor([] { return Desnudo(Filtrada()); });
-    const double f5 = bench::Mejor(FiltraVentana);
-    std::printf("article lookup on %d articles: open %.2f ms vs bare select %.2f ms, ratio %.2f; "
-                "F5 %.2f ms vs bare select %.2f ms, ratio %.2f (target <= 2)\n",
-                kArticulos, abre, select, abre / select, f5, selectF5, f5 / selectF5);
-    benchmark::Shutdown();
+    const QString sql = Compuesta(), sqlF5 = Filtrada();
+    bool met = true;
+    bench::OneOff("the first article lookup of the run, which builds the list its successors reuse", AbreVentana());
+    met &= bench::Report(
+        "Opening the article lookup on 100,000 articles",
+        {"lookup", "a new lookup window: its statement composed from the definitions file, the window built, "
+                   "its rows opened and the first page listed",
+         AbreVentana},
+        {"bare", "the same statement, composed beforehand, opened through the database platform and every row read",
+         [&] { return Desnudo(sql); }},
+        3, 21, 1.5);
+    met &= bench::Report(
+        "Narrowing the article lookup with F5 (\"Articulo 05\")",
+        {"lookup", "F5 in an open lookup window: the narrowed statement composed and run, the list refilled",
+         FiltraVentana},
+        {"bare", "the same narrowed statement, composed beforehand, opened and every row read",
+         [&] { return Desnudo(sqlF5); }},
+        3, 21, 1.5);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     LiberaDB();
     return 0;
 }

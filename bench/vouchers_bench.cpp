@@ -4,8 +4,9 @@
 //    does the same arithmetic on arrays of fixed-point amounts;
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
-// Prints the ratios at the end.
+// Each figure is the median of paired runs (see paired.h).
 #include "apoyo_bench.h"
+#include "paired.h"
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
@@ -16,7 +17,6 @@
 #include "vouchers/grillas.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -70,8 +70,7 @@ double Motor()
     static clsTotales tot;
     GrillaArticulos g;
     Llena(g);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     Importe total;
     for (int f = 1; f < g.Rows(); ++f) {
         QString letra = QStringLiteral("B");
@@ -79,13 +78,12 @@ double Motor()
         total += g.ImporteEn(f, ColArt::TotalMostrado);
     }
     benchmark::DoNotOptimize(total);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double Plano()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     Importe total;
     for (const Linea& l : Lineas()) {
         const Importe precio = clsTotales::ImporteConIva(l.base, l.tasa).Redondeado(2);
@@ -95,7 +93,7 @@ double Plano()
         total += (linea + Importe::DeDouble(l.impuestos.ADouble() * l.cantidad)).Redondeado(2);
     }
     benchmark::DoNotOptimize(total);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 void Prepara()
@@ -123,8 +121,7 @@ void Prepara()
 double Precios()
 {
     static clsTotales tot;
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     Importe suma;
     for (int i = 1; i <= kLineas; ++i) {
         int clase = 1;
@@ -136,13 +133,12 @@ double Precios()
                                  false, 0);
     }
     benchmark::DoNotOptimize(suma);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double Selects()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     double suma = 0;
     for (int i = 1; i <= kLineas; ++i) {
         adodb::Recordset rs;
@@ -152,39 +148,8 @@ double Selects()
             suma += rs.Value(0L).toDouble();
     }
     benchmark::DoNotOptimize(suma);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
-
-void BM_TotalesMotor(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Motor() / 1000.0);
-}
-BENCHMARK(BM_TotalesMotor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_TotalesPlano(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(Plano() / 1000.0);
-}
-BENCHMARK(BM_TotalesPlano)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_PreciosLista(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Precios() / 1000.0);
-}
-BENCHMARK(BM_PreciosLista)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_PreciosSelect(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Selects() / 1000.0);
-}
-BENCHMARK(BM_PreciosSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -192,14 +157,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double motor = bench::Mejor(Motor, 5), plano = bench::Mejor(Plano, 5);
-    const double precios = bench::Mejor(Precios, 5), selects = bench::Mejor(Selects, 5);
-    std::printf("\n500-line voucher, line totals: engine %.3f ms, plain loop %.3f ms, ratio %.1f\n", motor, plano,
-                motor / plano);
-    std::printf("500-line voucher, list prices: engine %.3f ms, bare SELECTs %.3f ms, ratio %.2f\n", precios, selects,
-                precios / selects);
+    bench::Report("500-line voucher, line totals",
+                  {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
+                   Motor},
+                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 0);
+    bench::Report("500-line voucher, list prices",
+                  {"engine", "ImporteLista for every line on the SQLite file", Precios},
+                  {"bare", "one SELECT of the price row per line through the database platform", Selects}, 2, 9, 0);
     return 0;
 }

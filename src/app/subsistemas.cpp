@@ -1,8 +1,10 @@
 #include "app/subsistemas.h"
 
+#include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/instalareservas.h"
 
@@ -45,4 +47,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
     rooms::InstalaReservas(ventana);
+    // Every totals engine shows the totals and payment window.
+    payments::InstalaVentanaTotales();
+    account::InstalaCuenta(ventana);
 }

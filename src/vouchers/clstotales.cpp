@@ -76,7 +76,9 @@ clsTotales::~clsTotales() = default;
 VentanaTotales& clsTotales::Ventana()
 {
     if (!FrmMvVTotales)
-        FrmMvVTotales = CreaVentanaTotales ? CreaVentanaTotales() : std::make_shared<VentanaTotales>();
+        FrmMvVTotales = CreaVentanaTotales       ? CreaVentanaTotales()
+                        : FabricaVentanaTotales() ? FabricaVentanaTotales()()
+                                                  : std::make_shared<VentanaTotales>();
     if (!FrmMvVTotales)
         FrmMvVTotales = std::make_shared<VentanaTotales>();
     return *FrmMvVTotales;

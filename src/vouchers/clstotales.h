@@ -25,12 +25,14 @@
 // ImporteLista. The voucher total (Totalizar, ObtieneImporte) and the
 // exchange with the totals window live in their own source files.
 //
-// The totals window is reached through VentanaTotales: the payments window
-// implements it; until one is set, the engine creates a plain holder of
-// its values on first use (CreaVentanaTotales decides what is created).
+// The totals window is reached through VentanaTotales (ventanatotales.h):
+// the payments window implements it; the engine creates it on first use
+// through CreaVentanaTotales, else the program's FabricaVentanaTotales(),
+// else a plain holder of its values.
 #pragma once
 
 #include "platform/lib/importe.h"
+#include "vouchers/ventanatotales.h"
 
 #include <QString>
 #include <functional>
@@ -43,13 +45,6 @@ namespace platform::ui { class Grilla; }
 namespace vouchers {
 
 class PanelesEstado;
-
-// The values the engine hands to and reads from the totals window.
-class VentanaTotales {
-public:
-    virtual ~VentanaTotales() = default;
-    QString pCondicionIVA;   // the customer's VAT condition code
-};
 
 class clsTotales {
 public:
@@ -99,7 +94,7 @@ public:
     QString MpNombreEfectivo, MpNombreTarjeta;
     Importe mCotizacion;
 
-    // What FrmMvVTotales gets on first use (default: a plain VentanaTotales).
+    // What FrmMvVTotales gets on first use (default: FabricaVentanaTotales()).
     std::function<std::shared_ptr<VentanaTotales>()> CreaVentanaTotales;
     // The totals window, created when empty.
     VentanaTotales& Ventana();
