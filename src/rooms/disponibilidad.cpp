@@ -57,10 +57,15 @@ qint64 ColorCelda(const QString& literal)
     return v;
 }
 
+// A moment as a plain number (milliseconds from the Julian day 0), so that
+// cells compare stays without any time-zone work.
+qint64 Momento(const QDate& d, const QTime& t) { return d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay(); }
+qint64 Momento(const QDateTime& dt) { return Momento(dt.date(), dt.time()); }
+
 struct Estancia {
     QString IdReserva;
     QString Estado;
-    QDateTime Desde, Hasta;
+    qint64 Desde, Hasta;
 };
 
 struct Caption {
@@ -165,9 +170,12 @@ bool DisponibilidadReservas::cmdBuscar_Click()
             const int i = porClave.value(Txt(rs, "IdHabitacion").toUpper(), -1);
             if (i < 0)
                 continue;
-            habitaciones[i].Estancias << Estancia{Txt(rs, "IdReserva"), Txt(rs, "Estado"),
-                                                  rs.Value(QStringLiteral("FechaHoraDesde")).toDateTime(),
-                                                  rs.Value(QStringLiteral("FechaHoraHasta")).toDateTime()};
+            const QDateTime desdeEstancia = rs.Value(QStringLiteral("FechaHoraDesde")).toDateTime();
+            const QDateTime hastaEstancia = rs.Value(QStringLiteral("FechaHoraHasta")).toDateTime();
+            if (!desdeEstancia.isValid() || !hastaEstancia.isValid())
+                continue;
+            habitaciones[i].Estancias << Estancia{Txt(rs, "IdReserva"), Txt(rs, "Estado"), Momento(desdeEstancia),
+                                                  Momento(hastaEstancia)};
         }
         db.CierraRecordset(rs);
     }
@@ -186,10 +194,10 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     g.SetCols(dias + 1);
     g.SetRows(static_cast<int>(habitaciones.size()) + 2);
     g.SetColWidth(0, 1500);
-    QList<QDate> columnas;
+    QList<std::pair<qint64, qint64>> columnas;  // 00:00:01 and 23:59:59 of each day
     for (int c = 1; c <= dias; ++c) {
         const QDate dia = primero.addDays(c - 1);
-        columnas << dia;
+        columnas << std::make_pair(Momento(dia, QTime(0, 0, 1)), Momento(dia, QTime(23, 59, 59)));
         g.SetTextMatrix(0, c, CaptionDia(dia));
         g.SetColWidth(c, 1400);
     }
@@ -198,7 +206,7 @@ bool DisponibilidadReservas::cmdBuscar_Click()
         const Habitacion& h = habitaciones[r];
         g.SetTextMatrix(r + 1, 0, h.Codigo + QStringLiteral(" - ") + h.Nombre);
         for (int c = 1; c <= dias; ++c) {
-            const QDateTime inicio(columnas[c - 1], QTime(0, 0, 1)), fin(columnas[c - 1], QTime(23, 59, 59));
+            const auto [inicio, fin] = columnas[c - 1];
             const Estancia* activa = nullptr;
             for (const Estancia& e : h.Estancias)
                 if (e.Hasta >= inicio && e.Desde <= fin) {
