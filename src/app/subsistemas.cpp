@@ -7,6 +7,7 @@
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/instalareservas.h"
 
 #include <QAction>
 
@@ -46,6 +47,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
+    rooms::InstalaReservas(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
