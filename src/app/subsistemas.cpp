@@ -7,6 +7,8 @@
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/serviciosreservas.h"
+#include "taxpayer/consultapadronafip.h"
 #include "rooms/instalareservas.h"
 
 #include <QAction>
@@ -41,11 +43,26 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
     };
 }
 
+// The reservation and guest windows ask the tax agency's register.
+class PadronAfip final : public rooms::ConsultaPadron {
+public:
+    bool Consulta(const QString& numero, bool porDocumento, rooms::DatosPadron& d, QString& mensaje) override
+    {
+        QString cuit = numero, tipoDocumento, numeroDocumento;
+        bool hayError = false, porDoc = porDocumento;
+        JSON::ConsultaPadronAfip(cuit, d.Nombre, tipoDocumento, numeroDocumento, d.Direccion, d.Localidad,
+                                 d.CodPostal, d.IdProvincia, d.CondicionIva, hayError, mensaje, porDoc);
+        return !hayError;
+    }
+};
+
 }  // namespace
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    static PadronAfip padron;
+    rooms::EstablecePadron(&padron);
     rooms::InstalaCuadro(ventana);
     rooms::InstalaReservas(ventana);
     // Every totals engine shows the totals and payment window.
