@@ -11,9 +11,12 @@ namespace controlwindow { class FrmCrtolHotel; }
 namespace account {
 
 class CuentaHabitacion;
+class CamposCuenta;
 
 void InstalaCuenta(controlwindow::FrmCrtolHotel& ventana);
 // The account of a window it was plugged into; nullptr otherwise.
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana);
+// The header fields' cases of that account; nullptr otherwise.
+CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana);
 
 }  // namespace account

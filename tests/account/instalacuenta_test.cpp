@@ -29,7 +29,8 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
     ASSERT_NE(account::CuentaDe(w), nullptr);
     w.HabilitaCuenta(true);
-    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));  // lines open without a room field
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    w.DetalleOn(true);  // an account is open
     w.show();
     auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
     auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");

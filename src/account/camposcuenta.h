@@ -1,0 +1,129 @@
+// The header fields of the room account and their validation cases: the
+// room (opens a new account or the account of the room's active
+// reservation), the waiter (and its password), the account number, the
+// sales reason, the price class, the header deposit, and the line cells of
+// the price list and the deposit. Each case plugs into the account's
+// CampoValida; none needs a window.
+//
+//   account::CamposCuenta campos(cuenta, cajas, estado, editor);
+//   campos.Enlaces().Inicializa = [&] { ...clear the account tab... };
+//   cajas.SetTexto("Mesa", "8");
+//   cuenta.CampoValida(cajas.Caja("Mesa"));     // a free room: a new account with its lodging line
+//
+// `editor` is the control through which the program enters lines as the
+// operator would (the grid's cell editor in the window).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+namespace platform::ui { class ConjuntoCampos; }
+namespace controlwindow { class ControlHotel; }
+
+namespace account {
+
+class CuentaHabitacion;
+
+// What the window shows or runs for the header fields.
+struct EnlacesCampos {
+    // Clears the account tab for a new account (the room number stays).
+    std::function<void()> Inicializa;
+    // Line entry on or off.
+    std::function<void(bool on)> DetalleOn;
+    // The waiter's name (LblMozo).
+    std::function<void(const QString& nombre)> MuestraMozo;
+    // The room box takes the focus (when it is enabled).
+    std::function<void()> FocoMesa;
+    // The sales-reason box takes the focus.
+    std::function<void()> FocoMotivo;
+    // One of the room buttons on or off ("CmdUnificarMesa", "CmdReservar",
+    // "CmdCancelarReserva", "CmdCambiarMesa").
+    std::function<void(const QString& boton, bool on)> HabilitaBoton;
+    // The kitchen-ticket flag of the open account is set (highlight of
+    // "CmdComandaInsumos").
+    std::function<void(bool marcada)> MarcaComanda;
+    // The tool tip of a validated control (the description of its code).
+    std::function<void(QObject* control, const QString& texto)> AyudaControl;
+};
+
+// The waiter window: shown with a waiter code; the operator keeps it or
+// chooses another and types the waiter's password. Returns the accepted
+// waiter (empty when cancelled) and the typed password.
+struct DatosMozo {
+    QString mozo;
+    QString password;
+};
+
+// The neighbours' services the header fields use.
+struct ServiciosCampos {
+    // The waiter window. The default asks the password of the given waiter
+    // through a masked input box and accepts it only when it matches.
+    std::function<DatosMozo(const QString& mozo)> VentanaMozo;
+    // Loads a room account into the tab, by account number or by the
+    // reservation; with neither (or no stored account) it starts the account
+    // with the lodging line of the room type. The default starts the
+    // account with that line.
+    std::function<void(const QString& comanda, const QString& reserva)> AsignarDatos;
+    // The next internal number of the pending vouchers.
+    std::function<qint64()> UltimaComanda;
+    // The table state of a room (empty text when there is none).
+    std::function<QString(const QString& mesa)> EstadoMesa;
+    // Adds the covers line.
+    std::function<void()> AgregarCubiertos;
+
+    static ServiciosCampos PorDefecto();
+};
+
+class CamposCuenta {
+public:
+    CamposCuenta(CuentaHabitacion& cuenta, platform::ui::ConjuntoCampos& cajas, controlwindow::ControlHotel& estado,
+                 QObject* editor);
+    CamposCuenta(const CamposCuenta&) = delete;
+    CamposCuenta& operator=(const CamposCuenta&) = delete;
+
+    EnlacesCampos& Enlaces() { return enlaces_; }
+    ServiciosCampos& Servicios() { return servicios_; }
+
+    // The lodging line of the room's type, entered as a new last line
+    // through the editor; false (the operator told) when the room has no
+    // type or the type no article.
+    bool EntraAlojamiento(const QString& mesa);
+    // A line entered as the operator would: a new last line whose article
+    // cell receives `codigo` and is validated.
+    bool EntraLinea(const QString& codigo);
+
+    // The password last given for the account's waiter (LblPassMozo). It is
+    // never shown.
+    QString mPassMozo;
+    QString mListaAnterior;
+    QString mDepositoAnterior;
+    // The description of the last code found by the code check.
+    QString mDescripcion;
+
+    // The next internal number of the pending vouchers (1 when there is none).
+    static qint64 UltimaComandaGuardada();
+
+private:
+    void CasoMozo(const QString& valor, QObject* texto);
+    void CasoMesa(const QString& valor, QObject* texto);
+    void CasoComanda(const QString& valor, QObject* texto);
+    void CasoMotivo(const QString& valor, QObject* texto);
+    void CasoClase(const QString& valor, QObject* texto);
+    void CasoLista(const QString& valor, QObject* texto);
+    void CasoDepositoArt(const QString& valor, QObject* texto);
+    void CasoDeposito(const QString& valor, QObject* texto);
+    bool ControlaCodigo(const QString& valor, const QString& campo, const QString& tabla, QObject* texto);
+    bool BuscaMozo(const QString& codigo);
+    void Botones(bool unificar, bool reservar, bool cancelar, bool cambiar);
+
+    CuentaHabitacion& cuenta_;
+    platform::ui::ConjuntoCampos& cajas_;
+    controlwindow::ControlHotel& estado_;
+    QObject* editor_;
+    EnlacesCampos enlaces_;
+    ServiciosCampos servicios_;
+};
+
+}  // namespace account
