@@ -20,6 +20,7 @@
 #include "vouchers/grillas.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QVariant>
 #include <cmath>
 
@@ -102,9 +103,7 @@ CamposCuenta::CamposCuenta(CuentaHabitacion& cuenta, platform::ui::ConjuntoCampo
                            controlwindow::ControlHotel& estado, QObject* editor)
     : cuenta_(cuenta), cajas_(cajas), estado_(estado), editor_(editor), servicios_(ServiciosCampos::PorDefecto())
 {
-    servicios_.AsignarDatos = [this](const QString&, const QString&) {
-        EntraAlojamiento(cajas_.Texto(QStringLiteral("Mesa")).trimmed());
-    };
+    servicios_.AsignarDatos = [this](const QString& comanda, const QString& reserva) { AsignarDatos(comanda, reserva); };
     auto registra = [this](const char* campo, void (CamposCuenta::*caso)(const QString&, QObject*)) {
         cuenta_.RegistraCaso(QString::fromLatin1(campo),
                              [this, caso](const QString& v, QObject* t) { (this->*caso)(v, t); });
@@ -175,6 +174,112 @@ bool CamposCuenta::EntraAlojamiento(const QString& mesa)
         return false;
     }
     return EntraLinea(articulo);
+}
+
+bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
+{
+    const QString mesa = cajas_.Texto(QStringLiteral("Mesa")).trimmed();
+    QString donde;
+    const qint64 numero = static_cast<qint64>(NumeroInicial(comanda));
+    const QString nroReserva = modHotel::NumeroReserva(reserva);
+    if (!comanda.trimmed().isEmpty())
+        donde = QStringLiteral(" where Comanda = ") + QString::number(numero);
+    else if (!nroReserva.isEmpty() && !mesa.isEmpty())
+        donde = QStringLiteral(" where idhabitacion='") + lookup::TextoLiteral(modHotel::ClaveHabitacion(mesa))
+            + QStringLiteral("' AND idReserva = ") + nroReserva;
+    else if (!nroReserva.isEmpty())
+        donde = QStringLiteral(" where idReserva = ") + nroReserva;
+
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    QString cpte;
+    if (!donde.isEmpty()) {
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM H_MV_HABITACION") + donde + QStringLiteral(" ORDER BY ID DESC"),
+                          rs);
+        if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+            cpte = rs.Text(QStringLiteral("IDCOMPROBANTE")).trimmed();
+            const auto fecha = [&](const char* c) {
+                const QDateTime f = rs.Value(QString::fromLatin1(c)).toDateTime();
+                return f.isValid() ? f.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString();
+            };
+            cajas_.SetTexto(QStringLiteral("COMANDA"), rs.Text(QStringLiteral("COMANDA")).trimmed());
+            cajas_.SetTexto(QStringLiteral("FhAlta"), fecha("FHALTA"));
+            cajas_.SetTexto(QStringLiteral("FhCierre"), fecha("FHCIERRE"));
+            cajas_.SetTexto(QStringLiteral("IdReserva"), rs.Text(QStringLiteral("IDRESERVA")).trimmed());
+            for (const char* c : {"ClasePR", "IdDeposito", "CUENTA", "Observaciones", "Mozo"})
+                cajas_.SetTexto(QString::fromLatin1(c), rs.Text(QString::fromLatin1(c)).trimmed());
+            if (QLineEdit* caja = cajas_.Caja(QStringLiteral("Mesa")))
+                caja->setEnabled(false);
+        }
+        db.CierraRecordset(rs);
+    }
+    if (cpte.isEmpty())
+        return EntraAlojamiento(mesa);
+
+    // The waiter of a loaded account has given its password already.
+    const QString mozo = cajas_.Texto(QStringLiteral("Mozo")).trimmed();
+    if (enlaces_.MuestraMozo)
+        enlaces_.MuestraMozo(mozo.isEmpty() ? QString()
+                                            : db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), mozo,
+                                                            QStringLiteral("NOMBRE"), QStringLiteral("IDVENDEDOR"), 8,
+                                                            QString(), true));
+    mPassMozo = mozo.isEmpty() ? QString() : PasswordMozo(mozo);
+
+    // The pending voucher's lines, in the order they were entered.
+    auto& g = cuenta_.Grilla();
+    g.SetRows(g.FixedRows() + 1);
+    for (int c = 0; c < g.Cols(); ++c)
+        g.SetTextMatrix(g.FixedRows(), c, QString());
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '")
+                          + lookup::TextoLiteral(cpte) + QStringLiteral("' ORDER BY ID"),
+                      rs);
+    const QString tipo = db.DatosTabla(QStringLiteral("H_MA_HABITACIONES"), mesa, QStringLiteral("IdTipo"),
+                                       QStringLiteral("IdHabitacion"), 8, QString(), true)
+                             .trimmed();
+    const QString alojamiento = QStringLiteral("HAB_") + tipo;
+    bool conAlojamiento = false;
+    int fila = g.FixedRows();
+    QString letra = cuenta_.LetraTrabajo();
+    auto importe = [&](const char* c) { return Importe::DeDouble(rs.Value(QString::fromLatin1(c)).toDouble()); };
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        if (fila >= g.Rows())
+            g.SetRows(fila + 1);
+        const QString articulo = rs.Text(QStringLiteral("IDARTICULO")).trimmed();
+        conAlojamiento = conAlojamiento || Igual(articulo, alojamiento);
+        g.SetTextMatrix(fila, vouchers::ColArt::Codigo, articulo);
+        g.SetTextMatrix(fila, vouchers::ColArt::Descripcion, rs.Text(QStringLiteral("DESCRIPCION")).trimmed());
+        g.SetTextMatrix(fila, vouchers::ColArt::Lista, rs.Text(QStringLiteral("IDLISTA")));
+        g.SetTextMatrix(fila, vouchers::ColArt::UD, rs.Text(QStringLiteral("IDUNIDAD")).trimmed());
+        g.SetTextMatrix(fila, vouchers::ColArt::Deposito, rs.Text(QStringLiteral("IDDEPOSITO")));
+        g.SetTextMatrix(fila, vouchers::ColArt::Cantidad,
+                        vouchers::TextoNumero(rs.Value(QStringLiteral("CANTIDAD")).toDouble()));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxCoeficiente, QStringLiteral("1"));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxTipoCoeficiente, QStringLiteral("*"));
+        g.SetTextMatrix(fila, vouchers::ColArt::PorcDto,
+                        vouchers::TextoNumero(rs.Value(QStringLiteral("PORCDTO")).toDouble()));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxEsExento,
+                        rs.Value(QStringLiteral("EXENTO")).toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxTasaIVA,
+                        vouchers::TextoNumero(rs.Value(QStringLiteral("ALICIVA")).toDouble()));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxListaConIVA, QStringLiteral("-1"));
+        g.SetImporte(fila, vouchers::ColArt::AuxPrecioConIVA, importe("IMPORTE"));
+        g.SetImporte(fila, vouchers::ColArt::AuxPrecioSinIVA, importe("IMPORTE_S_IVA"));
+        g.SetImporte(fila, vouchers::ColArt::Importe, importe("IMPORTE"));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroLote, rs.Text(QStringLiteral("NRO_LOTE")));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroSerie, rs.Text(QStringLiteral("NRO_SERIE")));
+        cuenta_.Totales().TotalizaLineaArticulos(&g, fila, letra, articulo, false, false, false, true);
+        ++fila;
+    }
+    db.CierraRecordset(rs);
+    cuenta_.TotalizarRapido();
+    if (!tipo.isEmpty() && !conAlojamiento
+        && ModGlobal::BuscaRegistro(QStringLiteral("V_MA_ARTICULOS"), alojamiento, QStringLiteral("IDARTICULO"),
+                                    nullptr, 8, QString(), true))
+        return EntraLinea(alojamiento);
+    // The cursor waits on a new line.
+    g.SetRows(fila + 1);
+    g.MueveA(fila, vouchers::ColArt::Codigo);
+    return true;
 }
 
 // --- waiter -------------------------------------------------------------------------

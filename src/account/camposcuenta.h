@@ -90,6 +90,11 @@ public:
     // through the editor; false (the operator told) when the room has no
     // type or the type no article.
     bool EntraAlojamiento(const QString& mesa);
+    // Loads a stored room account (by number, else by the room and the
+    // reservation): its header, waiter and lines; an account without the
+    // lodging line gets it. Without a stored account it starts one with the
+    // lodging line.
+    bool AsignarDatos(const QString& comanda, const QString& reserva);
     // A line entered as the operator would: a new last line whose article
     // cell receives `codigo` and is validated.
     bool EntraLinea(const QString& codigo);

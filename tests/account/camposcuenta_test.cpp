@@ -135,6 +135,36 @@ TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
     EXPECT_TRUE(hechos.contains("Inicializa"));
 }
 
+// The stored account of a stay: header, waiter (its password counted as
+// given) and lines; the cursor waits on a new line.
+TEST_P(Campos, StoredAccountLoaded)
+{
+    ArmaCampos("14/12/2026");
+    Cfg("MOZO1_PASSWORD", "Clave1");
+    ASSERT_TRUE(Valida("Mesa", "5"));
+    EXPECT_EQ(Caja("COMANDA")->text(), "1");
+    EXPECT_EQ(Caja("Mozo")->text(), "1");
+    EXPECT_EQ(nombreMozo, "Recepcion");
+    EXPECT_EQ(Caja("FhAlta")->text(), "12/12/26 14:30");
+    EXPECT_FALSE(Caja("Mesa")->isEnabled());
+    EXPECT_EQ(C(1, ColArt::Codigo), "HAB_2");
+    EXPECT_EQ(C(1, ColArt::Cantidad), "1");
+    EXPECT_EQ(C(1, ColArt::Total), "56000");
+    EXPECT_EQ(C(2, ColArt::Codigo), "BAR001");
+    EXPECT_EQ(grilla->Rows(), 4);
+    EXPECT_EQ(grilla->Row(), 3);
+    EXPECT_EQ(totalMostrado, "61000,00");
+    EXPECT_EQ(guardados, 0);
+    EXPECT_TRUE(Valida("Mozo", "1"));  // not asked again
+
+    // A stored account without its lodging line gets it.
+    Ejecuta("DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '999900000001X'");
+    ArmaCampos("14/12/2026");
+    ASSERT_TRUE(Valida("Mesa", "5"));
+    EXPECT_EQ(C(1, ColArt::Codigo), "HAB_2");
+    EXPECT_EQ(guardados, 1);
+}
+
 // A waiter required by the configuration is asked when the room is given
 // without one.
 TEST_P(Campos, RoomAsksTheRequiredWaiter)
