@@ -116,6 +116,7 @@ CamposCuenta::CamposCuenta(CuentaHabitacion& cuenta, platform::ui::ConjuntoCampo
     registra("IDLISTAPRECIOARTICULO", &CamposCuenta::CasoLista);
     registra("IDDEPOSITOART", &CamposCuenta::CasoDepositoArt);
     registra("IDDEPOSITO", &CamposCuenta::CasoDeposito);
+    registra("CUENTA", &CamposCuenta::CasoCliente);
 }
 
 qint64 CamposCuenta::UltimaComandaGuardada()
@@ -545,6 +546,107 @@ void CamposCuenta::CasoDeposito(const QString& valor, QObject* texto)
                 g.SetTextMatrix(i, vouchers::ColArt::Deposito, valor);
     }
     mDepositoAnterior = valor;
+}
+
+}  // namespace account
+
+namespace account {
+
+// --- customer account ------------------------------------------------------------------
+
+void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
+{
+    QString valor = valorTecleado;
+    auto& e = estado_;
+    if (valor.isEmpty()) {
+        if (cuenta_.mRevalidando)
+            return cuenta_.Rechaza(QStringLiteral("Debe informar la Cuenta del cliente!!!"));
+        if (enlaces_.MuestraCliente)
+            enlaces_.MuestraCliente(QString());
+        mDescuentoCliente = 0;
+        cuenta_.GrabarModificacion();
+        return;
+    }
+
+    // By code or optional code, else by document number.
+    DB_Dll& db = gDB();
+    adodb::Recordset& rs = cuenta_.Recordset();
+    if (rs.State() == adodb::adStateOpen)
+        db.CierraRecordset(rs);
+    bool hallado = false;
+    for (int vuelta = 0; vuelta < 2 && !hallado; ++vuelta) {
+        hallado = ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, valor, rs, true, 0);
+        if (hallado || vuelta > 0)
+            break;
+        const QString codigo = db.DatosTabla(QStringLiteral("vt_clientes"), valor, QStringLiteral("Codigo"),
+                                             QStringLiteral("NUMERO_DOCUMENTO"), 8, QString(), true)
+                                   .trimmed();
+        if (codigo.isEmpty())
+            break;
+        valor = codigo;
+        PoneTexto(texto, valor);
+    }
+    if (!hallado) {
+        PoneTexto(texto, QString());
+        if (enlaces_.MuestraCliente)
+            enlaces_.MuestraCliente(QStringLiteral("..."));
+        if (platform::ui::MsgBox(QStringLiteral("Codigo inexistente, -Desdea darlo de Alta?"),
+                                 platform::ui::vbYesNo, QStringLiteral("Aviso al operador!"))
+            != platform::ui::vbYes) {
+            const QString cr = QStringLiteral("\r");
+            return cuenta_.Rechaza(QStringLiteral("Atención, para que la cuenta sea valida se debe cumplir que:") + cr
+                                   + cr + QStringLiteral("* La CUENTA existe") + cr
+                                   + QStringLiteral("* La CUENTA es un CLIENTE") + cr
+                                   + QStringLiteral("* La cuenta tiene datos adicionales") + cr + cr
+                                   + QStringLiteral("Verifique los datos y vuelva a intentarlo!!!"));
+        }
+        if (servicios_.ClienteEventual)
+            servicios_.ClienteEventual(valor);
+        cuenta_.GrabarModificacion();
+        return;
+    }
+    if (cuenta_.mRevalidando) {
+        cuenta_.GrabarModificacion();
+        return;
+    }
+
+    auto txt = [&](const char* c) { return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(c))); };
+    if (enlaces_.MuestraCliente)
+        enlaces_.MuestraCliente(txt("Razon_Social"));
+    PoneTexto(texto, txt("Codigo"));
+    if (!txt("IdLista").trimmed().isEmpty()) {
+        e.mListaPr = txt("IdLista").trimmed();
+        e.mClasePr = txt("Clase").trimmed();
+    } else {
+        e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_ListaPr")).trimmed();
+        e.mClasePr = ModGlobal::Cfg(QStringLiteral("TRUF_ClasePr")).trimmed();
+    }
+    cajas_.SetTexto(QStringLiteral("ClasePR"), e.mClasePr);
+    mListaPrecios = e.mListaPr;
+    mDescuentoCliente = FuncionesGenerales::TextoADoble(txt("Descuento"));
+    e.mIdPercIB = txt("RETIBR_IdRetencion").trimmed();
+    e.mIdPercIVA = txt("RETIVA_IdRetencion").trimmed();
+    if (!cuenta_.mImprimiendoInforme && !Igual(valor, e.mCliCuenta)) {
+        e.mCliCuenta = txt("Codigo");
+        e.mCliNombre = txt("Razon_Social");
+        e.mCliDomicilio = txt("Calle").trimmed() + QLatin1Char(' ') + txt("Numero");
+        e.mCliLocalidad = txt("Localidad").trimmed();
+        e.mCliCondIva = txt("iva");
+        e.mCliNroDoc = txt("numero_documento").trimmed();
+        e.mCliTipoDoc = txt("Documento_Tipo");
+        e.mCliProvincia = txt("idprovincia");
+        e.mCliCPostal = txt("CODIGOPOSTAL");
+    }
+    if (cuenta_.mError)
+        return;
+    // A ticket-invoice for a final consumer becomes a plain ticket.
+    if (enlaces_.TipoComprobante && Igual(enlaces_.TipoComprobante(), QStringLiteral("TKFC"))) {
+        const QString iva = db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), valor, QStringLiteral("IVA"),
+                                          QStringLiteral("CODIGO"), 8, QString(), true);
+        if (iva.trimmed() == QLatin1String("3") && enlaces_.EligeTicket)
+            enlaces_.EligeTicket();
+    }
+    cuenta_.GrabarModificacion();
 }
 
 }  // namespace account

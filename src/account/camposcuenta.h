@@ -44,6 +44,12 @@ struct EnlacesCampos {
     // The kitchen-ticket flag of the open account is set (highlight of
     // "CmdComandaInsumos").
     std::function<void(bool marcada)> MarcaComanda;
+    // The customer's name (the label of data field "NOMBRE").
+    std::function<void(const QString& nombre)> MuestraCliente;
+    // The voucher type chosen for the account ("TKFC" ...), and the choice
+    // of the plain ticket "TK".
+    std::function<QString()> TipoComprobante;
+    std::function<void()> EligeTicket;
     // The tool tip of a validated control (the description of its code).
     std::function<void(QObject* control, const QString& texto)> AyudaControl;
 };
@@ -70,6 +76,10 @@ struct ServiciosCampos {
     std::function<qint64()> UltimaComanda;
     // The table state of a room (empty text when there is none).
     std::function<QString(const QString& mesa)> EstadoMesa;
+    // The occasional-customer command in customer mode, proposing the typed
+    // document number; it may fill the account box and the stored customer
+    // data. The default does nothing.
+    std::function<void(const QString& documento)> ClienteEventual;
     // Adds the covers line.
     std::function<void()> AgregarCubiertos;
 
@@ -106,6 +116,10 @@ public:
     QString mDepositoAnterior;
     // The description of the last code found by the code check.
     QString mDescripcion;
+    // From the account's customer: the price list the lines are priced
+    // from and the discount (percent).
+    QString mListaPrecios;
+    double mDescuentoCliente = 0;
 
     // The next internal number of the pending vouchers (1 when there is none).
     static qint64 UltimaComandaGuardada();
@@ -119,6 +133,7 @@ private:
     void CasoLista(const QString& valor, QObject* texto);
     void CasoDepositoArt(const QString& valor, QObject* texto);
     void CasoDeposito(const QString& valor, QObject* texto);
+    void CasoCliente(const QString& valor, QObject* texto);
     bool ControlaCodigo(const QString& valor, const QString& campo, const QString& tabla, QObject* texto);
     bool BuscaMozo(const QString& codigo);
     void Botones(bool unificar, bool reservar, bool cancelar, bool cambiar);

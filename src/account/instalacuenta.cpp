@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <memory>
 #include <stdexcept>
 
@@ -161,6 +162,18 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
                 b->setStyleSheet(QString());
         if (auto* b = v->findChild<QPushButton*>(QStringLiteral("CmdComandaInsumos")); b && marcada)
             b->setStyleSheet(QStringLiteral("QPushButton { background-color: #ffc080; }"));
+    };
+    e.MuestraCliente = [v](const QString& nombre) {
+        if (auto* l = v->findChild<QLabel*>(QStringLiteral("lblDesc")))
+            l->setText(nombre);
+    };
+    e.TipoComprobante = [v] { return controlwindow::CodigoTipoComprobante(v->CmbTC()->currentText()); };
+    e.EligeTicket = [v] {
+        for (int i = 0; i < v->CmbTC()->count(); ++i)
+            if (controlwindow::CodigoTipoComprobante(v->CmbTC()->itemText(i)) == QLatin1String("TK")) {
+                v->CmbTC()->setCurrentIndex(i);
+                break;
+            }
     };
     e.AyudaControl = [](QObject* control, const QString& texto) {
         if (control)

@@ -333,6 +333,59 @@ TEST_P(Campos, PriceListCell)
     EXPECT_EQ(campos->mListaAnterior, "1");
 }
 
+// The customer account: found by code, optional code or document number;
+// its list, class, discount and data loaded; data kept for the same
+// account; the ticket-invoice of a final consumer becomes a ticket.
+TEST_P(Campos, CustomerAccount)
+{
+    QString nombre, tipo = "TKFC";
+    campos->Enlaces().MuestraCliente = [&](const QString& n) { nombre = n; };
+    campos->Enlaces().TipoComprobante = [&] { return tipo; };
+    campos->Enlaces().EligeTicket = [&] { tipo = "TK"; };
+    Ejecuta("UPDATE MA_CUENTASADIC SET IDLISTA = '   2', CLASE = NULL, DESCUENTO = 5 WHERE CODIGO = '112010002'");
+
+    ASSERT_TRUE(Valida("CUENTA", "30-70999888-5"));  // its document number
+    EXPECT_EQ(Caja("CUENTA")->text(), "112010002");
+    EXPECT_EQ(nombre, "Agencia de Viajes Horizonte");
+    EXPECT_EQ(estado->mListaPr, "2");
+    EXPECT_EQ(estado->mClasePr, "");
+    EXPECT_EQ(Caja("ClasePR")->text(), "");
+    EXPECT_EQ(campos->mDescuentoCliente, 5);
+    EXPECT_EQ(estado->mCliNombre, "Agencia de Viajes Horizonte");
+    EXPECT_EQ(estado->mCliDomicilio, "Av. del Libertador 1520");
+    EXPECT_EQ(tipo, "TKFC");
+    EXPECT_EQ(guardados, 1);
+
+    // The same account keeps data changed since; another replaces them.
+    estado->mCliNombre = "Cambiado";
+    ASSERT_TRUE(Valida("CUENTA", "112010002"));
+    EXPECT_EQ(estado->mCliNombre, "Cambiado");
+    ASSERT_TRUE(Valida("CUENTA", "112010001"));
+    EXPECT_EQ(estado->mCliNombre, "Consumidor Final");
+    EXPECT_EQ(tipo, "TK");  // VAT condition 3
+    EXPECT_EQ(estado->mListaPr, "1");
+
+    // Empty: accepted by the operator, refused before a save.
+    ASSERT_TRUE(Valida("CUENTA", ""));
+    EXPECT_EQ(nombre, "");
+    EXPECT_EQ(campos->mDescuentoCliente, 0);
+    cuenta->mRevalidando = true;
+    op.Responde(ui::vbOK, "Debe informar la Cuenta del cliente!!!");
+    EXPECT_FALSE(Valida("CUENTA", ""));
+    cuenta->mRevalidando = false;
+
+    // Nothing matches: the creation offer.
+    QStringList eventual;
+    campos->Servicios().ClienteEventual = [&](const QString& d) { eventual << d; };
+    op.Responde(ui::vbNo, "Codigo inexistente").Responde(ui::vbOK, "* La CUENTA es un CLIENTE");
+    EXPECT_FALSE(Valida("CUENTA", "X' OR '1'='1"));
+    EXPECT_EQ(Caja("CUENTA")->text(), "");
+    EXPECT_EQ(nombre, "...");
+    op.Responde(ui::vbYes, "Codigo inexistente");
+    EXPECT_TRUE(Valida("CUENTA", "27123"));
+    EXPECT_EQ(eventual, QStringList({"27123"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Campos, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
