@@ -7,7 +7,11 @@
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
+#include "lookup/clscons3.h"
 #include "lookup/cons3composicion.h"
+#include "lookup/defqconsulta.h"
+#include "lookup/subconsulta.h"
+#include "startup/contexto.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/campos.h"
@@ -93,6 +97,24 @@ ServiciosCampos ServiciosCampos::PorDefecto()
             platform::ui::MsgBox(QStringLiteral("La clave ingresada no es correcta"), platform::ui::vbCritical,
                                  QStringLiteral("MOZO"));
         return d;
+    };
+    s.ConsultaSearch = [](const QString& sql, const QString& campoDevuelto, bool conCampos, const QString& defecto) {
+        auto& c = lookup::gCons3();
+        c.CampoDevuelto = campoDevuelto;
+        QString busca, where;
+        c.ConsultaSearch(sql, conCampos ? &c.CmpsDevueltos : nullptr, QString(), busca, where, QString(), false,
+                         defecto);
+        return c.ValorDevuelto;
+    };
+    s.SubConsultaLike = [](const QString& tabla, const QString& texto, bool porCodigo, const QString& condicion) {
+        QString elegido;
+        ModGlobal::SubConsultaLike(tabla, texto, elegido, porCodigo ? 1 : 0, condicion);
+        return elegido;
+    };
+    s.QConsulta = [](const QString& tabla) {
+        QString t = tabla, descripcion, devuelto, display, where;
+        lookup::Def_QConsulta::QConsulta(t, descripcion, devuelto, display, true, where);
+        return devuelto;
     };
     s.UltimaComanda = [] { return CamposCuenta::UltimaComandaGuardada(); };
     s.EstadoMesa = [](const QString&) { return QString(); };
@@ -647,6 +669,98 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
             enlaces_.EligeTicket();
     }
     cuenta_.GrabarModificacion();
+}
+
+}  // namespace account
+
+namespace account {
+
+// --- field lookups -----------------------------------------------------------------------
+
+void CamposCuenta::cmdConsultar(QObject* campo)
+{
+    if (!campo)
+        return;
+    const QString tag = platform::ui::Tag(campo).trimmed();
+    if (tag.isEmpty())
+        return;
+    const QString texto = campo->property("text").toString();
+    const auto& ctx = startup::ctx();
+    QString resultado;
+    auto es = [&](const char* t) { return Igual(tag, QString::fromLatin1(t)); };
+    if (es("MESA") || es("HABITACION")) {
+        resultado = servicios_.ConsultaSearch(
+            QStringLiteral("SELECT ESTADO, MESA, TOTAL, COMANDA, MOZO, CUENTA FROM V_MV_COMANDA WHERE FHOPERATIVA = ")
+                + FuncionesGenerales::FechaSQL(cajas_.Texto(QStringLiteral("FHOPERATIVA")))
+                + QStringLiteral("  AND ESTADO = 'A' "),
+            QStringLiteral("MESA"), true, QStringLiteral("@10"));
+    } else if (es("VT_CLIENTES")) {
+        QString busca = texto;
+        // A full account code is not a search text.
+        if (busca.trimmed().size() > 2 && busca.startsWith(QLatin1String("11")))
+            busca.clear();
+        PoneTexto(campo, busca);
+        if (ctx.gUsaConsultaLike)
+            resultado = servicios_.SubConsultaLike(estado_.mTablaClientes, busca, false, QString());
+        else
+            resultado = servicios_.ConsultaSearch(estado_.mTablaClientes, QStringLiteral("CODIGO"), true, QString());
+    } else if (es("V_MA_ARTICULOS")) {
+        if (cuenta_.mMesaCerrada)
+            return;
+        const QString activos = QStringLiteral(
+            " (SUSPENDIDO=0 OR SUSPENDIDO IS NULL) AND (SUSPENDIDOV=0 OR SUSPENDIDOV IS NULL)");
+        const QString lista = estado_.mListaPr.trimmed();
+        const QString condicion = lista.isEmpty()
+            ? activos
+            : QStringLiteral(" (v_ma_precios.Idlista = '")
+                + lookup::TextoLiteral(FuncionesGenerales::FormateaClave(lista, 4))
+                + QStringLiteral("' and v_ma_precios.TipoLista = 'V') ") + QStringLiteral(" AND") + activos;
+        resultado = servicios_.SubConsultaLike(
+            ctx.gMostrarStockEnConsultas ? QStringLiteral("Stk_MA_Articulos") : QStringLiteral("V_MA_Articulos"),
+            texto, estado_.mConsultaPorCodigo, condicion);
+        PoneTexto(campo, QString());
+        if (resultado.trimmed().isEmpty())
+            return;
+    } else if (es("V_TA_VENDEDORES")) {
+        resultado = servicios_.ConsultaSearch(QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"),
+                                              QStringLiteral("IDVENDEDOR"), false, QString());
+    } else if (es("V_MA_PRECIOS")) {
+        if (cuenta_.mMesaCerrada)
+            return;
+        resultado = servicios_.ConsultaSearch(
+            QStringLiteral("SELECT DISTINCT IDLISTA, NOMBRE FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V'"),
+            QStringLiteral("IDLISTA"), false, QString());
+    } else if (es("V_TA_DEPOSITO")) {
+        if (cuenta_.mMesaCerrada)
+            return;
+        resultado = servicios_.ConsultaSearch(QStringLiteral("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO"),
+                                              QStringLiteral("IDDEPOSITO"), false, QString());
+    } else {
+        resultado = servicios_.QConsulta(tag);
+    }
+
+    if (es("FECHA")) {
+        PoneTexto(campo, resultado);
+    } else {
+        if (auto* w = qobject_cast<QWidget*>(campo); w && w->parentWidget())
+            w->setVisible(true);
+        PoneTexto(campo, resultado.trimmed());
+    }
+    if (campo == editor_) {
+        if (enlaces_.ConfirmaEditor) {
+            enlaces_.ConfirmaEditor();
+        } else if (cuenta_.CampoValida(editor_)) {
+            auto& g = cuenta_.Grilla();
+            g.SetTextMatrix(g.Row(), g.Col(), editor_->property("text").toString());
+            cuenta_.EditKeyCode(13);
+        }
+    } else if (campo->objectName().compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0
+               && !resultado.trimmed().isEmpty()) {
+        if (enlaces_.ConfirmaCaja)
+            enlaces_.ConfirmaCaja(campo);
+        else
+            cuenta_.CampoValida(campo);
+    }
 }
 
 }  // namespace account

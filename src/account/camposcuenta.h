@@ -50,6 +50,10 @@ struct EnlacesCampos {
     // of the plain ticket "TK".
     std::function<QString()> TipoComprobante;
     std::function<void()> EligeTicket;
+    // Confirms a header box as Enter does (validation, then the focus
+    // moves on), and the cell editor (validation, stored, cursor moves).
+    std::function<void(QObject* caja)> ConfirmaCaja;
+    std::function<void()> ConfirmaEditor;
     // The tool tip of a validated control (the description of its code).
     std::function<void(QObject* control, const QString& texto)> AyudaControl;
 };
@@ -80,6 +84,14 @@ struct ServiciosCampos {
     // document number; it may fill the account box and the stored customer
     // data. The default does nothing.
     std::function<void(const QString& documento)> ClienteEventual;
+    // The pick-lists of the field lookups; each returns the chosen key, ""
+    // after a cancel. Defaults: the lookup module's windows.
+    std::function<QString(const QString& sql, const QString& campoDevuelto, bool conCampos,
+                          const QString& valoresDefault)>
+        ConsultaSearch;
+    std::function<QString(const QString& tabla, const QString& texto, bool porCodigo, const QString& condicion)>
+        SubConsultaLike;
+    std::function<QString(const QString& tabla)> QConsulta;
     // Adds the covers line.
     std::function<void()> AgregarCubiertos;
 
@@ -108,6 +120,10 @@ public:
     // A line entered as the operator would: a new last line whose article
     // cell receives `codigo` and is validated.
     bool EntraLinea(const QString& codigo);
+
+    // The lookup of the current field, chosen by its Tag: the chosen key is
+    // written into the field and confirmed as if Enter had been pressed.
+    void cmdConsultar(QObject* campo);
 
     // The password last given for the account's waiter (LblPassMozo). It is
     // never shown.

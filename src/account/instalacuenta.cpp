@@ -260,6 +260,23 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     g.LiberaTotales = [c] { c->LiberaTotales(); };
 
     InstalaCampos(w, *portador, *c, editor);
+    CamposCuenta* campos = portador->campos.get();
+    campos->Enlaces().ConfirmaCaja = [c](QObject* o) {
+        auto* caja = qobject_cast<QLineEdit*>(o);
+        int tecla = Qt::Key_Return;
+        if (caja && c->CampoValida(caja))
+            FuncionesFormulario::MueveFoco(tecla, caja);
+    };
+    campos->Enlaces().ConfirmaEditor = [c, editor] {
+        editor->show();
+        editor->setFocus();
+        if (!c->CampoValida(editor))
+            return;
+        editor->Confirma();
+        c->mEdicionPendiente = false;
+        c->EditKeyCode(13);
+    };
+    w.Ganchos().cmdConsultar = [c, campos] { campos->cmdConsultar(c->mCampoActual); };
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.

@@ -386,6 +386,67 @@ TEST_P(Campos, CustomerAccount)
     EXPECT_EQ(eventual, QStringList({"27123"}));
 }
 
+// The lookups by Tag: the statement or table asked, the chosen key written
+// and confirmed; a closed account offers no article lookup.
+TEST_P(Campos, FieldLookups)
+{
+    QStringList pedidos;
+    QString elige;
+    auto& s = campos->Servicios();
+    s.ConsultaSearch = [&](const QString& sql, const QString& dev, bool, const QString&) {
+        pedidos << dev + ": " + sql;
+        return elige;
+    };
+    s.SubConsultaLike = [&](const QString& t, const QString& texto, bool, const QString& cond) {
+        pedidos << t + "[" + texto + "]" + cond;
+        return elige;
+    };
+    s.QConsulta = [&](const QString& t) {
+        pedidos << "QConsulta " + t;
+        return elige;
+    };
+    Caja("Mozo")->setObjectName("txtfields");
+    Caja("CUENTA")->setObjectName("txtfields");
+    Caja("CUENTA")->setProperty("Tag", "VT_CLIENTES");
+
+    elige = "   2";
+    campos->cmdConsultar(Caja("Mozo"));
+    EXPECT_EQ(pedidos.takeFirst(), "IDVENDEDOR: SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES");
+    EXPECT_EQ(Caja("Mozo")->text(), "2");
+    EXPECT_EQ(nombreMozo, "Lucia Fernandez");  // validated
+
+    elige = "";
+    Caja("CUENTA")->setText("112010001");
+    campos->cmdConsultar(Caja("CUENTA"));
+    EXPECT_EQ(pedidos.takeFirst(), "CODIGO: VT_Clientes");
+    EXPECT_EQ(Caja("CUENTA")->text(), "");  // cancelled: empty, not validated
+
+    // The article cell: only active articles of the account's list.
+    estado->mListaPr = "1";
+    grilla->MueveA(1, ColArt::Codigo);
+    cuenta->Cmn().TextPropiedades(editor.get(), ColArt::Codigo);
+    editor->setText("agu");
+    elige = "BAR001";
+    campos->cmdConsultar(editor.get());
+    EXPECT_EQ(pedidos.takeFirst(),
+              "V_MA_Articulos[agu] (v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V')  AND (SUSPENDIDO=0 "
+              "OR SUSPENDIDO IS NULL) AND (SUSPENDIDOV=0 OR SUSPENDIDOV IS NULL)");
+    EXPECT_EQ(C(1, ColArt::Codigo), "BAR001");
+    EXPECT_EQ(grilla->Col(), ColArt::Cantidad);
+
+    cuenta->mMesaCerrada = true;
+    grilla->MueveA(2, ColArt::Codigo);
+    campos->cmdConsultar(editor.get());
+    EXPECT_TRUE(pedidos.isEmpty());
+
+    // Any other Tag goes to the generic lookup; no Tag, nothing.
+    elige = "1";
+    campos->cmdConsultar(Caja("IdMotivoVta"));
+    EXPECT_EQ(pedidos.takeFirst(), "QConsulta V_TA_MotivoVta");
+    campos->cmdConsultar(Caja("COMANDA"));
+    EXPECT_TRUE(pedidos.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Campos, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
