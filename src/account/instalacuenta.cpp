@@ -2,6 +2,8 @@
 
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
+#include "account/paneltactil.h"
+#include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +54,7 @@ public:
     }
     std::unique_ptr<CuentaHabitacion> cuenta;
     std::unique_ptr<CamposCuenta> campos;
+    std::unique_ptr<PanelTactil> panel;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
@@ -189,6 +194,12 @@ CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
     return p ? p->cuenta.get() : nullptr;
 }
 
+PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? p->panel.get() : nullptr;
+}
+
 CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana)
 {
     auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
@@ -277,6 +288,18 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->EditKeyCode(13);
     };
     w.Ganchos().cmdConsultar = [c, campos] { campos->cmdConsultar(c->mCampoActual); };
+
+    // The touch panel: categories above, articles below.
+    portador->panel = std::make_unique<PanelTactil>(*campos, *c, w.Estado());
+    PanelTactil* panel = portador->panel.get();
+    auto* rubros = new VistaPanelTactil(*panel, true, w.FrmRubros());
+    auto* articulos = new VistaPanelTactil(*panel, false, w.FrmGraf());
+    w.FrmRubros()->layout()->addWidget(rubros);
+    w.FrmGraf()->layout()->addWidget(articulos);
+    panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
+    w.Ganchos().CargarPanelTactil = [v, panel](bool soloGrillas) {
+        panel->CargarPanelTactil(&v->MSFlexGrid11(), &v->MSFlexGrid33(), soloGrillas);
+    };
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vouchers;
 
@@ -148,6 +149,15 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     Teclea(vista, editor, "bar001");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "BAR001");
+
+    // A touch-panel button of the top sales adds its article on a new line.
+    const auto botones = w.findChildren<QToolButton*>("OptThumb1");
+    ASSERT_EQ(botones.size(), 7);
+    EXPECT_EQ(botones[1]->text(), "Agua mineral 500 cc");
+    QTest::mouseClick(botones[1], Qt::LeftButton);
+    EXPECT_EQ(grilla.TextMatrix(3, ColArt::Codigo), "BAR002");
+    // Top sales and the categories priced in the account's list (not the supplies).
+    EXPECT_EQ(w.findChildren<QToolButton*>("OptThumb2").size(), 4);
 
     // Room 5 is occupied by a stay whose account is stored.
     w.SeleccionaPestana(controlwindow::TabCuadro);
