@@ -4,6 +4,7 @@
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 
@@ -48,4 +49,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
+    generation::InstalaGeneracion(ventana);
 }
