@@ -90,6 +90,12 @@ QString Lista(const Grilla& g, int r, int col)
 {
     return UsaListas(g, r) ? g.TextMatrix(r, col) : QString();
 }
+// Whether the entries carry their own quantities (column 22): only a line
+// with lists has them.
+bool CantidadesPropias(const Grilla& g, int r)
+{
+    return UsaListas(g, r) && EscritorStock::EsVerdadero(g.TextMatrix(r, C::CantidadesPropias));
+}
 QString Item(const Grilla& g, int r, int col, int n)
 {
     return SeriesLotes::ExtraeSerieLote(Lista(g, r, col), n);
@@ -176,7 +182,7 @@ int EscritorStock::CuentaEntradasLinea(const Grilla& g, int r, int signo, bool t
     const QString c21 = Lista(g, r, C::AuxNroLote), c22 = Lista(g, r, C::AuxNroSerie);
     if (signo != 1)
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
-    if (EsVerdadero(g.TextMatrix(r, C::CantidadesPropias)))
+    if (CantidadesPropias(g, r))
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
     if (EsVerdadero(g.TextMatrix(r, C::AuxPideSerie)))
         return transferencia ? SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false)
@@ -199,7 +205,7 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
             e.Lote = Clave(Lista(g, r, C::AuxNroLote).trimmed(), kAnchoLote).trimmed();
             if (e.Lote.isEmpty() && !LoteFijo.trimmed().isEmpty())
                 e.Lote = Clave(LoteFijo.trimmed(), kAnchoLote).trimmed();
-        } else if (EsVerdadero(g.TextMatrix(r, C::CantidadesPropias))) {
+        } else if (CantidadesPropias(g, r)) {
             if (!item21.isEmpty()) {
                 e.Lote = Clave(item21.section(kSep, 0, 0).trimmed(), kAnchoLote).trimmed();
                 e.Serie.clear();
@@ -234,7 +240,7 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
     // An exit: a blank quantity-list flag reads as "no list of quantities".
     if (g.TextMatrix(r, C::CantidadesPropias).trimmed().isEmpty())
         g.SetTextMatrix(r, C::CantidadesPropias, QStringLiteral("0"));
-    if (EsVerdadero(g.TextMatrix(r, C::CantidadesPropias))) {
+    if (CantidadesPropias(g, r)) {
         e.Lote = Clave(item21, kAnchoLote).trimmed();
         if (!e.Lote.isEmpty())
             e.Lote.chop(1);
@@ -254,7 +260,7 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
 
 bool EscritorStock::HayOtraEntradaLinea(const Grilla& g, int r, int signo, int n, int cuenta)
 {
-    if (signo == 1 && !(EsVerdadero(g.TextMatrix(r, C::CantidadesPropias)) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
+    if (signo == 1 && !(CantidadesPropias(g, r) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
         return n < Cant(g.TextMatrix(r, C::Cantidad)) && cuenta > 1;
     return n < cuenta && cuenta > 1;
 }
@@ -517,7 +523,7 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     const int N = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia);
     double q = Q;
     if (e.signo == 1) {
-        if (EsVerdadero(g.TextMatrix(r, C::CantidadesPropias)))
+        if (CantidadesPropias(g, r))
             q = ent.Cantidad;
         else if (!S.isEmpty() && L.isEmpty())
             q = ent.Cantidad;
