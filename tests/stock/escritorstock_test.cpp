@@ -290,6 +290,7 @@ TEST_P(EscritorStockTest, TextosEscapados)
 TEST_P(EscritorStockTest, AsientoDeStockCuadra)
 {
     Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'AsientosXStock'");
+    Ejecuta("DELETE FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = '   1'");
     Ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, Descripcion, CUENTACONTABLE, Signo) VALUES ('   1', "
             "'Consumo d''hotel', '511010001', -1)");
     Ejecuta("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '113010001' WHERE IDARTICULO IN ('BAR001', 'BAR007')");
