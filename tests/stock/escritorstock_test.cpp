@@ -172,6 +172,32 @@ TEST_P(EscritorStockTest, DescargaDeInsumos)
     EXPECT_EQ(Filas("PE", pe), esperadas);
 }
 
+// A production order: the produced article comes in on the first pass, its
+// inputs go out on the second, the sequence running on across both; no
+// input discharge is added for an order.
+TEST_P(EscritorStockTest, OrdenDeProduccion)
+{
+    Ejecuta("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, ES) VALUES ('OP', 'Orden de produccion', 'STOCK', 'E')");
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
+    Grilla g(1, 97);
+    Linea(g, "INS001", "Papa", "KG", "3", "900");
+    const int r = Linea(g, "RES002", "Milanesa con papas fritas", "UN", "2", "1500");
+    g.SetTextMatrix(r, 28, "-1");
+    Linea(g, "INS002", "Carne vacuna", "KG", "1", "9500");
+    ParametrosStock p = Param("OP", "000100000003X");
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    EXPECT_FALSE(sql.contains("'PE'"));
+    Graba(sql);
+    const QStringList esperadas{
+        "1|1|RES002|NULL|NULL|UN|2|0|UN|1|1500|112010001|1|1|0|NULL|NULL|",
+        "2|1|INS001|NULL|NULL|KG|-3|-3|KG|1|900|112010001|1|1|0|NULL|NULL|",
+        "3|1|INS002|NULL|NULL|KG|-1|-1|KG|1|9500|112010001|1|1|0|NULL|NULL|",
+    };
+    EXPECT_EQ(Filas("OP", "000100000003X"), esperadas);
+}
+
 // The entries of one line, by sign and by how its lists are filled.
 TEST_P(EscritorStockTest, EntradasDeUnaLinea)
 {
