@@ -335,8 +335,9 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
         && !ordenObligatoria && !cpteOrigen.isEmpty()) {
         const QString cond = QStringLiteral(" where TC=") + Lit(tcOrigen) + QStringLiteral(" and IDCOMPROBANTE=")
                              + Lit(cpteOrigen);
-        SqlTemp += QLatin1Char('\r') + QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + FechaLit(p.Fecha)
-                   + cond + QStringLiteral(" and fecharecepcion is null");
+        if (!Escribe(e, QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + FechaLit(p.Fecha) + cond
+                            + QStringLiteral(" and fecharecepcion is null")))
+            return false;
     }
     e.signo = p.SignoRemota != 0 ? p.SignoRemota : cmn.ObtieneSignoComprobante(tc, false);
     if (e.signo == 0) {

@@ -198,6 +198,30 @@ TEST_P(EscritorStockTest, OrdenDeProduccion)
     EXPECT_EQ(Filas("OP", "000100000003X"), esperadas);
 }
 
+// A purchase invoice receiving a purchase order dates the order's reception
+// in the invoice's own batch: a batch rolled back leaves the order as it was.
+TEST_P(EscritorStockTest, FechaDeRecepcionDentroDelLote)
+{
+    Ejecuta("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA) VALUES ('OC', '000100000009X', 0, '211010001')");
+    const QString fecha = "SELECT FECHARECEPCION FROM C_MV_CPTE WHERE TC = 'OC'";
+    for (const bool confirma : {false, true}) {
+        Grilla g(1, 97);
+        Linea(g, "INS001", "Papa", "KG", "10", "900");
+        ParametrosStock p = Param("FCC", "000100000077A");
+        p.TcOrigen = "OC";
+        p.ComprobanteOrigen = "000100000009X";
+        QString sql;
+        EscritorStock esc;
+        ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+        EXPECT_EQ(Valor(fecha), "<null>");
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        ASSERT_TRUE(gDB().gCnn.Execute(sql).ok());
+        Ejecuta(confirma ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+        EXPECT_EQ(Valor(fecha) != "<null>", confirma);
+    }
+    EXPECT_TRUE(Valor(fecha).startsWith("2026-12-14")) << Valor(fecha).toStdString();
+}
+
 // The entries of one line, by sign and by how its lists are filled.
 TEST_P(EscritorStockTest, EntradasDeUnaLinea)
 {
