@@ -2,6 +2,7 @@
 
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "payments/totalesventas.h"
@@ -45,6 +46,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
     rooms::InstalaCuadro(ventana);
+    ventana.Ganchos().FrmCtrolHotelConfig = [](const QString& fecha) { controlwindow::FrmCtrolHotelConfig::Abre(fecha); };
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
