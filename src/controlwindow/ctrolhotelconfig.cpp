@@ -72,6 +72,64 @@ long ColorAleatorio()
     return r + 256 * v + 65536 * a;
 }
 
+// The sector list and a colour for every sector that has none.
+adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+{
+    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_SECTORES"), QString(), SectorSalon::EscribeLista(v.sectores));
+    for (const SectorSalon& s : v.sectores) {
+        if (!st.ok())
+            return st;
+        if (s.Codigo.trimmed().isEmpty())
+            continue;
+        const QString clave = SectorSalon::ClaveColor(s.Descripcion);
+        const double color = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(clave).trimmed()).ADouble();
+        if (std::trunc(color) == 0)
+            st = EscribeClave(cn, clave, QString::number(ColorAleatorio()));
+    }
+    return st;
+}
+
+// The top-sales list and the size of the touch panel's buttons.
+adodb::Status EscribeTopVentas(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+{
+    QStringList codigos;
+    for (const ArticuloTop& a : v.topVentas)
+        if (!a.Codigo.trimmed().isEmpty())
+            codigos << a.Codigo;
+    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_TOPVTAS"), QString(), ListaBarras::Escribe(codigos));
+    if (st.ok())
+        st = EscribeClave(cn, QStringLiteral("TRUF_BOTANCHO"), v.cajas.value(QStringLiteral("TRUF_BOTANCHO")));
+    if (st.ok())
+        st = EscribeClave(cn, QStringLiteral("TRUF_BOTALTO"), v.cajas.value(QStringLiteral("TRUF_BOTALTO")));
+    return st;
+}
+
+// The sectors' range check: the first rooms are bounded by the room count
+// as typed, the last ones by the count stored.
+bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
+{
+    const double tipeada = SectorSalon::Numero(v.cajas.value(QStringLiteral("HOTEL_CANTHAB")));
+    const double guardada = SectorSalon::Numero(ModGlobal::Cfg(QStringLiteral("HOTEL_CANTHAB")));
+    return SectorSalon::ValidaRangos(v.sectores, tipeada, guardada, mensaje);
+}
+
+// Runs `escribe` in one transaction; false with the reason when it fails.
+template <typename F>
+bool EnTransaccion(F escribe, QString& mensaje)
+{
+    adodb::Connection& cn = gDB().gCnn;
+    adodb::Status st = cn.BeginTrans();
+    if (st.ok())
+        st = escribe(cn);
+    if (st.ok())
+        st = cn.CommitTrans();
+    if (st.ok())
+        return true;
+    cn.RollbackTrans();
+    mensaje = QStringLiteral("No se pudo grabar la configuración: ") + st.Description;
+    return false;
+}
+
 }  // namespace
 
 const std::vector<CampoConfig>& CtrolHotelConfig::Campos()
@@ -230,59 +288,35 @@ bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje)
         if (!CampoValida(clave, v.cajas.value(clave.toUpper()), mensaje))
             return false;
     }
-    // The first rooms of the sectors are bounded by the count as typed, the
-    // last ones by the count stored.
-    const double tipeada = SectorSalon::Numero(v.cajas.value(QStringLiteral("HOTEL_CANTHAB")));
-    const double guardada = SectorSalon::Numero(ModGlobal::Cfg(QStringLiteral("HOTEL_CANTHAB")));
-    if (!SectorSalon::ValidaRangos(v.sectores, tipeada, guardada, mensaje))
+    if (!ValidaSectores(v, mensaje))
         return false;
 
-    adodb::Connection& cn = gDB().gCnn;
-    adodb::Status st = cn.BeginTrans();
-    auto falla = [&](const adodb::Status& s) {
-        cn.RollbackTrans();
-        mensaje = QStringLiteral("No se pudo grabar la configuración: ") + s.Description;
+    const bool grabado = EnTransaccion(
+        [&](adodb::Connection& cn) {
+            adodb::Status st;
+            for (const CampoConfig& c : Campos()) {
+                const QString clave = QString::fromLatin1(c.Clave);
+                if (!(st = EscribeClave(cn, clave, v.cajas.value(clave.toUpper()))).ok())
+                    return st;
+            }
+            const std::pair<QString, bool> checks[] = {
+                {ClaveTouch(), v.UsaTouch},
+                {QStringLiteral("TRUF_ChkRubroDesc"), v.RubroDesc},
+                {QStringLiteral("TRUF_RequiereMozo"), v.RequiereMozo},
+                {QStringLiteral("TRUF_ComandasAFiscal"), v.ComandasAFiscal},
+                {QStringLiteral("TRUF_PideDatosMesas"), v.PideDatosMesas},
+                {QStringLiteral("TRUF_ComandasAImpresora"), v.ComandasAImpresora},
+            };
+            for (const auto& [clave, marcado] : checks)
+                if (!(st = EscribeClave(cn, clave, SiNo(marcado))).ok())
+                    return st;
+            if (!(st = EscribeSectores(cn, v)).ok())
+                return st;
+            return EscribeTopVentas(cn, v);
+        },
+        mensaje);
+    if (!grabado)
         return false;
-    };
-    if (!st.ok())
-        return falla(st);
-    for (const CampoConfig& c : Campos()) {
-        const QString clave = QString::fromLatin1(c.Clave);
-        if (!(st = EscribeClave(cn, clave, v.cajas.value(clave.toUpper()))).ok())
-            return falla(st);
-    }
-    const std::pair<QString, bool> checks[] = {
-        {ClaveTouch(), v.UsaTouch},
-        {QStringLiteral("TRUF_ChkRubroDesc"), v.RubroDesc},
-        {QStringLiteral("TRUF_RequiereMozo"), v.RequiereMozo},
-        {QStringLiteral("TRUF_ComandasAFiscal"), v.ComandasAFiscal},
-        {QStringLiteral("TRUF_PideDatosMesas"), v.PideDatosMesas},
-        {QStringLiteral("TRUF_ComandasAImpresora"), v.ComandasAImpresora},
-    };
-    for (const auto& [clave, marcado] : checks)
-        if (!(st = EscribeClave(cn, clave, SiNo(marcado))).ok())
-            return falla(st);
-
-    if (!(st = EscribeClave(cn, QStringLiteral("TRUF_SECTORES"), QString(), SectorSalon::EscribeLista(v.sectores)))
-             .ok())
-        return falla(st);
-    for (const SectorSalon& s : v.sectores) {
-        if (s.Codigo.trimmed().isEmpty())
-            continue;
-        const QString clave = SectorSalon::ClaveColor(s.Descripcion);
-        const double color = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(clave).trimmed()).ADouble();
-        if (std::trunc(color) == 0)
-            if (!(st = EscribeClave(cn, clave, QString::number(ColorAleatorio()))).ok())
-                return falla(st);
-    }
-    QStringList codigos;
-    for (const ArticuloTop& a : v.topVentas)
-        if (!a.Codigo.trimmed().isEmpty())
-            codigos << a.Codigo;
-    if (!(st = EscribeClave(cn, QStringLiteral("TRUF_TOPVTAS"), QString(), ListaBarras::Escribe(codigos))).ok())
-        return falla(st);
-    if (!(st = cn.CommitTrans()).ok())
-        return falla(st);
 
     const QStringList errores = creaHabitaciones();
     if (!errores.isEmpty()) {
@@ -290,6 +324,19 @@ bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje)
         return false;
     }
     return true;
+}
+
+bool CtrolHotelConfig::AplicaSectores(const Valores& v, QString& mensaje)
+{
+    if (!ValidaSectores(v, mensaje))
+        return false;
+    return EnTransaccion([&](adodb::Connection& cn) { return EscribeSectores(cn, v); }, mensaje);
+}
+
+bool CtrolHotelConfig::AplicaTopVentas(const Valores& v, QString& mensaje)
+{
+    mensaje.clear();
+    return EnTransaccion([&](adodb::Connection& cn) { return EscribeTopVentas(cn, v); }, mensaje);
 }
 
 QStringList CtrolHotelConfig::creaHabitaciones()

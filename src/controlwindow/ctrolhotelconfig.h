@@ -61,6 +61,12 @@ public:
     // box or the sectors are refused or when a write fails; `mensaje` says why.
     static bool Graba(const Valores& v, QString& mensaje);
 
+    // The grids' own "Aplicar Cambios": the sector list (after its range
+    // check) with the sector colours, or the top-sales list with the
+    // buttons' size; each in one transaction.
+    static bool AplicaSectores(const Valores& v, QString& mensaje);
+    static bool AplicaTopVentas(const Valores& v, QString& mensaje);
+
     // Adds the rooms missing up to HOTEL_CANTHAB; returns the error texts of
     // the rooms that could not be added.
     static QStringList creaHabitaciones();

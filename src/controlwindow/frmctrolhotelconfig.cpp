@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,6 +52,23 @@ void PoneCelda(QTableWidget* g, int f, int c, const QString& t)
     else
         g->setItem(f, c, new QTableWidgetItem(t));
 }
+
+// The cell editor of a grid, limited in length by column (0 = no limit).
+class LimiteCelda : public QStyledItemDelegate {
+public:
+    LimiteCelda(std::vector<int> limites, QObject* padre) : QStyledItemDelegate(padre), limites_(std::move(limites)) {}
+    QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(padre, o, i);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        const size_t c = static_cast<size_t>(i.column());
+        if (e && c < limites_.size() && limites_[c] > 0)
+            e->setMaxLength(limites_[c]);
+        return w;
+    }
+private:
+    std::vector<int> limites_;
+};
 
 }  // namespace
 
@@ -116,14 +134,18 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
         auto* l = new QVBoxLayout(f);
         auto* aplicar = new QPushButton(QStringLiteral("Aplicar Cambios"), f);
         aplicar->setObjectName(QStringLiteral("cmdAplicar") + nombre);
-        connect(aplicar, &QPushButton::clicked, this, [this] {
+        const bool sectores = nombre == QLatin1String("MSFlexGrid33");
+        connect(aplicar, &QPushButton::clicked, this, [this, sectores] {
             QString m;
-            mHayError = !CtrolHotelConfig::Graba(Lee(), m);
+            const CtrolHotelConfig::Valores v = Lee();
+            mHayError = !(sectores ? CtrolHotelConfig::AplicaSectores(v, m) : CtrolHotelConfig::AplicaTopVentas(v, m));
             if (mHayError)
-                MsgBox(m, vbCritical, QStringLiteral("Aviso al operador"));
+                MsgBox(m, vbCritical, QStringLiteral("Aviso al usuario"));
         });
         g = new QTableWidget(f);
         g->setObjectName(nombre);
+        g->setItemDelegate(new LimiteCelda(sectores ? std::vector<int>{4, 50, 0, 0} : std::vector<int>{0, 25, 0, 0}, g));
+        g->installEventFilter(this);
         l->addWidget(aplicar);
         l->addWidget(g);
         raiz->addWidget(f);
@@ -164,6 +186,42 @@ QLineEdit* FrmCtrolHotelConfig::Caja(const QString& clave) const
 }
 
 QCheckBox* FrmCtrolHotelConfig::Check(const QString& nombre) const { return findChild<QCheckBox*>(nombre); }
+
+void FrmCtrolHotelConfig::TeclaGrilla(QTableWidget* g, int tecla)
+{
+    const int fila = g->currentRow();
+    if (fila < 0)
+        return;
+    cargando_ = true;
+    if (tecla == Qt::Key_Delete) {
+        if (g->rowCount() > 1) {
+            g->removeRow(fila);
+        } else {
+            for (int c = 0; c < g->columnCount(); ++c)
+                PoneCelda(g, fila, c, QString());
+        }
+    } else if (tecla == Qt::Key_Insert) {
+        g->insertRow(fila + 1);
+    }
+    if (g == grillaTop_)
+        for (int f = 0; f < g->rowCount(); ++f)
+            PoneCelda(g, f, 0, QString::number(f + 1));
+    cargando_ = false;
+    AseguraFilaVacia(g);
+}
+
+bool FrmCtrolHotelConfig::eventFilter(QObject* o, QEvent* e)
+{
+    auto* g = qobject_cast<QTableWidget*>(o);
+    if (g && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Insert) {
+            TeclaGrilla(g, tecla);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
 
 void FrmCtrolHotelConfig::InicializaGrillas()
 {

@@ -35,6 +35,13 @@ public:
     QTableWidget* MSFlexGrid11() const { return grillaTop_; }
     QTableWidget* MSFlexGrid33() const { return grillaSectores_; }
 
+    // Delete removes the current row (blanks it when it is the only one);
+    // Insert adds an empty row below it.
+    void TeclaGrilla(QTableWidget* g, int tecla);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void InicializaGrillas();
     void CargarGrillas(const CtrolHotelConfig::Valores& v);

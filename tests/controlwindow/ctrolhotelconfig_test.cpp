@@ -171,6 +171,50 @@ TEST_P(Configuracion, ReabreLaFecha)
     EXPECT_FALSE(CtrolHotelConfig::AbrirCierre("15/03/2026' OR '1'='1", m));
 }
 
+// The sector grid's own apply: overlapping ranges write nothing, not even
+// the colours of the rows before them.
+TEST_P(Configuracion, AplicarSectoresSuperpuestos)
+{
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'");
+    Cfg("HOTEL_CANTHAB", "5");
+    CtrolHotelConfig::Valores v;
+    v.cajas["HOTEL_CANTHAB"] = "5";
+    v.sectores = {{"01", "Terraza", "10", "20"}, {"02", "Patio", "15", "25"}};
+    const QString antes = Aux("TRUF_SECTORES");
+    QString m;
+    EXPECT_FALSE(CtrolHotelConfig::AplicaSectores(v, m));
+    EXPECT_EQ(m, SectorSalon::kMsgSuperponen);
+    EXPECT_EQ(Aux("TRUF_SECTORES"), antes);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'"), "0");
+    v.sectores[1].MesaDesde = "21";
+    EXPECT_TRUE(CtrolHotelConfig::AplicaSectores(v, m)) << m.toStdString();
+    EXPECT_EQ(Aux("TRUF_SECTORES"), "|01|Terraza|10|20|02|Patio|21|25|");
+}
+
+TEST_P(Configuracion, TeclasDeLaGrilla)
+{
+    Cfg("TRUF_SECTORES", "");
+    Ejecuta("UPDATE TA_CONFIGURACION SET ValorAux = '|01|Terraza|10|20|' WHERE Clave = 'TRUF_SECTORES'");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    auto* g = w.MSFlexGrid33();
+    ASSERT_EQ(g->rowCount(), 2);  // the sector and the empty row
+    g->setCurrentCell(0, 0);
+    w.TeclaGrilla(g, Qt::Key_Insert);
+    EXPECT_EQ(g->rowCount(), 3);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    ASSERT_EQ(g->rowCount(), 1);
+    g->setItem(0, 0, new QTableWidgetItem("09"));
+    ASSERT_EQ(g->rowCount(), 2);  // a typed row gets an empty row after it
+    g->setCurrentCell(0, 0);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    ASSERT_EQ(g->rowCount(), 1);
+    // The only row left is never removed.
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    EXPECT_EQ(g->rowCount(), 1);
+}
+
 // Only a user with the right opens the window.
 TEST_P(Configuracion, SoloConDerecho)
 {
