@@ -7,6 +7,7 @@
 #include "fiscal/rt_prnfiscalh.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/modhotel.h"
 
 #include <QAction>
 
@@ -45,6 +46,7 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
     rooms::InstalaCuadro(ventana);
     ventana.Ganchos().FrmCtrolHotelConfig = [](const QString& fecha) { controlwindow::FrmCtrolHotelConfig::Abre(fecha); };
     // Every totals engine shows the totals and payment window.
