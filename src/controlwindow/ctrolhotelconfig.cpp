@@ -104,13 +104,11 @@ adodb::Status EscribeTopVentas(adodb::Connection& cn, const CtrolHotelConfig::Va
     return st;
 }
 
-// The sectors' range check: the first rooms are bounded by the room count
-// as typed, the last ones by the count stored.
+// The sectors' range check against the room count being saved.
 bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
 {
-    const double tipeada = SectorSalon::Numero(v.cajas.value(QStringLiteral("HOTEL_CANTHAB")));
-    const double guardada = SectorSalon::Numero(ModGlobal::Cfg(QStringLiteral("HOTEL_CANTHAB")));
-    return SectorSalon::ValidaRangos(v.sectores, tipeada, guardada, mensaje);
+    return SectorSalon::ValidaRangos(v.sectores, SectorSalon::Numero(v.cajas.value(QStringLiteral("HOTEL_CANTHAB"))),
+                                     mensaje);
 }
 
 // Runs `escribe` in one transaction; false with the reason when it fails.

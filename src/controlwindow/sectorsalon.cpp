@@ -60,8 +60,7 @@ QString SectorSalon::ClaveColor(const QString& descripcion)
     return QStringLiteral("COLOR_FONDO_SECTOR_") + descripcion.trimmed();
 }
 
-bool SectorSalon::ValidaRangos(const std::vector<SectorSalon>& filas, double cantidadDesde, double cantidadHasta,
-                               QString& mensaje)
+bool SectorSalon::ValidaRangos(const std::vector<SectorSalon>& filas, double cantidad, QString& mensaje)
 {
     mensaje.clear();
     auto refusa = [&](const char* m) {
@@ -76,7 +75,7 @@ bool SectorSalon::ValidaRangos(const std::vector<SectorSalon>& filas, double can
     for (size_t i = 0; i < n; ++i) {
         const SectorSalon& a = filas[i];
         const double desde = Numero(a.MesaDesde), hasta = Numero(a.MesaHasta);
-        if ((cantidadDesde > desde && desde != 0) || (cantidadHasta > hasta && hasta != 0))
+        if ((cantidad > desde && desde != 0) || (cantidad > hasta && hasta != 0))
             return refusa(kMsgNumeracion);
         if (!a.MesaDesde.trimmed().isEmpty() && !a.MesaHasta.trimmed().isEmpty() && desde > hasta)
             return refusa(kMsgInvertido);

@@ -41,13 +41,12 @@ struct SectorSalon {
     // The colour key of a sector's label.
     static QString ClaveColor(const QString& descripcion);
 
-    // Checks the rows against the room count and against each other.
-    // `cantidadDesde` bounds every first room, `cantidadHasta` every last
-    // room. Refuses a field holding a bar, a reversed range and overlapping
-    // ranges. Returns true when the rows pass; otherwise `mensaje` holds the
-    // refusal.
-    static bool ValidaRangos(const std::vector<SectorSalon>& filas, double cantidadDesde, double cantidadHasta,
-                             QString& mensaje);
+    // Checks the rows against a count (the rooms, or the salon's tables)
+    // and against each other: both ends of a range must not lie below the
+    // count. Refuses a field holding a bar, a reversed range and
+    // overlapping ranges. Returns true when the rows pass; otherwise
+    // `mensaje` holds the refusal.
+    static bool ValidaRangos(const std::vector<SectorSalon>& filas, double cantidad, QString& mensaje);
 
     static inline const char* kMsgSuperponen = "Los rangos ingresados se superponen!!!";
     static inline const char* kMsgNumeracion =

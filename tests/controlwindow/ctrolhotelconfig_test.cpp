@@ -32,6 +32,8 @@ TEST_P(Configuracion, CargaEscribeLasTemporadasYCerrarNoGrabaNada)
     EXPECT_EQ(Clave("TRUF_COMANDASAFISCAL"), "si");
     EXPECT_TRUE(w.Check("ChkImprimirComandaFiscal")->isChecked());
     EXPECT_FALSE(w.Caja("TRUF_BotAlto")->text().trimmed().isEmpty());
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+    EXPECT_LE(w.minimumSizeHint().height(), 800);
     const QString antes = Valor("SELECT COUNT(*) FROM TA_CONFIGURACION");
     w.Caja("TRUF_SINDETALLE")->setText("cambiado");
     w.UtilBel1_click("CERRAR");

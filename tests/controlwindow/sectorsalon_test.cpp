@@ -39,25 +39,24 @@ TEST(SectorSalon, Rangos)
 {
     struct Caso {
         std::vector<SectorSalon> filas;
-        double tipeada, guardada;
+        double cantidad;
         const char* mensaje;  // nullptr: accepted
     };
     const Caso casos[] = {
-        {{{"1", "A", "1", "10"}, {"2", "B", "11", "20"}}, 0, 0, nullptr},
-        {{{"1", "A", "1", "10"}, {"2", "B", "10", "20"}}, 0, 0, SectorSalon::kMsgSuperponen},
-        {{{"1", "A", "10", "20"}, {"2", "B", "15", "25"}}, 5, 5, SectorSalon::kMsgSuperponen},
-        {{{"1", "A", "5", ""}, {"2", "B", "1", "10"}}, 0, 0, SectorSalon::kMsgSuperponen},
-        {{{"1", "A", "30", "35"}}, 40, 20, SectorSalon::kMsgNumeracion},
-        {{{"1", "A", "41", "45"}}, 40, 20, nullptr},
-        {{{"1", "A", "45", "30"}}, 40, 20, SectorSalon::kMsgInvertido},
-        // The upper end is compared with the count too.
-        {{{"1", "A", "45", "30"}}, 20, 40, SectorSalon::kMsgNumeracion},
-        {{{"1", "A|B", "41", "45"}}, 0, 0, SectorSalon::kMsgBarra},
-        {{{"1", "A", "41", "45"}, {"", "", "", ""}}, 40, 40, nullptr},
+        {{{"1", "A", "1", "10"}, {"2", "B", "11", "20"}}, 0, nullptr},
+        {{{"1", "A", "1", "10"}, {"2", "B", "10", "20"}}, 0, SectorSalon::kMsgSuperponen},
+        {{{"1", "A", "10", "20"}, {"2", "B", "15", "25"}}, 5, SectorSalon::kMsgSuperponen},
+        {{{"1", "A", "5", ""}, {"2", "B", "1", "10"}}, 0, SectorSalon::kMsgSuperponen},
+        {{{"1", "A", "30", "35"}}, 40, SectorSalon::kMsgNumeracion},
+        {{{"1", "A", "40", "45"}}, 40, nullptr},
+        {{{"1", "A", "41", "35"}}, 40, SectorSalon::kMsgNumeracion},
+        {{{"1", "A", "45", "41"}}, 40, SectorSalon::kMsgInvertido},
+        {{{"1", "A|B", "41", "45"}}, 0, SectorSalon::kMsgBarra},
+        {{{"1", "A", "41", "45"}, {"", "", "", ""}}, 40, nullptr},
     };
     for (const Caso& c : casos) {
         QString m;
-        const bool ok = SectorSalon::ValidaRangos(c.filas, c.tipeada, c.guardada, m);
+        const bool ok = SectorSalon::ValidaRangos(c.filas, c.cantidad, m);
         EXPECT_EQ(ok, c.mensaje == nullptr) << m.toStdString();
         if (c.mensaje)
             EXPECT_EQ(m, QString::fromUtf8(c.mensaje));
