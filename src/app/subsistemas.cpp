@@ -5,6 +5,7 @@
 #include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/modhotel.h"
@@ -52,4 +53,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
+    generation::InstalaGeneracion(ventana);
 }

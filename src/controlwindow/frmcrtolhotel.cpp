@@ -797,6 +797,12 @@ void FrmCrtolHotel::AplicaDerechos()
 
 // --- account tab reset -------------------------------------------------------------
 
+void FrmCrtolHotel::ActualizarDatos(const QString& key)
+{
+    if (ganchos_.ActualizarDatos)
+        ganchos_.ActualizarDatos(key);
+}
+
 void FrmCrtolHotel::Inicializa()
 {
     auto& e = estado_;
