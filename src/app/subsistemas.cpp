@@ -2,14 +2,16 @@
 
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/instalareservas.h"
+#include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
 #include "taxpayer/consultapadronafip.h"
-#include "rooms/instalareservas.h"
 
 #include <QAction>
 
@@ -63,8 +65,10 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     InstalaFiscal(ventana);
     static PadronAfip padron;
     rooms::EstablecePadron(&padron);
+    ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
     rooms::InstalaCuadro(ventana);
     rooms::InstalaReservas(ventana);
+    ventana.Ganchos().FrmCtrolHotelConfig = [](const QString& fecha) { controlwindow::FrmCtrolHotelConfig::Abre(fecha); };
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
