@@ -7,6 +7,7 @@
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "workflow/flujocuenta.h"
 
 #include <QAction>
 
@@ -50,4 +51,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
+    workflow::InstalaFlujo(ventana);
 }
