@@ -14,6 +14,7 @@
 #include "platform/ui/barraherramientas.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/reportetabla.h"
+#include "platform/ui/vistagrilla.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
@@ -778,8 +779,7 @@ bool FlujoCuenta::CambiaEstado(const QString& sql)
 
 void FlujoCuenta::Cerrar(bool cobrar)
 {
-    Marca("ChkCerraryCobrar", cobrar);
-    ChkCerraryCobrar_Click();
+    Marca("ChkCerraryCobrar", cobrar);  // the box's change stores the option
     const QString hab = ClaveHabitacion();
     const QString reserva = QString::number(Numero(Campo("IdReserva")));
     const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(hab)
@@ -795,10 +795,10 @@ void FlujoCuenta::Cerrar(bool cobrar)
     generation::LeeVentana(v_, generation::Generacion(v_));
     generation::Generacion(v_).ConfirmaCondicionVenta();
     v_.Estado().mVentaCtaCte = generation::Generacion(v_).mVentaCtaCte;
-    if (Cuenta()->mEdicionPendiente) {
-        if (auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2")))
-            if (Cuenta()->CampoValida(editor))
-                v_.MSFlexGrid2().SetText(editor->text());
+    // A cell still being typed is confirmed first.
+    auto* editor = v_.findChild<ui::EditorCelda*>(QStringLiteral("txtEdit2"));
+    if (Cuenta()->mEdicionPendiente && editor && editor->Abierto() && Cuenta()->CampoValida(editor)) {
+        editor->Confirma();
         Cuenta()->mEdicionPendiente = false;
     }
     UtilBel1_Click(QStringLiteral("CERRARMESA"));
@@ -1001,7 +1001,7 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
     boton("CmdNuevo", &FlujoCuenta::CmdNuevo_Click);
     boton("CmdSalirCuenta", &FlujoCuenta::cmdExit_Click);
     if (auto* chk = v->Control<QCheckBox>("ChkCerraryCobrar"))
-        QObject::connect(chk, &QCheckBox::clicked, f, [f] { f->ChkCerraryCobrar_Click(); });
+        QObject::connect(chk, &QCheckBox::toggled, f, [f] { f->ChkCerraryCobrar_Click(); });
     // The room field loads the room's account, unless another part of the
     // account already validates it.
     if (auto* c = account::CuentaDe(ventana); c && !c->TieneCaso(QStringLiteral("MESA")))
