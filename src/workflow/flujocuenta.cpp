@@ -307,7 +307,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
     const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
         + QStringLiteral("X");
     const QString reserva = QString::number(Numero(Campo("IdReserva")));
-    if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 8,
+    if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
                          QString(), true)) {
         adodb::Recordset rs;
         db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
@@ -335,7 +335,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
     if (PorcDescuentoCpte == 0)
         PorcDescuentoCpte = FuncionesGenerales::TextoAImporte(
                                 db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), Campo("CUENTA").trimmed(),
-                                              QStringLiteral("Descuento"), QStringLiteral("CODIGO")))
+                                              QStringLiteral("Descuento"), QStringLiteral("CODIGO"), 8))
                                 .ADouble();
 }
 
