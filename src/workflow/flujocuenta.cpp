@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace workflow {
@@ -467,6 +468,13 @@ bool FlujoCuenta::DatosValidos()
     auto& e = v_.Estado();
     e.mHayError = false;
     auto& campos = v_.txtfields();
+    // The operating date's check switches the account tab off and on again
+    // while it runs; the operator stays on the tab he was on.
+    const int pestana = v_.SSTab1()->currentIndex();
+    const auto vuelve = qScopeGuard([&] {
+        if (v_.SSTab1()->isTabEnabled(pestana))
+            v_.SSTab1()->setCurrentIndex(pestana);
+    });
     for (int i : campos.Indices()) {
         QLineEdit* caja = campos[i];
         if (!caja)

@@ -207,6 +207,57 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), "1");
 }
 
+// The occupied room 105 opens its stored account: the lines in the grid,
+// the lodging line already there; the pre-invoice stamps it; a close of a
+// pre-invoiced account whose totals window is cancelled puts it back.
+TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    const struct {
+        int fila, col;
+        const char* valor;
+    } celdas[] = {
+        {1, vouchers::ColArt::Codigo, "HAB_2"},     {1, vouchers::ColArt::Cantidad, "1"},
+        {1, vouchers::ColArt::Total, "56000,00"},   {2, vouchers::ColArt::Codigo, "BAR001"},
+        {2, vouchers::ColArt::Cantidad, "2"},       {2, vouchers::ColArt::Importe, "2500,00"},
+        {2, vouchers::ColArt::AuxEsExento, "0"},
+    };
+    for (const auto& c : celdas)
+        EXPECT_EQ(g.TextMatrix(c.fila, c.col), c.valor) << c.fila << "," << c.col;
+    EXPECT_TRUE(g.TextMatrix(2, vouchers::ColArt::AuxNroLote).contains("16:05"));  // when the line was entered
+    EXPECT_EQ(g.Rows(), 3);  // no second lodging line
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");
+    EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
+    EXPECT_FALSE(w.txtfields().Caja("Mesa")->isEnabled());
+
+    // F7: saved through the totals window without payments, stamped.
+    TotalesAcepta(false);
+    int f7 = vbKeyF7;
+    w.Form_KeyDown(f7);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_NE(Valor("SELECT FECHAENTCPTE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"), "");
+    EXPECT_TRUE(w.Control<QPushButton>("cmdImprimir")->styleSheet().contains("#FFC080"));
+    EXPECT_FALSE(w.Control<QCheckBox>("ChkComanda")->isChecked());
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+
+    // Pre-invoiced (H): F8 reopens it, the cancelled close puts H back and
+    // the account stays on the tab.
+    Ejecuta("UPDATE H_MV_HABITACION SET ESTADO = 'H' WHERE IDHABITACION = '   5' AND IDRESERVA = 1");
+    TotalesAcepta(false, false);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT ESTADO FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = 1").trimmed(), "H");
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    EXPECT_EQ(workflow::FlujoDe(w)->CantidadCierres, 0);
+    EXPECT_FALSE(workflow::FlujoDe(w)->Procesando);
+}
+
 // The dispatcher's guards and small keys.
 TEST_P(Flujo, DispatcherGuardsAndKeys)
 {
