@@ -12,6 +12,7 @@
 #include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
 #include "taxpayer/consultapadronafip.h"
+#include "workflow/flujocuenta.h"
 
 #include <QAction>
 
@@ -73,4 +74,5 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
+    workflow::InstalaFlujo(ventana);
 }
