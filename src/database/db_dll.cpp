@@ -4,6 +4,7 @@
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
 #include "platform/lib/estacion.h"
+#include "platform/lib/finprograma.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 
@@ -33,6 +34,9 @@ adodb::Status Estado(long numero, const QString& descripcion)
 std::unique_ptr<DB_Dll>& Principal()
 {
     static std::unique_ptr<DB_Dll> p;
+    // Released with the run's other resources, before the application object.
+    static const bool registrado = (platform::lib::AlTerminar(LiberaDB), true);
+    Q_UNUSED(registrado);
     return p;
 }
 
@@ -92,7 +96,7 @@ void LiberaDB()
 DB_Dll::DB_Dll()
 {
     DialogoAcceso = [](DatosAcceso& datos) { CorreFrmAcceso(datos); };
-    FinPrograma = [] { std::exit(0); };
+    FinPrograma = [] { platform::lib::TerminaPrograma(0); };
 }
 
 DB_Dll::~DB_Dll() = default;

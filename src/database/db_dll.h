@@ -165,7 +165,8 @@ public:
     // dialog frmAcceso through the operator seam; a caller may replace it.
     std::function<void(DatosAcceso&)> DialogoAcceso;
     // The program's end after the operator chose to close on a lost
-    // connection (default: std::exit without the normal shutdown).
+    // connection (default: an immediate end that first releases the run's
+    // resources, without the normal shutdown).
     std::function<void()> FinPrograma;
 
     // The error log's line (without its line end): date mm-dd-yyyy, time,

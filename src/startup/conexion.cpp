@@ -14,6 +14,7 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
+#include "startup/frmlogin.h"
 #include "startup/servicios.h"
 
 #include <QFileInfo>
@@ -30,6 +31,39 @@ const QString kTexto = QStringLiteral("'");
 
 // The number at the start of a text, rounded half to even.
 long Numero(const QString& texto) { return static_cast<long>(RedondeoPar(NumeroInicial(texto))); }
+
+// A start that cannot go on: one message that names the cause, and the
+// connection closed again.
+bool ArranqueFallido(DB_Dll& db, const QString& causa)
+{
+    platform::ui::MsgBox(causa, platform::ui::vbCritical + platform::ui::vbOKOnly,
+                         QStringLiteral("ATENCION... AVISO AL OPERADOR"));
+    if (db.gCnn.State() == adodb::adStateOpen)
+        db.gCnn.Close();
+    db.gOpenFlag = false;
+    return false;
+}
+
+// Whether the open connection can be used by this program: it holds the
+// suite's tables, and, where the database itself authenticates nobody (a
+// database file), the user and password are those of a user of the system.
+// Shows the one message of a refusal.
+bool ConexionAdmitida(DB_Dll& db)
+{
+    for (const char* tabla : {"TA_CONFIGURACION", "TA_USUARIOS"}) {
+        if (!db.ExisteTablaDB(QLatin1String(tabla)))
+            return ArranqueFallido(db, QStringLiteral("La base de datos %1 no es una base de datos del sistema: "
+                                                      "no tiene la tabla %2.")
+                                           .arg(db.gDBName, QLatin1String(tabla)));
+    }
+    if (db.gCnn.engine() != adodb::Engine::SQLite)
+        return true;
+    if (db.gUsuario.trimmed().isEmpty())
+        return ArranqueFallido(db, QStringLiteral("No se indicó el usuario: no se puede ingresar al sistema."));
+    if (!LoginUsuarios(db).ClaveCorrecta(db.gUsuario, db.gUserPassWord))
+        return ArranqueFallido(db, QStringLiteral("Usuario o contraseña incorrectos: no se puede ingresar al sistema."));
+    return true;
+}
 
 bool EsSi(const QString& valor) { return valor.compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -89,6 +123,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
         const bool pide = l.Usuario.trimmed().isEmpty() || servidor.trimmed().isEmpty();
         db.OpenServerADODB(pide, lCursor, ConnString, true, true);
         if (!db.gOpenFlag)
+            return false;
+        // Nothing is read for the user or written before the login stands.
+        if (!ConexionAdmitida(db))
             return false;
 
         AbreBaseEstadisticas();
