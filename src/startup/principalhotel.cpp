@@ -9,6 +9,7 @@
 #include "startup/modglobal.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -78,7 +79,18 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     // 1. One running copy, unless this one is the self-restart of another;
     //    the restarted copy waits a while for the one that started it.
     d->instancia = std::make_unique<platform::lib::InstanciaUnica>(NombreInstancia);
-    if (!d->instancia->Toma(reinicio ? EsperaReinicioMs : 0) && !reinicio) {
+    const bool tomada = d->instancia->Toma(reinicio ? EsperaReinicioMs : 0);
+    if (!tomada && !d->instancia->OtraCopia()) {
+        // The lock file cannot be made: the station's files cannot be
+        // written either, so the run cannot go on.
+        MsgBox(QStringLiteral("No se puede escribir en la carpeta de datos ")
+                   + QDir::toNativeSeparators(platform::lib::Estacion::CarpetaDatos())
+                   + QStringLiteral(": verifique que exista y que el usuario pueda escribir en ella."),
+               vbCritical + vbOKOnly, QStringLiteral("ATENCION... AVISO AL OPERADOR"));
+        d->instancia.reset();
+        return Resultado::CarpetaSinEscritura;
+    }
+    if (!tomada && !reinicio) {
         MsgBox(QStringLiteral("YA SE ENCUENTRA ABIERTA UNA INSTANCIA DE ESTE PROCESO..."), vbCritical + vbOKOnly,
                QStringLiteral("ATENCION... AVISO AL OPERADOR"));
         d->instancia.reset();

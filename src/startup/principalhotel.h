@@ -23,6 +23,7 @@ public:
     enum class Resultado {
         VentanaControl,      // the control window is shown; the program runs
         InstanciaPrevia,     // another copy runs: refused with its message
+        CarpetaSinEscritura, // the data folder cannot be written: refused with its message
         SinConexion,         // no connection could be opened
         AperturaCancelada,   // the cash opening was left without accepting
     };

@@ -79,12 +79,16 @@ public:
     // (a restarted copy waits for the one that started it). True when held.
     bool Toma(int esperaMs = 0);
     bool Tomada() const;
+    // After a failed Toma: true when another copy holds the lock, false when
+    // the lock file could not be made (the data folder cannot be written).
+    bool OtraCopia() const { return otraCopia_; }
     void Libera();
     QString Ruta() const;
 
 private:
     QString ruta_;
     std::unique_ptr<QLockFile> lock_;
+    bool otraCopia_ = false;
 };
 
 }  // namespace platform::lib
