@@ -504,6 +504,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
         return 0;
     const int r = ui::MsgBox(mensaje, Botones, titulo);
     AgregaLineaLog(ruta, LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, r));
+    if (r == ui::vbAbort)
+        Anulado = true;
     return r;
 }
 
@@ -512,7 +514,10 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
 
 int DB_Dll::PreguntaErrorConsulta(const adodb::Status& st)
 {
-    return ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
+    const int r = ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
+    if (r == ui::vbAbort)
+        Anulado = true;
+    return r;
 }
 
 QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,

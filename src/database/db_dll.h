@@ -10,9 +10,9 @@
 // back rewritten (administration prefix removed, restricted views applied);
 // overloads taking a const text are there for callers that do not need it.
 //
-// Failures follow the original's channels: a statement's errors stay in
-// gCnn.errors() for the caller to read; questions go to the operator seam.
-// The few operations that raise an error to their caller throw ErrorDB.
+// Failures: a statement's errors stay in gCnn.errors() for the caller to
+// read; questions go to the operator seam. The few operations that raise an
+// error to their caller throw ErrorDB.
 #pragma once
 
 #include "platform/sql/adodb.h"
@@ -164,6 +164,9 @@ public:
     // The connection dialog step of OpenServerADODB. By default it runs the
     // dialog frmAcceso through the operator seam; a caller may replace it.
     std::function<void(DatosAcceso&)> DialogoAcceso;
+    // Set when the operator answered Abort to an error shown by this object:
+    // the work that asked must end. Whoever starts such work clears it.
+    bool Anulado = false;
     // The program's end after the operator chose to close on a lost
     // connection (default: an immediate end that first releases the run's
     // resources, without the normal shutdown).

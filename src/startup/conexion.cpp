@@ -96,7 +96,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
                                                            QStringLiteral("1"));
     c.gFlatToolbars = static_cast<int>(Numero(flat));
 
-    if (!db.gOpenFlag) {
+    db.Anulado = false;
+    const bool abre = !db.gOpenFlag;
+    if (abre) {
         const LineaComandoSuite l = LineaComandoSuite::Lee(linea);
         c.gParametroAdicional = l.ParametroAdicional;
         c.gUsuarioLogeado = l.UsuarioLogeado;
@@ -146,9 +148,17 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
                 GrabaMascarasPorDefecto();
             CargaConfiguracionGeneral(CarpetaPrograma());
         }
-        RegistraIngresoControlAcceso(QString());
+        if (!db.Anulado)
+            RegistraIngresoControlAcceso(QString());
     } catch (const std::exception&) {
         // The remaining settings of the run are skipped; the connection stands.
+    }
+    // An error the operator aborted ends the start that opened the
+    // connection: the run would go on without the settings it could not read.
+    if (abre && db.Anulado) {
+        db.gCnn.Close();
+        db.gOpenFlag = false;
+        return false;
     }
     return true;
 }
@@ -158,6 +168,8 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
 void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
 {
     auto& c = ctx();
+    // After an error the operator aborted, nothing more is read.
+    const auto Cfg = [](const QString& clave) { return gDB().Anulado ? QString() : ModGlobal::Cfg(clave); };
     std::srand(static_cast<unsigned>(QTime(0, 0).secsTo(QTime::currentTime())));
     c.gTablaConfiguracion = QStringLiteral("ta_configuracion");
 
@@ -175,7 +187,7 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gUsaStockUdKg = EsSi(Cfg(QStringLiteral("USA_STK_STOCK_UDKG")));
 
     DB_Dll& db = gDB();
-    if (db.gOpenFlag) {
+    if (db.gOpenFlag && !db.Anulado) {
         adodb::Recordset rs;
         db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ")
                               + db.SQLValue(c.gUsuarioLogeado, kTexto),

@@ -121,12 +121,17 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     }
 
     // 5. Operating date: after a self-restart the cash desk's last date,
-    //    otherwise the cash opening.
+    //    otherwise the cash opening. An error the operator aborted on the
+    //    way ends the start.
+    if (db.Anulado)
+        return Resultado::SinConexion;
     if (reinicio) {
         ctx().gFechaOperativa = UltimaFecha();
     } else if (!AperturaCaja()) {
         return Resultado::AperturaCancelada;
     }
+    if (db.Anulado)
+        return Resultado::SinConexion;
 
     // 6. The control window, not modal.
     d->ventana = CreaVentanaControl();

@@ -242,6 +242,29 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
     EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "4");
 }
 
+// Abort on an error of the start ends the start: nothing more is read or
+// written, and no further box follows.
+TEST_P(Entrada, AnularUnErrorDelArranqueLoTermina)
+{
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        ASSERT_TRUE(cn.Execute("DROP TABLE TA_CONFIGURACION").ok());
+        ASSERT_TRUE(cn.Execute("CREATE VIEW TA_CONFIGURACION AS SELECT NOMBRE AS Nada FROM TA_USUARIOS").ok());
+    }
+    op.Responde(vbAbort);
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+    EXPECT_FALSE(gDB().gOpenFlag);
+    LiberaDB();
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM Control_Acceso", &cn).ok());
+    EXPECT_EQ(rs.Value(0L).toInt(), 0);
+}
+
 TEST_P(Entrada, SegundaConexionConLaBaseAbierta)
 {
     ASSERT_EQ(entrada.Main(Argumentos(texto, "@Caja=3;@ParametroAdicional=P1;")),
