@@ -164,12 +164,17 @@ bool DB_Dll::CorreDialogo()
     gServidor = d.Servidor;
     gUsuario = d.UserId;
     gUserPassWord = d.UserPassword;
-    if (d.Plataforma > 0) {
+    if (d.Plataforma == 1) {
         gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
         if (!gServidor.contains(u'#'))
             gServidor.prepend(u'#');
     } else {
         gProveedor = QStringLiteral("SQLOLEDB");
+        // The engine chosen in the dialog becomes the server name that selects it.
+        if (d.Plataforma == 2)
+            gServidor = QStringLiteral("SQLITE");
+        else if (d.Plataforma == 3 && !database::EsServidorPostgres(gServidor))
+            gServidor = QStringLiteral("pg:") + gServidor.trimmed();
     }
     return true;
 }
