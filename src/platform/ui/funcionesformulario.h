@@ -61,9 +61,14 @@ public:
     // it is). Returns how many boxes were filled.
     static int CargaControles(const ConjuntoCampos& cajas, const std::function<bool(const QString& campo, QString& valor)>& valorDe);
     // The suite's common look, applied first when a window loads: the
-    // application's font and icon. Nothing is read back; `opcion` is kept
-    // for the callers' sake.
+    // application's font and icon, and the suite's keyboard (see
+    // TecladoDeLaSuite). Nothing is read back; `opcion` is kept for the
+    // callers' sake.
     static void AplicaEstilo(QWidget* ventana, bool opcion = false);
+    // The keyboard the suite's operators work with, for every window of the
+    // program (installed once): Enter presses the focused command button as
+    // Space does, and the control that has the focus is always marked.
+    static void TecladoDeLaSuite();
     // Selects the whole text of a box.
     static void SeleccionaTexto(QLineEdit* caja);
     // The regional decimal separator.
