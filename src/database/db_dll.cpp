@@ -539,8 +539,8 @@ QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
             sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") + Literal(ValorBuscado) + u' ';
         break;
     case 7:
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + ValorBuscado.trimmed()
-            + QStringLiteral("# ");
+        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ")
+            + platform::lib::FuncionesGenerales::FechaSQL(ValorBuscado.trimmed()) + u' ';
         break;
     case 3: case 4: case 5:
         sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + TextoClaveNumerica(ValorBuscado);

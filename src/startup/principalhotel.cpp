@@ -52,12 +52,6 @@ struct PrincipalHotel::Impl {
 PrincipalHotel::PrincipalHotel() : d(std::make_unique<Impl>())
 {
     CreaVentanaControl = [] { return new VentanaControlProvisoria; };
-    // Until the cash opening is built, the run works on today's date.
-    AperturaCaja = [] {
-        ctx().gFechaOperativa = ModGlobal::FechaServidor().date().toString(ModGlobal::FormatoFecha());
-        return true;
-    };
-    UltimaFecha = [] { return ModGlobal::FechaServidor().date().toString(ModGlobal::FormatoFecha()); };
 }
 
 PrincipalHotel::~PrincipalHotel()
@@ -126,8 +120,8 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     if (db.Anulado)
         return Resultado::SinConexion;
     if (reinicio) {
-        ctx().gFechaOperativa = UltimaFecha();
-    } else if (!AperturaCaja()) {
+        ctx().gFechaOperativa = UltimaFecha ? UltimaFecha() : QString();
+    } else if (!AperturaCaja || !AperturaCaja()) {
         return Resultado::AperturaCancelada;
     }
     if (db.Anulado)

@@ -47,9 +47,11 @@ public:
     // Builds the control window. Default: the main window "Control de Habitaciones".
     std::function<QWidget*()> CreaVentanaControl;
     // The cash opening: returns true when the operator accepted (it sets
-    // ctx().gFechaOperativa). Default: accepted without a window.
+    // ctx().gFechaOperativa). The program sets it (cash::AbreCaja); without
+    // one the run does not start.
     std::function<bool()> AperturaCaja;
-    // The cash desk's last operating date, after a self-restart.
+    // The cash desk's last operating date, after a self-restart
+    // (cash::FechaOperativaReinicio).
     std::function<QString()> UltimaFecha;
 
 private:

@@ -444,6 +444,20 @@ TEST_P(BaseDeDatos, DatosTabla)
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 
+// A date-typed lookup finds the row of that date from the suite's date text
+// or the ISO form; a text that is no date finds nothing and asks nothing.
+TEST_P(BaseDeDatos, DatosTablaPorFecha)
+{
+    DB_Dll& db = Abre();
+    Ejecuta("CREATE TABLE T_DIAS (FECHA datetime NOT NULL, NOMBRE varchar(20) NULL)");
+    Ejecuta("INSERT INTO T_DIAS (FECHA, NOMBRE) VALUES ('2026-03-05 00:00:00', 'JUEVES')");
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "05/03/2026", "NOMBRE", "FECHA", 7), QString("JUEVES"));
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "2026-03-05", "NOMBRE", "FECHA", 7), QString("JUEVES"));
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "06/03/2026", "NOMBRE", "FECHA", 7), QString());
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "no es fecha", "NOMBRE", "FECHA", 7), QString());
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(BaseDeDatos, ExisteEnTabla)
 {
     DB_Dll& db = Abre();

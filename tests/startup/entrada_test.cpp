@@ -55,6 +55,12 @@ protected:
         startup::ReiniciaContexto();
         entrada.NombreInstancia = "recepcion-prueba";
         entrada.EsperaReinicioMs = 0;
+        // The cash opening, accepted at once on today's date.
+        entrada.AperturaCaja = [] {
+            startup::ctx().gFechaOperativa = QDate::currentDate().toString("dd/MM/yyyy");
+            return true;
+        };
+        entrada.UltimaFecha = [] { return QDate::currentDate().toString("dd/MM/yyyy"); };
     }
     void TearDown() override
     {
