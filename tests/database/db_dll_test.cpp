@@ -484,6 +484,26 @@ TEST_P(BaseDeDatos, ExisteEnTabla)
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 
+// A user who is not an administrator finds only what the restricted view
+// shows; an administrator finds every row.
+TEST_P(BaseDeDatos, ExisteEnTablaPasaPorLaVistaRestringida)
+{
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    DB_Dll& db = Abre();
+    Ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('PUBLICA', 'Caja')");
+    Ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('SECRETA', 'Sueldos')");
+    Ejecuta("DROP VIEW SS_MA_CUENTAS");
+    Ejecuta("CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO <> 'SECRETA'");
+    db.gEsAdmin = false;
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "PUBLICA", "CODIGO", nullptr, 8));
+    EXPECT_FALSE(db.ExisteEnTabla("MA_CUENTAS", "SECRETA", "CODIGO", nullptr, 8));
+    EXPECT_FALSE(db.ExisteEnTabla("MA_CUENTAS", "", "", nullptr, 8, "DESCRIPCION = 'Sueldos'"));
+    db.gEsAdmin = true;
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "SECRETA", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(BaseDeDatos, RecordsetsEditables)
 {
     DB_Dll& db = Abre();
