@@ -108,7 +108,7 @@ public:
     void QGridConsulta(const QVariant& Sentencia, const QVariant& CampoDevuelto1, const QVariant& gCnnString,
                        const QVariant& CampoDevuelto2, const QVariant& CampoDevuelto3);
 
-    QString stSTF(QString& rsName, int rnPart);          // throws ErrorDB (5) as specified
+    QString stSTF(QString& rsName, int rnPart);          // throws ErrorDB (5) on a bad name
     QString AddBrackets(const QString& rObjName) const;
     QString StripConnect(const QString& rsTblName) const; // throws ErrorDB (5)
     QString StripBrackets(const QString& rsObjName) const; // throws ErrorDB (5)

@@ -10,9 +10,9 @@
 //    use, mode 0700;
 //  - temporary folder: a private per-user folder (mode 0700, owned by the
 //    user) for generated files: pages, exports, window settings. It sits
-//    under the folder named by TMP or TEMP (as the original's rules read
-//    them), else under the system's temporary folder. Every rule of the
-//    original that picks TEMP, TMP or the library's folder ends here.
+//    under the folder named by TMP or TEMP (the suite's rule), else under
+//    the system's temporary folder. Every rule that picks TEMP, TMP or the
+//    library's folder ends here.
 #pragma once
 
 #include <QString>

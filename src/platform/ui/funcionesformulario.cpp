@@ -182,7 +182,7 @@ int FuncionesFormulario::CodigoVB(int qtKey)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return 112 + (qtKey - Qt::Key_F1);
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || qtKey == Qt::Key_Space)
-        return qtKey;  // Qt uses the ASCII codes here, as VB does
+        return qtKey;  // Qt uses the ASCII codes here, as the suite does
     switch (qtKey) {
     case Qt::Key_Backspace: return vbKeyBack;
     case Qt::Key_Tab: return vbKeyTab;

@@ -4,8 +4,8 @@
 //   void TxtFields_KeyPress(QLineEdit* caja, int& keyAscii) { FuncionesFormulario::FiltraTecla(caja, keyAscii); }
 //   if (FuncionesFormulario::EsTeclaAceptar(key) && CampoValida(caja)) FuncionesFormulario::MueveFoco(key);
 //
-// Key codes may come as VB's (13, 27, 112 for F1...) or as Qt's (Qt::Key_Return...);
-// CodigoVB turns a Qt key into VB's code.
+// Key codes may come as the suite's key codes (13, 27, 112 for F1...) or as
+// Qt's (Qt::Key_Return...); CodigoVB turns a Qt key into the suite's code.
 //
 // FiltraTecla filters a typed character by the box's Tag, ignoring case:
 //   "FECHA"  digits and "/" ("-" and "." become "/")
@@ -27,7 +27,7 @@ namespace platform::ui {
 
 class ConjuntoCampos;
 
-// VB key codes used by windows.
+// The suite's key codes used by windows.
 enum : int {
     vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
     vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36,
@@ -73,8 +73,8 @@ public:
     static void SeleccionaTexto(QLineEdit* caja);
     // The regional decimal separator.
     static QString SeparadorDecimal();
-    // VB's key code of a Qt key (letters and digits as their upper-case
-    // ASCII); 0 for keys VB has no code for.
+    // The suite's key code of a Qt key (letters and digits as their
+    // upper-case ASCII); 0 for keys without a code.
     static int CodigoVB(int qtKey);
 };
 
