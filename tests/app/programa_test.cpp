@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -35,6 +36,9 @@ protected:
         texto = testsupport::FreshSchemaDatabase("sqlite", true);
         base = QRegularExpression(QStringLiteral("Database\\s*=([^;]*)")).match(texto).captured(1).trimmed();
         ASSERT_FALSE(base.isEmpty()) << texto.toStdString();
+        // Fresh databases of one test process share a folder: no statistics
+        // file of an earlier test stays beside this one.
+        QFile::remove(Estadisticas());
     }
     void TearDown() override
     {
@@ -79,6 +83,14 @@ protected:
         return rs.Value(0L).toLongLong();
     }
 
+    // The statistics database of a database file: a file beside it, with
+    // its extension.
+    QString Estadisticas() const
+    {
+        const QFileInfo fi(base);
+        return fi.dir().filePath("JQ_ESTADISTICAS" + (fi.suffix().isEmpty() ? QString() : "." + fi.suffix()));
+    }
+
     QTemporaryDir datos, temporal;
     QString texto, base;
 };
@@ -98,6 +110,7 @@ TEST_F(Programa, CancelarLaAperturaTerminaLimpio)
     ASSERT_EQ(c.preguntas.size(), 1) << Mostrar(c);
     EXPECT_TRUE(c.preguntas[0].startsWith("Ventana\tFrmAperturaCaja")) << Mostrar(c);
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+    EXPECT_TRUE(QFile::exists(Estadisticas()));  // the run had started
 }
 
 // Every start that cannot go on ends with its one message, a failure status,
@@ -151,7 +164,7 @@ TEST_F(Programa, ArranquesFallidos)
     }
     EXPECT_EQ(Cuenta("Control_Acceso"), 0);
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
-    EXPECT_FALSE(QFile::exists(datos.filePath("JQ_ESTADISTICAS.db")));
+    EXPECT_FALSE(QFile::exists(Estadisticas()));
     EXPECT_EQ(QDir(soloLectura.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
 }
 

@@ -5,6 +5,8 @@
 #include "startup/principalhotel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 using startup::PrincipalHotel;
@@ -196,6 +198,11 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
                         .ok());
     }
     const QString base = Argumentos(texto)[1];
+    // Fresh databases of one test process share a folder: no statistics
+    // file of an earlier test stays beside this one.
+    const QFileInfo archivo(base.section('=', 1).chopped(1));
+    const QString estadisticas = archivo.dir().filePath("JQ_ESTADISTICAS." + archivo.suffix());
+    QFile::remove(estadisticas);
     const QString incorrecta = "Usuario o contraseña incorrectos";
     struct Caso {
         const char* nombre;
@@ -237,7 +244,7 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
     adodb::Recordset rs;
     ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM Control_Acceso", &cn).ok());
     EXPECT_EQ(rs.Value(0L).toInt(), 0);
-    EXPECT_FALSE(QFile::exists(datos.filePath("JQ_ESTADISTICAS.db")));
+    EXPECT_FALSE(QFile::exists(estadisticas));
 
     // The right password, exactly as stored, opens the run as that user.
     LiberaDB();
