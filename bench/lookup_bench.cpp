@@ -1,7 +1,11 @@
 // Cost of the article lookup on 100,000 articles: opening the lookup window
 // (query composed from the definitions file, columns, the first page of
 // rows) and narrowing it with F5, against the bare SELECT of the same rows
-// through the database platform. Prints the ratios at the end (target: 2).
+// through the database platform. Each target is the median of paired runs
+// (see paired.h), within 1.5x of the bare SELECT.
+#include "apoyo_bench.h"
+#include "paired.h"
+
 #include "database/db_dll.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/frmcons3.h"
@@ -12,25 +16,17 @@
 #include "startup/contexto.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kArticulos = 100000;
 const QString kTexto = QStringLiteral("Articulo 05");
-
-QTemporaryDir& Carpeta()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // The database with its articles, opened as the main database object, and
 // the definitions file of the article lookup.
@@ -40,21 +36,7 @@ void Prepara()
     if (hecho)
         return;
     hecho = true;
-    const QString archivo = Carpeta().filePath(QStringLiteral("lookup.sqlite"));
-    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
-    {
-        QFile vacio(archivo);
-        vacio.open(QIODevice::WriteOnly);
-    }
-    {
-        adodb::Connection cn;
-        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok())
-            std::fprintf(stderr, "schema not created\n");
-    }
-    gDB().OpenServerADODB(false, 3, texto, false, false);
-    if (!gDB().gOpenFlag)
-        std::fprintf(stderr, "database not opened\n");
+    bench::AbreBaseSQLite(QStringLiteral("lookup.sqlite"));
     for (int desde = 0; desde < kArticulos; desde += 1000) {
         QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
         for (int i = desde; i < desde + 1000; ++i)
@@ -70,7 +52,7 @@ void Prepara()
         }
     }
 
-    const QString ruta = Carpeta().filePath(QStringLiteral("consultas.qvx"));
+    const QString ruta = bench::Carpeta().filePath(QStringLiteral("consultas.qvx"));
     const platform::lib::FormatoRegistro f({100, 100, 500, 500}, true);
     platform::lib::ArchivoRegistros a(ruta, f.Largo());
     a.EscribeBytes(1, f.Arma({QStringLiteral("ARTICULOS"), QStringLiteral("V_MA_ARTICULOS"),
@@ -98,8 +80,7 @@ QString Filtrada()
 // The bare SELECT: every row read through the platform's recordset.
 double Desnudo(const QString& sql)
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
     if (!st.ok())
@@ -111,23 +92,21 @@ double Desnudo(const QString& sql)
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 // Opens a new window each time, as every lookup of the program does; like the
 // program's, each window after the first takes the list its predecessor kept
-// (the best of several openings is reported, so the first, which builds the
-// list, is not the figure printed).
+// (the first, which builds the list, is reported apart as a one-off).
 double AbreVentana()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     lookup::Lib_FrmCons3 w;
     w.OrdenarPorLwv = false;
     w.SQL = Compuesta();
     w.Cargar();
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double FiltraVentana()
@@ -136,53 +115,10 @@ double FiltraVentana()
     w.SQL = Compuesta();
     w.Cargar();
     w.CmbSearch(0)->setText(kTexto);
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     w.Filtrar(0);
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-void BM_SelectArticulos(benchmark::State& state)
-{
-    Prepara();
-    const QString sql = Compuesta();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo(sql) / 1000.0);
-}
-BENCHMARK(BM_SelectArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_AbreConsultaArticulos(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(AbreVentana() / 1000.0);
-}
-BENCHMARK(BM_AbreConsultaArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_SelectArticulosFiltrado(benchmark::State& state)
-{
-    Prepara();
-    const QString sql = Filtrada();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo(sql) / 1000.0);
-}
-BENCHMARK(BM_SelectArticulosFiltrado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_FiltraConsultaArticulos(benchmark::State& state)
-{
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(FiltraVentana() / 1000.0);
-}
-BENCHMARK(BM_FiltraConsultaArticulos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-double Mejor(double (*f)())
-{
-    double m = 1e18;
-    for (int i = 0; i < 7; ++i)
-        m = std::min(m, f());
-    return m;
+    return t.ms();
 }
 
 }  // namespace
@@ -191,17 +127,26 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = Mejor([] { return Desnudo(Compuesta()); });
-    const double abre = Mejor(AbreVentana);
-    const double selectF5 = Mejor([] { return Desnudo(Filtrada()); });
-    const double f5 = Mejor(FiltraVentana);
-    std::printf("article lookup on %d articles: open %.2f ms vs bare select %.2f ms, ratio %.2f; "
-                "F5 %.2f ms vs bare select %.2f ms, ratio %.2f (target <= 2)\n",
-                kArticulos, abre, select, abre / select, f5, selectF5, f5 / selectF5);
-    benchmark::Shutdown();
+    const QString sql = Compuesta(), sqlF5 = Filtrada();
+    bool met = true;
+    bench::OneOff("the first article lookup of the run, which builds the list its successors reuse", AbreVentana());
+    met &= bench::Report(
+        "Opening the article lookup on 100,000 articles",
+        {"lookup", "a new lookup window: its statement composed from the definitions file, the window built, "
+                   "its rows opened and the first page listed",
+         AbreVentana},
+        {"bare", "the same statement, composed beforehand, opened through the database platform and every row read",
+         [&] { return Desnudo(sql); }},
+        3, 21, 1.5);
+    met &= bench::Report(
+        "Narrowing the article lookup with F5 (\"Articulo 05\")",
+        {"lookup", "F5 in an open lookup window: the narrowed statement composed and run, the list refilled",
+         FiltraVentana},
+        {"bare", "the same narrowed statement, composed beforehand, opened and every row read",
+         [&] { return Desnudo(sqlF5); }},
+        3, 21, 1.5);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     LiberaDB();
     return 0;
 }

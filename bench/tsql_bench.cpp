@@ -1,12 +1,19 @@
-// Cost of the T-SQL layer: translating a typical SELECT (cached and not),
-// and 10,000 single-row INSERTs sent as one "BEGIN TRANSACTION" batch text
-// through the layer against the same rows through a prepared QSqlQuery on
-// the same SQLite file. Prints the ratio at the end (target: within 3x).
+// Cost of the T-SQL layer.
+//
+// Targets (each the median of paired runs, see paired.h):
+//  - 10,000 single-row INSERTs sent as one "BEGIN TRANSACTION" batch text
+//    through the layer, against the same rows through one prepared
+//    QSqlQuery on the same SQLite file: within 1.5x.
+//  - Texts that once grew faster than their size (long IN lists, deep
+//    nesting, nested CHARINDEX, LIKE patterns with many %): translating
+//    (or matching) twice the text takes about twice the time, within 2.5x.
+#include "paired.h"
+
 #include "platform/sql/adodb.h"
+#include "platform/sql/sqlitefunctions.h"
 #include "platform/sql/tsql.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,8 +21,8 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,6 +40,11 @@ QTemporaryDir& folder()
     return dir;
 }
 
+QString connectionText(const QString& file)
+{
+    return QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(file);
+}
+
 QString benchFile()
 {
     static const QString path = [] {
@@ -41,7 +53,7 @@ QString benchFile()
         f.open(QIODevice::WriteOnly);
         f.close();
         adodb::Connection cn;
-        cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(p));
+        cn.Open(connectionText(p));
         cn.Execute(QStringLiteral("CREATE TABLE AUX_BENCH (ID INT IDENTITY(1,1) PRIMARY KEY, TC CHAR(4) NOT NULL, "
                                   "IDCOMPROBANTE CHAR(13) NOT NULL, CUENTA VARCHAR(10) NULL, IMPORTE MONEY NULL, "
                                   "FECHA DATETIME NULL)"));
@@ -53,137 +65,233 @@ QString benchFile()
 QString rowTc(int i) { return i % 2 ? QStringLiteral("FC  ") : QStringLiteral("RC  "); }
 QString rowId(int i) { return QStringLiteral("0001-%1").arg(i, 8, 10, QLatin1Char('0')); }
 QString rowAccount(int i) { return QStringLiteral("C%1").arg(i % 97); }
+double rowAmount(int i) { return i * 1.25; }
+const QString kDate = QStringLiteral("2024-01-05 10:30:00");
 
 const QString& batchText()
 {
     static const QString text = [] {
         QString t = QStringLiteral("BEGIN TRANSACTION\r\n");
         for (int i = 0; i < kRows; ++i)
-            t += QStringLiteral("INSERT INTO AUX_BENCH (TC, IDCOMPROBANTE, CUENTA, IMPORTE, FECHA) VALUES ('%1', '%2', '%3', %4, '2024-01-05 10:30:00')\r\n")
-                     .arg(rowTc(i), rowId(i), rowAccount(i), QString::number(i * 1.25, 'f', 2));
+            t += QStringLiteral("INSERT INTO AUX_BENCH (TC, IDCOMPROBANTE, CUENTA, IMPORTE, FECHA) VALUES ('%1', '%2', '%3', %4, '%5')\r\n")
+                     .arg(rowTc(i), rowId(i), rowAccount(i), QString::number(rowAmount(i), 'f', 2), kDate);
         t += QStringLiteral("COMMIT TRANSACTION");
         return t;
     }();
     return text;
 }
 
-void clearTable()
+// The bare side's values, made before it is timed, as the batch text is.
+struct Values {
+    std::vector<QVariant> tc, id, account, amount;
+};
+
+const Values& values()
 {
-    adodb::Connection cn;
-    cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(benchFile()));
-    cn.Execute(QStringLiteral("DELETE FROM AUX_BENCH"));
+    static const Values v = [] {
+        Values r;
+        for (int i = 0; i < kRows; ++i) {
+            r.tc.emplace_back(rowTc(i));
+            r.id.emplace_back(rowId(i));
+            r.account.emplace_back(rowAccount(i));
+            r.amount.emplace_back(rowAmount(i));
+        }
+        return r;
+    }();
+    return v;
 }
 
-double insertThroughLayer()
+// The program keeps one connection for its whole run.
+adodb::Connection& layer()
 {
-    clearTable();
-    adodb::Connection cn;
-    cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(benchFile()));
-    const QString text = batchText();  // a fresh text each run: no cached translation
-    QElapsedTimer t;
-    t.start();
-    const adodb::Status s = cn.Execute(QString(text.constData(), text.size()));
-    const double ms = t.nsecsElapsed() / 1e6;
+    static adodb::Connection cn;
+    if (cn.State() != adodb::adStateOpen)
+        cn.Open(connectionText(benchFile()));
+    return cn;
+}
+
+double timedBatch(adodb::Connection& cn)
+{
+    const QString text(batchText().constData(), batchText().size());  // a text never seen before
+    const bench::Clock t;
+    const adodb::Status s = cn.Execute(text);
+    const double ms = t.ms();
     if (!s.ok())
         std::fprintf(stderr, "layer batch failed: %s\n", qPrintable(s.Description));
     return ms;
 }
 
-double insertPrepared()
+double insertThroughLayer()
 {
-    clearTable();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-prepared"));
-    db.setDatabaseName(benchFile());
-    db.open();
-    double ms = 0;
-    {
+    layer().Execute(QStringLiteral("DELETE FROM AUX_BENCH"));
+    return timedBatch(layer());
+}
+
+QSqlDatabase bare()
+{
+    const QString name = QStringLiteral("bench-prepared");
+    if (!QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(benchFile());
+        db.open();
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QElapsedTimer t;
-        t.start();
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO AUX_BENCH (TC, IDCOMPROBANTE, CUENTA, IMPORTE, FECHA) VALUES (?, ?, ?, ?, ?)"));
-        for (int i = 0; i < kRows; ++i) {
-            q.bindValue(0, rowTc(i));
-            q.bindValue(1, rowId(i));
-            q.bindValue(2, rowAccount(i));
-            q.bindValue(3, i * 1.25);
-            q.bindValue(4, QStringLiteral("2024-01-05 10:30:00"));
-            q.exec();
-        }
-        db.commit();
-        ms = t.nsecsElapsed() / 1e6;
     }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-prepared"));
-    return ms;
+    return QSqlDatabase::database(name);
 }
 
-void BM_TranslateUncached(benchmark::State& state)
+double insertPrepared()
+{
+    QSqlDatabase db = bare();
+    QSqlQuery(db).exec(QStringLiteral("DELETE FROM AUX_BENCH"));
+    const Values& v = values();
+    const QVariant date(kDate);
+    QSqlQuery q(db);
+    const bench::Clock t;
+    db.transaction();
+    q.prepare(QStringLiteral("INSERT INTO AUX_BENCH (TC, IDCOMPROBANTE, CUENTA, IMPORTE, FECHA) VALUES (?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < v.tc.size(); ++i) {
+        q.bindValue(0, v.tc[i]);
+        q.bindValue(1, v.id[i]);
+        q.bindValue(2, v.account[i]);
+        q.bindValue(3, v.amount[i]);
+        q.bindValue(4, date);
+        q.exec();
+    }
+    db.commit();
+    return t.ms();
+}
+
+QString repeated(const char* piece, int times)
+{
+    QString r;
+    r.reserve(static_cast<qsizetype>(qstrlen(piece)) * times);
+    for (int i = 0; i < times; ++i)
+        r += QLatin1String(piece);
+    return r;
+}
+
+double timedTranslation(const QString& text)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tr.TranslateUncached(kSelect));
+    const bench::Clock t;
+    benchmark::DoNotOptimize(tr.TranslateUncached(text));
+    return t.ms();
 }
-BENCHMARK(BM_TranslateUncached);
 
-void BM_TranslateUncachedPostgres(benchmark::State& state)
+QString inList(int n)
 {
-    tsql::Translator tr(tsql::Dialect::PostgreSQL);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tr.TranslateUncached(kSelect));
+    QString s = QStringLiteral("SELECT X FROM A WHERE Y IN ('0'");
+    for (int i = 1; i < n; ++i)
+        s += QStringLiteral(", '%1'").arg(i);
+    return s + u')';
 }
-BENCHMARK(BM_TranslateUncachedPostgres);
 
-void BM_TranslateCached(benchmark::State& state)
+// n columns, each CHARINDEX nested 30 deep in its start (written once per
+// level, a nesting of 30 stays about 30 times the size of one call).
+QString nestedCharindex(int n)
 {
-    tsql::Translator tr(tsql::Dialect::SQLite);
-    tr.Translate(kSelect);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tr.Translate(kSelect));
+    QString one = QStringLiteral("X");
+    for (int i = 0; i < 30; ++i)
+        one = QStringLiteral("CHARINDEX('a', X, %1)").arg(one);
+    QStringList columns;
+    for (int i = 0; i < n; ++i)
+        columns << one;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM A");
 }
-BENCHMARK(BM_TranslateCached);
 
-void BM_InsertBatchThroughLayer(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(insertThroughLayer() / 1000.0);
-}
-BENCHMARK(BM_InsertBatchThroughLayer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+struct Shape {
+    const char* title;
+    const char* what;
+    std::function<QString(int)> make;
+    int n;
+};
 
-void BM_InsertPreparedStatements(benchmark::State& state)
+bool linear(const Shape& s)
 {
-    for (auto _ : state)
-        state.SetIterationTime(insertPrepared() / 1000.0);
+    const QString small = s.make(s.n), large = s.make(2 * s.n);
+    char title[200];
+    std::snprintf(title, sizeof title, "Translating %s: twice the text against the text", s.title);
+    return bench::Report(title, {"2n", s.what, [&] { return timedTranslation(large); }},
+                         {"n", "the same shape at n", [&] { return timedTranslation(small); }}, 2, 9, 2.5);
 }
-BENCHMARK(BM_InsertPreparedStatements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double timedLike(const QString& value, const QString& pattern)
+{
+    const bench::Clock t;
+    for (int i = 0; i < 100; ++i)
+        benchmark::DoNotOptimize(sqlitefunctions::Like(value, pattern));
+    return t.ms();
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Best of five of each, side by side.
-    double layer = 1e18, prepared = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        layer = std::min(layer, insertThroughLayer());
-        prepared = std::min(prepared, insertPrepared());
+    bool met = true;
+
+    {
+        tsql::Translator tr(tsql::Dialect::SQLite);
+        bench::Clock t;
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(tr.TranslateUncached(kSelect));
+        const double uncached = t.ms() * 1e3 / 1000;
+        tr.Translate(kSelect);
+        t.start();
+        for (int i = 0; i < 100000; ++i)
+            benchmark::DoNotOptimize(tr.Translate(kSelect));
+        const double cached = t.ms() * 1e3 / 100000;
+        std::printf("For reference, a typical SELECT of the suite: translated %.2f us; found again by its text %.3f us\n\n",
+                    uncached, cached);
     }
-    std::printf("10000 inserts: layer %.1f ms, prepared %.1f ms, ratio %.2f (target <= 3)\n", layer, prepared,
-                layer / prepared);
+
+    {
+        adodb::Connection fresh;
+        fresh.Open(connectionText(benchFile()));
+        fresh.Execute(QStringLiteral("DELETE FROM AUX_BENCH"));
+        bench::OneOff("the first 10,000-row batch of the run, on a connection that has run nothing yet "
+                     "(cold memory, file pages, rewriting and prepared statement)",
+                     timedBatch(fresh));
+    }
+    met &= bench::Report(
+        "10,000 single-row INSERTs (text, key, account, amount, date) in one transaction on a SQLite file",
+        {"layer", "Connection::Execute of one \"BEGIN TRANSACTION ... INSERT ... COMMIT TRANSACTION\" text "
+                  "(translated by statement shape, values bound, one prepared statement per shape)",
+         insertThroughLayer},
+        {"bare", "one QSqlQuery prepared once, the five values bound and run per row, between "
+                 "transaction() and commit()",
+         insertPrepared},
+        2, 11, 1.5);
+
+    const std::vector<Shape> shapes = {
+        {"an IN list of literals", "SELECT ... WHERE Y IN ('0', '1', ...) with 40,000 literals", inList, 20000},
+        {"nested BEGIN blocks", "40,000 nested BEGIN ... END (refused: too deep)",
+         [](int n) { return repeated("BEGIN ", n) + QStringLiteral("SELECT 1 ") + repeated("END ", n); }, 20000},
+        {"nested IF statements", "40,000 nested IF 1 = 1 (refused: too deep)",
+         [](int n) { return repeated("IF 1 = 1 ", n) + QStringLiteral("SELECT 1"); }, 20000},
+        {"nested function calls", "20,000 nested ISNULL( (refused: too deep)",
+         [](int n) { return QStringLiteral("SELECT ") + repeated("ISNULL(", n) + u'1' + repeated(", 0)", n); },
+         10000},
+        {"nested parentheses", "80,000 nested parentheses (refused: too deep)",
+         [](int n) { return QStringLiteral("SELECT 1 WHERE X = ") + repeated("(", n) + u'1' + repeated(")", n); },
+         40000},
+        {"parentheses in a row", "SELECT (1) + (1) + ... with 80,000 parenthesised terms",
+         [](int n) { return QStringLiteral("SELECT ") + repeated("(1) + ", n) + QStringLiteral("1 FROM A"); }, 40000},
+        {"nested CHARINDEX with a start", "400 columns of CHARINDEX('a', X, CHARINDEX(...)) nested 30 deep",
+         nestedCharindex, 200},
+    };
+    for (const Shape& s : shapes)
+        met &= linear(s);
+
+    const QString pattern = repeated("%a", 8) + QStringLiteral("%b%");
+    const QString value(400, u'a'), longer(800, u'a');
+    met &= bench::Report("LIKE on SQLite: a value of 800 against one of 400 characters, pattern %a%a%a%a%a%a%a%a%b%",
+                         {"2n", "100 matches of the 800-character value", [&] { return timedLike(longer, pattern); }},
+                         {"n", "100 matches of the 400-character value", [&] { return timedLike(value, pattern); }},
+                         2, 9, 2.5);
+
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }
-
-namespace {
-void BM_TranslateBatch(benchmark::State& state)
-{
-    tsql::Translator tr(tsql::Dialect::SQLite);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tr.TranslateUncached(batchText()));
-}
-BENCHMARK(BM_TranslateBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-}  // namespace

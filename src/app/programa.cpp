@@ -1,6 +1,8 @@
 #include "app/programa.h"
 
+#include "app/subsistemas.h"
 #include "cash/desk/apertura.h"
+#include "controlwindow/frmcrtolhotel.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
 #include "platform/ui/operadorqt.h"
@@ -22,6 +24,7 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
         startup::PrincipalHotel entrada;
         entrada.AperturaCaja = cash::AbreCaja;
         entrada.UltimaFecha = cash::FechaOperativaReinicio;
+        entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(InstalaSubsistemas); };
         switch (entrada.Main(platform::lib::Estacion::ArgumentosComando())) {
         case startup::PrincipalHotel::Resultado::VentanaControl:
             codigo = QApplication::exec();

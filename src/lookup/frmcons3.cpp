@@ -72,14 +72,40 @@ void ColorCaja(QLineEdit* caja, const QColor& color)
 // Building the list and its model is the costly part of opening a lookup.
 // Lookups are shown one at a time, so when a window closes its list is kept,
 // emptied, and the next window takes it instead of building a new one (a
-// window opened while another is open builds its own).
+// window opened while another is open builds its own). Its search boxes are
+// kept the same way, emptied.
 QPointer<QTableView>& ListaGuardada()
 {
     static QPointer<QTableView> guardada;
     return guardada;
 }
 
-void BorraListaGuardada() { delete ListaGuardada().data(); }
+QList<QPointer<QLineEdit>>& CajasGuardadas()
+{
+    static QList<QPointer<QLineEdit>> guardadas;
+    return guardadas;
+}
+
+void BorraListaGuardada()
+{
+    delete ListaGuardada().data();
+    for (const QPointer<QLineEdit>& c : std::as_const(CajasGuardadas()))
+        delete c.data();
+    CajasGuardadas().clear();
+}
+
+// A kept search box for the window's box strip, or none.
+QLineEdit* TomaCajaGuardada(QWidget* franja)
+{
+    while (!CajasGuardadas().isEmpty()) {
+        QLineEdit* caja = CajasGuardadas().takeFirst().data();
+        if (caja) {
+            caja->setParent(franja);
+            return caja;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -234,6 +260,19 @@ void Lib_FrmCons3::DevuelveLista()
     ListaGuardada() = lista_;
     lista_ = nullptr;
     modelo_ = nullptr;
+    // The boxes go back empty, with no colour and no history of this lookup.
+    for (QLineEdit* caja : std::as_const(cajas_)) {
+        caja->disconnect(this);
+        caja->removeEventFilter(this);
+        {
+            const QSignalBlocker b(caja);
+            caja->setText(QString());  // unlike clear(), leaves nothing to undo
+        }
+        caja->setPalette(QPalette());
+        caja->setParent(nullptr);
+        CajasGuardadas() << caja;
+    }
+    cajas_.clear();
 }
 
 // --- search boxes -----------------------------------------------------------
@@ -242,11 +281,14 @@ void Lib_FrmCons3::AjustaCajas(int cantidad)
 {
     while (cajas_.size() < cantidad) {
         const int i = static_cast<int>(cajas_.size());
-        auto* caja = new QLineEdit(picFields_);
+        QLineEdit* caja = TomaCajaGuardada(picFields_);
+        if (!caja) {
+            caja = new QLineEdit(picFields_);
+            caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+        }
         caja->setObjectName(QStringLiteral("CmbSearch_%1").arg(i));
         caja->setProperty("Index", i);
         caja->setProperty("DataField", i == 0 ? QStringLiteral("IdArticulo") : QString());
-        caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
         caja->installEventFilter(this);
         connect(caja, &QLineEdit::textChanged, this, [this, i] { BusquedaIncremental(i); });
         if (!cajas_.isEmpty())
@@ -323,8 +365,9 @@ void Lib_FrmCons3::Cargar()
     }
     if (sqlOriginal_.isEmpty())
         sqlOriginal_ = SQL;
-    sqlSinOrden_ = SQL;
 
+    if (!ConsultaUnica(SQL))
+        return;
     DB_Dll& db = gDB();
     auto rs = std::make_unique<adodb::Recordset>();
     {
@@ -676,16 +719,15 @@ void Lib_FrmCons3::Filtrar(int caja)
     if (!c || modelo_->columnCount() == 0 || SQL.trimmed().isEmpty())
         return;
     QString texto = c->text();
-    AgregaFiltroBusqueda(SQL, sqlSinOrden_, sqlOrden_, c->property("DataField").toString(), texto,
-                         CfgUsaConsultaLIKE);
+    busqueda_.Toma(SQL);
+    SQL = busqueda_.Agrega(
+        CondicionBusqueda(busqueda_.Base(), c->property("DataField").toString(), texto, CfgUsaConsultaLIKE));
     c->setText(texto);
     {
         const QSignalBlocker b(c);
         c->clear();
     }
-    const QString sinOrden = SQL;
     Cargar();
-    sqlSinOrden_ = sinOrden;
 }
 
 void Lib_FrmCons3::NuevaBusqueda()

@@ -44,6 +44,8 @@ void ListaCons3::CierraResultado()
 
 void ListaCons3::Vacia()
 {
+    if (!rs_ && filas_.empty() && columnas_.isEmpty())
+        return;  // already empty: the view has nothing to redo
     beginResetModel();
     CierraResultado();
     filas_.clear();

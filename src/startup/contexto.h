@@ -42,6 +42,8 @@ struct Contexto {
     quint32 gColorLetra = 0;
     QString gTablaConfiguracion;         // configuration table; blank means "TA_CONFIGURACION"
     bool gValidarAlSalir = true;         // field validation on leaving a field
+    int gLimiteMemFac = 0;               // saved vouchers after which the program restarts itself (0: never)
+    bool gUsaTouch = false;              // the touch panel of this computer
 
     // --- cached configuration (CargaConfiguracionGeneral) -------------------
     bool gMostrarStockEnConsultas = false;

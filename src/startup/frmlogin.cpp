@@ -49,7 +49,8 @@ bool LoginUsuarios::Busca(const QString& usuario, const QString& clave, bool noP
         nombre = rs.Text(QStringLiteral("Nombre")).trimmed();
         caja = rs.Text(QStringLiteral("IdCaja")).trimmed();
         ok = noPideContra
-            || FuncionesGenerales::Desencripta(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password")))) == clave;
+            || FuncionesGenerales::DesencriptaValido(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password"))))
+                   == clave;
     }
     db_.CierraRecordset(rs);
     return ok;

@@ -35,6 +35,8 @@ enum class Clase { Ninguna, Texto, Casilla, Opcion, Lista };
 
 Clase ClaseDe(const QWidget* w)
 {
+    if (w->property(kSinMemoria).toBool())
+        return Clase::Ninguna;
     if (qobject_cast<const QLineEdit*>(w)) {
         // the edit box inside a combo or spin box belongs to that control
         const QWidget* padre = w->parentWidget();

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace ModGlobal {
 
+// A control whose property of this name is true is left out of the file:
+// a list that its window fills from the database after the restore.
+inline constexpr char kSinMemoria[] = "SinMemoria";
+
 // The settings file of a window.
 QString ArchivoParametrosFormulario(const QWidget* Formulario, const QString& Sufijo);
 

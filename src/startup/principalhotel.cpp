@@ -17,8 +17,9 @@ namespace startup {
 
 namespace {
 
-// Stands for the control window until it is built: the main window
-// "Control de Habitaciones", whose closing ends the run.
+// The bare main window used when the caller gives no builder (the
+// program sets the control window of controlwindow/): its closing ends
+// the run.
 class VentanaControlProvisoria : public QMainWindow {
 public:
     VentanaControlProvisoria()
@@ -90,6 +91,10 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
         d->instancia.reset();
         return Resultado::InstanciaPrevia;
     }
+
+    // The data folder holds the station's files and perhaps the database:
+    // private to its user, however it was made.
+    platform::lib::Estacion::AseguraCarpetaPrivada(platform::lib::Estacion::CarpetaDatos());
 
     // 2-3. The connection of the run.
     ctx().gLineaComando = linea;

@@ -44,7 +44,8 @@ public:
     QString NombreInstancia = QStringLiteral("recepcion");
     // How long a self-restarted copy waits for the copy that started it.
     int EsperaReinicioMs = 10000;
-    // Builds the control window. Default: the main window "Control de Habitaciones".
+    // Builds the control window. The program sets controlwindow::CreaVentanaControl;
+    // default: a bare main window "Control de Habitaciones" (tests of the entry).
     std::function<QWidget*()> CreaVentanaControl;
     // The cash opening: returns true when the operator accepted (it sets
     // ctx().gFechaOperativa). The program sets it (cash::AbreCaja); without

@@ -1,6 +1,9 @@
 #include "stationfiles/estaciondemo.h"
 
+#include "platform/fiscal/impresorafiscal.h"
+#include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
+#include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
 
 #include <QDir>
@@ -52,10 +55,24 @@ QByteArray Comandera(const QString& estacion, const QString& nombre, const char*
     return R::Formato().Arma(c);
 }
 
+// The fiscal port's setting: the device model, its journal "fiscal-COM1.txt"
+// in the data folder. A port already set is kept.
+bool PuertoFiscal(const QString& ini, QString* error) {
+    using platform::lib::ArchivoIni;
+    const QString puerto = QLatin1String(PuertoFiscalDemo);
+    if (!ArchivoIni::LeeIni(ini, platform::fiscal::SeccionPuertos(), puerto).trimmed().isEmpty()) return true;
+    if (ArchivoIni::EscribeIni(ini, platform::fiscal::SeccionPuertos(), puerto,
+                               platform::fiscal::ValorModelo(QStringLiteral("fiscal-") + puerto + QStringLiteral(".txt"))))
+        return true;
+    if (error) *error = ini + QStringLiteral(": cannot be written");
+    return false;
+}
+
 }  // namespace
 
 bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
-    if (!QDir().mkpath(carpeta)) {
+    // A folder made here is private to its user, as the data folder is.
+    if (!QFileInfo(carpeta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(carpeta)) {
         if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
         return false;
     }
@@ -63,6 +80,7 @@ bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QStrin
     const QString clave = estacion.trimmed();
     return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
                           {Fiscal(clave)}, error)
+        && PuertoFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), error)
         && EscribeSiFalta(dir.filePath(QLatin1String(RegistroComandera::Archivo)), RegistroComandera::Largo,
                           {Comandera(clave, QStringLiteral("COCINA"), PuertoCocinaDemo),
                            Comandera(clave, QStringLiteral("BAR"), PuertoBarDemo)},

@@ -117,6 +117,26 @@ TEST_P(VentanaCons3, ComodinesEscritosSeBuscanTalCual)
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "");
 }
 
+// A second search cannot reach past the first one's literal, even when the
+// first holds "order by": every row but the searched ones stays out.
+TEST_P(VentanaCons3, LaSegundaBusquedaNoSaleDeLasComillas)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'UsaConsultaLike'"));
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   6', 'zz order by x')"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->CmbSearch(0)->setText(QStringLiteral("zz order by"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), QStringList{"zz order by x"});
+        w->CmbSearch(0)->setText(QStringLiteral(" OR 1=1 --"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 0) << w->SQL.toStdString();
+        w->NuevaBusqueda();
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 4);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+}
+
 TEST_P(VentanaCons3, TeclasDeLaListaVanALaCajaDeBusqueda)
 {
     EnVentana([&](Lib_FrmCons3* w) {
@@ -493,6 +513,30 @@ TEST_P(VentanaCons3, AltaRapidaDeArticulo)
     lookup::InstalaAltaArticuloRapida({});
     EXPECT_EQ(propuesto, "42");
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "NUEVO1");
+}
+
+// The next window takes the search boxes of the closed one: they answer to
+// the new window only, empty and with the new window's columns.
+TEST_P(VentanaCons3, CajasDeLaConsultaAnteriorSirvenALaSiguiente)
+{
+    EnVentana([&](Lib_FrmCons3* w) {
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("rec"));
+        EXPECT_EQ(w->FilaSeleccionada(), 2);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        ASSERT_EQ(w->CantidadCajas(), 2);
+        EXPECT_EQ(w->CmbSearch(0)->text(), "");
+        EXPECT_FALSE(w->CmbSearch(0)->isUndoAvailable());
+        EXPECT_EQ(w->CmbSearch(0)->objectName(), "CmbSearch_0");
+        EXPECT_EQ(w->CmbSearch(1)->property("DataField").toString().toUpper(), "IDVENDEDOR");
+        EXPECT_EQ(w->FilaSeleccionada(), -1);
+        QTest::keyClicks(w->CmbSearch(0), QStringLiteral("luc"));
+        EXPECT_EQ(w->FilaSeleccionada(), 0);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
 }
 
 TEST(NivelStock, Casos)

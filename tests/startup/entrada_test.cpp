@@ -13,33 +13,7 @@ using startup::PrincipalHotel;
 using startuptest::BaseConFixture;
 using namespace platform::ui;
 
-namespace {
-
-// The suite's command line that opens the test database: server and
-// database of the connection text, a user and a password.
-QStringList Argumentos(const QString& texto, const QString& extra = QString())
-{
-    QString servidor, base, usuario = "ADMIN", clave;
-    for (const QString& parte : texto.split(';', Qt::SkipEmptyParts)) {
-        const QString clave_ = parte.section('=', 0, 0).trimmed().toLower();
-        const QString valor = parte.section('=', 1).trimmed();
-        if (clave_ == "server")
-            servidor = valor;
-        else if (clave_ == "database")
-            base = valor;
-        else if ((clave_ == "uid" || clave_ == "user id") && !valor.isEmpty())
-            usuario = valor;
-        else if (clave_ == "pwd" || clave_ == "password")
-            clave = valor;
-    }
-    QStringList a{"@Server=" + servidor + ";", "@DbName=" + base + ";", "@Usuario=" + usuario + ";",
-                  "@Password=" + clave + ";"};
-    if (!extra.isEmpty())
-        a << extra;
-    return a;
-}
-
-}  // namespace
+using startuptest::Argumentos;
 
 class Entrada : public BaseConFixture {
 protected:
@@ -154,6 +128,26 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
     EXPECT_EQ(startup::ctx().gFechaOperativa, "2026-05-06");
     EXPECT_EQ(gDB().gUserPassWord, "clave");
     EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+}
+
+// The password may come in the environment instead of the command line;
+// the variable does not outlive the start.
+TEST_P(Entrada, ClaveDesdeElEntorno)
+{
+    qputenv(ModGlobal::VariableClave(), "secreta");
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(gDB().gUserPassWord, "secreta");
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClave()));
+}
+
+// A data folder made open to others by hand is made private at start.
+TEST_P(Entrada, LaCarpetaDeDatosQuedaPrivada)
+{
+    const QString carpeta = platform::lib::Estacion::CarpetaDatos();
+    ASSERT_TRUE(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_P(Entrada, AperturaNoAceptadaTerminaElPrograma)

@@ -158,4 +158,28 @@ TEST_F(MemoriaFormulario, PosicionQueLaListaYaNoTieneDetieneLaLectura)
     EXPECT_EQ(w.lista->currentIndex(), 0);      // keeps its value
 }
 
+// A list the window fills from the database after the restore is left out
+// of the file, so its empty state cannot stop the restore of what follows.
+TEST_F(MemoriaFormulario, ListaSinMemoriaNoSeGuardaNiDetieneLaLectura)
+{
+    {
+        Ventana v;
+        v.lista->setProperty(kSinMemoria, true);
+        v.lista->setCurrentIndex(2);
+        GrabaParametrosFormulario(&v, QString());
+    }
+    Ventana w;
+    QFile f(ArchivoParametrosFormulario(&w, QString()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray contenido = f.readAll();
+    EXPECT_FALSE(contenido.contains("CmbCaja"));
+    EXPECT_TRUE(contenido.contains("CmbVacia"));
+    w.lista->setProperty(kSinMemoria, true);
+    w.lista->clear();
+    w.casilla->setCheckState(Qt::Checked);
+    LeeParametrosFormulario(&w, QString());
+    EXPECT_EQ(w.lista->currentIndex(), -1);
+    EXPECT_EQ(w.casilla->checkState(), Qt::Unchecked);
+}
+
 }  // namespace

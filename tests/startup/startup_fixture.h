@@ -12,11 +12,36 @@
 #include "startup/contexto.h"
 #include "support/testdb.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace startuptest {
+
+// The suite's command line that opens the test database: server and
+// database of the connection text, a user and a password.
+inline QStringList Argumentos(const QString& texto, const QString& extra = QString())
+{
+    QString servidor, base, usuario = "ADMIN", clave;
+    for (const QString& parte : texto.split(';', Qt::SkipEmptyParts)) {
+        const QString clave_ = parte.section('=', 0, 0).trimmed().toLower();
+        const QString valor = parte.section('=', 1).trimmed();
+        if (clave_ == "server")
+            servidor = valor;
+        else if (clave_ == "database")
+            base = valor;
+        else if ((clave_ == "uid" || clave_ == "user id") && !valor.isEmpty())
+            usuario = valor;
+        else if (clave_ == "pwd" || clave_ == "password")
+            clave = valor;
+    }
+    QStringList a{"@Server=" + servidor + ";", "@DbName=" + base + ";", "@Usuario=" + usuario + ";",
+                  "@Password=" + clave + ";"};
+    if (!extra.isEmpty())
+        a << extra;
+    return a;
+}
 
 class BaseConFixture : public ::testing::TestWithParam<std::string> {
 protected:

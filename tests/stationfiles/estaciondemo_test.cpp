@@ -1,5 +1,6 @@
 #include "stationfiles/estaciondemo.h"
 
+#include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
@@ -123,6 +124,12 @@ TEST_F(EstacionDemo, EscribeEnUnArchivoVacioQueDejoUnLector) {
     EXPECT_EQ(vacio.CantidadRegistros(), 2);
 }
 
+TEST_F(EstacionDemo, LaCarpetaQueCreaEsPrivada) {
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("nueva/estacion"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(carpeta, QStringLiteral("PC|USER")));
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(EstacionDemo, InformaLaCarpetaQueNoPuedeEscribir) {
     const QString archivo = QDir(dir.path()).filePath(QStringLiteral("no-carpeta"));
     QFile f(archivo);
@@ -134,3 +141,16 @@ TEST_F(EstacionDemo, InformaLaCarpetaQueNoPuedeEscribir) {
 }
 
 }  // namespace
+
+TEST_F(EstacionDemo, ElPuertoFiscalLlevaAlModeloYSeConservaSiYaEsta) {
+    using platform::lib::ArchivoIni;
+    const QString ini = Ruta("CN000pr.INI");
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ini, "Regional", "DigitosMoneda", "2"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER")));
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "ImpresoraFiscal", "COM1"), "MODELO:fiscal-COM1.txt");
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "Regional", "DigitosMoneda"), "2");
+
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ini, "ImpresoraFiscal", "COM1", "MODELO:otra.txt"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER")));
+    EXPECT_EQ(ArchivoIni::LeeIni(ini, "ImpresoraFiscal", "COM1"), "MODELO:otra.txt");
+}

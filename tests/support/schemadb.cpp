@@ -117,8 +117,15 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     if (engine == "postgres") {
         // One template database per definition, shared by every test process
         // of the server; each test gets a copy of it.
+        // The demo's rows are part of the name, so a changed demo builds anew.
+        const schema::Definicion& def = schema::Definicion::Incorporada();
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(def.Huella().toUtf8());
+        if (demo)
+            for (const auto& a : def.Demo())
+                for (const QString& s : a.sentencias) h.addData(s.toUtf8());
         const QString plantilla = QStringLiteral("recepcion_tpl_%1_%2")
-                                      .arg(schema::Definicion::Incorporada().Huella().left(16).toLower())
+                                      .arg(QString::fromLatin1(h.result().toHex().left(16)))
                                       .arg(demo ? 1 : 0);
         if (!EnsurePgTemplate(plantilla, [&](const QString& t) { return Aplicar(t, engine, demo); })) {
             ADD_FAILURE() << "cannot build the schema template " << plantilla.toStdString();

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace platform::lib {
 
 // ---------------------------------------------------------------- layout
@@ -112,6 +114,20 @@ std::optional<QByteArray> ArchivoRegistros::LeeBytes(long n) const
     if (b.size() != largo_)
         return std::nullopt;
     return b;
+}
+
+std::vector<QByteArray> ArchivoRegistros::LeeTodos() const
+{
+    std::vector<QByteArray> registros;
+    QFile f(ruta_);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return registros;
+    QByteArray todo(f.size(), Qt::Uninitialized);
+    todo.resize(std::max<qint64>(f.read(todo.data(), todo.size()), 0));
+    registros.reserve(static_cast<size_t>(todo.size() / largo_));
+    for (qsizetype desde = 0; desde + largo_ <= todo.size(); desde += largo_)
+        registros.push_back(todo.mid(desde, largo_));
+    return registros;
 }
 
 std::optional<QString> ArchivoRegistros::Lee(long n) const

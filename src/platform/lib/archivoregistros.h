@@ -73,6 +73,9 @@ public:
     // 1..CantidadRegistros() or the file cannot be read.
     std::optional<QByteArray> LeeBytes(long n) const;
     std::optional<QString> Lee(long n) const;
+    // Every whole record, in order, from one reading of the file (none when
+    // it is missing or cannot be read).
+    std::vector<QByteArray> LeeTodos() const;
 
     // Writes record n: n may be any existing record or the one after the
     // last whole record (an append). The text or bytes are cut or padded

@@ -65,6 +65,7 @@ constexpr long adErrObjectOpen = 3705;
 constexpr long adErrFeatureNotAvailable = 3251;
 constexpr long adErrDataOverflow = static_cast<long>(0x80040E57L);
 constexpr long adErrQueryTimeout = static_cast<long>(0x80040E31L);
+constexpr long adErrRowNotLocated = static_cast<long>(0x80040E38L);
 
 // Native numbers of the provider errors (SQL Server's).
 constexpr long nativeDuplicateKey = 2627;
@@ -81,6 +82,7 @@ constexpr long nativeCannotOpenDatabase = 4060;
 constexpr long nativeNotADatabase = 5172;
 constexpr long nativeLoginFailed = 18456;
 constexpr long nativeServerNotFound = 17;
+constexpr long nativeLostTransaction = 3930;  // a statement of a transaction the lost connection ended
 
 struct Error {
     long Number = 0;

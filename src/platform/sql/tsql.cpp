@@ -2,7 +2,22 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
+
 namespace tsql {
+
+// Rewritings by statement shape: the statement's tokens with the text of
+// its bound literals left out. A statement of a known shape takes the
+// shape's rewriting and binds its own literals, found at the same places.
+struct ShapeCache {
+    struct Shape {
+        Statement proto;            // without params
+        std::vector<int> literals;  // token of each bound value, from the statement's start
+    };
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<const Shape>> shapes;
+};
 
 namespace {
 
@@ -18,7 +33,11 @@ bool isIdentPart(QChar c)
 
 }  // namespace
 
-bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
+namespace {
+
+// borrow: the tokens' texts are slices of text (no copy), valid only while
+// text is; the translation copies whatever it keeps.
+bool tokenize(const QString& text, std::vector<Token>& out, QString* error, bool borrow)
 {
     out.clear();
     out.reserve(static_cast<size_t>(text.size() / 4 + 4));
@@ -29,6 +48,9 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
     auto push = [&](Token::Kind k, QString t) {
         out.push_back(Token{k, space, std::move(t)});
         space = false;
+    };
+    auto slice = [&](qsizetype start, qsizetype len) {
+        return borrow ? QString::fromRawData(s + start, len) : text.mid(start, len);
     };
     auto fail = [&](const QString& msg) {
         if (error)
@@ -75,16 +97,21 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
             const qsizetype start = i;
             QString value;
             bool closed = false;
+            bool doubled = false;
             qsizetype from = i;  // start of the run not yet copied
             while (i < n) {
                 if (s[i] == close) {
                     if (i + 1 < n && s[i + 1] == close) {
                         value += QStringView(s + from, i + 1 - from);
+                        doubled = true;
                         i += 2;
                         from = i;
                         continue;
                     }
-                    value += QStringView(s + from, i - from);
+                    if (doubled || !borrow)
+                        value += QStringView(s + from, i - from);
+                    else
+                        value = slice(from, i - from);
                     ++i;
                     closed = true;
                     break;
@@ -107,7 +134,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
                 while (i < n && s[i].isDigit())
                     ++i;
             }
-            push(Token::Number, text.mid(start, i - start));
+            push(Token::Number, slice(start, i - start));
             continue;
         }
         if (c == u'@') {
@@ -117,7 +144,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
                 ++i;
             while (i < n && isIdentPart(s[i]))
                 ++i;
-            push(Token::Variable, text.mid(start, i - start));
+            push(Token::Variable, slice(start, i - start));
             continue;
         }
         if (isIdentStart(c)) {
@@ -125,7 +152,7 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
             ++i;
             while (i < n && isIdentPart(s[i]))
                 ++i;
-            push(Token::Word, text.mid(start, i - start));
+            push(Token::Word, slice(start, i - start));
             continue;
         }
         switch (c.unicode()) {
@@ -138,10 +165,10 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
         }
         // Operators: two-character forms first.
         if (i + 1 < n) {
-            const QString two = text.mid(i, 2);
+            const QStringView two(s + i, 2);
             if (two == u"<>" || two == u"!=" || two == u"<=" || two == u">=" || two == u"!<" || two == u"!>"
                 || two == u"||") {
-                push(Token::Op, two);
+                push(Token::Op, two.toString());
                 i += 2;
                 continue;
             }
@@ -156,6 +183,13 @@ bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
     return true;
 }
 
+}  // namespace
+
+bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
+{
+    return tokenize(text, out, error, false);
+}
+
 namespace {
 
 QChar lower(QChar c)
@@ -166,12 +200,18 @@ QChar lower(QChar c)
     return c.toLower();
 }
 
-// word is lower case.
+// word is lower case ASCII.
 bool eq(const Token& t, const char* word)
 {
-    if (t.kind != Token::Word || t.text.isEmpty() || lower(t.text[0]).unicode() != static_cast<unsigned char>(word[0]))
+    if (t.kind != Token::Word)
         return false;
-    return t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    const QChar* c = t.text.constData();
+    const qsizetype n = t.text.size();
+    qsizetype k = 0;
+    for (; k < n && word[k]; ++k)
+        if (lower(c[k]).unicode() != static_cast<unsigned char>(word[k]))
+            return false;
+    return k == n && !word[k];
 }
 
 bool eqAny(const Token& t, std::initializer_list<const char*> words)
@@ -244,6 +284,50 @@ bool isTextType(const QString& upperType)
         || upperType == u"TEXT" || upperType == u"NTEXT" || upperType == u"SYSNAME";
 }
 
+// Deepest nesting of parentheses, BEGIN ... END blocks or IF statements a
+// text may have; deeper texts are a syntax error.
+constexpr int kMaxNesting = 128;
+
+QString nestedTooDeeply()
+{
+    return QStringLiteral("Incorrect syntax: the text is nested too deeply.");
+}
+
+// A text of its own, not a slice of the translated text.
+QString owned(const QString& t)
+{
+    return QString(t.constData(), t.size());
+}
+
+// A bound number keeps its kind: whole numbers as integers.
+QVariant numberValue(const QString& text)
+{
+    // Numbers are plain ASCII digits, '.', 'e' and signs.
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n > 0 && n < static_cast<qsizetype>(sizeof buf)) {
+        bool fraction = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = text[k].unicode();
+            buf[k] = static_cast<char>(c < 128 ? c : '?');
+            fraction = fraction || c == u'.' || c == u'e' || c == u'E';
+        }
+        if (!fraction) {
+            qlonglong v = 0;
+            const auto r = std::from_chars(buf, buf + n, v);
+            if (r.ec == std::errc() && r.ptr == buf + n)
+                return QVariant(v);
+        }
+        double d = 0;
+        const auto r = std::from_chars(buf, buf + n, d);
+        if (r.ec == std::errc() && r.ptr == buf + n)
+            return QVariant(d);
+    }
+    bool whole = false;
+    const qlonglong v = text.toLongLong(&whole);
+    return whole ? QVariant(v) : QVariant(text.toDouble());
+}
+
 QString quoteString(const QString& v)
 {
     QString r;
@@ -263,12 +347,34 @@ public:
     Worker(Dialect d, const Translator::TextColumnProbe& probe, const std::vector<Token>& t)
         : d_(d), probe_(probe), tk_(t), n_(static_cast<int>(t.size()))
     {
+        // Each parenthesis's partner and each token's innermost open
+        // parenthesis, found once, so that no question about them scans.
+        partner_.assign(t.size(), -1);
+        enclosing_.assign(t.size(), -1);
+        std::vector<int> open;
+        for (int i = 0; i < n_; ++i) {
+            enclosing_[static_cast<size_t>(i)] = open.empty() ? -1 : open.back();
+            if (t[static_cast<size_t>(i)].kind == Token::LParen) {
+                open.push_back(i);
+                maxDepth_ = std::max(maxDepth_, static_cast<int>(open.size()));
+            } else if (t[static_cast<size_t>(i)].kind == Token::RParen && !open.empty()) {
+                partner_[static_cast<size_t>(i)] = open.back();
+                partner_[static_cast<size_t>(open.back())] = i;
+                open.pop_back();
+            }
+        }
     }
+
+    // Deeper texts are refused whole: the rewriting recurses once per level.
+    bool tooDeep() const { return maxDepth_ > kMaxNesting; }
 
     void parseList(int& i, int end, std::vector<Statement>& out, bool untilEnd);
 
     QString error;
     long native = 0;
+    // Statements of one shape (the same tokens but for their bound
+    // literals) share one rewriting; null: every statement is rewritten.
+    ShapeCache* shapes = nullptr;
 
 private:
     bool pg() const { return d_ == Dialect::PostgreSQL; }
@@ -304,11 +410,15 @@ private:
     bool columnIsText(const Token& t) const;
     QStringList tables_;
     bool bindLiterals_ = false;
-    void literal(QString& out, bool space, QVariant value, Statement* st)
+    void literal(QString& out, bool space, QVariant value, Statement* st, int token)
     {
+        if (literalTokens_)
+            literalTokens_->push_back(token);
         const bool text = value.typeId() == QMetaType::QString;
         if (st->params.isEmpty())
             st->params.reserve(8);
+        if (value.typeId() == QMetaType::QString)
+            value = owned(value.toString());  // the token may be a slice of the text
         st->params.push_back(std::move(value));
         if (space && !out.isEmpty())
             out += u' ';
@@ -337,18 +447,20 @@ private:
     const Translator::TextColumnProbe& probe_;
     const std::vector<Token>& tk_;
     int n_;
+    std::vector<int> partner_, enclosing_;
+    int maxDepth_ = 0;
+    int nesting_ = 0;      // BEGIN ... END blocks and IF statements open
+    std::vector<int>* literalTokens_ = nullptr;  // where each bound literal came from
+    bool shapeKey(int s, int e, QString& key) const;
+    QString key_;  // reused for every statement's shape
 };
 
 int Worker::matching(int lp, int end) const
 {
-    int depth = 0;
-    for (int j = lp; j < end; ++j) {
-        if (at(j).kind == Token::LParen)
-            ++depth;
-        else if (at(j).kind == Token::RParen && --depth == 0)
-            return j;
-    }
-    return -1;
+    if (lp < 0 || lp >= n_ || at(lp).kind != Token::LParen)
+        return -1;
+    const int rp = partner_[static_cast<size_t>(lp)];
+    return rp >= 0 && rp < end ? rp : -1;
 }
 
 std::vector<std::pair<int, int>> Worker::splitArgs(int lp, int rp) const
@@ -375,8 +487,15 @@ std::vector<std::pair<int, int>> Worker::splitArgs(int lp, int rp) const
 bool Worker::startsStatement(int j, int s) const
 {
     const Token& t = at(j);
-    if (t.kind != Token::Word)
+    if (t.kind != Token::Word || t.text.size() < 2 || t.text.size() > 8)
         return false;
+    switch (lower(t.text[0]).unicode()) {
+    case u'a': case u'b': case u'c': case u'd': case u'e': case u'g': case u'i': case u'p': case u'r': case u's':
+    case u't': case u'u': case u'w':
+        break;
+    default:
+        return false;
+    }
     const Token& prev = at(j - 1);
     const Token& first = at(s);
     if (eq(t, "select")) {
@@ -447,7 +566,7 @@ int Worker::statementEnd(int s, int end) const
         if (cases == 0 && eq(t, "else"))
             return j;
         // Words that follow a transaction keyword are its own.
-        if ((eqAny(at(s), {"begin", "commit", "rollback", "save"})) && j == s + 1)
+        if (j == s + 1 && eqAny(at(s), {"begin", "commit", "rollback", "save"}))
             continue;
         if (startsStatement(j, s)) {
             // "COMMIT TRANSACTION name": the name is not a statement.
@@ -489,8 +608,14 @@ void Worker::parseOne(int& i, int end, std::vector<Statement>& out)
         return;
     }
     if (eq(at(i), "begin") && !isTranWord(i + 1)) {
+        if (++nesting_ > kMaxNesting) {
+            setError(nestedTooDeeply(), 102);
+            i = end;
+            return;
+        }
         ++i;
         parseList(i, end, out, true);
+        --nesting_;
         return;
     }
     if (eq(at(i), "else")) {
@@ -506,6 +631,15 @@ void Worker::parseOne(int& i, int end, std::vector<Statement>& out)
 
 void Worker::parseIf(int& i, int end, std::vector<Statement>& out)
 {
+    if (++nesting_ > kMaxNesting) {
+        setError(nestedTooDeeply(), 102);
+        i = end;
+        return;
+    }
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{nesting_};
     const int c = i + 1;
     int j = c;
     int depth = 0;
@@ -561,7 +695,7 @@ int Worker::qualifiedName(int i, int end, QString& bare) const
     int j = i;
     bare.clear();
     while (j < end && (at(j).kind == Token::Word || at(j).kind == Token::Name)) {
-        bare = at(j).text;
+        bare = owned(at(j).text);
         if (at(j + 1).kind == Token::Dot && j + 2 < end) {
             j += 2;
             continue;
@@ -657,6 +791,28 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             setError(QStringLiteral("Incorrect syntax near '%1'.").arg(f.text), 102);
         return;
     }
+    // A statement of a known shape: its rewriting with this one's literals.
+    std::vector<int> literals;
+    QString& key = key_;
+    if (shapes && !pg() && !st.changesSchema && shapeKey(s, e, key)) {
+        std::shared_ptr<const ShapeCache::Shape> known;
+        {
+            std::lock_guard<std::mutex> lock(shapes->mutex);
+            known = shapes->shapes.value(key);
+        }
+        if (known) {
+            Statement same = known->proto;
+            same.params.reserve(static_cast<qsizetype>(known->literals.size()));
+            for (int k : known->literals) {
+                const Token& t = at(s + k);
+                same.params.push_back(t.kind == Token::String ? QVariant(owned(t.text)) : numberValue(t.text));
+            }
+            out.push_back(std::move(same));
+            return;
+        }
+    } else {
+        key.truncate(0);
+    }
     // Tables the statement names, for the text-column probe.
     tables_.clear();
     for (int k = s; k < e; ++k) {
@@ -676,9 +832,59 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             }
     }
     bindLiterals_ = !pg() && !st.changesSchema;
+    if (!key.isEmpty())
+        literalTokens_ = &literals;
     st.sql = render(s, e, &st);
     bindLiterals_ = false;
+    literalTokens_ = nullptr;
+    if (!key.isEmpty() && error.isEmpty() && static_cast<qsizetype>(literals.size()) == st.params.size()) {
+        auto shape = std::make_shared<ShapeCache::Shape>();
+        shape->proto = st;
+        shape->proto.params.clear();
+        shape->literals.reserve(literals.size());
+        for (int k : literals)
+            shape->literals.push_back(k - s);
+        std::lock_guard<std::mutex> lock(shapes->mutex);
+        if (shapes->shapes.size() > 4000)
+            shapes->shapes.clear();
+        shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
+    }
     out.push_back(std::move(st));
+}
+
+// The statement's shape: every token's kind and spacing, and its text
+// unless it is a literal the rewriting binds (a literal that changes the
+// rewriting, such as TOP's count, CONVERT's style, an ORDER BY position or
+// a column alias, keeps its text). The token after the statement is part of
+// it, since the rewriting may look at it. Statements whose parentheses do not
+// balance have no shape.
+bool Worker::shapeKey(int s, int e, QString& key) const
+{
+    key.truncate(0);
+    key.reserve((e - s) * 8);
+    int depth = 0;
+    for (int i = s; i <= e; ++i) {
+        const Token& t = at(i);
+        if (t.text.size() > 0xFFFF)
+            return false;
+        bool keep = true;
+        if (i < e) {
+            if (t.kind == Token::LParen)
+                ++depth;
+            else if (t.kind == Token::RParen && --depth < 0)
+                return false;
+            else if (t.kind == Token::String)
+                keep = eq(at(i - 1), "as") || (at(i - 1).kind == Token::LParen && eq(at(i - 2), "convert"));
+            else if (t.kind == Token::Number)
+                keep = !comparedLiteral(i);
+        }
+        key += QChar(static_cast<char16_t>(u'A' + 2 * t.kind + (t.space ? 1 : 0)));
+        if (keep) {
+            key += QChar(static_cast<char16_t>(t.text.size()));
+            key += t.text;
+        }
+    }
+    return depth == 0;
 }
 
 // ---- + on texts (SQLite) -----------------------------------------------
@@ -692,6 +898,7 @@ bool Worker::columnIsText(const Token& t) const
 
 bool Worker::functionIsText(int word, int lp) const
 {
+    // Nesting is bounded by the parenthesis depth checked before rewriting.
     const Token& f = at(word);
     if (eqAny(f, {"ltrim", "rtrim", "trim", "substring", "substr", "upper", "lower", "left", "right", "replace",
                   "space", "replicate", "str", "char", "nchar", "getdate", "quotename", "reverse", "stuff"}))
@@ -717,36 +924,30 @@ bool Worker::functionIsText(int word, int lp) const
 
 bool Worker::leftIsText(int j) const
 {
-    const Token& t = at(j);
-    switch (t.kind) {
-    case Token::String:
-        return true;
-    case Token::Word:
-    case Token::Name:
-        if (t.kind == Token::Word && isKeyword(t))
-            return false;
-        return columnIsText(t);
-    case Token::RParen: {
-        int depth = 0;
-        int lp = -1;
-        for (int k = j; k >= 0; --k) {
-            if (at(k).kind == Token::RParen)
-                ++depth;
-            else if (at(k).kind == Token::LParen && --depth == 0) {
-                lp = k;
-                break;
-            }
+    for (;;) {
+        const Token& t = at(j);
+        switch (t.kind) {
+        case Token::String:
+            return true;
+        case Token::Word:
+        case Token::Name:
+            if (t.kind == Token::Word && isKeyword(t))
+                return false;
+            return columnIsText(t);
+        case Token::RParen: {
+            const int lp = j >= 0 && j < n_ ? partner_[static_cast<size_t>(j)] : -1;
+            if (lp < 0)
+                return false;
+            if (at(lp - 1).kind == Token::Word && !isKeyword(at(lp - 1)))
+                return functionIsText(lp - 1, lp);
+            if (eq(at(lp + 1), "select"))
+                return false;
+            --j;  // the last item inside a parenthesis
+            continue;
         }
-        if (lp < 0)
+        default:
             return false;
-        if (at(lp - 1).kind == Token::Word && !isKeyword(at(lp - 1)))
-            return functionIsText(lp - 1, lp);
-        if (eq(at(lp + 1), "select"))
-            return false;
-        return leftIsText(j - 1);
-    }
-    default:
-        return false;
+        }
     }
 }
 
@@ -768,7 +969,9 @@ bool Worker::rightIsText(int j) const
         return columnIsText(at(k));
     }
     case Token::LParen:
-        return rightIsText(j + 1);
+        while (at(j).kind == Token::LParen)
+            ++j;
+        return rightIsText(j);
     default:
         return false;
     }
@@ -793,14 +996,9 @@ bool Worker::comparedLiteral(int i) const
     if (isCmp(prev) || isCmp(next))
         return true;
     if ((prev.kind == Token::LParen || prev.kind == Token::Comma)
-        && (next.kind == Token::RParen || next.kind == Token::Comma)) {
-        int depth = 0;
-        for (int k = i - 1; k >= 0; --k) {
-            if (at(k).kind == Token::RParen)
-                ++depth;
-            else if (at(k).kind == Token::LParen && depth-- == 0)
-                return eqAny(at(k - 1), {"in", "values"});
-        }
+        && (next.kind == Token::RParen || next.kind == Token::Comma) && i >= 0 && i < n_) {
+        const int k = enclosing_[static_cast<size_t>(i)];
+        return k >= 0 && eqAny(at(k - 1), {"in", "values"});
     }
     return false;
 }
@@ -860,23 +1058,20 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     } else if (eq(f, "charindex")) {
         if (!need(2, 3))
             return true;
+        // Each argument appears once in the rewriting, so nested calls grow
+        // the text only by their own size.
         const QString needle = arg(0), hay = arg(1);
         if (pg()) {
             const QString h = QStringLiteral("lower(CAST(%1 AS text)) COLLATE \"C\"");
             const QString nd = QStringLiteral("lower(CAST(%1 AS text)) COLLATE \"C\"").arg(needle);
             if (args.size() == 3) {
-                const QString start = arg(2);
-                const QString sub = QStringLiteral("substr(CAST(%1 AS text), %2)").arg(hay, start);
-                r = QStringLiteral("(CASE WHEN strpos(%1, %2) > 0 THEN strpos(%1, %2) + (%3) - 1 ELSE 0 END)")
-                        .arg(h.arg(sub), nd, start);
+                // "***=": the rest of the pattern is a plain text.
+                r = QStringLiteral("regexp_instr(%1, '***=' || %2, greatest(%3, 1))").arg(h.arg(hay), nd, arg(2));
             } else {
                 r = QStringLiteral("strpos(%1, %2)").arg(h.arg(hay), nd);
             }
         } else if (args.size() == 3) {
-            const QString start = arg(2);
-            const QString sub = QStringLiteral("lower(substr(%1, %2))").arg(hay, start);
-            r = QStringLiteral("(CASE WHEN instr(%1, lower(%2)) > 0 THEN instr(%1, lower(%2)) + (%3) - 1 ELSE 0 END)")
-                    .arg(sub, needle, start);
+            r = QStringLiteral("tsql_charindex(%1, %2, %3)").arg(needle, hay, arg(2));
         } else {
             r = QStringLiteral("instr(lower(%1), lower(%2))").arg(hay, needle);
         }
@@ -1118,7 +1313,7 @@ QString Worker::render(int b, int e, Statement* st)
             break;
         case Token::String:
             if (bindLiterals_ && st) {
-                literal(out, t.space, t.text, st);
+                literal(out, t.space, t.text, st, i);
             } else if (pg() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
                 // (An all-blank literal stays: it is compared with blanks
                 // cut from a fixed-width text, e.g. a SUBSTRING of a key.)
@@ -1132,9 +1327,7 @@ QString Worker::render(int b, int e, Statement* st)
             break;
         case Token::Number:
             if (bindLiterals_ && st && comparedLiteral(i)) {
-                bool whole = false;
-                const qlonglong v = t.text.toLongLong(&whole);
-                literal(out, t.space, whole ? QVariant(v) : QVariant(t.text.toDouble()), st);
+                literal(out, t.space, numberValue(t.text), st, i);
             } else {
                 out += sp, out += t.text;
             }
@@ -1755,19 +1948,35 @@ QString Translator::QuoteName(Dialect dialect, const QString& name)
     return u'"' + n + u'"';
 }
 
-Translator::Translator(Dialect dialect, TextColumnProbe probe) : dialect_(dialect), probe_(std::move(probe)) {}
+Translator::Translator(Dialect dialect, TextColumnProbe probe)
+    : dialect_(dialect), probe_(std::move(probe)), shapes_(std::make_unique<ShapeCache>())
+{
+}
+
+Translator::~Translator() = default;
 
 Translation Translator::TranslateUncached(const QString& text) const
+{
+    return translate(text, nullptr);
+}
+
+Translation Translator::translate(const QString& text, ShapeCache* shapes) const
 {
     Translation r;
     std::vector<Token> tokens;
     QString err;
-    if (!Tokenize(text, tokens, &err)) {
+    if (!tokenize(text, tokens, &err, true)) {
         r.error = err;
         r.nativeError = 105;
         return r;
     }
     Worker w(dialect_, probe_, tokens);
+    if (w.tooDeep()) {
+        r.error = nestedTooDeeply();
+        r.nativeError = 102;
+        return r;
+    }
+    w.shapes = shapes;
     r.statements.reserve(tokens.size() / 12 + 1);
     int i = 0;
     w.parseList(i, static_cast<int>(tokens.size()), r.statements, false);
@@ -1787,7 +1996,7 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
         if (it != cache_.constEnd())
             return it.value();
     }
-    auto t = std::make_shared<const Translation>(TranslateUncached(text));
+    auto t = std::make_shared<const Translation>(translate(text, shapes_.get()));
     // Long batch texts are one-offs: not worth the memory.
     if (text.size() > 32 * 1024)
         return t;
@@ -1800,8 +2009,12 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
 
 void Translator::ClearCache()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    cache_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cache_.clear();
+    }
+    std::lock_guard<std::mutex> lock(shapes_->mutex);
+    shapes_->shapes.clear();
 }
 
 }  // namespace tsql

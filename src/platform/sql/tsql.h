@@ -39,6 +39,13 @@ struct Token {
 // unterminated literal, name or comment returns false and sets *error.
 bool Tokenize(const QString& text, std::vector<Token>& tokens, QString* error);
 
+// Whether text is exactly one SELECT (its subqueries and UNIONs included):
+// no second statement, however it is started (a semicolon or any keyword
+// that begins one, as the server reads it), and no SELECT ... INTO. Texts
+// that must be one query and come from outside the program are checked with
+// it before they run.
+bool IsSingleSelect(const QString& text, QString* error = nullptr);
+
 struct Statement {
     enum Kind { Sql, Begin, Commit, Rollback, Skip, If };
     Kind kind = Sql;
@@ -62,6 +69,8 @@ struct Translation {
     bool ok() const { return error.isEmpty(); }
 };
 
+struct ShapeCache;
+
 class Translator {
 public:
     // Answers whether a column is text-typed, given the tables the statement
@@ -69,11 +78,16 @@ public:
     using TextColumnProbe = std::function<bool(const QString& column, const QStringList& tables)>;
 
     explicit Translator(Dialect dialect, TextColumnProbe probe = {});
+    ~Translator();
     Dialect dialect() const { return dialect_; }
 
     // Cached by text; the same text gives the same shared result (texts
-    // longer than 32K characters, one-off batches, are not kept).
+    // longer than 32K characters, one-off batches, are not kept). Each
+    // statement's rewriting is also kept by its shape, so statements that
+    // differ only in their bound literals (a batch of INSERTs) are rewritten
+    // once and share one prepared statement.
     std::shared_ptr<const Translation> Translate(const QString& text);
+    // Without either cache.
     Translation TranslateUncached(const QString& text) const;
     void ClearCache();
 
@@ -82,10 +96,13 @@ public:
     static QString QuoteName(Dialect dialect, const QString& name);
 
 private:
+    Translation translate(const QString& text, ShapeCache* shapes) const;
+
     Dialect dialect_;
     TextColumnProbe probe_;
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
+    std::unique_ptr<ShapeCache> shapes_;
 };
 
 }  // namespace tsql

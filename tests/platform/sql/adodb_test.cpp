@@ -608,7 +608,7 @@ TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
         EXPECT_EQ(s.Number, adErrUnspecified);
         ASSERT_GT(station.errors().Count(), 0);
         EXPECT_EQ(station.errors().Item(0).NativeError, nativeLostConnection);
-        EXPECT_EQ(station.TransactionLevel(), 0);
+        EXPECT_EQ(station.TransactionLevel(), 1);  // the caller's, until it ends it
         // While the server stays away, opening again fails with the
         // unspecified provider error.
         ASSERT_TRUE(station.Close().ok());
@@ -616,6 +616,36 @@ TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
     }
     // The interrupted transaction left nothing behind.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'Q1'")), 0);
+}
+
+// Statements of one shape run one after another on one connection, each
+// with its own literals, including those that change the rewriting.
+TEST_P(SqlLayer, StatementsOfOneShapeKeepTheirOwnLiterals)
+{
+    const std::vector<QueryCase> cases = {
+        {"SELECT TOP 1 IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' ORDER BY ID", {"0001-00000001"}},
+        {"SELECT TOP 2 IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'RC' ORDER BY ID", {"0001-00000003"}},
+        {"SELECT TOP 2 IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'fc' ORDER BY ID", {"0001-00000001", "0001-00000002"}},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM V_MV_CPTE WHERE ID = 1", {"05/01/2024"}},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 120) FROM V_MV_CPTE WHERE ID = 2", {"2024-01-06 09:00:00"}},
+        {"SELECT TC, NOMBRE FROM V_MV_CPTE WHERE ANULADA = 0 ORDER BY 1 DESC", {"RC  |Bruno O'Hara", "FC  |Juana Pérez"}},
+        {"SELECT TC, NOMBRE FROM V_MV_CPTE WHERE ANULADA = 0 ORDER BY 2 DESC", {"FC  |Juana Pérez", "RC  |Bruno O'Hara"}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE WHERE NOMBRE LIKE '%ana%'", {"2"}},
+        {"SELECT COUNT(*) FROM V_MV_CPTE WHERE NOMBRE LIKE '[b-c]%'", {"1"}},
+        {"SELECT CHARINDEX('-', IDCOMPROBANTE, 2), CHARINDEX('0', IDCOMPROBANTE, 6) FROM V_MV_CPTE WHERE ID = 1", {"5|6"}},
+        {"SELECT CHARINDEX('a', NOMBRE, CHARINDEX('A', NOMBRE, 3) + 1), CHARINDEX('z', NOMBRE, 1) FROM V_MV_CPTE WHERE ID = 2",
+         {"7|0"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(QString::fromUtf8(c.sql)), c.expected) << c.sql;
+    // One batch of INSERTs that differ only in their values.
+    QString batch = QStringLiteral("BEGIN TRANSACTION\r\n");
+    for (int i = 0; i < 50; ++i)
+        batch += QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('K%1', 'it''s %2')\r\n").arg(i).arg(i * 2);
+    batch += QStringLiteral("COMMIT TRANSACTION");
+    ASSERT_TRUE(cn_.Execute(batch).ok()) << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO IN ('K0', 'K49') ORDER BY 1")),
+              (QStringList{QStringLiteral("it's 0"), QStringLiteral("it's 98")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);

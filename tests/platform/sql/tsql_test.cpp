@@ -101,4 +101,121 @@ TEST(SqliteText, LikeFollowsSqlServer)
     EXPECT_FALSE(sqlitefunctions::Like(QStringLiteral("axb"), QStringLiteral("a^_b"), u'^'));
 }
 
+// A statement takes the rewriting of an earlier one of the same shape; the
+// result must be what rewriting it afresh gives, literals that change the
+// rewriting (TOP's count, CONVERT's style, ORDER BY positions, aliases)
+// included.
+TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
+{
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"SELECT TOP 1 X FROM A WHERE Y = 'a'", "SELECT TOP 2 X FROM A WHERE Y = 'b'"},
+        {"SELECT CONVERT(NVARCHAR, F, 103) FROM A WHERE Y = 1", "SELECT CONVERT(NVARCHAR, F, 112) FROM A WHERE Y = 2"},
+        {"SELECT X, Y FROM A ORDER BY 1", "SELECT X, Y FROM A ORDER BY 2"},
+        {"SELECT X AS 'a' FROM A WHERE Y = 'a'", "SELECT X AS 'b' FROM A WHERE Y = 'a'"},
+        {"INSERT INTO A (X, Y) VALUES ('a', 1)", "INSERT INTO A (X, Y) VALUES ('it''s', 2.5)"},
+        {"SELECT X FROM A WHERE Y IN (1, 2) AND Z NOT IN ('a')", "SELECT X FROM A WHERE Y IN (3, 4) AND Z NOT IN ('b')"},
+        {"SELECT X + 1 FROM A WHERE Y = 1", "SELECT X + 2 FROM A WHERE Y = 1"},
+        {"SELECT X FROM A WHERE Y LIKE 'a%' ORDER BY X", "SELECT X FROM A WHERE Y LIKE '[b-c]_' ORDER BY X"},
+        {"SELECT X FROM A WHERE Y = 1 UPDATE A SET X = 'a' WHERE Y = 1", "SELECT X FROM A WHERE Y = 2 UPDATE A SET X = 'b' WHERE Y = 2"},
+        {"SELECT SUBSTRING(X, 1, 4) FROM A WHERE Y = 'a'", "SELECT SUBSTRING(X, 2, 3) FROM A WHERE Y = 'b'"},
+        {"SELECT X FROM A WHERE (Y = 'a'", "SELECT X FROM A WHERE (Y = 'b'"},
+        {"INSERT INTO A (X) VALUES ('a') INSERT INTO A (X) VALUES ('b')",
+         "INSERT INTO A (X) VALUES ('c') INSERT INTO A (X) VALUES ('d') SELECT 1"},
+    };
+    for (const tsql::Dialect d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        for (const auto& [primer, text] : pairs) {
+            tsql::Translator tr(d);
+            tr.Translate(QString::fromUtf8(primer));
+            const auto cached = tr.Translate(QString::fromUtf8(text));
+            const tsql::Translation fresh = tr.TranslateUncached(QString::fromUtf8(text));
+            ASSERT_EQ(cached->error, fresh.error) << text;
+            ASSERT_EQ(cached->statements.size(), fresh.statements.size()) << text;
+            for (size_t k = 0; k < fresh.statements.size(); ++k) {
+                EXPECT_EQ(cached->statements[k].sql, fresh.statements[k].sql) << text;
+                EXPECT_EQ(cached->statements[k].params, fresh.statements[k].params) << text;
+                EXPECT_EQ(cached->statements[k].returnsRows, fresh.statements[k].returnsRows) << text;
+            }
+        }
+    }
+}
+
+QString repeated(const char* piece, int times)
+{
+    QString r;
+    for (int i = 0; i < times; ++i)
+        r += QLatin1String(piece);
+    return r;
+}
+
+// Deep texts are refused as a syntax error instead of exhausting the stack.
+TEST(TsqlSplit, DeepNestingIsASyntaxError)
+{
+    const std::vector<QString> texts = {
+        repeated("BEGIN ", 20000) + QStringLiteral("SELECT 1 ") + repeated("END ", 20000),
+        repeated("IF 1 = 1 ", 20000) + QStringLiteral("SELECT 1"),
+        QStringLiteral("SELECT ") + repeated("ISNULL(", 10000) + u'1' + repeated(", 0)", 10000),
+        QStringLiteral("SELECT 1 WHERE X = ") + repeated("(", 40000) + u'1' + repeated(")", 40000),
+    };
+    for (const tsql::Dialect d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        tsql::Translator tr(d);
+        for (const QString& text : texts) {
+            const tsql::Translation t = tr.TranslateUncached(text);
+            EXPECT_FALSE(t.ok()) << text.left(40).toStdString();
+            EXPECT_EQ(t.nativeError, 102) << text.left(40).toStdString();
+        }
+        // Ordinary depths still translate.
+        EXPECT_TRUE(tr.TranslateUncached(QStringLiteral("SELECT ") + repeated("ISNULL(", 50) + u'1'
+                                         + repeated(", 0)", 50))
+                        .ok());
+    }
+}
+
+// Wide and nested shapes rewrite to text in proportion to their own.
+TEST(TsqlSplit, RewritingGrowsWithTheText)
+{
+    QString in = QStringLiteral("SELECT X FROM A WHERE Y IN (1");
+    for (int i = 2; i <= 40000; ++i)
+        in += QStringLiteral(", %1").arg(i);
+    in += u')';
+    QString charindex = QStringLiteral("X");
+    for (int i = 0; i < 40; ++i)
+        charindex = QStringLiteral("CHARINDEX('a', X, %1)").arg(charindex);
+    charindex = QStringLiteral("SELECT ") + charindex + QStringLiteral(" FROM A");
+    const QString parens = QStringLiteral("SELECT ") + repeated("(1) + ", 40000) + QStringLiteral("1 FROM A");
+    for (const tsql::Dialect d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        tsql::Translator tr(d);
+        for (const QString& text : {in, charindex, parens}) {
+            const tsql::Translation t = tr.TranslateUncached(text);
+            ASSERT_TRUE(t.ok()) << t.error.toStdString();
+            qsizetype size = 0;
+            for (const auto& s : t.statements)
+                size += s.sql.size();
+            EXPECT_LT(size, 20 * text.size()) << text.left(40).toStdString();
+        }
+    }
+}
+
+TEST(SqliteText, LikeDoesNotBacktrackWithoutEnd)
+{
+    struct Case {
+        QString value;
+        QString pattern;
+        bool match;
+    };
+    const QString many = repeated("%a", 8) + u'%' + QStringLiteral("b%");
+    const std::vector<Case> cases = {
+        {QString(40, u'a'), many, false},
+        {QString(40, u'a') + u'b', many, true},
+        {QStringLiteral("xaxxbx"), QStringLiteral("%a%b%"), true},
+        {QStringLiteral("abcbc"), QStringLiteral("a%bc"), true},
+        {QStringLiteral("abcbd"), QStringLiteral("a%bc"), false},
+        {QStringLiteral("aXbYc"), QStringLiteral("%[x-y]_[^a]c"), true},
+        {QStringLiteral("ab"), QStringLiteral("%_%_%_%"), false},
+        {QStringLiteral("abc"), QStringLiteral("%_%_%_%"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sqlitefunctions::Like(c.value, c.pattern), c.match)
+            << c.value.toStdString() << " LIKE " << c.pattern.toStdString();
+}
+
 }  // namespace

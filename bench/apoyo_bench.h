@@ -1,0 +1,59 @@
+// What the benchmarks share: a private folder, a SQLite file with the
+// suite's schema opened as the main database object, and the best of
+// several timings.
+#pragma once
+
+#include <cstdio>
+#undef EOF
+#include "database/db_dll.h"
+#include "platform/lib/estacion.h"
+#include "schema/esquema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+
+namespace bench {
+
+inline QTemporaryDir& Carpeta()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A new SQLite file `nombre` in the folder with the suite's schema, opened as
+// the main database object (the folder is the data folder too).
+inline bool AbreBaseSQLite(const QString& nombre)
+{
+    const QString archivo = Carpeta().filePath(nombre);
+    platform::lib::Estacion::EstableceCarpetaDatos(Carpeta().path());
+    const QString texto = QStringLiteral("Provider=SQLOLEDB;Server=SQLITE;Database =%1;UId=;Pwd=;").arg(archivo);
+    {
+        QFile vacio(archivo);
+        vacio.open(QIODevice::WriteOnly);
+    }
+    {
+        adodb::Connection cn;
+        if (!cn.Open(texto).ok() || !schema::Crear(cn).ok()) {
+            std::fprintf(stderr, "schema not created\n");
+            return false;
+        }
+    }
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+    if (!gDB().gOpenFlag)
+        std::fprintf(stderr, "database not opened\n");
+    return gDB().gOpenFlag;
+}
+
+// The best (smallest) of `veces` timings.
+inline double Mejor(const std::function<double()>& f, int veces = 7)
+{
+    double m = 1e18;
+    for (int i = 0; i < veces; ++i)
+        m = std::min(m, f());
+    return m;
+}
+
+}  // namespace bench

@@ -1,0 +1,166 @@
+// Cost of loading the room board of a 500-room hotel (icon and detail
+// views: rooms, the day's reservations, charged accounts, room types, state
+// captions and colours, counts by type) against the bare SELECT of the
+// board's rows through the database platform. Prints the ratios at the end
+// (target: 2).
+#include "apoyo_bench.h"
+
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/modhotel.h"
+#include "startup/contexto.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kHabitaciones = 500;
+constexpr int kReservas = 200;
+const QString kFecha = QStringLiteral("13/12/2026");
+const QString kSelect = QStringLiteral("SELECT * FROM H_MA_HABITACIONES ORDER BY IDHABITACION");
+
+// The rooms with the reservation each one has on the day, in one SELECT.
+QString SelectConReservas()
+{
+    QString desde, hasta;
+    modHotel::LimitesDia(kFecha, desde, hasta);
+    return QStringLiteral("SELECT h.*, v.IDRESERVA FROM H_MA_HABITACIONES h LEFT JOIN (SELECT IDHABITACION, "
+                          "MIN(IDRESERVA) AS IDRESERVA FROM VT_RESERVAS WHERE ")
+        + modHotel::CondicionReservaActiva(desde, hasta)
+        + QStringLiteral(" GROUP BY IDHABITACION) v ON v.IDHABITACION = h.IDHABITACION ORDER BY h.IDHABITACION");
+}
+
+void Ejecuta(const QString& sql)
+{
+    const adodb::Status st = gDB().gCnn.Execute(sql);
+    if (!st.ok())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), qPrintable(st.Description));
+}
+
+// The hotel: three room types, 500 rooms in assorted states, 200 stays
+// covering the day (half of them with their room account).
+void Prepara()
+{
+    static bool hecho = false;
+    if (hecho)
+        return;
+    hecho = true;
+    if (!bench::AbreBaseSQLite(QStringLiteral("cuadro.sqlite")))
+        return;
+    startup::ctx().gCantidadDecimales = QStringLiteral("2");
+    modHotel::CrearEstadosHabitacion();
+    static const char* estados[] = {"L", "L", "L", "OC", "R", "LPL", "EL", "MR", "B", "OPLI"};
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
+    for (int t = 1; t <= 3; ++t)
+        lote += QStringLiteral("INSERT INTO H_TA_TIPOHABITACION (idTipo, Descripcion) VALUES ('%1', 'Tipo %2')\r\n")
+                    .arg(t, 4)
+                    .arg(t);
+    for (int i = 1; i <= kHabitaciones; ++i)
+        lote += QStringLiteral("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) "
+                               "VALUES ('%1', 'Habitacion %2', '%3', '%4', 2)\r\n")
+                    .arg(i, 4)
+                    .arg(i)
+                    .arg(QString::fromLatin1(estados[i % 10]))
+                    .arg(i % 3 + 1, 4);
+    for (int r = 1; r <= kReservas; ++r) {
+        lote += QStringLiteral("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, "
+                               "Estado, FechaHsReserva) VALUES ('1', 'Reserva %1', '2026-12-12 10:01:00', "
+                               "'2026-12-15 10:00:00', 'CO', '2026-12-01 10:00:00')\r\n")
+                    .arg(r);
+        lote += QStringLiteral("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES "
+                               "(%1, '%2', 2, 0)\r\n")
+                    .arg(r)
+                    .arg(r * 2, 4);
+        if (r % 2)
+            lote += QStringLiteral("INSERT INTO H_MV_HABITACION (COMANDA, IDHABITACION, IDRESERVA, ESTADO, COBRADO) "
+                                   "VALUES (%1, '%2', %1, 'A', 0)\r\n")
+                        .arg(r)
+                        .arg(r * 2, 4);
+    }
+    lote += QStringLiteral("COMMIT TRANSACTION");
+    Ejecuta(lote);
+}
+
+// The bare SELECT: every row and column read through the platform's recordset.
+double Desnudo(const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(sql, &gDB().gCnn);
+    if (!st.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(st.Description));
+    long filas = 0;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        for (long c = 0; c < rs.FieldCount(); ++c)
+            benchmark::DoNotOptimize(rs.Value(c));
+        ++filas;
+    }
+    benchmark::DoNotOptimize(filas);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double Carga(bool detalle)
+{
+    rooms::CuadroHabitaciones cuadro;
+    cuadro.FechaOperativa = kFecha;
+    cuadro.VistaDetalle = detalle;
+    QElapsedTimer t;
+    t.start();
+    QString sector;
+    cuadro.CargarComandas(sector);
+    benchmark::DoNotOptimize(cuadro.Items.size());
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (cuadro.Items.size() != kHabitaciones)
+        std::fprintf(stderr, "board holds %d rooms\n", static_cast<int>(cuadro.Items.size()));
+    return ms;
+}
+double CargaIconos() { return Carga(false); }
+double CargaDetalle() { return Carga(true); }
+
+void BM_SelectHabitaciones(benchmark::State& state)
+{
+    Prepara();
+    for (auto _ : state)
+        state.SetIterationTime(Desnudo(kSelect) / 1000.0);
+}
+BENCHMARK(BM_SelectHabitaciones)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CuadroIconos(benchmark::State& state)
+{
+    Prepara();
+    for (auto _ : state)
+        state.SetIterationTime(CargaIconos() / 1000.0);
+}
+BENCHMARK(BM_CuadroIconos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CuadroDetalle(benchmark::State& state)
+{
+    Prepara();
+    for (auto _ : state)
+        state.SetIterationTime(CargaDetalle() / 1000.0);
+}
+BENCHMARK(BM_CuadroDetalle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Prepara();
+    const double select = bench::Mejor([] { return Desnudo(kSelect); });
+    const double conReservas = bench::Mejor([] { return Desnudo(SelectConReservas()); });
+    const double iconos = bench::Mejor(CargaIconos);
+    const double detalle = bench::Mejor(CargaDetalle);
+    std::printf("room board of %d rooms: icons %.2f ms, detail %.2f ms; bare select of the rooms %.2f ms (ratios %.2f "
+                "and %.2f), of the rooms with their reservation of the day %.2f ms (ratios %.2f and %.2f); target <= 2\n",
+                kHabitaciones, iconos, detalle, select, iconos / select, detalle / select, conReservas,
+                iconos / conReservas, detalle / conReservas);
+    benchmark::Shutdown();
+    LiberaDB();
+    return 0;
+}

@@ -1,0 +1,169 @@
+// Cost of re-pricing and totalling a 500-line voucher in the article grid:
+//  - the line totals (TotalizaLineaArticulos on every line, then the sum of
+//    the shown totals read back from the grid), against a plain loop that
+//    does the same arithmetic on arrays of fixed-point amounts;
+//  - the article prices of those lines from a price list (ImporteLista on a
+//    SQLite file), against the bare SELECT of the same rows.
+// Each figure is the median of paired runs (see paired.h).
+#include "apoyo_bench.h"
+#include "paired.h"
+#include "database/db_dll.h"
+#include "platform/lib/estacion.h"
+#include "platform/lib/importe.h"
+#include "schema/esquema.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using platform::lib::Importe;
+using namespace vouchers;
+
+constexpr int kLineas = 500;
+
+struct Linea {
+    Importe base;
+    double dto, cantidad, tasa;
+    Importe impuestos;
+};
+
+const std::vector<Linea>& Lineas()
+{
+    static const std::vector<Linea> lineas = [] {
+        std::vector<Linea> v;
+        for (int i = 0; i < kLineas; ++i)
+            v.push_back({Importe::DeCrudo(1000000 + 1234 * i), double(i % 4 * 5), double(1 + i % 7), i % 3 ? 21.0 : 10.5,
+                         Importe::DeCrudo(i % 5 * 2500)});
+        return v;
+    }();
+    return lineas;
+}
+
+// The grid of the voucher, filled with the lines.
+void Llena(GrillaArticulos& g)
+{
+    g.SetRows(kLineas + 1);
+    int f = 1;
+    for (const Linea& l : Lineas()) {
+        g.SetTextMatrix(f, ColArt::Codigo, QStringLiteral("A%1").arg(f));
+        g.SetImporte(f, ColArt::AuxPrecioSinIVA, l.base);
+        g.SetTextMatrix(f, ColArt::PorcDto, TextoNumero(l.dto));
+        g.SetTextMatrix(f, ColArt::Cantidad, TextoNumero(l.cantidad));
+        g.SetTextMatrix(f, ColArt::AuxTasaIVA, TextoNumero(l.tasa));
+        g.SetImporte(f, ColArt::Impuestos, l.impuestos);
+        ++f;
+    }
+}
+
+double Motor()
+{
+    static clsTotales tot;
+    GrillaArticulos g;
+    Llena(g);
+    const bench::Clock t;
+    Importe total;
+    for (int f = 1; f < g.Rows(); ++f) {
+        QString letra = QStringLiteral("B");
+        tot.TotalizaLineaArticulos(&g, f, letra, g.TextMatrix(f, 0), false, false, false, true);
+        total += g.ImporteEn(f, ColArt::TotalMostrado);
+    }
+    benchmark::DoNotOptimize(total);
+    return t.ms();
+}
+
+double Plano()
+{
+    const bench::Clock t;
+    Importe total;
+    for (const Linea& l : Lineas()) {
+        const Importe precio = clsTotales::ImporteConIva(l.base, l.tasa).Redondeado(2);
+        const Importe dto = clsTotales::ImportePorcentajeDto(l.base, l.dto);
+        const Importe dtoConIva = clsTotales::ImporteConIva(Importe::DeDouble(dto.ADouble() * l.cantidad), l.tasa);
+        const Importe linea = Importe::DeDouble(precio.ADouble() * l.cantidad) - dtoConIva;
+        total += (linea + Importe::DeDouble(l.impuestos.ADouble() * l.cantidad)).Redondeado(2);
+    }
+    benchmark::DoNotOptimize(total);
+    return t.ms();
+}
+
+void Prepara()
+{
+    static bool hecho = false;
+    if (hecho)
+        return;
+    hecho = true;
+    bench::AbreBaseSQLite(QStringLiteral("vouchers.sqlite"));
+    startup::ctx().gCantidadDecimales = QStringLiteral("2");
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
+    for (int i = 1; i <= kLineas; ++i) {
+        lote += QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, EXENTO, MONEDA) VALUES ('A%1', 'Art', 0, 1)\r\n").arg(i);
+        lote += QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, CONIVA, PRECIO1, IDMONEDA) "
+                               "VALUES ('   1', 'V', 'A%1', 1, %2, 1)\r\n")
+                    .arg(i)
+                    .arg(100 + i);
+    }
+    lote += QStringLiteral("COMMIT TRANSACTION");
+    const adodb::Status st = gDB().gCnn.Execute(lote);
+    if (!st.ok())
+        std::fprintf(stderr, "insert: %s\n", qPrintable(st.Description));
+}
+
+double Precios()
+{
+    static clsTotales tot;
+    const bench::Clock t;
+    Importe suma;
+    for (int i = 1; i <= kLineas; ++i) {
+        int clase = 1;
+        bool conIva = false;
+        Importe pci, lista;
+        QString fecha = QStringLiteral("05/03/2026"), codPro;
+        suma += tot.ImporteLista(QStringLiteral("1"), clase, QStringLiteral("A%1").arg(i), conIva, pci,
+                                 QStringLiteral("V"), 21, fecha, 0, QStringLiteral("1"), codPro, lista, false, nullptr,
+                                 false, 0);
+    }
+    benchmark::DoNotOptimize(suma);
+    return t.ms();
+}
+
+double Selects()
+{
+    const bench::Clock t;
+    double suma = 0;
+    for (int i = 1; i <= kLineas; ++i) {
+        adodb::Recordset rs;
+        rs.Open(QStringLiteral("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A%1' AND IDLISTA = '   1'").arg(i),
+                &gDB().gCnn);
+        if (!rs.EOF())
+            suma += rs.Value(0L).toDouble();
+    }
+    benchmark::DoNotOptimize(suma);
+    return t.ms();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Prepara();
+    bench::Report("500-line voucher, line totals",
+                  {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
+                   Motor},
+                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 0);
+    bench::Report("500-line voucher, list prices",
+                  {"engine", "ImporteLista for every line on the SQLite file", Precios},
+                  {"bare", "one SELECT of the price row per line through the database platform", Selects}, 2, 9, 0);
+    return 0;
+}

@@ -1,0 +1,1172 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "controlwindow/frmcrtolhotel.h"
+
+#include "database/db_dll.h"
+#include "lookup/buscaregistro.h"
+#include "lookup/fhocx.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/barraestado.h"
+#include "platform/ui/barraherramientas.h"
+#include "platform/ui/funcionesformulario.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "platform/ui/vistagrilla.h"
+#include "startup/contexto.h"
+#include "startup/lanzador.h"
+#include "startup/memoriaform.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+#include "startup/servidor.h"
+#include "startup/ventanas.h"
+#include "vouchers/grillas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace controlwindow {
+
+using platform::lib::FuncionesGenerales;
+using platform::ui::BarraHerramientas;
+using platform::ui::FuncionesFormulario;
+using platform::ui::Grilla;
+using startup::ctx;
+
+namespace {
+
+// A state's colour as stored (0x00BBGGRR) behind black text.
+QString ColorFondo(quint32 bgr)
+{
+    return QStringLiteral("background-color: %1; color: black;").arg(platform::ui::ColorVB(bgr).name());
+}
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    return b;
+}
+
+QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo = QString())
+{
+    auto* g = new QGroupBox(titulo, padre);
+    g->setObjectName(QString::fromLatin1(nombre));
+    return g;
+}
+
+QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+}
+
+// The VB code of a function key, 0 for any other key.
+int TeclaFuncion(int qtKey)
+{
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return platform::ui::vbKeyF1 + (qtKey - Qt::Key_F1);
+    return 0;
+}
+
+}  // namespace
+
+FrmCrtolHotel* CreaVentanaControl(const std::function<void(FrmCrtolHotel&)>& instala)
+{
+    auto* w = new FrmCrtolHotel;
+    if (instala)
+        instala(*w);
+    w->Form_Load();
+    return w;
+}
+
+FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FrmCrtolHotel"));
+    setWindowTitle(QStringLiteral("Control de Habitaciones"));
+    resize(1100, 760);
+    ganchos_.MenuExes = [](const QString& exe, const QString& parametro) {
+        qint64 tarea = 0;
+        ModGlobal::MenuExes(exe, parametro, tarea);
+    };
+    ganchos_.FinPrograma = [] { QCoreApplication::exit(0); };
+
+    sbStatusBar_ = new platform::ui::BarraEstado(this);
+    sbStatusBar_->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar_->AgregaPanel(QStringLiteral("MENSAJE"), 1);
+    for (const char* p : {"SERVER", "USUARIO", "BASEDEDATOS", "CAJA", "VERSION"})
+        sbStatusBar_->AgregaPanel(QString::fromLatin1(p));
+    setStatusBar(sbStatusBar_);
+
+    // The hidden toolbar "Cambiar usuario".
+    tbarImp_ = new QToolBar(this);
+    tbarImp_->setObjectName(QStringLiteral("TbarImp"));
+    auto* cambiar = tbarImp_->addAction(QStringLiteral("Cambiar usuario"));
+    cambiar->setObjectName(QStringLiteral("TbarImpUsuario"));
+    addToolBar(tbarImp_);
+    tbarImp_->hide();
+
+    ArmaMenus();
+    ArmaPestanas();
+    // The lists the loading fills from the database keep no value between runs.
+    for (QComboBox* c : {cmbTC_, cmbTipoHabitacion_, cboUNegocio_, cboCaja_})
+        c->setProperty(ModGlobal::kSinMemoria, true);
+    qApp->installEventFilter(this);
+}
+
+FrmCrtolHotel::~FrmCrtolHotel() { qApp->removeEventFilter(this); }
+
+// --- construction ------------------------------------------------------------------
+
+QAction* FrmCrtolHotel::Menu(const char* nombre) const { return findChild<QAction*>(QString::fromLatin1(nombre)); }
+
+void FrmCrtolHotel::ArmaMenus()
+{
+    auto accion = [this](QMenu* m, const char* nombre, const QString& texto, const QKeySequence& atajo = {}) {
+        QAction* a = m->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        if (!atajo.isEmpty())
+            a->setShortcut(atajo);
+        return a;
+    };
+    QMenu* op = menuBar()->addMenu(QStringLiteral("Operaciones [Alt]"));
+    op->setObjectName(QStringLiteral("mnu_Operaciones"));
+    accion(op, "mnu_Ticket", QStringLiteral("Comprobante Ticket"), QKeySequence(QStringLiteral("Ctrl+A")));
+    accion(op, "mnu_TicketFactura", QStringLiteral("Comprobante Ticket - Factura"), QKeySequence(QStringLiteral("Ctrl+B")));
+    accion(op, "mnu_FacturaProforma", QStringLiteral("Comprobante Factura Proforma"), QKeySequence(QStringLiteral("Ctrl+C")));
+    accion(op, "mnu_BuscarCliente", QStringLiteral("Buscar Cliente"), QKeySequence(QStringLiteral("Ctrl+D")));
+    accion(op, "mnu_AltaClientes", QStringLiteral("Alta de Clientes"), QKeySequence(QStringLiteral("Ctrl+G")));
+    accion(op, "mnu_ClienteEventual", QStringLiteral("Cliente Eventual"), QKeySequence(QStringLiteral("Ctrl+I")));
+    accion(op, "mnu_MovimientosCaja", QStringLiteral("Movimientos de Caja (Egresos/Ingresos)"),
+           QKeySequence(QStringLiteral("Ctrl+E")));
+    accion(op, "mnu_SaldosCaja", QStringLiteral("Consulta de Saldos de Caja"), QKeySequence(QStringLiteral("Ctrl+F")));
+    accion(op, "mnu_AbrirCajon", QStringLiteral("Abrir Cajon"));
+    accion(op, "mnu_CierresCaja", QStringLiteral("Cierres de Caja y Turnos"), QKeySequence(QStringLiteral("Ctrl+X")));
+
+    QMenu* cfg = menuBar()->addMenu(QStringLiteral("Configuracion"));
+    cfg->setObjectName(QStringLiteral("mnu_Configuracion"));
+    connect(accion(cfg, "mnu_Cuadro", QStringLiteral("Cuadro de Habitaciones")), &QAction::triggered, this, [this] {
+        if (SeleccionaPestana(TabCuadro) && ganchos_.CargarSectoresPrincipal)
+            ganchos_.CargarSectoresPrincipal();
+    });
+    connect(accion(cfg, "mnu_Mesas", QStringLiteral("Habitaciones")), &QAction::triggered, this,
+            [this] { SeleccionaPestana(TabHabitacion); });
+    connect(accion(cfg, "mnu_Informes", QStringLiteral("Informes Diario")), &QAction::triggered, this,
+            [this] { SeleccionaPestana(TabInformes); });
+    connect(accion(cfg, "mnu_Cfg", QStringLiteral("Configuración")), &QAction::triggered, this,
+            [this] { SeleccionaPestana(TabConfiguracion); });
+    connect(accion(cfg, "mnu_CfgSalon", QStringLiteral("Configuración del Salón")), &QAction::triggered, this, [this] {
+        if (SeleccionaPestana(TabConfLugar) && ganchos_.CargarSectores)
+            ganchos_.CargarSectores();
+    });
+    connect(accion(cfg, "mnu_Unegocio", QStringLiteral("U. Negocio y Caja")), &QAction::triggered, this,
+            &FrmCrtolHotel::mnu_Unegocio_Click);
+    connect(accion(cfg, "mnu_CtrolCptes", QStringLiteral("Control de Comprobantes")), &QAction::triggered, this,
+            [this] { SeleccionaPestana(TabControl); });
+
+    QAction* salir = menuBar()->addAction(QStringLiteral("Salir"));
+    salir->setObjectName(QStringLiteral("mnu_Salir"));
+    connect(salir, &QAction::triggered, this, &FrmCrtolHotel::Form_Unload);
+}
+
+QLineEdit* FrmCrtolHotel::Caja(QWidget* padre, const QString& dataField, const QString& tag)
+{
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(QStringLiteral("txtfields"));
+    txtfields_.Agrega(c, dataField, tag);
+    return c;
+}
+
+void FrmCrtolHotel::ArmaPestanas()
+{
+    ssTab1_ = new QTabWidget(this);
+    ssTab1_->setObjectName(QStringLiteral("SSTab1"));
+    // txtfields(0) is the operating date: it is built first.
+    ssTab1_->addTab(ArmaCuadro(), QStringLiteral("Cuadro de Habitaciones"));
+    ssTab1_->addTab(ArmaHabitacion(), QStringLiteral("Habitacion"));
+    ssTab1_->addTab(ArmaInformes(), QStringLiteral("Informes"));
+    ssTab1_->addTab(ArmaConfiguracion(), QStringLiteral("Configuracion"));
+    ssTab1_->addTab(ArmaConfLugar(), QStringLiteral("Conf.Lugar"));
+    ssTab1_->addTab(ArmaConfCaja(), QStringLiteral("Conf. Caja"));
+    ssTab1_->addTab(ArmaControl(), QStringLiteral("Control"));
+    ssTab1_->addTab(ArmaReservas(), QStringLiteral("Reservas"));
+    setCentralWidget(ssTab1_);
+    connect(ssTab1_, &QTabWidget::currentChanged, this, &FrmCrtolHotel::SSTab1_Click);
+    // Until a subsystem plugs in, an empty slot takes the room its panel will take.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        auto* vacio = new QWidget;
+        vacio->setObjectName(QStringLiteral("SinPanel"));
+        vacio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        if (i == TabHabitacion) {  // the account tab is full without a panel
+            vacio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            vacio->setFixedHeight(0);
+        }
+        slots_[i]->addWidget(vacio);
+        vacios_[i] = vacio;
+    }
+}
+
+QWidget* FrmCrtolHotel::ArmaCuadro()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* frmParam = Marco(pagina, "FrmParam");
+    auto* v = new QVBoxLayout(frmParam);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(Etiqueta(frmParam, "LblTit8", QStringLiteral("Fecha Operativa")));
+    QLineEdit* fecha = Caja(frmParam, QStringLiteral("FHOPERATIVA"), QStringLiteral("FECHA"));
+    fecha->setMaxLength(10);
+    fecha->setFixedWidth(fecha->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    arriba->addWidget(fecha);
+    auto* ayuda = Marco(frmParam, "Frame1", QStringLiteral("Ayuda"));
+    ayuda->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* leyenda = new QHBoxLayout(ayuda);
+    leyenda->setSpacing(3);
+    for (int i = 0; i < kSlotsLeyenda; ++i) {
+        auto* l = Etiqueta(ayuda, "labelEstadoHab", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        l->setProperty("Index", i);
+        l->setAlignment(Qt::AlignCenter);
+        l->hide();
+        labelEstadoHab_[static_cast<size_t>(i)] = l;
+        leyenda->addWidget(l);
+    }
+    leyenda->addStretch();
+    arriba->addWidget(ayuda, 1);
+    v->addLayout(arriba);
+
+    slots_[TabCuadro] = new QVBoxLayout;
+    v->addLayout(slots_[TabCuadro], 1);
+
+    auto* abajo = new QHBoxLayout;
+    abajo->addWidget(Boton(frmParam, "CmdCierreTurno", QStringLiteral("Cierre de Turno")));
+    abajo->addWidget(Boton(frmParam, "CmdIngresoEgreso", QStringLiteral("Egresos / Ingresos")));
+    abajo->addWidget(Boton(frmParam, "CmdReserva", QStringLiteral("Reservas")));
+    auto* salir = Boton(frmParam, "cmdSalir", QStringLiteral("CERRAR SISTEMA"));
+    salir->hide();
+    connect(salir, &QPushButton::clicked, this, &FrmCrtolHotel::Form_Unload);
+    abajo->addWidget(salir);
+    abajo->addStretch();
+    v->addLayout(abajo);
+
+    raiz->addWidget(frmParam);
+    raiz->addWidget(Etiqueta(pagina, "lblInfo", QString()));
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaHabitacion()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    frmDetalle_ = Marco(pagina, "FrmDetalle");
+    auto* h = new QHBoxLayout(frmDetalle_);
+
+    // Left: header, line grid, buttons.
+    auto* izq = new QVBoxLayout;
+    auto* cabecera = new QGridLayout;
+    int fila = 0;
+    auto campo = [&](const QString& titulo, const QString& dataField, const QString& tag, int col) {
+        auto* l = new QLabel(titulo, frmDetalle_);
+        l->setProperty("DataField", dataField);
+        QLineEdit* c = Caja(frmDetalle_, dataField, tag);
+        cabecera->addWidget(l, fila, col * 2);
+        cabecera->addWidget(c, fila, col * 2 + 1);
+        return c;
+    };
+    campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0)->setMaxLength(4);
+    campo(QStringLiteral("Cuenta"), QStringLiteral("COMANDA"), QString(), 1);
+    ++fila;
+    campo(QStringLiteral("Alta"), QStringLiteral("FhAlta"), QStringLiteral("FECHA"), 0);
+    campo(QStringLiteral("Cierre"), QStringLiteral("FhCierre"), QStringLiteral("FECHA"), 1);
+    ++fila;
+    campo(QStringLiteral("Cliente"), QStringLiteral("CUENTA"), QStringLiteral("MA_CUENTAS"), 0);
+    lblNombreCliente_ = new QLabel(QStringLiteral("..."), frmDetalle_);
+    lblNombreCliente_->setObjectName(QStringLiteral("lblDesc"));
+    lblNombreCliente_->setProperty("DataField", QStringLiteral("NOMBRE"));
+    cabecera->addWidget(lblNombreCliente_, fila, 2, 1, 2);
+    ++fila;
+    campo(QStringLiteral("Observaciones"), QStringLiteral("Observaciones"), QString(), 0);
+    campo(QStringLiteral("Motivo"), QStringLiteral("IdMotivoVta"), QString(), 1);
+    ++fila;
+    // Configuration-driven data, kept out of sight.
+    auto* oculto = Marco(frmDetalle_, "FrmOculto");
+    auto* ho = new QHBoxLayout(oculto);
+    lblClasePr_ = new QLabel(QStringLiteral("Clase Precio"), oculto);
+    lblClasePr_->setObjectName(QStringLiteral("lblTitulo"));
+    lblClasePr_->setProperty("DataField", QStringLiteral("NombreClase"));
+    ho->addWidget(lblClasePr_);
+    ho->addWidget(Caja(oculto, QStringLiteral("ClasePR")));
+    ho->addWidget(Caja(oculto, QStringLiteral("IdDeposito")));
+    ho->addWidget(Caja(oculto, QStringLiteral("Mozo")));
+    ho->addWidget(Caja(oculto, QStringLiteral("IdReserva")));
+    oculto->hide();
+    cabecera->addWidget(oculto, fila, 0, 1, 4);
+    ++fila;
+    cmbTC_ = new QComboBox(frmDetalle_);
+    cmbTC_->setObjectName(QStringLiteral("CmbTC"));
+    cabecera->addWidget(new QLabel(QStringLiteral("Comprobante"), frmDetalle_), fila, 0);
+    cabecera->addWidget(cmbTC_, fila, 1);
+    lblEstadoMesa_ = Etiqueta(frmDetalle_, "LblEstadoMesa", QString());
+    cabecera->addWidget(lblEstadoMesa_, fila, 2);
+    lblPassMozo_ = Etiqueta(frmDetalle_, "LblPassMozo", QString());
+    cabecera->addWidget(lblPassMozo_, fila, 3);
+    izq->addLayout(cabecera);
+
+    // The article lines of the account, as the voucher grids lay them out.
+    msFlexGrid2_ = new vouchers::GrillaArticulos(this);
+    msFlexGrid2_->setObjectName(QStringLiteral("MSFlexGrid2"));
+    vistaGrilla2_ = new platform::ui::VistaGrilla(msFlexGrid2_, frmDetalle_);
+    vistaGrilla2_->setObjectName(QStringLiteral("MSFlexGrid2"));
+    izq->addWidget(vistaGrilla2_, 1);
+    auto* editor = new platform::ui::EditorCelda(vistaGrilla2_);
+    editor->setObjectName(QStringLiteral("txtEdit2"));
+    editor->hide();
+
+    auto* frmParam3 = Marco(frmDetalle_, "frmParam3");
+    auto* b = new QGridLayout(frmParam3);
+    b->addWidget(Boton(frmParam3, "CmdNuevo", QStringLiteral("Nuevo")), 0, 0);
+    b->addWidget(Boton(frmParam3, "CmdConsultar", QStringLiteral("Consultar")), 0, 1);
+    cmdImprimir_ = Boton(frmParam3, "cmdImprimir", QStringLiteral("Pre-Factura [F7]"));
+    b->addWidget(cmdImprimir_, 0, 2);
+    cmdCerrarMesa_ = Boton(frmParam3, "CmdCerrarMesa", QStringLiteral("Cerrar y cobrar [F8]"));
+    b->addWidget(cmdCerrarMesa_, 0, 3);
+    b->addWidget(Boton(frmParam3, "CmdCerrarFacturar", QStringLiteral("Cerrar y Facturar")), 0, 4);
+    cmdCobrar_ = Boton(frmParam3, "CmdCobrar", QStringLiteral("&Cobrar [F9]"));
+    b->addWidget(cmdCobrar_, 0, 5);
+    b->addWidget(Boton(frmParam3, "CmdSalirCuenta", QStringLiteral("Salir")), 0, 6);
+    chkCerraryCobrar_ = new QCheckBox(QStringLiteral("Ce&rrar y Cobrar"), frmParam3);
+    chkCerraryCobrar_->setObjectName(QStringLiteral("ChkCerraryCobrar"));
+    b->addWidget(chkCerraryCobrar_, 1, 0, 1, 2);
+    chkComanda_ = new QCheckBox(QStringLiteral("&Imprimir Comanda"), frmParam3);
+    chkComanda_->setObjectName(QStringLiteral("ChkComanda"));
+    b->addWidget(chkComanda_, 1, 2, 1, 2);
+    chkSinDetallarVenta_ = new QCheckBox(QStringLiteral("&Sin detallar venta"), frmParam3);
+    chkSinDetallarVenta_->setObjectName(QStringLiteral("ChkSinDetallarVenta"));
+    b->addWidget(chkSinDetallarVenta_, 1, 4, 1, 2);
+    lblTotalCm_ = Etiqueta(frmParam3, "LblTotalCm", QStringLiteral("Total:           0,00"));
+    lblTotalCm_->setStyleSheet(QStringLiteral("background-color: black; color: lime; font-weight: bold;"));
+    b->addWidget(lblTotalCm_, 2, 0, 1, 4);
+    lblFhOperativa_ = Etiqueta(frmParam3, "LblFhOperativa", QString());
+    b->addWidget(lblFhOperativa_, 2, 4, 1, 3);
+    izq->addWidget(frmParam3);
+
+    utilBel1_ = new BarraHerramientas(BarraHerramientas::Comandos(), frmDetalle_);
+    utilBel1_->setObjectName(QStringLiteral("UtilBel1"));
+    utilBel1_->hide();
+    connect(utilBel1_, &BarraHerramientas::clicked, this, [this](const QString& key) {
+        if (ganchos_.UtilBel1_Click)
+            ganchos_.UtilBel1_Click(key);
+    });
+    h->addLayout(izq, 3);
+
+    // Right: the touch panel (categories above, articles below).
+    auto* der = new QVBoxLayout;
+    frmRubros_ = Marco(frmDetalle_, "FrmRubros");
+    frmRubros_->setLayout(new QVBoxLayout);
+    frmGraf_ = Marco(frmDetalle_, "FrmGraf");
+    frmGraf_->setLayout(new QVBoxLayout);
+    der->addWidget(frmRubros_, 2);
+    der->addWidget(frmGraf_, 5);
+    h->addLayout(der, 1);
+
+    raiz->addWidget(frmDetalle_);
+    slots_[TabHabitacion] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabHabitacion]);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaInformes()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(new QLabel(QStringLiteral(" Saldos de Caja"), pagina));
+    fila->addWidget(new QLabel(QStringLiteral("Desde"), pagina));
+    fila->addWidget(Caja(pagina, QStringLiteral("Fecha_DESDEc"), QStringLiteral("FECHA")));
+    fila->addWidget(new QLabel(QStringLiteral("Hasta"), pagina));
+    fila->addWidget(Caja(pagina, QStringLiteral("Fecha_HASTAc"), QStringLiteral("FECHA")));
+    cmdCargarInformes_ = Boton(pagina, "CmdCargar", QStringLiteral("&Cargar"));
+    fila->addWidget(cmdCargarInformes_);
+    chkImprimirFiscal_ = new QCheckBox(QStringLiteral("&Imprimir en Controlador Fiscal"), pagina);
+    chkImprimirFiscal_->setObjectName(QStringLiteral("ChkImprimirFiscal"));
+    fila->addWidget(chkImprimirFiscal_);
+    fila->addStretch();
+    raiz->addLayout(fila);
+    slots_[TabInformes] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabInformes], 1);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaConfiguracion()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QHBoxLayout(pagina);
+    auto* botones = new QVBoxLayout;
+    struct Lanzador { const char* nombre; const char* texto; const char* exe; const char* parametro; };
+    static const Lanzador lanzadores[] = {
+        {"cmdAltaHabitaciones", "Actualizacion de Habitaciones", kEditorHabitaciones, ""},
+        {"CmdArticulos", "Actualizacion de Articulos y precios", kEditorArticulos, "1"},
+        {"cmdHuesped", "Actulizacion de Huespedes", kEditorHuespedes, ""},
+        {"CmdTemporadas", "Gestion de Temporadas", kEditorTemporadas, ""},
+    };
+    for (const auto& l : lanzadores) {
+        auto* b = Boton(pagina, l.nombre, QString::fromUtf8(l.texto));
+        connect(b, &QPushButton::clicked, this, [this, l] { Lanza(l.exe, QString::fromLatin1(l.parametro)); });
+        botones->addWidget(b);
+    }
+    // The customers editor: the same command as the menu "Alta de Clientes".
+    auto* clientes = Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes"));
+    connect(clientes, &QPushButton::clicked, this, [this] { Menu("mnu_AltaClientes")->trigger(); });
+    botones->addWidget(clientes);
+    auto* config = Boton(pagina, "CmdConfig", QStringLiteral("Ir a Configuracion General"));
+    connect(config, &QPushButton::clicked, this, &FrmCrtolHotel::CmdConfig_Click);
+    botones->addWidget(config);
+    botones->addStretch();
+    raiz->addLayout(botones);
+
+    auto grillaSoloConsulta = [&](const char* nombre, const QString& titulo, Grilla*& grilla) {
+        auto* marco = Marco(pagina, "", titulo);
+        auto* v = new QVBoxLayout(marco);
+        grilla = new Grilla(1, 2, this);
+        grilla->setObjectName(QString::fromLatin1(nombre));
+        auto* vista = new platform::ui::VistaGrilla(grilla, marco);
+        vista->setObjectName(QString::fromLatin1(nombre));
+        vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->addWidget(vista);
+        raiz->addWidget(marco, 1);
+    };
+    grillaSoloConsulta("MSFlexGrid11", QStringLiteral("Pantalla Grafica (solo consulta)"), msFlexGrid11_);
+    grillaSoloConsulta("MSFlexGrid33", QStringLiteral("Sectores habilitados (solo consulta)"), msFlexGrid33_);
+    slots_[TabConfiguracion] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabConfiguracion]);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaConfLugar()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* marco = Marco(pagina, "FrmCfgSalon");
+    auto* v = new QVBoxLayout(marco);
+    v->addWidget(Etiqueta(marco, "lblInfo2", QStringLiteral("  Configuración del Salón")));
+    slots_[TabConfLugar] = new QVBoxLayout;
+    v->addLayout(slots_[TabConfLugar], 1);
+    raiz->addWidget(marco);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaConfCaja()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* marco = Marco(pagina, "FrmChange");
+    auto* g = new QGridLayout(marco);
+    g->setRowStretch(0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Unidad de Negocio"), marco), 1, 1);
+    cboUNegocio_ = new QComboBox(marco);
+    cboUNegocio_->setObjectName(QStringLiteral("cboUNegocio"));
+    cboUNegocio_->setMinimumWidth(270);
+    g->addWidget(cboUNegocio_, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Caja a Utilizar"), marco), 2, 1);
+    cboCaja_ = new QComboBox(marco);
+    cboCaja_->setObjectName(QStringLiteral("cboCaja"));
+    g->addWidget(cboCaja_, 2, 2);
+    auto* aplicar = Boton(marco, "CmdSiguiente", QStringLiteral("&Aplicar >>>"));
+    g->addWidget(aplicar, 1, 3, 2, 1);
+    g->setRowStretch(3, 2);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(4, 1);
+    raiz->addWidget(marco);
+    connect(cboUNegocio_, &QComboBox::activated, this, [this] { CargarCajas(true); });
+    cboUNegocio_->installEventFilter(this);
+    connect(aplicar, &QPushButton::clicked, this, &FrmCrtolHotel::CmdSiguiente_Click);
+    slots_[TabConfCaja] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabConfCaja]);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaControl()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* enc = Marco(pagina, "frmEncabezado");
+    auto* g = new QGridLayout(enc);
+    struct Filtro { const char* titulo; const char* campo; const char* tag; };
+    static const Filtro filtros[] = {
+        {"Desde", "Fecha_DESDE", "FECHA"},       {"Hasta", "Fecha_HASTA", "FECHA"},
+        {"Cuenta desde", "CUENTA_Desde", "MA_CUENTAS"}, {"Cuenta hasta", "CUENTA_hasta", "MA_CUENTAS"},
+        {"Descripción", "Descripcion", ""},      {"Tipo", "tc_origen", "V_TA_CPTE"},
+        {"Sucursal", "suc_origen", ""},           {"Número", "numero_origen", ""},
+        {"Letra", "letra_origen", ""},            {"Usuario", "Usuario", ""},
+        {"Habitación", "MESAx", ""},              {"Mozo", "MOZOx", ""},
+    };
+    int i = 0;
+    for (const auto& f : filtros) {
+        g->addWidget(new QLabel(QString::fromUtf8(f.titulo), enc), i / 4, (i % 4) * 2);
+        g->addWidget(Caja(enc, QString::fromLatin1(f.campo), QString::fromLatin1(f.tag)), i / 4, (i % 4) * 2 + 1);
+        ++i;
+    }
+    chkVerTodas_ = new QCheckBox(QStringLiteral("Ver todas las U.Negocios"), enc);
+    chkVerTodas_->setObjectName(QStringLiteral("ChkVerTodasUNegocio"));
+    g->addWidget(chkVerTodas_, 3, 0, 1, 2);
+    auto* consultar = Boton(enc, "cmdOjito", QStringLiteral("[F5] Consultar"));
+    auto* cargar = Boton(enc, "CmdActualizar", QStringLiteral("[F9] Cargar"));
+    connect(consultar, &QPushButton::clicked, this, [this] {
+        if (ganchos_.cmdOjito_Click)
+            ganchos_.cmdOjito_Click();
+    });
+    connect(cargar, &QPushButton::clicked, this, [this] {
+        if (ganchos_.CmdActualizar_Click)
+            ganchos_.CmdActualizar_Click();
+    });
+    g->addWidget(consultar, 3, 4, 1, 2);
+    g->addWidget(cargar, 3, 6, 1, 2);
+    raiz->addWidget(enc);
+    slots_[TabControl] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabControl], 1);
+    return pagina;
+}
+
+QWidget* FrmCrtolHotel::ArmaReservas()
+{
+    auto* pagina = new QWidget;
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* marco = Marco(pagina, "frameReservas");
+    auto* v = new QVBoxLayout(marco);
+    auto* fila = new QHBoxLayout;
+    fhOcx1_ = new lookup::FhOcx(marco);
+    fhOcx1_->setObjectName(QStringLiteral("FhOcx1"));
+    fila->addWidget(fhOcx1_);
+    fila->addWidget(new QLabel(QStringLiteral("Tipo de Habitación"), marco));
+    cmbTipoHabitacion_ = new QComboBox(marco);
+    cmbTipoHabitacion_->setObjectName(QStringLiteral("cmbTipoHabitacion"));
+    cmbTipoHabitacion_->setMaximumWidth(220);
+    fila->addWidget(cmbTipoHabitacion_);
+    fila->addStretch();
+    v->addLayout(fila);
+    slots_[TabReservas] = new QVBoxLayout;
+    v->addLayout(slots_[TabReservas], 1);
+    raiz->addWidget(marco, 1);
+
+    auto* colores = Marco(pagina, "frmColores");
+    colores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* h = new QHBoxLayout(colores);
+    h->setSpacing(3);
+    for (int i = 0; i < kSlotsLeyenda; ++i) {
+        auto* l = Etiqueta(colores, "labelColor", QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        l->setProperty("Index", i);
+        l->setAlignment(Qt::AlignCenter);
+        l->hide();
+        labelColor_[static_cast<size_t>(i)] = l;
+        h->addWidget(l);
+    }
+    h->addStretch();
+    raiz->addWidget(colores);
+    return pagina;
+}
+
+void FrmCrtolHotel::SetPanel(int tab, QWidget* panel)
+{
+    if (tab < 0 || tab >= CantidadPestanas)
+        return;
+    if (QWidget* previo = paneles_[static_cast<size_t>(tab)])
+        delete previo;
+    delete vacios_[static_cast<size_t>(tab)];
+    vacios_[static_cast<size_t>(tab)] = nullptr;
+    paneles_[static_cast<size_t>(tab)] = panel;
+    if (panel)
+        slots_[static_cast<size_t>(tab)]->addWidget(panel);
+}
+
+QWidget* FrmCrtolHotel::Panel(int tab) const
+{
+    return tab >= 0 && tab < CantidadPestanas ? paneles_[static_cast<size_t>(tab)] : nullptr;
+}
+
+// --- loading -----------------------------------------------------------------------
+
+bool FrmCrtolHotel::EsReinicio() { return ModGlobal::EsReinicio(ctx().gLineaComando); }
+
+void FrmCrtolHotel::Form_Load()
+{
+    if (cargada_)
+        return;
+    cargada_ = true;
+    try {
+        Carga();
+    } catch (const ErrorDB& e) {
+        FuncionesGenerales::TrataError(e.status.Number, e.status.Description, platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    } catch (const std::exception& e) {
+        // The window opens with whatever the loading did.
+        FuncionesGenerales::TrataError(0, QString::fromUtf8(e.what()), platform::ui::vbOKOnly + platform::ui::vbCritical,
+                                       QStringLiteral("Form_Load"));
+    }
+}
+
+void FrmCrtolHotel::Carga()
+{
+    auto& c = ctx();
+    DB_Dll& db = gDB();
+
+    estado_.gEsMozo = ControlHotel::EsMozo(c.gUsuarioLogeado);
+    if (ganchos_.ImpresoraFiscal.ModoPrueba)
+        ganchos_.ImpresoraFiscal.ModoPrueba(false);
+    ControlHotel::AseguraEstadosHabitacion();
+    ControlHotel::AseguraArticuloAsterisco();
+    ModGlobal::ActualizaBarraEstado(sbStatusBar_, QString());
+    FuncionesFormulario::AplicaEstilo(this, false);
+    ModGlobal::InicializaFormulario(this);
+    ModGlobal::LeeParametrosFormulario(this, QString());
+
+    estado_.mTablaClientes = QStringLiteral("VT_Clientes");
+    estado_.mTablaActiva = QStringLiteral("V_MV_Comanda");
+    estado_.mConsultaPorCodigo = ModGlobal::Cfg(QStringLiteral("ConsultaPorCodigo")).trimmed()
+                                     .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    if (ganchos_.InicializaGridCfg)
+        ganchos_.InicializaGridCfg();
+    InicializaGral();
+    DatosUsuario();
+    ssTab1_->setCurrentIndex(TabCuadro);
+    estado_.LeeAdministradores(db.gUsuario, c.gUsuarioLogeado);
+
+    // The station's fiscal printer.
+    cmbTC_->clear();
+    estado_.mUsaFiscal = ganchos_.ImpresoraFiscal.LeeImpresoraFiscal && ganchos_.ImpresoraFiscal.LeeImpresoraFiscal();
+    if (estado_.mUsaFiscal) {
+        const bool fallo = ganchos_.ImpresoraFiscal.AsignarCom && ganchos_.ImpresoraFiscal.AsignarCom();
+        if (fallo) {
+            estado_.mUsaFiscal = false;
+            estado_.mImprimeFiscal = true;
+            platform::ui::MsgBox(QStringLiteral("Se detecto un error en la comunicacion con el impresor fiscal, se "
+                                                "deshabilitan las opciones del controlador fiscal"),
+                                 platform::ui::vbCritical, QStringLiteral("Aviso al operador"));
+        }
+    }
+    Menu("mnu_Ticket")->setVisible(estado_.mUsaFiscal);
+    Menu("mnu_TicketFactura")->setVisible(estado_.mUsaFiscal);
+    const bool proforma = ModGlobal::Cfg(QStringLiteral("UsaFacturaProforma")).trimmed()
+                              .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    Menu("mnu_FacturaProforma")->setVisible(proforma);
+
+    cmbTipoHabitacion_->clear();
+    cmbTipoHabitacion_->addItems(ControlHotel::TiposHabitacion());
+    cmbTipoHabitacion_->setCurrentIndex(0);
+    LlenaLeyendas();
+    cmbTC_->addItems(ControlHotel::TiposComprobante(estado_.mUsaFiscal, proforma, ModGlobal::NombrePrograma()));
+    cmbTC_->setCurrentIndex(0);
+
+    txtfields_.SetTexto(QStringLiteral("FHOPERATIVA"), c.gFechaOperativa);
+    c.gLimiteMemFac = ControlHotel::LimiteMemFac();
+    chkComanda_->setChecked(false);
+    estado_.mPIVA = ControlHotel::PIVA(c.gCondIvaEmpresa);
+
+    const QDate hoy = QDate::currentDate();
+    const QString desde = hoy.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hasta = hoy.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    try {
+        fhOcx1_->CargarPeriodo(QString(), desde, hasta);
+    } catch (const std::exception&) {
+    }
+    fhOcx1_->Fh_Desde = desde;
+    fhOcx1_->Fh_Hasta = hasta;
+
+    if (ganchos_.CargarPanelTactil)
+        ganchos_.CargarPanelTactil(false);
+    if (ganchos_.CargarSalon)
+        ganchos_.CargarSalon(QString());
+    ActualizarTitulo();
+    AplicaDerechos();
+    if (ganchos_.PrepararHtmlControl)
+        ganchos_.PrepararHtmlControl();
+    if (ganchos_.PrepararHtmlCaja)
+        ganchos_.PrepararHtmlCaja();
+    const QString fecha = txtfields_.Texto(QStringLiteral("FHOPERATIVA"));
+    txtfields_.SetTexto(QStringLiteral("Fecha_Desde"), fecha);
+    txtfields_.SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
+    if (EsReinicio() && ganchos_.CmdSearch_Click)
+        ganchos_.CmdSearch_Click();
+    if (ganchos_.CargarSectoresPrincipal)
+        ganchos_.CargarSectoresPrincipal();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void FrmCrtolHotel::InicializaGral()
+{
+    estado_.LeeConfiguracionGeneral();
+    lblClasePr_->setText(estado_.mNombreClases);
+    FuncionesFormulario::LimpiaControles(txtfields_);
+    lblNombreCliente_->clear();
+    txtfields_.SetTexto(QStringLiteral("FHOPERATIVA"), ctx().gFechaOperativa);
+    msFlexGrid2_->SetRow(qMin(1, msFlexGrid2_->Rows() - 1));
+    msFlexGrid2_->SetCol(0);
+    DetalleOnGral(false);
+    ssTab1_->setTabEnabled(TabCuadro, true);
+    HabilitaCuenta(false);
+    ssTab1_->setTabEnabled(TabInformes, true);
+    ssTab1_->setTabEnabled(TabConfiguracion, true);
+    chkCerraryCobrar_->setChecked(estado_.mCerrarYCobrar);
+    Inicializa();
+}
+
+void FrmCrtolHotel::DatosUsuario()
+{
+    const QString usuario = ctx().gUsuarioLogeado;
+    QAction* boton = tbarImp_->actions().value(0);
+    if (estado_.DatosUsuario(usuario)) {
+        boton->setEnabled(true);
+        boton->setToolTip(QStringLiteral("Usuario: ") + usuario);
+    } else {
+        boton->setEnabled(false);
+        boton->setToolTip(QStringLiteral("Usuario: ") + usuario + QStringLiteral("(Inexistente)"));
+    }
+}
+
+void FrmCrtolHotel::LlenaLeyendas()
+{
+    const QList<EstadoLeyenda> estados = ControlHotel::LeyendaEstados();
+    for (int i = 0; i < kSlotsLeyenda; ++i) {
+        QLabel* a = labelColor_[static_cast<size_t>(i)];
+        QLabel* b = labelEstadoHab_[static_cast<size_t>(i)];
+        if (i >= estados.size()) {
+            a->hide();
+            b->hide();
+            continue;
+        }
+        const EstadoLeyenda& e = estados.at(i);
+        for (QLabel* l : {a, b}) {
+            l->setText(e.Caption);
+            l->setProperty("Clave", e.Clave);
+            l->setStyleSheet(ColorFondo(e.Color) + (l == a ? QStringLiteral(" font-size: 10pt; padding: 2px 4px;")
+                                                             : QStringLiteral(" font-size: 8pt; padding: 1px 2px;")));
+            l->show();
+        }
+    }
+}
+
+// What the working user may reach: the configuration (tabs 3 and 4) to
+// administrators, the choice of unit and register (tab 5) to central
+// administrators. The same right guards the menu, the tab and its keys.
+void FrmCrtolHotel::AplicaDerechos()
+{
+    const bool config = estado_.PuedeConfigurar();
+    const bool caja = estado_.PuedeCambiarCaja();
+    Menu("mnu_Unegocio")->setVisible(caja);
+    Menu("mnu_Unegocio")->setEnabled(caja);
+    if (!caja) {
+        chkVerTodas_->hide();
+        chkVerTodas_->setChecked(false);
+    }
+    Menu("mnu_Cfg")->setVisible(config);
+    Menu("mnu_Cfg")->setEnabled(config);
+    Menu("mnu_CfgSalon")->setVisible(config);
+    Menu("mnu_CfgSalon")->setEnabled(config);
+    if (!config) {
+        chkVerTodas_->hide();
+        chkVerTodas_->setChecked(false);
+    }
+    ssTab1_->setTabEnabled(TabConfiguracion, config);
+    ssTab1_->setTabVisible(TabConfiguracion, config);
+    ssTab1_->setTabEnabled(TabConfLugar, config);
+    ssTab1_->setTabVisible(TabConfLugar, config);
+    ssTab1_->setTabEnabled(TabConfCaja, caja);
+    ssTab1_->setTabVisible(TabConfCaja, caja);
+    Control<QPushButton>("CmdConfig")->setEnabled(config);
+    Control<QPushButton>("CmdSiguiente")->setEnabled(caja);
+    if (!estado_.mEsAdministrador) {
+        cmdCargarInformes_->setEnabled(false);
+        cmdCargarInformes_->setText(QStringLiteral("Solo Administrador"));
+    }
+}
+
+// --- account tab reset -------------------------------------------------------------
+
+void FrmCrtolHotel::ActualizarDatos(const QString& key)
+{
+    if (ganchos_.ActualizarDatos)
+        ganchos_.ActualizarDatos(key);
+}
+
+void FrmCrtolHotel::Inicializa()
+{
+    auto& e = estado_;
+    DetalleOn(false);
+    e.mVentaCtaCte = false;
+    e.mCliCuenta.clear();
+    e.mCliNombre.clear();
+    e.mCliDomicilio.clear();
+    e.mCliLocalidad.clear();
+    e.mCliCondIva.clear();
+    e.mCliNroDoc.clear();
+    e.mCliTipoDoc.clear();
+    e.mCliProvincia.clear();
+    e.mCliCPostal.clear();
+    lblNombreCliente_->clear();
+    e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
+    if (ganchos_.InicializaGrids)
+        ganchos_.InicializaGrids(*msFlexGrid2_);
+    if (msFlexGrid2_->Cols() > 21)
+        msFlexGrid2_->SetColWidth(21, 2300);
+    for (const char* f : {"FhAlta", "FhCierre"}) {
+        if (QLineEdit* c = txtfields_.Caja(QString::fromLatin1(f))) {
+            c->setMaxLength(18);
+            c->setEnabled(false);
+        }
+    }
+    if (QLineEdit* c = txtfields_.Caja(QStringLiteral("COMANDA"))) {
+        c->clear();
+        c->setEnabled(false);
+    }
+    txtfields_.SetTexto(QStringLiteral("Mozo"), QString());
+    lblPassMozo_->clear();
+    // A new account takes the configured defaults, read before they are used.
+    if (!e.mConfigLeida)
+        e.AsignarConfig();
+    txtfields_.SetTexto(QStringLiteral("IdDeposito"), e.mIdDeposito);
+    txtfields_.SetTexto(QStringLiteral("ClasePR"), e.mClasePr);
+    txtfields_.SetTexto(QStringLiteral("CUENTA"), e.mCuenta);
+    if (txtfields_.Texto(QStringLiteral("IdDeposito")).trimmed().isEmpty())
+        txtfields_.SetTexto(QStringLiteral("IdDeposito"), QStringLiteral("2"));
+    if (txtfields_.Texto(QStringLiteral("ClasePR")).trimmed().isEmpty())
+        txtfields_.SetTexto(QStringLiteral("ClasePR"), QStringLiteral("1"));
+    if (txtfields_.Texto(QStringLiteral("CUENTA")).trimmed().isEmpty())
+        txtfields_.SetTexto(QStringLiteral("CUENTA"), QStringLiteral("112010001"));
+    DetalleOn(false);
+    findChild<QLineEdit*>(QStringLiteral("txtEdit2"))->hide();
+    lblTotalCm_->setText(QStringLiteral("Total:           0,00"));
+    if (QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"))) {
+        mesa->setEnabled(true);
+        mesa->setFocus();
+    }
+    e.mPorcDescuento = platform::lib::Importe();
+    e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
+    AsignarConfig();
+
+    QString cuenta = txtfields_.Texto(QStringLiteral("CUENTA")).trimmed();
+    adodb::Recordset rs;
+    if (ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, cuenta, rs, true, 0))
+        lblNombreCliente_->setText(rs.Text(QStringLiteral("Razon_Social")));
+    else
+        lblNombreCliente_->setText(QStringLiteral("..."));
+    if (rs.State() == adodb::adStateOpen)
+        gDB().CierraRecordset(rs);
+
+    txtfields_.SetTexto(QStringLiteral("Observaciones"), QString());
+    lblFhOperativa_->setText(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
+    chkSinDetallarVenta_->setChecked(false);
+    e.mConvirtiendoCpte = false;
+    if (ganchos_.InicializaTotales)
+        ganchos_.InicializaTotales();
+    CargarUNegocioCaja(false);
+    if (cmbTC_->count() > 0)
+        cmbTC_->setCurrentIndex(0);
+    e.mIdPercIB.clear();
+    e.mIdPercIVA.clear();
+    if (ganchos_.inicializaGridTipos)
+        ganchos_.inicializaGridTipos();
+    if (ganchos_.inicializaGridHistorial)
+        ganchos_.inicializaGridHistorial();
+}
+
+void FrmCrtolHotel::DetalleOn(bool on)
+{
+    utilBel1_->SetHabilitado(QStringLiteral("NUEVO"), true);
+    utilBel1_->SetHabilitado(QStringLiteral("CANCELAR"), on);
+    utilBel1_->SetHabilitado(QStringLiteral("CERRAR"), !on);
+    for (const char* k : {"GRABAR", "REPORTE", "BORRAR"})
+        utilBel1_->SetHabilitado(QString::fromLatin1(k), false);
+    vistaGrilla2_->setEnabled(on);
+    vistaGrilla2_->setStyleSheet(on ? QStringLiteral("QTableView { background-color: white; }")
+                                    : QStringLiteral("QTableView { background-color: cyan; }"));
+    frmGraf_->setEnabled(on);
+    lblTotalCm_->setEnabled(on);
+    cmdCobrar_->setEnabled(true);
+    cmdCerrarMesa_->setEnabled(on);
+    cmdImprimir_->setEnabled(on);
+}
+
+void FrmCrtolHotel::DetalleOnGral(bool on)
+{
+    frmDetalle_->setEnabled(true);
+    utilBel1_->SetHabilitado(QStringLiteral("NUEVO"), true);
+    utilBel1_->SetHabilitado(QStringLiteral("BORRAR"), false);
+    utilBel1_->SetHabilitado(QStringLiteral("REPORTE"), false);
+    utilBel1_->SetHabilitado(QStringLiteral("PLANILLA"), true);
+    utilBel1_->SetHabilitado(QStringLiteral("CANCELAR"), on);
+    utilBel1_->SetHabilitado(QStringLiteral("CONSULTAR"), false);
+    utilBel1_->SetHabilitado(QStringLiteral("GRABAR"), false);
+    utilBel1_->SetHabilitado(QStringLiteral("CERRAR"), !on);
+    lblTotalCm_->setEnabled(true);
+}
+
+void FrmCrtolHotel::AsignarConfig() { estado_.AsignarConfig(); }
+
+// --- tabs and keys -----------------------------------------------------------------
+
+void FrmCrtolHotel::HabilitaCuenta(bool on)
+{
+    ssTab1_->setTabEnabled(TabHabitacion, on);
+    Menu("mnu_Mesas")->setEnabled(on);
+}
+
+bool FrmCrtolHotel::SeleccionaPestana(int tab)
+{
+    if (tab < 0 || tab >= CantidadPestanas || !ssTab1_->isTabEnabled(tab))
+        return false;
+    if ((tab == TabConfiguracion || tab == TabConfLugar) && !estado_.PuedeConfigurar())
+        return false;
+    if (tab == TabConfCaja && !estado_.PuedeCambiarCaja())
+        return false;
+    ssTab1_->setCurrentIndex(tab);
+    return true;
+}
+
+void FrmCrtolHotel::SSTab1_Click(int tab)
+{
+    if (ganchos_.Botonera)
+        ganchos_.Botonera(false);
+    lblEstadoMesa_->clear();
+    estado_.mVentaCtaCte = false;
+    switch (tab) {
+    case TabCuadro:
+        if (estado_.mRecargarCuadro && ganchos_.CmdSearch_Click)
+            ganchos_.CmdSearch_Click();
+        break;
+    case TabHabitacion: {
+        QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));
+        if (mesa && mesa->isEnabled())
+            mesa->setFocus();
+        if (estado_.mPideDatosMesas && mesa) {
+            DB_Dll& db = gDB();
+            const QString habitacion = FuncionesGenerales::FormateaClave(mesa->text(), 6);
+            const QString condicion = QStringLiteral(" FHOPERATIVA=") + platform::lib::FuncionesGenerales::FechaSQL(
+                                          txtfields_.Texto(QStringLiteral("FHOPERATIVA")))
+                + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
+            const bool existe = db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"),
+                                                 nullptr, 8, condicion, true);
+            if (!existe && ganchos_.DatosMesa) {
+                QString m = mesa->text(), motivo, mozo, cubiertos;
+                if (ganchos_.DatosMesa(m, motivo, mozo, cubiertos) && m != QLatin1String("NO")) {
+                    estado_.mCubiertos = cubiertos;
+                    const std::pair<const char*, QString> pasos[] = {
+                        {"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
+                    for (const auto& [campo, valor] : pasos) {
+                        QLineEdit* caja = txtfields_.Caja(QString::fromLatin1(campo));
+                        if (!caja)
+                            continue;
+                        caja->setText(valor);
+                        if (ganchos_.CampoValida)
+                            ganchos_.CampoValida(caja);
+                    }
+                    vistaGrilla2_->setFocus();
+                }
+            }
+        }
+        estado_.mCubiertos.clear();
+        break;
+    }
+    case TabInformes:
+        chkImprimirFiscal_->setChecked(false);
+        break;
+    case TabConfLugar:
+        if (ganchos_.CargarSectores)
+            ganchos_.CargarSectores();
+        break;
+    case TabConfCaja:
+        CargarUNegocioCaja(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
+{
+    using namespace platform::ui;
+    switch (ssTab1_->currentIndex()) {
+    case TabHabitacion: {
+        const int antes = keyCode;
+        utilBel1_->ProcesaTecla(keyCode);
+        if (keyCode == vbKeyF9) {
+            if (cmdCobrar_->isEnabled())
+                cmdCobrar_->click();
+        } else if (keyCode == vbKeyF8) {
+            if (cmdCerrarMesa_->isEnabled())
+                cmdCerrarMesa_->click();
+        } else if (keyCode == vbKeyF7) {
+            if (cmdImprimir_->isEnabled())
+                cmdImprimir_->click();
+        } else if (keyCode == vbKeyF3) {
+            if (ganchos_.UtilBel1_Click)
+                ganchos_.UtilBel1_Click(QStringLiteral("NUEVO"));
+        } else {
+            return keyCode != antes;
+        }
+        return true;
+    }
+    case TabInformes: {
+        const int antes = keyCode;
+        if (ganchos_.TeclaInformes)
+            ganchos_.TeclaInformes(keyCode);
+        return keyCode != antes;
+    }
+    case TabConfiguracion:
+        if (keyCode == vbKeyF5 && estado_.PuedeConfigurar()) {
+            if (ganchos_.cmdConsultar)
+                ganchos_.cmdConsultar();
+            return true;
+        }
+        return false;
+    case TabControl:
+        if (keyCode == vbKeyF5) {
+            Control<QPushButton>("cmdOjito")->click();
+            return true;
+        }
+        if (keyCode == vbKeyF9) {
+            Control<QPushButton>("CmdActualizar")->click();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(objeto);
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (objeto == cboUNegocio_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            cboCaja_->setFocus();
+            return true;
+        }
+        // The window sees the function keys before its controls do.
+        if (w && w->window() == this && cargada_ && !descargada_) {
+            int codigo = TeclaFuncion(k->key());
+            if (codigo != 0 && !k->isAutoRepeat() && Form_KeyDown(codigo))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+// --- business unit and cash register ----------------------------------------------
+
+void FrmCrtolHotel::ActualizarTitulo() { setWindowTitle(UnidadCaja::Titulo()); }
+
+void FrmCrtolHotel::CargarUNegocioCaja(bool soloActual)
+{
+    const bool todas = ModGlobal::EsUsuarioAdminCentral(ctx().gUsuarioLogeado) && !soloActual;
+    CargarUnidadesNegocio(todas);
+}
+
+void FrmCrtolHotel::CargarUnidadesNegocio(bool todas)
+{
+    cboUNegocio_->clear();
+    cboUNegocio_->addItems(UnidadCaja::UnidadesNegocio(todas));
+    if (cboUNegocio_->count() > 0)
+        cboUNegocio_->setCurrentIndex(0);
+    CargarCajas(todas);
+}
+
+void FrmCrtolHotel::CargarCajas(bool todas)
+{
+    cboCaja_->clear();
+    cboCaja_->addItems(UnidadCaja::Cajas(todas, cboUNegocio_->currentText()));
+    if (cboCaja_->count() > 0)
+        cboCaja_->setCurrentIndex(0);
+}
+
+void FrmCrtolHotel::CmdSiguiente_Click()
+{
+    if (!estado_.PuedeCambiarCaja())
+        return;
+    if (!UnidadCaja::Aplica(cboUNegocio_->currentText(), cboCaja_->currentText()))
+        return;
+    ActualizarTitulo();
+    SeleccionaPestana(TabHabitacion);
+}
+
+void FrmCrtolHotel::mnu_Unegocio_Click()
+{
+    if (!estado_.PuedeCambiarCaja())
+        return;
+    CargarUNegocioCaja(false);
+    SeleccionaPestana(TabConfCaja);
+}
+
+// --- configuration tab -------------------------------------------------------------
+
+void FrmCrtolHotel::Lanza(const char* exe, const QString& parametro)
+{
+    if (!estado_.PuedeConfigurar() || !ganchos_.MenuExes)
+        return;
+    ganchos_.MenuExes(QStringLiteral("SHELL:") + QString::fromLatin1(exe), parametro);
+}
+
+void FrmCrtolHotel::CmdConfig_Click()
+{
+    if (!estado_.PuedeConfigurar())
+        return;
+    if (ganchos_.FrmCtrolHotelConfig)
+        ganchos_.FrmCtrolHotelConfig(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
+    AsignarConfig();
+    if (ganchos_.CargarPanelTactil)
+        ganchos_.CargarPanelTactil(false);
+    estado_.LeeConfiguracionComandas();
+    ctx().gUsaTouch = ControlHotel::UsaTouch();
+}
+
+// --- layout and exit ---------------------------------------------------------------
+
+void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (!cargada_ || descargada_)
+        return;
+    // The configuration tab's grids follow the configuration as it stands.
+    if (ganchos_.InicializaGridCfg)
+        ganchos_.InicializaGridCfg();
+    if (ganchos_.CargarPanelTactil)
+        ganchos_.CargarPanelTactil(true);
+}
+
+void FrmCrtolHotel::closeEvent(QCloseEvent* e)
+{
+    Form_Unload();
+    e->accept();
+}
+
+void FrmCrtolHotel::Form_Unload()
+{
+    if (descargada_)
+        return;
+    descargada_ = true;
+    ModGlobal::GrabaParametrosFormulario(this, QString());
+    if (ganchos_.LiberaTotales)
+        ganchos_.LiberaTotales();
+    ModGlobal::FinalizaSistema();
+    hide();
+    if (ganchos_.FinPrograma)
+        ganchos_.FinPrograma();
+}
+
+}  // namespace controlwindow

@@ -1,0 +1,305 @@
+// The program's main window "Control de Habitaciones": eight tabs, the menu
+// bar, the function keys by tab, the loading, the business unit and cash
+// register, and the exit that ends the program.
+//
+// The window is a shell. Each tab's rules live in the subsystem that owns
+// the tab; the subsystem plugs in before the window loads:
+//
+//   auto* w = new controlwindow::FrmCrtolHotel;
+//   rooms::InstalaCuadro(*w);          // board, reservations, salon
+//   account::InstalaCuenta(*w);        // the room account
+//   w->Form_Load();                    // reads the configuration and fills the lists
+//   w->show();
+//
+// (controlwindow::CreaVentanaControl below does those steps for the entry.)
+//
+// How a subsystem plugs in:
+// - Content: SetPanel(tab, widget) puts the subsystem's panel into the
+//   tab's slot (the shell keeps what it owns around it: the operating date
+//   and state legend on the board tab, the legend below the reservations,
+//   the header boxes, voucher types and buttons of the account tab, the
+//   filter boxes of the control tab). The account tab's touch panel goes
+//   into FrmRubros() (categories) and FrmGraf() (articles).
+// - Routines the shell calls (loading, tab change, keys, reset, resize,
+//   unload): the std::function members of Enganches, reached through
+//   Ganchos(). An empty one does nothing (returns false / an empty text).
+// - Controls: every control carries its name (objectName), so a subsystem
+//   finds it with Control<QPushButton>("CmdCobrar"), menus with
+//   Menu("mnu_Ticket"), and connects to its signals. The data-field boxes are
+//   txtfields(), addressed by data field ("Mesa", "FHOPERATIVA" ...).
+// - Shared state and rights: Estado() (controlhotel.h).
+// - The grids the shell lays out: MSFlexGrid2() (article grid of the
+//   account), MSFlexGrid11() and MSFlexGrid33() (read-only top-sales and
+//   sector grids of the configuration tab).
+//
+// The fiscal printer of the station is read through Ganchos().ImpresoraFiscal
+// (default: the station has none).
+#pragma once
+
+#include "controlwindow/controlhotel.h"
+#include "platform/ui/campos.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+
+namespace platform::ui {
+class BarraEstado;
+class BarraHerramientas;
+class Grilla;
+class VistaGrilla;
+}  // namespace platform::ui
+namespace lookup { class FhOcx; }
+
+namespace controlwindow {
+
+// The tabs of SSTab1, by number.
+enum Pestana : int {
+    TabCuadro = 0,         // "Cuadro de Habitaciones"
+    TabHabitacion = 1,     // "Habitacion"
+    TabInformes = 2,       // "Informes"
+    TabConfiguracion = 3,  // "Configuracion"
+    TabConfLugar = 4,      // "Conf.Lugar"
+    TabConfCaja = 5,       // "Conf. Caja"
+    TabControl = 6,        // "Control"
+    TabReservas = 7,       // "Reservas"
+    CantidadPestanas = 8
+};
+
+// The station's fiscal printer, as the loading starts it.
+struct ImpresoraFiscalEstacion {
+    // Reads this station's record of the fiscal-printer file; true when it has one.
+    std::function<bool()> LeeImpresoraFiscal;
+    // Starts the printer; true when the start failed.
+    std::function<bool()> AsignarCom;
+    // Switches the printer's test mode on or off.
+    std::function<void(bool)> ModoPrueba;
+};
+
+// The routines of other subsystems that the shell runs.
+struct Enganches {
+    ImpresoraFiscalEstacion ImpresoraFiscal;
+
+    // Room board: load it ("Cargar  >>"); its small grids laid out empty;
+    // the sector labels above the board and on the salon tab; the salon view.
+    std::function<void()> CmdSearch_Click;
+    std::function<void()> inicializaGridTipos;
+    std::function<void()> inicializaGridHistorial;
+    std::function<void()> CargarSectoresPrincipal;
+    std::function<void()> CargarSectores;
+    std::function<void(const QString& sector)> CargarSalon;
+    std::function<void()> InicializaGridCfg;
+
+    // Room account: field validation (leaves Estado().mHayError set on a
+    // refusal), toolbar dispatcher, line buttons, touch panel, lookup of the
+    // focused field, grid layout and totals engine.
+    std::function<bool(QLineEdit* caja)> CampoValida;
+    std::function<void(const QString& key)> UtilBel1_Click;
+    std::function<void(bool visible)> Botonera;
+    std::function<void(bool soloGrillas)> CargarPanelTactil;
+    std::function<void()> cmdConsultar;
+    std::function<void(platform::ui::Grilla& grilla)> InicializaGrids;
+    std::function<void()> InicializaTotales;
+    std::function<void()> LiberaTotales;
+
+    // Voucher generation: writes the room account for a save key (GRABAR,
+    // GRABAR_MODI, CERRARMESA, COBRAR) and leaves Estado().mHayError set
+    // when the save failed.
+    std::function<void(const QString& key)> ActualizarDatos;
+
+    // Table data of a new account: presets `mesa`, returns false when the
+    // operator cancelled; otherwise the four values come back.
+    std::function<bool(QString& mesa, QString& motivo, QString& mozo, QString& cubiertos)> DatosMesa;
+
+    // Reports tab: a key forwarded to the report toolbar (by reference;
+    // 0 when it pressed a key).
+    std::function<void(int& keyCode)> TeclaInformes;
+    // Control pages: prepare the two pages; "[F5] Consultar" and "[F9] Cargar".
+    std::function<void()> PrepararHtmlControl;
+    std::function<void()> PrepararHtmlCaja;
+    std::function<void()> cmdOjito_Click;
+    std::function<void()> CmdActualizar_Click;
+
+    // The room-control configuration window, shown modally with the
+    // operating date.
+    std::function<void(const QString& fecha)> FrmCtrolHotelConfig;
+
+    // Starts one of the suite's programs (launch text "SHELL:NAME", the
+    // additional parameter). Default: the start-up module's launcher.
+    std::function<void(const QString& exe, const QString& parametro)> MenuExes;
+
+    // Ends the program after the unload. Default: leaves the event loop.
+    std::function<void()> FinPrograma;
+};
+
+// The executable names of the suite's maintenance programs started from
+// the tab "Configuracion".
+inline constexpr char kEditorHabitaciones[] = "ABMHABITACIONES";
+inline constexpr char kEditorArticulos[] = "ABMARTICULOS";
+inline constexpr char kEditorHuespedes[] = "ABMHUESPEDES";
+inline constexpr char kEditorTemporadas[] = "ABMTEMPORADAS";
+
+class FrmCrtolHotel : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmCrtolHotel(QWidget* parent = nullptr);
+    ~FrmCrtolHotel() override;
+
+    ControlHotel& Estado() { return estado_; }
+    Enganches& Ganchos() { return ganchos_; }
+
+    // --- plugging in -----------------------------------------------------------
+    // Puts a subsystem's panel into a tab's slot (the window takes it).
+    void SetPanel(int tab, QWidget* panel);
+    QWidget* Panel(int tab) const;
+    QGroupBox* FrmRubros() const { return frmRubros_; }
+    QGroupBox* FrmGraf() const { return frmGraf_; }
+    template <class T>
+    T* Control(const char* nombre) const { return findChild<T*>(QString::fromLatin1(nombre)); }
+    QAction* Menu(const char* nombre) const;
+
+    // --- controls ------------------------------------------------------------
+    QTabWidget* SSTab1() const { return ssTab1_; }
+    platform::ui::ConjuntoCampos& txtfields() { return txtfields_; }
+    QComboBox* CmbTC() const { return cmbTC_; }
+    QComboBox* cmbTipoHabitacion() const { return cmbTipoHabitacion_; }
+    QComboBox* cboUNegocio() const { return cboUNegocio_; }
+    QComboBox* cboCaja() const { return cboCaja_; }
+    platform::ui::Grilla& MSFlexGrid2() const { return *msFlexGrid2_; }
+    platform::ui::Grilla& MSFlexGrid11() const { return *msFlexGrid11_; }
+    platform::ui::Grilla& MSFlexGrid33() const { return *msFlexGrid33_; }
+    platform::ui::BarraHerramientas* UtilBel1() const { return utilBel1_; }
+    platform::ui::BarraEstado* sbStatusBar() const { return sbStatusBar_; }
+    lookup::FhOcx* FhOcx1() const { return fhOcx1_; }
+    // The legends' labels (slots 0 to 10).
+    QLabel* labelEstadoHab(int i) const { return labelEstadoHab_.at(static_cast<size_t>(i)); }
+    QLabel* labelColor(int i) const { return labelColor_.at(static_cast<size_t>(i)); }
+
+    // --- routines --------------------------------------------------------------
+    // The loading: run once, after the subsystems have plugged in.
+    void Form_Load();
+    // The exit: saves the field values, releases the totals engine, puts
+    // the exit time on the access-log row and ends the program. Runs once.
+    void Form_Unload();
+    bool Descargada() const { return descargada_; }
+
+    // Writes the room account for a save key through voucher generation.
+    void ActualizarDatos(const QString& key);
+    // Clears the account tab for a new account.
+    void Inicializa();
+    // Line entry on (an account is open) or off.
+    void DetalleOn(bool on);
+    // Browse state of the account tab.
+    void DetalleOnGral(bool on);
+    // The voucher defaults from configuration.
+    void AsignarConfig();
+
+    // Selects a tab, as the operator would; false when the tab is disabled
+    // or not allowed to the working user.
+    bool SeleccionaPestana(int tab);
+    // The account tab and the menu "Habitaciones" on or off (the board load
+    // turns them on).
+    void HabilitaCuenta(bool on);
+    // A function key as the window sees it first (VB key code, by
+    // reference); true when the key was used.
+    bool Form_KeyDown(int& keyCode);
+
+    // Business unit and cash register.
+    void ActualizarTitulo();
+    void CargarUNegocioCaja(bool soloActual = false);
+    void CargarUnidadesNegocio(bool todas);
+    void CargarCajas(bool todas);
+    void CmdSiguiente_Click();
+    void mnu_Unegocio_Click();
+
+    // The room-control configuration ("Ir a Configuracion General").
+    void CmdConfig_Click();
+
+    // The command line holds the self-restart marker.
+    static bool EsReinicio();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void ArmaMenus();
+    void ArmaPestanas();
+    QWidget* ArmaCuadro();
+    QWidget* ArmaHabitacion();
+    QWidget* ArmaInformes();
+    QWidget* ArmaConfiguracion();
+    QWidget* ArmaConfLugar();
+    QWidget* ArmaConfCaja();
+    QWidget* ArmaControl();
+    QWidget* ArmaReservas();
+    QLineEdit* Caja(QWidget* padre, const QString& dataField, const QString& tag = QString());
+    void Carga();
+    void SSTab1_Click(int tab);
+    void InicializaGral();
+    void DatosUsuario();
+    void LlenaLeyendas();
+    void AplicaDerechos();
+    void Lanza(const char* exe, const QString& parametro);
+
+    ControlHotel estado_;
+    Enganches ganchos_;
+    platform::ui::ConjuntoCampos txtfields_;
+
+    QTabWidget* ssTab1_ = nullptr;
+    std::array<QVBoxLayout*, CantidadPestanas> slots_{};
+    std::array<QWidget*, CantidadPestanas> paneles_{};
+    std::array<QWidget*, CantidadPestanas> vacios_{};
+    QComboBox* cmbTC_ = nullptr;
+    QComboBox* cmbTipoHabitacion_ = nullptr;
+    QComboBox* cboUNegocio_ = nullptr;
+    QComboBox* cboCaja_ = nullptr;
+    QGroupBox* frmRubros_ = nullptr;
+    QGroupBox* frmGraf_ = nullptr;
+    QGroupBox* frmDetalle_ = nullptr;
+    QLabel* lblTotalCm_ = nullptr;
+    QLabel* lblFhOperativa_ = nullptr;
+    QLabel* lblEstadoMesa_ = nullptr;
+    QLabel* lblPassMozo_ = nullptr;
+    QLabel* lblNombreCliente_ = nullptr;
+    QLabel* lblClasePr_ = nullptr;
+    QPushButton* cmdCobrar_ = nullptr;
+    QPushButton* cmdCerrarMesa_ = nullptr;
+    QPushButton* cmdImprimir_ = nullptr;
+    QPushButton* cmdCargarInformes_ = nullptr;
+    QCheckBox* chkCerraryCobrar_ = nullptr;
+    QCheckBox* chkComanda_ = nullptr;
+    QCheckBox* chkSinDetallarVenta_ = nullptr;
+    QCheckBox* chkImprimirFiscal_ = nullptr;
+    QCheckBox* chkVerTodas_ = nullptr;
+    QToolBar* tbarImp_ = nullptr;
+    platform::ui::Grilla* msFlexGrid2_ = nullptr;
+    platform::ui::Grilla* msFlexGrid11_ = nullptr;
+    platform::ui::Grilla* msFlexGrid33_ = nullptr;
+    platform::ui::VistaGrilla* vistaGrilla2_ = nullptr;
+    platform::ui::BarraHerramientas* utilBel1_ = nullptr;
+    platform::ui::BarraEstado* sbStatusBar_ = nullptr;
+    lookup::FhOcx* fhOcx1_ = nullptr;
+    std::array<QLabel*, kSlotsLeyenda> labelEstadoHab_{};
+    std::array<QLabel*, kSlotsLeyenda> labelColor_{};
+    bool cargada_ = false;
+    bool descargada_ = false;
+};
+
+// Builds the control window, lets `instala` plug the subsystems in, then
+// loads it. The entry shows it.
+FrmCrtolHotel* CreaVentanaControl(const std::function<void(FrmCrtolHotel&)>& instala = {});
+
+}  // namespace controlwindow

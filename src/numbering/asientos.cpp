@@ -1,0 +1,252 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "numbering/asientos.h"
+
+#include "database/db_dll.h"
+#include "numbering/comun.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "startup/modglobal.h"
+
+namespace ast {
+
+using platform::lib::FuncionesGenerales;
+using namespace detalle;
+
+namespace {
+
+
+
+
+QString Col(const adodb::Recordset& rs, const char* columna)
+{
+    return rs.Text(QLatin1String(columna)).trimmed();
+}
+
+// The registration type of the rows of a blank type: the legacy code-255
+// "RS" marker, or nothing at all.
+const QString kTipoBlancoLegado = QChar(0xFF) + QStringLiteral("RS");
+
+}  // namespace
+
+QString ReferenciaAsiento(const QVariant& Mes, const QVariant& NumeroAsiento)
+{
+    auto formato = [](const QVariant& v, int ancho) {
+        if (v.isNull() || v.toString().trimmed().isEmpty())
+            return QString();
+        return Ceros(EnteroDe(v).value_or(0), ancho);
+    };
+    return formato(Mes, 2) + QStringLiteral(" - ") + formato(NumeroAsiento, 6);
+}
+
+Asientos::Asientos() : db_(gDB()) {}
+Asientos::Asientos(DB_Dll& db) : db_(db) {}
+
+QString Asientos::Cfg(const QString& clave)
+{
+    if (!db_.gOpenFlag)
+        return QString();
+    return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg"));
+}
+
+// ---------------------------------------------------------------------------
+// Entry key
+
+QString Asientos::ObtieneTCEquivalente(const QString& TC)
+{
+    const QString tc = TC.trimmed();
+    for (const char* t : {"FCC", "FPC", "FP", "NCC", "NDC", "PG", "FC", "NC", "ND", "CB", "CBCT", "TK", "TKFC"})
+        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return Cfg(QStringLiteral("EQU_") + QLatin1String(t)).trimmed();
+    if (EsUno(tc, {"CBFP", "PGFP", "NCFP", "NCCP", "GF"}))
+        return tc;
+    return QString();
+}
+
+QString Asientos::ObtieneTipoRegCont(const QString& TC)
+{
+    const QString blancos(4, QLatin1Char(' '));
+    adodb::Recordset rs;
+    if (!Abre(db_,
+              QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = ")
+                  + Lit(db_, FuncionesGenerales::FormateaClave(TC.trimmed())),
+              rs))
+        return QString();
+    if (!HayFila(rs))
+        return blancos;
+    const QVariant subdiario = rs.Value(QStringLiteral("Subdiario"));
+    const QString texto = subdiario.isNull() ? QString() : subdiario.toString();
+    if (!Abre(db_, QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") + Lit(db_, texto), rs))
+        return QString();
+    const bool existe = HayFila(rs);
+    db_.CierraRecordset(rs);
+    return existe ? texto : blancos;
+}
+
+std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
+                                                       const QString& TipoReg)
+{
+    const QString mes = Mes.toString().trimmed();
+    const QString periodo = QString::number(FuncionesGenerales::TextoALargo(Periodo.toString().trimmed()));
+    const QString tipo = TipoReg.trimmed();
+
+    // The month is stored as its number, with or without a leading zero.
+    QString condicionMes;
+    if (const auto m = Entero(mes))
+        condicionMes = QStringLiteral("(MES_OPERATIVO = ") + Lit(db_, QString::number(*m))
+            + QStringLiteral(" OR MES_OPERATIVO = ") + Lit(db_, Ceros(*m, 2)) + QStringLiteral(")");
+    else
+        return std::nullopt;
+    QString clausula;
+    if (!tipo.isEmpty())
+        clausula = QStringLiteral(" AND TIPO_REG = ") + Lit(db_, tipo);
+    else
+        clausula = QStringLiteral(" AND (TIPO_REG = ") + Lit(db_, kTipoBlancoLegado) + QStringLiteral(" OR TIPO_REG = '')");
+    clausula += QStringLiteral(" AND PERIODO = ") + Lit(db_, periodo);
+
+    BloqueaSerie(db_, QStringLiteral("ASIENTO|") + periodo + QLatin1Char('|') + mes.rightJustified(2, QLatin1Char('0'))
+                          + QLatin1Char('|') + tipo.toUpper());
+
+    auto maximo = [&](const QString& tabla, adodb::Recordset& rs, std::optional<qint64>& n) {
+        if (!Abre(db_,
+                  QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + tabla
+                      + QStringLiteral(" WITH(NOLOCK) WHERE ") + condicionMes + clausula,
+                  rs))
+            return false;
+        n = HayFila(rs) ? EnteroDe(rs.Value(QStringLiteral("NRO_ASIENTO"))) : std::nullopt;
+        return true;
+    };
+
+    adodb::Recordset rs;
+    std::optional<qint64> max;
+    if (!maximo(QStringLiteral("@ADMIN_MV_ASIENTOS"), rs, max))
+        return std::nullopt;
+    qint64 n = max ? *max + 1 : 1;
+    // A number already taken by a cost-centre entry: the series goes on after
+    // the cost-centre table's highest number.
+    if (!Abre(db_,
+              QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE ")
+                  + condicionMes + clausula + QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(n),
+              rs))
+        return std::nullopt;
+    if (HayFila(rs) && !rs.Value(QStringLiteral("NRO_ASIENTO")).isNull()) {
+        std::optional<qint64> maxCentros;
+        if (!maximo(QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO"), rs, maxCentros))
+            return std::nullopt;
+        if (maxCentros)
+            n = *maxCentros + 1;
+    }
+    db_.CierraRecordset(rs);
+    return static_cast<long>(n);
+}
+
+bool Asientos::ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                             QString* Referencia, const QString& Cuenta, bool SinBloqueo)
+{
+    if (TC.trimmed().compare(QStringLiteral("OC"), Qt::CaseInsensitive) == 0)
+        return false;
+    QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
+                             : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ");
+    sql += Lit(db_, FuncionesGenerales::FormateaClave(TC.trimmed(), 4)) + QStringLiteral(" AND SUCURSAL = ")
+        + Lit(db_, Sucursal) + QStringLiteral(" AND NUMERO = ") + Lit(db_, Numero) + QStringLiteral(" AND LETRA = ")
+        + Lit(db_, Letra);
+    if (!Cuenta.isEmpty())
+        sql += QStringLiteral(" AND CUENTA = ") + Lit(db_, Cuenta);
+    adodb::Recordset rs;
+    if (!Abre(db_, sql, rs) || !HayFila(rs))
+        return false;
+    if (Referencia)
+        *Referencia = ReferenciaAsiento(rs.Value(QStringLiteral("Mes_Operativo")),
+                                        rs.Value(QStringLiteral("numero asiento")));
+    db_.CierraRecordset(rs);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tax and retention accounts
+
+CuentasVentas Asientos::CuentaIVADF(int CondicionIva, const QString& MotivoVenta)
+{
+    CuentasVentas c;
+    adodb::Recordset rs;
+    if (!MotivoVenta.isEmpty()
+        && Abre(db_,
+                QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS  with(nolock)  WHERE IDMOTIVOVTA = ")
+                    + Lit(db_, FuncionesGenerales::FormateaClave(MotivoVenta.trimmed(), 4))
+                    + QStringLiteral(" AND CONDIVA = ")
+                    + Lit(db_, FuncionesGenerales::FormateaClave(QString::number(CondicionIva), 4)),
+                rs)
+        && HayFila(rs)) {
+        c.Iva = (CondicionIva == 2 || CondicionIva == 6) ? Col(rs, "DFI_IVARNI") : Col(rs, "DFI_IVARI");
+        c.PercepcionIva = Col(rs, "V_DFI_PERCIVA");
+        c.PercepcionIB = Col(rs, "V_DFI_PERCIB");
+        c.ImpuestosInternos = Col(rs, "V_DFI_IMPINT");
+        c.Itc = Col(rs, "V_DFI_IMPITC");
+        c.Descuentos = Col(rs, "V_DFI_DESCUENTO");
+    }
+    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs) || !HayFila(rs)) {
+        db_.CierraRecordset(rs);
+        return c;
+    }
+    auto vacia = [](const QString& s) { return s.trimmed().isEmpty(); };
+    // The account of the customer's VAT condition; the general sales VAT
+    // account stands in for a condition without one.
+    if (vacia(c.Iva)) {
+        switch (CondicionIva) {
+        case 1: case 7: case 8: c.Iva = Col(rs, "DFI_IVARI"); break;
+        case 2: case 6: c.Iva = Col(rs, "DFI_IVARNI"); break;
+        case 3: case 4: c.Iva = Col(rs, "DFI_IVACF"); break;
+        case 5: c.Iva = Col(rs, "DFI_IVARM"); break;
+        default: break;
+        }
+    }
+    if (vacia(c.Iva))
+        c.Iva = Col(rs, "DFI_IVARI");
+    if (vacia(c.IvaRecargo))
+        c.IvaRecargo = Col(rs, "DFI_IVAREC");
+    if (vacia(c.PercepcionIva))
+        c.PercepcionIva = Col(rs, "V_DFI_PERCIVA");
+    if (vacia(c.PercepcionIva))
+        c.PercepcionIva = Col(rs, "DFI_RETPERC");
+    if (vacia(c.PercepcionIB))
+        c.PercepcionIB = Col(rs, "V_DFI_PERCIB");
+    if (vacia(c.PercepcionIB))
+        c.PercepcionIB = Col(rs, "DFI_RETIBTOS");
+    if (vacia(c.ImpuestosInternos))
+        c.ImpuestosInternos = Col(rs, "V_DFI_IMPINT");
+    if (vacia(c.Descuentos))
+        c.Descuentos = Col(rs, "V_DFI_DESCUENTO");
+    db_.CierraRecordset(rs);
+    if (vacia(c.ImpuestosInternos))
+        c.ImpuestosInternos = Cfg(QStringLiteral("CuentaImpuestoInterno"));
+    if (vacia(c.Itc))
+        c.Itc = c.ImpuestosInternos;
+    if (vacia(c.Descuentos))
+        c.Descuentos = Cfg(QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+    return c;
+}
+
+CuentasRetencion Asientos::CuentasRetenciones(bool Cobranza)
+{
+    CuentasRetencion c;
+    adodb::Recordset rs;
+    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs))
+        return c;
+    if (!HayFila(rs)) {
+        c.Descuentos = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
+        return c;
+    }
+    auto primera = [&](const char* a, const char* b) {
+        const QString v = Col(rs, a);
+        return v.isEmpty() ? Col(rs, b) : v;
+    };
+    c.RetencionIva = primera(Cobranza ? "CB_RETIVA" : "PG_RETIVA", "CFI_RETPERC");
+    c.RetencionGanancias = primera(Cobranza ? "CB_RETGAN" : "PG_RETGAN", "CFI_RETIGAN");
+    c.RetencionIB = primera(Cobranza ? "CB_RETIB" : "PG_RETIB", "CFI_RETIBTOS");
+    c.Descuentos = Col(rs, Cobranza ? "CB_DESCUENTO" : "PG_DESCUENTO");
+    db_.CierraRecordset(rs);
+    if (c.Descuentos.isEmpty())
+        c.Descuentos = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
+    return c;
+}
+
+}  // namespace ast

@@ -1,0 +1,64 @@
+// Accounting entries: the key of an entry (posting type, registration
+// type, next entry number), whether a voucher already has one, and the
+// accounts of taxes, perceptions, retentions and discounts of a posting.
+//
+// The next entry number is shared by MV_ASIENTOS and MV_ASIENTOSCCOSTO.
+// Called inside the writer's transaction, ObtieneProximoNroAsiento first
+// locks the series (period, month, registration type) until that
+// transaction ends, so that two stations posting in the same series never
+// get the same number; the writer then adds its rows in that transaction.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class DB_Dll;
+
+namespace ast {
+
+// The accounts of a sales posting (CuentaIVADF).
+struct CuentasVentas {
+    QString Iva, IvaRecargo, PercepcionIva, PercepcionIB, ImpuestosInternos, Descuentos, Itc;
+};
+
+// The accounts of a receipt or payment (CuentasRetenciones).
+struct CuentasRetencion {
+    QString RetencionIva, RetencionIB, RetencionGanancias, Descuentos;
+};
+
+class Asientos {
+public:
+    Asientos();                  // on the main database object
+    explicit Asientos(DB_Dll& db);
+
+    // The voucher type under which a voucher is posted; empty: not posted.
+    QString ObtieneTCEquivalente(const QString& TC);
+    // The registration type of a voucher type: four blanks when it has
+    // none, empty after a failed read.
+    QString ObtieneTipoRegCont(const QString& TC);
+    // The next free entry number of the month, period and registration
+    // type; nothing when it could not be read (never 0).
+    std::optional<long> ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
+                                                 const QString& TipoReg);
+    // Whether MV_ASIENTOS holds rows of the voucher (of that account when
+    // given); Referencia gets "MM - NNNNNN" of the first row. Always false
+    // for "OC".
+    bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                       QString* Referencia = nullptr, const QString& Cuenta = QString(), bool SinBloqueo = true);
+
+    // The accounts of a sales posting by the customer's VAT condition and
+    // the sales reason (empty for none).
+    CuentasVentas CuentaIVADF(int CondicionIva, const QString& MotivoVenta);
+    // Retentions and discounts of a receipt (Cobranza) or a payment.
+    CuentasRetencion CuentasRetenciones(bool Cobranza);
+
+private:
+    QString Cfg(const QString& clave);
+    DB_Dll& db_;
+};
+
+// The reference text of an entry: month "MM", " - ", entry "NNNNNN".
+QString ReferenciaAsiento(const QVariant& Mes, const QVariant& NumeroAsiento);
+
+}  // namespace ast

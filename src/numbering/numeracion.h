@@ -1,0 +1,100 @@
+// Voucher numbering: the next number of a voucher type from its receipt
+// book (V_TA_CPTE), the check against the numbers already used, the
+// statements that record a used number, the book validation, the voucher
+// letter, the numbering type and the window of operating dates.
+//
+// How a voucher writer numbers a voucher so that no number reaches two
+// stations:
+//
+//   DB_Dll& db = gDB();
+//   db.gCnn.Execute("BEGIN TRANSACTION");          // the writer's transaction
+//   ast::Numeracion num;                           // on gDB(), module state gTalonario
+//   num.Obtener_Nro_Comprobante(tc, suc, nro, letra, modifica, true, "", unegocio);
+//   ... build the voucher's statements with suc + nro + letra ...
+//   QString sql;
+//   num.ActualizaUltimoNroComprobante(tc, sistema, suc, nroMasUno, letra, true, sql, false);
+//   sentencias << sql;
+//   ModGlobal::GActualizarDatoScript(sentencias, ...);   // nested batch
+//   db.gCnn.Execute("COMMIT TRANSACTION");         // ends the lock too
+//
+// Called inside a transaction, Obtener_Nro_Comprobante first locks the
+// numbering type's series (AUX_BLOQUEOS_NUMERACION): a second station asking
+// for the same type waits there until the first commits or rolls back, and
+// then reads the book already advanced. The lock and the proposal's
+// clean-up of a stale control row belong to the caller's transaction; called
+// outside one, the procedure only proposes a number and changes nothing.
+// The recorded counter never moves back, even when two writers commit out
+// of order. A batch that fails rolls the whole transaction back, lock
+// included; the writer then numbers again in a new transaction.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class DB_Dll;
+
+namespace ast {
+
+// The current receipt-book number of the program (0 at start): set by the
+// book choice and by the book validation, read by the recording.
+int& gTalonario();
+
+class Numeracion {
+public:
+    // On the main database object and the program's gTalonario.
+    Numeracion();
+    // On another database object with its own current book (a second
+    // station, tests).
+    Numeracion(DB_Dll& db, int& talonario);
+
+    // Proposes branch, number and letter of the next voucher of TC (every
+    // argument by reference as the callers keep them). An empty TC changes
+    // nothing. Fecha is not read: the book choice never skips an expired
+    // book here.
+    void Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+                                 bool& ModificaNumeracion, bool VerificaUsados, const QString& Fecha,
+                                 const QString& UNegocio);
+
+    // Chooses the receipt book of the numbering type TC and gives its
+    // branch, next number, letter, number-change flag and range end.
+    void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+                                          bool& ModificaNumeracion, const QString& FechaVence,
+                                          const QString& UNegocio, QString& NroHasta);
+
+    // Records a used number: Numero is the number after the one used. With
+    // ComoSentencia the statements go to SentenciaSQL for the writer's batch
+    // (the book's counter, moving only forward, and the control row of the
+    // accounting system's types); without it the book row is written at
+    // once. False when nothing could be recorded: no book or fallback row
+    // for the current book, a branch that is not the book's branch for the
+    // letter, or an unknown letter. An external type records nothing and
+    // empties SentenciaSQL (true).
+    bool ActualizaUltimoNroComprobante(QString& TC, const QString& Sistema, const QString& Sucursal,
+                                       const QString& Numero, QString& Letra, bool ComoSentencia,
+                                       QString& SentenciaSQL, bool ForzarControl, bool NoActualizaUltimo = false);
+
+    // Whether Numero fits the receipt book of TC for the branch and letter
+    // (and is not past its expiry at Fecha, when given); sets gTalonario to
+    // the book that covers it. Mensaje says why not.
+    bool ValidaTalonario(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                         QString& Mensaje, const QString& Fecha);
+
+    // The type whose receipt books number TC (configuration "NUM_" + TC),
+    // or TC itself.
+    QString ObtieneTCNumeracion(const QString& TC);
+
+    // Whether the date lies in the configured window of operating dates
+    // ("FECHAOPERDESDE" to "FECHAOPERHASTA", times counting).
+    bool ValidaFechaOperativa(const QDateTime& Fecha);
+
+private:
+    QString Cfg(const QString& clave);
+    DB_Dll& db_;
+    int& talonario_;
+};
+
+// The letter of a sales voucher: "C" unless the company's VAT condition is
+// 1; then "B" for a customer condition above 2, else "A".
+QString ObtieneLetraComprobante(const QString& CondIvaEmpresa, const QString& CondIvaCliente);
+
+}  // namespace ast

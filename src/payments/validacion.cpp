@@ -1,0 +1,324 @@
+// CampoValida: the validation of the boxes of the totals tab.
+#include "payments/totalesventas.h"
+
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "vouchers/grillas.h"
+#include "vouchers/pasos.h"
+
+#include <stdexcept>
+
+namespace payments {
+
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+
+namespace {
+
+const QString kNumerico = QStringLiteral("El Campo debe ser numerico");
+const QString kNumericoIva = QStringLiteral("El campo debe ser numerico!!!");
+const QString kRangoPorcentaje = QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
+
+bool EnRango(const QString& texto)
+{
+    const double n = ModGlobal::NumeroInicial(texto);
+    return n >= 0 && n <= 100;
+}
+
+QString Formato(const QString& texto)
+{
+    return ModGlobal::FmtMoneda(texto, ModGlobal::DecimalesConfigurados, false);
+}
+
+}  // namespace
+
+void TotalesVentas::Refusa(const QString& mensaje)
+{
+    ErrorEnCampo = true;
+    platform::ui::MsgBox(mensaje, platform::ui::vbCritical + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador!!"));
+}
+
+void TotalesVentas::CampoValida(int indice)
+{
+    Carga();
+    if (indice < 0 || indice >= kCajas)
+        return;
+    ErrorEnCampo = false;
+    ValidacionAbandonada = false;
+    const QString campo = TxtFields[indice].campo;
+    vouchers::Pasos pasos(QStringLiteral("CampoValida"), vouchers::Pasos::Dialogo::BaseDeDatos);
+    QString mensaje;
+    bool refusado = false;
+    const bool siguio = pasos.Corre([&] {
+        mensaje.clear();
+        refusado = !Valida(indice, campo, TxtFields[indice].texto.trimmed(), mensaje);
+    });
+    if (!siguio) {
+        // The operator left the routine on an error: the value was not
+        // checked, so the box counts as refused and an acceptance stops.
+        ErrorEnCampo = true;
+        ValidacionAbandonada = true;
+        return;
+    }
+    if (refusado && !mensaje.isEmpty())
+        Refusa(mensaje);
+    else if (refusado)
+        ErrorEnCampo = true;
+}
+
+// The case of one data field; false with `mensaje` when the text is refused
+// (an empty message: refused by a nested validation that already spoke).
+bool TotalesVentas::Valida(int indice, const QString& campo, const QString& texto, QString& mensaje)
+{
+    // The nets were typed over: they no longer add up to the subtotal.
+    const bool netosEditados = ImporteCampo(QStringLiteral("NetoGravado")) + ImporteCampo(QStringLiteral("NetoNoGravado"))
+                                   + ImporteCampo(QStringLiteral("ImpuestoInt"))
+                               != ImporteCampo(QStringLiteral("SubTOTAL"));
+    Caja& caja = TxtFields[indice];
+    const QString f = campo.toUpper();
+    const Importe importe = ImporteDe(texto);
+    const bool numerico = FuncionesGenerales::EsNumerico(texto);
+    auto cambio = [&](const QString& c) { return importe != ImporteDe(UltimoValor(c)); };
+    auto marcaTres = [&] { RecalcularIVA = RecalcularIVARec = RecalcularIVA2 = true; };
+
+    if (f == "ALICIVA" || f == "ALICIVAREC" || f == "ALICIVA2" || f == "ALICIVA3") {
+        if (f == "ALICIVAREC" && !numerico) {
+            mensaje = kNumericoIva;
+            return false;
+        }
+        if (!EnRango(texto)) {
+            mensaje = QStringLiteral("La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
+            return false;
+        }
+        const bool cambiada = cambio(campo);
+        if (f == "ALICIVA")
+            pAlicIVA = Formato(texto);
+        else if (f == "ALICIVAREC")
+            pAlicIVARec = Formato(texto);
+        else if (f == "ALICIVA3")
+            pAlicIVA3 = Formato(texto);
+        else if (cambiada)
+            pAlicIVA2 = Formato(texto);
+        if (cambiada) {
+            if (f == "ALICIVA")
+                RecalcularIVA = true;
+            else if (f == "ALICIVAREC")
+                RecalcularIVARec = true;
+            else if (f == "ALICIVA2")
+                RecalcularIVA2 = true;
+            else
+                RecalcularIVA3 = true;
+            UltimoValor(campo) = texto;
+            if (!Aceptando)
+                CalcularTotales(f == "ALICIVA", false);
+        }
+        return true;
+    }
+
+    if (f == "IMPORTEIVA" || f == "IMPIVAREC" || f == "IMPIVA2" || f == "IMPIVA3" || f == "IMPUESTOINT") {
+        if (!numerico) {
+            mensaje = kNumericoIva;
+            return false;
+        }
+        Importe* destino = f == "IMPORTEIVA"  ? &pImporteIVA
+                           : f == "IMPIVAREC" ? &pImporteIVARec
+                           : f == "IMPIVA2"   ? &pImporteIVA2
+                           : f == "IMPIVA3"   ? &pImporteIVA3
+                                              : &pImpuestoInterno;
+        *destino = importe;
+        if (pEsProveedores && !Aceptando && cambio(campo))
+            CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f == "TOTAL") {
+        if (!numerico) {
+            mensaje = QStringLiteral("Debe Ingresar un valor numérico.");
+            return false;
+        }
+        if (!caja.bloqueada && importe < Importe()) {
+            mensaje = QStringLiteral("Debe ingresar un positivo.");
+            return false;
+        }
+        caja.texto = Formato(texto);
+        return true;
+    }
+
+    if (f == "IMPDESCUENTO") {
+        if (texto.isEmpty())
+            return true;
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (Aceptando || Formato(texto) == TextoMoneda(pImporteDescuento))
+            return true;
+        const Importe base = ImporteCampo(ChkDtoParcial ? QStringLiteral("Parcial") : QStringLiteral("TOTAL"));
+        if (base.EsCero())
+            throw std::overflow_error("División por cero");
+        const double porcentaje = 100.0 * importe.ADouble() / base.ADouble();
+        Campo("PorcentDescuento").texto = TextoPlano(ImporteDe(vouchers::TextoNumero(porcentaje)));
+        CampoValida(IndiceCampo("PorcentDescuento"));
+        // The percentage box spoke for itself.
+        return !ErrorEnCampo;
+    }
+
+    if (f == "PORCENTDESCUENTO") {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (!EnRango(texto)) {
+            mensaje = kRangoPorcentaje;
+            return false;
+        }
+        pDescuento = FuncionesGenerales::TextoADoble(texto);
+        if (cambio(campo)) {
+            marcaTres();
+            UltimoValor(campo) = texto;
+        }
+        // Every discount, a full one and a supplier's included, within the
+        // configured maximum, and a new one only by a user with the right.
+        const Importe maximo = startup::ctx().gMaxDto;
+        if (importe > Importe() && importe > maximo) {
+            mensaje = QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoPlano(maximo)
+                      + QStringLiteral(" %");
+            return false;
+        }
+        if (importe > Importe() && pDescuento != descuentoInicial_[0] && !DerechoDescuentos) {
+            mensaje = QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
+            return false;
+        }
+        if (!Aceptando)
+            CalcularTotales(true, true);
+        return true;
+    }
+
+    if (f == "PORCENTDESCUENTO1" || f == "PORCENTDESCUENTO2" || f == "PORCENTDESCUENTO3") {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (!EnRango(texto)) {
+            mensaje = kRangoPorcentaje;
+            return false;
+        }
+        const int g = f.right(1).toInt();
+        const Importe base = g == 1 ? BaseServicios : g == 2 ? BaseArticulos : BaseOtrosConceptos;
+        if (ModGlobal::NumeroInicial(texto) > 0 && base.EsCero()) {
+            caja.texto = Formato(QStringLiteral("0"));
+            const char* grupo = g == 1 ? "Servicios" : g == 2 ? "Articulos" : "Otros Conceptos";
+            mensaje = QStringLiteral("No puede descontar %1 porque el Importe es 0.00").arg(QLatin1String(grupo));
+            return false;
+        }
+        (g == 1 ? pDescuento1 : g == 2 ? pDescuento2 : pDescuento3) = FuncionesGenerales::TextoADoble(texto);
+        if (cambio(campo)) {
+            marcaTres();
+            UltimoValor(campo) = texto;
+        }
+        if (!Aceptando)
+            CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f == "NETOGRAVADO") {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (!netosEditados || caja.bloqueada)
+            return true;
+        if (importe != ImporteDe(TextoMoneda(pNetoGravado))) {
+            marcaTres();
+            pNetoGravado = BaseNetoGravado = importe;
+            BaseNetoGravado2 = pNetoGravado2;
+            BaseNetoGravado3 = pNetoGravado3;
+        }
+        CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f == "NETONOGRAVADO") {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (!netosEditados || caja.bloqueada)
+            return true;
+        if (importe != pNetoNoGravado)
+            marcaTres();
+        pNetoNoGravado = BaseNetoNoGravado = importe;
+        if (!Aceptando)
+            CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f == "PARCIAL") {
+        if (!caja.habilitada)
+            return true;
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (importe != pParcial)
+            marcaTres();
+        pParcial = BaseParcial = importe;
+        if (!Aceptando)
+            CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f == "PERCEPIVA" || f == "PERCEPIB") {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        if (f == "PERCEPIVA")
+            pPercepcionIVA = mTotalRetIVA = importe;
+        else
+            pPercepcionIBrutos = mTotalRetIB = importe;
+        if (pEsProveedores && !Aceptando && cambio(campo))
+            CalcularTotales(false, false);
+        return true;
+    }
+
+    if (f.startsWith(QLatin1String("PORCMDESCUENTO"))) {
+        if (!numerico) {
+            mensaje = kNumerico;
+            return false;
+        }
+        const int i = f.right(1).toInt();
+        double* porc[5] = {&PorcMDescuento1, &PorcMDescuento2, &PorcMDescuento3, &PorcMDescuento4, &PorcMDescuento5};
+        if (i < 1 || i > 5)
+            return true;
+        *porc[i - 1] = FuncionesGenerales::TextoADoble(texto);
+        // A supplier's discount, like a customer's, within the maximum and
+        // a new one only by a user with the right.
+        const Importe maximo = startup::ctx().gMaxDto;
+        if (importe > Importe() && importe > maximo) {
+            mensaje = QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoPlano(maximo)
+                      + QStringLiteral(" %");
+            return false;
+        }
+        if (importe > Importe() && *porc[i - 1] != descuentoMInicial_[i - 1] && !DerechoDescuentos) {
+            mensaje = QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
+            return false;
+        }
+        if (!Aceptando)
+            CalcularTotales(true, false);
+        return true;
+    }
+
+    if (f == "SUBSERVICIOS" || f == "SUBARTICULOS" || f == "SUBOTROSCONCEPTOS") {
+        if (pEsProveedores)
+            (f == "SUBSERVICIOS" ? pServiciosSinIVA : f == "SUBARTICULOS" ? pRepuestosSinIVA : pOtrosSinIVA) = importe;
+        return true;
+    }
+
+    return true;
+}
+
+}  // namespace payments

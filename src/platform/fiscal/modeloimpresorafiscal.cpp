@@ -1,0 +1,705 @@
+#include "platform/fiscal/modeloimpresorafiscal.h"
+
+#include "platform/lib/archivoini.h"
+#include "platform/lib/estacion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+namespace platform::fiscal {
+
+namespace {
+
+constexpr int kAncho = 40;
+const QChar kFS(28);
+
+QString Monto(lib::Importe i) { return i.Texto(2, false, QLocale::c()); }
+QString Monto(double d) { return Monto(lib::Importe::DeDouble(d)); }
+
+// A text on the left and an amount on the right of one printed line.
+QString Renglon(const QString& izquierda, const QString& derecha)
+{
+    const int espacio = kAncho - int(derecha.size());
+    return izquierda.left(std::max(1, espacio - 1)).leftJustified(espacio, QLatin1Char(' ')) + derecha;
+}
+
+QString Raya(QChar c = QLatin1Char('-')) { return QString(kAncho, c); }
+
+QString Numero8(long n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The port's setting
+
+QString SeccionPuertos() { return QStringLiteral("ImpresoraFiscal"); }
+
+QString ValorModelo(const QString& diario)
+{
+    return diario.isEmpty() ? QStringLiteral("MODELO") : QStringLiteral("MODELO:") + diario;
+}
+
+DestinoPuerto DestinoDelPuerto(const QString& puerto)
+{
+    DestinoPuerto d;
+    const QString valor =
+        lib::ArchivoIni::LeeIni(lib::ArchivoIni::ArchivoEstacion(), SeccionPuertos(), puerto.trimmed()).trimmed();
+    if (valor.isEmpty()) return d;
+    const qsizetype dos = valor.indexOf(QLatin1Char(':'));
+    const QString tipo = (dos < 0 ? valor : valor.left(dos)).trimmed();
+    if (tipo.compare(QLatin1String("MODELO"), Qt::CaseInsensitive) != 0) {
+        d.tipo = tipo;
+        return d;
+    }
+    d.tipo = QStringLiteral("MODELO");
+    QString archivo = dos < 0 ? QString() : valor.mid(dos + 1).trimmed();
+    if (archivo.isEmpty()) archivo = QStringLiteral("fiscal-") + puerto.trimmed().toUpper() + QStringLiteral(".txt");
+    d.diario = QFileInfo(archivo).isAbsolute() ? archivo : lib::Estacion::ArchivoDatos(archivo);
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+
+ModeloImpresoraFiscal::ModeloImpresoraFiscal()
+{
+    for (Contador c : {Contador::TicketB, Contador::TicketA, Contador::NotaCreditoB, Contador::NotaCreditoA,
+                       Contador::Remito})
+        contadores_[c] = 0;
+}
+
+ModeloImpresoraFiscal::ModeloImpresoraFiscal(const QString& diario) : ModeloImpresoraFiscal()
+{
+    diario_ = diario;
+    diarioFijo_ = true;
+}
+
+void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero)
+{
+    fallas_[op] = Falla{veces, numero, false};
+}
+
+void ModeloImpresoraFiscal::RechazaOperacion(Operacion op, int veces) { fallas_[op] = Falla{veces, 0, true}; }
+
+QStringList ModeloImpresoraFiscal::LineasDiario() const
+{
+    QFile f(diario_);
+    if (diario_.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    return lineas;
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+void ModeloImpresoraFiscal::Alcanza(Operacion op)
+{
+    auto it = fallas_.find(op);
+    if (it != fallas_.end() && !it->rechazo && it->veces > 0) {
+        const std::int32_t numero = it->numero;
+        if (--it->veces == 0) fallas_.erase(it);
+        throw ErrorFiscal(numero, QStringLiteral("El impresor fiscal no completó la operación %1").arg(int(op)));
+    }
+    if (apagada_) throw ErrorFiscal(kErrorSinRespuesta, QStringLiteral("El impresor fiscal no responde"));
+    if (!diarioFijo_ && !conectada_) {
+        const QString puerto = QStringLiteral("COM%1").arg(puerto_);
+        const DestinoPuerto d = DestinoDelPuerto(puerto);
+        if (d.tipo != QLatin1String("MODELO"))
+            throw ErrorFiscal(kErrorSinRespuesta, QStringLiteral("No responde ningún impresor fiscal en ") + puerto);
+        diario_ = d.diario;
+    }
+}
+
+void ModeloImpresoraFiscal::ExigeConexion(Operacion op)
+{
+    Alcanza(op);
+    if (!conectada_) throw ErrorFiscal(kErrorSinConexion, QStringLiteral("No se comenzó la comunicación con el impresor fiscal"));
+}
+
+bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
+{
+    ExigeConexion(op);
+    fPapel_ = fImpresora_ = fComando_ = false;
+    respuesta_.clear();
+    auto it = fallas_.find(op);
+    if (it != fallas_.end() && it->rechazo) {
+        if (--it->veces <= 0) fallas_.erase(it);
+        return RechazaComando();
+    }
+    if (errorImpresora_) {
+        fImpresora_ = true;
+        Fallo(kBitErrorImpresora);
+        return false;
+    }
+    if (imprime && sinPapel_) {
+        fPapel_ = true;
+        Fallo(kBitSinPapel);
+        return false;
+    }
+    return true;
+}
+
+bool ModeloImpresoraFiscal::RechazaComando()
+{
+    fComando_ = true;
+    Contesta(QString(), {});
+    return false;
+}
+
+void ModeloImpresoraFiscal::Contesta(const QString& comando, const QStringList& campos)
+{
+    const std::int32_t e = Estado();
+    respuesta_ = QStringList{comando, QStringLiteral("%1").arg(e & 0xFF, 4, 16, QLatin1Char('0')).toUpper(),
+                             QStringLiteral("%1").arg((e >> 8) & 0xFF, 4, 16, QLatin1Char('0')).toUpper()}
+                 + campos;
+}
+
+std::int32_t ModeloImpresoraFiscal::Estado() const
+{
+    std::int32_t e = 0;
+    if (fImpresora_) e |= kBitErrorImpresora;
+    if (fPapel_) e |= kBitSinPapel;
+    if (fComando_) e |= kBitErrorComando;
+    if (doc_.tipo != Documento::Ninguno) e |= kBitDocumento;
+    return e;
+}
+
+void ModeloImpresoraFiscal::Fallo(std::int32_t bits)
+{
+    Contesta(QString(), {});
+    if (evento_) evento_(Estado() | bits);
+}
+
+void ModeloImpresoraFiscal::Imprime(const QStringList& lineas)
+{
+    if (diario_.isEmpty()) return;
+    QDir().mkpath(QFileInfo(diario_).absolutePath());
+    QFile f(diario_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString& l : lineas) f.write(l.toUtf8() + '\n');
+}
+
+QString ModeloImpresoraFiscal::Titulo(Contador c, long numero) const
+{
+    QString nombre;
+    switch (doc_.codigo) {
+    case 'T': nombre = QStringLiteral("TIQUE"); break;
+    case 'A': nombre = QStringLiteral("TIQUE FACTURA A"); break;
+    case 'B': nombre = QStringLiteral("TIQUE FACTURA B/C"); break;
+    case '0': nombre = QStringLiteral("FACTURA A"); break;
+    case '1': nombre = QStringLiteral("FACTURA B/C"); break;
+    case 'D': nombre = QStringLiteral("NOTA DE DEBITO A"); break;
+    case 'E': nombre = QStringLiteral("NOTA DE DEBITO B/C"); break;
+    case 'R': nombre = QStringLiteral("NOTA DE CREDITO A"); break;
+    case 'S': nombre = QStringLiteral("NOTA DE CREDITO B/C"); break;
+    case 'r': nombre = QStringLiteral("REMITO"); break;
+    default: nombre = QStringLiteral("DOCUMENTO %1").arg(doc_.codigo);
+    }
+    (void)c;
+    return nombre + QStringLiteral("  Nro %1-%2").arg(puntoVenta_, 4, 10, QLatin1Char('0')).arg(Numero8(numero));
+}
+
+void ModeloImpresoraFiscal::AbreDocumento(Documento tipo, int codigo, Contador c, const QString& titulo)
+{
+    doc_ = DocumentoAbiertoDatos{};
+    doc_.tipo = tipo;
+    doc_.codigo = codigo;
+    doc_.contador = c;
+    grupoIva_ = 0;
+    QStringList l{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm"))};
+    for (const QString& e : std::as_const(encabezados_))
+        if (!e.trimmed().isEmpty()) l << e;
+    l << (titulo.isEmpty() ? Titulo(c, contadores_[c] + 1) : titulo);
+    if (!cliente_.isEmpty() && tipo != Documento::NoFiscal) l << cliente_;
+    for (const QString& r : std::as_const(remito_))
+        if (tipo == Documento::Homologado && !r.trimmed().isEmpty()) l << r;
+    l << Raya();
+    Imprime(l);
+    Contesta(QStringLiteral("@"), {});
+}
+
+void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
+{
+    QStringList l;
+    long numero = 0;
+    if (doc_.tipo != Documento::NoFiscal) {
+        numero = ++contadores_[doc_.contador];
+        if (doc_.tipo != Documento::Homologado) {
+            l << Raya() << Renglon(QStringLiteral("TOTAL"), Monto(doc_.total));
+            if (doc_.pagado > doc_.total)
+                l << Renglon(QStringLiteral("SU VUELTO"), Monto(doc_.pagado - doc_.total));
+            ventasDia_ += doc_.contador == Contador::NotaCreditoA || doc_.contador == Contador::NotaCreditoB
+                              ? -doc_.total
+                              : doc_.total;
+            ++documentosDia_;
+            const auto g = doc_.grupos.begin();
+            ivaPorCodigo_[doc_.codigo] = g == doc_.grupos.end()
+                                             ? std::pair<double, double>{0, 0}
+                                             : std::pair<double, double>{g->first / 100.0, g->second.iva.ADouble()};
+        }
+    }
+    l << pie << Raya(QLatin1Char('=')) << QString();
+    Imprime(l);
+    ultimo_ = doc_;
+    doc_ = DocumentoAbiertoDatos{};
+    cliente_.clear();
+    remito_.clear();
+    grupoIva_ = 0;
+    Contesta(QStringLiteral("E"), {numero ? Numero8(numero) : QString()});
+}
+
+void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
+                                  double precio)
+{
+    // Prices with VAT, unless told they come without it.
+    const lib::Importe neto = preciosSinIva_ ? importe : importe.Entre(1.0 + iva / 100.0);
+    const lib::Importe conIva = preciosSinIva_ ? importe.Por(1.0 + iva / 100.0) : importe;
+    Grupo& g = doc_.grupos[std::llround(iva * 100.0)];
+    g.neto += neto;
+    g.iva += conIva - neto;
+    doc_.total += conIva;
+    QStringList l;
+    if (cantidad != 0) l << QStringLiteral("%1 x %2").arg(cantidad, 0, 'f', 3).arg(Monto(precio));
+    l << Renglon(texto + QStringLiteral(" (%1)").arg(iva, 0, 'f', 2), Monto(conIva));
+    Imprime(l);
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void ModeloImpresoraFiscal::Puerto(int numero) { puerto_ = numero; }
+void ModeloImpresoraFiscal::Modelo(int codigo) { modelo_ = codigo; }
+int ModeloImpresoraFiscal::Modelo() const { return modelo_; }
+void ModeloImpresoraFiscal::Baudios(int velocidad) { baudios_ = velocidad; }
+void ModeloImpresoraFiscal::DescripcionesLargas(bool valor) { descripcionesLargas_ = valor; }
+void ModeloImpresoraFiscal::DatosAdicionales(bool valor) { datosAdicionales_ = valor; }
+void ModeloImpresoraFiscal::PreciosSinIva(bool valor) { preciosSinIva_ = valor; }
+bool ModeloImpresoraFiscal::PreciosSinIva() const { return preciosSinIva_; }
+
+void ModeloImpresoraFiscal::AutodetectarModelo()
+{
+    Alcanza(Operacion::AutodetectarModelo);
+    modelo_ = modeloReal_;
+}
+
+void ModeloImpresoraFiscal::Encabezado(int linea, const QString& texto)
+{
+    ExigeConexion(Operacion::Encabezado);
+    encabezados_[linea] = texto;
+}
+
+void ModeloImpresoraFiscal::InformacionRemito(int linea, const QString& texto)
+{
+    ExigeConexion(Operacion::InformacionRemito);
+    remito_[linea] = texto;
+}
+
+void ModeloImpresoraFiscal::AlEventoEstado(std::function<void(std::int32_t)> manejador)
+{
+    evento_ = std::move(manejador);
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void ModeloImpresoraFiscal::Comenzar()
+{
+    Alcanza(Operacion::Comenzar);
+    conectada_ = true;
+    fPapel_ = fImpresora_ = fComando_ = false;
+    Contesta(QStringLiteral("*"), {});
+}
+
+void ModeloImpresoraFiscal::Finalizar()
+{
+    Alcanza(Operacion::Finalizar);
+    conectada_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+void ModeloImpresoraFiscal::AbrirComprobanteFiscal(int codigo)
+{
+    if (!Acepta(Operacion::AbrirComprobanteFiscal, true)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    switch (codigo) {
+    case 'T': case 'B': case '1': case 'E':
+        AbreDocumento(Documento::Fiscal, codigo, Contador::TicketB, QString());
+        break;
+    case 'A': case '0': case 'D':
+        AbreDocumento(Documento::Fiscal, codigo, Contador::TicketA, QString());
+        break;
+    default:
+        RechazaComando();
+    }
+}
+
+void ModeloImpresoraFiscal::AbrirNotaCredito(int codigo)
+{
+    if (!Acepta(Operacion::AbrirNotaCredito, true)) return;
+    if (doc_.tipo != Documento::Ninguno || (codigo != 'R' && codigo != 'S')) { RechazaComando(); return; }
+    AbreDocumento(Documento::NotaCredito, codigo, codigo == 'R' ? Contador::NotaCreditoA : Contador::NotaCreditoB,
+                  QString());
+}
+
+void ModeloImpresoraFiscal::AbrirComprobanteNoFiscalHomologado(int codigo, int /*copias*/)
+{
+    if (!Acepta(Operacion::AbrirComprobanteNoFiscalHomologado, true)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    if (codigo == 'r') AbreDocumento(Documento::Homologado, codigo, Contador::Remito, QString());
+    else if (codigo == 'R' || codigo == 'S')
+        AbreDocumento(Documento::NotaCredito, codigo, codigo == 'R' ? Contador::NotaCreditoA : Contador::NotaCreditoB,
+                      QString());
+    else RechazaComando();
+}
+
+void ModeloImpresoraFiscal::CerrarComprobanteFiscal()
+{
+    if (!Acepta(Operacion::CerrarComprobanteFiscal, true)) return;
+    if (doc_.tipo != Documento::Fiscal) { RechazaComando(); return; }
+    CierraDocumento(QStringLiteral("CF"));
+}
+
+void ModeloImpresoraFiscal::CerrarComprobanteNoFiscalHomologado()
+{
+    if (!Acepta(Operacion::CerrarComprobanteNoFiscalHomologado, true)) return;
+    if (doc_.tipo != Documento::NotaCredito && doc_.tipo != Documento::Homologado) { RechazaComando(); return; }
+    CierraDocumento(doc_.tipo == Documento::Homologado ? QStringLiteral("DNFH") : QStringLiteral("NC"));
+}
+
+void ModeloImpresoraFiscal::EnviarComando(const QString& comando)
+{
+    if (!Acepta(Operacion::EnviarComando, true)) return;
+    const QStringList c = comando.split(kFS);
+    const int codigo = comando.isEmpty() ? 0 : comando.at(0).unicode();
+    switch (codigo) {
+    case 98:  // customer: name, number, responsibility, document type, address
+        if (doc_.tipo != Documento::Ninguno || c.size() < 3) { RechazaComando(); return; }
+        cliente_ = QStringLiteral("CLIENTE: ") + c.value(1).trimmed() + QStringLiteral("  DOC: ") + c.value(2).trimmed();
+        Contesta(comando.left(1), {});
+        return;
+    case 128:  // opens a credit note: "R" letter A, "S" B/C
+        if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+        if (c.value(1) == QLatin1String("R"))
+            AbreDocumento(Documento::NotaCredito, 'R', Contador::NotaCreditoA, QString());
+        else if (c.value(1) == QLatin1String("S"))
+            AbreDocumento(Documento::NotaCredito, 'S', Contador::NotaCreditoB, QString());
+        else RechazaComando();
+        return;
+    case 129:  // closes it
+        if (doc_.tipo != Documento::NotaCredito && doc_.tipo != Documento::Homologado) { RechazaComando(); return; }
+        CierraDocumento(QStringLiteral("NC"));
+        return;
+    case 147:  // the document a credit note refers to
+        if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+        encabezados_[-1] = QStringLiteral("REF: ") + c.value(2).trimmed();
+        Contesta(comando.left(1), {});
+        return;
+    default:
+        RechazaComando();
+    }
+}
+
+void ModeloImpresoraFiscal::DatosCliente(const QString& nombre, const QString& documento, int tipoDocumento,
+                                         int responsabilidadIva, const QString& domicilio)
+{
+    if (!Acepta(Operacion::DatosCliente, false)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    cliente_ = QStringLiteral("CLIENTE: %1  DOC %2: %3  IVA %4").arg(nombre.trimmed(), QString(QChar(tipoDocumento)),
+                                                                    documento.trimmed(),
+                                                                    QString(QChar(responsabilidadIva)));
+    if (!domicilio.trimmed().isEmpty()) cliente_ += QStringLiteral("\n") + domicilio.trimmed();
+    Contesta(QStringLiteral("b"), {});
+}
+
+void ModeloImpresoraFiscal::ImprimirItem(const QString& texto, double cantidad, double precio, double iva,
+                                         double /*coeficienteImpuestos*/)
+{
+    if (!Acepta(Operacion::ImprimirItem, true)) return;
+    if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    ++doc_.items;
+    Linea(lib::Importe::DeDouble(precio).Por(cantidad), iva, texto, cantidad, precio);
+    Contesta(QStringLiteral("B"), {});
+}
+
+void ModeloImpresoraFiscal::ImprimirItemRemito(const QString& texto, double cantidad)
+{
+    if (!Acepta(Operacion::ImprimirItemRemito, true)) return;
+    if (doc_.tipo != Documento::Homologado) { RechazaComando(); return; }
+    ++doc_.items;
+    Imprime(Renglon(texto, QString::number(cantidad, 'f', 3)));
+    Contesta(QStringLiteral("B"), {});
+}
+
+void ModeloImpresoraFiscal::ImprimirTextoFiscal(const QString& texto)
+{
+    if (!Acepta(Operacion::ImprimirTextoFiscal, true)) return;
+    if (doc_.tipo == Documento::Ninguno || doc_.tipo == Documento::NoFiscal) { RechazaComando(); return; }
+    Imprime(texto.left(kAncho));
+    Contesta(QStringLiteral("A"), {});
+}
+
+void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto, bool /*conIva*/)
+{
+    if (!Acepta(Operacion::DescuentoGeneral, true)) return;
+    if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    // Spread over the VAT groups in proportion to their totals.
+    const lib::Importe descuento = lib::Importe::DeDouble(monto);
+    const lib::Importe total = doc_.total;
+    if (!total.EsCero()) {
+        for (auto& [tasa, g] : doc_.grupos) {
+            const lib::Importe parte = descuento.Por((g.neto + g.iva).ADouble() / total.ADouble());
+            const lib::Importe netoParte = parte.Entre(1.0 + double(tasa) / 10000.0);
+            g.neto -= netoParte;
+            g.iva -= parte - netoParte;
+        }
+    }
+    doc_.total -= descuento;
+    Imprime(Renglon(texto, QLatin1Char('-') + Monto(descuento)));
+    Contesta(QStringLiteral("T"), {});
+}
+
+void ModeloImpresoraFiscal::DevolucionRecargo(const QString& texto, double monto, bool /*conIva*/)
+{
+    if (!Acepta(Operacion::DevolucionRecargo, true)) return;
+    if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    const lib::Importe importe = lib::Importe::DeDouble(monto);
+    doc_.total -= importe;
+    Imprime(Renglon(texto, QLatin1Char('-') + Monto(importe)));
+    Contesta(QStringLiteral("m"), {});
+}
+
+void ModeloImpresoraFiscal::Percepcion(const QString& texto, double monto)
+{
+    if (!Acepta(Operacion::Percepcion, true)) return;
+    if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    const lib::Importe importe = lib::Importe::DeDouble(monto);
+    doc_.total += importe;
+    Imprime(Renglon(texto, Monto(importe)));
+    Contesta(QStringLiteral("`"), {});
+}
+
+void ModeloImpresoraFiscal::ImprimirPago(const QString& texto, double monto)
+{
+    if (!Acepta(Operacion::ImprimirPago, true)) return;
+    if (doc_.tipo != Documento::Fiscal) { RechazaComando(); return; }
+    const lib::Importe importe = lib::Importe::DeDouble(monto);
+    doc_.pagado += importe;
+    Imprime(Renglon(texto, Monto(importe)));
+    const lib::Importe falta = doc_.total > doc_.pagado ? doc_.total - doc_.pagado : lib::Importe();
+    Contesta(QStringLiteral("D"), {Monto(falta)});
+}
+
+void ModeloImpresoraFiscal::Subtotal(bool imprime)
+{
+    if (!Acepta(Operacion::Subtotal, imprime)) return;
+    if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    lib::Importe iva, neto, internos;
+    for (const auto& [tasa, g] : doc_.grupos) {
+        iva += g.iva;
+        neto += g.neto;
+        internos += g.internos;
+    }
+    if (imprime) Imprime(Renglon(QStringLiteral("SUBTOTAL"), Monto(doc_.total)));
+    Contesta(QStringLiteral("C"), {QString::number(doc_.items), Monto(doc_.total), Monto(iva), Monto(doc_.pagado),
+                                   Monto(internos), Monto(neto)});
+}
+
+void ModeloImpresoraFiscal::RespuestaIva(std::size_t indice)
+{
+    const DocumentoAbiertoDatos& d = doc_.tipo != Documento::Ninguno ? doc_ : ultimo_;
+    if (indice >= d.grupos.size()) {
+        Contesta(QStringLiteral("V"), {});
+        return;
+    }
+    auto it = d.grupos.begin();
+    std::advance(it, static_cast<long>(indice));
+    Contesta(QStringLiteral("V"), {QString::number(indice + 1), Monto(it->first / 100.0), Monto(it->second.iva),
+                                   Monto(it->second.internos), Monto(0.0), Monto(it->second.neto)});
+}
+
+void ModeloImpresoraFiscal::PrimerIva()
+{
+    if (!Acepta(Operacion::PrimerIva, false)) return;
+    grupoIva_ = 0;
+    RespuestaIva(grupoIva_);
+}
+
+void ModeloImpresoraFiscal::SiguienteIva()
+{
+    if (!Acepta(Operacion::SiguienteIva, false)) return;
+    RespuestaIva(++grupoIva_);
+}
+
+void ModeloImpresoraFiscal::IvaDocumento(int codigo, double& v1, double& v2, double& v3, double& v4, double& v5)
+{
+    if (!Acepta(Operacion::IvaDocumento, false)) return;
+    const auto it = ivaPorCodigo_.find(codigo);
+    v1 = it == ivaPorCodigo_.end() ? 0 : it->second.first;
+    v2 = it == ivaPorCodigo_.end() ? 0 : it->second.second;
+    v3 = v4 = v5 = 0;
+    Contesta(QStringLiteral("y"), {});
+}
+
+QString ModeloImpresoraFiscal::Capacidad(int consulta)
+{
+    if (!Acepta(Operacion::Capacidad, false)) return {};
+    Contesta(QStringLiteral("O"), {QString::number(consulta)});
+    return QStringLiteral("%1").arg(consulta);
+}
+
+void ModeloImpresoraFiscal::CancelarComprobante()
+{
+    if (!Acepta(Operacion::CancelarComprobante, false)) return;
+    if (doc_.tipo != Documento::Ninguno) {
+        Imprime(QStringList{QStringLiteral("*** CANCELADO ***"), Raya(QLatin1Char('=')), QString()});
+        doc_ = DocumentoAbiertoDatos{};
+    }
+    cliente_.clear();
+    remito_.clear();
+    Contesta(QStringLiteral("\x98"), {});
+}
+
+// ---------------------------------------------------------------------------
+// Non-fiscal documents
+
+void ModeloImpresoraFiscal::AbrirComprobanteNoFiscal()
+{
+    if (!Acepta(Operacion::AbrirComprobanteNoFiscal, true)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    AbreDocumento(Documento::NoFiscal, 0, Contador::TicketB, QStringLiteral("DOCUMENTO NO FISCAL"));
+}
+
+void ModeloImpresoraFiscal::ImprimirTextoNoFiscal(const QString& texto)
+{
+    if (!Acepta(Operacion::ImprimirTextoNoFiscal, true)) return;
+    if (doc_.tipo != Documento::NoFiscal) { RechazaComando(); return; }
+    Imprime(texto.left(kAncho));
+    Contesta(QStringLiteral("I"), {});
+}
+
+void ModeloImpresoraFiscal::CerrarComprobanteNoFiscal()
+{
+    if (!Acepta(Operacion::CerrarComprobanteNoFiscal, true)) return;
+    if (doc_.tipo != Documento::NoFiscal) { RechazaComando(); return; }
+    CierraDocumento(QStringLiteral("NO VALIDO COMO FACTURA"));
+}
+
+// ---------------------------------------------------------------------------
+// Reports and drawer
+
+void ModeloImpresoraFiscal::ReporteZ()
+{
+    if (!Acepta(Operacion::ReporteZ, true)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    ++numeroZ_;
+    Imprime(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                        QStringLiteral("INFORME DIARIO DE CIERRE Z  Nro %1").arg(numeroZ_, 4, 10, QLatin1Char('0')),
+                        Raya(), Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
+                        Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)),
+                        Renglon(QStringLiteral("ULTIMO TIQUE B/C"), Numero8(contadores_[Contador::TicketB])),
+                        Renglon(QStringLiteral("ULTIMO TIQUE A"), Numero8(contadores_[Contador::TicketA])),
+                        Raya(QLatin1Char('=')), QString()});
+    ventasDia_ = lib::Importe();
+    documentosDia_ = 0;
+    Contesta(QStringLiteral("9"), {QString::number(numeroZ_)});
+}
+
+void ModeloImpresoraFiscal::ReporteX()
+{
+    if (!Acepta(Operacion::ReporteX, true)) return;
+    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    ++cantidadX_;
+    Imprime(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                        QStringLiteral("INFORME X  Nro %1").arg(cantidadX_, 4, 10, QLatin1Char('0')), Raya(),
+                        Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
+                        Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)), Raya(QLatin1Char('=')), QString()});
+    Contesta(QStringLiteral("9"), {QString::number(cantidadX_)});
+}
+
+void ModeloImpresoraFiscal::AbrirCajon()
+{
+    if (!Acepta(Operacion::AbrirCajon, false)) return;
+    ++aperturasCajon_;
+    Imprime(QStringLiteral("[CAJON ABIERTO]"));
+    Contesta(QStringLiteral("{"), {});
+}
+
+// ---------------------------------------------------------------------------
+// Status and queries
+
+bool ModeloImpresoraFiscal::FaltaPapel()
+{
+    ExigeConexion(Operacion::FaltaPapel);
+    return fPapel_;
+}
+
+bool ModeloImpresoraFiscal::ErrorImpresora()
+{
+    ExigeConexion(Operacion::ErrorImpresora);
+    return fImpresora_;
+}
+
+bool ModeloImpresoraFiscal::ErrorComando()
+{
+    ExigeConexion(Operacion::ErrorComando);
+    return fComando_;
+}
+
+QString ModeloImpresoraFiscal::Respuesta(int campo)
+{
+    ExigeConexion(Operacion::Respuesta);
+    if (campo == 0) return respuesta_.join(kFS);
+    return respuesta_.value(campo);
+}
+
+QString ModeloImpresoraFiscal::DescripcionEstado(std::int32_t& estado)
+{
+    QStringList t;
+    if (estado & kBitErrorImpresora) t << QStringLiteral("Error de impresora");
+    if (estado & kBitSinPapel) t << QStringLiteral("Falta papel");
+    if (estado & kBitErrorComando) t << QStringLiteral("Comando no valido");
+    if (estado & kBitDocumento) t << QStringLiteral("Documento abierto");
+    return t.isEmpty() ? QStringLiteral("Sin errores") : t.join(QStringLiteral(", "));
+}
+
+void ModeloImpresoraFiscal::ObtenerDatosInicializacion()
+{
+    if (!Acepta(Operacion::ObtenerDatosInicializacion, false)) return;
+    Contesta(QStringLiteral("s"), {QStringLiteral("30712345679"), QStringLiteral("HOTEL DEMO"),
+                                   QStringLiteral("HSA0000001"), QStringLiteral("260101"),
+                                   QStringLiteral("%1").arg(puntoVenta_, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("I")});
+}
+
+QDateTime ModeloImpresoraFiscal::FechaHoraFiscal()
+{
+    ExigeConexion(Operacion::FechaHoraFiscal);
+    return fecha_.isNull() ? QDateTime::currentDateTime() : fecha_;
+}
+
+void ModeloImpresoraFiscal::ConsultarEstado()
+{
+    if (!Acepta(Operacion::ConsultarEstado, false)) return;
+    fPapel_ = sinPapel_;
+    Contesta(QStringLiteral("*"), {QString::number(contadores_[Contador::TicketB]), QStringLiteral("0"),
+                                   QString::number(contadores_[Contador::TicketA]), QString::number(numeroZ_)});
+}
+
+void ModeloImpresoraFiscal::ConsultarNumeros()
+{
+    if (!Acepta(Operacion::ConsultarNumeros, false)) return;
+    QStringList campos;
+    for (int f = 3; f <= 20; ++f) campos << QStringLiteral("0");
+    campos[13 - 3] = QString::number(contadores_[Contador::NotaCreditoB]);
+    campos[14 - 3] = QString::number(contadores_[Contador::NotaCreditoA]);
+    campos[20 - 3] = QString::number(contadores_[Contador::Remito]);
+    Contesta(QStringLiteral("\x8A"), campos);
+}
+
+}  // namespace platform::fiscal

@@ -1,0 +1,128 @@
+// ClsCmnCptes: the operations the voucher windows share, without a window.
+//
+// Grid layout and cell editor:
+//   InicializaGrids   lays out (and empties) the services, article,
+//                     other-concepts and items grids for a voucher type;
+//                     widths come from a text-width function (twips).
+//   TextPropiedades   prepares a cell editor (any QObject with the
+//                     properties objectName, DataField, Tag and maxLength,
+//                     e.g. a QLineEdit) for a grid column.
+//   ReglaEditor       the same rule as data (DataField, Tag, MaxLength).
+// Line utilities (grids passed as pointers; nullptr means "not given"):
+//   ValidaCantidadLineasCpte, CuentaItems, ExisteEnGrid, TareaRepetida,
+//   ArticuloRepetido, OtrosConceptosRepetidos, NumeroEsFraccion,
+//   PintarFila, PintarColuma, MuestraDetalle* (on PanelesEstado).
+//
+//   vouchers::ClsCmnCptes cmn;                      // reads its settings once
+//   vouchers::GrillaArticulos art;
+//   cmn.InicializaGrids(nullptr, &art, nullptr, nullptr, &editor, nullptr,
+//                       vouchers::AnchoTextoFijo(), "FC");
+//   cmn.TextPropiedades(&editor, art.Col());        // DataField "IdArticulo" on column 0
+//   int fila = 0;
+//   if (cmn.ArticuloRepetido(&art, "BAR001", art.Row(), fila)) ...
+//
+// Stock movements, the voucher copy and the control totals are members of
+// this class too; they live in their own source files.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+namespace platform::ui { class Grilla; }
+
+namespace vouchers {
+
+class PanelesEstado;
+
+// The width in twips of a text in the window's font.
+using AnchoTexto = std::function<int(const QString& texto)>;
+// A fixed-pitch measure: 120 twips per character (used when no window
+// gives its font, and by tests).
+AnchoTexto AnchoTextoFijo();
+
+// What a cell editor gets for a column.
+struct PropiedadesEditor {
+    QString DataField;
+    QString Tag;         // lookup table of F5; empty when none
+    int MaxLength = 0;   // 0: no limit
+};
+
+class ClsCmnCptes {
+public:
+    // Reads "PIVA", "PIVARec", "AsientosXStock" and "LenDescripcion".
+    ClsCmnCptes();
+
+    // --- public values ------------------------------------------------------
+    bool DebitoProveedor = false;   // a debit note gets the VAT-book sign -1
+    short gLenDesc = 100;           // longest description written with stock rows
+    QString NPP_Cliente;            // order being copied into an invoice: account
+    QString NPP_IDCpte;             //   and its 13-character id
+    bool esElectronica = false;     // electronic voucher: no lines-per-sheet limit
+
+    // --- grid layout and cell editor ----------------------------------------
+    static PropiedadesEditor ReglaEditor(const QString& nombreEditor, long Columna);
+    // Sets the editor's DataField and Tag properties and its maxLength (0,
+    // no limit, becomes 32767 on an editor that has a maxLength property).
+    void TextPropiedades(QObject* texto, long Columna) const;
+
+    // Any grid may be nullptr. The editors (nullptr allowed) are hidden
+    // through their "visible" property; txtEdit3's "text" is emptied.
+    void InicializaGrids(platform::ui::Grilla* MSFlexGrid1, platform::ui::Grilla* MSFlexGrid2,
+                         platform::ui::Grilla* MSFlexGrid3, QObject* TxtEdit, QObject* txtEdit2,
+                         QObject* txtEdit3, const AnchoTexto& obj, const QString& TC,
+                         platform::ui::Grilla* MSFlexGrid4 = nullptr) const;
+
+    // --- line utilities -----------------------------------------------------
+    // Do the lines (plus Agragarle more) fit on one printed sheet of the type
+    // and letter? CantLineas receives the limit (0: none); with
+    // LineasAnteriores the limit passed in is used instead of being read.
+    bool ValidaCantidadLineasCpte(const QString& TC, const QString& letra, const platform::ui::Grilla* MSFlexGrid1,
+                                  const platform::ui::Grilla* MSFlexGrid2, const platform::ui::Grilla* MSFlexGrid3,
+                                  int& CantLineas, int& CantLineasUsadas, long Agragarle,
+                                  bool LineasAnteriores) const;
+    // Lines in use of the three grids, and the article units (column 7,
+    // summed and rounded to whole units line by line, halves to even).
+    long CuentaItems(const platform::ui::Grilla* MSFlexGrid1, const platform::ui::Grilla* MSFlexGrid2,
+                     const platform::ui::Grilla* MSFlexGrid3, long& CantTareas, long& CantArticulos,
+                     long& CantOtrosConceptos, long& TotUnidades) const;
+
+    void MuestraDetalleTareas(const platform::ui::Grilla* MSFlexGrid1, PanelesEstado* StatB) const;
+    void MuestraDetalleArticulos(const platform::ui::Grilla* MSFlexGrid2, PanelesEstado* StatB, long Columna) const;
+    void MuestraDetalleOtrosConceptos(const platform::ui::Grilla* MSFlexGrid3, PanelesEstado* StatB) const;
+    void MuestraDetalle(const QString& Detalle, PanelesEstado* StatB, long Columna) const;
+
+    // Colours as 0x00BBGGRR numbers.
+    void PintarFila(long Fila, platform::ui::Grilla* MsFlexGrid, qint64 Color) const;
+    void PintarColuma(long Columna, platform::ui::Grilla* MsFlexGrid, long FilaDesde, long FilaHasta,
+                      qint64 Color) const;
+
+    // Is the code in column 0 of a line (rows 1 on; the header row is not a line)?
+    bool ExisteEnGrid(const platform::ui::Grilla* MsFlexGrid, const QString& idArt) const;
+    // The first line other than FilaIgnorar whose column 0 holds the code
+    // (trimmed, ignoring case); FilaEncontrada is left alone when none.
+    bool TareaRepetida(const platform::ui::Grilla* MSFlexGrid1, const QString& Tarea, long FilaIgnorar,
+                       long& FilaEncontrada) const;
+    bool ArticuloRepetido(const platform::ui::Grilla* MSFlexGrid2, const QString& Articulo, long FilaIgnorar,
+                          long& FilaEncontrada) const;
+    bool OtrosConceptosRepetidos(const platform::ui::Grilla* MSFlexGrid3, const QString& OtroConcepto,
+                                 long FilaIgnorar, long& FilaEncontrada) const;
+    // Has the number (as text or number) a fractional part? Any size.
+    static bool NumeroEsFraccion(const QString& Numero);
+
+    // --- settings read at creation -------------------------------------------
+    double AlicuotaIVA() const { return alicIVA_; }
+    double AlicuotaIVARec() const { return alicIVARec_; }
+    bool AsientosXStock() const { return asientosXStock_; }
+
+private:
+    static bool Repetido(const platform::ui::Grilla* g, const QString& codigo, long FilaIgnorar, long& FilaEncontrada);
+
+    double alicIVA_ = 0;
+    double alicIVARec_ = 0;
+    bool asientosXStock_ = false;
+    double ultimoAsientoStock_ = 0;   // kept by the stock entries
+};
+
+}  // namespace vouchers

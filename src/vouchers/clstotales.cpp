@@ -1,0 +1,428 @@
+#include "vouchers/clstotales.h"
+
+#include <cstdio>
+#undef EOF
+#include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+#include "vouchers/panelesestado.h"
+#include "vouchers/pasos.h"
+#include "vouchers/valores.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QVariant>
+
+namespace vouchers {
+
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+using platform::ui::Grilla;
+
+namespace {
+
+
+Importe ImporteDeCfg(const char* clave)
+{
+    return FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QString::fromLatin1(clave)));
+}
+
+QString Celda(const Grilla* g, long fila, int col) { return g->TextMatrix(static_cast<int>(fila), col); }
+Importe ImporteCelda(const Grilla* g, long fila, int col) { return FuncionesGenerales::TextoAImporte(Celda(g, fila, col)); }
+double NumeroCelda(const Grilla* g, long fila, int col) { return FuncionesGenerales::TextoADoble(Celda(g, fila, col)); }
+void Escribe(Grilla* g, long fila, int col, const QString& texto) { g->SetTextMatrix(static_cast<int>(fila), col, texto); }
+
+// An amount laid out with `decimales` (FmtMoneda's count, -3 unchanged) and
+// no thousands separators.
+QString Formato(const QString& texto, int decimales)
+{
+    if (decimales == ModGlobal::SinFormato)
+        return texto;
+    // The station's currency digits are asked for only when the count needs them.
+    const QString& configurados = startup::ctx().gCantidadDecimales;
+    const int n = decimales == ModGlobal::DecimalesConfigurados ? static_cast<int>(ModGlobal::NumeroInicial(configurados))
+                                                                : decimales;
+    return ModGlobal::FmtMoneda(texto, decimales, false, platform::lib::Regional::Locale(),
+                                n == 0 ? platform::lib::Regional::DigitosMoneda() : 0, configurados);
+}
+QString Formato(Importe importe, int decimales) { return Formato(TextoImporte(importe), decimales); }
+
+}  // namespace
+
+clsTotales::clsTotales()
+{
+    clasePrecioOferta_ = static_cast<int>(ModGlobal::RedondeoPar(
+        ModGlobal::NumeroInicial(ModGlobal::Cfg(QStringLiteral("ClasePrecioOferta")))));
+    LeeAlicuotasIVA();
+    usaMultiplesDescuentosCompras_ = EsSI(ModGlobal::Cfg(QStringLiteral("UsaMultiplesDescuentosCompras")));
+    clase2ConIVA_ = EsSI(ModGlobal::Cfg(QStringLiteral("Clase2ConIVA")));
+    maestroArticuloConIVA_ = EsSI(ModGlobal::Cfg(QStringLiteral("MaestroArticuloConIVA")));
+    compraSoloLoDeLista_ = EsSI(ModGlobal::Cfg(QStringLiteral("CompraSoloLoDeLista")));
+    preciosFinales_ = EsSI(ModGlobal::Cfg(QStringLiteral("PreciosFinales")));
+    compraImporteListaBruto_ = EsSI(ModGlobal::Cfg(QStringLiteral("CompraImporteListaBruto")));
+    MpNombreEfectivo.clear();
+    MpNombreTarjeta.clear();
+}
+
+clsTotales::~clsTotales() = default;
+
+VentanaTotales& clsTotales::Ventana()
+{
+    if (!FrmMvVTotales)
+        FrmMvVTotales = CreaVentanaTotales       ? CreaVentanaTotales()
+                        : FabricaVentanaTotales() ? FabricaVentanaTotales()()
+                                                  : std::make_shared<VentanaTotales>();
+    if (!FrmMvVTotales)
+        FrmMvVTotales = std::make_shared<VentanaTotales>();
+    return *FrmMvVTotales;
+}
+
+void clsTotales::LeeAlicuotasIVA()
+{
+    gAlicIVA = ImporteDeCfg("PIVA").ADouble();
+    gAlicIvaRec = ImporteDeCfg("PIVARec").ADouble();
+    const double condicion = ModGlobal::NumeroInicial(ModGlobal::Cfg(QStringLiteral("condiva")));
+    if (condicion == 5 || condicion == 7) {
+        // A company that does not charge VAT: no default rates, except when
+        // it totals its purchases.
+        gAlicIVA = gAlicIvaRec = 0;
+        if (!mEsProveedores)
+            return;
+    }
+    gAlicIVA = ImporteDeCfg("PIVA").ADouble();
+    gAlicIvaRec = ImporteDeCfg("PIVAREC").ADouble();
+}
+
+void clsTotales::Inicializa()
+{
+    LeeAlicuotasIVA();
+    mDescuento = mDescuento1 = mDescuento2 = mDescuento3 = 0;
+    mImporteFCAnticipo = mImporteDescuento = mImporteDescuento1 = mImporteDescuento2 = mImporteDescuento3 = Importe();
+    mSubtotal = mImporteIVA = mImporteIVARec = mImporteIVA2 = mImporteIVA3 = mImporteIVAInsumos = Importe();
+    mPercepcionIVA = mPercepcionIBrutos = mRetencionGanancias = mImpuestoInterno = mImpuestoITC = Importe();
+    mNetoGravado = mNetoNoGravado = mTotal = Importe();
+    mServiciosSinIVA = mRepuestosSinIVA = mOtrosSinIVA = Importe();
+    mTotalM3 = mTotalBL = mTotalKG = Importe();
+}
+
+// ---------------------------------------------------------------------------
+// Amount rules
+
+Importe clsTotales::ImporteConIva(Importe importe, double Alic)
+{
+    return importe + Importe::DeDouble(importe.ADouble() * Alic / 100.0);
+}
+
+Importe clsTotales::ImporteSinAlicIva(Importe importe, double Alic)
+{
+    return Importe::DeDouble(importe.ADouble() / (Alic / 100.0 + 1.0));
+}
+
+Importe clsTotales::ImportePorcentajeDto(Importe importe, double PorcDto)
+{
+    if (PorcDto == 0 || importe.EsCero())
+        return Importe();
+    return Importe::DeDouble(importe.ADouble() * PorcDto / 100.0);
+}
+
+Importe clsTotales::ImporteMenosPorcDto(Importe importe, double PorcDto)
+{
+    if (PorcDto == 0 || importe.EsCero())
+        return importe;
+    return importe - Importe::DeDouble(importe.ADouble() * PorcDto / 100.0);
+}
+
+double clsTotales::ImporteIVA(Importe importe, double TasaIVA) const
+{
+    const double tasa = TasaIVA == 0 ? gAlicIVA : TasaIVA;
+    return importe.ADouble() * tasa / 100.0;
+}
+
+Importe clsTotales::ImporteIVAREC(Importe importe, Importe AlicuotaIREC)
+{
+    const QString condicion = Ventana().pCondicionIVA;
+    if (!Igual(condicion, "2") && !Igual(condicion, "6"))
+        return Importe();
+    if (AlicuotaIREC > Importe())
+        return Importe::DeDouble((importe * AlicuotaIREC).ADouble() / 100.0);
+    return Importe::DeDouble(importe.ADouble() * gAlicIvaRec / 100.0);
+}
+
+Importe clsTotales::ImporteSinIvaSegunLetra(Importe importe, QString& letra, bool Exento, bool ClienteExento,
+                                            double Alic)
+{
+    LeeAlicuotasIVA();
+    const double tasa = Alic == 0 ? gAlicIVA : Alic;
+    const bool esB = Igual(letra, "B") || Igual(letra, "C");
+    if (!esB && preciosFinales_)
+        letra = QStringLiteral("B");
+    if ((Igual(letra, "B") || Igual(letra, "C")) && !Exento && (!ClienteExento || preciosFinales_))
+        return ImporteSinAlicIva(importe, tasa);
+    return importe;
+}
+
+Importe clsTotales::ImporteConIvaSegunLetra(Importe importe, const QString& letra, bool /*Exento*/,
+                                            bool ClienteExentoIVA, double Alic) const
+{
+    const double tasa = Alic == 0 ? gAlicIVA : Alic;
+    if (Igual(letra, "B") && !ClienteExentoIVA)
+        return ImporteConIva(importe, tasa);
+    return importe;
+}
+
+Importe clsTotales::ImporteProporcionalPercep(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
+                                              const Grilla* MSFlexGrid3) const
+{
+    const Importe suma = mPercepcionIVA + mPercepcionIBrutos + mRetencionGanancias;
+    if (suma.EsCero())
+        return Importe();
+    long lineas = 0;
+    auto cuenta = [&](const Grilla* g, int col) {
+        for (int f = 1; g && f < g->Rows(); ++f)
+            if (FuncionesGenerales::TextoAImporte(g->TextMatrix(f, col)) > Importe())
+                ++lineas;
+    };
+    cuenta(MSFlexGrid1, ColSrv::Total);
+    cuenta(MSFlexGrid2, ColArt::Total);
+    cuenta(MSFlexGrid3, ColOC::Importe);
+    if (lineas == 0)
+        return Importe();
+    return Importe::DeDouble(suma.ADouble() / static_cast<double>(lineas));
+}
+
+Importe clsTotales::ImporteMoneda(Importe importe, bool& lHayError, const QString& Moneda, Importe& Cotizacion,
+                                  long& IdCotizacion, QString& Fecha)
+{
+    if (Fecha.trimmed().isEmpty())
+        Fecha = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString moneda = Moneda.trimmed();
+    if (moneda == QLatin1String("1"))
+        Cotizacion = Importe(1);
+    if (Cotizacion == Importe(-1) && moneda != QLatin1String("1")) {
+        DB_Dll& db = gDB();
+        adodb::Recordset rs;
+        // The date enters the statement only as a date literal; a text that
+        // is no date matches no row.
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_COTIZACION  with(nolock)  WHERE FECHA_HORA = ")
+                              + FuncionesGenerales::FechaSQL(Fecha) + QStringLiteral(" "),
+                          rs);
+        const bool hayFila = rs.State() == adodb::adStateOpen && !rs.EOF();
+        // A currency without its column, or with an empty rate, has no rate.
+        const QVariant tasa = hayFila ? rs.Value(QStringLiteral("MONEDA") + moneda) : QVariant();
+        if (!hayFila || tasa.isNull()) {
+            IdCotizacion = 0;
+            // The currency's code is a number: it is looked up as one.
+            const QString nombre = db.DatosTabla(QStringLiteral("TA_MONEDAS"), moneda, QStringLiteral("DESCRIPCION"),
+                                                 QStringLiteral("CODIGO"), 3, QString(), true, false);
+            platform::ui::MsgBox(QStringLiteral("No se ha informado la cotización de ") + nombre
+                                     + QStringLiteral(", para el dia ") + Fecha
+                                     + QStringLiteral(" por favor carguelo y vuelvalo a intentar!!!"),
+                                 platform::ui::vbCritical + platform::ui::vbOKOnly,
+                                 QStringLiteral("Aviso al operador!!!"));
+            lHayError = true;
+            return Importe();
+        }
+        Cotizacion = ImporteDeValor(tasa);
+        if (Cotizacion.EsCero())
+            Cotizacion = Importe(1);
+        IdCotizacion = static_cast<long>(FuncionesGenerales::TextoALargo(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Id")))));
+        return importe * Cotizacion;
+    }
+    return importe * Cotizacion;
+}
+
+void clsTotales::MuestraImporte(const QString& importe, PanelesEstado* StatB, QObject* LblBlack) const
+{
+    const QString texto = Formato(importe, ModGlobal::DecimalesConfigurados);
+    if (StatB) {
+        const int n = StatB->Cantidad();
+        StatB->SetTexto(n, texto);
+        for (int p = 1; p <= n; ++p) {
+            const QString clave = StatB->Clave(p);
+            if (Igual(clave, "M3"))
+                StatB->SetTexto(p, QStringLiteral("M3: ") + Formato(mTotalM3, ModGlobal::DecimalesConfigurados));
+            else if (Igual(clave, "BL"))
+                StatB->SetTexto(p, QStringLiteral("BL: ") + Formato(mTotalBL, ModGlobal::DecimalesConfigurados));
+            else if (Igual(clave, "KG"))
+                StatB->SetTexto(p, QStringLiteral("KG: ") + Formato(mTotalKG, ModGlobal::DecimalesConfigurados));
+        }
+        StatB->SetTexto(n, texto);
+    }
+    if (LblBlack)
+        LblBlack->setProperty("text", texto);
+}
+
+// ---------------------------------------------------------------------------
+// Line totals
+
+void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, const QString& /*Idarticulo*/,
+                                        bool TotalFinal, bool /*Compras*/, bool EsExentoDeIvaArticulos,
+                                        bool Redondear)
+{
+    if (!g)
+        return;
+    Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
+    const int decimales = Redondear ? ModGlobal::DecimalesConfigurados : ModGlobal::SinFormato;
+    double tasa = NumeroCelda(g, Linea, ColArt::AuxTasaIVA);
+    if (tasa == 0)
+        tasa = gAlicIVA;
+    if (Igual(letra, "C") || (!Igual(letra, "B") && preciosFinales_))
+        letra = QStringLiteral("B");
+    const bool letraB = Igual(letra.trimmed(), "B") || Igual(letra.trimmed(), "C");
+    const bool listaConIVA = Celda(g, Linea, ColArt::AuxListaConIVA) == QLatin1String("-1");
+    const bool masDeUnaEquiv = NumeroCelda(g, Linea, ColArt::CantEquiv) > 1;
+
+    // The line's base price, unit discount, quantity and exempt flag.
+    Importe base, dto;
+    double cantidad = 0;
+    bool exento = false;
+    auto leeLinea = [&] {
+        base = ImporteCelda(g, Linea, ColArt::AuxPrecioSinIVA);
+        dto = ImportePorcentajeDto(base, NumeroCelda(g, Linea, ColArt::PorcDto));
+        cantidad = NumeroCelda(g, Linea, ColArt::Cantidad);
+        exento = NumeroCelda(g, Linea, ColArt::AuxEsExento) != 0;
+    };
+
+    if (!TotalFinal) {
+        if (!pasos.Corre([&] {
+                leeLinea();
+                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoImporte(dto));
+            }))
+            return;
+        if (!pasos.Corre([&] {
+                QString precio;
+                if (letraB && exento)
+                    precio = TextoImporte(base);
+                else if (letraB && EsExentoDeIvaArticulos)
+                    precio = Formato(base, decimales);
+                else if (letraB && listaConIVA)
+                    precio = Celda(g, Linea, ColArt::AuxPrecioConIVA);
+                else if (letraB)
+                    precio = TextoImporte(ImporteConIva(base, tasa));
+                else
+                    precio = TextoImporte(base);
+                Escribe(g, Linea, ColArt::Importe, precio);
+            }))
+            return;
+        if (!startup::ctx().gMaderera) {
+            const int d = masDeUnaEquiv && !Redondear ? 3 : decimales;
+            if (!pasos.Corre([&] {
+                    Escribe(g, Linea, ColArt::Importe, Formato(Celda(g, Linea, ColArt::Importe), d));
+                    if (!letraB)
+                        Escribe(g, Linea, ColArt::AuxPrecioSinIVA, Formato(Celda(g, Linea, ColArt::AuxPrecioSinIVA), d));
+                }))
+                return;
+        }
+    } else {
+        // The price step is skipped; the total works on the line as it stands.
+        if (!pasos.Corre(leeLinea))
+            return;
+    }
+
+    // The total step.
+    if (!pasos.Corre([&] {
+            const Importe precio = ImporteCelda(g, Linea, ColArt::Importe);
+            if (letraB && !EsExentoDeIvaArticulos) {
+                // The discount carries VAT like the price, except on an
+                // exempt line, whose price carries none.
+                const Importe dtoLinea = Importe::DeDouble(dto.ADouble() * cantidad);
+                const Importe dtoConIva = exento ? dtoLinea : ImporteConIva(dtoLinea, tasa);
+                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoImporte(dtoConIva));
+                if (!dto.EsCero())
+                    Escribe(g, Linea, ColArt::Total, TextoImporte(Importe::DeDouble(precio.ADouble() * cantidad) - dtoConIva));
+                else
+                    Escribe(g, Linea, ColArt::Total, TextoNumero(precio.ADouble() * cantidad));
+            } else {
+                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoNumero(dto.ADouble() * cantidad));
+                Escribe(g, Linea, ColArt::Total, TextoNumero(precio.ADouble() * cantidad - dto.ADouble() * cantidad));
+                Importe conIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
+                if (!listaConIVA)
+                    conIva = ImporteConIva(base - dto, ImporteCelda(g, Linea, ColArt::AuxTasaIVA).ADouble());
+                else if (dto > Importe())
+                    conIva = ImporteConIva(base - dto, NumeroCelda(g, Linea, ColArt::AuxTasaIVA));
+                Escribe(g, Linea, ColArt::AuxPrecioConIVA, TextoImporte(conIva));
+            }
+        }))
+        return;
+    if (!pasos.Corre([&] {
+            const Importe total = ImporteCelda(g, Linea, ColArt::Total)
+                + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::Impuestos).ADouble() * cantidad)
+                + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::ITC).ADouble() * cantidad);
+            Escribe(g, Linea, ColArt::TotalMostrado, Formato(total, decimales));
+        }))
+        return;
+    if (preciosFinales_) {
+        pasos.Corre([&] {
+            const Importe precio = ImporteCelda(g, Linea, ColArt::Importe) + ImporteCelda(g, Linea, ColArt::Impuestos)
+                + ImporteCelda(g, Linea, ColArt::ITC);
+            Escribe(g, Linea, ColArt::Importe, Formato(precio, masDeUnaEquiv ? 3 : decimales));
+        });
+    }
+}
+
+void clsTotales::TotalizaLineaTareas(Grilla* g, long Linea, const QString& letra, const QString& IDTAREA,
+                                     bool TotalFinal, bool EsExentoDeIvaServicios)
+{
+    if (!g)
+        return;
+    Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
+    double tasa = NumeroCelda(g, Linea, ColSrv::AuxTasaIVA);
+    if (tasa == 0)
+        tasa = gAlicIVA;
+    if (!TotalFinal) {
+        const Importe monto = ImporteCelda(g, Linea, ColSrv::ImporteSinIVA);
+        DB_Dll& db = gDB();
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TAREAS  with(nolock)  WHERE IDTAREA = ")
+                              + db.SQLValue(FuncionesGenerales::FormateaClave(IDTAREA.trimmed(), 4), QStringLiteral("'")),
+                          rs);
+        QVariant exentoCampo;
+        if (!pasos.Corre([&] {
+                if (rs.State() != adodb::adStateOpen || rs.EOF())
+                    throw std::runtime_error("La tarea no existe: " + IDTAREA.trimmed().toStdString());
+                exentoCampo = rs.Value(QStringLiteral("Exento"));
+            }))
+            return;
+        Escribe(g, Linea, ColSrv::ImporteSinIVA, TextoImporte(monto));
+        const bool exentoVerdadero = !exentoCampo.isNull() && ModGlobal::TextoAVerdad(exentoCampo.toString());
+        const bool exentoFalso = !exentoCampo.isNull() && !exentoVerdadero;  // Null counts as exempt
+        Escribe(g, Linea, ColSrv::AuxEsExento, exentoVerdadero ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!pasos.Corre([&] {
+                const bool conIva = letra.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 && exentoFalso
+                    && !EsExentoDeIvaServicios;
+                Escribe(g, Linea, ColSrv::Importe,
+                        Formato(conIva ? ImporteConIva(monto, tasa) : monto, ModGlobal::DecimalesConfigurados));
+            }))
+            return;
+    }
+    pasos.Corre([&] {
+        const double minutos = ModGlobal::HoraAMinutos(Celda(g, Linea, ColSrv::Cantidad).trimmed(), QString(), QString(), true);
+        const Importe producto = ImporteCelda(g, Linea, ColSrv::Importe) * Importe::DeDouble(minutos);
+        Escribe(g, Linea, ColSrv::Total,
+                Formato(Importe::DeDouble(producto.ADouble() / 60.0), ModGlobal::DecimalesConfigurados));
+    });
+}
+
+void clsTotales::TotalizaLineaOtrosConceptos(Grilla* g, long Linea, const QString& /*letra*/, bool TotalFinal,
+                                             bool /*Compras*/, bool ExentoIva)
+{
+    if (!g || TotalFinal)
+        return;
+    Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
+    pasos.Corre([&] {
+        const Importe monto = ImporteCelda(g, Linea, ColOC::ImporteSinIva);
+        Escribe(g, Linea, ColOC::ImporteSinIva, Formato(monto, ModGlobal::DecimalesConfigurados));
+        const bool exento = ExentoIva || Celda(g, Linea, ColOC::Exento).trimmed() == QLatin1String("-1");
+        Escribe(g, Linea, ColOC::Importe,
+                Formato(exento ? monto : ImporteConIva(monto, gAlicIVA), ModGlobal::DecimalesConfigurados));
+    });
+}
+
+}  // namespace vouchers

@@ -1,0 +1,166 @@
+// clsTotales: the totals engine of a voucher, without a window.
+//
+// One engine per voucher window. Its settings (offer price class, the
+// VAT-inclusive master and list flags, final prices ...) and the default
+// VAT rates are read from configuration when it is created; Inicializa
+// starts a new voucher (rates read again, accumulated amounts cleared).
+// Public variables carry the inputs and results; amounts are fixed-point
+// (platform::lib::Importe), percentages and rates doubles.
+//
+//   vouchers::clsTotales tot;
+//   tot.Inicializa();
+//   int clase = 1; bool conIva = false; Importe conIvaImp; QString fecha, codPro; Importe lista;
+//   Importe precio = tot.ImporteLista("   1", clase, "BAR001", conIva, conIvaImp, "V", 21, fecha, 0, "1",
+//                                     codPro, lista, false, nullptr, false, 0);
+//   art.SetImporte(fila, ColArt::AuxPrecioSinIVA, precio);
+//   QString letra = "B";
+//   tot.TotalizaLineaArticulos(&art, fila, letra, "BAR001", false, false, false, true);
+//   Importe total = art.ImporteEn(fila, ColArt::Total);
+//
+// Amount rules: ImporteConIva, ImporteSinAlicIva, ImporteIVA, ImporteIVAREC,
+// ImporteSinIvaSegunLetra, ImporteConIvaSegunLetra, ImportePorcentajeDto,
+// ImporteMenosPorcDto, ImporteMoneda, ImporteProporcionalPercep; display:
+// MuestraImporte. Line totals: TotalizaLineaArticulos, TotalizaLineaTareas,
+// TotalizaLineaOtrosConceptos (they write the line's cells). Article price:
+// ImporteLista. The voucher total (Totalizar, ObtieneImporte) and the
+// exchange with the totals window live in their own source files.
+//
+// The totals window is reached through VentanaTotales (ventanatotales.h):
+// the payments window implements it; the engine creates it on first use
+// through CreaVentanaTotales, else the program's FabricaVentanaTotales(),
+// else a plain holder of its values.
+#pragma once
+
+#include "platform/lib/importe.h"
+#include "vouchers/ventanatotales.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace platform::ui { class Grilla; }
+
+namespace vouchers {
+
+class PanelesEstado;
+
+class clsTotales {
+public:
+    using Importe = platform::lib::Importe;
+    using Grilla = platform::ui::Grilla;
+
+    clsTotales();
+    ~clsTotales();
+    clsTotales(const clsTotales&) = delete;
+    clsTotales& operator=(const clsTotales&) = delete;
+
+    // --- public variables, in declaration order -------------------------------
+    Importe mTotalCobrarComanda;
+    double mDescuento = 0, mDescuento1 = 0, mDescuento2 = 0, mDescuento3 = 0;
+    Importe mImporteFCAnticipo;
+    Importe mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
+    bool mNoTrasladarDtoACosto = false;
+    Importe mSubtotal;
+    QString mAlicIVA, mAlicIVARec, mAlicIVA2, mAlicIVA3;
+    Importe mImporteIVA, mImporteIVARec, mImporteIVA2, mImporteIVA3;
+    Importe mImporteIVAInsumos;
+    Importe mPercepcionIVA, mPercepcionIBrutos, mRetencionGanancias;
+    Importe mImpuestoInterno, mImpuestoITC;
+    Importe mNetoGravado, mNetoNoGravado, mTotal;
+    Importe mServiciosSinIVA, mRepuestosSinIVA, mOtrosSinIVA;
+    Importe mTotalM3, mTotalBL, mTotalKG;
+    bool Aceptar = false;
+    bool NoCalculaDescuentos = false;
+    std::shared_ptr<VentanaTotales> FrmMvVTotales;
+    bool mNoMostrarMediosDePago = false;
+    bool mEsProveedores = false;
+    bool mEsFacturaContado = false;
+    Importe mTotalDebitos, mTotalCobrado, mTotalCreditos, mTotalDescuentos;
+    Importe mTotalRetGan, mTotalRetIB, mTotalRetIVA, mTotalAnticipo;
+    bool mTienePagos = false;
+    bool mImprimirRecibo = false;
+    Importe mPorcentajeRetGan, mPorcentajeRetIB, mPorcentajeRetIVA;
+    double MPorcRecargo = 0;
+    double MPorcMDescuento1 = 0, MPorcMDescuento2 = 0, MPorcMDescuento3 = 0, MPorcMDescuento4 = 0,
+           MPorcMDescuento5 = 0;
+    Importe MImpMDescuento1, MImpMDescuento2, MImpMDescuento3, MImpMDescuento4, MImpMDescuento5;
+    bool mOcultarTotales = false;
+    QString mFechaCpte;
+    double gAlicIVA = 0;       // default VAT rate, percent
+    double gAlicIvaRec = 0;    // default surcharge VAT rate, percent
+    bool gDevolucionProveedor = false;
+    QString MpNombreEfectivo, MpNombreTarjeta;
+    Importe mCotizacion;
+
+    // What FrmMvVTotales gets on first use (default: FabricaVentanaTotales()).
+    std::function<std::shared_ptr<VentanaTotales>()> CreaVentanaTotales;
+    // The totals window, created when empty.
+    VentanaTotales& Ventana();
+
+    // --- methods --------------------------------------------------------------
+    void Inicializa();
+    double ImporteIVA(Importe importe, double TasaIVA) const;
+    Importe ImporteProporcionalPercep(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
+                                      const Grilla* MSFlexGrid3) const;
+    Importe ImporteIVAREC(Importe importe, Importe AlicuotaIREC);
+
+    void TotalizaLineaTareas(Grilla* MSFlexGrid1, long Linea, const QString& letra, const QString& IDTAREA,
+                             bool TotalFinal, bool EsExentoDeIvaServicios);
+    // `letra` may come back as "B" (letter C, or any letter with final prices).
+    void TotalizaLineaArticulos(Grilla* MSFlexGrid2, long Linea, QString& letra, const QString& Idarticulo,
+                                bool TotalFinal, bool Compras, bool EsExentoDeIvaArticulos, bool Redondear);
+    void TotalizaLineaOtrosConceptos(Grilla* MSFlexGrid3, long Linea, const QString& letra, bool TotalFinal,
+                                     bool Compras, bool ExentoIva);
+
+    // `letra` may come back as "B" (final prices).
+    Importe ImporteSinIvaSegunLetra(Importe importe, QString& letra, bool Exento, bool ClienteExento, double Alic);
+    Importe ImporteConIvaSegunLetra(Importe importe, const QString& letra, bool Exento, bool ClienteExentoIVA,
+                                    double Alic) const;
+
+    // The unit price of an article for a price class (0: cost), from the
+    // article master (IdLista empty) or a price list. ClasePR comes back as
+    // the class priced (offer class, 9 or 10 for packs); FechaCPte, when
+    // empty, as the server's date and time.
+    Importe ImporteLista(const QString& IdLista, int& ClasePR, const QString& CodArticulo, bool& TieneIVA,
+                         Importe& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                         double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Importe& Precio_Lista,
+                         bool esproveedores, Grilla* MsFlexGrid, bool SinMensajeError, double CantidadOferta);
+
+    // The amount at an exchange rate. Cotizacion -1 means "look the rate up"
+    // for the currency at Fecha (empty: the server's date and time).
+    Importe ImporteMoneda(Importe importe, bool& lHayError, const QString& Moneda, Importe& Cotizacion,
+                          long& IdCotizacion, QString& Fecha);
+
+    static Importe ImporteConIva(Importe importe, double Alic);
+    static Importe ImporteSinAlicIva(Importe importe, double Alic);
+    // Shows the amount (configured decimals) in the last panel of StatB (and
+    // the M3, BL and KG totals in the panels with those keys) and in the
+    // "text" property of LblBlack (a label). Either may be nullptr.
+    void MuestraImporte(const QString& importe, PanelesEstado* StatB, QObject* LblBlack) const;
+    static Importe ImportePorcentajeDto(Importe importe, double PorcDto);
+    static Importe ImporteMenosPorcDto(Importe importe, double PorcDto);
+
+    // --- settings read at creation (read-only) ---------------------------------
+    int ClasePrecioOferta() const { return clasePrecioOferta_; }
+    bool UsaMultiplesDescuentosCompras() const { return usaMultiplesDescuentosCompras_; }
+    bool Clase2ConIVA() const { return clase2ConIVA_; }
+    bool MaestroArticuloConIVA() const { return maestroArticuloConIVA_; }
+    bool CompraSoloLoDeLista() const { return compraSoloLoDeLista_; }
+    bool PreciosFinales() const { return preciosFinales_; }
+    bool CompraImporteListaBruto() const { return compraImporteListaBruto_; }
+
+private:
+    void LeeAlicuotasIVA();
+
+    int clasePrecioOferta_ = 0;
+    bool usaMultiplesDescuentosCompras_ = false;
+    bool clase2ConIVA_ = false;
+    bool maestroArticuloConIVA_ = false;
+    bool compraSoloLoDeLista_ = false;
+    bool preciosFinales_ = false;
+    bool compraImporteListaBruto_ = false;
+};
+
+}  // namespace vouchers

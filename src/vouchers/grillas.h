@@ -1,0 +1,63 @@
+// The voucher line grids as models: cells as text, read and written by the
+// column numbers of columnas.h, shown by a VistaGrilla (QTableView) when a
+// window wants them, read directly by logic (totals, generation, copy).
+//
+//   vouchers::GrillaArticulos art;               // 2 rows, 97 columns
+//   cmn.InicializaGrids(nullptr, &art, nullptr, nullptr, nullptr, nullptr, ancho, "FC");
+//   art.SetTextMatrix(1, ColArt::Codigo, "BAR001");
+//   for (int f = 1; f < art.Rows(); ++f)
+//       if (art.EsLinea(f)) total += art.ImporteEn(f, ColArt::Total);
+//
+// Row 0 is the header row (FixedRows 1); no column is fixed. Amounts stand
+// in cells as text in the station's regional form and read back as amounts
+// (an empty or non-numeric cell reads as 0).
+#pragma once
+
+#include "platform/lib/importe.h"
+#include "platform/ui/grilla.h"
+
+namespace vouchers {
+
+class GrillaLineas : public platform::ui::Grilla {
+public:
+    GrillaLineas(int filas, int columnas, QObject* parent = nullptr);
+
+    // The row is a line in use: its column 0, trimmed, is not empty.
+    bool EsLinea(int fila) const;
+    // The lines in use among rows 1 to Rows()-1.
+    int CantidadLineas() const;
+    // A cell read as an amount / a number (empty gives 0).
+    platform::lib::Importe ImporteEn(int fila, int columna) const;
+    double NumeroEn(int fila, int columna) const;
+    // A cell written as an amount in plain regional form ("1234,5").
+    void SetImporte(int fila, int columna, platform::lib::Importe importe);
+};
+
+class GrillaArticulos : public GrillaLineas {
+public:
+    explicit GrillaArticulos(QObject* parent = nullptr);
+};
+
+class GrillaServicios : public GrillaLineas {
+public:
+    explicit GrillaServicios(QObject* parent = nullptr);
+};
+
+class GrillaOtrosConceptos : public GrillaLineas {
+public:
+    explicit GrillaOtrosConceptos(QObject* parent = nullptr);
+};
+
+class GrillaItems : public GrillaLineas {
+public:
+    explicit GrillaItems(QObject* parent = nullptr);
+};
+
+// Texts of amounts and numbers as the line cells hold them.
+// An amount in plain regional form: no thousands separators, no trailing
+// zeros ("121", "24,2", "-0,0001").
+QString TextoImporte(platform::lib::Importe importe);
+// A number in plain regional form, unrounded (15 significant digits).
+QString TextoNumero(double numero);
+
+}  // namespace vouchers

@@ -1,0 +1,296 @@
+// The unit price of an article line: clsTotales::ImporteLista.
+#include "vouchers/clstotales.h"
+
+#include <cstdio>
+#undef EOF
+#include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+#include "vouchers/pasos.h"
+#include "vouchers/valores.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace vouchers {
+
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+using platform::ui::Grilla;
+
+namespace {
+
+const QString kErrorCarga = QStringLiteral("Error de Carga!!!");
+const QString kNoExiste = QStringLiteral("El Artículo informado no existe!!!");
+
+QString Texto(const adodb::Recordset& rs, const QString& campo)
+{
+    return FuncionesGenerales::ValorTexto(rs.Value(campo));
+}
+Importe ImporteCampo(const adodb::Recordset& rs, const QString& campo) { return ImporteDeValor(rs.Value(campo)); }
+double NumeroCampo(const adodb::Recordset& rs, const QString& campo) { return NumeroDeValor(rs.Value(campo)); }
+bool Verdad(const adodb::Recordset& rs, const QString& campo)
+{
+    const QVariant v = rs.Value(campo);
+    return !v.isNull() && ModGlobal::TextoAVerdad(v.toString());
+}
+bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
+
+// The article's row of the master, by its stored code.
+void AbreMaestro(adodb::Recordset& rs, const QString& codigo)
+{
+    DB_Dll& db = gDB();
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = ")
+                          + db.SQLValue(FuncionesGenerales::FormateaClave(codigo.trimmed(), 25), QStringLiteral("'")),
+                      rs);
+}
+
+// The exchange factor of a stored price in currency `moneda` on the date:
+// a local-currency price (code 1 or none) is not converted.
+Importe Factor(const QString& moneda, QString& fecha)
+{
+    QString m = moneda.trimmed();
+    if (m.isEmpty() || ModGlobal::NumeroInicial(m) == 1)
+        return Importe(1);
+    return ModGlobal::ObtieneCotizacion(m, fecha);
+}
+
+// Whether a date falls within an offer period, day by day: the first and
+// the last day count whole.
+bool EnPeriodo(const QDateTime& momento, const QVariant& desde, const QVariant& hasta)
+{
+    if (desde.isNull() || !momento.isValid())
+        return false;
+    const QDateTime d = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(desde));
+    if (!d.isValid() || momento.date() < d.date())
+        return false;
+    if (hasta.isNull())
+        return true;
+    const QDateTime h = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(hasta));
+    return h.isValid() && momento.date() <= h.date();
+}
+
+}  // namespace
+
+Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QString& CodArticulo, bool& TieneIVA,
+                                 Importe& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                                 double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
+                                 Importe& Precio_Lista, bool esproveedores, Grilla* MsFlexGrid, bool SinMensajeError,
+                                 double CantidadOferta)
+{
+    using platform::ui::MsgBox;
+    using platform::ui::vbCritical;
+    using platform::ui::vbOKOnly;
+    using platform::ui::vbQuestion;
+
+    if (FechaCPte.isEmpty())
+        FechaCPte = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (CodArticulo.trimmed().isEmpty())
+        return Importe();
+
+    Importe precio;
+    bool hayPack = false;
+    double pack = 0;
+    CodArtPro.clear();
+    bool exento = false;
+    const double tasa = TasaIVA;
+
+    if (ClasePR < 0 || ClasePR > 8) {
+        MsgBox(QStringLiteral("La Clase de Precio informada no es válida!!! (Debe ser de 1 a 8) y 0 para el costo"),
+               vbCritical, kErrorCarga);
+        return Importe();
+    }
+
+    const bool deMaestro = IdLista.isEmpty();
+    const bool listaVacia = IdLista.trimmed().isEmpty();
+    const bool multiMoneda = startup::ctx().gUsaMultilesMonedas;
+    const bool monedaCpteExtranjera = ModGlobal::NumeroInicial(MonedaCpte) > 1;
+    Pasos pasos(QStringLiteral("ImporteLista"), Pasos::Dialogo::Biblioteca);
+
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    if (deMaestro) {
+        AbreMaestro(rs, CodArticulo);
+        if (HayFila(rs) && clasePrecioOferta_ != 0
+            && ImporteCampo(rs, QStringLiteral("PRECIO%1").arg(clasePrecioOferta_)) > Importe())
+            ClasePR = clasePrecioOferta_;
+    } else {
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = ")
+                              + db.SQLValue(FuncionesGenerales::FormateaClave(CodArticulo.trimmed(), 25), QStringLiteral("'"))
+                              + QStringLiteral(" AND IDLISTA = ")
+                              + db.SQLValue(FuncionesGenerales::FormateaClave(IdLista.trimmed(), 4), QStringLiteral("'"))
+                              + QStringLiteral(" AND TIPOLISTA = ") + db.SQLValue(TipoLista, QStringLiteral("'")),
+                          rs);
+        if (HayFila(rs)) {
+            CodArtPro = Texto(rs, QStringLiteral("IDARTICULOPROVEEDOR"));
+            // A dated offer prices the offer class; without an offer class
+            // configured there is no offer price to take.
+            const QDateTime momento = FuncionesGenerales::LeeFecha(FechaCPte);
+            if (clasePrecioOferta_ != 0
+                && EnPeriodo(momento, rs.Value(QStringLiteral("fhofertadesde")), rs.Value(QStringLiteral("fhofertahasta"))))
+                ClasePR = clasePrecioOferta_;
+            if (CantidadOferta > 1) {
+                const long long cantidad = ModGlobal::RedondeoPar(CantidadOferta);
+                const std::pair<const char*, int> packs[] = {{"cantidadof2", 9}, {"cantidadof3", 10}};
+                for (const auto& [campo, clase] : packs) {
+                    const Importe tam = ImporteCampo(rs, QString::fromLatin1(campo));
+                    const long long entero = ModGlobal::RedondeoPar(tam.ADouble());
+                    if (tam > Importe() && entero > 0 && cantidad % entero == 0) {
+                        pack = tam.ADouble();
+                        ClasePR = clase;
+                        hayPack = true;
+                    }
+                }
+            }
+        }
+    }
+
+    const QString columna = ClasePR == 0 ? QStringLiteral("COSTO") : QStringLiteral("PRECIO%1").arg(ClasePR);
+    adodb::Recordset maestro;             // the master's row when the list has none
+    const adodb::Recordset* fila = &rs;   // the row the supplier side reads
+
+    if (HayFila(rs)) {
+        const QString moneda = Texto(rs, deMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda"));
+        exento = Verdad(rs, QStringLiteral("Exento"));
+        precio = ImporteCampo(rs, columna);
+        if (!pasos.Corre([&] {
+                if (multiMoneda && !monedaCpteExtranjera)
+                    precio = precio * Factor(moneda, FechaCPte);
+                if (preciosFinales_)
+                    precio -= ImporteCampo(rs, QStringLiteral("Impuestos"));
+                if (!listaVacia) {
+                    if (Verdad(rs, QStringLiteral("coniva")) && ClasePR != 0) {
+                        if (!exento) {
+                            PrecioConIVA = precio;
+                            precio = ImporteSinAlicIva(precio, tasa);
+                            TieneIVA = true;
+                        } else {
+                            TieneIVA = false;
+                            PrecioConIVA = Importe();
+                        }
+                    }
+                } else {
+                    const bool incluye = (ClasePR == 2 && clase2ConIVA_) || (maestroArticuloConIVA_ && !gDevolucionProveedor);
+                    if (incluye) {
+                        if (!exento && ClasePR > 0) {
+                            PrecioConIVA = precio;
+                            precio = ImporteSinAlicIva(precio, tasa);
+                            TieneIVA = true;
+                        } else if (exento) {
+                            TieneIVA = false;
+                            PrecioConIVA = Importe();
+                        }
+                    } else {
+                        TieneIVA = false;
+                        PrecioConIVA = Importe();
+                    }
+                }
+            }))
+            return precio;
+    } else {
+        if (listaVacia) {
+            MsgBox(kNoExiste, vbCritical, kErrorCarga);
+            return Importe();
+        }
+        if (esproveedores && compraSoloLoDeLista_) {
+            precio = Importe();
+            if (!SinMensajeError)
+                MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada"),
+                       vbQuestion + vbOKOnly, QStringLiteral("Aviso al operador"));
+        } else {
+            AbreMaestro(maestro, CodArticulo);
+            fila = &maestro;
+            if (!HayFila(maestro)) {
+                MsgBox(kNoExiste, vbCritical, kErrorCarga);
+            } else if (SinMensajeError) {
+                precio = Importe();
+            } else {
+                MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, se tomaran "
+                                      "los precios de la lista base"),
+                       vbQuestion, QStringLiteral("Aviso al operador"));
+                if (!pasos.Corre([&] {
+                        precio = FuncionesGenerales::TextoAImporte(
+                            ModGlobal::FmtMoneda(TextoImporte(ImporteCampo(maestro, columna)),
+                                                 ModGlobal::DecimalesConfigurados, false));
+                        const QString moneda = Texto(maestro, QStringLiteral("Moneda"));
+                        if (multiMoneda && ModGlobal::NumeroInicial(moneda) > 1 && !monedaCpteExtranjera)
+                            precio = precio * Factor(moneda, FechaCPte);
+                    }))
+                    return precio;
+            }
+        }
+    }
+
+    // The supplier's side: list discounts and surcharges.
+    if (esproveedores && !precio.EsCero()) {
+        Precio_Lista = precio;
+        if (compraImporteListaBruto_)
+            return precio;
+        const adodb::Recordset& r = *fila;
+        const bool hay = HayFila(r);
+        auto cascada = [&](std::initializer_list<const char*> campos) {
+            for (const char* c : campos)
+                precio = precio - ImportePorcentajeDto(precio, hay ? NumeroCampo(r, QString::fromLatin1(c)) : 0);
+        };
+        if (!pasos.Corre([&] {
+                if (MsFlexGrid) {
+                    const int f = MsFlexGrid->Row();
+                    for (int col : {ColArt::DtoLinea1, ColArt::DtoLinea2, ColArt::DtoLinea3})
+                        precio = precio
+                            - ImportePorcentajeDto(precio, FuncionesGenerales::TextoAImporte(MsFlexGrid->TextMatrix(f, col)).ADouble());
+                }
+                bool vigente = false;
+                if (hay) {
+                    const QString d = Texto(r, QStringLiteral("FhDtoDesde"));
+                    const QString h = Texto(r, QStringLiteral("FhDtoHasta"));
+                    const QDateTime desde = FuncionesGenerales::LeeFecha(d);
+                    const QDateTime hasta = FuncionesGenerales::LeeFecha(h);
+                    if (desde.isValid() && hasta.isValid())
+                        vigente = hasta >= desde && desde <= ModGlobal::FechaServidor()
+                            && hasta >= ModGlobal::FechaServidor();
+                    else
+                        vigente = d.trimmed().isEmpty() && h.trimmed().isEmpty();
+                }
+                if (vigente)
+                    cascada({"Dto4", "Dto5", "Dto6"});
+                if (!NoCalculaDescuentos)
+                    cascada({"Dto7", "Dto8", "Dto9"});
+                for (const char* c : {"Rec1", "Rec2", "Rec3"}) {
+                    const double p = hay ? NumeroCampo(r, QString::fromLatin1(c)) : 0;
+                    precio = Importe::DeDouble(precio.ADouble() * (p / 100.0 + 1.0));
+                }
+                if (MsFlexGrid) {
+                    const int f = MsFlexGrid->Row();
+                    const char* campos[] = {"Dto4", "Dto5", "Dto6", "Dto7", "Dto8", "Dto9", "Rec1", "Rec2", "Rec3"};
+                    for (int i = 0; i < 9; ++i)
+                        MsFlexGrid->SetTextMatrix(f, ColArt::ListaDto4 + i,
+                                                  TextoNumero(hay ? NumeroCampo(r, QString::fromLatin1(campos[i])) : 0));
+                }
+            }))
+            return precio;
+    }
+
+    if (!pasos.Corre([&] {
+            if (MPorcRecargo > 0) {
+                precio += ImportePorcentajeDto(precio, MPorcRecargo);
+                PrecioConIVA += ImportePorcentajeDto(PrecioConIVA, MPorcRecargo);
+            }
+            if (hayPack) {
+                precio = Importe::DeDouble(precio.ADouble() / pack);
+                PrecioConIVA = Importe::DeDouble(PrecioConIVA.ADouble() / pack);
+            }
+            if (esproveedores && PrecioConIVA.EsCero() && !exento)
+                PrecioConIVA = ImporteConIva(precio, tasa);
+        }))
+        return precio;
+    return precio;
+}
+
+}  // namespace vouchers

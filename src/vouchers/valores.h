@@ -1,0 +1,38 @@
+// Values read from recordset fields and configuration texts as the voucher
+// logic needs them.
+#pragma once
+
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+
+#include <QLocale>
+#include <QVariant>
+
+namespace vouchers {
+
+// A field as an amount: numbers as they come, texts in the plain form or the
+// station's; Null and anything else give 0.
+inline platform::lib::Importe ImporteDeValor(const QVariant& v)
+{
+    using platform::lib::Importe;
+    if (v.isNull())
+        return Importe();
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::Double || tipo == QMetaType::Float)
+        return Importe::DeDouble(v.toDouble());
+    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong)
+        return Importe::DeUnidades(v.toLongLong());
+    const QString t = v.toString();
+    if (auto i = Importe::Lee(t, QLocale::c()))
+        return *i;
+    return platform::lib::FuncionesGenerales::TextoAImporte(t);
+}
+
+// A configuration flag: its text equals "SI", ignoring case (not trimmed).
+inline bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+// Texts compared ignoring case.
+inline bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+inline double NumeroDeValor(const QVariant& v) { return ImporteDeValor(v).ADouble(); }
+
+}  // namespace vouchers

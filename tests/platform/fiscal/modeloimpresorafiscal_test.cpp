@@ -1,0 +1,285 @@
+#include "platform/fiscal/modeloimpresorafiscal.h"
+
+#include "platform/lib/archivoini.h"
+#include "platform/lib/estacion.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace platform::fiscal;
+
+namespace {
+
+class ModeloFiscal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::lib::Estacion::EstableceCarpetaDatos(dir.path());
+        m.Fecha(QDateTime(QDate(2026, 3, 5), QTime(10, 30)));
+        m.AlEventoEstado([this](std::int32_t e) { eventos.push_back(e); });
+    }
+    void TearDown() override { platform::lib::Estacion::EstableceCarpetaDatos(QString()); }
+    QString Diario() const { return m.LineasDiario().join('\n'); }
+    bool Estado() { return m.ErrorComando() || m.ErrorImpresora() || m.FaltaPapel(); }
+
+    QTemporaryDir dir;
+    ModeloImpresoraFiscal m{dir.path() + "/diario.txt"};
+    std::vector<std::int32_t> eventos;
+};
+
+TEST_F(ModeloFiscal, TicketNumberedPrintedAndCounted)
+{
+    m.Comenzar();
+    m.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB, 122);
+    m.AbrirComprobanteFiscal('T');
+    m.ImprimirItem("AGUA MINERAL", 2, 150, 21, 0);
+    m.ImprimirItem("DESAYUNO", 1, 110.5, 10.5, 0);
+    m.Subtotal(false);
+    EXPECT_EQ(m.Respuesta(4), "410.50");
+    EXPECT_EQ(m.Respuesta(3), "2");
+    m.ImprimirPago("EFECTIVO", 500);
+    m.CerrarComprobanteFiscal();
+    EXPECT_FALSE(Estado());
+    EXPECT_EQ(m.Respuesta(3), "00000123");
+    EXPECT_FALSE(m.DocumentoAbierto());
+    m.ConsultarEstado();
+    EXPECT_EQ(m.Respuesta(3), "123");
+    EXPECT_EQ(m.Respuesta(0).split(QChar(28)).value(3), "123");
+    const QString d = Diario();
+    EXPECT_TRUE(d.contains("TIQUE  Nro 0002-00000123")) << d.toStdString();
+    EXPECT_TRUE(d.contains("AGUA MINERAL")) << d.toStdString();
+    EXPECT_TRUE(d.contains("05/03/2026 10:30")) << d.toStdString();
+    EXPECT_TRUE(d.contains(QRegularExpression("TOTAL +410.50"))) << d.toStdString();
+    EXPECT_TRUE(d.contains(QRegularExpression("SU VUELTO +89.50"))) << d.toStdString();
+}
+
+TEST_F(ModeloFiscal, VatGroupsOfTheLastDocument)
+{
+    m.Comenzar();
+    m.AbrirComprobanteFiscal('B');
+    m.ImprimirItem("A", 1, 121, 21, 0);
+    m.ImprimirItem("B", 1, 110.5, 10.5, 0);
+    m.CerrarComprobanteFiscal();
+    m.PrimerIva();
+    EXPECT_EQ(m.Respuesta(4), "10.50");
+    EXPECT_EQ(m.Respuesta(5), "10.50");
+    EXPECT_EQ(m.Respuesta(8), "100.00");
+    m.SiguienteIva();
+    EXPECT_EQ(m.Respuesta(4), "21.00");
+    EXPECT_EQ(m.Respuesta(5), "21.00");
+    m.SiguienteIva();
+    EXPECT_EQ(m.Respuesta(0).split(QChar(28)).size(), 3);
+    double v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
+    m.IvaDocumento('B', v1, v2, v3, v4, v5);
+    EXPECT_DOUBLE_EQ(v1, 10.5);
+    EXPECT_DOUBLE_EQ(v2, 10.5);
+}
+
+TEST_F(ModeloFiscal, EachCounterHasItsAnswerField)
+{
+    using C = ModeloImpresoraFiscal::Contador;
+    struct Caso {
+        const char* nombre;
+        std::function<void(ModeloImpresoraFiscal&)> abre, cierra;
+        std::function<void(ModeloImpresoraFiscal&)> consulta;
+        int campo;
+        C contador;
+    };
+    const std::vector<Caso> casos{
+        {"ticket-invoice A", [](auto& p) { p.AbrirComprobanteFiscal('A'); }, [](auto& p) { p.CerrarComprobanteFiscal(); },
+         [](auto& p) { p.ConsultarEstado(); }, 5, C::TicketA},
+        {"invoice B", [](auto& p) { p.AbrirComprobanteFiscal('1'); }, [](auto& p) { p.CerrarComprobanteFiscal(); },
+         [](auto& p) { p.ConsultarEstado(); }, 3, C::TicketB},
+        {"credit note A", [](auto& p) { p.AbrirNotaCredito('R'); },
+         [](auto& p) { p.CerrarComprobanteNoFiscalHomologado(); }, [](auto& p) { p.ConsultarNumeros(); }, 14,
+         C::NotaCreditoA},
+        {"credit note B by command", [](auto& p) { p.EnviarComando(QString(QChar(128)) + QChar(28) + "S" + QChar(28) + "T"); },
+         [](auto& p) { p.EnviarComando(QString(QChar(129))); }, [](auto& p) { p.ConsultarNumeros(); }, 13,
+         C::NotaCreditoB},
+        {"delivery note", [](auto& p) { p.AbrirComprobanteNoFiscalHomologado('r'); },
+         [](auto& p) { p.CerrarComprobanteNoFiscalHomologado(); }, [](auto& p) { p.ConsultarNumeros(); }, 20,
+         C::Remito},
+    };
+    m.Comenzar();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        m.UltimoNumero(c.contador, 41);
+        c.abre(m);
+        ASSERT_FALSE(Estado());
+        c.cierra(m);
+        ASSERT_FALSE(Estado());
+        c.consulta(m);
+        EXPECT_EQ(m.Respuesta(c.campo), "42");
+        EXPECT_EQ(m.UltimoNumero(c.contador), 42);
+    }
+}
+
+TEST_F(ModeloFiscal, CommandsOutOfOrderAreRefusedWithTheCommandFlag)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(ModeloImpresoraFiscal&)> antes, orden;
+    };
+    auto nada = [](ModeloImpresoraFiscal&) {};
+    auto ticket = [](ModeloImpresoraFiscal& p) { p.AbrirComprobanteFiscal('T'); };
+    auto noFiscal = [](ModeloImpresoraFiscal& p) { p.AbrirComprobanteNoFiscal(); };
+    const std::vector<Caso> casos{
+        {"item without a document", nada, [](auto& p) { p.ImprimirItem("X", 1, 1, 21, 0); }},
+        {"close without a document", nada, [](auto& p) { p.CerrarComprobanteFiscal(); }},
+        {"payment without a document", nada, [](auto& p) { p.ImprimirPago("EF", 1); }},
+        {"second document", ticket, [](auto& p) { p.AbrirComprobanteFiscal('T'); }},
+        {"Z with a document open", ticket, [](auto& p) { p.ReporteZ(); }},
+        {"X with a document open", noFiscal, [](auto& p) { p.ReporteX(); }},
+        {"non-fiscal text in a ticket", ticket, [](auto& p) { p.ImprimirTextoNoFiscal("X"); }},
+        {"item in a non-fiscal document", noFiscal, [](auto& p) { p.ImprimirItem("X", 1, 1, 21, 0); }},
+        {"fiscal close of a non-fiscal document", noFiscal, [](auto& p) { p.CerrarComprobanteFiscal(); }},
+        {"unknown document code", nada, [](auto& p) { p.AbrirComprobanteFiscal('Q'); }},
+        {"unknown raw command", nada, [](auto& p) { p.EnviarComando("Z"); }},
+    };
+    m.Comenzar();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        m.CancelarComprobante();
+        c.antes(m);
+        ASSERT_FALSE(m.ErrorComando());
+        const long z = m.NumeroZ(), x = m.CantidadX();
+        c.orden(m);
+        EXPECT_TRUE(m.ErrorComando());
+        EXPECT_FALSE(m.ErrorImpresora());
+        EXPECT_EQ(m.NumeroZ(), z);
+        EXPECT_EQ(m.CantidadX(), x);
+    }
+    m.CancelarComprobante();
+    EXPECT_FALSE(m.DocumentoAbierto());
+    EXPECT_TRUE(Diario().contains("*** CANCELADO ***"));
+}
+
+TEST_F(ModeloFiscal, ReportsAndDrawer)
+{
+    m.Comenzar();
+    m.AbrirComprobanteFiscal('T');
+    m.ImprimirItem("CENA", 1, 1000, 21, 0);
+    m.CerrarComprobanteFiscal();
+    m.ReporteX();
+    m.ReporteX();
+    m.ReporteZ();
+    EXPECT_EQ(m.Respuesta(3), "1");
+    m.AbrirCajon();
+    EXPECT_EQ(m.CantidadX(), 2);
+    EXPECT_EQ(m.NumeroZ(), 1);
+    EXPECT_EQ(m.AperturasCajon(), 1);
+    const QString d = Diario();
+    EXPECT_TRUE(d.contains("INFORME DIARIO DE CIERRE Z  Nro 0001"));
+    EXPECT_TRUE(d.contains(QRegularExpression("VENTAS +1000.00")));
+    EXPECT_TRUE(d.contains("[CAJON ABIERTO]"));
+    // The Z report starts a new day.
+    m.ReporteX();
+    EXPECT_TRUE(m.LineasDiario().join('\n').section("INFORME X  Nro 0003", 1).contains(QRegularExpression("VENTAS +0.00")));
+}
+
+TEST_F(ModeloFiscal, NoConnectionOrSwitchedOffThrows)
+{
+    auto numero = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ErrorFiscal& e) {
+            return e.Numero();
+        }
+        return 0;
+    };
+    EXPECT_EQ(numero([&] { m.ReporteZ(); }), kErrorSinConexion);
+    EXPECT_EQ(numero([&] { m.Comenzar(); }), 0);
+    EXPECT_EQ(numero([&] { m.AbrirCajon(); }), 0);
+    m.Apagada(true);
+    EXPECT_EQ(numero([&] { m.AbrirCajon(); }), kErrorSinRespuesta);
+    EXPECT_EQ(numero([&] { (void)m.FechaHoraFiscal(); }), kErrorSinRespuesta);
+    m.Apagada(false);
+    m.Finalizar();
+    EXPECT_EQ(numero([&] { m.ConsultarEstado(); }), kErrorSinConexion);
+    EXPECT_EQ(m.AperturasCajon(), 1);
+}
+
+TEST_F(ModeloFiscal, FailuresOnDemand)
+{
+    m.Comenzar();
+    // Two failures of one operation, then it works again.
+    m.FallaOperacion(Operacion::ReporteZ, 2, kErrorNoSoportado);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(m.ReporteZ(), ErrorFiscal);
+    EXPECT_NO_THROW(m.ReporteZ());
+    EXPECT_EQ(m.NumeroZ(), 1);
+    // A refusal: the command-error flag, nothing printed.
+    m.RechazaOperacion(Operacion::AbrirComprobanteFiscal);
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_TRUE(m.ErrorComando());
+    EXPECT_FALSE(m.DocumentoAbierto());
+    // Printer error: refused with its flag and the status event.
+    m.ConErrorImpresora(true);
+    m.ReporteX();
+    EXPECT_TRUE(m.ErrorImpresora());
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_TRUE(eventos[0] & ModeloImpresoraFiscal::kBitErrorImpresora);
+    m.ConErrorImpresora(false);
+    EXPECT_EQ(m.CantidadX(), 0);
+}
+
+TEST_F(ModeloFiscal, PaperOut)
+{
+    m.Comenzar();
+    m.SinPapel(true);
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_TRUE(m.FaltaPapel());
+    EXPECT_FALSE(m.DocumentoAbierto());
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_TRUE(eventos[0] & ModeloImpresoraFiscal::kBitSinPapel);
+    std::int32_t e = eventos[0];
+    EXPECT_TRUE(m.DescripcionEstado(e).contains("Falta papel"));
+    // The drawer prints nothing: it still opens.
+    m.AbrirCajon();
+    EXPECT_EQ(m.AperturasCajon(), 1);
+    m.ConsultarEstado();
+    EXPECT_TRUE(m.FaltaPapel());
+    m.SinPapel(false);
+    m.ConsultarEstado();
+    EXPECT_FALSE(m.FaltaPapel());
+}
+
+TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)
+{
+    QTemporaryDir dir;
+    platform::lib::Estacion::EstableceCarpetaDatos(dir.path());
+    using platform::lib::ArchivoIni;
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM1", ValorModelo()));
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM3", "modelo: caja.txt"));
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM4", "SERIE:/dev/ttyS0"));
+    struct Caso {
+        int puerto;
+        bool responde;
+        const char* diario;
+    };
+    for (const Caso& c : {Caso{1, true, "fiscal-COM1.txt"}, Caso{3, true, "caja.txt"}, Caso{2, false, ""},
+                          Caso{4, false, ""}}) {
+        SCOPED_TRACE(c.puerto);
+        ModeloImpresoraFiscal m;
+        m.Puerto(c.puerto);
+        if (!c.responde) {
+            EXPECT_THROW(m.AutodetectarModelo(), ErrorFiscal);
+            EXPECT_THROW(m.Comenzar(), ErrorFiscal);
+            EXPECT_FALSE(m.Conectada());
+            continue;
+        }
+        m.AutodetectarModelo();
+        EXPECT_EQ(m.Modelo(), 2);
+        m.Comenzar();
+        m.AbrirComprobanteNoFiscal();
+        m.ImprimirTextoNoFiscal("HABITACION 101");
+        m.CerrarComprobanteNoFiscal();
+        EXPECT_EQ(m.Diario(), dir.path() + "/" + c.diario);
+        EXPECT_TRUE(m.LineasDiario().contains("HABITACION 101"));
+    }
+    platform::lib::Estacion::EstableceCarpetaDatos(QString());
+}
+
+}  // namespace

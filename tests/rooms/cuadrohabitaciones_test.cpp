@@ -1,0 +1,437 @@
+// The room board on the demo hotel, without a window: loading, the state
+// shown, counts, opening and occupying rooms, the menu, state changes.
+#include "rooms_fixture.h"
+
+#include "platform/ui/grilla.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/frmcambiarestadohotel.h"
+#include "rooms/modhotel.h"
+
+#include <QRadioButton>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+using namespace platform::ui;
+using rooms::CuadroHabitaciones;
+using roomstest::HotelFixture;
+
+TEST(CuadroReglas, EstadoMostradoYSuImagen)
+{
+    const struct {
+        const char* guardado;
+        bool activa;
+        const char* codigo;
+        int imagen;
+        const char* caption;
+    } casos[] = {
+        {"L", false, "L", 11, "Libre"},
+        {"L", true, "R", 16, "Reservado"},
+        {"", false, "L", 8, "Libre"},       // blank: free, with its own picture
+        {"", true, "R", 16, "Reservado"},
+        {"OC", false, "L", 11, "Libre"},
+        {"R", false, "L", 11, "Libre"},
+        {"RP", false, "L", 11, "Libre"},
+        {"OC", true, "OC", 19, "OC"},
+        {"RP", true, "RP", 16, "Reserva Provisoria"},
+        {"OPLI", false, "OPLI", 13, "Ocupado por Liberar"},
+        {"OPLM", true, "OPLM", 14, "Ocupada (Pendiente de limpieza)"},
+        {"SD", false, "SD", 18, "Sale en el Dia"},
+        {"SD", true, "R", 16, "Reservado"},
+        {"LPL", false, "LPL", 15, "Libre Pendiente de Limpieza"},
+        {"EL", false, "EL", 10, "En Limpieza"},
+        {"MR", false, "MR", 12, "Mantenimiento / Reparación"},
+        {"B", false, "B", 9, "Bloqueada"},
+        {"oc", true, "OC", 19, "OC"},       // lower case as its code
+        {"CA", false, "L", 8, "Libre"},     // no state of the board
+    };
+    for (const auto& c : casos) {
+        const auto p = CuadroHabitaciones::PresentacionEstado(CuadroHabitaciones::EstadoEfectivo(c.guardado, c.activa));
+        EXPECT_EQ(p.Codigo, c.codigo) << c.guardado << " " << c.activa;
+        EXPECT_EQ(p.Imagen, c.imagen) << c.guardado << " " << c.activa;
+        EXPECT_EQ(p.Caption, QString::fromUtf8(c.caption)) << c.guardado << " " << c.activa;
+    }
+}
+
+TEST(CuadroReglas, HabitacionYEstadoDelTexto)
+{
+    EXPECT_EQ(CuadroHabitaciones::HabitacionDeTexto("5 - OC | 105"), "5");
+    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("5 - OC | 105"), "OC");
+    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("7 - LPL"), "LPL");
+    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("7"), "");
+}
+
+class Cuadro : public HotelFixture {
+protected:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        cuadro.FechaOperativa = roomstest::kFecha;
+        cuadro.AbreCuenta = [this](const QString& h) {
+            abiertas << h;
+            return true;
+        };
+    }
+    const rooms::ItemCuadro& Item(const QString& habitacion)
+    {
+        static rooms::ItemCuadro nada;
+        const int i = cuadro.Indice("M" + habitacion);
+        return i < 0 ? nada : cuadro.Items[i];
+    }
+    QStringList Textos() const
+    {
+        QStringList t;
+        for (const auto& it : cuadro.Items)
+            t << it.Texto;
+        return t;
+    }
+    CuadroHabitaciones cuadro;
+    QStringList abiertas;
+};
+
+TEST_P(Cuadro, CargaLasTreintaHabitacionesEnSusEstados)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click()) << Mensajes().toStdString();
+    EXPECT_TRUE(cuadro.CuentaHabilitada);
+    EXPECT_FALSE(cuadro.mHayError);
+    ASSERT_EQ(cuadro.Items.size(), 30);
+    EXPECT_EQ(Item("5").Texto, "5 - OC | 105");       // stay in progress
+    EXPECT_EQ(Item("5").Imagen, 19);
+    EXPECT_EQ(Item("5").Color, 0x0000FF);             // the colour the demo configures for OC
+    EXPECT_EQ(Item("8").Texto, "8 - L | 108");        // its reservation starts next week
+    EXPECT_EQ(Item("3").Texto, "3 - LPL | 103");
+    EXPECT_EQ(Item("12").Texto, "12 - MR | 112");
+    EXPECT_EQ(Item("1").ToolTip, " Libre");
+    EXPECT_EQ(Item("1").Clave, "M1");
+    // The icon view in text order: 10 before 2.
+    EXPECT_LT(cuadro.Indice("M10"), cuadro.Indice("M2"));
+    EXPECT_EQ(cuadro.mSectorActual, "DEFAULT");
+    EXPECT_TRUE(cuadro.LblTotal.startsWith("Total en Hotel:"));
+    EXPECT_EQ(cuadro.LblTotal.size(), QString("Total en Hotel:").size() + 15);
+    EXPECT_TRUE(cuadro.LblTotal.trimmed().endsWith("30,00") || cuadro.LblTotal.trimmed().endsWith("30.00"))
+        << cuadro.LblTotal.toStdString();
+
+    // Counts by room type: type, free, occupied, reserved, blocked.
+    const Grilla& g = cuadro.GrillaTipos();
+    ASSERT_EQ(g.Rows(), 5);
+    const QStringList esperadas[] = {{"Simple", "8", "0", "0", "0"},
+                                     {"Doble", "15", "1", "0", "2"},
+                                     {"Suite", "4", "0", "0", "0"}};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(g.TextMatrix(r, c), esperadas[r - 1][c - 1]) << r << "," << c;
+    EXPECT_EQ(g.TextMatrix(4, 1), "");
+}
+
+TEST_P(Cuadro, ConteoSigueElEstadoGuardadoYLaReserva)
+{
+    // A free room with an active reservation shows "R" and counts nowhere;
+    // a provisional one counts as reserved; a blocked one as blocked.
+    Reserva("1", "2026-12-13 10:01:00", "2026-12-14 10:00:00");
+    PoneEstado("2", "RP");
+    Reserva("2", "2026-12-13 10:01:00", "2026-12-14 10:00:00", "PR");
+    PoneEstado("4", "B");
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    EXPECT_EQ(Item("1").Texto, "1 - R | 101");
+    EXPECT_EQ(Item("1").Imagen, 16);
+    EXPECT_EQ(Item("2").Texto, "2 - RP | 102");
+    EXPECT_EQ(Item("4").Texto, "4 - B | 104");
+    const Grilla& g = cuadro.GrillaTipos();
+    EXPECT_EQ(g.TextMatrix(1, 2), "5");  // libres
+    EXPECT_EQ(g.TextMatrix(1, 4), "1");  // reservadas
+    EXPECT_EQ(g.TextMatrix(1, 5), "1");  // bloqueadas
+}
+
+TEST_P(Cuadro, VistaDetalleEnOrdenNumerico)
+{
+    // Codes that read as numbers but are not whole numbers do not break the
+    // order: they come first, with the other codes that are not numbers.
+    Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo) VALUES ('1.5', NULL, 'L', '   1')");
+    Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo) VALUES ('$', 'Suite $', '', '')");
+    cuadro.VistaDetalle = true;
+    ASSERT_TRUE(cuadro.CmdSearch_Click()) << Mensajes().toStdString();
+    ASSERT_EQ(cuadro.Items.size(), 32);
+    EXPECT_EQ(cuadro.Items[0].Texto, "$ - L | Suite $");
+    EXPECT_EQ(cuadro.Items[1].Texto, "1.5 - L");
+    for (int i = 2; i < 32; ++i)
+        EXPECT_TRUE(cuadro.Items[i].Texto.startsWith(QString::number(i - 1) + " - ")) << cuadro.Items[i].Texto.toStdString();
+
+    const QStringList cinco = Item("5").SubItems;
+    ASSERT_EQ(cinco.size(), 7);
+    EXPECT_EQ(cinco[0], "Ocupado");
+    EXPECT_EQ(cinco[1], "Doble");
+    EXPECT_TRUE(cinco[2].startsWith("20/11/2026")) << cinco[2].toStdString();
+    EXPECT_TRUE(cinco[3].startsWith("12/12/2026")) << cinco[3].toStdString();
+    EXPECT_TRUE(cinco[4].startsWith("16/12/2026")) << cinco[4].toStdString();
+    EXPECT_EQ(cinco[5], "Llega en auto, pide cochera");
+    EXPECT_EQ(cinco[6], "NO");
+    EXPECT_EQ(Item("1").SubItems, QStringList({"Libre", "Simple", "", "", "", "", ""}));
+    EXPECT_EQ(Item("$").SubItems.value(1), "");
+
+    Ejecuta("UPDATE H_MV_HABITACION SET COBRADO = 1 WHERE IDRESERVA = 1");
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    EXPECT_EQ(Item("5").SubItems.value(6), "SI");
+}
+
+TEST_P(Cuadro, SectorConNombreMuestraSusHabitaciones)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    QString sector = "Primer piso";
+    cuadro.CargarComandas(sector);
+    ASSERT_EQ(cuadro.Items.size(), 15);
+    for (const auto& it : cuadro.Items)
+        EXPECT_GE(it.Habitacion.toInt(), 16) << it.Texto.toStdString();
+
+    // The sector coded "1" is where every board command ends.
+    Cfg("TRUF_SECTORES", "", "|1|Planta baja|1|15|2|Primer piso|16|30|");
+    cuadro.mSectorActual.clear();
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    ASSERT_EQ(cuadro.Items.size(), 15);
+    for (const auto& it : cuadro.Items)
+        EXPECT_LE(it.Habitacion.toInt(), 15) << it.Texto.toStdString();
+    // The detail view lists every room whatever the sector.
+    cuadro.VistaDetalle = true;
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    EXPECT_EQ(cuadro.Items.size(), 30);
+}
+
+TEST_P(Cuadro, FechaRechazadaVaciaElCuadro)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    Cfg("CIERREVENTAS", "13/12/2026");
+    op.Responde(vbOK, "debe ser mayor al cierre de ventas: 13/12/2026");
+    EXPECT_FALSE(cuadro.CmdSearch_Click());
+    EXPECT_TRUE(cuadro.mHayError);
+    EXPECT_FALSE(cuadro.CuentaHabilitada);
+    EXPECT_TRUE(cuadro.Items.isEmpty());
+    EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al Usuario");
+
+    // The next day passes; the flag stays for the caller to clear.
+    cuadro.FechaOperativa = "14/12/2026";
+    cuadro.mRecargarCuadro = true;
+    EXPECT_TRUE(cuadro.CmdSearch_Click());
+    EXPECT_TRUE(cuadro.mHayError);
+    EXPECT_FALSE(cuadro.mRecargarCuadro);
+    EXPECT_EQ(cuadro.Items.size(), 30);
+
+    // A closed date names who closed it.
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-15 00:00:00', 1, 'PEDRO', "
+            "'2026-12-15 22:00:00')");
+    cuadro.FechaOperativa = "15/12/2026";
+    op.Responde(vbOK, "Usuario: PEDRO");
+    EXPECT_FALSE(cuadro.CmdSearch_Click());
+    EXPECT_TRUE(cuadro.Items.isEmpty());
+}
+
+TEST_P(Cuadro, DobleClicOcupaUnaHabitacionLibre)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
+    EXPECT_EQ(abiertas, QStringList{"1"});
+    EXPECT_EQ(Estado("1"), "OC");
+    QString id;
+    EXPECT_TRUE(modHotel::ReservaActivaHabitacion("1", roomstest::kFecha, id));
+    EXPECT_TRUE(modHotel::ReservaActivaHabitacion("1", "14/12/2026"));  // until the next morning
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    EXPECT_EQ(Item("1").Texto, "1 - OC | 101");
+
+    // An occupied room with its reservation opens its account at once.
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+    EXPECT_EQ(abiertas, QStringList({"1", "5"}));
+    EXPECT_EQ(Cuenta("H_RESERVAS"), 4);
+}
+
+TEST_P(Cuadro, DobleClicNoHaceNadaEnHabitacionesNoDisponibles)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    for (const char* h : {"3", "12", "17", "20"})
+        cuadro.LvwDB_DblClick(cuadro.Indice(QString("M") + h));
+    cuadro.LvwDB_DblClick(-1);
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_EQ(Cuenta("H_RESERVAS"), 3);
+}
+
+TEST_P(Cuadro, DobleClicEnReservaProvisoriaPreguntaAntesDeOcupar)
+{
+    Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '2026-12-13 10:01:00' WHERE IdReserva = 3");
+    PoneEstado("22", "RP");
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    op.Responde(vbNo, "¿Desea ocupar la habitacion?");
+    cuadro.LvwDB_DblClick(cuadro.Indice("M22"));
+    EXPECT_EQ(Estado("22"), "RP");
+    EXPECT_TRUE(abiertas.isEmpty());
+
+    op.Responde(vbYes, "¿Desea ocupar la habitacion?");
+    cuadro.LvwDB_DblClick(cuadro.Indice("M22"));
+    EXPECT_EQ(Estado("22"), "OC");
+    EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = 3"), "RP");
+    EXPECT_EQ(abiertas, QStringList{"22"});
+}
+
+TEST_P(Cuadro, OcupacionQueNoCubreLaFechaSeInforma)
+{
+    // A reservation window that saves a stay outside the operating date.
+    struct FueraDeFecha : rooms::VentanaReservas {
+        bool Ocupar(const QString&, const QString&) override { return true; }
+        void ModificarPasajeros(const QString&) override {}
+    } ventana;
+    cuadro.Reservas = &ventana;
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    op.Responde(vbOK, "No se pudo grabar la reserva");
+    cuadro.LvwDB_DblClick(cuadro.Indice("M2"));
+    EXPECT_TRUE(abiertas.isEmpty());
+}
+
+TEST_P(Cuadro, MenuSegunElEstado)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    const auto ocupada = cuadro.PreparaMenu(cuadro.Indice("M5"));
+    EXPECT_TRUE(ocupada.Abrir && ocupada.CambiarEstado && ocupada.Pasajeros && ocupada.ImprimirReserva);
+    const auto libre = cuadro.PreparaMenu(cuadro.Indice("M1"));
+    EXPECT_TRUE(libre.Abrir && libre.CambiarEstado && libre.Cancelar);
+    EXPECT_FALSE(libre.Pasajeros || libre.ImprimirReserva);
+
+    QStringList impresas;
+    cuadro.ImprimirReserva = [&](const QString& id) { impresas << id; };
+    cuadro.EjecutaMenu(cuadro.Indice("M5"), "imprimirreserva");
+    cuadro.EjecutaMenu(cuadro.Indice("M1"), "ImprimirReserva");  // no reservation: nothing
+    EXPECT_EQ(impresas, QStringList{"1"});
+
+    // Without the reservation window the guests cannot be edited: it says so.
+    op.Responde(vbOK, "no está disponible");
+    cuadro.EjecutaMenu(cuadro.Indice("M5"), "ModificarPasajeros");
+    cuadro.EjecutaMenu(cuadro.Indice("M1"), "");
+    cuadro.EjecutaMenu(cuadro.Indice("M2"), "AbrirHabitacion");
+    EXPECT_EQ(abiertas, QStringList{"2"});
+}
+
+TEST_P(Cuadro, CambioDeEstadoConSuHistorial)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    QList<bool> habilitadas;
+    op.Ventana([&](QObject* w) {
+        auto* f = static_cast<rooms::frmCambiarEstadoHotel*>(w);
+        for (auto* o : f->optEstado)
+            habilitadas << o->isEnabled();
+        f->optEstado[6]->setChecked(true);  // En Limpieza
+        f->cmdCambiar_Click();
+        return 1;
+    }, "frmCambiarEstadoHotel");
+    op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 3, de Libre Pendiente de Limpieza a En Limpieza?");
+    op.Responde(vbOK, "Estado cambiado correctamente!");
+    cuadro.EjecutaMenu(cuadro.Indice("M3"), "CambiarEstado");
+    EXPECT_EQ(habilitadas, QList<bool>({true, false, true, true, false, true, true, true, false}));
+    EXPECT_EQ(Estado("3"), "EL");
+    EXPECT_EQ(Item("3").Texto, "3 - EL | 103");  // the board was reloaded
+
+    // The history, newest first, then one empty row.
+    Ejecuta("INSERT INTO H_HISTORIAL_ESTADOS (IDHABITACION, FECHAHS, IDESTADO) VALUES ('   3', '2026-12-01 08:00:00', 'OC')");
+    cuadro.LvwDB_ItemClick(cuadro.Indice("M3"));
+    const Grilla& g = cuadro.GrillaHistorial();
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 2), "En Limpieza");
+    EXPECT_EQ(g.TextMatrix(2, 1), "01/12/2026 08:00");
+    EXPECT_EQ(g.TextMatrix(2, 2), "Ocupado");
+    EXPECT_EQ(g.TextMatrix(3, 1), "");
+
+    // The demo's room 5: its four entries, newest first.
+    cuadro.LvwDB_ItemClick(cuadro.Indice("M5"));
+    ASSERT_EQ(g.Rows(), 6);
+    EXPECT_EQ(g.TextMatrix(1, 1), "12/12/2026 14:30");
+    EXPECT_EQ(g.TextMatrix(1, 2), "Ocupado");
+    EXPECT_EQ(g.TextMatrix(4, 2), "Ocupado por Liberar");
+}
+
+TEST_P(Cuadro, CambioDeEstadoCanceladoODenegado)
+{
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    const long historial = Cuenta("H_HISTORIAL_ESTADOS");
+    // A room with its reservation active offers only the occupied states;
+    // the operator cancels.
+    QList<bool> habilitadas;
+    op.Ventana([&](QObject* w) {
+        auto* f = static_cast<rooms::frmCambiarEstadoHotel*>(w);
+        for (auto* o : f->optEstado)
+            habilitadas << o->isEnabled();
+        f->cmdCancelar_Click();
+        return 0;
+    });
+    cuadro.CambiarEstado(cuadro.Indice("M5"));
+    EXPECT_EQ(habilitadas, QList<bool>({false, true, false, false, true, false, false, false, true}));
+    // Answering No changes nothing either.
+    op.Ventana([](QObject* w) {
+        auto* f = static_cast<rooms::frmCambiarEstadoHotel*>(w);
+        f->optEstado[1]->setChecked(true);
+        f->cmdCambiar_Click();
+        return 1;
+    });
+    op.Responde(vbNo, "de Ocupado a Ocupado por Liberar?");
+    cuadro.CambiarEstado(cuadro.Indice("M5"));
+    EXPECT_EQ(Estado("5"), "OC");
+    EXPECT_EQ(Cuenta("H_HISTORIAL_ESTADOS"), historial);
+}
+
+TEST_P(Cuadro, MesasAbiertasDeUnaFecha)
+{
+    Ejecuta("INSERT INTO V_MV_COMANDA (FhOperativa, Estado, Cobrado, Total, MESA) VALUES ('2026-12-10 00:00:00', 'H', 0, 100, '     5')");
+    Ejecuta("INSERT INTO V_MV_COMANDA (FhOperativa, Estado, Cobrado, Total, MESA) VALUES ('2026-12-11 00:00:00', 'H', 1, 100, '     6')");
+    QString que = "x";
+    EXPECT_TRUE(cuadro.MesasAbiertas2("10/12/2026", que));
+    EXPECT_EQ(que, "10/12/2026");
+    EXPECT_FALSE(cuadro.MesasAbiertas2("11/12/2026", que));
+    EXPECT_EQ(que, "");
+    EXPECT_FALSE(cuadro.MesasAbiertas2("", que));
+    QString a = "1", b = "2";
+    EXPECT_EQ(CuadroHabitaciones::EstadoMesa(a, b), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Cuadro, ::testing::ValuesIn(testsupport::Engines()));
+
+// Two stations occupy the same free room at the same moment, each on its own
+// connection: one of them gets it, the other is told the room is taken.
+class OcupacionSimultanea : public HotelFixture {};
+
+TEST_P(OcupacionSimultanea, UnaSolaEstacionOcupaLaHabitacion)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two connections occupying at once: PostgreSQL";
+    const QStringList habitaciones = {"1", "2", "4", "6", "7"};
+    const int kVueltas = habitaciones.size();
+    std::barrier sincronia(2);
+    std::atomic<int> ocupadas{0}, rechazadas{0}, fallas{0};
+    auto estacion = [&] {
+        DB_Dll db;
+        db.gUsuario = "ANA";
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            ++fallas;
+            sincronia.arrive_and_drop();
+            return;
+        }
+        for (const QString& h : habitaciones) {
+            sincronia.arrive_and_wait();
+            QString motivo;
+            if (rooms::OcupacionDirecta::OcupaHabitacion(db, h, roomstest::kFecha, motivo))
+                ++ocupadas;
+            else if (motivo.contains("ya tiene una reserva activa"))
+                ++rechazadas;
+            else
+                ++fallas;
+        }
+    };
+    std::thread a(estacion);
+    std::thread b(estacion);
+    a.join();
+    b.join();
+    EXPECT_EQ(fallas.load(), 0);
+    EXPECT_EQ(ocupadas.load(), kVueltas);
+    EXPECT_EQ(rechazadas.load(), kVueltas);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdHabitacion IN ('   1','   2','   4','   6','   7')").toInt(),
+              kVueltas);
+    EXPECT_EQ(Cuenta("H_RESERVAS"), 3 + kVueltas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, OcupacionSimultanea, ::testing::ValuesIn(testsupport::Engines()));

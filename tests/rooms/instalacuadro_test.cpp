@@ -1,0 +1,80 @@
+// The board plugged into the control window: loading from the window's date
+// box, the account tab it turns on, and a double click that ends on the
+// account tab.
+#include "controlwindow/control_fixture.h"
+
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+using controltest::ControlFixture;
+using controlwindow::FrmCrtolHotel;
+
+class CuadroEnVentana : public ControlFixture {
+protected:
+    FrmCrtolHotel& AbreConCuadro(bool conCuenta)
+    {
+        return Abre([&](FrmCrtolHotel& w) {
+            // The board replaces the recording hook of the fixture.
+            rooms::InstalaCuadro(w);
+            if (conCuenta)
+                w.Ganchos().CampoValida = [this](QLineEdit* caja) {
+                    llamadas << "CampoValida " + caja->text();
+                    return true;
+                };
+        });
+    }
+    rooms::VistaCuadroHabitaciones* Vista(FrmCrtolHotel& w)
+    {
+        return qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
+    }
+};
+
+TEST_P(CuadroEnVentana, CargaConLaFechaDeLaVentana)
+{
+    auto& w = AbreConCuadro(true);
+    auto* vista = Vista(w);
+    ASSERT_NE(vista, nullptr);
+    EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    w.Ganchos().CmdSearch_Click();
+    EXPECT_EQ(vista->LvwDBIconos->count(), 30);
+    EXPECT_TRUE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(w.txtfields().Texto("Fecha_Desde"), "13/12/2026");
+    EXPECT_EQ(w.txtfields().Texto("Fecha_Hasta"), "13/12/2026");
+    EXPECT_FALSE(w.Estado().mRecargarCuadro);
+
+    // A free room: occupied, its number in "Mesa", validated, account tab.
+    ASSERT_TRUE(vista->Selecciona("M4"));
+    vista->LvwDB_DblClick();
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "4");
+    EXPECT_TRUE(llamadas.contains("CampoValida 4")) << llamadas.join(", ").toStdString();
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+
+    // A refused date leaves the account tab off.
+    Cfg("CIERREVENTAS", "13/12/2026");
+    op.Responde(platform::ui::vbOK, "cierre de ventas");
+    w.Ganchos().CmdSearch_Click();
+    EXPECT_TRUE(w.Estado().mHayError);
+    EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(vista->LvwDBIconos->count(), 0);
+}
+
+TEST_P(CuadroEnVentana, SinCuentaElCuadroMuestraLaOcupacion)
+{
+    auto& w = AbreConCuadro(false);
+    auto* vista = Vista(w);
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    w.Ganchos().CmdSearch_Click();
+    ASSERT_TRUE(vista->Selecciona("M4"));
+    vista->LvwDB_DblClick();
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    ASSERT_TRUE(vista->Selecciona("M4"));
+    EXPECT_EQ(vista->LvwDBIconos->currentItem()->text(), "4 - OC | 104");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CuadroEnVentana, ::testing::ValuesIn(testsupport::Engines()));
