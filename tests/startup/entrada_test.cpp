@@ -134,6 +134,8 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
 // the variable does not outlive the start.
 TEST_P(Entrada, ClaveDesdeElEntorno)
 {
+    if (GetParam() == "sqlite")
+        UsuarioDelSistema(usuario, "secreta", "   1");
     qputenv(ModGlobal::VariableClave(), "secreta");
     ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
     EXPECT_EQ(gDB().gUserPassWord, "secreta");
