@@ -14,8 +14,9 @@ INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   2', 'Ca
 -- Users: an administrator and a front-desk operator, both on the front-desk register.
 -- Rights: the operator may give discounts and surcharges but may neither change a
 -- list price nor enter a negative quantity.
-INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('admin', 'Administrador', '   1', '   1', 1, 1, 1, 1, 1, 1);
-INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('operador', 'Recepcionista', '   1', '   1', 0, 0, 0, 0, 1, 1);
+-- Both log in with the password "demo", stored enciphered as the suite stores passwords.
+INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, SISTEMA, ESGRUPO, Password, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('admin', 'Administrador', 'CN000PR', 0, '1F72B50E', '   1', '   1', 1, 1, 1, 1, 1, 1);
+INSERT INTO TA_USUARIOS (NOMBRE, Descripcion, SISTEMA, ESGRUPO, Password, IdCaja, Unegocio, ADMINISTRADOR, ADMINCENTRAL, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos) VALUES ('operador', 'Recepcionista', 'CN000PR', 0, '1F72B50E', '   1', '   1', 0, 0, 0, 0, 1, 1);
 
 -- Waiters of the bar and the restaurant.
 INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Recepcion');

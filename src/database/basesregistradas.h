@@ -36,3 +36,11 @@ public:
 // The connection dialog step: shows frmAcceso through the operator with the
 // values of `datos` and reads them back (Aceptar clear when cancelled).
 void CorreFrmAcceso(DatosAcceso& datos);
+
+namespace database {
+// The engine a server name selects, as DatosAcceso::Plataforma numbers it:
+// 2 "SQLITE", 3 "pg:HOST[:PORT]" (or "postgres:", "postgresql://"), 1 a name
+// holding "#" (Oracle), 0 any other name (SQL Server).
+int PlataformaDeServidor(const QString& servidor);
+bool EsServidorPostgres(const QString& servidor);
+}  // namespace database

@@ -4,6 +4,7 @@
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
 #include "platform/lib/estacion.h"
+#include "platform/lib/finprograma.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 
@@ -33,6 +34,9 @@ adodb::Status Estado(long numero, const QString& descripcion)
 std::unique_ptr<DB_Dll>& Principal()
 {
     static std::unique_ptr<DB_Dll> p;
+    // Released with the run's other resources, before the application object.
+    static const bool registrado = (platform::lib::AlTerminar(LiberaDB), true);
+    Q_UNUSED(registrado);
     return p;
 }
 
@@ -59,6 +63,34 @@ QString TextoCampo(const adodb::Recordset& rs, const QString& campo)
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return v.toString();
+}
+
+// What the operator checks after a failed open. SQL Server's provider says
+// little, so its hints list the usual suspects; the other engines tell the
+// cause, which is said in plain words.
+QString CausaConexion(const adodb::Error& e, const QString& servidor, const QString& base, const QString& usuario)
+{
+    const bool archivo = e.Source == QLatin1String("SQLite");
+    const bool postgres = e.Source == QLatin1String("PostgreSQL");
+    if (archivo && e.NativeError == adodb::nativeNotADatabase)
+        return QStringLiteral("El archivo ") + base + QStringLiteral(" no es una base de datos.");
+    if (archivo && e.Description.contains(QLatin1String("does not exist")))
+        return QStringLiteral("No existe el archivo de base de datos ") + base + u'.';
+    if (archivo)
+        return QStringLiteral("No se puede abrir el archivo de base de datos ") + base + u'.';
+    if (postgres && e.NativeError == adodb::nativeServerNotFound)
+        return QStringLiteral("El servidor ") + servidor
+            + QStringLiteral(" no responde: verifique que este en marcha y que su nombre y puerto sean correctos.");
+    if (postgres && e.NativeError == adodb::nativeLoginFailed)
+        return QStringLiteral("El servidor ") + servidor + QStringLiteral(" rechazo el ingreso del usuario ") + usuario
+            + QStringLiteral(": verifique el usuario y la contraseña.");
+    if (postgres)
+        return QStringLiteral("No existe la base de datos ") + base + QStringLiteral(" en el servidor ") + servidor + u'.';
+    return QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf
+        + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                         "instancia, por ejemplo : ")
+        + servidor + QStringLiteral("\\QUORBEL") + kCrLf + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ")
+        + usuario + QStringLiteral(" existe");
 }
 
 }  // namespace
@@ -92,7 +124,7 @@ void LiberaDB()
 DB_Dll::DB_Dll()
 {
     DialogoAcceso = [](DatosAcceso& datos) { CorreFrmAcceso(datos); };
-    FinPrograma = [] { std::exit(0); };
+    FinPrograma = [] { platform::lib::TerminaPrograma(0); };
 }
 
 DB_Dll::~DB_Dll() = default;
@@ -132,12 +164,17 @@ bool DB_Dll::CorreDialogo()
     gServidor = d.Servidor;
     gUsuario = d.UserId;
     gUserPassWord = d.UserPassword;
-    if (d.Plataforma > 0) {
+    if (d.Plataforma == 1) {
         gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
         if (!gServidor.contains(u'#'))
             gServidor.prepend(u'#');
     } else {
         gProveedor = QStringLiteral("SQLOLEDB");
+        // The engine chosen in the dialog becomes the server name that selects it.
+        if (d.Plataforma == 2)
+            gServidor = QStringLiteral("SQLITE");
+        else if (d.Plataforma == 3 && !database::EsServidorPostgres(gServidor))
+            gServidor = QStringLiteral("pg:") + gServidor.trimmed();
     }
     return true;
 }
@@ -180,12 +217,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                 + QString::number(static_cast<qint32>(e.Number)) + cr + QStringLiteral("Descripcion: ") + e.Description
                 + cr + QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + cr + kCrLf
                 + QStringLiteral("Nombre de Proceso: ") + NombreProceso() + cr + kCrLf + kCrLf
-                + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf
-                + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
-                                 "instancia, por ejemplo : ")
-                + gDB().gServidor + QStringLiteral("\\QUORBEL") + kCrLf
-                + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gDB().gUsuario
-                + QStringLiteral(" existe") + kCrLf + kCrLf + kCrLf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+                + CausaConexion(e, gDB().gServidor, gDBName, gDB().gUsuario) + kCrLf + kCrLf + kCrLf
+                + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
             const int r = ui::MsgBox(msg, ui::vbYesNo + ui::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
             if (r == ui::vbYes) {
                 gCnn.errors().Clear();
@@ -476,6 +509,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
         return 0;
     const int r = ui::MsgBox(mensaje, Botones, titulo);
     AgregaLineaLog(ruta, LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, r));
+    if (r == ui::vbAbort)
+        Anulado = true;
     return r;
 }
 
@@ -484,7 +519,10 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
 
 int DB_Dll::PreguntaErrorConsulta(const adodb::Status& st)
 {
-    return ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
+    const int r = ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
+    if (r == ui::vbAbort)
+        Anulado = true;
+    return r;
 }
 
 QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
@@ -501,8 +539,8 @@ QString DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
             sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") + Literal(ValorBuscado) + u' ';
         break;
     case 7:
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + ValorBuscado.trimmed()
-            + QStringLiteral("# ");
+        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ")
+            + platform::lib::FuncionesGenerales::FechaSQL(ValorBuscado.trimmed()) + u' ';
         break;
     case 3: case 4: case 5:
         sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + TextoClaveNumerica(ValorBuscado);

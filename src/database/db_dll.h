@@ -10,9 +10,9 @@
 // back rewritten (administration prefix removed, restricted views applied);
 // overloads taking a const text are there for callers that do not need it.
 //
-// Failures follow the original's channels: a statement's errors stay in
-// gCnn.errors() for the caller to read; questions go to the operator seam.
-// The few operations that raise an error to their caller throw ErrorDB.
+// Failures: a statement's errors stay in gCnn.errors() for the caller to
+// read; questions go to the operator seam. The few operations that raise an
+// error to their caller throw ErrorDB.
 #pragma once
 
 #include "platform/sql/adodb.h"
@@ -36,7 +36,7 @@ public:
 // Values the connection dialog step shows and reads back.
 struct DatosAcceso {
     QString DbName, Servidor, UserId, UserPassword;
-    int Plataforma = 0;        // 0 SQL Server, 1 Oracle
+    int Plataforma = 0;        // 0 SQL Server, 1 Oracle, 2 SQLite file, 3 PostgreSQL
     bool Aceptar = false;
 };
 
@@ -108,7 +108,7 @@ public:
     void QGridConsulta(const QVariant& Sentencia, const QVariant& CampoDevuelto1, const QVariant& gCnnString,
                        const QVariant& CampoDevuelto2, const QVariant& CampoDevuelto3);
 
-    QString stSTF(QString& rsName, int rnPart);          // throws ErrorDB (5) as specified
+    QString stSTF(QString& rsName, int rnPart);          // throws ErrorDB (5) on a bad name
     QString AddBrackets(const QString& rObjName) const;
     QString StripConnect(const QString& rsTblName) const; // throws ErrorDB (5)
     QString StripBrackets(const QString& rsObjName) const; // throws ErrorDB (5)
@@ -164,8 +164,12 @@ public:
     // The connection dialog step of OpenServerADODB. By default it runs the
     // dialog frmAcceso through the operator seam; a caller may replace it.
     std::function<void(DatosAcceso&)> DialogoAcceso;
+    // Set when the operator answered Abort to an error shown by this object:
+    // the work that asked must end. Whoever starts such work clears it.
+    bool Anulado = false;
     // The program's end after the operator chose to close on a lost
-    // connection (default: std::exit without the normal shutdown).
+    // connection (default: an immediate end that first releases the run's
+    // resources, without the normal shutdown).
     std::function<void()> FinPrograma;
 
     // The error log's line (without its line end): date mm-dd-yyyy, time,

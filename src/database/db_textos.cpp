@@ -13,7 +13,7 @@ using namespace database;
 
 namespace {
 
-constexpr long kArgumentoInvalido = 5;  // VB's "Invalid procedure call or argument"
+constexpr long kArgumentoInvalido = 5;  // "Invalid procedure call or argument"
 
 ErrorDB ArgumentoInvalido()
 {

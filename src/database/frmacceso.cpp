@@ -6,6 +6,7 @@
 #include "platform/ui/operador.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -23,6 +24,30 @@
 
 namespace ui = platform::ui;
 using platform::lib::FuncionesGenerales;
+
+namespace database {
+
+bool EsServidorPostgres(const QString& servidor)
+{
+    const QString s = servidor.trimmed();
+    for (const char* prefijo : {"pg:", "postgres:", "postgresql://"})
+        if (s.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int PlataformaDeServidor(const QString& servidor)
+{
+    const QString s = servidor.trimmed();
+    if (s.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0
+        || s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        return 2;
+    if (EsServidorPostgres(s))
+        return 3;
+    return s.contains(u'#') ? 1 : 0;
+}
+
+}  // namespace database
 
 namespace {
 
@@ -57,7 +82,11 @@ FrmAcceso::FrmAcceso(QWidget* padre)
     TxtServidor = caja("TxtServidor", QString(), QStringLiteral("ingrese el nombre del servidor e instancia"));
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
-    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE")});
+    // The engines this program speaks; the choice becomes the server name
+    // that selects the engine.
+    CboPlataformaDB->addItem(QStringLiteral("SQL Server"), 0);
+    CboPlataformaDB->addItem(QStringLiteral("SQLite (archivo)"), 2);
+    CboPlataformaDB->addItem(QStringLiteral("PostgreSQL"), 3);
     TxtPuerto = caja("TxtPuerto", QStringLiteral("1433"), QStringLiteral("Ingrese el Puerto "));
 
     auto* rejilla = new QGridLayout(framAcceso);
@@ -205,6 +234,14 @@ void FrmAcceso::AsignarDatosBase()
 
 void FrmAcceso::bcAceptar_Click()
 {
+    // Every engine needs a user: an empty box (or its prompt) is refused.
+    const QString usuario = TxtUserId->text().trimmed();
+    if (usuario.isEmpty() || usuario == Prompt(TxtUserId)) {
+        ui::MsgBox(QStringLiteral("Debe ingresar el nombre de usuario"), ui::vbExclamation,
+                   QStringLiteral("Control de Acceso"));
+        TxtUserId->setFocus();
+        return;
+    }
     const QString nombre = TxtDbName->text().toUpper().trimmed() + QStringLiteral(" / ")
         + ServidorSinPuerto(TxtServidor->text());
     buscada_.Servidor.clear();
@@ -280,8 +317,9 @@ void FrmAcceso::CmdRegistrar_Click()
         db.OpenServerADODB(false, adodb::adUseClient, QString(), true, true);
         registrar = db.gOpenFlag;
         if (!registrar) {
-            ui::MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
-                           + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+            // The connection's own message has told the cause.
+            ui::MsgBox(QStringLiteral("NO SE PUDO CONECTAR CON LA BASE DE DATOS ") + TxtDbName->text()
+                           + QStringLiteral(": LA CONEXION NO SE REGISTRO"),
                        ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
             return;
         }
@@ -326,7 +364,8 @@ void CorreFrmAcceso(DatosAcceso& datos)
         w->TxtServidor->setText(datos.Servidor);
         w->TxtUserId->setText(datos.UserId);
         w->TxtUserPassword->setText(datos.UserPassword);
-        w->CboPlataformaDB->setCurrentIndex(0);
+        w->CboPlataformaDB->setCurrentIndex(
+            std::max(0, w->CboPlataformaDB->findData(database::PlataformaDeServidor(datos.Servidor))));
         return w;
     };
     f.alCerrar = [&datos](QObject* ventana, int) {
@@ -338,7 +377,7 @@ void CorreFrmAcceso(DatosAcceso& datos)
         datos.Servidor = w->TxtServidor->text();
         datos.UserId = w->TxtUserId->text();
         datos.UserPassword = w->TxtUserPassword->text();
-        datos.Plataforma = w->CboPlataformaDB->currentIndex();
+        datos.Plataforma = w->CboPlataformaDB->currentData().toInt();
     };
     datos.Aceptar = false;
     ui::operador().Ventana(f);

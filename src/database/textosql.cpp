@@ -52,7 +52,7 @@ double Val(const QString& texto)
             numero += c;
             punto = true;
         } else if (c == u' ' || c == u'\t') {
-            continue;  // VB's Val skips blanks inside the number
+            continue;  // blanks inside the number are skipped
         } else {
             break;
         }

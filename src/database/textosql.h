@@ -1,5 +1,5 @@
 // Small text services of the database object: case-insensitive search and
-// replacement, VB's Val, word count, trimming of blanks only.
+// replacement, the leading number of a text, word count, trimming of blanks only.
 #pragma once
 
 #include <QString>

@@ -25,7 +25,7 @@ struct Composicion {
 // The row limit of the built queries: "TopConsArt" read as a number, 1000
 // when it is 0 or states no number.
 int LimiteFilas();
-// Reads the leading number of a text as VB's Val does (0 without one).
+// Reads the leading number of a text (0 without one).
 double ValTexto(const QString& texto);
 
 // Normalises `where` and sets `CampoBusqueda` as the caller's variables

@@ -24,7 +24,7 @@ public:
 
     // Write only: replaces the text (a new text is reported).
     void Importe(const QString& valor);
-    // Paints the on-screen key of a keyboard key code (VB's: 8 Backspace,
+    // Paints the on-screen key of a keyboard key code (the suite's: 8 Backspace,
     // 48-57 digits, 96-105 keypad digits) pressed or at rest.
     void ColorTeclaPresionada(int KeyCode, bool presionada);
 

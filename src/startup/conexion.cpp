@@ -14,6 +14,7 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
+#include "startup/frmlogin.h"
 #include "startup/servicios.h"
 
 #include <QFileInfo>
@@ -30,6 +31,39 @@ const QString kTexto = QStringLiteral("'");
 
 // The number at the start of a text, rounded half to even.
 long Numero(const QString& texto) { return static_cast<long>(RedondeoPar(NumeroInicial(texto))); }
+
+// A start that cannot go on: one message that names the cause, and the
+// connection closed again.
+bool ArranqueFallido(DB_Dll& db, const QString& causa)
+{
+    platform::ui::MsgBox(causa, platform::ui::vbCritical + platform::ui::vbOKOnly,
+                         QStringLiteral("ATENCION... AVISO AL OPERADOR"));
+    if (db.gCnn.State() == adodb::adStateOpen)
+        db.gCnn.Close();
+    db.gOpenFlag = false;
+    return false;
+}
+
+// Whether the open connection can be used by this program: it holds the
+// suite's tables, and, where the database itself authenticates nobody (a
+// database file), the user and password are those of a user of the system.
+// Shows the one message of a refusal.
+bool ConexionAdmitida(DB_Dll& db)
+{
+    for (const char* tabla : {"TA_CONFIGURACION", "TA_USUARIOS"}) {
+        if (!db.ExisteTablaDB(QLatin1String(tabla)))
+            return ArranqueFallido(db, QStringLiteral("La base de datos %1 no es una base de datos del sistema: "
+                                                      "no tiene la tabla %2.")
+                                           .arg(db.gDBName, QLatin1String(tabla)));
+    }
+    if (db.gCnn.engine() != adodb::Engine::SQLite)
+        return true;
+    if (db.gUsuario.trimmed().isEmpty())
+        return ArranqueFallido(db, QStringLiteral("No se indicó el usuario: no se puede ingresar al sistema."));
+    if (!LoginUsuarios(db).ClaveCorrecta(db.gUsuario, db.gUserPassWord))
+        return ArranqueFallido(db, QStringLiteral("Usuario o contraseña incorrectos: no se puede ingresar al sistema."));
+    return true;
+}
 
 bool EsSi(const QString& valor) { return valor.compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -62,7 +96,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
                                                            QStringLiteral("1"));
     c.gFlatToolbars = static_cast<int>(Numero(flat));
 
-    if (!db.gOpenFlag) {
+    db.Anulado = false;
+    const bool abre = !db.gOpenFlag;
+    if (abre) {
         const LineaComandoSuite l = LineaComandoSuite::Lee(linea);
         c.gParametroAdicional = l.ParametroAdicional;
         c.gUsuarioLogeado = l.UsuarioLogeado;
@@ -97,6 +133,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
         db.OpenServerADODB(pide, lCursor, ConnString, true, true);
         if (!db.gOpenFlag)
             return false;
+        // Nothing is read for the user or written before the login stands.
+        if (!ConexionAdmitida(db))
+            return false;
 
         AbreBaseEstadisticas();
         c.gUsuarioLogeado = db.gUsuario;
@@ -116,9 +155,17 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
                 GrabaMascarasPorDefecto();
             CargaConfiguracionGeneral(CarpetaPrograma());
         }
-        RegistraIngresoControlAcceso(QString());
+        if (!db.Anulado)
+            RegistraIngresoControlAcceso(QString());
     } catch (const std::exception&) {
         // The remaining settings of the run are skipped; the connection stands.
+    }
+    // An error the operator aborted ends the start that opened the
+    // connection: the run would go on without the settings it could not read.
+    if (abre && db.Anulado) {
+        db.gCnn.Close();
+        db.gOpenFlag = false;
+        return false;
     }
     return true;
 }
@@ -128,6 +175,8 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
 void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
 {
     auto& c = ctx();
+    // After an error the operator aborted, nothing more is read.
+    const auto Cfg = [](const QString& clave) { return gDB().Anulado ? QString() : ModGlobal::Cfg(clave); };
     std::srand(static_cast<unsigned>(QTime(0, 0).secsTo(QTime::currentTime())));
     c.gTablaConfiguracion = QStringLiteral("ta_configuracion");
 
@@ -145,7 +194,7 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gUsaStockUdKg = EsSi(Cfg(QStringLiteral("USA_STK_STOCK_UDKG")));
 
     DB_Dll& db = gDB();
-    if (db.gOpenFlag) {
+    if (db.gOpenFlag && !db.Anulado) {
         adodb::Recordset rs;
         db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ")
                               + db.SQLValue(c.gUsuarioLogeado, kTexto),

@@ -44,6 +44,9 @@ bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay,
         return true;
     }
     if (rs.State() != adodb::adStateOpen) {
+        // The operator aborted the reading's own error: nothing more to say.
+        if (db.Anulado)
+            return false;
         const int r = GTratamientoErrores(
             CodigoError(adodb::adErrObjectClosed,
                         QStringLiteral("No se pudo leer la configuración ") + clave,

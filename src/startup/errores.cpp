@@ -44,6 +44,9 @@ int GTratamientoErrores(const CodigoError& CodErr, int Botones, const QString& R
         return 0;
     const int respuesta = platform::ui::MsgBox(mensaje, Botones, titulo);
     DB_Dll::AgregaLineaLog(ruta, DB_Dll::LineaLogErrores(QDateTime::currentDateTime(), parteRutina, mensaje, respuesta));
+    // The work that asked must end (see DB_Dll::Anulado).
+    if (respuesta == platform::ui::vbAbort)
+        gDB().Anulado = true;
     return respuesta;
 }
 

@@ -8,6 +8,7 @@
 #include "startup/modglobal.h"
 #include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
+#include "platform/lib/finprograma.h"
 #include "platform/ui/operador.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@ namespace {
 std::unique_ptr<DB_Dll>& Instancia()
 {
     static std::unique_ptr<DB_Dll> db;
+    // Released with the run's other resources, before the application object.
+    static const bool registrado = (platform::lib::AlTerminar([] { Instancia().reset(); }), true);
+    Q_UNUSED(registrado);
     return db;
 }
 

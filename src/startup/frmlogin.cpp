@@ -36,18 +36,15 @@ QStringList LoginUsuarios::Usuarios() const
     return nombres;
 }
 
-bool LoginUsuarios::Acepta(const QString& usuario, const QString& clave, bool noPideContra, QString& nombre) const
+bool LoginUsuarios::Busca(const QString& usuario, const QString& clave, bool noPideContra, bool soloUsuarios,
+                          QString& nombre, QString& caja) const
 {
-    if (usuario.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("No ha seleccionado un Usuario"), ui::vbCritical, QStringLiteral("Contraseñas"));
-        return false;
-    }
     adodb::Recordset rs;
-    db_.AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = %1 AND SISTEMA = 'CN000PR'")
-                           .arg(db_.SQLValue(usuario.trimmed(), QStringLiteral("'"))),
+    db_.AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = %1 AND SISTEMA = 'CN000PR'%2")
+                           .arg(db_.SQLValue(usuario.trimmed(), QStringLiteral("'")),
+                                soloUsuarios ? QStringLiteral(" AND ESGRUPO = 0") : QString()),
                        rs, nullptr, adodb::adOpenForwardOnly, adodb::adLockReadOnly, adodb::adOptionUnspecified, true);
     bool ok = false;
-    QString caja;
     if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
         nombre = rs.Text(QStringLiteral("Nombre")).trimmed();
         caja = rs.Text(QStringLiteral("IdCaja")).trimmed();
@@ -56,7 +53,25 @@ bool LoginUsuarios::Acepta(const QString& usuario, const QString& clave, bool no
                    == clave;
     }
     db_.CierraRecordset(rs);
-    if (!ok) {
+    return ok;
+}
+
+bool LoginUsuarios::ClaveCorrecta(const QString& usuario, const QString& clave) const
+{
+    if (usuario.trimmed().isEmpty())
+        return false;
+    QString nombre, caja;
+    return Busca(usuario, clave, false, true, nombre, caja);
+}
+
+bool LoginUsuarios::Acepta(const QString& usuario, const QString& clave, bool noPideContra, QString& nombre) const
+{
+    if (usuario.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No ha seleccionado un Usuario"), ui::vbCritical, QStringLiteral("Contraseñas"));
+        return false;
+    }
+    QString caja;
+    if (!Busca(usuario, clave, noPideContra, false, nombre, caja)) {
         ui::MsgBox(QStringLiteral("Clave Incorrecta"), ui::vbInformation, QStringLiteral("Atención"));
         return false;
     }

@@ -28,8 +28,18 @@ public:
     // returns true with `nombre` = the user's name; otherwise tells the
     // operator why and returns false.
     bool Acepta(const QString& usuario, const QString& clave, bool noPideContra, QString& nombre) const;
+    // The check of a login where the database authenticates nobody: whether
+    // `usuario` is a single user of this system (not a group) whose stored
+    // password is exactly `clave`. Shows nothing and changes nothing.
+    bool ClaveCorrecta(const QString& usuario, const QString& clave) const;
 
 private:
+    // Reads the user's row (groups only when soloUsuarios is false) and
+    // compares the password unless noPideContra; true on success, with the
+    // user's name and cash register.
+    bool Busca(const QString& usuario, const QString& clave, bool noPideContra, bool soloUsuarios,
+               QString& nombre, QString& caja) const;
+
     DB_Dll& db_;
 };
 

@@ -9,6 +9,7 @@
 #include "startup/modglobal.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -52,12 +53,6 @@ struct PrincipalHotel::Impl {
 PrincipalHotel::PrincipalHotel() : d(std::make_unique<Impl>())
 {
     CreaVentanaControl = [] { return new VentanaControlProvisoria; };
-    // Until the cash opening is built, the run works on today's date.
-    AperturaCaja = [] {
-        ctx().gFechaOperativa = ModGlobal::FechaServidor().date().toString(ModGlobal::FormatoFecha());
-        return true;
-    };
-    UltimaFecha = [] { return ModGlobal::FechaServidor().date().toString(ModGlobal::FormatoFecha()); };
 }
 
 PrincipalHotel::~PrincipalHotel()
@@ -79,7 +74,18 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     // 1. One running copy, unless this one is the self-restart of another;
     //    the restarted copy waits a while for the one that started it.
     d->instancia = std::make_unique<platform::lib::InstanciaUnica>(NombreInstancia);
-    if (!d->instancia->Toma(reinicio ? EsperaReinicioMs : 0) && !reinicio) {
+    const bool tomada = d->instancia->Toma(reinicio ? EsperaReinicioMs : 0);
+    if (!tomada && !d->instancia->OtraCopia()) {
+        // The lock file cannot be made: the station's files cannot be
+        // written either, so the run cannot go on.
+        MsgBox(QStringLiteral("No se puede escribir en la carpeta de datos ")
+                   + QDir::toNativeSeparators(platform::lib::Estacion::CarpetaDatos())
+                   + QStringLiteral(": verifique que exista y que el usuario pueda escribir en ella."),
+               vbCritical + vbOKOnly, QStringLiteral("ATENCION... AVISO AL OPERADOR"));
+        d->instancia.reset();
+        return Resultado::CarpetaSinEscritura;
+    }
+    if (!tomada && !reinicio) {
         MsgBox(QStringLiteral("YA SE ENCUENTRA ABIERTA UNA INSTANCIA DE ESTE PROCESO..."), vbCritical + vbOKOnly,
                QStringLiteral("ATENCION... AVISO AL OPERADOR"));
         d->instancia.reset();
@@ -114,12 +120,17 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     }
 
     // 5. Operating date: after a self-restart the cash desk's last date,
-    //    otherwise the cash opening.
+    //    otherwise the cash opening. An error the operator aborted on the
+    //    way ends the start.
+    if (db.Anulado)
+        return Resultado::SinConexion;
     if (reinicio) {
-        ctx().gFechaOperativa = UltimaFecha();
-    } else if (!AperturaCaja()) {
+        ctx().gFechaOperativa = UltimaFecha ? UltimaFecha() : QString();
+    } else if (!AperturaCaja || !AperturaCaja()) {
         return Resultado::AperturaCancelada;
     }
+    if (db.Anulado)
+        return Resultado::SinConexion;
 
     // 6. The control window, not modal.
     d->ventana = CreaVentanaControl();

@@ -23,6 +23,7 @@ public:
     enum class Resultado {
         VentanaControl,      // the control window is shown; the program runs
         InstanciaPrevia,     // another copy runs: refused with its message
+        CarpetaSinEscritura, // the data folder cannot be written: refused with its message
         SinConexion,         // no connection could be opened
         AperturaCancelada,   // the cash opening was left without accepting
     };
@@ -47,9 +48,11 @@ public:
     // default: a bare main window "Control de Habitaciones" (tests of the entry).
     std::function<QWidget*()> CreaVentanaControl;
     // The cash opening: returns true when the operator accepted (it sets
-    // ctx().gFechaOperativa). Default: accepted without a window.
+    // ctx().gFechaOperativa). The program sets it (cash::AbreCaja); without
+    // one the run does not start.
     std::function<bool()> AperturaCaja;
-    // The cash desk's last operating date, after a self-restart.
+    // The cash desk's last operating date, after a self-restart
+    // (cash::FechaOperativaReinicio).
     std::function<QString()> UltimaFecha;
 
 private:

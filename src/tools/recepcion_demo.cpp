@@ -46,13 +46,24 @@ int Fallo(const QString& que, const adodb::Status& st) {
     return 1;
 }
 
-// Applies the schema; a new database also gets the demo rows.
+// A demo made before its users had a password gets the demo's ("demo",
+// enciphered as the suite stores passwords), so that the demo login works;
+// a password already set stays.
+QString DemoSinClave() {
+    return QStringLiteral("UPDATE TA_USUARIOS SET SISTEMA = 'CN000PR', ESGRUPO = 0, Password = '1F72B50E' "
+                          "WHERE NOMBRE IN ('admin', 'operador') AND (Password IS NULL OR Password = '')");
+}
+
+// Applies the schema; a new database also gets the demo rows (an existing
+// one, the demo users' password when they have none).
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
         if (auto st = schema::CargarDemo(cn); !st) return Fallo(QStringLiteral("demo rows"), st);
     } else if (auto st = schema::Actualizar(cn); !st) {
         return Fallo(QStringLiteral("schema upgrade"), st);
+    } else if (auto st = cn.Execute(DemoSinClave()); !st) {
+        return Fallo(QStringLiteral("demo users"), st);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // window loads on the run's own connection and its closing ends the run.
 #include "control_fixture.h"
 
+#include "startup/modglobal.h"
 #include "startup/principalhotel.h"
 
 #include <QTabWidget>
@@ -23,6 +24,12 @@ protected:
 
 TEST_P(EntradaControl, LaEntradaMuestraLaVentanaCargada)
 {
+    // A database file checks no login: the line's user is a user of the system.
+    const QStringList linea = startuptest::Argumentos(texto, "@UsuarioLogeado=admin;@Caja=1;");
+    if (GetParam() == "sqlite") {
+        const auto l = ModGlobal::LineaComandoSuite::Lee(linea.join(' '));
+        UsuarioDelSistema(l.Usuario, l.Password, "   1");
+    }
     LiberaDB();
     startup::ReiniciaContexto();
     entrada.NombreInstancia = "recepcion-prueba-control";
@@ -32,7 +39,7 @@ TEST_P(EntradaControl, LaEntradaMuestraLaVentanaCargada)
         return true;
     };
     entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(); };
-    ASSERT_EQ(entrada.Main(startuptest::Argumentos(texto, "@UsuarioLogeado=admin;@Caja=1;")),
+    ASSERT_EQ(entrada.Main(linea),
               PrincipalHotel::Resultado::VentanaControl);
     auto* w = qobject_cast<controlwindow::FrmCrtolHotel*>(entrada.VentanaControl());
     ASSERT_NE(w, nullptr);

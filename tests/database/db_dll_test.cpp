@@ -471,6 +471,20 @@ TEST_P(BaseDeDatos, DatosTabla)
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 
+// A date-typed lookup finds the row of that date from the suite's date text
+// or the ISO form; a text that is no date finds nothing and asks nothing.
+TEST_P(BaseDeDatos, DatosTablaPorFecha)
+{
+    DB_Dll& db = Abre();
+    Ejecuta("CREATE TABLE T_DIAS (FECHA datetime NOT NULL, NOMBRE varchar(20) NULL)");
+    Ejecuta("INSERT INTO T_DIAS (FECHA, NOMBRE) VALUES ('2026-03-05 00:00:00', 'JUEVES')");
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "05/03/2026", "NOMBRE", "FECHA", 7), QString("JUEVES"));
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "2026-03-05", "NOMBRE", "FECHA", 7), QString("JUEVES"));
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "06/03/2026", "NOMBRE", "FECHA", 7), QString());
+    EXPECT_EQ(db.DatosTabla("T_DIAS", "no es fecha", "NOMBRE", "FECHA", 7), QString());
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 TEST_P(BaseDeDatos, ExisteEnTabla)
 {
     DB_Dll& db = Abre();
@@ -494,6 +508,26 @@ TEST_P(BaseDeDatos, ExisteEnTabla)
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_FALSE(db.ExisteEnTablaST("T_CLIENTES", "1", "CODIGO", nullptr, 8));
     EXPECT_TRUE(db.ExisteEnTablaST("T_CLIENTES", "     1", "CODIGO", nullptr, 8));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+// A user who is not an administrator finds only what the restricted view
+// shows; an administrator finds every row.
+TEST_P(BaseDeDatos, ExisteEnTablaPasaPorLaVistaRestringida)
+{
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    DB_Dll& db = Abre();
+    Ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('PUBLICA', 'Caja')");
+    Ejecuta("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('SECRETA', 'Sueldos')");
+    Ejecuta("DROP VIEW SS_MA_CUENTAS");
+    Ejecuta("CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CODIGO <> 'SECRETA'");
+    db.gEsAdmin = false;
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "PUBLICA", "CODIGO", nullptr, 8));
+    EXPECT_FALSE(db.ExisteEnTabla("MA_CUENTAS", "SECRETA", "CODIGO", nullptr, 8));
+    EXPECT_FALSE(db.ExisteEnTabla("MA_CUENTAS", "", "", nullptr, 8, "DESCRIPCION = 'Sueldos'"));
+    db.gEsAdmin = true;
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "SECRETA", "CODIGO", nullptr, 8));
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 

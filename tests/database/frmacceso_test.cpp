@@ -37,7 +37,11 @@ TEST_P(Acceso, SinArchivoLaListaEstaVacia)
     EXPECT_EQ(f.TxtServidor->text(), QString("ingrese el nombre del servidor e instancia"));
     EXPECT_EQ(f.TxtUserPassword->text(), QString());
     EXPECT_EQ(f.TxtPuerto->text(), QString("1433"));
-    EXPECT_EQ(f.CboPlataformaDB->count(), 2);
+    // The engines this program speaks.
+    ASSERT_EQ(f.CboPlataformaDB->count(), 3);
+    EXPECT_EQ(f.CboPlataformaDB->itemText(0), QString("SQL Server"));
+    EXPECT_EQ(f.CboPlataformaDB->itemText(1), QString("SQLite (archivo)"));
+    EXPECT_EQ(f.CboPlataformaDB->itemText(2), QString("PostgreSQL"));
     EXPECT_EQ(f.TxtUserPassword->echoMode(), QLineEdit::Password);
 }
 
@@ -76,6 +80,7 @@ TEST_P(Acceso, RegistrarUnaExistenteAvisa)
     EXPECT_EQ(op.Preguntas()[0].titulo, QString("Atencion"));
 
     // Accepting a registered one hides the dialog at once.
+    f.TxtUserId->setText("ana");
     QTest::mouseClick(f.bcAceptar, Qt::LeftButton);
     EXPECT_TRUE(f.Aceptar);
     EXPECT_EQ(op.Preguntas().size(), 1);
@@ -87,7 +92,7 @@ TEST_P(Acceso, AceptarUnaNuevaLaRegistraSinClaveEnClaro)
     FrmAcceso f;
     f.TxtServidor->setText(partes.servidor);
     f.TxtDbName->setText(partes.base);
-    f.TxtUserId->setText(partes.usuario);
+    f.TxtUserId->setText(partes.usuario.isEmpty() ? QString("ana") : partes.usuario);
     const QString clave = partes.clave.isEmpty() ? QString("secreto-no-usado") : partes.clave;
     f.TxtUserPassword->setText(clave);
     QTest::mouseClick(f.bcAceptar, Qt::LeftButton);
@@ -112,6 +117,7 @@ TEST_P(Acceso, BaseVaciaEntregaElMensaje)
     op.Ventana([](QObject* w) {
         auto* f = qobject_cast<FrmAcceso*>(w);
         f->TxtDbName->setText("");
+        f->TxtUserId->setText("ana");
         BasesRegistradas::RegistrarConexion("INGRESE EL NOMBRE DE LA BASE DE DATOS / SRV", "x", "x", "x", "SRV");
         f->bcAceptar_Click();
         return 1;
@@ -123,11 +129,61 @@ TEST_P(Acceso, BaseVaciaEntregaElMensaje)
     EXPECT_EQ(d.Plataforma, 0);
 }
 
+// Every engine needs a user: an empty user box, or its untouched prompt, is
+// refused and the dialog stays.
+TEST_P(Acceso, UsuarioVacioRechazado)
+{
+    for (const QString usuario : {QString(), QString("   "), QString("Ingrese el usuario")}) {
+        FrmAcceso f;
+        f.TxtServidor->setText("SQLITE");
+        f.TxtDbName->setText("hotel.db");
+        f.TxtUserId->setText(usuario);
+        op.Responde(ui::vbOK, "Debe ingresar el nombre de usuario");
+        QTest::mouseClick(f.bcAceptar, Qt::LeftButton);
+        EXPECT_FALSE(f.Aceptar) << usuario.toStdString();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(LeeArchivo(BasesRegistradas::Ruta()).isEmpty());
+}
+
+// The dialog opens on the engine of the server name, and the engine chosen
+// becomes the server name that selects it.
+TEST_P(Acceso, LaPlataformaEligeElMotor)
+{
+    struct Caso {
+        QString servidor;
+        int detectada;   // the engine the dialog opens on
+        int plataforma;  // the engine chosen
+        QString resultado;
+    };
+    const Caso casos[] = {
+        {"SRV01", 0, 0, "SRV01"},
+        {"SQLITE", 2, 2, "SQLITE"},
+        {"pg:127.0.0.1:5432", 3, 3, "pg:127.0.0.1:5432"},
+        {"servidor-pg", 0, 3, "pg:servidor-pg"},
+        {"otro", 0, 2, "SQLITE"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.servidor.toStdString());
+        EXPECT_EQ(database::PlataformaDeServidor(caso.servidor), caso.detectada);
+        DB_Dll db;
+        db.gServidor = caso.servidor;
+        db.DialogoAcceso = [&caso](DatosAcceso& d) {
+            d.Plataforma = caso.plataforma;
+            d.UserId = "ana";
+            d.Aceptar = true;
+        };
+        db.OpenServerADODB(true, adodb::adUseClient, QString(), false, false);
+        EXPECT_EQ(db.gServidor, caso.resultado);
+    }
+}
+
 TEST_P(Acceso, ElPasoDelDialogoDeOpenServerADODB)
 {
     DB_Dll& db = gDB();
     db.gServidor = partes.servidor;
-    db.gUsuario = partes.usuario;
+    db.gUsuario = partes.usuario.isEmpty() ? QString("ana") : partes.usuario;
     op.Ventana([&](QObject* w) {
         auto* f = qobject_cast<FrmAcceso*>(w);
         EXPECT_EQ(f->TxtServidor->text(), partes.servidor);

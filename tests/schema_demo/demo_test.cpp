@@ -2,6 +2,7 @@
 // rows the front desk reads on its main road are there.
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "support/testdb.h"
 
@@ -125,6 +126,14 @@ TEST_P(DemoHotel, ConfiguracionDelArranqueYDeLaCaja) {
 TEST_P(DemoHotel, UsuariosCajasYMediosDePago) {
     EXPECT_EQ(Valor("SELECT ADMINISTRADOR FROM TA_USUARIOS WHERE NOMBRE = 'admin'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT ADMINISTRADOR FROM TA_USUARIOS WHERE NOMBRE = 'operador'").toInt(), 0);
+    // Both log in as users of this system with the demo's password.
+    for (const char* nombre : {"admin", "operador"}) {
+        const auto u = Filas(QString("SELECT SISTEMA, ESGRUPO, Password FROM TA_USUARIOS WHERE NOMBRE = '%1'").arg(nombre));
+        ASSERT_EQ(u.size(), 1) << nombre;
+        EXPECT_EQ(S(u[0][0]), S("CN000PR")) << nombre;
+        EXPECT_EQ(u[0][1].toInt(), 0) << nombre;
+        EXPECT_EQ(S(platform::lib::FuncionesGenerales::Desencripta(u[0][2])), S("demo")) << nombre;
+    }
     EXPECT_EQ(Cantidad("SELECT COUNT(*) FROM V_TA_CAJAS"), 2);
     EXPECT_GE(Cantidad("SELECT COUNT(*) FROM V_TA_VENDEDORES"), 2);
     EXPECT_GE(Cantidad("SELECT COUNT(*) FROM V_TA_BANCOS"), 1);

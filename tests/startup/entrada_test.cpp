@@ -1,9 +1,12 @@
 #include "startup_fixture.h"
 
+#include "platform/lib/funcionesgenerales.h"
 #include "startup/modglobal.h"
 #include "startup/principalhotel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 using startup::PrincipalHotel;
@@ -17,11 +20,23 @@ protected:
     void SetUp() override
     {
         BaseConFixture::SetUp();
+        // A database file checks no login: the command line's user must be
+        // a user of the system with that password.
+        const auto l = ModGlobal::LineaComandoSuite::Lee(Argumentos(texto).join(' '));
+        usuario = l.Usuario;
+        if (GetParam() == "sqlite")
+            UsuarioDelSistema(usuario, l.Password, "   1");
         // The entry opens its own connection.
         LiberaDB();
         startup::ReiniciaContexto();
         entrada.NombreInstancia = "recepcion-prueba";
         entrada.EsperaReinicioMs = 0;
+        // The cash opening, accepted at once on today's date.
+        entrada.AperturaCaja = [] {
+            startup::ctx().gFechaOperativa = QDate::currentDate().toString("dd/MM/yyyy");
+            return true;
+        };
+        entrada.UltimaFecha = [] { return QDate::currentDate().toString("dd/MM/yyyy"); };
     }
     void TearDown() override
     {
@@ -30,6 +45,7 @@ protected:
         BaseConFixture::TearDown();
     }
     PrincipalHotel entrada;
+    QString usuario;
 };
 
 TEST_P(Entrada, DeLaLineaDeComandoALaVentanaDeControl)
@@ -43,7 +59,9 @@ TEST_P(Entrada, DeLaLineaDeComandoALaVentanaDeControl)
     const auto& c = startup::ctx();
     EXPECT_EQ(c.gLineaComando, args.join(' '));
     EXPECT_EQ(c.gUsuarioLogeado, gDB().gUsuario);  // the database user, not ANA
-    EXPECT_EQ(c.gIdCaja, "3");                       // no TA_USUARIOS row
+    // The user's row on a database file (it admits only users with one),
+    // else the command line's register.
+    EXPECT_EQ(c.gIdCaja.trimmed(), GetParam() == "sqlite" ? "1" : "3");
     EXPECT_FALSE(c.gFechaOperativa.isEmpty());
     EXPECT_EQ(c.gTablaConfiguracion, "ta_configuracion");
     EXPECT_TRUE(QFile::exists(platform::lib::Estacion::ArchivoDatos("consultas.qvx")));
@@ -67,17 +85,15 @@ TEST_P(Entrada, DeLaLineaDeComandoALaVentanaDeControl)
 TEST_P(Entrada, CajaDelUsuarioDeLaBase)
 {
     const QStringList args = Argumentos(texto, "@Caja=3;");
-    const QString usuario = ModGlobal::LineaComandoSuite::Lee(args.join(' ')).Usuario;
-    adodb::Connection cn;
-    ASSERT_TRUE(cn.Open(texto).ok());
-    ASSERT_TRUE(cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, IdCaja) VALUES ('" + usuario + "', '   7')").ok());
-    cn.Close();
+    UsuarioDelSistema(usuario, ModGlobal::LineaComandoSuite::Lee(args.join(' ')).Password, "   7");
     ASSERT_EQ(entrada.Main(args), PrincipalHotel::Resultado::VentanaControl);
     EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "7");
 }
 
 TEST_P(Entrada, SinCajaEnLaLineaEsLaUno)
 {
+    if (GetParam() == "sqlite")
+        GTEST_SKIP() << "a database file admits only users of the system, each with its row";
     ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
     EXPECT_EQ(startup::ctx().gIdCaja, "1");
 }
@@ -103,6 +119,8 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
     entrada.AperturaCaja = [&] { apertura = true; return true; };
     entrada.UltimaFecha = [] { return QStringLiteral("2026-05-06"); };
     // The password travels in the environment, not in the line.
+    if (GetParam() == "sqlite")
+        UsuarioDelSistema(usuario, "clave", "   1");
     const ModGlobal::Reinicio r = ModGlobal::ArmaReinicio(Argumentos(texto).join(' '), "clave");
     qputenv(ModGlobal::VariableClaveReinicio(), "clave");
     ASSERT_EQ(entrada.Main({r.LineaComando}), PrincipalHotel::Resultado::VentanaControl);
@@ -116,6 +134,8 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
 // the variable does not outlive the start.
 TEST_P(Entrada, ClaveDesdeElEntorno)
 {
+    if (GetParam() == "sqlite")
+        UsuarioDelSistema(usuario, "secreta", "   1");
     qputenv(ModGlobal::VariableClave(), "secreta");
     ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
     EXPECT_EQ(gDB().gUserPassWord, "secreta");
@@ -155,6 +175,103 @@ TEST_P(Entrada, ServidorQueRechazaTerminaElPrograma)
                            "@Usuario=ADMIN;"};
     EXPECT_EQ(entrada.Main(args), PrincipalHotel::Resultado::SinConexion);
     EXPECT_EQ(entrada.VentanaControl(), nullptr);
+}
+
+// A database file checks nobody's login: the entry admits only a user of the
+// system with exactly its stored password, and refuses every other start
+// with one message before anything is written.
+TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "the server checks the login itself";
+    UsuarioDelSistema("ana", "Secreta 1", "   4");
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        ASSERT_TRUE(cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Password) VALUES "
+                               "('cajeros', 'CN000PR', 1, '" + platform::lib::FuncionesGenerales::Encripta("x") + "'), "
+                               "('otro', 'CN000XX', 0, '" + platform::lib::FuncionesGenerales::Encripta("x") + "')")
+                        .ok());
+    }
+    const QString base = Argumentos(texto)[1];
+    // Fresh databases of one test process share a folder: no statistics
+    // file of an earlier test stays beside this one.
+    const QFileInfo archivo(base.section('=', 1).chopped(1));
+    const QString estadisticas = archivo.dir().filePath("JQ_ESTADISTICAS." + archivo.suffix());
+    QFile::remove(estadisticas);
+    const QString incorrecta = "Usuario o contraseña incorrectos";
+    struct Caso {
+        const char* nombre;
+        QString usuario, clave, mensaje;
+    };
+    const Caso casos[] = {
+        {"clave equivocada", "ana", "otra", incorrecta},
+        {"clave en otras letras", "ana", "SECRETA 1", incorrecta},
+        {"clave vacia", "ana", "", incorrecta},
+        {"usuario desconocido", "nadie", "Secreta 1", incorrecta},
+        {"un grupo", "cajeros", "x", incorrecta},
+        {"usuario de otro sistema", "otro", "x", incorrecta},
+        {"usuario vacio", "", "Secreta 1", "No se indicó el usuario"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        LiberaDB();
+        startup::ReiniciaContexto();
+        // An empty user brings the access dialog; here it is accepted as typed.
+        gDB().DialogoAcceso = [&caso](DatosAcceso& d) {
+            d.UserId = caso.usuario;
+            d.UserPassword = caso.clave;
+            d.Aceptar = true;
+        };
+        op.Responde(vbOK, caso.mensaje);
+        PrincipalHotel intento;
+        intento.NombreInstancia = "recepcion-prueba";
+        EXPECT_EQ(intento.Main({"@Server=SQLITE;", base, "@Usuario=" + caso.usuario + ";",
+                                "@Password=" + caso.clave + ";"}),
+                  PrincipalHotel::Resultado::SinConexion);
+        EXPECT_EQ(intento.VentanaControl(), nullptr);
+        EXPECT_FALSE(gDB().gOpenFlag);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    EXPECT_EQ(op.Preguntas().size(), std::size(casos));
+    LiberaDB();
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM Control_Acceso", &cn).ok());
+    EXPECT_EQ(rs.Value(0L).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(estadisticas));
+
+    // The right password, exactly as stored, opens the run as that user.
+    LiberaDB();
+    startup::ReiniciaContexto();
+    ASSERT_EQ(entrada.Main({"@Server=SQLITE;", base, "@Usuario=ana;", "@Password=Secreta 1;"}),
+              PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(startup::ctx().gUsuarioLogeado, "ana");
+    EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "4");
+}
+
+// Abort on an error of the start ends the start: nothing more is read or
+// written, and no further box follows.
+TEST_P(Entrada, AnularUnErrorDelArranqueLoTermina)
+{
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        ASSERT_TRUE(cn.Execute("DROP TABLE TA_CONFIGURACION").ok());
+        ASSERT_TRUE(cn.Execute("CREATE VIEW TA_CONFIGURACION AS SELECT NOMBRE AS Nada FROM TA_USUARIOS").ok());
+    }
+    op.Responde(vbAbort);
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+    EXPECT_FALSE(gDB().gOpenFlag);
+    LiberaDB();
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM Control_Acceso", &cn).ok());
+    EXPECT_EQ(rs.Value(0L).toInt(), 0);
 }
 
 TEST_P(Entrada, SegundaConexionConLaBaseAbierta)

@@ -114,6 +114,47 @@ TEST_P(Lotes, DuplicadoSilenciado)
     EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR").trimmed(), "");
 }
 
+// Each silencing covers its own error only: a reference error (547) is
+// silenced only when asked, and never stands in for a duplicate.
+TEST_P(Lotes, CadaSilencioCubreSoloSuError)
+{
+    Ejecuta("CREATE TABLE T_PADRE (ID int NOT NULL PRIMARY KEY)");
+    Ejecuta("CREATE TABLE T_HIJO (ID int NOT NULL PRIMARY KEY, PADRE int NOT NULL REFERENCES T_PADRE (ID))");
+    Ejecuta("INSERT INTO T_PADRE (ID) VALUES (1)");
+    Ejecuta("INSERT INTO T_HIJO (ID, PADRE) VALUES (1, 1)");
+    const QString referencia = "INSERT INTO T_HIJO (ID, PADRE) VALUES (2, 99)";
+    const QString duplicado = "INSERT INTO T_HIJO (ID, PADRE) VALUES (1, 1)";
+    struct Caso {
+        const char* nombre;
+        QString sentencia;
+        bool silenciaDuplicado, silenciaRestriccion;
+        long numero;
+        bool avisa;
+    };
+    const Caso casos[] = {
+        {"referencia avisada", referencia, false, false, 547, true},
+        {"referencia silenciada", referencia, false, true, 547, false},
+        {"referencia con solo el duplicado silenciado", referencia, true, false, 547, true},
+        {"duplicado con solo la referencia silenciada", duplicado, false, true, 2627, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.avisa)
+            op.Responde(vbOK, QString::number(c.numero));
+        bool hay = false;
+        long numero = 0;
+        QString texto, descripcion;
+        ModGlobal::GActualizarDatoScript({"INSERT INTO T_PADRE (ID) VALUES (5)", c.sentencia}, hay, numero,
+                                         c.silenciaDuplicado, c.silenciaRestriccion, texto, descripcion, true);
+        EXPECT_TRUE(hay);
+        EXPECT_EQ(numero, c.numero);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_PADRE WHERE ID = 5"), "0");  // rolled back
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    }
+    EXPECT_EQ(op.Preguntas().size(), 3);
+}
+
 TEST_P(Lotes, TextoUnicoDejaElCierreEnLaVariable)
 {
     QString sql = Insert("A");

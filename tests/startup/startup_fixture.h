@@ -7,6 +7,7 @@
 
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operadorguionado.h"
 #include "startup/contexto.h"
 #include "support/testdb.h"
@@ -88,6 +89,23 @@ protected:
         return rs.Value(0L).isNull() ? QStringLiteral("<null>") : rs.Value(0L).toString();
     }
     long Cuenta(const QString& tabla) { return Valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabla).toLong(); }
+    // A single user of this system with its password stored as the suite
+    // stores it (replacing a row of the same name); an empty caja is NULL.
+    // Written on a connection of its own, so the main object may be closed.
+    void UsuarioDelSistema(const QString& nombre, const QString& clave, const QString& caja = QString())
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        for (const QString& sql :
+             {QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = '%1'").arg(nombre),
+              QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Password, IdCaja) "
+                             "VALUES ('%1', 'CN000PR', 0, '%2', %3)")
+                  .arg(nombre, platform::lib::FuncionesGenerales::Encripta(clave),
+                       caja.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + caja + QLatin1Char('\''))}) {
+            const adodb::Status st = cn.Execute(sql);
+            ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+        }
+    }
 
     QTemporaryDir datos, temporal;
     QString texto;

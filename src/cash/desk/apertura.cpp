@@ -2,6 +2,7 @@
 
 #include "cash/desk/aperturacaja.h"
 #include "cash/desk/frmaperturacaja.h"
+#include "database/db_dll.h"
 #include "platform/ui/operador.h"
 
 namespace cash {
@@ -9,7 +10,9 @@ namespace cash {
 bool AbreCaja()
 {
     AperturaCaja logica;
-    if (!logica.Carga())
+    // An error the operator aborted while loading ends the opening.
+    gDB().Anulado = false;
+    if (!logica.Carga() || gDB().Anulado)
         return false;
     platform::ui::operador().Ventana(platform::ui::FabricaVentana{
         QStringLiteral("FrmAperturaCaja"),

@@ -402,8 +402,10 @@ Importe AperturaCaja::CargaHoja(long idCierre, const QString& columna)
 
 void AperturaCaja::CargarCierreCaja()
 {
+    // Found as the settings check finds it: the optional code without the
+    // blanks around it.
     CuentaEfectivo = db_.DatosTabla(QStringLiteral("ma_cuentas"), Cfg(QStringLiteral("MedioDePagoContado")).trimmed(),
-                                    QStringLiteral("Codigo"), QStringLiteral("CodigoOpcional"), 8, QString(), false,
+                                    QStringLiteral("Codigo"), QStringLiteral("CodigoOpcional"), 8, QString(), true,
                                     false);
     TextoCuenta = CuentaEfectivo + QLatin1Char(' ')
         + db_.DatosTabla(QStringLiteral("ma_cuentas"), CuentaEfectivo, QStringLiteral("DESCRIPCION"),

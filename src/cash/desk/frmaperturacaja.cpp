@@ -128,7 +128,8 @@ FrmAperturaCaja::FrmAperturaCaja(AperturaCaja& logica, QWidget* parent) : QDialo
     cmdCancelar_->setToolTip(QStringLiteral("Cancelar"));
     raiz->addWidget(cmdCancelar_);
 
-    // Enter belongs to the date box: no button is pressed by it.
+    // Enter in the date box checks the date; no button is pressed by it
+    // from there (Enter on a focused button presses that button).
     for (QPushButton* b : {cmdSearch_, cmdCancelar_}) {
         b->setAutoDefault(false);
         b->setDefault(false);

@@ -1,4 +1,4 @@
-// INI files, read as the original's profile functions read them.
+// INI files, read as the suite's programs read their settings files.
 //
 // Sections and keys are compared without regard to case and surrounding
 // blanks; a value is the text after the first "=", trimmed, without one

@@ -1,4 +1,4 @@
-// Random-access files of fixed-length records, as the original wrote them.
+// Random-access files of fixed-length records, as the suite's programs write them.
 //
 // Record n (counted from 1) starts at byte (n - 1) x length. Texts are one
 // byte per character in the Windows code page (cp1252.h), left-aligned and
@@ -89,7 +89,7 @@ public:
     // file beside it, then renamed over it, so a failure leaves the old file.
     bool Reescribe(const QList<QByteArray>& registros);
 
-    // Creates the file empty when missing (the original's opening did).
+    // Creates the file empty when missing, as the suite's programs do.
     bool Crea();
 
     QString Error() const { return error_; }

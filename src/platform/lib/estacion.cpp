@@ -247,6 +247,7 @@ bool InstanciaUnica::Toma(int esperaMs)
     lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
     if (lock_->tryLock(esperaMs))
         return true;
+    otraCopia_ = lock_->error() == QLockFile::LockFailedError;
     lock_.reset();
     return false;
 }

@@ -10,9 +10,9 @@
 //    use, mode 0700;
 //  - temporary folder: a private per-user folder (mode 0700, owned by the
 //    user) for generated files: pages, exports, window settings. It sits
-//    under the folder named by TMP or TEMP (as the original's rules read
-//    them), else under the system's temporary folder. Every rule of the
-//    original that picks TEMP, TMP or the library's folder ends here.
+//    under the folder named by TMP or TEMP (the suite's rule), else under
+//    the system's temporary folder. Every rule that picks TEMP, TMP or the
+//    library's folder ends here.
 #pragma once
 
 #include <QString>
@@ -79,12 +79,16 @@ public:
     // (a restarted copy waits for the one that started it). True when held.
     bool Toma(int esperaMs = 0);
     bool Tomada() const;
+    // After a failed Toma: true when another copy holds the lock, false when
+    // the lock file could not be made (the data folder cannot be written).
+    bool OtraCopia() const { return otraCopia_; }
     void Libera();
     QString Ruta() const;
 
 private:
     QString ruta_;
     std::unique_ptr<QLockFile> lock_;
+    bool otraCopia_ = false;
 };
 
 }  // namespace platform::lib

@@ -1,13 +1,13 @@
 // Money: a fixed-point amount with four decimals.
 //
 // The value is held as a whole number of ten-thousandths (int64), the range
-// of the original's currency type: -922337203685477.5808 to
+// of the suite's currency amounts: -922337203685477.5808 to
 // 922337203685477.5807. Sums, differences and products of two amounts are
 // exact (a product is rounded half to even at the fourth decimal); products
 // and quotients with a floating-point quantity are worked out in floating
-// point and rounded half to even at the fourth decimal, as the original's
-// currency conversion does. A result outside the range throws
-// std::overflow_error, as the original raised its overflow error; nothing
+// point and rounded half to even at the fourth decimal, as the suite's
+// stored amounts expect. A result outside the range throws
+// std::overflow_error (an overflow error); nothing
 // else here throws.
 //
 // Texts are read and written in a given locale; without one, in the

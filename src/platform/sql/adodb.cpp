@@ -324,6 +324,8 @@ public:
 
     Connection* owner_;
     Engine engine = Engine::None;
+    // The engine last opened or tried: its name is the source of the errors.
+    Engine source = Engine::None;
     QString name;
     QSqlDatabase db;
     sqlite3* lite = nullptr;
@@ -350,8 +352,12 @@ public:
         statements.clear();
     }
 
-    Status fail(const Error& e)
+    Status fail(Error e)
     {
+        if (source == Engine::SQLite)
+            e.Source = QStringLiteral("SQLite");
+        else if (source == Engine::PostgreSQL)
+            e.Source = QStringLiteral("PostgreSQL");
         owner_->errors().Replace({e});
         return Status{e.Number, e.Description, e.Source};
     }
@@ -433,6 +439,7 @@ public:
 
 Status ConnectionImpl::open(const QString& text, const QString& user, const QString& password)
 {
+    source = Engine::None;
     const auto kv = parseConnectionText(text);
     const QString provider = firstOf(kv, {"provider"});
     QString server = firstOf(kv, {"server", "data source", "address", "addr"});
@@ -465,17 +472,18 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
 
 Status ConnectionImpl::openSqlite(const QString& fileIn)
 {
+    source = Engine::SQLite;
     QString file = fileIn.trimmed();
     if (file.isEmpty())
-        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("42000"),
+        return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
                               QStringLiteral("Cannot open database: no database file was named.")));
     if (QFileInfo(file).isRelative()) {
         const QString base = qEnvironmentVariable("RECEPCION_DATA");
         file = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(file);
     }
     if (!QFileInfo::exists(file))
-        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("42000"),
-                              QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(file)));
+        return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                              QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file)));
     name = QStringLiteral("adodb-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(file);
@@ -483,7 +491,7 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
     if (!db.open()) {
         const QString msg = db.lastError().text();
         close();
-        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("42000"),
+        return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
                               QStringLiteral("Cannot open database \"%1\": %2").arg(file, msg)));
     }
     const QVariant h = db.driver()->handle();
@@ -495,6 +503,19 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
     }
     sqlitefunctions::Register(lite);
     sqlite3_busy_timeout(lite, sqliteBusyMs(owner_->CommandTimeout));
+    // A file that is not a database (or cannot be read) opens without
+    // complaint and fails at its first read: read it now, so that the open
+    // fails with the cause.
+    const int leido = sqlite3_exec(lite, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if ((leido & 0xff) == SQLITE_NOTADB || (leido & 0xff) == SQLITE_CANTOPEN) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(lite));
+        close();
+        if ((leido & 0xff) == SQLITE_CANTOPEN)
+            return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                                  QStringLiteral("Cannot open database \"%1\": %2").arg(file, msg)));
+        return fail(makeError(adErrUnspecified, nativeNotADatabase, QStringLiteral("42000"),
+                              QStringLiteral("The file \"%1\" is not a database: %2").arg(file, msg)));
+    }
     appliedTimeout = owner_->CommandTimeout;
     // Stations share the file through WAL; where the file system cannot
     // give it (a network share), sharing would corrupt the file.
@@ -541,12 +562,25 @@ Status ConnectionImpl::openPg(const QString& hostPort, const QString& database, 
     db.setPassword(password);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(owner_->ConnectionTimeout > 0 ? owner_->ConnectionTimeout : 15));
     engine = Engine::PostgreSQL;
+    source = Engine::PostgreSQL;
     if (!db.open()) {
         const QSqlError e = db.lastError();
         close();
-        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("08001"),
-                              QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]Cannot open database \"%1\" on server \"%2\": %3")
-                                  .arg(database, host, e.text())));
+        // The server's answer says which: a login it refused, a database it
+        // does not have; no answer at all is a server that does not answer.
+        const QString t = e.text();
+        if (t.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+            || t.contains(QLatin1String("pg_hba.conf"), Qt::CaseInsensitive)
+            || (t.contains(QLatin1String("role"), Qt::CaseInsensitive)
+                && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)))
+            return fail(makeError(adErrUnspecified, nativeLoginFailed, QStringLiteral("28000"),
+                                  QStringLiteral("Login failed for user \"%1\" on server \"%2\": %3").arg(user, host, t)));
+        if (t.contains(QLatin1String("database"), Qt::CaseInsensitive)
+            && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
+            return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                                  QStringLiteral("Cannot open database \"%1\" on server \"%2\": %3").arg(database, host, t)));
+        return fail(makeError(adErrUnspecified, nativeServerNotFound, QStringLiteral("08001"),
+                              QStringLiteral("The server \"%1:%2\" does not answer: %3").arg(host).arg(port).arg(t)));
     }
     translator = std::make_unique<tsql::Translator>(tsql::Dialect::PostgreSQL);
     Error err;
@@ -625,6 +659,7 @@ bool ConnectionImpl::setupPg(Error* err)
 Status ConnectionImpl::openOdbc(const QString& server, const QString& database, const QString& user,
                                 const QString& password)
 {
+    source = Engine::SqlServer;
     name = QStringLiteral("adodb-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
     auto braced = [](QString v) { return u'{' + v.replace(u'}', QStringLiteral("}}")) + u'}'; };

@@ -20,7 +20,8 @@
 // 0x80040E37 unknown object, 0x80040E2F integrity, 3709 closed connection,
 // 3219 not allowed in this context...) and replaces the connection's Errors
 // collection with the provider's errors (NativeError carries SQL Server's
-// native number: 2627/2601, 547, 8152, 208/207, 102, ...). A successful
+// native number: 2627/2601, 547, 8152, 208/207, 102, ...; Source names the
+// engine: "SQLite", "PostgreSQL", or SQL Server's provider). A successful
 // operation leaves the collection as it was. Nothing here throws.
 #pragma once
 
@@ -75,6 +76,12 @@ constexpr long nativeUnknownObject = 208;
 constexpr long nativeUnknownColumn = 207;
 constexpr long nativeSyntax = 102;
 constexpr long nativeLostConnection = 11;  // "General network error"; SQLState 08S01
+// Failed opens: the database (or database file) does not exist, the file is
+// not a database, the server refused the login, the server does not answer.
+constexpr long nativeCannotOpenDatabase = 4060;
+constexpr long nativeNotADatabase = 5172;
+constexpr long nativeLoginFailed = 18456;
+constexpr long nativeServerNotFound = 17;
 constexpr long nativeLostTransaction = 3930;  // a statement of a transaction the lost connection ended
 
 struct Error {

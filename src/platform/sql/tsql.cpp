@@ -778,7 +778,17 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         out.push_back(st);
         return;
     } else if (!eqAny(f, {"select", "insert", "update", "delete"})) {
-        setError(QStringLiteral("Statement '%1' is not supported on this engine.").arg(f.text), 2812);
+        // A statement of the server's language that this engine lacks is a
+        // missing feature; any other first word is a syntax error, as the
+        // server would call it.
+        if (eqAny(f, {"exec", "execute", "declare", "merge", "with", "grant", "deny", "revoke", "dbcc", "backup",
+                      "restore", "while", "goto", "return", "break", "continue", "open", "fetch", "close",
+                      "deallocate", "raiserror", "throw", "waitfor", "checkpoint", "kill", "save", "bulk",
+                      "readtext", "writetext", "updatetext", "reconfigure", "shutdown", "setuser", "revert",
+                      "enable", "disable"}))
+            setError(QStringLiteral("Statement '%1' is not supported on this engine.").arg(f.text), 2812);
+        else
+            setError(QStringLiteral("Incorrect syntax near '%1'.").arg(f.text), 102);
         return;
     }
     // A statement of a known shape: its rewriting with this one's literals.

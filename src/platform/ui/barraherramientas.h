@@ -23,7 +23,7 @@ class QHBoxLayout;
 
 namespace platform::ui {
 
-// VB key codes of the function keys.
+// The suite's key codes of the function keys.
 enum : int { vbKeyF1 = 112, vbKeyF2, vbKeyF3, vbKeyF4, vbKeyF5, vbKeyF6, vbKeyF7, vbKeyF8, vbKeyF9, vbKeyF10, vbKeyF11, vbKeyF12 };
 
 class BarraHerramientas : public QWidget {
@@ -42,13 +42,13 @@ public:
     void SetHabilitado(const QString& clave, bool habilitado);
     // Shows or hides one key's button (a hidden key still answers Presiona).
     void SetBotonVisible(const QString& clave, bool visible);
-    // The function key (VB code, 0 none) that presses a key.
+    // The function key (the suite's key code, 0 none) that presses a key.
     int TeclaFuncion(const QString& clave) const;
     void SetTeclaFuncion(const QString& clave, int vbKeyCode);
 
     // Presses a key: raises clicked when the key exists and is enabled.
     bool Presiona(const QString& clave);
-    // A key forwarded by the window (VB key code, by reference): a function
+    // A key forwarded by the window (the suite's key code, by reference): a function
     // key of an enabled key presses it and comes back 0; any other comes back as it went.
     bool ProcesaTecla(int& keyCode);
 

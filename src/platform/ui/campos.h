@@ -1,5 +1,5 @@
-// Data-field text boxes. A window keeps its boxes in one numbered array (as
-// the original's control arrays) and finds a box by the data field it
+// Data-field text boxes. A window keeps its boxes in one numbered array (a
+// control array) and finds a box by the data field it
 // carries, ignoring case. Each box carries its data field, tag and index as
 // the properties "DataField", "Tag" and "Index".
 //

@@ -15,7 +15,7 @@ class DialogoArchivo {
 public:
     QString TituloDialogo() const { return titulo_; }
     void SetTituloDialogo(const QString& t) { titulo_ = t; }
-    // VB's form ("Texto|*.txt|Todos|*.*") or Qt's.
+    // the suite's form ("Texto|*.txt|Todos|*.*") or Qt's.
     QString FiltroDialogo() const { return filtro_; }
     void SetFiltroDialogo(const QString& f) { filtro_ = f; }
     // Folder the dialog starts in.

@@ -2,10 +2,14 @@
 
 #include "platform/ui/campos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace platform::ui {
 
@@ -110,10 +114,53 @@ int FuncionesFormulario::CargaControles(const ConjuntoCampos& cajas, const std::
     return n;
 }
 
+namespace {
+
+// Enter on a focused command button presses it, as Space does.
+class EnterEnBotones final : public QObject {
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter)
+            || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* boton = qobject_cast<QAbstractButton*>(objeto);
+        if (!boton || !(qobject_cast<QPushButton*>(boton) || qobject_cast<QToolButton*>(boton)) || !boton->isEnabled()
+            || !boton->hasFocus())
+            return false;
+        boton->click();
+        return true;
+    }
+};
+
+// The focused control's mark: drawn by the program, so that no platform
+// style leaves it out.
+const char* const kFoco = "QPushButton:focus, QToolButton:focus { border: 2px solid #1E66C8; padding: 3px 8px; }\n"
+                          "QLineEdit:focus, QComboBox:focus, QListView:focus, QTableView:focus, QTreeView:focus "
+                          "{ border: 2px solid #1E66C8; }\n";
+
+}  // namespace
+
+void FuncionesFormulario::TecladoDeLaSuite()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || app->property("TecladoDeLaSuite").toBool())
+        return;
+    app->setProperty("TecladoDeLaSuite", true);
+    auto* filtro = new EnterEnBotones;
+    filtro->setParent(app);
+    app->installEventFilter(filtro);
+    app->setStyleSheet(app->styleSheet() + QLatin1String(kFoco));
+}
+
 void FuncionesFormulario::AplicaEstilo(QWidget* ventana, bool)
 {
     if (!ventana)
         return;
+    TecladoDeLaSuite();
     ventana->setFont(QApplication::font());
     if (ventana->windowIcon().isNull() && !QApplication::windowIcon().isNull())
         ventana->setWindowIcon(QApplication::windowIcon());
@@ -135,7 +182,7 @@ int FuncionesFormulario::CodigoVB(int qtKey)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return 112 + (qtKey - Qt::Key_F1);
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || qtKey == Qt::Key_Space)
-        return qtKey;  // Qt uses the ASCII codes here, as VB does
+        return qtKey;  // Qt uses the ASCII codes here, as the suite does
     switch (qtKey) {
     case Qt::Key_Backspace: return vbKeyBack;
     case Qt::Key_Tab: return vbKeyTab;

@@ -4,8 +4,8 @@
 //   void TxtFields_KeyPress(QLineEdit* caja, int& keyAscii) { FuncionesFormulario::FiltraTecla(caja, keyAscii); }
 //   if (FuncionesFormulario::EsTeclaAceptar(key) && CampoValida(caja)) FuncionesFormulario::MueveFoco(key);
 //
-// Key codes may come as VB's (13, 27, 112 for F1...) or as Qt's (Qt::Key_Return...);
-// CodigoVB turns a Qt key into VB's code.
+// Key codes may come as the suite's key codes (13, 27, 112 for F1...) or as
+// Qt's (Qt::Key_Return...); CodigoVB turns a Qt key into the suite's code.
 //
 // FiltraTecla filters a typed character by the box's Tag, ignoring case:
 //   "FECHA"  digits and "/" ("-" and "." become "/")
@@ -27,7 +27,7 @@ namespace platform::ui {
 
 class ConjuntoCampos;
 
-// VB key codes used by windows.
+// The suite's key codes used by windows.
 enum : int {
     vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
     vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36,
@@ -61,15 +61,20 @@ public:
     // it is). Returns how many boxes were filled.
     static int CargaControles(const ConjuntoCampos& cajas, const std::function<bool(const QString& campo, QString& valor)>& valorDe);
     // The suite's common look, applied first when a window loads: the
-    // application's font and icon. Nothing is read back; `opcion` is kept
-    // for the callers' sake.
+    // application's font and icon, and the suite's keyboard (see
+    // TecladoDeLaSuite). Nothing is read back; `opcion` is kept for the
+    // callers' sake.
     static void AplicaEstilo(QWidget* ventana, bool opcion = false);
+    // The keyboard the suite's operators work with, for every window of the
+    // program (installed once): Enter presses the focused command button as
+    // Space does, and the control that has the focus is always marked.
+    static void TecladoDeLaSuite();
     // Selects the whole text of a box.
     static void SeleccionaTexto(QLineEdit* caja);
     // The regional decimal separator.
     static QString SeparadorDecimal();
-    // VB's key code of a Qt key (letters and digits as their upper-case
-    // ASCII); 0 for keys VB has no code for.
+    // The suite's key code of a Qt key (letters and digits as their
+    // upper-case ASCII); 0 for keys without a code.
     static int CodigoVB(int qtKey);
 };
 

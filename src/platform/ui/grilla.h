@@ -31,7 +31,7 @@ enum : int {
     flexAlignGeneral = 9,  // texts left, numbers right
 };
 
-// A colour as VB stores it (&H00BBGGRR&) and back.
+// A colour as the suite stores it (0x00BBGGRR) and back.
 QColor ColorVB(qint64 bgr);
 qint64 ColorAVB(const QColor& c);
 

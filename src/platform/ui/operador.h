@@ -32,7 +32,7 @@ class QWidget;
 
 namespace platform::ui {
 
-// Button sets, icons and default buttons, as VB numbers them; add them up.
+// Button sets, icons and default buttons, as the suite numbers them; add them up.
 enum : int {
     vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
     vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
@@ -48,10 +48,10 @@ inline int BotonPorDefecto(int buttons) { return (buttons & 0x300) >> 8; }  // 0
 // The replies a button set offers, in the order the buttons show.
 QList<int> RespuestasDe(int buttons);
 // The reply Escape or closing the box gives: Cancel where the set has it,
-// OK for vbOKOnly, else the set's last reply (Ignore, No) - as the original.
+// OK for vbOKOnly, else the set's last reply (Ignore, No).
 int RespuestaEscape(int buttons);
 
-// A file filter in VB's form ("Textos|*.txt|Todos|*.*") turned into Qt's
+// A file filter in the suite's form ("Textos|*.txt|Todos|*.*") turned into Qt's
 // ("Textos (*.txt);;Todos (*)"); a filter already in Qt's form is kept.
 QString FiltroQt(const QString& filtro);
 
@@ -92,7 +92,7 @@ public:
     // The same with the text masked (passwords).
     virtual bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) = 0;
     // File dialogs; `filtro` in either Qt form ("Textos (*.txt);;Todos (*)")
-    // or VB's ("Textos|*.txt|Todos|*.*"). Return "" when cancelled.
+    // or the suite's ("Textos|*.txt|Todos|*.*"). Return "" when cancelled.
     virtual QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) = 0;
     virtual QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) = 0;
     // A date picker starting on `fecha` (today when null); false when cancelled.
@@ -132,9 +132,9 @@ public:
     CursorEspera& operator=(const CursorEspera&) = delete;
 };
 
-// VB-like shorthands on the current operator.
+// Shorthands on the current operator.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
-// Returns the typed text, "" when cancelled (as VB's InputBox).
+// Returns the typed text, "" when cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& valorInicial = QString());
 // The date picker on a date text: starts from the text's date (dd/mm/yyyy or
 // dd/mm/yy; today when it holds none) and writes the chosen date back as

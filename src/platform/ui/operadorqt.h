@@ -20,7 +20,7 @@ public:
     int Ventana(const FabricaVentana& fabrica) override;
 };
 
-// A system text with VB's line breaks ("\r", "\r\n") in Qt's form ("\n").
+// A system text with the suite's line breaks ("\r", "\r\n") in Qt's form ("\n").
 QString SaltosDeLinea(const QString& texto);
 
 // The caption of a reply's button ("Aceptar", "Cancelar", "Anular",

@@ -40,7 +40,7 @@ signals:
     // the last: Row = FixedRows, RowSel = Rows - 1).
     void clic(int row, int col);
     void dobleClic(int row, int col);
-    // A typed character as VB's KeyPress gives it: printable characters,
+    // A typed character as a key-press handler gets it: printable characters,
     // Enter (13) and Backspace (8).
     void teclaEscrita(int keyAscii);
     // Every key pressed on the grid, before the grid moves.

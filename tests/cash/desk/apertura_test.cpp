@@ -102,16 +102,21 @@ TEST_P(Apertura, CambioFinalDelUltimoDiaConMovimientoPasaAlNuevoDia)
     EXPECT_EQ(Valor("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = 8 AND DENOMINACION = 20").toDouble(), 5.0);
 }
 
-TEST_P(Apertura, CuentaConBlancoDelanteNoCargaDenominaciones)
+// The cash account is found the same way by the settings check and by the
+// loading of the counts: a code stored with blanks around passes both, and
+// the opening is written with its banknotes and change.
+TEST_P(Apertura, CuentaConBlancosAlrededorCargaSusDenominaciones)
 {
+    Ejecuta("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = ' EF '");
     Billetes();
-    Ejecuta("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = ' EF'");
     AperturaCaja apertura;
     apertura.CargarCierreCaja();
-    EXPECT_TRUE(apertura.CuentaEfectivo.isEmpty());
+    EXPECT_EQ(apertura.CuentaEfectivo, "111010001");
+    EXPECT_EQ(apertura.Totaliza(), Importe::DeDouble(251));
     ASSERT_TRUE(apertura.GrabaCambio(QDate(2024, 7, 1)));
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
-    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 11);
+    EXPECT_EQ(Valor("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE DENOMINACION = 100").toDouble(), 2.0);
 }
 
 // A failed write leaves nothing behind: the date's row, the header and the

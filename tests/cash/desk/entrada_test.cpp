@@ -22,6 +22,11 @@ protected:
         AperturaFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // A database file checks no login: the line's user is a user of the system.
+        if (GetParam() == "sqlite") {
+            const auto l = ModGlobal::LineaComandoSuite::Lee(Linea());
+            UsuarioDelSistema(l.Usuario, l.Password, "   1");
+        }
         entrada.NombreInstancia = "recepcion-prueba-caja";
         entrada.EsperaReinicioMs = 0;
         entrada.AperturaCaja = cash::AbreCaja;

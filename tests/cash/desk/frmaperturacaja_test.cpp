@@ -72,6 +72,27 @@ TEST_P(Ventana, LaFechaTecleadaEsLaQueSeRegistra)
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = '2025-02-03 00:00:00'"), 1);
 }
 
+// From the keyboard alone: Enter checks the date and moves to ">>", Enter
+// there accepts; Enter on "[ESC] Cancelar" cancels.
+TEST_P(Ventana, SoloConElTeclado)
+{
+    Guion([&](FrmAperturaCaja& f) {
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        ASSERT_TRUE(f.CmdSearch()->hasFocus());
+        QTest::keyClick(f.CmdSearch(), Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+
+    Guion([&](FrmAperturaCaja& f) {
+        f.CmdCancelar()->setFocus();
+        QTest::keyClick(f.CmdCancelar(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_FALSE(cash::AbreCaja());
+}
+
 TEST_P(Ventana, EnterEnFechaCerradaRetieneElFocoYLaFechaCorregidaSeAcepta)
 {
     Cerrada(QDate(2025, 2, 3), "PEDRO", Ahora().toString("yyyy-MM-dd HH:mm:ss"));

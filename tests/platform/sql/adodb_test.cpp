@@ -304,6 +304,8 @@ TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
         {"SELECT FROM WHERE", adErrCommandText, nativeSyntax},
         {"SELECT 'unterminated FROM MA_CUENTAS", adErrCommandText, 105},
         {"EXEC sp_who", adErrCommandText, 2812},
+        {"SELEC * FROM MA_CUENTAS", adErrCommandText, nativeSyntax},
+        {"UPDAT MA_CUENTAS SET CODIGO = 'x'", adErrCommandText, nativeSyntax},
     };
     for (const auto& c : cases) {
         cn_.errors().Clear();
@@ -313,6 +315,9 @@ TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
         EXPECT_EQ(cn_.errors().Item(0).NativeError, c.native) << c.sql << " " << describe();
         EXPECT_FALSE(cn_.errors().Item(0).Description.isEmpty());
     }
+    // A misspelt first word is named as the server names it.
+    cn_.Execute(QStringLiteral("SELEC * FROM MA_CUENTAS"));
+    EXPECT_TRUE(cn_.errors().Item(0).Description.contains(QStringLiteral("Incorrect syntax near 'SELEC'."))) << describe();
     // A success leaves the list as it was.
     ASSERT_TRUE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
     EXPECT_EQ(cn_.errors().Count(), 1);

@@ -2,7 +2,9 @@
 #include "platform/ui/funcionesformulario.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QTest>
 #include <QWidget>
@@ -143,4 +145,48 @@ TEST_F(CamposTest, CargaControlesFillsTheBoxesTheRecordHasAndLimpiaEmptiesArrays
     FuncionesFormulario::LimpiaControles(&ventana);
     EXPECT_EQ(campos.Texto("IdHabitacion"), "");
     EXPECT_EQ(otra->text(), "Titulo");
+}
+
+// The suite's keyboard: Enter (main or keypad) presses the focused command
+// button as Space does; nothing else is pressed by it.
+TEST(TecladoDeLaSuite, EnterPulsaElBotonConElFoco)
+{
+    QWidget ventana;
+    platform::ui::FuncionesFormulario::AplicaEstilo(&ventana);
+    auto* boton = new QPushButton("Continuar", &ventana);
+    auto* inactivo = new QPushButton("Inactivo", &ventana);
+    auto* caja = new QLineEdit(&ventana);
+    inactivo->setEnabled(false);
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    QObject::connect(inactivo, &QPushButton::clicked, [&] { ++pulsado; });
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+
+    struct Caso {
+        const char* nombre;
+        QWidget* destino;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mod;
+        int pulsaciones;
+    };
+    const Caso casos[] = {
+        {"Enter", boton, Qt::Key_Return, Qt::NoModifier, 1},
+        {"Enter del teclado numerico", boton, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Espacio", boton, Qt::Key_Space, Qt::NoModifier, 1},
+        {"Ctrl+Enter", boton, Qt::Key_Return, Qt::ControlModifier, 0},
+        {"Enter en una caja de texto", caja, Qt::Key_Return, Qt::NoModifier, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        pulsado = 0;
+        c.destino->setFocus();
+        QTest::keyClick(c.destino, c.tecla, c.mod);
+        EXPECT_EQ(pulsado, c.pulsaciones);
+    }
+    pulsado = 0;
+    QTest::keyClick(inactivo, Qt::Key_Return);
+    EXPECT_EQ(pulsado, 0);
+    // The focused control is marked.
+    EXPECT_TRUE(qApp->styleSheet().contains("QPushButton:focus"));
 }

@@ -87,7 +87,7 @@ TEST(Grilla, ClearDropsTextsAndColoursButKeepsLayout)
     g.SetColAlignment(1, flexAlignRightCenter);
     g.SetTextMatrix(1, 1, "x");
     g.SetCellBackColor(1, 1, ColorVB(0x00FFFF00));
-    EXPECT_EQ(g.CellBackColor(1, 1), QColor(0, 255, 255)) << "VB colours are BGR";
+    EXPECT_EQ(g.CellBackColor(1, 1), QColor(0, 255, 255)) << "the suite's colours are BGR";
     EXPECT_EQ(ColorAVB(QColor(0, 255, 255)), 0x00FFFF00);
     g.Clear();
     EXPECT_EQ(g.TextMatrix(1, 1), "");

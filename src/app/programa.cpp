@@ -1,0 +1,45 @@
+#include "app/programa.h"
+
+#include "app/subsistemas.h"
+#include "cash/desk/apertura.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "platform/lib/estacion.h"
+#include "platform/lib/finprograma.h"
+#include "platform/ui/operadorqt.h"
+#include "startup/principalhotel.h"
+
+#include <QApplication>
+
+namespace app {
+
+int Programa(int argc, char** argv, platform::ui::Operador* operador)
+{
+    QApplication aplicacion(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("recepcion"));
+    platform::ui::OperadorQt enPantalla;
+    platform::ui::OperadorInstalado instalado(operador ? *operador : enPantalla);
+
+    int codigo = 0;
+    {
+        startup::PrincipalHotel entrada;
+        entrada.AperturaCaja = cash::AbreCaja;
+        entrada.UltimaFecha = cash::FechaOperativaReinicio;
+        entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(InstalaSubsistemas); };
+        switch (entrada.Main(platform::lib::Estacion::ArgumentosComando())) {
+        case startup::PrincipalHotel::Resultado::VentanaControl:
+            codigo = QApplication::exec();
+            break;
+        case startup::PrincipalHotel::Resultado::AperturaCancelada:
+            codigo = 0;
+            break;
+        default:
+            codigo = 1;
+            break;
+        }
+    }
+    // The control window is gone; the connections go before the application.
+    platform::lib::LiberaRecursos();
+    return codigo;
+}
+
+}  // namespace app
