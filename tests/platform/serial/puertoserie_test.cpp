@@ -96,4 +96,20 @@ TEST_F(Puerto, TerminalRecibeLosBytesTalCual)
     close(esclavo);
 }
 
+TEST_F(Puerto, EscrituraQueNoLlegaSeInforma)
+{
+    // The printer's end of the line is gone: the bytes cannot leave.
+    int maestro = -1, esclavo = -1;
+    ASSERT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
+    const QString ruta = QString::fromLocal8Bit(ttyname(esclavo));
+    Asigna("COM7", ruta);
+    PuertoSerie p;
+    ASSERT_TRUE(p.Abre("COM7")) << p.Error().toStdString();
+    close(maestro);
+    p.Escribe(QByteArray(64, 'x'));
+    EXPECT_FALSE(p.Cierra());
+    EXPECT_FALSE(p.Error().isEmpty());
+    close(esclavo);
+}
+
 }  // namespace
