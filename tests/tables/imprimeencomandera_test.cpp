@@ -180,6 +180,20 @@ TEST_P(Comandera, EnviaLaOrdenSegunLasMarcas)
     }
 }
 
+TEST_P(Comandera, EncabezadoEnBlancoTomaLosDatosDeLaEmpresa)
+{
+    ModGlobal::GrabaCfg("NOMBRE", "HOTEL DEL LAGO");
+    ModGlobal::GrabaCfg("CALLE", "SAN MARTIN");
+    ModGlobal::GrabaCfg("NUMERO", "250");
+    ModGlobal::GrabaCfg("LOCALIDAD", "BARILOCHE");
+    QByteArray registro = Registro("COCINA", "COM2", "SSNNNN");
+    registro.replace(412, 150, QByteArray(150, ' '));  // both heading texts blank
+    registro.replace(563, 150, QByteArray(150, ' '));
+    Archivo({registro});
+    EXPECT_TRUE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", false, true));
+    EXPECT_TRUE(terminal.Recibido().startsWith(AC + L("HOTEL DEL LAGO") + NC + L("SAN MARTIN 250 - BARILOCHE") + ND));
+}
+
 TEST_P(Comandera, EligeElRegistroDeEstaEstacion)
 {
     // Another station's COCINA, an empty name, then this station's two
