@@ -4,6 +4,7 @@
 #include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/estacion.h"
+#include "platform/serial/puertoserie.h"
 #include "stationfiles/archivosestacion.h"
 
 #include <QDir>
@@ -68,6 +69,19 @@ bool PuertoFiscal(const QString& ini, QString* error) {
     return false;
 }
 
+// The kitchen printers' ports: plain files "comanda-<printer>.txt" in the
+// data folder, where the orders can be read. A port already set is kept.
+bool PuertoComandera(const QString& ini, const char* puerto, const QString& nombre, QString* error) {
+    using platform::lib::ArchivoIni;
+    const QString clave = QLatin1String(puerto);
+    if (!ArchivoIni::LeeIni(ini, platform::serial::SeccionPuertos(), clave).trimmed().isEmpty()) return true;
+    if (ArchivoIni::EscribeIni(ini, platform::serial::SeccionPuertos(), clave,
+                               QStringLiteral("comanda-") + nombre + QStringLiteral(".txt")))
+        return true;
+    if (error) *error = ini + QStringLiteral(": cannot be written");
+    return false;
+}
+
 }  // namespace
 
 bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
@@ -81,6 +95,10 @@ bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QStrin
     return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
                           {Fiscal(clave)}, error)
         && PuertoFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), error)
+        && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoCocinaDemo,
+                           QStringLiteral("COCINA"), error)
+        && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoBarDemo,
+                           QStringLiteral("BAR"), error)
         && EscribeSiFalta(dir.filePath(QLatin1String(RegistroComandera::Archivo)), RegistroComandera::Largo,
                           {Comandera(clave, QStringLiteral("COCINA"), PuertoCocinaDemo),
                            Comandera(clave, QStringLiteral("BAR"), PuertoBarDemo)},

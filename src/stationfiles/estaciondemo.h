@@ -9,16 +9,17 @@ namespace stationfiles {
 // The demo's ports. The fiscal printer's port "COM1" is mapped by the
 // station's setting (CN000pr.INI, [ImpresoraFiscal] COM1=MODELO:fiscal-COM1.txt)
 // to the fiscal printer device model, which prints into that journal in the
-// data folder. The kitchen printers are serial ESC/POS printers; the device
-// behind their port "COMn" is meant to be the entry "COMn" of the data
-// folder (a link to a pseudo-terminal's slave, which tests create).
+// data folder. The kitchen printers are serial ESC/POS printers; the demo
+// maps their ports (CN000pr.INI, [Comanderas] COM2=comanda-COCINA.txt,
+// COM3=comanda-BAR.txt) to plain files of the data folder, where the
+// orders can be read.
 inline constexpr const char* ModeloFiscalDemo = "HASAR SMH/P-615F";
 inline constexpr const char* PuertoFiscalDemo = "COM1";
 inline constexpr const char* PuertoCocinaDemo = "COM2";
 inline constexpr const char* PuertoBarDemo = "COM3";
 
 // Writes, into `carpeta`, Printers.Fis with the fiscal printer of `estacion`,
-// the fiscal port's setting in CN000pr.INI and Comanderas.cfg with its
+// the ports' settings in CN000pr.INI and Comanderas.cfg with its
 // printers "COCINA" and "BAR". A file that already holds anything (and a
 // port already set) is left as it is (an empty one, as the readers
 // leave behind, is written). False with a reason when a file cannot be

@@ -1,4 +1,5 @@
 #include "stationfiles/estaciondemo.h"
+#include "platform/serial/puertoserie.h"
 
 #include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
@@ -82,6 +83,10 @@ TEST_F(EstacionDemo, EscribeLaFiscalYLasComanderasDeLaEstacion) {
         EXPECT_EQ(r[RegistroComandera::ImprimePie], QStringLiteral("N"));
         EXPECT_EQ(r[RegistroComandera::DetalleSeparado], QStringLiteral("N"));
         EXPECT_TRUE(r[RegistroComandera::Encabezado1].isEmpty());
+        // The port prints into a file of the data folder.
+        EXPECT_EQ(platform::lib::ArchivoIni::LeeIni(QDir(dir.path()).filePath(platform::lib::ArchivoIni::ArchivoEstacion()),
+                                                    platform::serial::SeccionPuertos(), QLatin1String(caso.puerto)),
+                  QStringLiteral("comanda-") + caso.nombre + QStringLiteral(".txt"));
     }
 }
 
