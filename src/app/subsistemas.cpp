@@ -5,6 +5,7 @@
 #include "fiscal/rt_prnfiscalh.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "vouchers/artalta.h"
 
 #include <QAction>
 
@@ -46,4 +47,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     rooms::InstalaCuadro(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
+    // The article lookups offer the quick creation of an article.
+    vouchers::InstalaAltaArticulo();
 }
