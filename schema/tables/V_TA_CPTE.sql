@@ -11,6 +11,7 @@ CREATE TABLE V_TA_CPTE (
     TIPO VARCHAR(10),
     DebeHaber CHAR(1),
     Signo INT,
+    ES CHAR(1),
     LibroIVA BIT,
     Mostrar BIT,
     NoActualizaUltimo BIT,

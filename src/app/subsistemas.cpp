@@ -1,8 +1,10 @@
 #include "app/subsistemas.h"
 
+#include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 #include "vouchers/artalta.h"
@@ -47,6 +49,8 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     rooms::InstalaCuadro(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
+    account::InstalaCuenta(ventana);
+    generation::InstalaGeneracion(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
 }

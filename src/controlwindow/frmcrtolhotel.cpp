@@ -19,6 +19,7 @@
 #include "startup/servicios.h"
 #include "startup/servidor.h"
 #include "startup/ventanas.h"
+#include "vouchers/grillas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,12 +328,13 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
     cabecera->addWidget(lblPassMozo_, fila, 3);
     izq->addLayout(cabecera);
 
-    msFlexGrid2_ = new Grilla(2, 1, this);
+    // The article lines of the account, as the voucher grids lay them out.
+    msFlexGrid2_ = new vouchers::GrillaArticulos(this);
     msFlexGrid2_->setObjectName(QStringLiteral("MSFlexGrid2"));
     vistaGrilla2_ = new platform::ui::VistaGrilla(msFlexGrid2_, frmDetalle_);
     vistaGrilla2_->setObjectName(QStringLiteral("MSFlexGrid2"));
     izq->addWidget(vistaGrilla2_, 1);
-    auto* editor = new QLineEdit(vistaGrilla2_->viewport());
+    auto* editor = new platform::ui::EditorCelda(vistaGrilla2_);
     editor->setObjectName(QStringLiteral("txtEdit2"));
     editor->hide();
 
@@ -795,6 +797,12 @@ void FrmCrtolHotel::AplicaDerechos()
 }
 
 // --- account tab reset -------------------------------------------------------------
+
+void FrmCrtolHotel::ActualizarDatos(const QString& key)
+{
+    if (ganchos_.ActualizarDatos)
+        ganchos_.ActualizarDatos(key);
+}
 
 void FrmCrtolHotel::Inicializa()
 {

@@ -113,6 +113,11 @@ struct Enganches {
     std::function<void()> InicializaTotales;
     std::function<void()> LiberaTotales;
 
+    // Voucher generation: writes the room account for a save key (GRABAR,
+    // GRABAR_MODI, CERRARMESA, COBRAR) and leaves Estado().mHayError set
+    // when the save failed.
+    std::function<void(const QString& key)> ActualizarDatos;
+
     // Table data of a new account: presets `mesa`, returns false when the
     // operator cancelled; otherwise the four values come back.
     std::function<bool(QString& mesa, QString& motivo, QString& mozo, QString& cubiertos)> DatosMesa;
@@ -189,6 +194,8 @@ public:
     void Form_Unload();
     bool Descargada() const { return descargada_; }
 
+    // Writes the room account for a save key through voucher generation.
+    void ActualizarDatos(const QString& key);
     // Clears the account tab for a new account.
     void Inicializa();
     // Line entry on (an account is open) or off.

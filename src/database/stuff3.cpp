@@ -1,4 +1,5 @@
 #include "database/stuff3.h"
+#include "platform/sql/tsql.h"
 
 #include "database/carpetas.h"
 #include "database/db_dll.h"
@@ -123,15 +124,57 @@ void stuff3::MuestraProgreso(const QString& texto, QWidget* ventana)
 
 namespace {
 
-bool Protegida(const QString& linea)
+// The first statement of the script that drops or empties a table, as
+// "DROP TABLE name"; empty when there is none. The script is judged by its
+// tokens, so line breaks, blanks, case and comments do not hide a drop, and
+// a drop written inside a literal is no drop. A few work tables of the suite
+// may be dropped or emptied freely, but only when the statement names them
+// alone. A script the tokenizer cannot read is taken as dropping.
+QString SentenciaProtegida(const QString& texto)
 {
-    // Case does not hide a drop or a truncate from the guard.
-    if (!database::Contiene(linea, QStringLiteral("drop table")) && !database::Contiene(linea, QStringLiteral("truncate table")))
-        return false;
-    for (const char* exento : {"TRUNCATE TABLE AC_VentasFormTStock", "TRUNCATE TABLE MA_CUENTAS_SALDOS", "DROP TABLE #TTEmp"})
-        if (linea.contains(QString::fromLatin1(exento)))
-            return false;
-    return true;
+    std::vector<tsql::Token> t;
+    QString error;
+    if (!tsql::Tokenize(texto, t, &error))
+        return QStringLiteral("(") + error + u')';
+    auto es = [&](size_t i, const char* palabra) {
+        return i < t.size() && t[i].kind == tsql::Token::Word
+            && t[i].text.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+    };
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool drop = es(i, "drop");
+        if ((!drop && !es(i, "truncate")) || !es(i + 1, "table"))
+            continue;
+        size_t j = i + 2;
+        if (drop && es(j, "if") && es(j + 1, "exists"))
+            j += 2;
+        // The names: dotted parts, separated by commas.
+        QStringList nombres;
+        QString nombre;
+        for (; j < t.size(); ++j) {
+            const tsql::Token& k = t[j];
+            if (k.kind == tsql::Token::Word || k.kind == tsql::Token::Name) {
+                if (!nombre.isEmpty() && !nombre.endsWith(u'.'))
+                    break;
+                nombre += k.text;
+            } else if (k.kind == tsql::Token::Dot) {
+                nombre += u'.';
+            } else if (k.kind == tsql::Token::Comma && drop) {
+                nombres << nombre;
+                nombre.clear();
+            } else {
+                break;
+            }
+        }
+        nombres << nombre;
+        const QStringList exentas = drop ? QStringList{QStringLiteral("#TTEmp")}
+                                         : QStringList{QStringLiteral("AC_VentasFormTStock"), QStringLiteral("MA_CUENTAS_SALDOS")};
+        bool libre = true;
+        for (const QString& n : std::as_const(nombres))
+            libre = libre && exentas.contains(n.section(u'.', -1), Qt::CaseInsensitive);
+        if (!libre)
+            return (drop ? QStringLiteral("DROP TABLE ") : QStringLiteral("TRUNCATE TABLE ")) + nombres.join(u',');
+    }
+    return {};
 }
 
 // Reads the script as lines of single-byte text; CR LF, CR and LF all end a line.
@@ -230,18 +273,16 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
         }
     };
 
-    for (QString linea : lineas) {
-        if (database::RecortaBlancos(linea).startsWith(QStringLiteral("ï»¿")))
-            linea = database::RecortaBlancos(linea).mid(3);
-        const QString recortada = database::RecortaBlancos(linea);
-        if (recortada.startsWith(QStringLiteral("--")))
-            continue;
-        MuestraProgreso(QStringLiteral("Analizando Script ") + QString::number(lote), ventana);
-
-        if (Protegida(linea) && !autorizado) {
+    {
+        // The whole script is judged before any of it runs.
+        QStringList texto = lineas;
+        if (!texto.isEmpty() && database::RecortaBlancos(texto.first()).startsWith(QStringLiteral("ï»¿")))
+            texto.first() = database::RecortaBlancos(texto.first()).mid(3);
+        const QString protegida = SentenciaProtegida(texto.join(u'\n'));
+        if (!protegida.isEmpty() && !autorizado) {
             QString clave;
             const bool dada = ui::operador().InputBoxOculto(
-                QStringLiteral("Ingresa la Clave para permitir ejecutar este comando..") + kCrLf + linea,
+                QStringLiteral("Ingresa la Clave para permitir ejecutar este comando..") + kCrLf + protegida,
                 QStringLiteral("Atencion"), clave);
             if (dada && clave == ClaveEliminacion()) {
                 autorizado = true;
@@ -254,6 +295,15 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
                 return;
             }
         }
+    }
+
+    for (QString linea : lineas) {
+        if (database::RecortaBlancos(linea).startsWith(QStringLiteral("ï»¿")))
+            linea = database::RecortaBlancos(linea).mid(3);
+        const QString recortada = database::RecortaBlancos(linea);
+        if (recortada.startsWith(QStringLiteral("--")))
+            continue;
+        MuestraProgreso(QStringLiteral("Analizando Script ") + QString::number(lote), ventana);
 
         if (modoBloque) {
             if (recortada.startsWith(QStringLiteral("go")))

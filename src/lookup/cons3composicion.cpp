@@ -3,6 +3,7 @@
 
 #include "database/db_dll.h"
 #include "lookup/mascaraconsulta.h"
+#include "platform/sql/tsql.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
@@ -62,6 +63,15 @@ QString PatronLike(const QString& texto)
             r += c;
     }
     return r;
+}
+
+bool ConsultaUnica(const QString& sql)
+{
+    if (tsql::IsSingleSelect(sql))
+        return true;
+    platform::ui::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), platform::ui::vbInformation,
+                         QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 Composicion ComponeConsulta(const QString& SQL, QString& CampoBusqueda, QString& where,
@@ -179,34 +189,122 @@ Composicion ComponeConsulta(const QString& SQL, QString& CampoBusqueda, QString&
 
 namespace lookup {
 
-void AgregaFiltroBusqueda(QString& SQL, QString& SQLSinOrden, QString& SQLOrden, const QString& columna,
-                          QString& texto, bool usaLike)
+namespace {
+
+bool ParteDePalabra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$'; }
+
+// Where the query's top-level WHERE and its grouping/order start: the text is
+// walked outside literals, quoted names, comments and parentheses.
+struct Cortes {
+    qsizetype where = -1;     // the word WHERE
+    qsizetype condicion = -1; // just after it
+    qsizetype cola = -1;      // GROUP BY / ORDER BY
+};
+
+Cortes CortaConsulta(const QString& t)
 {
-    SQLOrden.clear();
-    const qsizetype orden = SQL.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (orden >= 0) {
-        SQLOrden = SQL.mid(orden);
-        SQLSinOrden = SQL.left(orden);
+    Cortes c;
+    const qsizetype n = t.size();
+    int nivel = 0;
+    qsizetype i = 0;
+    auto saltaHasta = [&](QChar cierre) {  // past the closing mark (doubled inside)
+        for (++i; i < n; ++i) {
+            if (t[i] != cierre)
+                continue;
+            if (i + 1 < n && t[i + 1] == cierre) {
+                ++i;
+                continue;
+            }
+            ++i;
+            return;
+        }
+    };
+    while (i < n) {
+        const QChar ch = t[i];
+        if (ch == u'\'' || ch == u'"') {
+            saltaHasta(ch);
+        } else if (ch == u'[') {
+            saltaHasta(u']');
+        } else if (ch == u'-' && i + 1 < n && t[i + 1] == u'-') {
+            while (i < n && t[i] != u'\n')
+                ++i;
+        } else if (ch == u'/' && i + 1 < n && t[i + 1] == u'*') {
+            const qsizetype fin = t.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 2;
+        } else if (ch == u'(') {
+            ++nivel;
+            ++i;
+        } else if (ch == u')') {
+            --nivel;
+            ++i;
+        } else if (ParteDePalabra(ch)) {
+            const qsizetype inicio = i;
+            while (i < n && ParteDePalabra(t[i]))
+                ++i;
+            if (nivel != 0)
+                continue;
+            const QStringView palabra = QStringView(t).mid(inicio, i - inicio);
+            if (palabra.compare(u"where", Qt::CaseInsensitive) == 0 && c.where < 0) {
+                c.where = inicio;
+                c.condicion = i;
+            } else if (palabra.compare(u"group", Qt::CaseInsensitive) == 0 ||
+                       palabra.compare(u"order", Qt::CaseInsensitive) == 0) {
+                qsizetype j = i;
+                while (j < n && t[j].isSpace())
+                    ++j;
+                if (j + 2 <= n && QStringView(t).mid(j, 2).compare(u"by", Qt::CaseInsensitive) == 0 &&
+                    (j + 2 == n || !ParteDePalabra(t[j + 2]))) {
+                    c.cola = inicio;
+                    return c;
+                }
+            }
+        } else {
+            ++i;
+        }
     }
-    const qsizetype grupo = SQL.indexOf(QLatin1String("group by"), 0, Qt::CaseInsensitive);
-    if (grupo >= 0) {
-        const QString resto = SQL.mid(grupo);
-        if (!resto.trimmed().isEmpty())
-            SQLOrden = resto;
-        SQLSinOrden = SQL.left(grupo);
-    }
+    return c;
+}
+
+}  // namespace
+
+void ConsultaBusqueda::Toma(const QString& sql)
+{
+    if (!compuesta_.isEmpty() && sql.trimmed() == compuesta_.trimmed())
+        return;
+    base_ = sql;
+    busquedas_.clear();
+    compuesta_.clear();
+    const Cortes c = CortaConsulta(sql);
+    const qsizetype fin = c.cola < 0 ? sql.size() : c.cola;
+    cabeza_ = sql.left(c.where < 0 ? fin : c.where);
+    condicion_ = c.where < 0 ? QString() : sql.mid(c.condicion, fin - c.condicion).trimmed();
+    cola_ = c.cola < 0 ? QString() : sql.mid(c.cola);
+}
+
+QString ConsultaBusqueda::Agrega(const QString& condicion)
+{
+    busquedas_ << condicion;
+    QStringList partes;
+    if (!condicion_.isEmpty())
+        partes << u'(' + condicion_ + u')';
+    partes << busquedas_;
+    compuesta_ = cabeza_.trimmed() + QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" and "));
+    if (!cola_.isEmpty())
+        compuesta_ += u' ' + cola_;
+    return compuesta_;
+}
+
+QString CondicionBusqueda(const QString& base, const QString& columna, QString& texto, bool usaLike)
+{
     QString prefijo;
-    if (SQLSinOrden.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+    if (base.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (SQLSinOrden.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+    if (base.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
         prefijo = QStringLiteral("v_ma_articulos.");
-    const QString union_ = SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
-                                                                                      : QStringLiteral(" where ");
     QString patron;
     if (usaLike) {
-        const QStringList palabras = texto.split(u' ');
         QStringList piezas;
-        for (const QString& p : palabras)
+        for (const QString& p : texto.split(u' '))
             piezas << PatronLike(p);
         patron = u'%' + piezas.join(u'%') + u'%';
     } else {
@@ -216,8 +314,7 @@ void AgregaFiltroBusqueda(QString& SQL, QString& SQLSinOrden, QString& SQLOrden,
         texto.replace(u'*', u'%');
         patron = piezas.join(u'%') + u'%';
     }
-    SQL = SQLSinOrden + union_ + prefijo + columna + QStringLiteral(" like '") + patron + QStringLiteral("' ") + SQLOrden;
-    SQLSinOrden = SQL;
+    return prefijo + columna + QStringLiteral(" like '") + patron + u'\'';
 }
 
 }  // namespace lookup

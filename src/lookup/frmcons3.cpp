@@ -365,8 +365,9 @@ void Lib_FrmCons3::Cargar()
     }
     if (sqlOriginal_.isEmpty())
         sqlOriginal_ = SQL;
-    sqlSinOrden_ = SQL;
 
+    if (!ConsultaUnica(SQL))
+        return;
     DB_Dll& db = gDB();
     auto rs = std::make_unique<adodb::Recordset>();
     {
@@ -718,16 +719,15 @@ void Lib_FrmCons3::Filtrar(int caja)
     if (!c || modelo_->columnCount() == 0 || SQL.trimmed().isEmpty())
         return;
     QString texto = c->text();
-    AgregaFiltroBusqueda(SQL, sqlSinOrden_, sqlOrden_, c->property("DataField").toString(), texto,
-                         CfgUsaConsultaLIKE);
+    busqueda_.Toma(SQL);
+    SQL = busqueda_.Agrega(
+        CondicionBusqueda(busqueda_.Base(), c->property("DataField").toString(), texto, CfgUsaConsultaLIKE));
     c->setText(texto);
     {
         const QSignalBlocker b(c);
         c->clear();
     }
-    const QString sinOrden = SQL;
     Cargar();
-    sqlSinOrden_ = sinOrden;
 }
 
 void Lib_FrmCons3::NuevaBusqueda()

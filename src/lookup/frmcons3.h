@@ -11,6 +11,8 @@
 // sorts by it, toggling the order.
 #pragma once
 
+#include "lookup/cons3composicion.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -149,8 +151,7 @@ private:
     bool esConsultaArticulos_ = false;
     QString tablaSQL_;
     QString sqlOriginal_;
-    QString sqlSinOrden_;
-    QString sqlOrden_;
+    ConsultaBusqueda busqueda_;  // the query's parts while it is narrowed
     int indiceBusqueda_ = 0;
     int columnaOrden_ = -1;
     Qt::SortOrder orden_ = Qt::AscendingOrder;

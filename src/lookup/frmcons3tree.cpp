@@ -121,6 +121,8 @@ void Lib_FrmCons3Tree::Cargar()
 
 void Lib_FrmCons3Tree::Recorre(const std::function<void(const adodb::Recordset&)>& porFila)
 {
+    if (!ConsultaUnica(SQL))
+        return;
     propagando_ = true;
     DB_Dll& db = gDB();
     adodb::Recordset rs;
@@ -193,14 +195,8 @@ void Lib_FrmCons3Tree::Busca(const QString& texto)
 
 void Lib_FrmCons3Tree::Filtrar()
 {
-    const QString condicion = (SQL.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
-                                                                                           : QStringLiteral(" where ")) +
-                              QStringLiteral("Descripcion like '%") + PatronLike(caja_->text()) + QStringLiteral("%' ");
-    const qsizetype orden = SQL.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (orden >= 0)
-        SQL.insert(orden, condicion);
-    else
-        SQL += condicion;
+    busqueda_.Toma(SQL);
+    SQL = busqueda_.Agrega(QStringLiteral("Descripcion like '%") + PatronLike(caja_->text()) + QStringLiteral("%'"));
     {
         const QSignalBlocker b(caja_);
         caja_->clear();

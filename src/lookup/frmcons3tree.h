@@ -3,6 +3,8 @@
 // own; the article families under the parent their query names.
 #pragma once
 
+#include "lookup/cons3composicion.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -61,6 +63,7 @@ private:
     QLineEdit* caja_ = nullptr;
     QList<QTreeWidgetItem*> orden_;   // nodes in the order they were added
     QString primeraConsulta_;
+    ConsultaBusqueda busqueda_;  // the query's parts while it is narrowed
     bool cargada_ = false;
     bool propagando_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/tsql.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -115,7 +116,13 @@ bool MascaraEsSegura(const MascaraConsulta& m)
     static const QRegularExpression nombre(QStringLiteral(R"(^(@Admin_)?[\w\[\]\.]+$)"));
     if (!nombre.match(m.Tabla()).hasMatch())
         return false;
-    return ExpresionCerrada(m.Columnas(), false) && ExpresionCerrada(m.Condicion(), true);
+    if (!ExpresionCerrada(m.Columnas(), false) || !ExpresionCerrada(m.Condicion(), true))
+        return false;
+    // The pieces together must read as one query: a keyword that starts a
+    // statement would make the condition a second one.
+    const QString condicion = m.Condicion();
+    return tsql::IsSingleSelect(QStringLiteral("SELECT ") + m.Columnas() + QStringLiteral(" FROM ") + m.Tabla() +
+                                (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion));
 }
 
 }  // namespace lookup

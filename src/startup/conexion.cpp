@@ -75,6 +75,13 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
             password = qEnvironmentVariable(VariableClaveReinicio());
             qunsetenv(VariableClaveReinicio());
         }
+        // Any start may bring it there too, out of sight of the other local
+        // users that can read a command line; the line's own value comes first.
+        if (qEnvironmentVariableIsSet(VariableClave())) {
+            if (password.isEmpty())
+                password = qEnvironmentVariable(VariableClave());
+            qunsetenv(VariableClave());
+        }
         if (servidor.startsWith(QLatin1Char('#'))) {
             servidor = servidor.mid(1);
             if (ConnString.isEmpty())

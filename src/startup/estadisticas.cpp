@@ -11,6 +11,9 @@
 #include "platform/ui/operador.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +80,11 @@ bool ConPostgres(const DB_Dll& principal, const std::function<bool(QSqlDatabase&
         for (const QString& base : {principal.gDBName, QStringLiteral("postgres")}) {
             db.setDatabaseName(base);
             if (db.open()) {
-                ok = trabajo(db);
+                // Literals in their standard form, whatever the server's default.
+                QSqlQuery estandar(db);
+                ok = estandar.exec(QStringLiteral("SET standard_conforming_strings = on"))
+                    && estandar.exec(QStringLiteral("SHOW standard_conforming_strings")) && estandar.next()
+                    && estandar.value(0).toString() == QLatin1String("on") && trabajo(db);
                 db.close();
                 break;
             }
@@ -108,6 +115,35 @@ bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
     });
 }
 
+// The password as the server stores it (a SCRAM-SHA-256 verifier), so that
+// the statement that sets it never holds the password itself and no server
+// log can show it.
+QString VerificadorScram(const QString& clave)
+{
+    constexpr int kIteraciones = 4096;
+    QByteArray sal(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sal.data()), sal.size() / 4);
+    const QByteArray secreto = clave.normalized(QString::NormalizationForm_KC).toUtf8();
+    auto hmac = [](const QByteArray& llave, const QByteArray& dato) {
+        return QMessageAuthenticationCode::hash(dato, llave, QCryptographicHash::Sha256);
+    };
+    // PBKDF2-HMAC-SHA-256, one block.
+    QByteArray u = hmac(secreto, sal + QByteArray("\0\0\0\1", 4));
+    QByteArray salada = u;
+    for (int i = 1; i < kIteraciones; ++i) {
+        u = hmac(secreto, u);
+        for (qsizetype k = 0; k < salada.size(); ++k)
+            salada[k] = static_cast<char>(salada[k] ^ u[k]);
+    }
+    const QByteArray claveCliente = hmac(salada, QByteArrayLiteral("Client Key"));
+    const QByteArray guardada = QCryptographicHash::hash(claveCliente, QCryptographicHash::Sha256);
+    const QByteArray servidor = hmac(salada, QByteArrayLiteral("Server Key"));
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(kIteraciones)
+        .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(guardada.toBase64()),
+             QString::fromLatin1(servidor.toBase64()));
+}
+
 // The statistics login on PostgreSQL: a role that may log in, owner of the
 // statistics database alone.
 bool CreaLoginPostgres(const DB_Dll& principal, const QString& base, const QString& usuario, const QString& clave)
@@ -117,8 +153,7 @@ bool CreaLoginPostgres(const DB_Dll& principal, const QString& base, const QStri
         const bool existe = HayFila(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), usuario, error);
         if (error)
             return false;
-        QString literal = clave;
-        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        QString literal = VerificadorScram(clave);
         if (!existe
             && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
                                         .arg(usuario, literal)))
@@ -289,6 +324,10 @@ bool CreaUsuarioBaseDeDatos(const QString& BaseDeDatos, const QString& Usuario, 
 {
     DB_Dll& db = Conexion ? *Conexion : gDB();
     if (!db.gOpenFlag || !db.gEsAdmin || !EsIdentificador(Usuario) || !EsIdentificador(BaseDeDatos))
+        return false;
+    // A login is created only with a password the administrator chose: never
+    // with none, nor with the one every installation knows.
+    if (Password.isEmpty() || Password == AjustesEstadisticas().Password)
         return false;
     const QString nombre = db.SQLValue(Usuario, QStringLiteral("'"));
     const QString clave = db.SQLValue(Password, QStringLiteral("'"));

@@ -52,7 +52,8 @@ bool LoginUsuarios::Acepta(const QString& usuario, const QString& clave, bool no
         nombre = rs.Text(QStringLiteral("Nombre")).trimmed();
         caja = rs.Text(QStringLiteral("IdCaja")).trimmed();
         ok = noPideContra
-            || FuncionesGenerales::Desencripta(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password")))) == clave;
+            || FuncionesGenerales::DesencriptaValido(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password"))))
+                   == clave;
     }
     db_.CierraRecordset(rs);
     if (!ok) {

@@ -61,6 +61,8 @@ bool EsReinicio(const QString& linea)
 
 const char* VariableClaveReinicio() { return "RECEPCION_CLAVE_REINICIO"; }
 
+const char* VariableClave() { return "RECEPCION_CLAVE"; }
+
 Reinicio ArmaReinicio(const QString& lineaComando, const QString& password)
 {
     Reinicio r;

@@ -36,13 +36,17 @@ bool GrabaMascarasPorDefecto()
 {
     const platform::lib::FormatoRegistro formato({100, 100, 500, 500}, true);
     platform::lib::ArchivoRegistros archivo(startup::ctx().consultas.gRutaMascaraConsultas, formato.Largo());
-    for (const Mascara& m : kPorDefecto) {
-        const QByteArray registro = formato.Arma({QString::fromLatin1(m.titulo).trimmed(), QString::fromLatin1(m.tabla),
-                                               QString::fromLatin1(m.campos).trimmed(), QString()});
-        if (!archivo.EscribeBytes(archivo.CantidadRegistros() + 1, registro))
-            return false;
-    }
-    return true;
+    // The defaults follow the whole records already there.
+    QList<QByteArray> registros;
+    for (long n = 1; n <= archivo.CantidadRegistros(); ++n)
+        if (const auto r = archivo.LeeBytes(n))
+            registros << *r;
+    for (const Mascara& m : kPorDefecto)
+        registros << formato.Arma({QString::fromLatin1(m.titulo).trimmed(), QString::fromLatin1(m.tabla),
+                                   QString::fromLatin1(m.campos).trimmed(), QString()});
+    // The whole file at once: an interrupted start leaves no partial file,
+    // which would never be made again.
+    return archivo.Reescribe(registros);
 }
 
 }  // namespace ModGlobal

@@ -52,6 +52,9 @@ struct Reinicio {
 };
 Reinicio ArmaReinicio(const QString& lineaComando, const QString& password);
 const char* VariableClaveReinicio();
+// The environment variable that may carry the database password of any start
+// (RECEPCION_CLAVE), used when the command line brings none.
+const char* VariableClave();
 // Starts this program again with the run's command line (gLineaComando) and
 // the open connection's password as above; the caller then ends this copy.
 // False, with the reason in `error`, when the new copy could not be started.

@@ -86,6 +86,10 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
         return Resultado::InstanciaPrevia;
     }
 
+    // The data folder holds the station's files and perhaps the database:
+    // private to its user, however it was made.
+    platform::lib::Estacion::AseguraCarpetaPrivada(platform::lib::Estacion::CarpetaDatos());
+
     // 2-3. The connection of the run.
     ctx().gLineaComando = linea;
     QString connString;

@@ -131,12 +131,15 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
     // Only the errors of this batch decide its end.
     errores.Clear();
     Envia(texto);
-    const long n = errores.Count();
-    if (n == 0) {
+    if (errores.Count() == 0) {
+        // A COMMIT that fails fails the batch: nothing of it was written.
         Envia(QStringLiteral("COMMIT TRANSACTION"));
-        NumeroError = 0;
-        return;
+        if (errores.Count() == 0) {
+            NumeroError = 0;
+            return;
+        }
     }
+    const long n = errores.Count();
     NumeroError = errores.Item(0).NativeError;
     HayError = true;
     QString mensaje;
@@ -170,8 +173,10 @@ void gActualizarDatosScript2(QString& SentenciaSQL, bool& HayError, long& Numero
     if (errores.Count() == 0) {
         SentenciaSQL = QStringLiteral("COMMIT TRANSACTION");
         Envia(SentenciaSQL);
-        NumeroError = 0;
-        return;
+        if (errores.Count() == 0) {
+            NumeroError = 0;
+            return;
+        }
     }
     NumeroError = errores.Item(0).NativeError;
     HayError = true;

@@ -3,6 +3,7 @@
 #include "platform/fiscal/impresorafiscal.h"
 #include "platform/lib/archivoini.h"
 #include "platform/lib/archivoregistros.h"
+#include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
 
 #include <QDir>
@@ -70,7 +71,8 @@ bool PuertoFiscal(const QString& ini, QString* error) {
 }  // namespace
 
 bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
-    if (!QDir().mkpath(carpeta)) {
+    // A folder made here is private to its user, as the data folder is.
+    if (!QFileInfo(carpeta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(carpeta)) {
         if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
         return false;
     }

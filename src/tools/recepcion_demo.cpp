@@ -63,11 +63,14 @@ int Sqlite(const QString& ruta, bool rehacer) {
         for (const char* suf : {"", "-wal", "-shm", "-journal"}) QFile::remove(abs + QLatin1String(suf));
     }
     const bool nueva = !QFileInfo::exists(abs);
-    QDir().mkpath(QFileInfo(abs).absolutePath());
+    // A folder or a database made here is private to its user (SQLite gives
+    // its -wal and -shm files the database file's mode).
+    const QString carpeta = QFileInfo(abs).absolutePath();
+    if (!QFileInfo(carpeta).isDir()) platform::lib::Estacion::AseguraCarpetaPrivada(carpeta);
     if (nueva) {
         // The platform opens only an existing file: an empty file is an empty SQLite database.
         QFile f(abs);
-        if (!f.open(QIODevice::WriteOnly)) {
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
             err() << "recepcion-demo: cannot create " << abs << "\n";
             err().flush();
             return 1;

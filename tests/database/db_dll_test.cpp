@@ -313,6 +313,33 @@ TEST_P(BaseDeDatos, ConexionPerdida)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// The connection is lost inside the caller's transaction; reading reconnects.
+// The transaction's later statements and its COMMIT fail, and nothing of it
+// is written: neither the row before the loss nor the ones after it.
+TEST_P(BaseDeDatos, TransaccionCortadaNoSeGrabaAMedias)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that can end the session";
+    DB_Dll& db = Abre();
+    CreaClientes();
+    db.EjecutaConsultaSQL(QString("BEGIN TRANSACTION INSERT INTO T_CLIENTES (CODIGO) VALUES ('     7')"));
+    db.EjecutaConsultaSQL(QString("SELECT pg_terminate_backend(pg_backend_pid())"));
+    op.Responde(ui::vbAbort, "Ha ocurrido el Siguiente Error (");
+    adodb::Recordset rs;
+    db.AbrirRecordset(QString("SELECT COUNT(*) FROM T_CLIENTES"), rs);
+    EXPECT_TRUE(db.gOpenFlag);  // reconnected
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    for (const char* resto : {"INSERT INTO T_CLIENTES (CODIGO) VALUES ('     8')", "COMMIT TRANSACTION"}) {
+        db.gCnn.errors().Clear();
+        db.EjecutaConsultaSQL(QString(resto));
+        ASSERT_GT(db.gCnn.errors().Count(), 0) << resto;
+        EXPECT_EQ(db.gCnn.errors().Item(0).NativeError, adodb::nativeLostTransaction) << resto;
+    }
+    db.AbrirRecordset(QString("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO IN ('     7', '     8')"), rs);
+    ASSERT_EQ(rs.State(), adodb::adStateOpen);
+    EXPECT_EQ(rs.Value(0L).toInt(), 0);
+}
+
 TEST_P(BaseDeDatos, EjecutaConsultaSQLDejaLosErroresAlLlamador)
 {
     DB_Dll& db = Abre();

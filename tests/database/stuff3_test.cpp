@@ -120,6 +120,14 @@ TEST_P(Script, GuardiaDeBorrado)
         {"Truncate Table T_E", true},
         {"SELECT 'DROP TABLE #TTEmp' AS X", false},
         {"SELECT 1", false},
+        {"-- DROP TABLE T_E", false},
+        // shapes that a guard reading line by line lets past
+        {"DROP\r\nTABLE T_E", true},
+        {"DROP  TABLE T_E", true},
+        {"DROP TABLE #TTEmp DROP TABLE T_E", true},
+        {"DROP TABLE #TTEmp, T_E", true},
+        {"drop /* x */ table dbo.T_E", true},
+        {"TRUNCATE TABLE MA_CUENTAS_SALDOS TRUNCATE TABLE T_E", true},
     };
     for (const auto& c : casos) {
         ui::OperadorGuionado local;
@@ -138,7 +146,7 @@ TEST_P(Script, GuardiaDeBorrado)
         }
     }
     // Nothing ran when refused (the inserts of the asking cases).
-    EXPECT_EQ(Filas("T_E"), 2);
+    EXPECT_EQ(Filas("T_E"), 3);
 
     // The right code authorises this run and the later ones given the flag.
     op.Escribe("ZUNK@");

@@ -2,6 +2,7 @@
 
 #include "lookup/cons3composicion.h"
 #include "lookup/mascaraconsulta.h"
+#include "platform/sql/tsql.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ protected:
         Mascara("V_TA_RUBROS", QStringLiteral("|IDRUBRO|"));
         Mascara("V_TA_BANCOS", QStringLiteral("|DESCRIPCION|IDBANCO|"), QStringLiteral("1=1; DELETE FROM V_TA_BANCOS"));
         Mascara("V_TA_CAJAS", QStringLiteral("|DESCRIPCION|IDCAJA|"), QStringLiteral("DESCRIPCION = 'x"));
+        Mascara("V_TA_MONEDAS", QStringLiteral("|DESCRIPCION|IDMONEDA|"),
+                QStringLiteral("1=1 UPDATE TA_USUARIOS SET ADMINISTRADOR = 1 SELECT IDMONEDA FROM V_TA_MONEDAS WHERE 1=1"));
         Mascara("V_TA_VENDEDORES", QStringLiteral("|IDVENDEDOR|NOMBRE|"));  // later duplicate: never used
     }
 };
@@ -68,6 +71,7 @@ const Caso kCasos[] = {
      "SELECT TOP 1000 IDRUBRO FROM V_TA_RUBROS  with(nolock)  ORDER BY IDRUBRO", "IDRUBRO", "", false, true},
     {"condicion_con_separador", "V_TA_BANCOS", "", "", "", true, "", "", "", true, false},
     {"condicion_con_literal_abierto", "V_TA_CAJAS", "", "", "", true, "", "", "", true, false},
+    {"condicion_con_segunda_sentencia", "V_TA_MONEDAS", "", "", "", true, "", "", "", true, false},
     {"sentencia_con_filtro", "SELECT IDVENDEDOR FROM V_TA_VENDEDORES", "", "NOMBRE LIKE 'M%'", "", true,
      "SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE  (NOMBRE LIKE 'M%') ", "", " WHERE  (NOMBRE LIKE 'M%') ", false, true},
     {"sentencia_con_where_escrito", "SELECT IDVENDEDOR FROM V_TA_VENDEDORES", "", "WHERE NOMBRE = 'x'", "", true,
@@ -214,20 +218,57 @@ TEST(PatronLike, LoEscritoSeBuscaTalCual)
 
 TEST(FiltroBusqueda, CondicionesAntesDelOrden)
 {
-    QString sql = QStringLiteral("SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE ");
-    QString sinOrden = sql, orden, texto = QStringLiteral("jua pe");
-    lookup::AgregaFiltroBusqueda(sql, sinOrden, orden, QStringLiteral("NOMBRE"), texto, true);
-    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)   where NOMBRE like '%jua%pe%' ORDER BY NOMBRE ");
+    lookup::ConsultaBusqueda b;
+    b.Toma(QStringLiteral("SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE "));
+    QString texto = QStringLiteral("jua pe");
+    QString sql = b.Agrega(lookup::CondicionBusqueda(b.Base(), QStringLiteral("NOMBRE"), texto, true));
+    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock) WHERE NOMBRE like '%jua%pe%' "
+                   "ORDER BY NOMBRE ");
     texto = QStringLiteral("x'y");
-    lookup::AgregaFiltroBusqueda(sql, sinOrden, orden, QStringLiteral("IDVENDEDOR"), texto, true);
-    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)   where NOMBRE like '%jua%pe%'  and "
+    b.Toma(sql + u' ');  // the statement composed last: the searches go on
+    sql = b.Agrega(lookup::CondicionBusqueda(b.Base(), QStringLiteral("IDVENDEDOR"), texto, true));
+    EXPECT_EQ(sql, "SELECT TOP 50 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock) WHERE NOMBRE like '%jua%pe%' and "
                    "IDVENDEDOR like '%x''y%' ORDER BY NOMBRE ");
 
-    QString sql2 = QStringLiteral("SELECT a.X FROM v_ma_articulos a WHERE a.S = 0 GROUP BY a.X ORDER BY a.X");
-    QString sinOrden2 = sql2, orden2, texto2 = QStringLiteral("12*A%");
-    lookup::AgregaFiltroBusqueda(sql2, sinOrden2, orden2, QStringLiteral("X"), texto2, false);
+    // The query's own condition is kept whole; grouping and order found at
+    // the top level only, never inside a subquery or a literal.
+    lookup::ConsultaBusqueda b2;
+    b2.Toma(QStringLiteral("SELECT a.X, (SELECT TOP 1 Y FROM T ORDER BY Y) FROM v_ma_articulos a "
+                           "WHERE a.S = 0 OR a.N = 'order by' GROUP BY a.X ORDER BY a.X"));
+    QString texto2 = QStringLiteral("12*A%");
+    EXPECT_EQ(b2.Agrega(lookup::CondicionBusqueda(b2.Base(), QStringLiteral("X"), texto2, false)),
+              "SELECT a.X, (SELECT TOP 1 Y FROM T ORDER BY Y) FROM v_ma_articulos a WHERE (a.S = 0 OR a.N = 'order by') "
+              "and X like '12%A[%]%' GROUP BY a.X ORDER BY a.X");
     EXPECT_EQ(texto2, "12%A%");
-    EXPECT_EQ(sql2, "SELECT a.X FROM v_ma_articulos a WHERE a.S = 0  and X like '12%A[%]%' GROUP BY a.X ORDER BY a.X");
+    b2.Toma(QStringLiteral("SELECT A FROM T"));  // another query: the searches start again
+    texto2 = QStringLiteral("z");
+    EXPECT_EQ(b2.Agrega(lookup::CondicionBusqueda(b2.Base(), QStringLiteral("A"), texto2, false)),
+              "SELECT A FROM T WHERE A like 'z%'");
+}
+
+// Typed text lives only inside its own pattern: a second search cannot
+// close the first one's literal, whatever the first one holds.
+TEST(FiltroBusqueda, LoEscritoNoSaleDeSuLiteral)
+{
+    for (const bool usaLike : {false, true}) {
+        lookup::ConsultaBusqueda b;
+        b.Toma(QStringLiteral("SELECT NOMBRE FROM TA_USUARIOS ORDER BY NOMBRE"));
+        QString sql;
+        for (const char* escrito : {"zz' order by", "zz order by", " OR 1=1 --", "' OR 1=1 --"}) {
+            QString texto = QString::fromUtf8(escrito);
+            b.Toma(sql.isEmpty() ? b.Base() : sql);
+            sql = b.Agrega(lookup::CondicionBusqueda(b.Base(), QStringLiteral("NOMBRE"), texto, usaLike));
+        }
+        QString error;
+        EXPECT_TRUE(tsql::IsSingleSelect(sql, &error)) << error.toStdString();
+        std::vector<tsql::Token> tokens;
+        ASSERT_TRUE(tsql::Tokenize(sql, tokens, nullptr));
+        int ors = 0;
+        for (const tsql::Token& t : tokens)
+            ors += t.kind == tsql::Token::Word && t.text.compare(QLatin1String("or"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(ors, 0) << sql.toStdString();
+        EXPECT_TRUE(sql.endsWith(QLatin1String(" ORDER BY NOMBRE"))) << sql.toStdString();
+    }
 }
 
 }  // namespace

@@ -117,6 +117,26 @@ TEST_P(VentanaCons3, ComodinesEscritosSeBuscanTalCual)
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "");
 }
 
+// A second search cannot reach past the first one's literal, even when the
+// first holds "order by": every row but the searched ones stays out.
+TEST_P(VentanaCons3, LaSegundaBusquedaNoSaleDeLasComillas)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'UsaConsultaLike'"));
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   6', 'zz order by x')"));
+    EnVentana([&](Lib_FrmCons3* w) {
+        w->CmbSearch(0)->setText(QStringLiteral("zz order by"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), QStringList{"zz order by x"});
+        w->CmbSearch(0)->setText(QStringLiteral(" OR 1=1 --"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 0) << w->SQL.toStdString();
+        w->NuevaBusqueda();
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 4);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+}
+
 TEST_P(VentanaCons3, TeclasDeLaListaVanALaCajaDeBusqueda)
 {
     EnVentana([&](Lib_FrmCons3* w) {

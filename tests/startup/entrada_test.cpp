@@ -112,6 +112,26 @@ TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
     EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
 }
 
+// The password may come in the environment instead of the command line;
+// the variable does not outlive the start.
+TEST_P(Entrada, ClaveDesdeElEntorno)
+{
+    qputenv(ModGlobal::VariableClave(), "secreta");
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(gDB().gUserPassWord, "secreta");
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClave()));
+}
+
+// A data folder made open to others by hand is made private at start.
+TEST_P(Entrada, LaCarpetaDeDatosQuedaPrivada)
+{
+    const QString carpeta = platform::lib::Estacion::CarpetaDatos();
+    ASSERT_TRUE(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_P(Entrada, AperturaNoAceptadaTerminaElPrograma)
 {
     entrada.AperturaCaja = [] { return false; };

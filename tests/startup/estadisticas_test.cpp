@@ -277,6 +277,22 @@ TEST_P(BaseEstadisticasTest, LoginPropioSoloCuandoSePide)
     }
 }
 
+// No separate login is made without a password the administrator chose:
+// neither with none nor with the built-in one.
+TEST_P(BaseEstadisticasTest, LoginPropioSinClaveElegidaNoSeCrea)
+{
+    ASSERT_TRUE(gDB().gEsAdmin);
+    for (const QString& clave : {AjustesEstadisticas().Password, QString()}) {
+        rol_ = QStringLiteral("jq_sin_%1").arg(nombre_.mid(7));
+        EXPECT_FALSE(CreaUsuarioBaseDeDatos(nombre_, rol_, clave, &gDB()));
+        if (GetParam() == "postgres") {
+            adodb::Recordset rs;
+            ASSERT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = '%1'").arg(rol_), &gDB().gCnn).ok());
+            EXPECT_EQ(rs.Value(0L).toInt(), 0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, BaseEstadisticasTest, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

@@ -104,6 +104,23 @@ TEST_P(LoginDialogo, NombreConApostrofo)
     EXPECT_FALSE(LoginUsuarios(gDB()).Acepta(QStringLiteral("x' OR '1'='1"), QString(), true, nombre));
 }
 
+// A stored value that does not decipher matches no password, the empty
+// one included.
+TEST_P(LoginDialogo, ClaveGuardadaIndescifrableNoCoincide)
+{
+    DB_Dll& db = gDB();
+    int n = 0;
+    for (const char* guardada : {"ZZ", "ABC", "no es cifra", "FF80"}) {
+        const QString nombre = QStringLiteral("U%1").arg(++n);
+        Ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, Password) VALUES ('%1', 'CN000PR', 0, %2)")
+                    .arg(nombre, db.SQLValue(QString::fromUtf8(guardada), QStringLiteral("'"))));
+        op.Responde(ui::vbOK, QStringLiteral("Clave Incorrecta"));
+        QString visto;
+        EXPECT_FALSE(LoginUsuarios(db).Acepta(nombre, QString(), false, visto)) << guardada;
+    }
+    ASSERT_FALSE(FuncionesGenerales::DesencriptaValido(QStringLiteral("FF80")));  // not a text once deciphered
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, LoginDialogo, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

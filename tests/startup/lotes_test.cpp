@@ -65,6 +65,40 @@ TEST_P(Lotes, ErrorDeshaceGrabaAuxErrYAvisa)
     EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR").trimmed(), descripcion.trimmed());
 }
 
+// A COMMIT the engine refuses (a deferred reference) fails the batch: it is
+// reported and recorded like any other failure, nothing of it is kept, and
+// the next batch runs on a clean connection.
+TEST_P(Lotes, CommitRechazadoEsUnLoteFallido)
+{
+    ASSERT_EQ(testsupport::NativeExec(texto, "CREATE TABLE PADRE (ID INT PRIMARY KEY); CREATE TABLE HIJO (ID INT "
+                                             "PRIMARY KEY, P INT REFERENCES PADRE (ID) DEFERRABLE INITIALLY DEFERRED)"),
+              QString());
+    op.Responde(vbOK, "547");
+    bool hay = false;
+    long numero = 0;
+    QString enviado, descripcion;
+    ModGlobal::GActualizarDatoScript({Insert("A"), "INSERT INTO HIJO (ID, P) VALUES (1, 99)"}, hay, numero, false,
+                                     false, enviado, descripcion, true);
+    EXPECT_TRUE(hay);
+    EXPECT_EQ(numero, 547);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 0);
+    EXPECT_EQ(Cuenta("HIJO"), 0);
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+
+    QString sql = "INSERT INTO HIJO (ID, P) VALUES (2, 98)";
+    op.Responde(vbOK, "547");
+    ModGlobal::gActualizarDatosScript2(sql, hay, numero);
+    EXPECT_TRUE(hay);
+    EXPECT_EQ(numero, 547);
+    EXPECT_EQ(Cuenta("HIJO"), 0);
+
+    ModGlobal::GActualizarDatoScript({Insert("B")}, hay, numero, false, false, enviado, descripcion, true);
+    EXPECT_FALSE(hay);
+    EXPECT_EQ(Cuenta("TA_CONFIGURACION"), 1);
+}
+
 TEST_P(Lotes, DuplicadoSilenciado)
 {
     Ejecuta(Insert("B"));

@@ -124,6 +124,12 @@ TEST_F(EstacionDemo, EscribeEnUnArchivoVacioQueDejoUnLector) {
     EXPECT_EQ(vacio.CantidadRegistros(), 2);
 }
 
+TEST_F(EstacionDemo, LaCarpetaQueCreaEsPrivada) {
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("nueva/estacion"));
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(carpeta, QStringLiteral("PC|USER")));
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(EstacionDemo, InformaLaCarpetaQueNoPuedeEscribir) {
     const QString archivo = QDir(dir.path()).filePath(QStringLiteral("no-carpeta"));
     QFile f(archivo);

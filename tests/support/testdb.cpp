@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
@@ -225,6 +228,47 @@ QString FreshDatabase(const std::string& engine)
         return createPgDatabase(QStringLiteral("recepcion_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n),
                                 QStringLiteral("template0"), true);
     throw std::invalid_argument("unknown engine " + engine);
+}
+
+QString NativeExec(const QString& connectionText, const QString& sql)
+{
+    static const QRegularExpression database(QStringLiteral("Database *=([^;]*)"));
+    const QString name = database.match(connectionText).captured(1).trimmed();
+    if (connectionText.contains(QLatin1String("Server=SQLITE"), Qt::CaseInsensitive)) {
+        sqlite3* db = nullptr;
+        QString error;
+        if (sqlite3_open(name.toUtf8().constData(), &db) != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        } else {
+            char* msg = nullptr;
+            if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK)
+                error = QString::fromUtf8(msg ? msg : "error");
+            sqlite3_free(msg);
+        }
+        sqlite3_close(db);
+        return error;
+    }
+    const QString connection = QStringLiteral("testsupport-native");
+    QString error;
+    {
+        const auto p = pgParameters();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        db.setPort(p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        db.setUserName(p.value(QStringLiteral("user"), QStringLiteral("postgres")));
+        db.setPassword(p.value(QStringLiteral("password")));
+        db.setDatabaseName(name);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
 }
 
 }  // namespace testsupport

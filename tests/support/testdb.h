@@ -32,5 +32,11 @@ bool EnsurePgTemplate(const QString& name, const std::function<bool(const QStrin
 // PostgreSQL only: a new database copied from a template database; dropped
 // when the test process ends, like FreshDatabase's.
 QString FreshDatabaseFrom(const QString& templateName);
+// Runs sql as the engine's own dialect, untranslated, on the database that
+// a connection text from above opens, over a connection of its own (the
+// server's administrator on PostgreSQL). For the few set-ups the suite's
+// dialect cannot state (deferred constraints, database settings). Returns
+// the engine's error text, empty on success.
+QString NativeExec(const QString& connectionText, const QString& sql);
 
 }  // namespace testsupport

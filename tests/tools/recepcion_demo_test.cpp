@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -43,6 +44,10 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
 
     Salida s = Correr({QStringLiteral("--sqlite"), ruta});
     ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    // The folder and the database it made are its user's alone.
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("datos"))).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(ruta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     const int habitaciones = Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES"));
     EXPECT_GT(habitaciones, 0);
 

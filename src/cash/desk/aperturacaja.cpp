@@ -329,9 +329,19 @@ bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)
 
 bool AperturaCaja::Ejecuta(const QString& sql)
 {
-    db_.gCnn.errors().Clear();
+    adodb::Errors& errores = db_.gCnn.errors();
+    errores.Clear();
+    // A closed connection runs nothing and leaves no error behind: it is a
+    // failure all the same.
+    if (db_.gCnn.State() != adodb::adStateOpen) {
+        adodb::Error e;
+        e.Number = adodb::adErrConnectionClosed;
+        e.Description = QStringLiteral("Operation is not allowed when the object is closed.");
+        errores.Append(e);
+        return false;
+    }
     db_.EjecutaConsultaSQL(sql);
-    return db_.gCnn.errors().Count() == 0;
+    return errores.Count() == 0;
 }
 
 bool AperturaCaja::FallaTransaccion(QString& descripcion)

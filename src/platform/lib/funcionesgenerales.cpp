@@ -245,16 +245,23 @@ QString FuncionesGenerales::Encripta(const QString& texto)
 
 QString FuncionesGenerales::Desencripta(const QString& cifrado)
 {
+    return DesencriptaValido(cifrado).value_or(QString());
+}
+
+std::optional<QString> FuncionesGenerales::DesencriptaValido(const QString& cifrado)
+{
     const QString t = cifrado.trimmed();
     static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
     if (!hex.match(t).hasMatch())
-        return QString();
+        return std::nullopt;
     QByteArray b = QByteArray::fromHex(t.toLatin1());
     for (qsizetype i = 0; i < b.size(); ++i)
         b[i] = static_cast<char>(static_cast<unsigned char>(b[i]) ^ Flujo(i));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString r = utf8.decode(b);
-    return utf8.hasError() ? QString() : r;
+    if (utf8.hasError())
+        return std::nullopt;
+    return r;
 }
 
 // ---------------------------------------------------------------- controls, errors

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/lib/importe.h"
 
@@ -98,6 +99,10 @@ public:
     // that is not a cipher text deciphers to "".
     static QString Encripta(const QString& texto);
     static QString Desencripta(const QString& cifrado);
+    // The text of a cipher, or nothing when the value is not one (not
+    // hexadecimal, or not a text once deciphered). A password compared with
+    // a stored value must use this: an undecipherable value matches nothing.
+    static std::optional<QString> DesencriptaValido(const QString& cifrado);
 
     // Whether the control belongs to a control array: it carries its index
     // in the array (the property "Index" of the data-field boxes).

@@ -62,6 +62,24 @@ Error makeError(long number, long native, const QString& state, const QString& d
     return e;
 }
 
+// A statement sent for a transaction that a lost connection has ended.
+Error lostTransactionError()
+{
+    return makeError(adErrCommandText, nativeLostTransaction, QStringLiteral("25000"),
+                     QStringLiteral("The current transaction cannot be committed and cannot support operations that "
+                                    "write to the log file. Roll back the transaction. (the transaction ended when the "
+                                    "connection to the database server was lost; nothing of it was written)"));
+}
+
+// How long a statement waits for another station's write lock on an SQLite
+// file: the command time-out, but never more than half a minute (nor for
+// ever at 0), since the wait holds the window's thread.
+int sqliteBusyMs(long timeoutSeconds)
+{
+    constexpr long kMaxSeconds = 30;
+    return static_cast<int>((timeoutSeconds > 0 && timeoutSeconds < kMaxSeconds ? timeoutSeconds : kMaxSeconds) * 1000);
+}
+
 Error lostConnectionError()
 {
     return makeError(adErrUnspecified, nativeLostConnection, QStringLiteral("08S01"),
@@ -311,6 +329,13 @@ public:
     sqlite3* lite = nullptr;
     std::unique_ptr<tsql::Translator> translator;
     int tranLevel = 0;
+    // The connection died inside a transaction (deadInTran); once it is
+    // closed and opened again, the server has dropped that transaction
+    // (tranLost): until the caller ends it (ROLLBACK, or a COMMIT that then
+    // fails) its statements fail instead of running one by one on the new
+    // session. tranLevel keeps the caller's count meanwhile.
+    bool deadInTran = false;
+    bool tranLost = false;
     long appliedTimeout = -1;
     // SQLite: column -> (table -> text-typed), for + on texts.
     QHash<QString, QHash<QString, bool>> textColumns;
@@ -351,7 +376,11 @@ public:
         QSqlDatabase::removeDatabase(name);
         lite = nullptr;
         engine = Engine::None;
-        tranLevel = 0;
+        if (deadInTran)
+            tranLost = true;
+        deadInTran = false;
+        if (!tranLost)
+            tranLevel = 0;
         appliedTimeout = -1;
         translator.reset();
         textColumns.clear();
@@ -372,6 +401,17 @@ public:
     bool stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool runQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool applyTimeout(Error* err);
+    // After a failed step: a lost connection inside a transaction ends it
+    // for the caller too (see tranLost).
+    void connectionLostIn(const Error& err)
+    {
+        if (err.NativeError != nativeLostConnection)
+            return;
+        if (tranLevel > 0 && engine != Engine::SqlServer)
+            deadInTran = true;
+        else
+            tranLevel = 0;
+    }
     bool transaction(tsql::Statement::Kind kind, Error* err);
     void schemaChanged(const QString& table);
     void refreshSqliteFixups(const QString& table);
@@ -454,10 +494,27 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
         return fail(adErrUnspecified, QStringLiteral("The SQLite driver gave no handle."));
     }
     sqlitefunctions::Register(lite);
-    sqlite3_busy_timeout(lite, owner_->CommandTimeout > 0 ? static_cast<int>(owner_->CommandTimeout * 1000) : INT_MAX);
+    sqlite3_busy_timeout(lite, sqliteBusyMs(owner_->CommandTimeout));
     appliedTimeout = owner_->CommandTimeout;
-    sqlite3_exec(lite, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
-                 nullptr);
+    // Stations share the file through WAL; where the file system cannot
+    // give it (a network share), sharing would corrupt the file.
+    QByteArray journal;
+    sqlite3_exec(
+        lite, "PRAGMA journal_mode=WAL",
+        [](void* out, int n, char** values, char**) {
+            if (n > 0 && values[0])
+                *static_cast<QByteArray*>(out) = QByteArray(values[0]).toLower();
+            return 0;
+        },
+        &journal, nullptr);
+    if (journal != "wal") {
+        close();
+        return fail(makeError(adErrUnspecified, 4060, QStringLiteral("42000"),
+                              QStringLiteral("Cannot open database \"%1\": its journal cannot be set to WAL (%2); a "
+                                             "database on a network share needs PostgreSQL.")
+                                  .arg(file, QString::fromLatin1(journal))));
+    }
+    sqlite3_exec(lite, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     translator = std::make_unique<tsql::Translator>(
         tsql::Dialect::SQLite, [this](const QString& c, const QStringList& t) { return probeText(c, t); });
     return {};
@@ -507,6 +564,17 @@ bool ConnectionImpl::setupPg(Error* err)
     if (!zone.isEmpty() && !zone.contains('\''))
         q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone)));
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Literals double their apostrophes and nothing else: that is safe only
+    // while backslashes in literals are plain characters, whatever the
+    // database or the role was set to.
+    if (!q.exec(QStringLiteral("SET standard_conforming_strings = on"))
+        || !q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next()
+        || q.value(0).toString() != QLatin1String("on")) {
+        *err = makeError(adErrUnspecified, 0, QStringLiteral("08004"),
+                         QStringLiteral("The server does not take literals in their standard form "
+                                        "(standard_conforming_strings cannot be set on)."));
+        return false;
+    }
     if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v1'")) && q.next())
         return true;
     static const char* const setup[] = {
@@ -582,7 +650,7 @@ bool ConnectionImpl::applyTimeout(Error* err)
         return true;
     appliedTimeout = owner_->CommandTimeout;
     if (engine == Engine::SQLite) {
-        sqlite3_busy_timeout(lite, appliedTimeout > 0 ? static_cast<int>(appliedTimeout * 1000) : INT_MAX);
+        sqlite3_busy_timeout(lite, sqliteBusyMs(appliedTimeout));
         return true;
     }
     if (engine == Engine::PostgreSQL) {
@@ -973,11 +1041,14 @@ bool ConnectionImpl::runSql(const QString& sql, bool wantRows, RowSet* rs, long*
     RowSet* target = wantRows ? (rs ? rs : &local) : nullptr;
     if (engine == Engine::SQLite)
         return runSqlite(sql, target, affected, err, binds);
-    const bool savepoint = engine == Engine::PostgreSQL && tranLevel > 0;
+    const bool savepoint = engine == Engine::PostgreSQL && tranLevel > 0 && !tranLost;
     if (savepoint) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SAVEPOINT tsql_statement"))) {
             *err = mapPg(q.lastError());
+            // No SQL state: the session is gone.
+            if (q.lastError().nativeErrorCode().isEmpty())
+                *err = lostConnectionError();
             return false;
         }
     }
@@ -1014,6 +1085,29 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
         }
         return runQt(sql, nullptr, nullptr, err, {});
     };
+    if (tranLost) {
+        switch (kind) {
+        case tsql::Statement::Begin:
+            ++tranLevel;
+            return true;
+        case tsql::Statement::Commit:
+            if (tranLevel > 1) {
+                --tranLevel;
+                return true;
+            }
+            tranLost = false;
+            tranLevel = 0;
+            *err = lostTransactionError();
+            return false;
+        case tsql::Statement::Rollback:
+            // The server already dropped it: nothing left to undo.
+            tranLost = false;
+            tranLevel = 0;
+            return true;
+        default:
+            break;
+        }
+    }
     switch (kind) {
     case tsql::Statement::Begin:
         if (tranLevel == 0) {
@@ -1041,7 +1135,13 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             return false;
         }
         if (tranLevel == 1 && !exec(engine == Engine::SqlServer ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("COMMIT"))) {
+            // A failed COMMIT ends the transaction with nothing written; an
+            // engine that keeps it open (SQLite) has it rolled back here, so
+            // that no half-done row stays visible and no lock stays held.
             tranLevel = 0;
+            deadInTran = false;
+            if (engine == Engine::SQLite && !sqlite3_get_autocommit(lite))
+                sqlite3_exec(lite, "ROLLBACK", nullptr, nullptr, nullptr);
             return false;
         }
         --tranLevel;
@@ -1053,6 +1153,7 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             return false;
         }
         tranLevel = 0;
+        deadInTran = false;
         return exec(engine == Engine::SqlServer ? QStringLiteral("ROLLBACK TRANSACTION") : QStringLiteral("ROLLBACK"));
     default:
         return true;
@@ -1083,6 +1184,10 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
             break;
         }
         case tsql::Statement::Sql: {
+            if (tranLost) {
+                *err = lostTransactionError();
+                return false;
+            }
             QString sql = st.sql;
             if (st.usesTrancount)
                 sql.replace(tsql::TrancountMark, QString::number(tranLevel));
@@ -1123,8 +1228,7 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
     if (!tr->ok())
         return fail(makeError(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
     if (!runList(tr->statements, rs, affected, &err)) {
-        if (err.NativeError == nativeLostConnection)
-            tranLevel = 0;
+        connectionLostIn(err);
         // Some SQLite failures (disk full, I/O) end the whole transaction.
         if (engine == Engine::SQLite && tranLevel > 0 && sqlite3_get_autocommit(lite))
             tranLevel = 0;
@@ -1616,8 +1720,18 @@ Status Recordset::Update()
     }
     Error err;
     long affected = 0;
-    if (!c->applyTimeout(&err) || !c->runSql(sql, false, nullptr, &affected, &err, binds))
+    if (c->tranLost)
+        return c->fail(lostTransactionError());
+    if (!c->applyTimeout(&err) || !c->runSql(sql, false, nullptr, &affected, &err, binds)) {
+        c->connectionLostIn(err);
         return c->fail(err);
+    }
+    if (impl_->editMode == 1 && affected == 0) {
+        // Another station changed or deleted the row since it was read.
+        return c->fail(makeError(adErrRowNotLocated, 0, QString(),
+                                 QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                "changed since it was last read.")));
+    }
     if (impl_->editMode == 2) {
         for (size_t i = 0; i < impl_->fields.size(); ++i) {
             const auto* m = metaOf(impl_->fields[i].Name);

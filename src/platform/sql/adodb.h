@@ -64,6 +64,7 @@ constexpr long adErrObjectOpen = 3705;
 constexpr long adErrFeatureNotAvailable = 3251;
 constexpr long adErrDataOverflow = static_cast<long>(0x80040E57L);
 constexpr long adErrQueryTimeout = static_cast<long>(0x80040E31L);
+constexpr long adErrRowNotLocated = static_cast<long>(0x80040E38L);
 
 // Native numbers of the provider errors (SQL Server's).
 constexpr long nativeDuplicateKey = 2627;
@@ -74,6 +75,7 @@ constexpr long nativeUnknownObject = 208;
 constexpr long nativeUnknownColumn = 207;
 constexpr long nativeSyntax = 102;
 constexpr long nativeLostConnection = 11;  // "General network error"; SQLState 08S01
+constexpr long nativeLostTransaction = 3930;  // a statement of a transaction the lost connection ended
 
 struct Error {
     long Number = 0;

@@ -39,6 +39,13 @@ struct Token {
 // unterminated literal, name or comment returns false and sets *error.
 bool Tokenize(const QString& text, std::vector<Token>& tokens, QString* error);
 
+// Whether text is exactly one SELECT (its subqueries and UNIONs included):
+// no second statement, however it is started (a semicolon or any keyword
+// that begins one, as the server reads it), and no SELECT ... INTO. Texts
+// that must be one query and come from outside the program are checked with
+// it before they run.
+bool IsSingleSelect(const QString& text, QString* error = nullptr);
+
 struct Statement {
     enum Kind { Sql, Begin, Commit, Rollback, Skip, If };
     Kind kind = Sql;

@@ -23,6 +23,19 @@ TEST_P(DatosObligatorios, ConfiguracionCompletaEscribeLasOnceDenominaciones)
     EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 11);
 }
 
+// A write on a closed connection runs nothing: it is a failure, told to the
+// operator, never taken as written.
+TEST_P(DatosObligatorios, ConexionCerradaNoEscribeNiLoDaPorHecho)
+{
+    AperturaCaja apertura;
+    ASSERT_TRUE(gDB().gCnn.Close().ok());
+    op.Responde(vbOK, "closed");
+    EXPECT_FALSE(apertura.GrabaDenominacionesPorDefecto("111010001"));
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    ASSERT_TRUE(gDB().gCnn.Open().ok());
+    EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 0);
+}
+
 TEST_P(DatosObligatorios, UnaDenominacionExistenteBasta)
 {
     Ejecuta("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('111010001', 1000)");

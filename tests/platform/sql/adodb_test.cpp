@@ -603,7 +603,7 @@ TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
         EXPECT_EQ(s.Number, adErrUnspecified);
         ASSERT_GT(station.errors().Count(), 0);
         EXPECT_EQ(station.errors().Item(0).NativeError, nativeLostConnection);
-        EXPECT_EQ(station.TransactionLevel(), 0);
+        EXPECT_EQ(station.TransactionLevel(), 1);  // the caller's, until it ends it
         // While the server stays away, opening again fails with the
         // unspecified provider error.
         ASSERT_TRUE(station.Close().ok());

@@ -1,0 +1,207 @@
+// The room account's order entry without the window: the validation of
+// every confirmed field (CampoValida), the article-line cells (code,
+// unit, quantity, discount, price), the line recomputation, the quick
+// total, the walk over all lines, the grid keys and the cell editor's
+// opening and moving rules.
+//
+//   account::CuentaHabitacion cuenta(grilla, cajas, estado);   // grid, header boxes, window state
+//   cuenta.Enlaces().MuestraTotal = [&](const QString& t) { lblTotal->setText(t); };
+//   cuenta.Enlaces().GrabaCuenta = [&] { ...save the pending voucher... };
+//   editor.setProperty("DataField", "IdArticulo");  editor.setText("BAR001");
+//   grilla.MueveA(1, 0);
+//   cuenta.CampoValida(&editor);                    // fills line 1, prices and totals it
+//   if (cuenta.mError) ...the field was refused (the operator has been told)...
+//
+// The control validated is any QObject with a "text" property and the
+// "DataField" and "Tag" properties (a QLineEdit of the window, or the grid's
+// cell editor prepared by ClsCmnCptes::TextPropiedades).
+//
+// Column 21 of an article line holds the lots picked for the line only
+// when its article asks for lots or serial numbers (columns 19 or 20 hold
+// "-1"); any other line carries there the date and time it was entered,
+// which the stock writer does not read as lots.
+//
+// What other subsystems give is reached through Servicios() (season of a
+// day, operating-date window, units and equivalences, the lots-and-serials
+// pick, the voucher total); each has a working default.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace platform::ui { class ConjuntoCampos; }
+namespace adodb { class Recordset; }
+namespace controlwindow { class ControlHotel; }
+namespace vouchers {
+class ClsCmnCptes;
+class GrillaArticulos;
+class clsTotales;
+}
+
+namespace account {
+
+// Columns of the article line that only order entry names.
+namespace ColCuenta {
+inline constexpr int Costo = 38;          // the article's cost
+inline constexpr int PrecioLista = 78;    // the list price a typed price is judged against
+}  // namespace ColCuenta
+
+// What the window shows or runs for the account's rules.
+struct EnlacesCuenta {
+    // The quick total under the grid (LblTotalCm).
+    std::function<void(const QString& texto)> MuestraTotal;
+    // The operating date in large type (LblFhOperativa).
+    std::function<void(const QString& texto)> MuestraFechaOperativa;
+    // The account tab and the menu "Habitaciones" on or off.
+    std::function<void(bool on)> HabilitaCuenta;
+    // The board's load ("Cargar  >>"); true when it refused the date.
+    std::function<bool()> CmdSearch_Click;
+    // Refreshes the description labels; false when a code was refused (it
+    // has told the operator).
+    std::function<bool()> VerRelacion;
+    // Accounts still open for an operating date: true and that date.
+    std::function<bool(QString& fecha)> MesasAbiertas2;
+    // The automatic save of the open account after an edit (the toolbar
+    // key "GRABAR_MODI"); the save after a deleted line ("GRABAR").
+    std::function<void()> GrabaCuenta;
+    std::function<void()> GrabaCuentaCompleta;
+    // The sector grid: its current cell receives a typed range; the ranges
+    // are checked (warnings only).
+    std::function<void(const QString& valor)> CeldaSector;
+    std::function<void()> ValidaRangosSectores;
+    // The End key on the grid: the focus goes to the next control.
+    std::function<void()> SiguienteControl;
+};
+
+// The neighbours' services the account uses.
+struct ServiciosCuenta {
+    // Season code of a day ("BA" when the day has none).
+    std::function<QString(const QDate& dia)> Temporada;
+    // The operating date lies inside the permitted window.
+    std::function<bool(const QDateTime& fecha)> ValidaFechaOperativa;
+    // The article's base unit, trimmed.
+    std::function<QString(const QString& articulo)> UnidadArticulo;
+    // The equivalence between the base unit and another unit: operator and
+    // coefficient; false when there is none.
+    std::function<bool(const QString& articulo, const QString& unidad, const QString& base, QString& operador,
+                       double& coeficiente)>
+        Equivalencia;
+    // The lots and serial numbers that leave stock for a line (pick list,
+    // quantity list); may change the quantity. The default asks nothing and
+    // keeps the line's lists.
+    std::function<void(const QString& articulo, const QString& descripcion, double& cantidad,
+                       const QString& lotesAnt, const QString& seriesAnt, QString& lotes, QString& series,
+                       bool porLote, bool porSerie)>
+        PideSerieLote_Salidas;
+    // The voucher total of the article lines (customer perceptions given).
+    std::function<platform::lib::Importe(const vouchers::GrillaArticulos& grilla)> TotalComprobante;
+    // The server's date and time.
+    std::function<QDateTime()> FechaServidor;
+
+    static ServiciosCuenta PorDefecto();
+};
+
+class CuentaHabitacion {
+public:
+    CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::ui::ConjuntoCampos& cajas,
+                     controlwindow::ControlHotel& estado);
+    ~CuentaHabitacion();
+    CuentaHabitacion(const CuentaHabitacion&) = delete;
+    CuentaHabitacion& operator=(const CuentaHabitacion&) = delete;
+
+    EnlacesCuenta& Enlaces() { return enlaces_; }
+    ServiciosCuenta& Servicios() { return servicios_; }
+    vouchers::GrillaArticulos& Grilla() { return grilla_; }
+    vouchers::ClsCmnCptes& Cmn() { return *cmn_; }
+    // The totals engine, created on first use; released after each charge.
+    vouchers::clsTotales& Totales();
+    void LiberaTotales();
+
+    // --- field validation -----------------------------------------------------
+    // Validates the control's value by its DataField; true when accepted
+    // (mError false). Refusals are told to the operator.
+    bool CampoValida(QObject* texto);
+
+    // The case of a header field that another part of the account owns
+    // (waiter, room, customer ...): it gets the trimmed value and the
+    // control, and refuses through Rechaza.
+    using CasoCampo = std::function<void(const QString& valor, QObject* texto)>;
+    void RegistraCaso(const QString& campo, CasoCampo caso);
+    bool TieneCaso(const QString& campo) const { return casos_.contains(campo.toUpper()); }
+    // Refuses the field being validated with a message for the operator.
+    void Rechaza(const QString& mensaje);
+
+    // --- totals -----------------------------------------------------------------
+    // Quantity times unit price over all lines, shown under the grid.
+    platform::lib::Importe TotalizarRapido();
+    // Every line's code validated again (re-priced first with Calcular),
+    // then the voucher total shown.
+    void TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio, QObject* editor);
+
+    // The account's updatable recordset on the first row of a table (one of
+    // the program's own table names).
+    void AbrirRecordset(const QString& tablaActiva);
+    adodb::Recordset& Recordset() { return *rs_; }
+
+    // --- grid keys and the cell editor ------------------------------------------
+    // Delete, End and Insert on the line grid (VB key codes).
+    void MsflexKey(int keyCode);
+    // Whether the cell editor may open on the grid's current cell.
+    bool PuedeEditar(int col) const;
+    // After an accepted cell (VB key code 13, 38, 40): where the cursor goes.
+    void EditKeyCode(int keyCode);
+    // The automatic save after an edit.
+    void GrabarModificacion();
+
+    // The voucher letter the lines are priced with: "B" for a company of VAT
+    // condition 1, "C" otherwise.
+    QString LetraTrabajo() const;
+
+    // --- state --------------------------------------------------------------------
+    bool mError = false;
+    bool mRevalidando = false;
+    bool mImprimiendoInforme = false;
+    bool mMesaCerrada = false;
+    bool mCondicionCredito = false;
+    bool mEdicionPendiente = false;
+    QObject* mCampoActual = nullptr;
+    QString mTagVentana;            // the Tag of the control last validated
+    double mTasaIvaDefecto = 0;     // "PIVA" as read when the account tab is set up
+
+private:
+    struct Campo;
+    void CasoFechaOperativa(Campo& c);
+    void CasoSector(Campo& c);
+    void CasoArticulo(Campo& c);
+    void CasoUnidad(Campo& c);
+    void CasoCantidad(Campo& c);
+    void CasoDescuento(Campo& c);
+    void CasoImporte(Campo& c);
+    void MotivoDescuento(const QString& valor);
+    void RecalculaLinea();
+    void TotalizaLinea(int fila, const QString& articulo);
+    QString DepositoPorDefecto() const;
+    int ClaseTemporada();
+    QString FechaOperativa() const;
+
+    vouchers::GrillaArticulos& grilla_;
+    platform::ui::ConjuntoCampos& cajas_;
+    controlwindow::ControlHotel& estado_;
+    std::unique_ptr<vouchers::ClsCmnCptes> cmn_;
+    std::unique_ptr<vouchers::clsTotales> totales_;
+    std::unique_ptr<adodb::Recordset> rs_;
+    EnlacesCuenta enlaces_;
+    ServiciosCuenta servicios_;
+    QString mensaje_;
+    QHash<QString, CasoCampo> casos_;
+};
+
+}  // namespace account

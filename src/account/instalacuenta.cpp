@@ -1,0 +1,238 @@
+#include "account/instalacuenta.h"
+
+#include "account/cuentahabitacion.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/funcionesformulario.h"
+#include "platform/ui/vistagrilla.h"
+#include "startup/modglobal.h"
+#include "vouchers/clscmncptes.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include "platform/ui/barraherramientas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/grilla.h"
+#include "startup/contexto.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+#include <stdexcept>
+
+namespace account {
+
+namespace {
+
+using platform::ui::FuncionesFormulario;
+
+// Holds the account for the window's lifetime and handles the header
+// boxes: Enter validates the box and, when accepted, moves the focus on;
+// typed characters go through the key filter (the observations box takes
+// any); the right button opens the box's lookup; leaving the operating
+// date validates it.
+class PortadorCuenta : public QObject {
+public:
+    PortadorCuenta(controlwindow::FrmCrtolHotel* ventana) : QObject(ventana), ventana_(ventana)
+    {
+        setObjectName(QStringLiteral("CuentaHabitacion"));
+    }
+    std::unique_ptr<CuentaHabitacion> cuenta;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        auto* caja = qobject_cast<QLineEdit*>(objeto);
+        if (!caja || !cuenta)
+            return false;
+        auto& ganchos = ventana_->Ganchos();
+        switch (evento->type()) {
+        case QEvent::FocusIn: {
+            cuenta->mCampoActual = caja;
+            if (auto* barra = ventana_->UtilBel1())
+                barra->SetHabilitado(QStringLiteral("CONSULTAR"), !platform::ui::Tag(caja).trimmed().isEmpty());
+            const auto& c = startup::ctx();
+            caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
+                                    .arg(platform::ui::ColorVB(c.gColorFondo).name(), platform::ui::ColorVB(c.gColorLetra).name()));
+            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+            if (ganchos.Botonera)
+                ganchos.Botonera(false);
+            break;
+        }
+        case QEvent::FocusOut: {
+            caja->setStyleSheet(QString());
+            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+            if (validando_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+                break;
+            if (platform::ui::DataField(caja).trimmed().compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive) == 0
+                && startup::ctx().gValidarAlSalir) {
+                validando_ = true;
+                if (!cuenta->CampoValida(caja))
+                    ventana_->SeleccionaPestana(controlwindow::TabCuadro);
+                validando_ = false;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            int tecla = k->key();
+            if (FuncionesFormulario::EsTeclaAceptar(tecla)) {
+                validando_ = true;
+                if (cuenta->CampoValida(caja))
+                    FuncionesFormulario::MueveFoco(tecla, caja);
+                validando_ = false;
+                return true;
+            }
+            const QString t = k->text();
+            if (t.size() != 1 || t.at(0).unicode() < 32
+                || platform::ui::DataField(caja).trimmed().left(3).compare(QLatin1String("OBS"), Qt::CaseInsensitive) == 0)
+                break;
+            int ascii = t.at(0).unicode();
+            FuncionesFormulario::FiltraTecla(caja, ascii);
+            if (ascii == t.at(0).unicode())
+                break;
+            if (ascii != 0)
+                caja->insert(QString(QChar(ascii)));
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            cuenta->mCampoActual = caja;
+            if (static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton && ganchos.cmdConsultar) {
+                ganchos.cmdConsultar();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    controlwindow::FrmCrtolHotel* ventana_;
+    bool validando_ = false;
+};
+
+}  // namespace
+
+CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? p->cuenta.get() : nullptr;
+}
+
+void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
+{
+    auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(&w.MSFlexGrid2());
+    auto* editor = w.findChild<platform::ui::EditorCelda*>(QStringLiteral("txtEdit2"));
+    auto* vista = w.findChild<platform::ui::VistaGrilla*>(QStringLiteral("MSFlexGrid2"));
+    if (!grilla || !editor || !vista)
+        throw std::logic_error("the account tab needs the article grid and its cell editor");
+    auto* portador = new PortadorCuenta(&w);
+    portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.txtfields(), w.Estado());
+    CuentaHabitacion* c = portador->cuenta.get();
+    c->AbrirRecordset(QStringLiteral("V_MV_COMANDA"));
+    controlwindow::FrmCrtolHotel* v = &w;
+
+    auto& e = c->Enlaces();
+    QLabel* total = w.findChild<QLabel*>(QStringLiteral("LblTotalCm"));
+    QLabel* fecha = w.findChild<QLabel*>(QStringLiteral("LblFhOperativa"));
+    e.MuestraTotal = [total](const QString& t) {
+        if (total)
+            total->setText(t);
+    };
+    e.MuestraFechaOperativa = [fecha](const QString& t) {
+        if (fecha)
+            fecha->setText(t);
+    };
+    e.HabilitaCuenta = [v](bool on) { v->HabilitaCuenta(on); };
+    e.CmdSearch_Click = [v] {
+        if (!v->Ganchos().CmdSearch_Click)
+            return false;
+        v->Estado().mHayError = false;
+        v->Ganchos().CmdSearch_Click();
+        return v->Estado().mHayError;
+    };
+    // The automatic save belongs to the account's commands: it goes through
+    // the toolbar keys, which the close-and-charge commands handle.
+    e.GrabaCuenta = [v] {
+        if (v->Ganchos().UtilBel1_Click)
+            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    };
+    e.GrabaCuentaCompleta = [v] {
+        if (v->Ganchos().UtilBel1_Click)
+            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR"));
+    };
+    e.CeldaSector = [v](const QString& valor) { v->MSFlexGrid33().SetText(valor); };
+    e.SiguienteControl = [vista] {
+        if (QWidget* siguiente = vista->nextInFocusChain())
+            siguiente->setFocus();
+    };
+
+    auto& g = w.Ganchos();
+    g.CampoValida = [c](QLineEdit* caja) { return c->CampoValida(caja); };
+    g.InicializaGrids = [c, editor, vista](platform::ui::Grilla& gr) {
+        const QFontMetrics fm(vista->font());
+        c->Cmn().InicializaGrids(nullptr, &gr, nullptr, nullptr, nullptr, editor,
+                                 [fm](const QString& t) { return fm.horizontalAdvance(t) * 15; }, QStringLiteral("FC"));
+        gr.SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
+    };
+    g.InicializaTotales = [c] {
+        c->Totales().Inicializa();
+        c->mTasaIvaDefecto =
+            platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
+        c->mMesaCerrada = false;
+    };
+    g.LiberaTotales = [c] { c->LiberaTotales(); };
+
+    // Line entry opens with the account of a room; until the room field
+    // plugs in its case, the account tab opens for lines at once.
+    QObject::connect(w.SSTab1(), &QTabWidget::currentChanged, portador, [c, v](int tab) {
+        if (tab == controlwindow::TabHabitacion && !c->TieneCaso(QStringLiteral("MESA")))
+            v->DetalleOn(true);
+    });
+
+    // The header boxes: Enter validates.
+    for (int i : w.txtfields().Indices())
+        if (QLineEdit* caja = w.txtfields()[i])
+            caja->installEventFilter(portador);
+
+    // The line grid and its floating editor.
+    editor->setFiltro([c, editor](int, int col, int& tecla) {
+        if (!c->PuedeEditar(col))
+            return false;
+        c->Cmn().TextPropiedades(editor, col);
+        FuncionesFormulario::FiltraTecla(editor, tecla);
+        return true;
+    });
+    QObject::connect(editor, &platform::ui::EditorCelda::abierto, portador, [c, editor](int, int col) {
+        c->Cmn().TextPropiedades(editor, col);
+        c->mCampoActual = editor;
+        c->mEdicionPendiente = true;
+        c->TotalizarRapido();
+    });
+    QObject::connect(editor, &platform::ui::EditorCelda::teclaAbajo, portador, [c, editor](int tecla, Qt::KeyboardModifiers) {
+        if (!FuncionesFormulario::EsTeclaAceptar(tecla))
+            return;
+        if (!c->CampoValida(editor))
+            return;  // the editor stays open over its cell with the typed text
+        editor->Confirma();
+        c->mEdicionPendiente = false;
+        c->EditKeyCode(13);
+    });
+    QObject::connect(vista, &platform::ui::VistaGrilla::teclaAbajo, portador, [c, editor, grilla](int tecla, Qt::KeyboardModifiers) {
+        c->MsflexKey(FuncionesFormulario::CodigoVB(tecla));
+        c->mCampoActual = editor;
+        c->Cmn().TextPropiedades(editor, grilla->Col());
+    });
+}
+
+}  // namespace account

@@ -1,0 +1,19 @@
+// Plugs the room account's order entry into the control window: the field
+// validation of the header boxes and of the line grid's cell editor, the
+// grid layout, the totals engine, the grid keys and the quick total.
+//
+//   auto* w = controlwindow::CreaVentanaControl([](auto& w) { account::InstalaCuenta(w); });
+//   account::CuentaHabitacion* cuenta = account::CuentaDe(*w);   // the account's rules
+#pragma once
+
+namespace controlwindow { class FrmCrtolHotel; }
+
+namespace account {
+
+class CuentaHabitacion;
+
+void InstalaCuenta(controlwindow::FrmCrtolHotel& ventana);
+// The account of a window it was plugged into; nullptr otherwise.
+CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana);
+
+}  // namespace account

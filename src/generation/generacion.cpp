@@ -1,0 +1,935 @@
+// The save of a room account: validation, the pending voucher and its room
+// row, numbering, the header and line rows, the batch and its outcome, the
+// duplicate-number recovery.
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "generation/generacion.h"
+
+#include "database/db_dll.h"
+#include "lookup/clscons3.h"
+#include "numbering/asientos.h"
+#include "numbering/comun.h"
+#include "numbering/numeracion.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "rooms/modhotel.h"
+#include "startup/contexto.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <exception>
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+namespace ColArt = vouchers::ColArt;
+
+namespace {
+
+const QChar kCR(13);
+const QString kTituloAtencion = QStringLiteral("Atención");
+
+// Columns of the article grid that carry a room account's stored values
+// through the window (the loading puts them there, the save writes them back).
+namespace ColCuenta {
+inline constexpr int SustitutoDe = ColArt::AuxNroLote;          // 21: the line's entry date
+inline constexpr int Costo = 38;
+inline constexpr int CantidadPreparada = ColArt::PideTalle;     // 61: quantity sent to kitchen or bar
+inline constexpr int PrecioOld = 78;
+}  // namespace ColCuenta
+
+QString Clave(const QString& valor, int ancho)
+{
+    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
+}
+
+QString Ocho(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+qint64 Entero(const QString& texto)
+{
+    return static_cast<qint64>(FuncionesGenerales::TextoAImporte(texto).ADouble());
+}
+
+// A statement with its fields in order: "(c1,c2) VALUES (v1,v2)".
+class Fila {
+public:
+    void Pon(const QString& campo, const QString& literal)
+    {
+        campos_ << campo;
+        valores_ << literal;
+    }
+    QString Insert(const QString& tabla) const
+    {
+        return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + campos_.join(QLatin1Char(','))
+            + QStringLiteral(") VALUES (") + valores_.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+
+private:
+    QStringList campos_, valores_;
+};
+
+}  // namespace
+
+// One run of the save.
+struct GeneracionComprobante::Corrida {
+    QStringList s{QString()};  // the statement list; its last slot is always empty
+    QString tc = QStringLiteral("PE");
+    QString id;                // the voucher id being written
+    QString idPendiente;       // "9999" + account number + "X"
+    QString comanda;           // the account number in 8 digits
+    QString habitacion;        // the room key (4)
+    QString reserva;           // the reservation number as written in SQL
+    QString cliente;
+    QString motivo;
+    QString adicional;
+    QString estado;
+    Importe total;
+    Importe cotiza = Importe(1);
+    bool tieneFila = false;    // the reservation has a room row
+    bool enTransaccion = false;
+    QStringList reservados;    // texts kept out of the error row
+};
+
+GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
+
+GeneracionComprobante::GeneracionComprobante(DB_Dll& db)
+    : db_(db), fases_(std::make_shared<FasesGeneracion>())
+{
+    MenuOpciones = [](const QString& titulo, const QStringList& opciones) {
+        lookup::Lib_ClsCons3 menu;
+        return menu.MenuOpciones(titulo, opciones);
+    };
+    FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
+        return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
+    };
+}
+
+GeneracionComprobante::~GeneracionComprobante() = default;
+
+void GeneracionComprobante::EstableceFases(std::shared_ptr<FasesGeneracion> fases)
+{
+    fases_ = fases ? std::move(fases) : std::make_shared<FasesGeneracion>();
+}
+
+// ---------------------------------------------------------------------------
+// Small services
+
+QString GeneracionComprobante::Cfg(const QString& clave)
+{
+    return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("ActualizarDatos"));
+}
+
+QString GeneracionComprobante::Lit(const QString& texto)
+{
+    return db_.SQLValue(texto, QStringLiteral("'"));
+}
+
+QString GeneracionComprobante::Num(Importe valor)
+{
+    return valor.TextoPlano();
+}
+
+QDateTime GeneracionComprobante::FechaServidor()
+{
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT getDate()"), &db_.gCnn).ok() && !rs.EOF()) {
+        const QDateTime f = rs.Value(0L).toDateTime();
+        if (f.isValid())
+            return f;
+    }
+    return QDateTime::currentDateTime();
+}
+
+void GeneracionComprobante::Agrega(QStringList& lista, const QString& sentencia)
+{
+    if (lista.isEmpty())
+        lista << QString();
+    lista.last() = sentencia;
+    lista << QString();
+}
+
+QString GeneracionComprobante::TextoSeguro(const QString& texto, const QStringList& reservados)
+{
+    QString t = texto;
+    for (const QString& r : reservados) {
+        const QString v = r.trimmed();
+        if (v.size() >= 3)
+            t.replace(v, QString(v.size(), QLatin1Char('*')));
+    }
+    static const QRegularExpression tarjeta(QStringLiteral("\\d{13,19}"));
+    QRegularExpressionMatch m;
+    qsizetype desde = 0;
+    while ((m = tarjeta.match(t, desde)).hasMatch()) {
+        t.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), QLatin1Char('*')));
+        desde = m.capturedEnd();
+    }
+    return t;
+}
+
+void GeneracionComprobante::Rechazo(const QString& mensaje, const QString& titulo, int icono)
+{
+    ui::MsgBox(mensaje, icono + ui::vbOKOnly, titulo);
+    ErrorGrabacion = true;
+}
+
+// The customer row: read once per save and shared by the validation, the
+// ticket switch, the letter and the header. False when there is none.
+bool GeneracionComprobante::LeeCliente()
+{
+    adodb::Recordset rs;
+    const QString cuenta = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    telefonoCliente_.clear();
+    condVtaCliente_.clear();
+    ivaCliente_.clear();
+    docTipoCliente_.clear();
+    clienteLeido_ = true;
+    if (!rs.Open(QStringLiteral("SELECT TELEFONO, IDCOND_CPRA_VTA, IVA, DOCUMENTO_TIPO FROM VT_Clientes WHERE CODIGO = ")
+                     + Lit(cuenta),
+                 &db_.gCnn)
+             .ok()
+        || rs.EOF())
+        return false;
+    telefonoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    condVtaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    ivaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(2L));
+    docTipoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(3L));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The save key
+
+void GeneracionComprobante::Ejecuta(const QString& key)
+{
+    const QString k = key.toUpper();
+    ErrorGrabacion = false;
+    Grabado = false;
+    CerrandoMesa = k == QLatin1String("CERRARMESA");
+    Cobrando = k == QLatin1String("COBRAR");
+    GrabandoModificacion = k == QLatin1String("GRABAR_MODI");
+    if (GrabandoModificacion)
+        mVentaCtaCte = false;
+    ActualizarDatos();
+    if (!CerrandoMesa)
+        return;
+    for (int reintentos = 0; NumeroDuplicado; ++reintentos) {
+        if (reintentos >= 5) {
+            ui::MsgBox(QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!"),
+                       ui::vbInformation + ui::vbOKOnly, kTituloAtencion);
+            break;
+        }
+        AsignarNumeroComprobante(true);
+        NumeroDuplicado = false;
+        ErrorGrabacion = false;
+        ActualizarDatos();
+    }
+}
+
+void GeneracionComprobante::ActualizarDatos()
+{
+    Corrida c;
+    abrioTransaccion_ = false;
+    clienteLeido_ = false;
+    struct EnCorrida {
+        bool& b;
+        explicit EnCorrida(bool& x) : b(x) { b = true; }
+        ~EnCorrida() { b = false; }
+    } enCorrida(enCorrida_);
+    auto abandona = [&] {
+        // Whatever the run began ends here, so no later commit can take it.
+        if (c.enTransaccion || abrioTransaccion_)
+            db_.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        c.enTransaccion = false;
+        abrioTransaccion_ = false;
+        Grabado = false;
+    };
+    try {
+        if (!Valida(c))
+            return;
+        PreparaPendiente(c);
+
+        // A close numbers its voucher inside its own transaction. The totals
+        // are checked before it, so that no question to the operator holds
+        // the numbering lock.
+        if (CerrandoMesa && !TotalesValidos()) {
+            ErrorGrabacion = true;
+            return;
+        }
+        if (CerrandoMesa) {
+            db_.gCnn.errors().Clear();
+            if (!db_.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
+                Rechazo(db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString(),
+                        QStringLiteral("Aviso al operador"), ui::vbCritical);
+                return;
+            }
+            abrioTransaccion_ = true;
+        }
+
+        const QString h = c.habitacion, r = c.reserva;
+        if (Cobrando || mVentaCtaCte) {
+            ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
+            AgregaLineas(c.s, c.tc, c.id);
+        } else if (GrabandoModificacion) {
+            if (c.tieneFila) {
+                c.s << QString();
+                Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TOTAL=") + Num(c.total)
+                                + QStringLiteral(" WHERE IDHABITACION=") + Lit(h) + QStringLiteral(" AND IDRESERVA = ") + r);
+            } else {
+                AgregaFilaHabitacion(c);
+            }
+            ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
+            AgregaLineas(c.s, c.tc, c.id);
+        } else {
+            if (!(CerrandoMesa && c.total.EsCero()))
+                AgregaFilaHabitacion(c);
+            ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
+            AgregaLineas(c.s, c.tc, c.id);
+            AsignarNumeroComprobante(true);
+        }
+
+        if (CerrandoMesa && !Cierre(c)) {
+            abandona();
+            return;
+        }
+        if (Cobrando && !Cobro(c)) {
+            abandona();
+            return;
+        }
+        EjecutaLote(c);
+        if (!Grabado) {
+            abandona();
+            return;
+        }
+        fases_->DespuesDelCommit(*this, c.tc, c.id);
+        CuadroDesactualizado = true;
+    } catch (const std::exception& e) {
+        // Anything raised while the account is built or written: the
+        // operator sees it and nothing of this run stays.
+        abandona();
+        FuncionesGenerales::TrataError(0, QString::fromUtf8(e.what()), ui::vbOKOnly,
+                                       QStringLiteral("ActualizarDatos"));
+        ErrorGrabacion = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+bool GeneracionComprobante::Valida(Corrida& c)
+{
+    c.motivo = Clave(Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);
+    if (c.motivo.trimmed().isEmpty())
+        c.motivo.clear();
+    const QString cuenta = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    const auto info = [&](const QString& m) {
+        Rechazo(m, kTituloAtencion, ui::vbInformation);
+        return false;
+    };
+    if (cuenta.isEmpty())
+        return info(QStringLiteral("Debe informar el codigo del cliente"));
+    if (!LeeCliente())
+        return info(QStringLiteral("El codigo del cliente informado es inexistente"));
+    if (Cuenta.mCondicionIva.trimmed().isEmpty())
+        Cuenta.mCondicionIva = ivaCliente_;
+    if (Cuenta.mDocumentoTipo.trimmed().isEmpty())
+        Cuenta.mDocumentoTipo = docTipoCliente_;
+    const QString deposito = Cuenta.Campo(QStringLiteral("IdDeposito")).trimmed();
+    if (deposito.isEmpty())
+        return info(QStringLiteral("Debe configurar el Deposito por Omision"));
+    const QString motivoStock = Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();
+    if (motivoStock.isEmpty())
+        return info(QStringLiteral("Debe configurar el Motivo de Stock por Omision"));
+    if (!db_.ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), Clave(deposito, 4), QStringLiteral("IdDeposito"), nullptr, 8))
+        return info(QStringLiteral("Debe dar de Alta el Deposito ") + deposito + QStringLiteral(" Desde Tablas"));
+    if (!db_.ExisteEnTablaST(QStringLiteral("V_TA_MOTIVOSTOCK"), Clave(motivoStock, 4), QStringLiteral("IdMotivoStock"),
+                             nullptr, 8))
+        return info(QStringLiteral("Debe dar de Alta el Motivo de Stock ") + motivoStock + QStringLiteral(" Desde Tablas"));
+
+    // Currency of the voucher.
+    c.cotiza = Importe(1);
+    monedaCpte_ = QStringLiteral("   1");
+    if (startup::ctx().gUsaMultilesMonedas) {
+        if (Cuenta.CotizacionCpte.EsCero())
+            Cuenta.CotizacionCpte = Importe(1);
+        c.cotiza = Cuenta.CotizacionCpte;
+        if (!Cuenta.MonedaCpte.trimmed().isEmpty())
+            monedaCpte_ = Clave(Cuenta.MonedaCpte, 4);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pending voucher and room row
+
+void GeneracionComprobante::PreparaPendiente(Corrida& c)
+{
+    if (FuncionesGenerales::TextoAImporte(Cuenta.Campo(QStringLiteral("COMANDA"))).EsCero())
+        Cuenta.SetCampo(QStringLiteral("COMANDA"), QString::number(ReservaComanda()));
+    ErrorGrabacion = false;
+    c.total = Totales ? Totales->mTotal : Importe();
+    if (Cuenta.Campo(QStringLiteral("FhAlta")).trimmed().isEmpty())
+        Cuenta.SetCampo(QStringLiteral("FhAlta"), FechaServidor().date().toString(QStringLiteral("dd/MM/yyyy"))
+                                                      + QLatin1Char(' ')
+                                                      + QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    c.estado = (CerrandoMesa || Cobrando || mVentaCtaCte) ? QStringLiteral("C") : QStringLiteral("A");
+    c.comanda = Ocho(Entero(Cuenta.Campo(QStringLiteral("COMANDA"))));
+    c.idPendiente = QStringLiteral("9999") + c.comanda + QStringLiteral("X");
+    c.id = c.idPendiente;
+    c.tc = QStringLiteral("PE");
+    c.cliente = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    c.adicional = db_.DatosTabla(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("AdicionalDMD"),
+                                 QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), true);
+    if (Cuenta.TipoComprobante.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0) {
+        const QString iva = ivaCliente_.trimmed();
+        if (iva == QLatin1String("1") || iva == QLatin1String("5"))
+            Cuenta.TipoComprobante = QStringLiteral("TKFC");
+    }
+    c.reserva = QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))));
+    c.habitacion = Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4);
+    c.s = QStringList{QString()};
+    NumeroDuplicado = false;
+
+    // The old rows that this save writes again.
+    const QString borraFila = QStringLiteral("DELETE H_MV_HABITACION WHERE IDHABITACION=") + Lit(c.habitacion)
+        + QStringLiteral(" AND IDRESERVA = ") + c.reserva;
+    const QString borraLineas = QStringLiteral("DELETE V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = ")
+        + Lit(c.id) + QStringLiteral(" AND IdComplemento = 0");
+    const QString borraCabecera = QStringLiteral("DELETE V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ") + Lit(c.id)
+        + QStringLiteral(" AND IdComplemento = 0");
+    const QString las3 = kCR + borraFila + kCR + borraLineas + kCR + borraCabecera + kCR;
+    const QString las2 = kCR + borraLineas + kCR + borraCabecera;
+    const auto trasVacio = [&](const QString& st) {
+        c.s << QString();
+        Agrega(c.s, st);
+    };
+    if (ConvirtiendoCpte)
+        trasVacio(las3);
+    c.tieneFila = db_.ExisteEnTablaST(QStringLiteral("H_MV_HABITACION"), c.reserva, QStringLiteral("IdReserva"),
+                                      nullptr, 3);
+    if (c.tieneFila)
+        trasVacio(GrabandoModificacion ? las2 : las3);
+    else if (GrabandoModificacion
+             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8))
+        trasVacio(las2);
+}
+
+void GeneracionComprobante::AgregaFilaHabitacion(Corrida& c)
+{
+    Fila f;
+    f.Pon(QStringLiteral("FhOperativa"), FuncionesGenerales::FechaSQL(Cuenta.Campo(QStringLiteral("FhOperativa")).trimmed()));
+    f.Pon(QStringLiteral("FhAlta"), FuncionesGenerales::FechaSQL(Cuenta.Campo(QStringLiteral("FhAlta")).trimmed()));
+    f.Pon(QStringLiteral("Estado"), Lit(c.estado));
+    if (c.estado == QLatin1String("C")) {
+        const QDateTime cierre = FechaServidor();
+        f.Pon(QStringLiteral("FhCierre"), FuncionesGenerales::FechaSQL(cierre));
+        Cuenta.SetCampo(QStringLiteral("FHCIERRE"), cierre.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    }
+    f.Pon(QStringLiteral("Cobrado"), QStringLiteral("0"));
+    f.Pon(QStringLiteral("IdReserva"), c.reserva);
+    f.Pon(QStringLiteral("Comanda"), QString::number(c.comanda.toLongLong()));
+    f.Pon(QStringLiteral("Cuenta"), Lit(c.cliente));
+    f.Pon(QStringLiteral("idHabitacion"), Lit(c.habitacion));
+    f.Pon(QStringLiteral("Mozo"), Lit(Clave(Cuenta.Campo(QStringLiteral("Mozo")), 4)));
+    f.Pon(QStringLiteral("Observaciones"), Lit(Cuenta.Campo(QStringLiteral("Observaciones")).trimmed()));
+    f.Pon(QStringLiteral("TOTAL"), Num(c.total));
+    f.Pon(QStringLiteral("ClasePR"), Lit(QString::number(Entero(Cuenta.Campo(QStringLiteral("ClasePR"))))));
+    f.Pon(QStringLiteral("IdDeposito"), Lit(Clave(Cuenta.Campo(QStringLiteral("IdDeposito")), 4)));
+    f.Pon(QStringLiteral("IdComprobante"), Lit(c.idPendiente));
+    c.s << QString();
+    Agrega(c.s, f.Insert(QStringLiteral("H_MV_HABITACION")));
+}
+
+// ---------------------------------------------------------------------------
+// Close and charge
+
+bool GeneracionComprobante::Cierre(Corrida& c)
+{
+    if (!fases_->DestinoYNumeroFiscal(*this)) {
+        ErrorGrabacion = true;
+        return false;
+    }
+    if (DestinoFiscal) {
+        mSucursal = QStringLiteral("%1").arg(Entero(mSucursal), 4, 10, QLatin1Char('0'));
+    } else if (mVentaCtaCte) {
+        AsignarNumeroComprobante(true);
+    }
+    c.tc = Cuenta.TipoComprobante.trimmed().toUpper();
+    c.id = mSucursal + mNumero + mLetra;
+    if (!fases_->ComprobanteExistente(*this, c.tc, c.id)) {
+        ErrorGrabacion = true;
+        return false;
+    }
+    ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
+    AgregaLineas(c.s, c.tc, c.id);
+    if (!fases_->AgregaStock(*this, c.s, c.tc, c.id)) {
+        ErrorGrabacion = true;
+        return false;
+    }
+    if (Cuenta.Campo(QStringLiteral("Observaciones")).trimmed().isEmpty())
+        Cuenta.SetCampo(QStringLiteral("Observaciones"), QStringLiteral("."));
+    if (!fases_->AgregaAsientoVentas(*this, c.s, c.tc, c.id)) {
+        ErrorGrabacion = true;
+        return false;
+    }
+    Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TCG = ") + Lit(c.tc) + QStringLiteral(", IDCOMPROBANTEG = ")
+                    + Lit(c.id) + QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion)
+                    + QStringLiteral(" AND IDRESERVA = ") + c.reserva);
+    // The receipt book records the number used.
+    if (!DestinoFiscal) {
+        ast::Numeracion num(db_, talonario_);
+        QString tcNum = num.ObtieneTCNumeracion(c.tc).trimmed();
+        QString letra = mLetra;
+        QString sql;
+        num.ActualizaUltimoNroComprobante(tcNum, QStringLiteral("VENTAS"), mSucursal,
+                                          QString::number(mNumero.toLongLong() + 1), letra, true, sql, false);
+        if (!sql.trimmed().isEmpty())
+            Agrega(c.s, sql);
+    }
+    return true;
+}
+
+bool GeneracionComprobante::Cobro(Corrida& c)
+{
+    if (Cuenta.mTCG.trimmed().isEmpty()) {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDHABITACION=")
+                        + Lit(c.habitacion) + QStringLiteral(" AND IDRESERVA=") + c.reserva,
+                    &db_.gCnn)
+                .ok()
+            && !rs.EOF()) {
+            Cuenta.mTCG = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            Cuenta.mIdComprobanteG = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+        }
+    }
+    c.tc = codificaTC(Cuenta.mTCG);
+    Cuenta.SetCampo(QStringLiteral("Observaciones"), QStringLiteral("Cob.") + Cuenta.mTCG + QLatin1Char(' ')
+                                                          + Cuenta.mIdComprobanteG + QStringLiteral(" (") + c.id
+                                                          + QLatin1Char(')'));
+    const bool ok = fases_->AgregaRecibo(*this, c.s, c.tc, c.id, c.reservados);
+    Cuenta.SetCampo(QStringLiteral("Observaciones"), QString());
+    if (!ok)
+        ErrorGrabacion = true;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// The batch
+
+void GeneracionComprobante::EjecutaLote(Corrida& c)
+{
+    QString cuerpo;
+    for (const QString& st : c.s)
+        cuerpo += kCR + st;
+    TextoLote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+    adodb::Connection& cn = db_.gCnn;
+    cn.errors().Clear();
+    c.enTransaccion = true;
+    cn.Execute(TextoLote, nullptr, adodb::adOptionUnspecified);
+
+    // The check-out of the room's reservation joins the open transaction.
+    if (cn.errors().Count() == 0 && CerrandoMesa && c.reserva != QLatin1String("0")
+        && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
+        && cn.errors().Count() == 0)
+        cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
+
+    if (cn.errors().Count() > 0) {
+        Grabado = false;
+        const long nativo = cn.errors().Item(0).NativeError;
+        const QString descripcion = cn.errors().Item(0).Description;
+        const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.mDocumentoNumero});
+        // The whole batch, and the numbering lock with it, ends here.
+        cn.errors().Clear();
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        cn.errors().Clear();
+        c.enTransaccion = false;
+        abrioTransaccion_ = false;
+        ErrorGrabacion = true;
+
+        // Only a close whose own voucher key was taken meanwhile by another
+        // station is renumbered; any other collision is an ordinary error.
+        bool propio = false;
+        if (nativo == adodb::nativeDuplicateKey && CerrandoMesa && c.tc != QLatin1String("PE")) {
+            propio = db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
+                                         QStringLiteral("TC = ") + Lit(Clave(c.tc, 4))
+                                             + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
+            const bool fiscalFS = ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
+                && FuncionesGenerales::EstaEnLista(c.tc, {QStringLiteral("FC"), QStringLiteral("ND"), QStringLiteral("NC"),
+                                                           QStringLiteral("TK"), QStringLiteral("TKFC")});
+            propio = propio && !fiscalFS;
+        }
+        QString proceso = ModGlobal::NombrePrograma();
+        if (&db_ == &gDB())
+            ModGlobal::GrabaErrorAuxiliar(copia, proceso, nativo, descripcion);
+        if (propio) {
+            const QString condicion = QStringLiteral(" TC = ") + Lit(Clave(c.tc, 4));
+            const QString pc = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("PC"),
+                                              QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
+            const QString usuario = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("USUARIO"),
+                                                   QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
+            const int r = ui::MsgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
+                                         + QStringLiteral(") Actualizó el comprobante: (") + c.id
+                                         + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
+                                     ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador"));
+            NumeroDuplicado = r == ui::vbYes;
+        } else {
+            NumeroDuplicado = false;
+            ui::MsgBox(QString::number(nativo) + QLatin1Char(' ') + descripcion, ui::vbCritical + ui::vbOKOnly,
+                       QStringLiteral("Aviso al operador"));
+        }
+        return;
+    }
+    Grabado = true;
+    cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    if (abrioTransaccion_)
+        cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    c.enTransaccion = false;
+    abrioTransaccion_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Condition of sale and numbering
+
+void GeneracionComprobante::ConfirmaCondicionVenta()
+{
+    mVentaCtaCte = false;
+    // Each voucher starts from the customer's own condition: a credit
+    // condition chosen for an earlier voucher never carries over.
+    mIdCondCpraVta.clear();
+    const QString tipo = Cuenta.TipoComprobante.trimmed();
+    if (!FuncionesGenerales::EstaEnLista(tipo.toUpper(), {QStringLiteral("NC"), QStringLiteral("FC"),
+                                                           QStringLiteral("FP"), QStringLiteral("TKFC")}))
+        return;
+    if (Cuenta.Campo(QStringLiteral("FhOperativa")).isEmpty())
+        return;
+    if (Cuenta.Campo(QStringLiteral("CUENTA")).trimmed() == Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed())
+        return;
+    const QString contado = QStringLiteral("C O N T A D O ");
+    const QString ctaCte = QStringLiteral("C U E N T A   C O R R I E N T E ");
+    const QString r = MenuOpciones(QStringLiteral("CONDICION DE VENTA"), {contado, ctaCte, QStringLiteral("Cancelar")});
+    QString sql;
+    if (r.compare(contado, Qt::CaseInsensitive) == 0) {
+        sql = QStringLiteral("SELECT top 1 IDCOND_CPRA_VTA,cantidaddias FROM V_TA_CPRA_VTA WHERE CANTIDADDIAS = 0");
+    } else if (r.compare(ctaCte, Qt::CaseInsensitive) == 0) {
+        mVentaCtaCte = true;
+        sql = QStringLiteral("SELECT top 1 IDCOND_CPRA_VTA,cantidaddias FROM V_TA_CPRA_VTA WHERE CANTIDADDIAS > 0 "
+                             "ORDER BY CantidadDias");
+    } else {
+        return;
+    }
+    adodb::Recordset rs;
+    db_.AbrirRecordset(sql, rs, &db_.gCnn);
+    if (rs.State() != adodb::adStateOpen || rs.EOF())
+        return;
+    mIdCondCpraVta = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("IdCOND_CPRA_VTA")));
+    db_.CierraRecordset(rs);
+}
+
+void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
+{
+    // Outside a save the customer may have changed since the last read.
+    if (!enCorrida_ || !clienteLeido_)
+        LeeCliente();
+    const QString ivaCliente = ivaCliente_.trimmed();
+    QString tipo = Cuenta.TipoComprobante.trimmed();
+    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
+    mLetra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
+    if (mLetra == QLatin1String("B") && Entero(ivaCliente) == 7)
+        mLetra = QStringLiteral("E");
+    ast::Numeracion num(db_, talonario_);
+    tipo = num.ObtieneTCNumeracion(tipo).trimmed();
+    const QString T = tipo.toUpper();
+    if (FuncionesGenerales::EstaEnLista(T, {QStringLiteral("RM"), QStringLiteral("NP"), QStringLiteral("TK"),
+                                            QStringLiteral("FP")})) {
+        const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("LETRAS"),
+                                              QStringLiteral("CODIGO"), 8, QString(), true)
+                                   .trimmed();
+        mLetra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+    }
+    // Next number of a branch: the highest id of the branch, any letter.
+    const auto proximoDeSucursal = [&]() {
+        adodb::Recordset rs;
+        QString ultimo;
+        if (rs.Open(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = ") + Lit(tipo)
+                        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Lit(mSucursal),
+                    &db_.gCnn)
+                .ok()
+            && !rs.EOF())
+            ultimo = FuncionesGenerales::ValorTexto(rs.Value(0L));
+        return ultimo.isEmpty() ? QStringLiteral("00000001") : Ocho(ultimo.mid(4, 8).toLongLong() + 1);
+    };
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna) {
+        mSucursal = QStringLiteral("9999");
+        mLetra = QStringLiteral("X");
+        mNumero = proximoDeSucursal();
+    } else {
+        bool modifica = false;
+        QString t = tipo;
+        num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, true,
+                                    FechaServidor().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                                    startup::ctx().gUNegocio);
+        if (Reasignar
+            && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,
+                                   QStringLiteral("IDCOMPROBANTE"), nullptr, 8, QStringLiteral("TC = ") + Lit(tipo)))
+            mNumero = proximoDeSucursal();
+    }
+    {
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT MODIFICANUMERACION FROM V_TA_CPTE WHERE CODIGO = ") + Lit(tipo), &db_.gCnn)
+                 .ok()
+            || rs.EOF())
+            ui::MsgBox(QStringLiteral("Error Grabe, el comprobante seleccionado es inexistente"), ui::vbOKOnly);
+    }
+    if (mNumero.toLongLong() == 0)
+        mNumero = QStringLiteral("00000001");
+    ast::Asientos asientos(db_);
+    int contador = 100;
+    while (asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
+        if (contador == 100
+            && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
+                                         "sistema intentará reasignar un nuevo numero"),
+                          ui::vbYesNo + ui::vbInformation, kTituloAtencion)
+                == ui::vbNo)
+            break;
+        mNumero = Ocho(mNumero.toLongLong() + 1);
+        if (++contador > 100)
+            contador = 1;
+    }
+}
+
+qint64 GeneracionComprobante::UltimaComanda()
+{
+    adodb::Recordset rs;
+    qint64 n = 0;
+    if (rs.Open(QStringLiteral("SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE WHERE TC = 'PE' AND "
+                               "SUBSTRING(IDCOMPROBANTE,1,4) = '9999'"),
+                &db_.gCnn)
+            .ok()
+        && !rs.EOF())
+        n = FuncionesGenerales::ValorTexto(rs.Value(0L)).toLongLong();
+    return n + 1;
+}
+
+qint64 GeneracionComprobante::ReservaComanda()
+{
+    adodb::Connection& cn = db_.gCnn;
+    const bool propia = cn.TransactionLevel() == 0;
+    if (propia)
+        cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    const QString clave = QStringLiteral("COMANDA-HABITACION");
+    qint64 n = UltimaComanda();
+    if (ast::detalle::BloqueaSerie(db_, clave)) {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave), &cn).ok()
+            && !rs.EOF())
+            n = std::max(n, rs.Value(0L).toLongLong());
+        n = std::max(n, UltimaComanda());
+        cn.Execute(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + QString::number(n)
+                   + QStringLiteral(" WHERE CLAVE = ") + Lit(clave));
+    }
+    if (propia)
+        cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    return n;
+}
+
+QString GeneracionComprobante::codificaTC(const QString& Tcg)
+{
+    const QString tipo = Tcg.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0 ? QStringLiteral("CBFP")
+                                                                                     : QStringLiteral("CBCT");
+    ast::Numeracion num(db_, talonario_);
+    return Clave(num.ObtieneTCNumeracion(tipo).trimmed(), 4);
+}
+
+// ---------------------------------------------------------------------------
+// Totals check, header and lines
+
+bool GeneracionComprobante::TotalesValidos()
+{
+    if (!Totales)
+        return true;
+    const vouchers::clsTotales& t = *Totales;
+    const auto falla = [](const QString& m) {
+        ui::MsgBox(m + QStringLiteral("\r\nVerifique los totales y vuelva a intentarlo"), ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador"));
+        return false;
+    };
+    const Importe medio = Importe::DeCrudo(5000);
+    const auto abs = [](Importe i) { return i < Importe() ? -i : i; };
+    const Importe d = Importe::DeDouble(t.mDescuento);
+    const Importe dto = t.mImporteDescuento;
+    if ((d + dto).EsCero())
+        return true;
+    const Importe s = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA;
+    if (abs(Importe::DeDouble((s * d).ADouble() / 100.0) - dto) > medio)
+        return falla(QStringLiteral("Error A1001 en Calculo de descuentos"));
+    if (abs(s - dto - (t.mNetoGravado + t.mNetoNoGravado)) > medio)
+        return falla(QStringLiteral("Error A1002 en Calculo del Neto"));
+    const Importe suma = t.mNetoGravado + t.mNetoNoGravado + t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3
+        + t.mImpuestoInterno + t.mImpuestoITC + t.mPercepcionIBrutos + t.mPercepcionIVA + t.mPorcentajeRetGan;
+    if (abs(suma - t.mTotal) > medio)
+        return falla(QStringLiteral("Error A1003 en Calculo del TotalFinal"));
+    return true;
+}
+
+void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, const QString& TC,
+                                                        const QString& SucNroLetra, Importe Cotiza,
+                                                        const QString& Adicional, const QString& MotVenta,
+                                                        bool DetalleCobranza, const QString& Comanda)
+{
+    const auto campo = [&](const char* n) { return Cuenta.Campo(QString::fromLatin1(n)); };
+    const auto claveONull = [&](const QString& v) {
+        return v.trimmed().isEmpty() ? QStringLiteral("NULL") : Lit(Clave(v, 4));
+    };
+    const auto numTexto = [&](const QString& v) { return Num(FuncionesGenerales::TextoAImporte(v)); };
+    if (!clienteLeido_)
+        LeeCliente();
+    if (Cuenta.mIdProvincia.isEmpty())
+        Cuenta.mIdProvincia = QStringLiteral("1");
+    Fila f;
+    f.Pon(QStringLiteral("Fecha"), FuncionesGenerales::FechaSQL(campo("FhOperativa").trimmed()));
+    f.Pon(QStringLiteral("FechaEstInicio"), FuncionesGenerales::FechaSQL(campo("FhAlta").trimmed()));
+    f.Pon(QStringLiteral("FechaEstFin"), FuncionesGenerales::FechaSQL(campo("FhCierre").trimmed()));
+    f.Pon(QStringLiteral("TC"), Lit(TC));
+    f.Pon(QStringLiteral("AdicionalDMD"), Lit(Adicional));
+    f.Pon(QStringLiteral("IdComprobante"), Lit(SucNroLetra));
+    f.Pon(QStringLiteral("IdComplemento"), QStringLiteral("0"));
+    f.Pon(QStringLiteral("Cuenta"), Lit(campo("CUENTA").trimmed()));
+    f.Pon(QStringLiteral("Nombre"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mNombre, 50).trimmed()));
+    f.Pon(QStringLiteral("DOMICILIO"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mDomicilio, 50)));
+    f.Pon(QStringLiteral("Localidad"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mLocalidad, 50).trimmed()));
+    f.Pon(QStringLiteral("CodigoPostal"), Lit(Cuenta.mCodigoPostal.trimmed()));
+    f.Pon(QStringLiteral("IDPROVINCIA"), Lit(Clave(Cuenta.mIdProvincia, 4)));
+    f.Pon(QStringLiteral("Observaciones"), Lit(campo("Observaciones").trimmed()));
+    f.Pon(QStringLiteral("TELEFONO"), Lit(telefonoCliente_));
+    f.Pon(QStringLiteral("DOCUMENTOTIPO"), Lit(Clave(Cuenta.mDocumentoTipo, 4)));
+    f.Pon(QStringLiteral("DOCUMENTONUMERO"), Lit(Cuenta.mDocumentoNumero.trimmed()));
+    f.Pon(QStringLiteral("CondicionIva"), Lit(Clave(Cuenta.mCondicionIva, 4)));
+    f.Pon(QStringLiteral("IDCOND_CPRA_VTA"),
+          !mIdCondCpraVta.trimmed().isEmpty() ? Lit(Clave(mIdCondCpraVta, 4))
+          : !condVtaCliente_.isEmpty()         ? Lit(Clave(condVtaCliente_, 4))
+                                               : Lit(QStringLiteral("   1")));
+    f.Pon(QStringLiteral("ClasePrecio"), QString::number(Entero(campo("CLASEPR"))));
+    f.Pon(QStringLiteral("idmotivocpravta"), MotVenta.trimmed().isEmpty() ? QStringLiteral("NULL") : Lit(MotVenta));
+    f.Pon(QStringLiteral("IdVendedor"), claveONull(campo("MOZO")));
+    f.Pon(QStringLiteral("TRANSPORTE"), Lit(campo("MESA").trimmed()));
+    f.Pon(QStringLiteral("IdDeposito"), claveONull(campo("IdDeposito")));
+    if (DetalleCobranza) {
+        f.Pon(QStringLiteral("TCOrigen"), Lit(Cuenta.mTCG));
+        f.Pon(QStringLiteral("ComprobanteOrigen"), Lit(Cuenta.mIdComprobanteG));
+    } else {
+        // The origin is the room account's pending voucher.
+        f.Pon(QStringLiteral("TCOrigen"), Lit(QStringLiteral("PE")));
+        f.Pon(QStringLiteral("ComprobanteOrigen"), Lit(QStringLiteral("9999") + Comanda + QStringLiteral("X")));
+    }
+    const vouchers::clsTotales* t = Totales;
+    const auto imp = [&](Importe vouchers::clsTotales::*m) { return Num(t ? t->*m : Importe()); };
+    if (!DetalleCobranza) {
+        using T = vouchers::clsTotales;
+        f.Pon(QStringLiteral("ImporteServicios"), imp(&T::mServiciosSinIVA));
+        f.Pon(QStringLiteral("ImporteInsumos"), imp(&T::mRepuestosSinIVA));
+        f.Pon(QStringLiteral("ImporteOtrosConceptos"), imp(&T::mOtrosSinIVA));
+        f.Pon(QStringLiteral("Importe"), imp(&T::mTotal));
+        f.Pon(QStringLiteral("Importe_S_IVA"),
+              Num(t ? t->mServiciosSinIVA + t->mRepuestosSinIVA + t->mOtrosSinIVA : Importe()));
+        f.Pon(QStringLiteral("AlicIva"), numTexto(t ? t->mAlicIVA : QString()));
+        f.Pon(QStringLiteral("ImporteIVA"), imp(&T::mImporteIVA));
+        f.Pon(QStringLiteral("AlicIvaRec"), numTexto(t ? t->mAlicIVARec : QString()));
+        f.Pon(QStringLiteral("ImporteIVARec"), imp(&T::mImporteIVARec));
+        f.Pon(QStringLiteral("AlicIva2"), numTexto(t ? t->mAlicIVA2 : QString()));
+        f.Pon(QStringLiteral("ImporteIVA2"), imp(&T::mImporteIVA2));
+        f.Pon(QStringLiteral("importeImpuestosInternos"), imp(&T::mImpuestoInterno));
+        f.Pon(QStringLiteral("NetoGravado"), imp(&T::mNetoGravado));
+        f.Pon(QStringLiteral("NetoNoGravado"), imp(&T::mNetoNoGravado));
+        f.Pon(QStringLiteral("PorcRecargo"), Num(Importe::DeDouble(t ? t->MPorcRecargo : 0)));
+        if (t) {
+            const std::pair<double, Importe> descuentos[] = {{t->mDescuento, t->mImporteDescuento},
+                                                             {t->mDescuento1, t->mImporteDescuento1},
+                                                             {t->mDescuento2, t->mImporteDescuento2},
+                                                             {t->mDescuento3, t->mImporteDescuento3}};
+            for (int i = 0; i < 4; ++i) {
+                if (descuentos[i].first == 0)
+                    continue;
+                f.Pon(QStringLiteral("PorcDescuento%1").arg(i + 1), Num(Importe::DeDouble(descuentos[i].first)));
+                f.Pon(QStringLiteral("ImpDescuento%1").arg(i + 1), Num(descuentos[i].second));
+            }
+        }
+        f.Pon(QStringLiteral("RETGAN_Importe"), QStringLiteral("0"));
+        f.Pon(QStringLiteral("RETIBR_Importe"), imp(&T::mPercepcionIBrutos));
+        f.Pon(QStringLiteral("RETIVA_Importe"), imp(&T::mPercepcionIVA));
+    } else {
+        f.Pon(QStringLiteral("Importe"), imp(&vouchers::clsTotales::mTotalCobrado));
+    }
+    f.Pon(QStringLiteral("Moneda"), Lit(monedaCpte_));
+    f.Pon(QStringLiteral("Cotizacion"), Num(Cotiza));
+    f.Pon(QStringLiteral("Unegocio"), Lit(Clave(startup::ctx().gUNegocio, 4)));
+    f.Pon(QStringLiteral("idreparto"), QStringLiteral("0"));
+    f.Pon(QStringLiteral("sucursal"), Lit(SucNroLetra.mid(0, 4)));
+    f.Pon(QStringLiteral("Numero"), Lit(SucNroLetra.mid(4, 8)));
+    f.Pon(QStringLiteral("Letra"), Lit(SucNroLetra.mid(12, 1)));
+    f.Pon(QStringLiteral("UNEGOCIO_DESTINO"), Lit(startup::ctx().gUNegocio));
+    f.Pon(QStringLiteral("Usuario"), Lit(db_.gUsuario));
+    mSucNroLetra = SucNroLetra;
+    if (Lista.isEmpty())
+        Lista << QString();
+    Lista.last() = QString();
+    Lista << f.Insert(QStringLiteral("V_MV_CPTE")) << QString();
+}
+
+void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id)
+{
+    if (!Grilla)
+        return;
+    const ui::Grilla& g = *Grilla;
+    const bool sinDetalle = TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0
+        && Cuenta.SinDetallarVenta;
+    const auto num = [&](int r, int col) {
+        return Num(FuncionesGenerales::TextoAImporte(g.TextMatrix(r, col)));
+    };
+    const auto claveONull = [&](int r, int col) {
+        const QString v = g.TextMatrix(r, col).trimmed();
+        return v.isEmpty() ? QStringLiteral("NULL") : Lit(Clave(v, 4));
+    };
+    const int filas = g.Rows();
+    for (int r = 1; r < filas; ++r) {
+        if (g.TextMatrix(r, ColArt::Codigo).isEmpty())
+            continue;
+        Fila f;
+        f.Pon(QStringLiteral("TC"), Lit(Clave(TC, 4)));
+        f.Pon(QStringLiteral("IdComprobante"), Lit(Id));
+        f.Pon(QStringLiteral("IdComplemento"), QStringLiteral("0"));
+        f.Pon(QStringLiteral("IdArticulo"), Lit(Clave(g.TextMatrix(r, ColArt::Codigo), 25)));
+        f.Pon(QStringLiteral("Descripcion"),
+              Lit(sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed()));
+        f.Pon(QStringLiteral("IdUnidad"), claveONull(r, ColArt::UD));
+        f.Pon(QStringLiteral("Cantidad"), num(r, ColArt::Cantidad));
+        f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColCuenta::CantidadPreparada));
+        f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColCuenta::CantidadPreparada));
+        f.Pon(QStringLiteral("Costo"), num(r, ColCuenta::Costo));
+        f.Pon(QStringLiteral("Importe"), num(r, ColArt::Importe));
+        f.Pon(QStringLiteral("Importe_S_IVA"), num(r, ColArt::AuxPrecioSinIVA));
+        f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
+        f.Pon(QStringLiteral("Total"), num(r, ColArt::Total));
+        f.Pon(QStringLiteral("Exento"),
+              std::abs(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::AuxEsExento))) != 0 ? QStringLiteral("1")
+                                                                                                     : QStringLiteral("0"));
+        f.Pon(QStringLiteral("IdLista"), claveONull(r, ColArt::Lista));
+        f.Pon(QStringLiteral("PorcDto"),
+              Num(Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::PorcDto)))));
+        f.Pon(QStringLiteral("ControladoPor"), Lit(g.TextMatrix(r, ColArt::ControladoPor)));
+        f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
+        f.Pon(QStringLiteral("PrecioOld"), num(r, ColCuenta::PrecioOld));
+        f.Pon(QStringLiteral("AlicIVA"), num(r, ColArt::AuxTasaIVA));
+        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColCuenta::SustitutoDe).trimmed()));
+        Agrega(Lista, f.Insert(QStringLiteral("V_MV_CPTEINSUMOS")));
+    }
+}
+
+}  // namespace generation

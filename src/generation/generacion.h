@@ -1,0 +1,222 @@
+// Voucher generation: the one routine that writes a room account to the
+// database. A save (GRABAR), the automatic save after an edit (GRABAR_MODI),
+// a close into a sales voucher (CERRARMESA) and a charge (COBRAR) each build
+// every statement into one list and run the list as one batch inside one
+// transaction.
+//
+//   generation::GeneracionComprobante gen;          // on gDB()
+//   gen.Cuenta.SetCampo("CUENTA", "112010001");     // the account tab's boxes
+//   gen.Cuenta.TipoComprobante = "TK";              // the voucher-type combo
+//   gen.Grilla = &grilla;  gen.Totales = &totales;  // lines and totals engine
+//   gen.Ejecuta("CERRARMESA");                      // flags, save, renumbering retries
+//   if (!gen.ErrorGrabacion) ... gen.mSucursal + gen.mNumero + gen.mLetra
+//
+// Numbers are taken inside the save's own transaction: a close begins its
+// transaction before it numbers the voucher, so that the receipt book's
+// series stays locked until the batch is committed or rolled back. A failed
+// batch is always rolled back with the same text statement that began it,
+// so no later step can commit it.
+//
+// The phases that the close and the charge add later (fiscal destination and
+// number, stock rows, sales entry, receipt, printing after the commit) are
+// the virtual steps of FasesGeneracion; the defaults add nothing.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class DB_Dll;
+namespace platform::ui { class Grilla; }
+namespace vouchers { class clsTotales; }
+
+namespace generation {
+
+using platform::lib::Importe;
+
+// The room account as the account tab holds it.
+struct CuentaHabitacion {
+    // The tab's boxes by data field (compared without regard to case):
+    // FhOperativa, FhAlta, FHCIERRE, COMANDA, CUENTA, IdDeposito, ClasePR,
+    // Mesa, Mozo, Observaciones, IdReserva, IDMOTIVOVTA.
+    QString Campo(const QString& campo) const { return campos_.value(campo.toUpper()); }
+    void SetCampo(const QString& campo, const QString& valor) { campos_.insert(campo.toUpper(), valor); }
+    const QMap<QString, QString>& Campos() const { return campos_; }
+
+    // The voucher type chosen for the account ("TK", "TKFC", "FC", "FP" ...).
+    QString TipoComprobante;
+    // The voucher-type item numbers internally (branch "9999").
+    bool mNumeracionInterna = false;
+    // "Sin detallar venta" ticked, and the configured description that then
+    // replaces every line's description on the issued voucher.
+    bool SinDetallarVenta = false;
+    QString TextoSinDetalle;
+    // "&Imprimir Comanda" ticked.
+    bool ImprimirComanda = false;
+
+    // The customer of the voucher.
+    QString mNombre, mDomicilio, mLocalidad, mCodigoPostal, mIdProvincia, mDocumentoTipo, mDocumentoNumero,
+        mCondicionIva;
+
+    // Currency of the voucher.
+    QString MonedaCpte;
+    Importe CotizacionCpte = Importe(1);
+
+    // Type and id of the closed voucher that a charge pays.
+    QString mTCG, mIdComprobanteG;
+
+private:
+    QMap<QString, QString> campos_;
+};
+
+class GeneracionComprobante;
+
+// The steps of a close and a charge that other parts of the program add to
+// the save. Each one appends to the statement list; returning false refuses
+// the save (after its own message), which then writes nothing.
+class FasesGeneracion {
+public:
+    virtual ~FasesGeneracion() = default;
+    // Where the voucher is issued: sets DestinoFiscal and, for the fiscal
+    // printer, mSucursal, mNumero and mLetra; enforces the ticket limit.
+    virtual bool DestinoYNumeroFiscal(GeneracionComprobante&) { return true; }
+    // A voucher of the same key already stored (annulment question).
+    virtual bool ComprobanteExistente(GeneracionComprobante&, const QString& /*TC*/, const QString& /*Id*/)
+    {
+        return true;
+    }
+    // Stock movements of the issued voucher's lines (after its lines).
+    virtual bool AgregaStock(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
+                             const QString& /*Id*/)
+    {
+        return true;
+    }
+    // The sales accounting entry (after the stock rows).
+    virtual bool AgregaAsientoVentas(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
+                                     const QString& /*Id*/)
+    {
+        return true;
+    }
+    // The receipt of a charge with its entry and payment applications. Texts
+    // that must not reach the error row in the clear (card numbers) go into
+    // Reservados.
+    virtual bool AgregaRecibo(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
+                              const QString& /*Id*/, QStringList& /*Reservados*/)
+    {
+        return true;
+    }
+    // After the commit: the fiscal document, the printed copy or the order.
+    virtual void DespuesDelCommit(GeneracionComprobante&, const QString& /*TC*/, const QString& /*Id*/) {}
+};
+
+class GeneracionComprobante {
+public:
+    GeneracionComprobante();                    // on the main database object
+    explicit GeneracionComprobante(DB_Dll& db);  // on another connection (a second station)
+    ~GeneracionComprobante();
+
+    // --- the account -------------------------------------------------------
+    CuentaHabitacion Cuenta;
+    platform::ui::Grilla* Grilla = nullptr;   // GrillaArticulos of the account
+    vouchers::clsTotales* Totales = nullptr;  // totalled before the save
+
+    // --- flags set by the caller (one save key) ------------------------------
+    bool CerrandoMesa = false;
+    bool Cobrando = false;
+    bool GrabandoModificacion = false;
+    bool mVentaCtaCte = false;      // set by ConfirmaCondicionVenta
+    bool ConvirtiendoCpte = false;  // a pending voucher converted from the control page
+    bool DestinoFiscal = false;
+
+    // --- results -------------------------------------------------------------
+    bool ErrorGrabacion = false;
+    bool Grabado = false;
+    bool NumeroDuplicado = false;
+    bool CuadroDesactualizado = false;
+
+    // The voucher being issued, and the condition of sale chosen.
+    QString mSucursal, mNumero, mLetra;
+    QString mIdCondCpraVta;
+    // The id of the last header built.
+    QString mSucNroLetra;
+    // The batch text of the last run (for the error row and tests).
+    QString TextoLote;
+
+    // --- hooks ---------------------------------------------------------------
+    // The pick list of the condition of sale; default: the lookup's menu.
+    std::function<QString(const QString& titulo, const QStringList& opciones)> MenuOpciones;
+    // Check-out of the room inside the open transaction: the reservation's
+    // line finished and the room left "OPLI". False when it failed (the
+    // save then rolls back). Default: the room rules' check-out, which runs
+    // on the main connection; a generation on another connection installs
+    // its own.
+    std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // The steps added by the close and the charge.
+    void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
+    FasesGeneracion& Fases() { return *fases_; }
+    DB_Dll& db() { return db_; }
+
+    // --- routines --------------------------------------------------------------
+    // Runs one save key: clears the flags, sets the key's flag and saves.
+    // A close is tried again under a new number while the save reports a
+    // duplicate number, at most five times.
+    void Ejecuta(const QString& key);
+    // The save itself, on the flags already set.
+    void ActualizarDatos();
+    // Asks cash or current account for the sale types that have a choice.
+    void ConfirmaCondicionVenta();
+    // Letter, branch and number of the voucher being issued.
+    void AsignarNumeroComprobante(bool Reasignar);
+    // Whether the engine's discount, net and total agree.
+    bool TotalesValidos();
+    // Appends the voucher header row to the list.
+    void ActualizaDetalleComprobante(QStringList& Lista, const QString& TC, const QString& SucNroLetra,
+                                     Importe Cotiza, const QString& Adicional, const QString& MotVenta,
+                                     bool DetalleCobranza, const QString& Comanda);
+    // Appends one row per line of the article grid.
+    void AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id);
+    // The receipt type of a charge of a voucher of type Tcg.
+    QString codificaTC(const QString& Tcg);
+    // 1 + the highest internal account number stored.
+    qint64 UltimaComanda();
+    // Hands out the next internal account number once: no two stations get
+    // the same one, even before either has saved its account.
+    qint64 ReservaComanda();
+
+    // Appends a statement in the list's last, empty slot and a new empty slot.
+    static void Agrega(QStringList& lista, const QString& sentencia);
+    // The error row's copy of a batch: the given texts and any run of 13 to
+    // 19 digits (card numbers) masked.
+    static QString TextoSeguro(const QString& texto, const QStringList& reservados);
+
+private:
+    struct Corrida;
+    bool Valida(Corrida& c);
+    void PreparaPendiente(Corrida& c);
+    void AgregaFilaHabitacion(Corrida& c);
+    bool Cierre(Corrida& c);
+    bool Cobro(Corrida& c);
+    void EjecutaLote(Corrida& c);
+    void Rechazo(const QString& mensaje, const QString& titulo, int icono);
+    QString Cfg(const QString& clave);
+    QString Lit(const QString& texto);
+    QString Num(Importe valor);
+    bool LeeCliente();
+    QDateTime FechaServidor();
+
+    DB_Dll& db_;
+    int talonario_ = 0;
+    std::shared_ptr<FasesGeneracion> fases_;
+    QString telefonoCliente_, condVtaCliente_, ivaCliente_, docTipoCliente_;
+    bool clienteLeido_ = false;
+    bool enCorrida_ = false;
+    bool abrioTransaccion_ = false;
+    QString monedaCpte_ = QStringLiteral("   1");
+};
+
+}  // namespace generation

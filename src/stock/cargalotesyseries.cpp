@@ -1,0 +1,328 @@
+#include "stock/cargalotesyseries.h"
+
+#include "database/carpetas.h"
+#include "database/db_dll.h"
+#include "platform/ui/operador.h"
+#include "stock/cantidades.h"
+#include "stock/comun.h"
+#include "stock/serieslotes.h"
+
+#include <cmath>
+
+using namespace platform::ui;
+
+namespace stock {
+
+namespace {
+
+constexpr int kLote = 0, kSerie = 1, kStock = 2, kCant = 3;
+
+const QString kAviso = QStringLiteral("Aviso al Operador");
+
+}  // namespace
+
+CargaLotesySeries::CargaLotesySeries() : CargaLotesySeries(gDB()) {}
+CargaLotesySeries::CargaLotesySeries(DB_Dll& db) : grilla(2, 2), db_(db) {}
+
+QString CargaLotesySeries::TextoDeposito() const
+{
+    return QStringLiteral(" (Deposito: ") + Deposito + QLatin1Char(')');
+}
+
+void CargaLotesySeries::CargaDatos()
+{
+    Asterisco = detalle::Cfg(db_, QStringLiteral("ART_FormatoSerieAsterisco")).trimmed().compare(
+                    QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    EsSerieYLote = EsSerie && EsLote;
+    if (EsTalle) {
+        Caption = QStringLiteral("Talles, Colores, Sexo") + TextoDeposito();
+        if (EsSerieYLote) {
+            EsSerieYLote = false;
+            EsLote = false;
+        }
+    } else if (EsSerieYLote) {
+        Caption = QStringLiteral("Números de Lote y Serie") + TextoDeposito();
+    } else if (EsSerie) {
+        Caption = QStringLiteral("Números de Serie") + TextoDeposito();
+    } else if (EsLote) {
+        Caption = QStringLiteral("Números de Lote") + TextoDeposito();
+    }
+    TextoArticulo = detalle::Capitalizado(ArticuloDescripcion);
+    InicializaGrid();
+    VerificaAnteriores();
+    VerificaExistenciasEnGrilla();
+    AjustaColumnas(twipsPorX_);
+}
+
+void CargaLotesySeries::InicializaGrid()
+{
+    if (EsConsultaDeSerieLote) {
+        grilla.Clear();
+        grilla.SetRows(1);
+        grilla.SetCols(4);
+        grilla.SetFixedRows(1);
+        grilla.SetFixedCols(2);
+        grilla.SetTextMatrix(0, kLote, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
+        grilla.SetTextMatrix(0, kSerie, QStringLiteral("SERIE"));
+        grilla.SetTextMatrix(0, kStock, QStringLiteral("CANT. STOCK"));
+        grilla.SetTextMatrix(0, kCant, QStringLiteral("CANT. "));
+        grilla.SetColWidth(kLote, EsLote || EsTalle ? 18 * twipsPorX_ : 0);
+        grilla.SetColWidth(kSerie, EsSerie ? 25 * twipsPorX_ : 0);
+        grilla.SetColWidth(kStock, 12 * twipsPorX_);
+        grilla.SetColWidth(kCant, 25 * twipsPorX_);
+        grilla.SetColAlignment(kLote, flexAlignCenterCenter);
+        grilla.SetColAlignment(kSerie, flexAlignCenterCenter);
+        return;
+    }
+    grilla.Clear();
+    grilla.SetCols(2);
+    grilla.SetFixedRows(1);
+    grilla.SetFixedCols(1);
+    grilla.SetRows(static_cast<int>(std::nearbyint(std::max(0.0, Cantidad))) + 1);
+    if (EsSerie)
+        grilla.SetTextMatrix(0, 1, QStringLiteral("Número de Serie"));
+    else if (EsTalle)
+        grilla.SetTextMatrix(0, 1, QStringLiteral("Talle-Color-Sexo"));
+    else if (EsLote)
+        grilla.SetTextMatrix(0, 1, QStringLiteral("Número de Lote"));
+    grilla.SetColWidth(1, 25 * twipsPorX_);
+    grilla.SetColWidth(0, 0);
+}
+
+QString CargaLotesySeries::ClaveFila(int fila) const
+{
+    return SeriesLotes::ClaveSeleccion(grilla.TextMatrix(fila, kLote), grilla.TextMatrix(fila, kSerie));
+}
+
+void CargaLotesySeries::VerificaAnteriores()
+{
+    if (!EsConsultaDeSerieLote) {
+        // The earlier entries come back one per row, so a line opened again
+        // shows what it holds.
+        const QStringList anteriores = SeriesLotes::Entradas(EsLote && !EsSerie && !EsTalle ? LotesAnteriores
+                                                                                           : SeriesAnteriores);
+        for (int i = 0; i < anteriores.size() && i + 1 < grilla.Rows(); ++i)
+            grilla.SetTextMatrix(i + 1, 1, anteriores.at(i).trimmed());
+        return;
+    }
+    adodb::Recordset rs;
+    const QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ")
+        + detalle::LitClave(Articulo, 25, false) + QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ")
+        + detalle::Lit(Deposito) + QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
+    int filasStock = 0;
+    if (detalle::Abre(db_, sql, rs)) {
+        for (; !rs.EOF(); rs.MoveNext()) {
+            grilla.AddItem(detalle::Texto(rs, QStringLiteral("NroLote")) + QLatin1Char('\t')
+                           + detalle::Texto(rs, QStringLiteral("NroSerie")) + QLatin1Char('\t')
+                           + TextoCantidad(LeeCantidad(rs.Text(QStringLiteral("Cantidad")))) + QLatin1Char('\t'));
+            ++filasStock;
+        }
+        db_.CierraRecordset(rs);
+    }
+    QStringList anteriores;
+    SeriesLotes::DescomponeSerieLote(Lotes, anteriores);
+    anteriores.removeLast();
+    const QString sola(SeriesLotes::kSeparadorClave);
+    for (const QString& clave : anteriores) {
+        if (clave == sola || clave.isEmpty())
+            continue;
+        bool enStock = false;
+        for (int f = 1; f <= filasStock && !enStock; ++f)
+            enStock = ClaveFila(f).compare(clave, Qt::CaseInsensitive) == 0;
+        if (!enStock)
+            grilla.AddItem(SeriesLotes::LoteDeClave(clave) + QLatin1Char('\t') + SeriesLotes::SerieDeClave(clave)
+                           + QStringLiteral("\t0\t0"));
+    }
+    if (filasStock == 0)
+        return;
+    grilla.AddItem(QStringLiteral("\t\t\t"));
+    if (Lotes.isEmpty())
+        return;
+    for (int f = 1; f < grilla.Rows(); ++f) {
+        const int pos = SeriesLotes::Busca_Lotes_Series(Lotes, ClaveFila(f));
+        grilla.SetTextMatrix(f, kCant, TextoCantidad(LeeCantidad(SeriesLotes::ExtraeSerieLote(Series, pos))));
+    }
+}
+
+void CargaLotesySeries::VerificaExistenciasEnGrilla()
+{
+    if (!EsConsultaDeSerieLote)
+        return;
+    auto ajusta = [this](const QString& claves, const QString& cantidades, double signo) {
+        QStringList c, q;
+        SeriesLotes::DescomponeSerieLote(claves, c);
+        SeriesLotes::DescomponeSerieLote(cantidades, q);
+        for (int i = 0; i + 1 < c.size(); ++i) {
+            for (int f = 1; f < grilla.Rows(); ++f) {
+                if (ClaveFila(f).compare(c.at(i), Qt::CaseInsensitive) != 0)
+                    continue;
+                const double resto = LeeCantidad(grilla.TextMatrix(f, kStock)) - signo * LeeCantidad(q.value(i));
+                grilla.SetTextMatrix(f, kStock, TextoCantidad(resto));
+                break;
+            }
+        }
+    };
+    if (!LotesExistentes.isEmpty()) {
+        ajusta(LotesExistentes, SeriesExistentes, 1);
+        // The voucher's lines include this one: what it took itself stays
+        // available to it, so only the other lines' picks are deducted.
+        if (!Lotes.isEmpty())
+            ajusta(Lotes, Series, -1);
+    }
+    if (!Lotes.isEmpty())
+        return;
+    for (int f = 1; f < grilla.Rows(); ++f)
+        grilla.SetTextMatrix(f, kCant, QStringLiteral("0"));
+    ProponerAutomaticamente();
+}
+
+void CargaLotesySeries::ProponerAutomaticamente()
+{
+    double resto = Cantidad;
+    for (int f = 1; f < grilla.Rows() && resto > 0; ++f) {
+        const double stock = std::max(0.0, LeeCantidad(grilla.TextMatrix(f, kStock)));
+        const double actual = LeeCantidad(grilla.TextMatrix(f, kCant));
+        if (resto + actual <= stock) {
+            grilla.SetTextMatrix(f, kCant, TextoCantidad(resto + actual));
+            resto = 0;
+        } else {
+            grilla.SetTextMatrix(f, kCant, TextoCantidad(stock));
+            resto = Cantidad - SumaFilas(-1);
+        }
+    }
+}
+
+void CargaLotesySeries::CompletaCantidades()
+{
+    double resto = Cantidad;
+    for (int f = 1; f < grilla.Rows() && resto > 0; ++f) {
+        const double stock = LeeCantidad(grilla.TextMatrix(f, kStock));
+        const double toma = stock == 0 ? resto : std::min(stock, resto);
+        grilla.SetTextMatrix(f, kCant, TextoCantidad(toma));
+        resto -= toma;
+    }
+}
+
+void CargaLotesySeries::CompletaTodoIgual()
+{
+    const QString primero = grilla.TextMatrix(1, 1).trimmed();
+    for (int f = 1; f < grilla.Rows(); ++f)
+        if (grilla.TextMatrix(f, 1).trimmed().isEmpty())
+            grilla.SetTextMatrix(f, 1, primero);
+}
+
+QString CargaLotesySeries::CampoDeColumna(int columna) const
+{
+    return EsConsultaDeSerieLote && (columna == kStock || columna == kCant) ? QStringLiteral("Cantidad") : QString();
+}
+
+bool CargaLotesySeries::ColumnaEditable(int columna) const
+{
+    return EsConsultaDeSerieLote ? columna == kCant : columna == 1;
+}
+
+bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataField, int fila)
+{
+    Rechazado = false;
+    const QString valor = texto.trimmed();
+    auto rechaza = [this](const QString& mensaje) {
+        Rechazado = true;
+        MsgBox(mensaje, vbCritical, kAviso);
+        return false;
+    };
+    if (DataField.trimmed().compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
+        if (!EsConsultaDeSerieLote)
+            return true;
+        const double q = LeeCantidad(valor);
+        if (q < 0)
+            return rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        if (q != std::nearbyint(q))
+            return rechaza(QStringLiteral("No Puede Informase Cantidades que no Sean Enteras"));
+        if (EsLote && !EsSerie && !grilla.TextMatrix(fila, kLote).trimmed().isEmpty()
+            && q > LeeCantidad(grilla.TextMatrix(fila, kStock)))
+            return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
+        return true;
+    }
+    if (fila == 1) {
+        grilla.SetTextMatrix(fila, 1, valor);
+        CompletaTodoIgual();
+    }
+    return true;
+}
+
+double CargaLotesySeries::SumaFilas(int MenosCual) const
+{
+    return detalle::SumaColumna(grilla, kCant, MenosCual);
+}
+
+bool CargaLotesySeries::ValidaCantidadCantidadPedida() const
+{
+    return detalle::MismaCantidad(SumaFilas(-1), Cantidad);
+}
+
+bool CargaLotesySeries::Acepta()
+{
+    auto lista = [this](int columna, bool claves) {
+        QString l = QStringLiteral("|");
+        for (int f = 1; f < grilla.Rows(); ++f) {
+            QString v = claves ? ClaveFila(f) : grilla.TextMatrix(f, columna).trimmed();
+            if (!claves && v.isEmpty())
+                v = QStringLiteral("-");
+            l += v + QLatin1Char('|');
+        }
+        return l == QLatin1String("|") ? QString() : l;
+    };
+    if (!EsConsultaDeSerieLote) {
+        CompletaTodoIgual();
+        if (EsSerie && Asterisco) {
+            for (int f = 1; f < grilla.Rows(); ++f) {
+                const QString celda = grilla.TextMatrix(f, 1).trimmed();
+                if (!celda.isEmpty() && !celda.contains(QLatin1Char('*'))) {
+                    MsgBox(QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD \r\n"
+                                          "Verifique la configuracion del sistema - Stock / Otros"),
+                           vbOKOnly, database::TituloPrograma());
+                    return false;
+                }
+            }
+        }
+        const QString l = lista(1, false);
+        if (EsSerie || EsTalle || !EsLote) {
+            Series = l;
+            Lotes.clear();
+        } else {
+            Lotes = l;
+            Series.clear();
+        }
+        Aceptado = true;
+        return true;
+    }
+    if (!ValidaCantidadCantidadPedida()
+        && !detalle::AjustaCantidadPedida(SumaFilas(-1), Cantidad, MostrarForm,
+                                          QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
+        return false;
+    Lotes = lista(0, true);
+    Series = lista(kCant, false);
+    Aceptado = true;
+    return true;
+}
+
+void CargaLotesySeries::LlenarDemas(int fila, int columna)
+{
+    const QString texto = grilla.TextMatrix(fila, columna).trimmed();
+    for (int f = fila + 1; f < grilla.Rows(); ++f)
+        grilla.SetTextMatrix(f, columna, texto);
+}
+
+void CargaLotesySeries::Blanquear(int fila, int columna)
+{
+    for (int f = fila + 1; f < grilla.Rows(); ++f)
+        grilla.SetTextMatrix(f, columna, QString());
+}
+
+void CargaLotesySeries::AjustaColumnas(int twipsPorX)
+{
+    twipsPorX_ = twipsPorX;
+    detalle::AjustaColumnas(grilla, twipsPorX);
+}
+
+}  // namespace stock

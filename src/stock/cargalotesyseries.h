@@ -1,0 +1,95 @@
+// The rules of the serial and lot dialog FrmCargaLotesySeries, without the
+// window: the grid it shows, its loading, the checks of a typed quantity,
+// the quantity proposal and the lists it returns.
+//
+// Pick mode (EsConsultaDeSerieLote): one row per stock row of the article in
+// the deposit (LOTE, SERIE, CANT. STOCK less what the voucher's other lines
+// took, CANT. taken), rows for earlier picks no longer in stock, and a
+// closing blank row. Accepting returns the pick list in Lotes and the
+// quantity list in Series (see serieslotes.h).
+// Entry mode: one row per unit; the operator types a serial or lot in
+// column 1; accepting returns a serial list (Series) or a lot list (Lotes).
+//
+//   stock::CargaLotesySeries d;                 // on gDB()
+//   d.EsConsultaDeSerieLote = true;  d.EsLote = true;
+//   d.Deposito = "   1";  d.Articulo = "BAR007";  d.Cantidad = 3;
+//   d.CargaDatos();                             // rows, earlier picks, proposal
+//   if (d.CampoValida("2", "Cantidad", fila)) d.grilla.SetTextMatrix(fila, 3, "2");
+//   if (d.Acepta()) ...d.Lotes, d.Series, d.Cantidad...
+//
+// Messages go through the operator seam.
+#pragma once
+
+#include "platform/ui/grilla.h"
+
+#include <QString>
+
+class DB_Dll;
+
+namespace stock {
+
+class CargaLotesySeries {
+public:
+    CargaLotesySeries();
+    explicit CargaLotesySeries(DB_Dll& db);
+
+    // --- values set by the caller and read back -----------------------------
+    QString Deposito;                 // stored form of width 4
+    bool MostrarForm = false;
+    bool EsConsultaDeSerieLote = false;
+    bool EsSerie = false;
+    bool EsLote = false;
+    bool EsSerieYLote = false;        // worked out on loading
+    bool EsTalle = false;
+    double Cantidad = 0;
+    QString IdDeposito;
+    QString Articulo;
+    QString ArticuloDescripcion;
+    QString SeriesAnteriores, LotesAnteriores;
+    QString Series, Lotes;
+    QString SeriesExistentes, LotesExistentes;
+
+    // --- what the window shows ----------------------------------------------
+    platform::ui::Grilla grilla;      // MSFlexGrid1
+    QString Caption = QStringLiteral("Numeros de Serie");
+    QString TextoArticulo;            // the label over the grid
+    bool Rechazado = false;           // the last typed value was refused
+    bool Asterisco = false;           // serials typed as "serial*quantity"
+    bool Aceptado = false;            // the dialog hid itself with its lists
+
+    // --- operations ---------------------------------------------------------
+    void CargaDatos();
+    void InicializaGrid();
+    void VerificaAnteriores();
+    void VerificaExistenciasEnGrilla();
+    void CompletaTodoIgual();
+    void CompletaCantidades();
+    // Checks a typed value for the cell (row, DataField of its column);
+    // false (with its message) when refused.
+    bool CampoValida(const QString& texto, const QString& DataField, int fila);
+    // The editor's DataField of a column: "Cantidad" for columns 2 and 3 in
+    // pick mode, "" otherwise.
+    QString CampoDeColumna(int columna) const;
+    // Whether the operator may type into the column.
+    bool ColumnaEditable(int columna) const;
+    double SumaFilas(int MenosCual) const;
+    bool ValidaCantidadCantidadPedida() const;
+    // The accept key: checks the total and builds the lists; true when the
+    // dialog may hide.
+    bool Acepta();
+    // Toolbar: copy the cell's text to the rows below / empty them.
+    void LlenarDemas(int fila, int columna);
+    void Blanquear(int fila, int columna);
+    // Widths by content, as many "X" as the longest text (twips per "X").
+    void AjustaColumnas(int twipsPorX);
+    // The pick key of a row.
+    QString ClaveFila(int fila) const;
+
+private:
+    void ProponerAutomaticamente();
+    QString TextoDeposito() const;
+    DB_Dll& db_;
+    int twipsPorX_ = 120;
+};
+
+}  // namespace stock

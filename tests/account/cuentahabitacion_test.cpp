@@ -1,0 +1,439 @@
+#include "account_fixture.h"
+
+#include "platform/ui/operador.h"
+
+#include <stdexcept>
+
+using namespace accounttest;
+using namespace vouchers;
+using platform::lib::Importe;
+namespace ui = platform::ui;
+
+namespace {
+
+class Cuenta : public AccountFixture {};
+
+// A new article line: the article's columns, the price of the season of the
+// operating date, the line computed, the quick total and one automatic save.
+TEST_P(Cuenta, ArticleLinePricedAtTheSeasonOfTheOperatingDate)
+{
+    struct Caso {
+        const char* fecha;
+        const char* claveAlta;  // HCLASE_ALTA, "" blank
+        const char* precio;     // HAB_1, list 1
+    } casos[] = {
+        {"15/03/2026", "3", "50000"},   // ME: class 2
+        {"20/01/2026", "3", "65000"},   // AL: class 3
+        {"20/01/2026", "", "65000"},    // AL, blank key: class 3 by default
+        {"20/01/2026", "5", "42000"},   // AL with class 5
+        {"10/05/2026", "3", "42000"},   // no calendar row: BA, class 1
+        {"25/12/2026", "3", "80000"},   // ES: class 4
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.fecha) + " " + c.claveAlta);
+        Cfg("HCLASE_ALTA", QString::fromLatin1(c.claveAlta));
+        Construye(QString::fromLatin1(c.fecha));
+        ASSERT_TRUE(Celda(1, ColArt::Codigo, "hab_1"));
+        EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
+        // The list includes VAT: the price without it in 17 and 78, with it in 27 and 14.
+        EXPECT_EQ(Imp(1, account::ColCuenta::PrecioLista), I(c.precio).Entre(1.21).Redondeado(2));
+        EXPECT_EQ(Imp(1, ColArt::AuxPrecioConIVA), I(c.precio));
+        EXPECT_EQ(Imp(1, ColArt::Importe), I(c.precio));
+        EXPECT_EQ(Imp(1, ColArt::Total), I(c.precio));
+        EXPECT_EQ(guardados, 1);
+    }
+    EXPECT_EQ(C(1, ColArt::Descripcion), "Alojamiento habitacion simple");
+    EXPECT_EQ(C(1, ColArt::UD), "NOC");
+    EXPECT_EQ(C(1, ColArt::Cantidad), "1");
+    EXPECT_EQ(C(1, ColArt::AuxCoeficiente), "1");
+    EXPECT_EQ(C(1, ColArt::AuxTipoCoeficiente), "*");
+    EXPECT_EQ(C(1, ColArt::AuxStockDisponible), "0");
+    EXPECT_EQ(C(1, ColArt::Deposito), "   1");
+    EXPECT_EQ(C(1, ColArt::AuxTasaIVA), "21");
+    EXPECT_EQ(C(1, ColArt::AuxListaConIVA), "-1");
+    EXPECT_EQ(totalMostrado, "80000,00");
+}
+
+// Column 21 holds lots only on a line whose article asks for them; any
+// other line keeps there the moment it was entered, which is no lot.
+TEST_P(Cuenta, LotColumnHoldsLotsOnlyOnLinesWithLots)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    EXPECT_FALSE(C(1, ColArt::AuxNroLote).isEmpty());
+    EXPECT_EQ(C(1, ColArt::AuxPideLote), "0");
+
+    grilla->SetTextMatrix(2, ColArt::AuxNroLote, "18/03/2026 10:00:00");  // left by an earlier article
+    ASSERT_TRUE(Celda(2, ColArt::Codigo, "BAR007"));
+    EXPECT_EQ(C(2, ColArt::AuxPideLote), "-1");
+    EXPECT_EQ(C(2, ColArt::AuxNroLote), "");
+
+    // The quantity asks which lots leave stock; a fraction is refused first.
+    int pedidos = 0;
+    cuenta->Servicios().PideSerieLote_Salidas = [&](const QString& art, const QString&, double& cant, const QString&,
+                                                    const QString&, QString& lotes, QString& series, bool porLote,
+                                                    bool porSerie) {
+        ++pedidos;
+        EXPECT_EQ(art, "BAR007");
+        EXPECT_TRUE(porLote);
+        EXPECT_FALSE(porSerie);
+        cant = 2;
+        lotes = QStringLiteral("|L-01\xC3\xBF|");
+        series = QStringLiteral("|2|");
+    };
+    op.Responde(ui::vbOK, "No puede fraccionar");
+    EXPECT_FALSE(Celda(2, ColArt::Cantidad, "1,5"));
+    EXPECT_EQ(pedidos, 0);
+    ASSERT_TRUE(Celda(2, ColArt::Cantidad, "3"));
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(C(2, ColArt::Cantidad), "2");
+    EXPECT_EQ(C(2, ColArt::AuxNroSerie), "|2|");
+    // A re-validation does not ask again for a line that has its lots.
+    cuenta->mRevalidando = true;
+    ASSERT_TRUE(Celda(2, ColArt::Cantidad, "2"));
+    cuenta->mRevalidando = false;
+    EXPECT_EQ(pedidos, 1);
+}
+
+TEST_P(Cuenta, ArticleCodeRefusals)
+{
+    Ejecuta("UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE IDARTICULO = 'BAR003'");
+    Ejecuta("UPDATE V_MA_ARTICULOS SET SUSPENDIDOV = 1 WHERE IDARTICULO = 'BAR004'");
+    struct Caso {
+        const char* codigo;
+        const char* mensaje;
+        const char* descripcion;  // column 1 afterwards
+    } casos[] = {
+        {"NOEXISTE", "El Código Informado no es Correcto", ""},
+        {"X' OR '1'='1", "El Código Informado no es Correcto", ""},
+        {"BAR003", "se encuentra suspendido", "antes"},
+        {"BAR004", "informado se encuentra bloqueado para ventas.", "antes"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        grilla->SetTextMatrix(1, ColArt::Descripcion, "antes");
+        op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
+        EXPECT_FALSE(Celda(1, ColArt::Codigo, QString::fromLatin1(c.codigo)));
+        EXPECT_TRUE(cuenta->mError);
+        EXPECT_EQ(C(1, ColArt::Descripcion), QString::fromLatin1(c.descripcion));
+        EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador");
+    }
+    EXPECT_EQ(guardados, 0);
+    // During a re-validation a blocked article on a line of quantity 0 passes.
+    grilla->SetTextMatrix(1, ColArt::Cantidad, "0");
+    cuenta->mRevalidando = true;
+    EXPECT_TRUE(Celda(1, ColArt::Codigo, "BAR004"));
+    cuenta->mRevalidando = false;
+    EXPECT_EQ(guardados, 0);
+    // An empty code empties the line and saves.
+    EXPECT_TRUE(Celda(1, ColArt::Codigo, ""));
+    EXPECT_EQ(C(1, ColArt::Cantidad), "");
+    EXPECT_EQ(guardados, 1);
+}
+
+// The line's deposit: the account's, else the default deposit (never the
+// default stock reason).
+TEST_P(Cuenta, LineDepositFallsBackToTheDefaultDeposit)
+{
+    Cfg("DEPOSITODEFAULT", "   7");
+    Cfg("MOTIVOSTOCKDEFAULT", "   9");
+    cajas->SetTexto("IdDeposito", "");
+    cuenta->RegistraCaso("IdDeposito", [](const QString&, QObject*) {});
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    EXPECT_EQ(C(1, ColArt::Deposito).trimmed(), "7");
+}
+
+TEST_P(Cuenta, QuantityCell)
+{
+    struct Caso {
+        const char* usuario;
+        const char* valor;
+        bool acepta;
+        const char* cantidad;  // column 7 afterwards
+        const char* mensaje;
+    } casos[] = {
+        {"admin", "abc", false, "1", "Debe ingresar un valor numerico"},
+        {"admin", "3-", true, "3-", ""},
+        {"admin", "-2", true, "-2", ""},
+        {"operador", "-2", false, "", "No esta habilitado para ingresar cantidades en negativo"},
+        {"nadie", "-2", false, "", "No esta habilitado para ingresar cantidades en negativo"},  // no row: no right
+        {"admin", "1234567", true, "1234567", ""},
+        {"admin", "-123456", true, "-123456", ""},
+        {"admin", "12345678", false, "1", "supera la cantidad de digitos posibles. Maximo 7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " " + c.valor);
+        Construye(QStringLiteral("15/03/2026"), QString::fromLatin1(c.usuario));
+        ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+        if (!c.acepta)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(Celda(1, ColArt::Cantidad, QString::fromLatin1(c.valor)), c.acepta);
+        EXPECT_EQ(C(1, ColArt::Cantidad), QString::fromLatin1(c.cantidad));
+        EXPECT_EQ(guardados, c.acepta ? 2 : 1);
+    }
+    // 2 x 2500 = 5000; a quantity on a row without a code writes nothing but saves.
+    Construye();
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    EXPECT_EQ(Imp(1, ColArt::Total), I("5000"));
+    grilla->SetRows(3);
+    grilla->MueveA(2, ColArt::Cantidad);
+    cuenta->Cmn().TextPropiedades(editor.get(), ColArt::Cantidad);
+    editor->setText("4");
+    EXPECT_TRUE(cuenta->CampoValida(editor.get()));
+    EXPECT_EQ(C(2, ColArt::Cantidad), "");
+    EXPECT_EQ(guardados, 3);
+}
+
+TEST_P(Cuenta, DiscountAndPriceAskTheirReason)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    // A discount: the reasons' lookup (closed without a choice), then the box.
+    op.Ventana([](QObject*) { return 0; }).Escribe("Cortesia", "Ingrese el Motivo del Descuento");
+    ASSERT_TRUE(Celda(1, ColArt::PorcDto, "10"));
+    EXPECT_EQ(C(1, ColArt::ControladoPor), "Cortesia");
+    EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("4500"));
+    EXPECT_EQ(op.Preguntas().last().valor, "");
+    // No discount clears the reason without asking.
+    ASSERT_TRUE(Celda(1, ColArt::PorcDto, "0"));
+    EXPECT_EQ(C(1, ColArt::ControladoPor), "");
+    EXPECT_EQ(Imp(1, ColArt::Total), I("5000"));
+    // A price at the list price asks nothing; below it, the reason (cancelled: empty).
+    ASSERT_TRUE(Celda(1, ColArt::Importe, "2500"));
+    EXPECT_EQ(C(1, ColArt::ControladoPor), "");
+    op.Ventana([](QObject*) { return 0; }).CancelaEntrada("Ingrese el Motivo del Descuento");
+    ASSERT_TRUE(Celda(1, ColArt::Importe, "2000"));
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("2000"));
+    EXPECT_EQ(C(1, ColArt::ControladoPor), "");
+    EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("4000"));
+    EXPECT_EQ(cuenta->TotalizarRapido(), I("4000"));
+    EXPECT_EQ(guardados, 6);
+}
+
+TEST_P(Cuenta, UnitCellConvertsThePrice)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR002"));
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("2200"));
+    // The box of 12: the inverse equivalence multiplies.
+    ASSERT_TRUE(Celda(1, ColArt::UD, "cj"));
+    EXPECT_EQ(C(1, ColArt::AuxCoeficiente), "12");
+    EXPECT_EQ(C(1, ColArt::AuxTipoCoeficiente), "*");
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("26400"));
+    EXPECT_EQ(Imp(1, ColArt::Total), I("52800"));
+    EXPECT_EQ(C(1, ColArt::Cantidad), "2");
+    EXPECT_EQ(totalMostrado, "52800,00");
+    // The same unit again: nothing recomputed, still saved.
+    grilla->SetTextMatrix(1, ColArt::UD, "CJ");
+    ASSERT_TRUE(Celda(1, ColArt::UD, "CJ"));
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("26400"));
+    // Back to the base unit (any case): the list price and the base unit's coefficient.
+    ASSERT_TRUE(Celda(1, ColArt::UD, "un"));
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("2200"));
+    EXPECT_EQ(C(1, ColArt::AuxCoeficiente), "1");
+    EXPECT_EQ(C(1, ColArt::AuxTipoCoeficiente), "*");
+    EXPECT_EQ(guardados, 5);
+
+    struct Caso {
+        const char* unidad;
+        const char* mensaje;
+    } casos[] = {
+        {"ZZ", "La Unidad informada no existe!!!"},
+        {"UN' OR '1'='1", "La Unidad informada no existe!!!"},
+        {"KG", "La Unidad Informada no Tiene Equivalencias con la unidad Base"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.unidad);
+        op.Responde(ui::vbOK, QString::fromLatin1(c.mensaje));
+        EXPECT_FALSE(Celda(1, ColArt::UD, QString::fromLatin1(c.unidad)));
+    }
+    EXPECT_EQ(C(1, ColArt::AuxCoeficiente), "0.00");
+    EXPECT_EQ(guardados, 5);
+}
+
+TEST_P(Cuenta, FrameRefusesBeforeTheCase)
+{
+    // No case for the field: accepted, nothing saved.
+    QLineEdit obs;
+    ui::SetDataField(&obs, "Observaciones");
+    obs.setText("sin sal");
+    EXPECT_TRUE(cuenta->CampoValida(&obs));
+    // Required fields, by substring of the list.
+    QLineEdit clase;
+    ui::SetDataField(&clase, "ClasePR");
+    op.Responde(ui::vbOK, "Se debe informar el Campo: ClasePR");
+    EXPECT_FALSE(cuenta->CampoValida(&clase));
+    QLineEdit mesa;
+    ui::SetDataField(&mesa, "MESA");
+    cuenta->RegistraCaso("MESA", [](const QString&, QObject*) {});
+    EXPECT_TRUE(cuenta->CampoValida(&mesa));
+    cuenta->mImprimiendoInforme = true;
+    op.Responde(ui::vbOK, "Se debe informar el Campo: MESA");
+    EXPECT_FALSE(cuenta->CampoValida(&mesa));
+    cuenta->mImprimiendoInforme = false;
+    // Without the company's VAT condition every field is refused.
+    estado->mCondIva.clear();
+    op.Responde(ui::vbOK, "No se ha Informado la Condición de Iva");
+    EXPECT_FALSE(cuenta->CampoValida(&obs));
+    EXPECT_TRUE(estado->mHayError);
+}
+
+// A run-time error: Retry runs the case again, Ignore goes on, any other
+// reply leaves the field refused.
+TEST_P(Cuenta, RunTimeErrorLeavesTheFieldRefusedUnlessRetriedOrIgnored)
+{
+    int corridas = 0;
+    cuenta->RegistraCaso("COMANDA", [&](const QString&, QObject*) {
+        if (++corridas == 1)
+            throw std::runtime_error("falla");
+    });
+    QLineEdit comanda;
+    ui::SetDataField(&comanda, "COMANDA");
+    struct Caso {
+        int respuesta;
+        bool acepta;
+        int corridas;
+    } casos[] = {{ui::vbRetry, true, 2}, {ui::vbIgnore, true, 1}, {ui::vbAbort, false, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        corridas = 0;
+        op.Responde(c.respuesta, "CAMPO_VALIDA");
+        EXPECT_EQ(cuenta->CampoValida(&comanda), c.acepta);
+        EXPECT_EQ(cuenta->mError, !c.acepta);
+        EXPECT_EQ(corridas, c.corridas);
+    }
+}
+
+TEST_P(Cuenta, OperatingDate)
+{
+    bool habilitada = true;
+    int cargas = 0;
+    cuenta->Enlaces().HabilitaCuenta = [&](bool on) { habilitada = on; };
+    cuenta->Enlaces().CmdSearch_Click = [&] { ++cargas; return false; };
+    QLineEdit* fecha = cajas->Caja("FHOPERATIVA");
+    struct Caso {
+        const char* valor;
+        const char* mensaje;
+    } casos[] = {
+        {"", "Debe informar la fecha!!!"},
+        {"31/02/2026", "La Fecha Ingresada no es válida!!!"},
+        {"15/03/2029", "La Fecha Ingresada no esta dentro del Rango Posible"},
+        {"20/03/2026", "La fecha operativa ingresada se encuentra cerrada!!!"},
+    };
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-03-20 00:00:00', 1, "
+            "'admin', '2026-03-21 02:00:00')");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        fecha->setText(QString::fromLatin1(c.valor));
+        op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
+        EXPECT_FALSE(cuenta->CampoValida(fecha));
+        EXPECT_FALSE(habilitada);
+    }
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("Usuario: admin"));
+    EXPECT_EQ(cargas, 0);
+    fecha->setText("21/03/2026");
+    EXPECT_TRUE(cuenta->CampoValida(fecha));
+    EXPECT_TRUE(habilitada);
+    EXPECT_EQ(cargas, 1);
+    // Refused by the board's load.
+    cuenta->Enlaces().CmdSearch_Click = [&] { return true; };
+    op.Responde(ui::vbOK, "Verifique La fecha operativa !!!");
+    EXPECT_FALSE(cuenta->CampoValida(fecha));
+    EXPECT_EQ(guardados, 0);
+}
+
+// The walk over all lines validates every code again without saving and
+// shows the voucher total; the quick total is quantity times price.
+TEST_P(Cuenta, TotalsOfTheAccount)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    ASSERT_TRUE(Celda(2, ColArt::Codigo, "BAR002"));
+    op.Ventana([](QObject*) { return 0; }).Escribe("Amigo");
+    ASSERT_TRUE(Celda(2, ColArt::PorcDto, "50"));
+    EXPECT_EQ(cuenta->TotalizarRapido(), I("7200"));  // discounts do not enter
+    EXPECT_EQ(totalMostrado, "7200,00");
+    const int antes = guardados;
+    Ejecuta("UPDATE V_MA_PRECIOS SET PRECIO1 = 9999 WHERE IDARTICULO = 'BAR001'");
+    int clase = 0;
+    cuenta->TotalizarDetalleArticulos(false, clase, editor.get());
+    EXPECT_EQ(guardados, antes);
+    EXPECT_FALSE(cuenta->mRevalidando);
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("2500"));  // no re-pricing
+    EXPECT_EQ(totalMostrado, "6100,00");
+}
+
+TEST_P(Cuenta, GridKeys)
+{
+    int grabar = 0;
+    cuenta->Enlaces().GrabaCuentaCompleta = [&] { ++grabar; };
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    cuenta->MsflexKey(45);  // Insert below
+    EXPECT_EQ(grilla->Rows(), 3);
+    EXPECT_EQ(C(2, ColArt::Codigo), "");
+    grilla->MueveA(2, 0);
+    cuenta->MsflexKey(46);  // Delete removes the line
+    EXPECT_EQ(grilla->Rows(), 2);
+    grilla->MueveA(1, 0);
+    cuenta->MsflexKey(46);  // the last line is emptied
+    EXPECT_EQ(grilla->Rows(), 2);
+    EXPECT_EQ(C(1, ColArt::Codigo), "");
+    EXPECT_EQ(grabar, 2);
+    cuenta->mMesaCerrada = true;  // a closed account takes no key
+    cuenta->MsflexKey(45);
+    cuenta->MsflexKey(46);
+    EXPECT_EQ(grilla->Rows(), 2);
+    EXPECT_EQ(grabar, 2);
+    EXPECT_FALSE(cuenta->PuedeEditar(ColArt::Codigo));
+}
+
+TEST_P(Cuenta, CellEditorOpensAndMoves)
+{
+    // Cells that never open, and those that need a code or the price right.
+    EXPECT_FALSE(cuenta->PuedeEditar(ColArt::Cantidad));
+    EXPECT_FALSE(cuenta->PuedeEditar(ColArt::UD));
+    EXPECT_TRUE(cuenta->PuedeEditar(ColArt::Codigo));
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    for (int col : {ColArt::Descripcion, ColArt::Total, ColArt::TotalMostrado})
+        EXPECT_FALSE(cuenta->PuedeEditar(col)) << col;
+    EXPECT_TRUE(cuenta->PuedeEditar(ColArt::Importe));
+    estado->mModificaPrecio = false;
+    EXPECT_FALSE(cuenta->PuedeEditar(ColArt::Importe));
+    estado->mModificaPrecio = true;
+
+    struct Caso {
+        bool deposito, listaPorItem, modificaPrecio, derechoPrecio;
+        std::vector<std::pair<int, int>> recorrido;  // (row, col) after each Enter from (1, 0)
+    } casos[] = {
+        {false, false, true, true, {{1, 7}, {1, 14}, {2, 0}}},
+        {true, true, true, true, {{1, 6}, {1, 2}, {1, 7}, {1, 14}, {2, 0}}},
+        {false, false, false, true, {{1, 7}, {2, 0}}},
+        {false, false, true, false, {{1, 7}, {2, 0}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.deposito << c.listaPorItem << c.modificaPrecio << c.derechoPrecio);
+        estado->mPideDeposito = c.deposito;
+        estado->mListaPorItem = c.listaPorItem;
+        estado->mVentasModificaPrecio = c.modificaPrecio;
+        estado->mModificaPrecio = c.derechoPrecio;
+        grilla->SetRows(2);
+        grilla->MueveA(1, 0);
+        for (const auto& [fila, col] : c.recorrido) {
+            cuenta->EditKeyCode(13);
+            EXPECT_EQ(grilla->Row(), fila);
+            EXPECT_EQ(grilla->Col(), col);
+        }
+    }
+    EXPECT_EQ(grilla->Rows(), 3);  // Enter on the last row's price added a row
+    cuenta->EditKeyCode(40);       // Down on the last row: nothing moves
+    EXPECT_EQ(grilla->Row(), 2);
+    EXPECT_EQ(grilla->Rows(), 3);
+    cuenta->EditKeyCode(38);
+    EXPECT_EQ(grilla->Row(), 1);
+    cuenta->EditKeyCode(38);       // Up on the first line: nothing
+    EXPECT_EQ(grilla->Row(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Cuenta, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "account_fixture.h"
+
+#include "account/instalacuenta.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "platform/ui/vistagrilla.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace vouchers;
+
+namespace {
+
+class CuentaEnVentana : public accounttest::AccountFixture {};
+
+// Types on the grid as the operator does: the first key opens the editor,
+// the rest go to it.
+void Teclea(platform::ui::VistaGrilla* vista, platform::ui::EditorCelda* editor, const QString& texto)
+{
+    QTest::keyClick(vista, texto.at(0).toLatin1());
+    if (editor->Abierto())
+        QTest::keyClicks(editor, texto.mid(1));
+}
+
+// A line typed through the account tab's grid editor: code, quantity,
+// price; the totals follow and every accepted cell saves the account.
+TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
+{
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    ASSERT_NE(account::CuentaDe(w), nullptr);
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));  // lines open without a room field
+    w.show();
+    auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
+    auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
+    auto& grilla = w.MSFlexGrid2();
+    ASSERT_EQ(grilla.Cols(), ColArt::Columnas);
+    EXPECT_EQ(grilla.TextMatrix(0, ColArt::AuxNroLote), "Fecha Carga");
+    grilla.MueveA(1, 0);
+    vista->setFocus();
+
+    // The description never opens; the quantity needs a code.
+    grilla.SetCol(ColArt::Cantidad);
+    Teclea(vista, editor, "2");
+    EXPECT_FALSE(editor->Abierto());
+    grilla.SetCol(ColArt::Codigo);
+    Teclea(vista, editor, "bar001");
+    ASSERT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->property("DataField").toString(), "IdArticulo");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Codigo), "BAR001");
+    EXPECT_EQ(grilla.Col(), ColArt::Cantidad);
+
+    Teclea(vista, editor, "3");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Cantidad), "3");
+    EXPECT_EQ(grilla.Col(), ColArt::Importe);  // the demo lets sales change prices
+
+    QTest::keyClick(vista, Qt::Key_Space);  // opens with the cell's text
+    ASSERT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->text(), "2500,00");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grilla.Row(), 2);
+    EXPECT_EQ(grilla.Col(), 0);
+    EXPECT_EQ(grilla.Rows(), 3);
+
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Total), "7500");
+    EXPECT_EQ(w.findChild<QLabel*>("LblTotalCm")->text(), "7500,00");
+    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 3);
+
+    // A refused code keeps the editor open with the typed text.
+    Teclea(vista, editor, "zz9");
+    op.Responde(platform::ui::vbOK, "El Código Informado no es Correcto");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->text(), "zz9");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "");
+    w.hide();
+}
+
+// Enter on a header box validates it: an accepted operating date reloads
+// the board and opens the account tab; a refused one leaves it closed.
+TEST_P(CuentaEnVentana, HeaderBoxesValidateOnEnter)
+{
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    w.show();
+    QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
+    ASSERT_NE(fecha, nullptr);
+    fecha->setText("16/03/2026");
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_EQ(llamadas.filter("CmdSearch_Click").size(), 1);
+    EXPECT_TRUE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(w.findChild<QLabel*>("LblFhOperativa")->text(), "16/03/2026");
+    fecha->setText("99/99/2026");
+    op.Responde(platform::ui::vbOK, "La Fecha Ingresada no es válida!!!");
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
+    EXPECT_EQ(llamadas.filter("CmdSearch_Click").size(), 1);
+    // The date box takes digits and "/" only ("-" becomes "/").
+    fecha->clear();
+    QTest::keyClicks(fecha, "1x6-03");
+    EXPECT_EQ(fecha->text(), "16/03");
+    w.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CuentaEnVentana, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

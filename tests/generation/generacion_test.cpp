@@ -1,0 +1,544 @@
+// The save of a room account on the demo hotel: the rows a save, a close and
+// a charge write, a batch that fails, the duplicate-number question and its
+// retries, two stations closing at once, the condition of sale, the totals
+// check and the receipt type.
+#include "generation/generacion.h"
+#include "numbering/numeracion_fixture.h"
+
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/grillas.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+#include <set>
+
+using generation::GeneracionComprobante;
+using platform::lib::Importe;
+namespace ui = platform::ui;
+
+namespace {
+
+Importe Imp(const char* t) { return *Importe::Lee(QString::fromLatin1(t)); }
+
+// The demo's open account of room 5 (reservation 1, account number 1), with
+// its lodging line and two coffees, totalled.
+struct CuentaDemo {
+    vouchers::GrillaArticulos grilla;
+    std::unique_ptr<vouchers::clsTotales> totales = std::make_unique<vouchers::clsTotales>();
+
+    void Llena(GeneracionComprobante& g, const QString& tipo = QStringLiteral("TK"))
+    {
+        auto& c = g.Cuenta;
+        c.SetCampo("FhOperativa", "12/12/2026");
+        c.SetCampo("FhAlta", "12/12/2026 14:30");
+        c.SetCampo("COMANDA", "1");
+        c.SetCampo("CUENTA", "112010001");
+        c.SetCampo("IdDeposito", "1");
+        c.SetCampo("ClasePR", "1");
+        c.SetCampo("Mesa", "5");
+        c.SetCampo("Mozo", "1");
+        c.SetCampo("Observaciones", "Pide 'late checkout'");
+        c.SetCampo("IdReserva", "1");
+        c.SetCampo("IDMOTIVOVTA", "1");
+        c.TipoComprobante = tipo;
+        c.mNombre = QStringLiteral("Gonzalo O'Brien");
+        c.mDomicilio = QStringLiteral("Av. Rivadavia 1234");
+        c.mLocalidad = QStringLiteral("Ciudad de Buenos Aires");
+        c.mCodigoPostal = QStringLiteral("1406");
+        c.mDocumentoNumero = QStringLiteral("20111222");
+        grilla.SetRows(4);
+        const auto linea = [&](int r, std::initializer_list<std::pair<int, const char*>> celdas) {
+            for (const auto& [col, texto] : celdas)
+                grilla.SetTextMatrix(r, col, QString::fromUtf8(texto));
+        };
+        linea(1, {{0, "HAB_2"}, {1, "Alojamiento habitacion doble"}, {2, "1"}, {5, "NOC"}, {7, "1"}, {14, "56000"},
+                  {15, "56000"}, {16, "0"}, {17, "46280.9917"}, {21, "2026-12-12 14:30:00"}, {33, "21"},
+                  {78, "56000"}});
+        linea(2, {{0, "BAR001"}, {1, "Vino d'Oro"}, {2, "1"}, {5, "UN"}, {7, "2"}, {14, "2500"}, {15, "5000"},
+                  {16, "-1"}, {17, "2066.1157"}, {21, "2026-12-12 16:05:00"}, {33, "21"}, {38, "600"}, {61, "2"},
+                  {78, "2500"}});
+        // Row 3 has no code: it is not a line, whatever else it holds.
+        linea(3, {{1, "sin codigo"}, {7, "9"}});
+        auto& t = *totales;
+        t.mTotal = Importe(61000);
+        t.mRepuestosSinIVA = Imp("50413.2231");
+        t.mNetoGravado = Imp("50413.2231");
+        t.mImporteIVA = Imp("10586.7769");
+        t.mAlicIVA = QStringLiteral("21");
+        g.Grilla = &grilla;
+        g.Totales = totales.get();
+    }
+};
+
+// Records what the later phases were handed; can spoil the batch.
+class FasesPrueba : public generation::FasesGeneracion {
+public:
+    int numeroViejo = 0;          // the next n closes take a number already stored
+    QString sentenciaFinal;       // appended as the batch's last statement
+    QStringList recibos, despues;
+    bool DestinoYNumeroFiscal(GeneracionComprobante& g) override
+    {
+        if (numeroViejo > 0) {
+            --numeroViejo;
+            g.mNumero = QStringLiteral("00000001");
+        }
+        return true;
+    }
+    bool AgregaAsientoVentas(GeneracionComprobante&, QStringList& s, const QString&, const QString&) override
+    {
+        if (!sentenciaFinal.isEmpty())
+            GeneracionComprobante::Agrega(s, sentenciaFinal);
+        return true;
+    }
+    bool AgregaRecibo(GeneracionComprobante&, QStringList& s, const QString& tc, const QString& id,
+                      QStringList& reservados) override
+    {
+        recibos << tc + QLatin1Char('|') + id;
+        reservados << QStringLiteral("4509123412341234");
+        if (!sentenciaFinal.isEmpty())
+            GeneracionComprobante::Agrega(s, sentenciaFinal);
+        return true;
+    }
+    void DespuesDelCommit(GeneracionComprobante&, const QString& tc, const QString& id) override
+    {
+        despues << tc + QLatin1Char('|') + id;
+    }
+};
+
+class GeneracionTest : public numeraciontest::BaseDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        startup::ctx().gUNegocio = QStringLiteral("   1");
+        startup::ctx().gCondIvaEmpresa = 1;
+        gen = std::make_unique<GeneracionComprobante>();
+        fases = std::make_shared<FasesPrueba>();
+        gen->EstableceFases(fases);
+        cuenta.Llena(*gen);
+    }
+    void TearDown() override
+    {
+        gen.reset();
+        BaseDemo::TearDown();
+    }
+
+    // The rows of a query, one text per row: columns joined by "|", texts
+    // trimmed, numbers in their shortest form, dates as "yyyy-MM-dd hh:mm".
+    QStringList Filas(const QString& sql)
+    {
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(sql, &gDB().gCnn);
+        if (!st.ok())
+            return {QStringLiteral("<error> ") + st.Description};
+        QStringList filas;
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QStringList f;
+            for (long i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant v = rs.Value(i);
+                if (v.isNull())
+                    f << QStringLiteral("NULL");
+                else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                    f << v.toString().trimmed();
+                else if (v.typeId() == QMetaType::QDateTime)
+                    f << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+                else
+                    f << QString::number(v.toDouble(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+            }
+            filas << f.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+    void Espera(const QString& sql, const QStringList& esperado)
+    {
+        const QStringList f = Filas(sql);
+        EXPECT_EQ(f.join('\n').toStdString(), esperado.join('\n').toStdString()) << sql.toStdString();
+    }
+
+    CuentaDemo cuenta;
+    std::unique_ptr<GeneracionComprobante> gen;
+    std::shared_ptr<FasesPrueba> fases;
+};
+
+const QString kCabecera = QStringLiteral(
+    "SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, FECHA, FECHAESTINICIO, CUENTA, NOMBRE, OBSERVACIONES, "
+    "IDPROVINCIA, CONDICIONIVA, IDCOND_CPRA_VTA, CLASEPRECIO, IDMOTIVOCPRAVTA, IDVENDEDOR, TRANSPORTE, IDDEPOSITO, "
+    "TCORIGEN, COMPROBANTEORIGEN, IMPORTEINSUMOS, IMPORTE, NETOGRAVADO, ALICIVA, IMPORTEIVA, MONEDA, COTIZACION, "
+    "UNEGOCIO, USUARIO FROM V_MV_CPTE WHERE TC = '%1' ORDER BY IDCOMPROBANTE");
+const QString kLineas = QStringLiteral(
+    "SELECT TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA, CANTIDADAFACTURAR, "
+    "COSTO, IMPORTE, IMPORTE_S_IVA, TOTAL, EXENTO, IDLISTA, ALICIVA, PRECIOOLD, SUSTITUTO_DE FROM V_MV_CPTEINSUMOS "
+    "WHERE TC = '%1' ORDER BY ID");
+const QString kHabitacion = QStringLiteral(
+    "SELECT COMANDA, IDHABITACION, IDRESERVA, ESTADO, COBRADO, TOTAL, CUENTA, MOZO, OBSERVACIONES, IDCOMPROBANTE, "
+    "TCG, IDCOMPROBANTEG FROM H_MV_HABITACION ORDER BY ID");
+
+QStringList Lineas(const QString& tc, const QString& id, const QString& segunda = QStringLiteral("Vino d'Oro"))
+{
+    return {tc + "|" + id + "|HAB_2|Alojamiento habitacion doble|NOC|1|0|0|0|56000|46280.9917|56000|0|1|21|56000|"
+                            "2026-12-12 14:30:00",
+            tc + "|" + id + "|BAR001|" + segunda + "|UN|2|2|2|600|2500|2066.1157|5000|1|1|21|2500|2026-12-12 16:05:00"};
+}
+
+QString Cabecera(const QString& tc, const QString& id)
+{
+    return tc + "|" + id + "|" + id.left(4) + "|" + id.mid(4, 8) + "|" + id.right(1)
+        + "|2026-12-12 00:00|2026-12-12 14:30|112010001|Gonzalo O'Brien|Pide 'late checkout'|1|3|1|1|1|1|5|1|PE|"
+          "999900000001X|50413.2231|61000|50413.2231|21|10586.7769|1|1|1|ADMIN";
+}
+
+// A room account saved after an edit, closed into a ticket and charged: every
+// row each step leaves, against the expected rows.
+TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
+{
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_TRUE(gen->Grabado);
+    EXPECT_TRUE(gen->CuadroDesactualizado);
+    // The room row keeps its state and gets the new total.
+    Espera(kHabitacion, {"1|5|1|A|0|61000|112010001|1|NULL|999900000001X|NULL|NULL"});
+    Espera(kCabecera.arg("PE"), {Cabecera("PE", "999900000001X")});
+    Espera(kLineas.arg("PE"), Lineas("PE", "999900000001X"));
+
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_TRUE(gen->Grabado);
+    const QString id = QStringLiteral("000100000001A");
+    Espera(kHabitacion, {"1|5|1|C|0|61000|112010001|1|Pide 'late checkout'|999900000001X|TK|" + id});
+    EXPECT_FALSE(gen->Cuenta.Campo("FHCIERRE").isEmpty());
+    EXPECT_NE(Valor("SELECT FHCIERRE FROM H_MV_HABITACION"), QStringLiteral("<null>"));
+    Espera(kCabecera.arg("TK"), {Cabecera("TK", id)});
+    Espera(kLineas.arg("TK"), Lineas("TK", id));
+    Espera(kCabecera.arg("PE"), {Cabecera("PE", "999900000001X")});
+    Espera(kLineas.arg("PE"), Lineas("PE", "999900000001X"));
+    // The check-out went with it, and the receipt book moved on.
+    Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"1"});
+    Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OPLI"});
+    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
+    EXPECT_EQ(fases->despues, (QStringList{"PE|999900000001X", "TK|" + id}));
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+
+    gen->Ejecuta(QStringLiteral("COBRAR"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    // The charge deletes the room row, rewrites the pending voucher and hands
+    // the receipt its type.
+    Espera(kHabitacion, {});
+    Espera(kLineas.arg("PE"), Lineas("PE", "999900000001X"));
+    EXPECT_EQ(fases->recibos, QStringList{"CBCT|999900000001X"});
+    EXPECT_EQ(gen->Cuenta.mTCG.toStdString(), "TK");
+    EXPECT_EQ(gen->Cuenta.mIdComprobanteG, id);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+}
+
+// A new account: it gets the next internal number, its room row and pending
+// voucher; the "Sin detallar venta" text replaces descriptions only on the
+// issued voucher.
+TEST_P(GeneracionTest, CuentaNuevaYVentaSinDetalle)
+{
+    gen->Cuenta.SetCampo("COMANDA", "0");
+    gen->Cuenta.SetCampo("Mesa", "6");
+    gen->Cuenta.SetCampo("IdReserva", "2");
+    gen->Cuenta.SetCampo("FhAlta", "");
+    gen->Cuenta.SinDetallarVenta = true;
+    gen->Cuenta.TextoSinDetalle = QStringLiteral("Consumiciones");
+    gen->Ejecuta(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(gen->Cuenta.Campo("COMANDA").toStdString(), "2");
+    EXPECT_FALSE(gen->Cuenta.Campo("FhAlta").isEmpty());
+    Espera("SELECT COMANDA, IDHABITACION, IDRESERVA, ESTADO, IDCOMPROBANTE FROM H_MV_HABITACION WHERE IDRESERVA = 2",
+           {"2|6|2|A|999900000002X"});
+    Espera(kLineas.arg("PE' AND IDCOMPROBANTE = '999900000002X"), Lineas("PE", "999900000002X"));
+
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' ORDER BY ID", {"Consumiciones", "Consumiciones"});
+    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"C|TK|000100000001A"});
+    // An account number is handed out once, even when nobody saved it.
+    const qint64 a = gen->ReservaComanda(), b = gen->ReservaComanda();
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 4);
+}
+
+// A batch whose last statement fails leaves no row behind, moves no number,
+// and is not committed by the next save; its error row hides card and
+// document numbers.
+TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
+{
+    const long errores = Cuenta("AUX_ERR");
+    fases->sentenciaFinal = QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES (1)");
+    op.Responde(ui::vbOK, QString());
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_FALSE(gen->NumeroDuplicado);
+    EXPECT_FALSE(gen->CuadroDesactualizado);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo.toStdString(), "Aviso al operador");
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    Espera(kHabitacion, {"1|5|1|A|0|61000|112010001|1|NULL|999900000001X|NULL|NULL"});
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'PE'"), 2);
+    Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' ORDER BY ID",
+           {"Alojamiento habitacion doble", "Cafe"});
+    Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"0"});
+    Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
+    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    ASSERT_EQ(Cuenta("AUX_ERR"), errores + 1);
+    const QString sql = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
+    EXPECT_TRUE(sql.contains("TABLA_QUE_NO_EXISTE"));
+    EXPECT_FALSE(sql.contains("20111222"));
+
+    // The next save commits only itself.
+    fases->sentenciaFinal.clear();
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+
+    // A charge's receipt that fails keeps its card number out of the error row.
+    fases->sentenciaFinal = QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES ('4509123412341234')");
+    op.Responde(ui::vbOK, QString());
+    gen->Ejecuta(QStringLiteral("COBRAR"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    const QString sql2 = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
+    EXPECT_TRUE(sql2.contains("TABLA_QUE_NO_EXISTE"));
+    EXPECT_FALSE(sql2.contains("4509123412341234"));
+    EXPECT_EQ(Cuenta("H_MV_HABITACION"), 1);
+}
+
+// The voucher's number was taken by another station: the operator is told
+// who, and the close numbers again (up to five times) or stops.
+TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
+{
+    struct Caso {
+        const char* nombre;
+        int tomados;       // closes that meet the taken number
+        QList<int> respuestas;
+        bool error;
+        const char* id;    // the voucher stored by this station, or ""
+    };
+    const Caso casos[] = {
+        {"renumera", 1, {ui::vbYes}, false, "000100000002A"},
+        {"rechaza", 1, {ui::vbNo}, true, ""},
+        {"cinco reintentos", 99, {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes}, true, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (&caso != &casos[0]) {
+            TearDown();
+            SetUp();
+        }
+        // Another station stored ticket 0001-00000001-A.
+        Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001A', 0)");
+        Ejecuta("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, PC) "
+                "VALUES ('TK', '000100000001A', 0, 'A', 'ANA', 'CAJA2')");
+        fases->numeroViejo = caso.tomados;
+        for (int r : caso.respuestas)
+            op.Responde(r, QStringLiteral("La Terminal: CAJA2, Usuario (ANA) Actualizó el comprobante: (000100000001A)"));
+        if (caso.tomados > 5)
+            op.Responde(ui::vbOK, QStringLiteral("Se ha detectado la numeracion duplicada!"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(gen->ErrorGrabacion, caso.error);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        const QString id = QString::fromLatin1(caso.id);
+        Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+               id.isEmpty() ? QStringList{"000100000001A"} : QStringList{"000100000001A", id});
+        Espera("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK'", {id.isEmpty() ? "0" : "2"});
+        Espera("SELECT ESTADO FROM H_MV_HABITACION", {id.isEmpty() ? "A" : "C"});
+    }
+}
+
+// A duplicate key that is not the voucher's own number is an ordinary error:
+// no renumbering is offered.
+TEST_P(GeneracionTest, OtroDuplicadoNoRenumera)
+{
+    Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 1)");
+    fases->sentenciaFinal = QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 2)");
+    op.Responde(ui::vbOK, QStringLiteral("2627"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->NumeroDuplicado);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+}
+
+// Refusals before anything is written, by the account's own data.
+TEST_P(GeneracionTest, ValidacionRechazaSinEscribir)
+{
+    struct Caso {
+        const char* campo;
+        const char* valor;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"CUENTA", "  ", "Debe informar el codigo del cliente"},
+        {"CUENTA", "999' OR '1'='1", "El codigo del cliente informado es inexistente"},
+        {"IdDeposito", "", "Debe configurar el Deposito por Omision"},
+        {"IdDeposito", "77", "Debe dar de Alta el Deposito 77 Desde Tablas"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        cuenta.Llena(*gen);
+        gen->Cuenta.SetCampo(caso.campo, caso.valor);
+        op.Responde(ui::vbOK, QString::fromUtf8(caso.mensaje));
+        gen->Ejecuta(QStringLiteral("GRABAR"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->CuadroDesactualizado);
+    }
+    PoneCfg(QStringLiteral("MOTIVOSTOCKDEFAULT"), " ");
+    cuenta.Llena(*gen);
+    op.Responde(ui::vbOK, QStringLiteral("Debe configurar el Motivo de Stock por Omision"));
+    gen->Ejecuta(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' ORDER BY ID",
+           {"Alojamiento habitacion doble", "Cafe"});
+}
+
+// The condition of sale: who is asked, and what each answer leaves.
+TEST_P(GeneracionTest, CondicionDeVenta)
+{
+    QStringList menus;
+    QString respuesta;
+    gen->MenuOpciones = [&](const QString& titulo, const QStringList& opciones) {
+        menus << titulo + QLatin1Char(':') + opciones.join(QLatin1Char(','));
+        return respuesta;
+    };
+    struct Caso {
+        const char* tipo;
+        const char* cliente;
+        const char* respuesta;
+        bool pregunta;
+        bool ctaCte;
+        const char* condicion;
+    };
+    const Caso casos[] = {
+        {"TK", "112010002", "C O N T A D O ", false, false, ""},
+        {"FC", "112010001", "C O N T A D O ", false, false, ""},  // the final consumer
+        {"FC", "112010002", "C U E N T A   C O R R I E N T E ", true, true, "   2"},
+        {"FC", "112010002", "Cancelar", true, false, ""},  // no credit carried over
+        {"TKFC", "112010002", "C O N T A D O ", true, false, "   1"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tipo) + " " + caso.respuesta);
+        menus.clear();
+        respuesta = QString::fromUtf8(caso.respuesta);
+        gen->Cuenta.TipoComprobante = QString::fromLatin1(caso.tipo);
+        gen->Cuenta.SetCampo("CUENTA", QString::fromLatin1(caso.cliente));
+        gen->ConfirmaCondicionVenta();
+        EXPECT_EQ(menus.size(), caso.pregunta ? 1 : 0);
+        if (caso.pregunta) {
+            EXPECT_EQ(menus.value(0).toStdString(),
+                      "CONDICION DE VENTA:C O N T A D O ,C U E N T A   C O R R I E N T E ,Cancelar");
+        }
+        EXPECT_EQ(gen->mVentaCtaCte, caso.ctaCte);
+        EXPECT_EQ(gen->mIdCondCpraVta.toStdString(), caso.condicion);
+    }
+}
+
+// The totals check by its thresholds.
+TEST_P(GeneracionTest, TotalesValidos)
+{
+    struct Caso {
+        const char* nombre;
+        double descuento;
+        const char* importeDescuento, *neto, *total;
+        const char* mensaje;  // "" when accepted
+    };
+    // Articles 1000 without VAT; VAT 21% on the net.
+    const Caso casos[] = {
+        {"sin descuento, totales errados", 0, "0", "5", "7", ""},
+        {"descuento exacto", 10, "100", "900", "1089", ""},
+        {"diferencia de 0.50", 10, "100.5", "899.5", "1088.5", ""},
+        {"diferencia de 0.51", 10, "100.51", "899.49", "1088.49", "Error A1001 en Calculo de descuentos"},
+        {"neto errado", 10, "100", "898", "1087", "Error A1002 en Calculo del Neto"},
+        {"neto y total errados", 10, "100", "898", "5", "Error A1002 en Calculo del Neto"},
+        {"total errado", 10, "100", "900", "1090", "Error A1003 en Calculo del TotalFinal"},
+    };
+    auto& t = *cuenta.totales;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        t.mServiciosSinIVA = t.mOtrosSinIVA = Importe();
+        t.mRepuestosSinIVA = Importe(1000);
+        t.mDescuento = caso.descuento;
+        t.mImporteDescuento = Imp(caso.importeDescuento);
+        t.mNetoGravado = Imp(caso.neto);
+        t.mNetoNoGravado = Importe();
+        t.mImporteIVA = Imp("189");
+        t.mTotal = Imp(caso.total);
+        const bool esperado = QString::fromLatin1(caso.mensaje).isEmpty();
+        if (!esperado)
+            op.Responde(ui::vbOK, QString::fromLatin1(caso.mensaje));
+        EXPECT_EQ(gen->TotalesValidos(), esperado);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+TEST_P(GeneracionTest, TipoDelRecibo)
+{
+    const std::pair<const char*, const char*> casos[] = {{"fp", "CBFP"}, {"FC", "CBCT"}, {"TK", "CBCT"}, {"", "CBCT"}};
+    for (const auto& [tcg, esperado] : casos)
+        EXPECT_EQ(gen->codificaTC(QString::fromLatin1(tcg)).toStdString(), esperado) << tcg;
+    PoneCfg(QStringLiteral("NUM_CBCT"), " CB ");
+    EXPECT_EQ(gen->codificaTC(QStringLiteral("TK")).toStdString(), "CB");
+}
+
+// Two stations closing accounts at once on the shared server: every account
+// and every voucher gets its own number.
+TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    constexpr int kVueltas = 6;
+    struct Estacion {
+        QStringList vouchers, comandas, errores;
+    };
+    auto trabaja = [&](int habitacion, Estacion& e) {
+        DB_Dll db;
+        db.gUsuario = QStringLiteral("ADMIN");
+        db.gDBName = QStringLiteral("EMPRESA");
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            e.errores << QStringLiteral("sin conexion");
+            return;
+        }
+        for (int i = 0; i < kVueltas; ++i) {
+            GeneracionComprobante g(db);
+            // These accounts have no stored reservation to check out.
+            g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+            g.Cuenta = gen->Cuenta;
+            g.Grilla = gen->Grilla;
+            g.Totales = gen->Totales;
+            g.Cuenta.SetCampo("COMANDA", "0");
+            g.Cuenta.SetCampo("Mesa", QString::number(habitacion));
+            g.Cuenta.SetCampo("IdReserva", QString::number(1000 * habitacion + i));
+            g.Ejecuta(QStringLiteral("GRABAR"));
+            g.Ejecuta(QStringLiteral("CERRARMESA"));
+            if (g.ErrorGrabacion)
+                e.errores << QStringLiteral("error en la vuelta %1").arg(i);
+            e.vouchers << g.mSucursal + g.mNumero + g.mLetra;
+            e.comandas << g.Cuenta.Campo("COMANDA");
+        }
+    };
+    Estacion a, b;
+    std::unique_ptr<QThread> ta(QThread::create([&] { trabaja(7, a); }));
+    std::unique_ptr<QThread> tb(QThread::create([&] { trabaja(8, b); }));
+    ta->start();
+    tb->start();
+    ta->wait();
+    tb->wait();
+    EXPECT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
+    EXPECT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
+    const QStringList vouchers = a.vouchers + b.vouchers, comandas = a.comandas + b.comandas;
+    EXPECT_EQ(std::set<QString>(vouchers.begin(), vouchers.end()).size(), size_t(2 * kVueltas));
+    EXPECT_EQ(std::set<QString>(comandas.begin(), comandas.end()).size(), size_t(2 * kVueltas));
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
+    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, GeneracionTest, ::testing::ValuesIn(testsupport::Engines()),
+                         numeraciontest::NombreMotor);
+
+}  // namespace

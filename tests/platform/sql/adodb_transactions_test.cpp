@@ -1,0 +1,121 @@
+// Transactions that must never half-commit: a connection lost in the middle,
+// a COMMIT that fails, an edit of a row another station removed.
+#include "platform/sql/adodb.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace adodb;
+
+namespace {
+
+class Transactions : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        text_ = testsupport::FreshDatabase(GetParam());
+        ASSERT_TRUE(cn_.Open(text_).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE P (ID INT NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20) NULL)")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (1, 'uno')")).ok());
+    }
+
+    long count(const QString& where)
+    {
+        Connection other;
+        EXPECT_TRUE(other.Open(text_).ok());
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM P WHERE ") + where, &other).ok());
+        return rs.State() == adStateOpen ? rs.Value(0L).toLongLong() : -1;
+    }
+
+    QString text_;
+    Connection cn_;
+};
+
+// The server ends the session in the middle of a transaction; the caller
+// reconnects and goes on sending its transaction's statements. None of them
+// runs on its own, the COMMIT fails, and nothing of the transaction is kept.
+TEST_P(Transactions, LostConnectionEndsTheCallersTransaction)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID) VALUES (2)")).ok());
+    Recordset pid;
+    ASSERT_TRUE(pid.Open(QStringLiteral("SELECT pg_backend_pid()"), &cn_).ok());
+    {
+        Connection admin;
+        ASSERT_TRUE(admin.Open(text_).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.Value(0L).toLongLong())).ok());
+    }
+    EXPECT_EQ(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (3)")).Number, adErrUnspecified);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
+    // Reconnecting as the database object does.
+    ASSERT_TRUE(cn_.Close().ok());
+    ASSERT_TRUE(cn_.Open().ok());
+    EXPECT_EQ(cn_.TransactionLevel(), 1);  // still the caller's, until it ends it
+    for (const char* later : {"INSERT INTO P (ID) VALUES (4)", "UPDATE P SET NOMBRE = 'x' WHERE ID = 1",
+                              "SELECT * FROM P"}) {
+        EXPECT_FALSE(cn_.Execute(QString::fromUtf8(later)).ok()) << later;
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostTransaction) << later;
+    }
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostTransaction);
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("ID > 1 OR NOMBRE = 'x'")), 0);
+
+    // The connection is clean again; a caller that rolls back instead also
+    // ends the lost transaction.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (5)")).ok());
+    EXPECT_EQ(count(QStringLiteral("ID = 5")), 1);
+}
+
+// A COMMIT the engine refuses (a deferred reference) fails the transaction
+// whole: nothing of it stays visible, and no lock stays held.
+TEST_P(Transactions, FailedCommitLeavesNothingBehind)
+{
+    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("CREATE TABLE H (ID INT PRIMARY KEY, P INT REFERENCES P (ID) "
+                                                            "DEFERRABLE INITIALLY DEFERRED)")),
+              QString());
+    ASSERT_TRUE(cn_.Close().ok());
+    ASSERT_TRUE(cn_.Open(text_).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO H (ID, P) VALUES (1, 99) "
+                                           "UPDATE P SET NOMBRE = 'x' WHERE ID = 1")).ok());
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeReference);
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM H"), &cn_).ok());
+    EXPECT_EQ(rs.Value(0L).toInt(), 0);
+    rs.Close();
+    // Another station writes at once, and this one starts afresh.
+    Connection other;
+    other.CommandTimeout = 2;
+    ASSERT_TRUE(other.Open(text_).ok());
+    EXPECT_TRUE(other.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (2)")).ok());
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID) VALUES (3) COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("NOMBRE = 'x'")), 0);
+    EXPECT_EQ(count(QStringLiteral("ID IN (2, 3)")), 2);
+}
+
+// An edit of a row that another station deleted or changed is reported, as
+// the provider does, instead of succeeding with nothing written.
+TEST_P(Transactions, UpdateOfARowChangedElsewhereFails)
+{
+    Connection other;
+    ASSERT_TRUE(other.Open(text_).ok());
+    for (const char* elsewhere : {"UPDATE P SET ID = 7 WHERE ID = 1", "DELETE FROM P"}) {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM P INSERT INTO P (ID, NOMBRE) VALUES (1, 'uno')")).ok());
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM P WHERE ID = 1"), &cn_, adOpenDynamic, adLockOptimistic).ok());
+        ASSERT_TRUE(other.Execute(QString::fromUtf8(elsewhere)).ok());
+        ASSERT_TRUE(rs.SetValue(QStringLiteral("NOMBRE"), QStringLiteral("dos")).ok());
+        EXPECT_EQ(rs.Update().Number, adErrRowNotLocated) << elsewhere;
+        EXPECT_EQ(count(QStringLiteral("NOMBRE = 'dos'")), 0) << elsewhere;
+        rs.CancelUpdate();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace

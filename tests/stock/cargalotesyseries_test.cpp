@@ -1,0 +1,217 @@
+// The serial and lot dialog's rules on the demo wine, whose lots in the
+// general deposit are L2025-11 (3 bottles) and L2026-01 (6).
+#include "stock_fixture.h"
+
+#include "stock/cargalotesyseries.h"
+#include "stock/serieslotes.h"
+
+using namespace platform::ui;
+using stock::CargaLotesySeries;
+using stocktest::StockFixture;
+
+namespace {
+
+const QString k255(stock::SeriesLotes::kSeparadorClave);
+const QString kL1 = "L2025-11" + k255;
+const QString kL2 = "L2026-01" + k255;
+
+class CargaLotesySeriesTest : public StockFixture {
+protected:
+    void Prepara(CargaLotesySeries& d, double cantidad, const QString& picks = {}, const QString& cants = {},
+                 const QString& existentes = {}, const QString& cantExistentes = {})
+    {
+        d.EsConsultaDeSerieLote = true;
+        d.EsLote = true;
+        d.Deposito = "   1";
+        d.Articulo = "BAR007";
+        d.ArticuloDescripcion = "VINO TINTO malbec";
+        d.Cantidad = cantidad;
+        d.Lotes = picks;
+        d.Series = cants;
+        d.LotesExistentes = existentes;
+        d.SeriesExistentes = cantExistentes;
+        d.CargaDatos();
+    }
+    static std::string Filas(const Grilla& g)
+    {
+        QStringList f;
+        for (int r = 0; r < g.Rows(); ++r)
+            f << g.FilaTextos(r).join(',');
+        return f.join(" | ").toStdString();
+    }
+};
+
+TEST_P(CargaLotesySeriesTest, ProponeLotesEnOrdenYDevuelveLasListas)
+{
+    CargaLotesySeries d;
+    Prepara(d, 5);
+    EXPECT_EQ(d.Caption, "Números de Lote (Deposito:    1)");
+    EXPECT_EQ(d.TextoArticulo, "Vino Tinto Malbec");
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,3 | L2026-01,,6,2 | ,,,0");
+    EXPECT_EQ(d.grilla.FixedCols(), 2);
+    EXPECT_GT(d.grilla.ColWidth(0), 0);
+    ASSERT_TRUE(d.Acepta());
+    EXPECT_EQ(d.Lotes, "|" + kL1 + "|" + kL2 + "|" + k255 + "|");
+    EXPECT_EQ(d.Series, "|3|2|0|");
+    EXPECT_DOUBLE_EQ(d.Cantidad, 5);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+// Opening a line again: its quantities come back, and the stock shown is
+// what the other lines left.
+TEST_P(CargaLotesySeriesTest, LineaAbiertaOtraVez)
+{
+    const QString picks = "|" + kL1 + "|" + kL2 + "|" + k255 + "|";
+    CargaLotesySeries d;
+    Prepara(d, 3, picks, "|1|2|-|", "|" + kL1 + "|" + kL2 + "|" + k255 + "|" + kL2 + "|", "|1|2|-|4|");
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,1 | L2026-01,,2,2 | ,,0,0");
+    // The other line took 4 of L2026-01: 3 more there is more than is left.
+    d.grilla.SetTextMatrix(2, 3, "2");
+    op.Responde(vbOK, "supera a la cantidad disponible");
+    EXPECT_FALSE(d.CampoValida("3", "Cantidad", 2));
+    EXPECT_TRUE(d.Rechazado);
+    EXPECT_TRUE(d.CampoValida("2", "Cantidad", 2));
+}
+
+TEST_P(CargaLotesySeriesTest, EleccionQueYaNoEstaEnStock)
+{
+    CargaLotesySeries d;
+    Prepara(d, 3, "|VIEJO" + k255 + "|" + kL1 + "|" + k255 + "|", "|2|1|-|");
+    EXPECT_EQ(Filas(d.grilla),
+              "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,1 | L2026-01,,6,0 | VIEJO,,0,2 | ,,,0");
+}
+
+TEST_P(CargaLotesySeriesTest, ControlDeLaCantidadEscrita)
+{
+    CargaLotesySeries d;
+    Prepara(d, 5);
+    struct Caso {
+        const char* valor;
+        int fila;
+        const char* mensaje;   // "" accepted
+    };
+    const Caso casos[] = {
+        {"-1", 1, "La Cantidad no puede ser Menor a Cero"},
+        {"1.5", 1, "No Puede Informase Cantidades que no Sean Enteras"},
+        {"1,5", 1, "No Puede Informase Cantidades que no Sean Enteras"},   // a decimal comma is read whole
+        {"4", 1, "La Cantidad supera a la cantidad disponible en Stock"},
+        {"3", 1, ""},
+        {"40000", 3, ""},   // the closing row takes any whole quantity, however large
+    };
+    for (const Caso& c : casos) {
+        if (*c.mensaje)
+            op.Responde(vbOK, c.mensaje);
+        EXPECT_EQ(d.CampoValida(c.valor, d.CampoDeColumna(3), c.fila), !*c.mensaje) << c.valor;
+        EXPECT_EQ(d.Rechazado, *c.mensaje != 0) << c.valor;
+    }
+    for (const auto& p : op.Preguntas()) {
+        EXPECT_EQ(p.titulo, "Aviso al Operador");
+        EXPECT_EQ(p.botones, vbCritical);
+    }
+    EXPECT_FALSE(d.ColumnaEditable(2));
+    EXPECT_TRUE(d.ColumnaEditable(3));
+}
+
+TEST_P(CargaLotesySeriesTest, SumaDistintaDeLoPedido)
+{
+    struct Caso {
+        const char* nombre;
+        double pedido;
+        bool mostrado;
+        std::vector<int> respuestas;
+        bool acepta;
+        double cantidad;
+    };
+    const Caso casos[] = {
+        {"stock corto sin ventana", 12, false, {vbOK}, false, 12},
+        {"stock corto, ajusta", 12, true, {vbYes}, true, 9},
+        {"stock corto, no ajusta", 12, true, {vbNo, vbOK}, false, 12},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CargaLotesySeries d;
+        Prepara(d, c.pedido);
+        d.MostrarForm = c.mostrado;
+        for (int r : c.respuestas)
+            op.Responde(r);
+        EXPECT_EQ(d.Acepta(), c.acepta);
+        EXPECT_DOUBLE_EQ(d.Cantidad, c.cantidad);
+        EXPECT_EQ(d.Lotes.isEmpty(), !c.acepta);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    const auto& p = op.Preguntas();
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[0].texto, "El Stock es Menor a la cantidad solicitada ");
+    EXPECT_EQ(p[0].botones, vbInformation);
+    EXPECT_TRUE(p[1].texto.startsWith("La suma de las cantidades Informadas, Es Menor"));
+    EXPECT_EQ(p[1].botones, vbYesNo + vbQuestion);
+    EXPECT_EQ(p[3].texto, "Debe Ajustar la suma de las cantidades a :12");
+
+    // A total above the request asks too.
+    CargaLotesySeries d;
+    Prepara(d, 2);
+    d.grilla.SetTextMatrix(2, 3, "4");
+    op.Responde(vbYes, "supera a la solicitada");
+    EXPECT_TRUE(d.Acepta());
+    EXPECT_DOUBLE_EQ(d.Cantidad, 6);
+    EXPECT_EQ(d.Series, "|2|4|0|");
+}
+
+TEST_P(CargaLotesySeriesTest, BotonesDeLaBarra)
+{
+    CargaLotesySeries d;
+    Prepara(d, 5);
+    d.LlenarDemas(1, 3);
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,3 | L2026-01,,6,3 | ,,,3");
+    d.Blanquear(1, 3);
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,3 | L2026-01,,6, | ,,,");
+    d.Cantidad = 3;
+    ASSERT_TRUE(d.Acepta());
+    EXPECT_EQ(d.Series, "|3|-|-|");
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+TEST_P(CargaLotesySeriesTest, SinStockNiFilaDeCierre)
+{
+    CargaLotesySeries d;
+    d.EsConsultaDeSerieLote = true;
+    d.EsSerie = true;
+    d.Deposito = "   3";
+    d.Articulo = "BAR007";
+    d.Cantidad = 1;
+    d.CargaDatos();
+    EXPECT_EQ(d.Caption, "Números de Serie (Deposito:    3)");
+    EXPECT_EQ(d.grilla.Rows(), 1);
+    op.Responde(vbOK, "El Stock es Menor");
+    EXPECT_FALSE(d.Acepta());
+    EXPECT_EQ(d.Lotes, "");
+}
+
+// Entry mode: one row per unit; a serial typed without its quantity is
+// refused under the asterisk setting.
+TEST_P(CargaLotesySeriesTest, ModoCarga)
+{
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ART_FormatoSerieAsterisco', 'si')");
+    CargaLotesySeries d;
+    d.EsSerie = true;
+    d.Articulo = "BAR007";
+    d.Cantidad = 2.5;   // two units (halves to even)
+    d.CargaDatos();
+    EXPECT_TRUE(d.Asterisco);
+    ASSERT_EQ(d.grilla.Rows(), 3);
+    EXPECT_EQ(d.grilla.TextMatrix(0, 1), "Número de Serie");
+    EXPECT_TRUE(d.CampoValida("S1*1", QString(), 1));
+    EXPECT_EQ(d.grilla.TextMatrix(2, 1), "S1*1");   // row 1 is copied to the blank rows
+    d.grilla.SetTextMatrix(2, 1, "S2");
+    op.Responde(vbOK, "NRODESERIE * CANTIDAD");
+    EXPECT_FALSE(d.Acepta());
+    d.grilla.SetTextMatrix(2, 1, "S2*1");
+    EXPECT_TRUE(d.Acepta());
+    EXPECT_EQ(d.Series, "|S1*1|S2*1|");
+    EXPECT_EQ(d.Lotes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CargaLotesySeriesTest, ::testing::ValuesIn(testsupport::Engines()),
+                         stocktest::NombreMotor);
+
+}  // namespace
