@@ -72,9 +72,10 @@ QString Compuesta()
 // The narrowed statement as F5 builds it.
 QString Filtrada()
 {
-    QString sql = Compuesta() + u' ', sinOrden = sql, orden, texto = kTexto;
-    lookup::AgregaFiltroBusqueda(sql, sinOrden, orden, QStringLiteral("DESCRIPCION"), texto, false);
-    return sql;
+    lookup::ConsultaBusqueda busqueda;
+    busqueda.Toma(Compuesta());
+    QString texto = kTexto;
+    return busqueda.Agrega(lookup::CondicionBusqueda(busqueda.Base(), QStringLiteral("DESCRIPCION"), texto, false));
 }
 
 // The bare SELECT: every row read through the platform's recordset.
