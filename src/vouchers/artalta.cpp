@@ -3,14 +3,13 @@
 #include <cstdio>
 #undef EOF
 #include "database/db_dll.h"
+#include "json/json.h"
 #include "lookup/frmcons3.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "vouchers/valores.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace vouchers {
 
@@ -23,15 +22,6 @@ const QString kAviso = QStringLiteral("Aviso al Operador");
 const QString kNoExiste = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
 // Attempts at a free code when other stations take the ones computed.
 constexpr int kIntentosCodigo = 5;
-
-class ServicioNoDisponible : public ServicioCodigos {
-public:
-    std::optional<QString> Pide(const Consulta&, QString& error) override
-    {
-        error = QStringLiteral("El servicio de codigos de barra no esta disponible.");
-        return std::nullopt;
-    }
-};
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
@@ -47,9 +37,7 @@ bool ClaseValida(const QString& clase)
 
 std::function<std::unique_ptr<ServicioCodigos>()>& FabricaServicioCodigos()
 {
-    static std::function<std::unique_ptr<ServicioCodigos>()> f = [] {
-        return std::unique_ptr<ServicioCodigos>(new ServicioNoDisponible);
-    };
+    static std::function<std::unique_ptr<ServicioCodigos>()> f = &CreaServicioCodigosHttp;
     return f;
 }
 
@@ -57,11 +45,8 @@ QString DescripcionDeRespuesta(const QString& respuesta)
 {
     QString t = respuesta;
     t.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    const QJsonDocument d = QJsonDocument::fromJson(t.trimmed().toUtf8());
-    if (!d.isObject())
-        return QString();
-    const QJsonValue v = d.object().value(QStringLiteral("Descripcion"));
-    return v.isString() ? v.toString() : QString();
+    const JSON::Valor v = JSON::LeerJSON(t);
+    return v.EsObjeto() ? v.Item(QStringLiteral("Descripcion")).Texto() : QString();
 }
 
 ArtAlta::ArtAlta() { Form_Load(); }

@@ -32,9 +32,11 @@ public:
     // The answer's text, or nothing (with `error` telling why) when there is none.
     virtual std::optional<QString> Pide(const Consulta& consulta, QString& error) = 0;
 };
-// What ArtAlta uses to reach the service; the default answers that the
-// service is not available.
+// What ArtAlta uses to reach the service; by default the HTTP one.
 std::function<std::unique_ptr<ServicioCodigos>()>& FabricaServicioCodigos();
+// The service over HTTP: GET of "/ws/inicio.php" with the query (values
+// percent-encoded) at the address of the setting "ServicioCodigosBarra".
+std::unique_ptr<ServicioCodigos> CreaServicioCodigosHttp();
 
 // The description in a look-up answer: the member "Descripcion" of the
 // object, also when it comes wrapped in an array; empty when missing.

@@ -2,6 +2,7 @@
 
 #include "vouchers/artalta.h"
 #include "vouchers/frmartalta.h"
+#include "support/servidorhttp.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -10,27 +11,6 @@ using namespace vouchers;
 
 namespace {
 
-// The article-code service as a page that answers from a table and records
-// what it was asked.
-class ServicioDePrueba : public ServicioCodigos {
-public:
-    static inline QStringList pedidos;
-    static inline QString respuesta;
-    static inline bool disponible = true;
-    std::optional<QString> Pide(const Consulta& consulta, QString& error) override
-    {
-        QStringList partes;
-        for (const auto& [clave, valor] : consulta)
-            partes << clave + "=" + valor;
-        pedidos << partes.join('&');
-        if (!disponible) {
-            error = "sin servicio";
-            return std::nullopt;
-        }
-        return respuesta;
-    }
-};
-
 class ArtAltaTest : public voucherstest::BaseVouchers {
 protected:
     void SetUp() override
@@ -38,27 +18,17 @@ protected:
         BaseVouchers::SetUp();
         Clave("ArticulosPermitealtaAutomatica", "SI");
         Clave("ClasePrecioVenta", "1");
-        ServicioDePrueba::pedidos.clear();
-        ServicioDePrueba::respuesta.clear();
-        ServicioDePrueba::disponible = true;
-        previa_ = FabricaServicioCodigos();
-        FabricaServicioCodigos() = [] { return std::unique_ptr<ServicioCodigos>(new ServicioDePrueba); };
+        Clave("ServicioCodigosBarra", servidor.Base() + "/");
         Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA) VALUES ('"
                 + QString(24, ' ') + "7', 'Agua', '779100')");
     }
-    void TearDown() override
-    {
-        FabricaServicioCodigos() = previa_;
-        BaseVouchers::TearDown();
-    }
+
+    testsupport::ServidorHttpPrueba servidor;
     QString Articulo(const QString& codigo, const QString& campo)
     {
         return Valor("SELECT " + campo + " FROM V_MA_ARTICULOS WHERE IDARTICULO = '" + QString(25 - codigo.size(), ' ')
                      + codigo + "'");
     }
-
-private:
-    std::function<std::unique_ptr<ServicioCodigos>()> previa_;
 };
 
 TEST_P(ArtAltaTest, CreatesTheArticleWithTheNextCode)
@@ -102,7 +72,7 @@ TEST_P(ArtAltaTest, CreatesTheArticleWithTheNextCode)
         EXPECT_EQ(op.Pendientes(), 0);
     }
     EXPECT_EQ(Cuenta("V_MA_PRECIOS"), 0);
-    EXPECT_TRUE(ServicioDePrueba::pedidos.isEmpty()) << "no report without a price list";
+    EXPECT_TRUE(servidor.Pedidos().isEmpty()) << "no report without a price list";
 }
 
 TEST_P(ArtAltaTest, PriceRowAndReportWithAPriceList)
@@ -110,13 +80,13 @@ TEST_P(ArtAltaTest, PriceRowAndReportWithAPriceList)
     ArtAlta alta;
     alta.pIdLista = "   1";
     alta.Codigo = "55";
-    alta.Descripcion = "Yerba";
+    alta.Descripcion = "Yerba & Te";
     alta.Precio = "12,5";
     alta.CmdAlta_Click();
     ASSERT_EQ(alta.CodArtNuevo, "8");
     EXPECT_EQ(Valor("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   1'").toDouble(), 12.5);
     EXPECT_EQ(Valor("SELECT TIPOLISTA FROM V_MA_PRECIOS WHERE IDLISTA = '   1'"), "V");
-    EXPECT_EQ(ServicioDePrueba::pedidos, QStringList{"opcion=InsCodigo&codigo=55&desc=Yerba"});
+    EXPECT_EQ(servidor.Pedidos(), QStringList{"/ws/inicio.php?opcion=InsCodigo&codigo=55&desc=Yerba%20%26%20Te"});
 
     // A price row that cannot be written leaves no article without it.
     ArtAlta otra;
@@ -161,39 +131,50 @@ TEST_P(ArtAltaTest, ACodeTakenMeanwhileIsNotTakenTwice)
 
 TEST_P(ArtAltaTest, DescriptionFromTheService)
 {
+    const QString kNoExiste = "Actualmente el codigo informado no existe en la base maestra";
     struct Caso {
+        const char* codigo;
+        int estado;
         const char* respuesta;
-        bool disponible;
-        const char* descripcion;
-        const char* proceso;
-        const char* foco;
+        const char* descripcion;   // "" not found
+        QString proceso;
     } casos[] = {
-        {"[{\"Descripcion\":\"Yerba 1kg\",\"Codigo\":\"55\"}]", true, "Yerba 1kg", "Correcto.", "Precio"},
-        {"{\"Descripcion\":\"Te\"}", true, "Te", "Correcto.", "Precio"},
-        {"{\"Descripcion\":\"  \"}", true, "", "Actualmente el codigo informado no existe en la base maestra",
-         "Descripcion"},
-        {"{\"descripcion\":\"Te\"}", true, "", "Actualmente el codigo informado no existe en la base maestra",
-         "Descripcion"},
-        {"<html>", true, "", "Actualmente el codigo informado no existe en la base maestra", "Descripcion"},
-        {"", false, "", "sin servicio", "Descripcion"},
+        {"55", 200, "[{\"Descripcion\":\"Yerba 1kg\",\"Codigo\":\"55\"}]", "Yerba 1kg", "Correcto."},
+        {"56", 200, "{\"Descripcion\":\"Te\"}", "Te", "Correcto."},
+        {"57", 200, "{\"Descripcion\":\"  \"}", "", kNoExiste},
+        {"58", 200, "{\"descripcion\":\"Te\"}", "", kNoExiste},
+        {"59", 200, "<html>", "", kNoExiste},
+        {"60", 500, "{\"Descripcion\":\"Te\"}", "", "El servicio de codigos de barra respondio con el estado 500"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.respuesta);
-        ServicioDePrueba::pedidos.clear();
-        ServicioDePrueba::respuesta = c.respuesta;
-        ServicioDePrueba::disponible = c.disponible;
+        SCOPED_TRACE(c.codigo);
+        servidor.Responde(QStringLiteral("/ws/inicio.php?opcion=GetCodigo&codigo=") + c.codigo,
+                          {c.estado, QByteArray(c.respuesta)});
         ArtAlta alta;
-        alta.Codigo = " 55 ";
+        alta.Codigo = QStringLiteral(" %1 ").arg(c.codigo);
         alta.Descripcion = "vieja";
         alta.CmdMaestro_Click();
-        EXPECT_EQ(ServicioDePrueba::pedidos, QStringList{"opcion=GetCodigo&codigo=55"});
+        EXPECT_EQ(servidor.Pedidos().last(), QStringLiteral("/ws/inicio.php?opcion=GetCodigo&codigo=") + c.codigo);
         EXPECT_EQ(alta.Descripcion, c.descripcion);
         EXPECT_EQ(alta.LblProceso, c.proceso);
-        EXPECT_EQ(alta.Foco, c.foco);
+        EXPECT_EQ(alta.Foco, *c.descripcion ? "Precio" : "Descripcion");
     }
+    // A typed code cannot add query keys of its own.
     ArtAlta alta;
-    op.Responde(1, "Debe informar el numero de Codigo de Barras");
+    alta.Codigo = "1&opcion=InsCodigo";
     alta.CmdMaestro_Click();
+    EXPECT_EQ(servidor.Pedidos().last(), "/ws/inicio.php?opcion=GetCodigo&codigo=1%26opcion%3DInsCodigo");
+
+    op.Responde(1, "Debe informar el numero de Codigo de Barras");
+    alta.Codigo = " ";
+    alta.CmdMaestro_Click();
+    EXPECT_EQ(alta.Foco, "Descripcion");
+
+    // Without an address the operator is told so and types the description.
+    Clave("ServicioCodigosBarra", "");
+    alta.Codigo = "55";
+    alta.CmdMaestro_Click();
+    EXPECT_EQ(alta.LblProceso, "No esta configurada la direccion del servicio de codigos de barra.");
     EXPECT_EQ(alta.Foco, "Descripcion");
 }
 
