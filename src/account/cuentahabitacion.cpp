@@ -16,6 +16,7 @@
 #include "startup/formatos.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
+#include "stock/cmnstock.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -180,6 +181,16 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
       rs_(std::make_unique<adodb::Recordset>()),
       servicios_(ServiciosCuenta::PorDefecto())
 {
+    // A line whose article uses lots or serial numbers picks them in the
+    // stock dialog, which also deducts what the account's other lines took.
+    servicios_.PideSerieLote_Salidas = [this](const QString& articulo, const QString& descripcion, double& cantidad,
+                                              const QString& lotesAnt, const QString& seriesAnt, QString& lotes,
+                                              QString& series, bool porLote, bool porSerie) {
+        const bool talle = grilla_.TextMatrix(grilla_.Row(), vouchers::ColArt::PideTalle).trimmed() == QLatin1String("-1");
+        QString deposito;  // the configured default deposit
+        stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt, lotes,
+                                                series, porLote, porSerie, talle, deposito, true);
+    };
     mTasaIvaDefecto = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
 }
 

@@ -95,8 +95,8 @@ struct ServiciosCuenta {
                        double& coeficiente)>
         Equivalencia;
     // The lots and serial numbers that leave stock for a line (pick list,
-    // quantity list); may change the quantity. The default asks nothing and
-    // keeps the line's lists.
+    // quantity list); may change the quantity. The account installs the
+    // stock pick dialog.
     std::function<void(const QString& articulo, const QString& descripcion, double& cantidad,
                        const QString& lotesAnt, const QString& seriesAnt, QString& lotes, QString& series,
                        bool porLote, bool porSerie)>

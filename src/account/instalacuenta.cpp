@@ -1,6 +1,9 @@
 #include "account/instalacuenta.h"
 
+#include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
+#include "account/paneltactil.h"
+#include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
@@ -25,6 +28,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <memory>
 #include <stdexcept>
 
@@ -46,12 +53,16 @@ public:
         setObjectName(QStringLiteral("CuentaHabitacion"));
     }
     std::unique_ptr<CuentaHabitacion> cuenta;
+    std::unique_ptr<CamposCuenta> campos;
+    std::unique_ptr<PanelTactil> panel;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         auto* caja = qobject_cast<QLineEdit*>(objeto);
-        if (!caja || !cuenta)
+        // Nothing to do once the window is being taken down (its boxes still
+        // lose the focus then).
+        if (!caja || !cuenta || !qobject_cast<controlwindow::FrmCrtolHotel*>(ventana_))
             return false;
         auto& ganchos = ventana_->Ganchos();
         switch (evento->type()) {
@@ -121,12 +132,78 @@ private:
     bool validando_ = false;
 };
 
+// The header fields' cases and what they show on the window.
+void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, CuentaHabitacion& c, QObject* editor)
+{
+    auto& cajas = w.txtfields();
+    const std::pair<const char*, const char*> tags[] = {
+        {"IdMotivoVta", "V_TA_MotivoVta"}, {"Mozo", "v_ta_vendedores"}, {"IdDeposito", "v_ta_deposito"}};
+    for (const auto& [campo, tag] : tags)
+        if (QLineEdit* caja = cajas.Caja(QString::fromLatin1(campo)))
+            caja->setProperty("Tag", QString::fromLatin1(tag));
+    portador.campos = std::make_unique<CamposCuenta>(c, cajas, w.Estado(), editor);
+    auto& e = portador.campos->Enlaces();
+    controlwindow::FrmCrtolHotel* v = &w;
+    e.Inicializa = [v] { v->Inicializa(); };
+    e.DetalleOn = [v](bool on) { v->DetalleOn(on); };
+    e.MuestraMozo = [v](const QString& nombre) {
+        if (auto* l = v->findChild<QLabel*>(QStringLiteral("LblMozo")))
+            l->setText(nombre);
+    };
+    auto foco = [v](const char* campo) {
+        QLineEdit* caja = v->txtfields().Caja(QString::fromLatin1(campo));
+        if (caja && caja->isEnabled() && caja->isVisible())
+            caja->setFocus();
+    };
+    e.FocoMesa = [foco] { foco("Mesa"); };
+    e.FocoMotivo = [foco] { foco("IdMotivoVta"); };
+    e.HabilitaBoton = [v](const QString& nombre, bool on) {
+        if (auto* b = v->findChild<QPushButton*>(nombre))
+            b->setEnabled(on);
+    };
+    e.MarcaComanda = [v](bool marcada) {
+        for (const char* nombre : {"cmdImprimir", "CmdComandaInsumos"})
+            if (auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre)))
+                b->setStyleSheet(QString());
+        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("CmdComandaInsumos")); b && marcada)
+            b->setStyleSheet(QStringLiteral("QPushButton { background-color: #ffc080; }"));
+    };
+    e.MuestraCliente = [v](const QString& nombre) {
+        if (auto* l = v->findChild<QLabel*>(QStringLiteral("lblDesc")))
+            l->setText(nombre);
+    };
+    e.TipoComprobante = [v] { return controlwindow::CodigoTipoComprobante(v->CmbTC()->currentText()); };
+    e.EligeTicket = [v] {
+        for (int i = 0; i < v->CmbTC()->count(); ++i)
+            if (controlwindow::CodigoTipoComprobante(v->CmbTC()->itemText(i)) == QLatin1String("TK")) {
+                v->CmbTC()->setCurrentIndex(i);
+                break;
+            }
+    };
+    e.AyudaControl = [](QObject* control, const QString& texto) {
+        if (control)
+            control->setProperty("toolTip", texto);
+    };
+}
+
 }  // namespace
 
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
 {
     auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
     return p ? p->cuenta.get() : nullptr;
+}
+
+PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? p->panel.get() : nullptr;
+}
+
+CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? p->campos.get() : nullptr;
 }
 
 void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
@@ -192,6 +269,37 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->mMesaCerrada = false;
     };
     g.LiberaTotales = [c] { c->LiberaTotales(); };
+
+    InstalaCampos(w, *portador, *c, editor);
+    CamposCuenta* campos = portador->campos.get();
+    campos->Enlaces().ConfirmaCaja = [c](QObject* o) {
+        auto* caja = qobject_cast<QLineEdit*>(o);
+        int tecla = Qt::Key_Return;
+        if (caja && c->CampoValida(caja))
+            FuncionesFormulario::MueveFoco(tecla, caja);
+    };
+    campos->Enlaces().ConfirmaEditor = [c, editor] {
+        editor->show();
+        editor->setFocus();
+        if (!c->CampoValida(editor))
+            return;
+        editor->Confirma();
+        c->mEdicionPendiente = false;
+        c->EditKeyCode(13);
+    };
+    w.Ganchos().cmdConsultar = [c, campos] { campos->cmdConsultar(c->mCampoActual); };
+
+    // The touch panel: categories above, articles below.
+    portador->panel = std::make_unique<PanelTactil>(*campos, *c, w.Estado());
+    PanelTactil* panel = portador->panel.get();
+    auto* rubros = new VistaPanelTactil(*panel, true, w.FrmRubros());
+    auto* articulos = new VistaPanelTactil(*panel, false, w.FrmGraf());
+    w.FrmRubros()->layout()->addWidget(rubros);
+    w.FrmGraf()->layout()->addWidget(articulos);
+    panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
+    w.Ganchos().CargarPanelTactil = [v, panel](bool soloGrillas) {
+        panel->CargarPanelTactil(&v->MSFlexGrid11(), &v->MSFlexGrid33(), soloGrillas);
+    };
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.

@@ -11,9 +11,15 @@ namespace controlwindow { class FrmCrtolHotel; }
 namespace account {
 
 class CuentaHabitacion;
+class CamposCuenta;
+class PanelTactil;
 
 void InstalaCuenta(controlwindow::FrmCrtolHotel& ventana);
 // The account of a window it was plugged into; nullptr otherwise.
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana);
+// The header fields' cases of that account; nullptr otherwise.
+CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana);
+// Its touch panel; nullptr otherwise.
+PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana);
 
 }  // namespace account

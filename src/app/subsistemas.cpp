@@ -2,12 +2,18 @@
 
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/instalareservas.h"
+#include "rooms/modhotel.h"
+#include "rooms/serviciosreservas.h"
+#include "taxpayer/consultapadronafip.h"
 #include "vouchers/artalta.h"
+#include "workflow/flujocuenta.h"
 
 #include <QAction>
 
@@ -41,16 +47,35 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
     };
 }
 
+// The reservation and guest windows ask the tax agency's register.
+class PadronAfip final : public rooms::ConsultaPadron {
+public:
+    bool Consulta(const QString& numero, bool porDocumento, rooms::DatosPadron& d, QString& mensaje) override
+    {
+        QString cuit = numero, tipoDocumento, numeroDocumento;
+        bool hayError = false, porDoc = porDocumento;
+        JSON::ConsultaPadronAfip(cuit, d.Nombre, tipoDocumento, numeroDocumento, d.Direccion, d.Localidad,
+                                 d.CodPostal, d.IdProvincia, d.CondicionIva, hayError, mensaje, porDoc);
+        return !hayError;
+    }
+};
+
 }  // namespace
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    static PadronAfip padron;
+    rooms::EstablecePadron(&padron);
+    ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
     rooms::InstalaCuadro(ventana);
+    rooms::InstalaReservas(ventana);
+    ventana.Ganchos().FrmCtrolHotelConfig = [](const QString& fecha) { controlwindow::FrmCtrolHotelConfig::Abre(fecha); };
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
+    workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
 }

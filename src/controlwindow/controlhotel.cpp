@@ -31,31 +31,6 @@ bool Derecho(const adodb::Recordset& rs, const char* columna)
 
 }  // namespace
 
-const QList<EstadoPorDefecto>& EstadosPorDefecto()
-{
-    static const QList<EstadoPorDefecto> estados = {
-        {"L", "Libre", "&H0000FF00&"},
-        {"LPL", "Libre Pendiente de Limpieza", "&H0080FF80&"},
-        {"OPLI", "Ocupado por Liberar", "&H000080FF&"},
-        {"SD", "Sale en el Dia", "&H0000FFFF&"},
-        {"OPLm", "Ocupado (pendiente de limpieza)", "&H004080FF&"},
-        {"EL", "En Limpieza", "&H00FFFF00&"},
-        {"R", "Reservada", "&H00FF8000&"},
-        {"MR", "Mantenimiento / Reparacion", "&H00808080&"},
-        {"B", "Bloqueada", "&H00404040&"},
-        {"RP", "Reserva Provisoria", "&H00FFC080&"},
-        {"OC", "Ocupado", "&H000000FF&"},
-    };
-    return estados;
-}
-
-void CrearEstadosHabitacion()
-{
-    for (const auto& e : EstadosPorDefecto())
-        ModGlobal::GrabaCfg(QStringLiteral("HESTADO_") + QLatin1String(e.Codigo), QString::fromUtf8(e.Caption),
-                            QString::fromLatin1(e.Color), false, QStringLiteral("DATOS"), true);
-}
-
 QString ItemTipoComprobante(const QString& descripcion, const QString& codigo)
 {
     return descripcion + QString(30, QLatin1Char(' ')) + codigo;
@@ -87,12 +62,6 @@ quint32 ColorLiteral(const QString& literal)
 // --- loading -------------------------------------------------------------------
 
 bool ControlHotel::EsMozo(const QString& usuario) { return EsSi(QStringLiteral("ESMOZO_") + usuario.trimmed()); }
-
-void ControlHotel::AseguraEstadosHabitacion()
-{
-    if (ModGlobal::Cfg(QStringLiteral("HESTADO_L")).trimmed().isEmpty())
-        CrearEstadosHabitacion();
-}
 
 void ControlHotel::AseguraArticuloAsterisco()
 {

@@ -34,17 +34,6 @@ struct EstadoLeyenda {
 // A legend has one slot per room state.
 inline constexpr int kSlotsLeyenda = 11;
 
-// The default room states (HESTADO_<code>): code, caption, colour literal.
-struct EstadoPorDefecto {
-    const char* Codigo;
-    const char* Caption;
-    const char* Color;
-};
-const QList<EstadoPorDefecto>& EstadosPorDefecto();
-
-// Writes the default room states into the configuration store.
-void CrearEstadosHabitacion();
-
 // A voucher-type list item: description, 30 blanks, the code.
 QString ItemTipoComprobante(const QString& descripcion, const QString& codigo);
 // The code at the tail of such an item.
@@ -63,8 +52,6 @@ public:
     // --- loading --------------------------------------------------------------
     // Waiter mode: ESMOZO_<user> is "SI".
     static bool EsMozo(const QString& usuario);
-    // Creates the default room states when HESTADO_L is blank.
-    static void AseguraEstadosHabitacion();
     // Creates the article "*" when missing (unit "UD" when the unit table
     // has it, else "   1").
     static void AseguraArticuloAsterisco();

@@ -76,6 +76,26 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto)
     return l;
 }
 
+// A legend of room states: its slots wrap over two rows and their captions
+// over two lines, so the window fits a 1280-pixel screen.
+void Leyenda(QWidget* marco, const char* nombre, std::array<QLabel*, kSlotsLeyenda>& etiquetas)
+{
+    auto* grilla = new QGridLayout(marco);
+    grilla->setSpacing(3);
+    constexpr int kPorFila = (kSlotsLeyenda + 1) / 2;
+    for (int i = 0; i < kSlotsLeyenda; ++i) {
+        auto* l = Etiqueta(marco, nombre, QString());
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        l->setProperty("Index", i);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->hide();
+        etiquetas[static_cast<size_t>(i)] = l;
+        grilla->addWidget(l, i / kPorFila, i % kPorFila);
+    }
+    grilla->setColumnStretch(kPorFila, 1);
+}
+
 // The VB code of a function key, 0 for any other key.
 int TeclaFuncion(int qtKey)
 {
@@ -236,18 +256,7 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     arriba->addWidget(fecha);
     auto* ayuda = Marco(frmParam, "Frame1", QStringLiteral("Ayuda"));
     ayuda->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* leyenda = new QHBoxLayout(ayuda);
-    leyenda->setSpacing(3);
-    for (int i = 0; i < kSlotsLeyenda; ++i) {
-        auto* l = Etiqueta(ayuda, "labelEstadoHab", QString());
-        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        l->setProperty("Index", i);
-        l->setAlignment(Qt::AlignCenter);
-        l->hide();
-        labelEstadoHab_[static_cast<size_t>(i)] = l;
-        leyenda->addWidget(l);
-    }
-    leyenda->addStretch();
+    Leyenda(ayuda, "labelEstadoHab", labelEstadoHab_);
     arriba->addWidget(ayuda, 1);
     v->addLayout(arriba);
 
@@ -566,18 +575,7 @@ QWidget* FrmCrtolHotel::ArmaReservas()
 
     auto* colores = Marco(pagina, "frmColores");
     colores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* h = new QHBoxLayout(colores);
-    h->setSpacing(3);
-    for (int i = 0; i < kSlotsLeyenda; ++i) {
-        auto* l = Etiqueta(colores, "labelColor", QString());
-        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        l->setProperty("Index", i);
-        l->setAlignment(Qt::AlignCenter);
-        l->hide();
-        labelColor_[static_cast<size_t>(i)] = l;
-        h->addWidget(l);
-    }
-    h->addStretch();
+    Leyenda(colores, "labelColor", labelColor_);
     raiz->addWidget(colores);
     return pagina;
 }
@@ -629,7 +627,8 @@ void FrmCrtolHotel::Carga()
     estado_.gEsMozo = ControlHotel::EsMozo(c.gUsuarioLogeado);
     if (ganchos_.ImpresoraFiscal.ModoPrueba)
         ganchos_.ImpresoraFiscal.ModoPrueba(false);
-    ControlHotel::AseguraEstadosHabitacion();
+    if (ganchos_.CrearEstadosHabitacion)
+        ganchos_.CrearEstadosHabitacion();
     ControlHotel::AseguraArticuloAsterisco();
     ModGlobal::ActualizaBarraEstado(sbStatusBar_, QString());
     FuncionesFormulario::AplicaEstilo(this, false);

@@ -91,6 +91,10 @@ struct ImpresoraFiscalEstacion {
 struct Enganches {
     ImpresoraFiscalEstacion ImpresoraFiscal;
 
+    // Seeds the room states (HESTADO_) that are missing, before the legends
+    // are filled.
+    std::function<void()> CrearEstadosHabitacion;
+
     // Room board: load it ("Cargar  >>"); its small grids laid out empty;
     // the sector labels above the board and on the salon tab; the salon view.
     std::function<void()> CmdSearch_Click;

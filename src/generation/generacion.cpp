@@ -17,6 +17,7 @@
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
+#include "stock/escritorstock.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 
@@ -118,6 +119,31 @@ GeneracionComprobante::~GeneracionComprobante() = default;
 void GeneracionComprobante::EstableceFases(std::shared_ptr<FasesGeneracion> fases)
 {
     fases_ = fases ? std::move(fases) : std::make_shared<FasesGeneracion>();
+}
+
+bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                                  const QString& Id)
+{
+    if (!gen.Grilla)
+        return true;
+    auto cfg = [&](const QString& clave) {
+        return ModGlobal::CfgEn(gen.db(), clave, nullptr, QStringLiteral("ActualizarDatos")).trimmed();
+    };
+    stock::ParametrosStock p;
+    p.TC = TC;
+    p.SucNroLetra = Id;
+    p.Fecha = gen.Cuenta.Campo(QStringLiteral("FhOperativa"));
+    p.IdDeposito = gen.Cuenta.Campo(QStringLiteral("iddeposito")).trimmed();
+    if (p.IdDeposito.isEmpty())
+        p.IdDeposito = cfg(QStringLiteral("DEPOSITODEFAULT"));
+    p.IdMotivoStock = cfg(QStringLiteral("MOTIVOSTOCKDEFAULT"));
+    p.Cuenta = gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    QString sql;
+    stock::EscritorStock escritor(gen.db());
+    if (!escritor.ActualizaStock(*gen.Grilla, p, sql))
+        return false;
+    GeneracionComprobante::Agrega(Sentencias, sql);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

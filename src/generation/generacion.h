@@ -90,12 +90,11 @@ public:
     {
         return true;
     }
-    // Stock movements of the issued voucher's lines (after its lines).
-    virtual bool AgregaStock(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
-                             const QString& /*Id*/)
-    {
-        return true;
-    }
+    // Stock movements of the issued voucher's lines (after its lines): the
+    // stock ledger rows, the input discharge and the stock entry. False when
+    // the writer refused (the voucher is then not saved).
+    virtual bool AgregaStock(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                             const QString& Id);
     // The sales accounting entry (after the stock rows).
     virtual bool AgregaAsientoVentas(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
                                      const QString& /*Id*/)

@@ -229,6 +229,10 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
         MuestraAviso(QStringLiteral("El número de reserva no es válido: ") + idReserva.trimmed());
         return false;
     }
+    // The reservation itself is kept, marked cancelled, so that it stays on
+    // record; a room that leaves a reservation whose other rooms stay open
+    // loses only its line.
+    const QString cancela = QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CA' WHERE IDRESERVA=") + numero;
     QStringList sentencias;
     if (!idHabitacion.trimmed().isEmpty()) {
         const QString clave = ClaveHabitacion(idHabitacion);
@@ -236,14 +240,30 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
         const bool otras = HayOtrasHabitacionesAbiertas(numero, clave, error);
         if (error)
             return false;
-        sentencias << QStringLiteral("DELETE FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
-                + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
-        if (!otras)
-            sentencias << QStringLiteral("DELETE FROM H_RESERVAS WHERE IDRESERVA=") + numero;
-        sentencias << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='L' WHERE IDHABITACION=") + Lit(clave);
+        if (otras)
+            sentencias << QStringLiteral("DELETE FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
+                    + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
+        else
+            sentencias << cancela;
+        // The room is free again unless another stay holds it today or its
+        // state is not one a reservation gave it.
+        QString desde, hasta;
+        const QString hoy = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
+        bool otraHoy = false;
+        if (LimitesDia(hoy, desde, hasta)) {
+            adodb::Recordset rs;
+            gDB().AbrirRecordset(QStringLiteral("SELECT idReserva FROM VT_RESERVAS WHERE idhabitacion=") + Lit(clave)
+                                     + QStringLiteral(" AND IdReserva<>") + numero + QStringLiteral(" AND ")
+                                     + CondicionReservaActiva(desde, hasta),
+                                 rs, &gDB().gCnn);
+            otraHoy = rs.State() == adodb::adStateOpen && !rs.EOF();
+            gDB().CierraRecordset(rs);
+        }
+        if (!otraHoy)
+            sentencias << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='L' WHERE IDHABITACION=") + Lit(clave)
+                    + QStringLiteral(" AND IDESTADO IN ('R','RP','OC','CA')");
     } else {
-        sentencias << QStringLiteral("DELETE FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
-                   << QStringLiteral("DELETE FROM H_RESERVAS WHERE IDRESERVA=") + numero;
+        sentencias << cancela;
     }
     bool hayError = false;
     long numeroError = 0;

@@ -80,8 +80,10 @@ QString ObtieneTemporada(int Dia, int Mes, int Anio);
 QString ObtieneTemporada(const QString& Dia, const QString& Mes, const QString& Anio);
 
 // Cancels one room of a reservation (or, with an empty room, the whole
-// reservation): the room's line goes, the header too when no other open
-// room is left, and the room becomes free. Runs in one transaction; on a
+// reservation): when other rooms of it stay open the room's line goes,
+// otherwise the reservation is marked cancelled ("CA"); the room becomes
+// free unless another stay holds it today or it is in a state no
+// reservation gave it (cleaning, repair...). Runs in one transaction; on a
 // failure nothing changes and the error is shown in an "Aviso" box. Returns
 // whether it was done.
 bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabitacion);

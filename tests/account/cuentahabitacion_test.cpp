@@ -94,6 +94,20 @@ TEST_P(Cuenta, LotColumnHoldsLotsOnlyOnLinesWithLots)
     EXPECT_EQ(pedidos, 1);
 }
 
+// Without a replaced service, the quantity of a line with lots opens the
+// stock pick dialog; cancelling it keeps the typed quantity and no lots.
+TEST_P(Cuenta, QuantityOfLotLineOpensThePickDialog)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR007"));
+    op.Ventana([](QObject*) { return 0; }, "FrmCargaLotesySeries");
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    bool abierta = false;
+    for (const auto& p : op.Preguntas())
+        abierta = abierta || (p.tipo == "Ventana" && p.texto == "FrmCargaLotesySeries");
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(C(1, ColArt::AuxNroLote), "");
+}
+
 TEST_P(Cuenta, ArticleCodeRefusals)
 {
     Ejecuta("UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE IDARTICULO = 'BAR003'");

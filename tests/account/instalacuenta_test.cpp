@@ -3,9 +3,12 @@
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/ui/vistagrilla.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vouchers;
 
@@ -29,7 +32,8 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
     ASSERT_NE(account::CuentaDe(w), nullptr);
     w.HabilitaCuenta(true);
-    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));  // lines open without a room field
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    w.DetalleOn(true);  // an account is open
     w.show();
     auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
     auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
@@ -103,6 +107,78 @@ TEST_P(CuentaEnVentana, HeaderBoxesValidateOnEnter)
     fecha->clear();
     QTest::keyClicks(fecha, "1x6-03");
     EXPECT_EQ(fecha->text(), "16/03");
+    w.hide();
+}
+
+// The operator's road: a double click on a free room of the board opens
+// its new account with the lodging line, and lines are typed after it; an
+// occupied room opens the stored account of its stay.
+TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
+{
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
+        rooms::InstalaCuadro(v);
+        account::InstalaCuenta(v);
+    });
+    w.show();
+    auto* cuadro = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
+    ASSERT_NE(cuadro, nullptr);
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    w.Ganchos().CmdSearch_Click();
+    auto& grilla = w.MSFlexGrid2();
+    auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
+    auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
+
+    ASSERT_TRUE(cuadro->Selecciona("M4"));
+    cuadro->LvwDB_DblClick();
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "4");
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Codigo), "HAB_1");
+    EXPECT_TRUE(vista->isEnabled());
+    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 1);
+
+    // The lodging line's quantity, then a bar article on the next line.
+    EXPECT_EQ(grilla.Col(), ColArt::Cantidad);
+    vista->setFocus();
+    Teclea(vista, editor, "2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Cantidad), "2");
+    ASSERT_EQ(grilla.Col(), ColArt::Importe);
+    QTest::keyClick(vista, Qt::Key_Space);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(grilla.Row(), 2);
+    Teclea(vista, editor, "bar001");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "BAR001");
+
+    // A touch-panel button of the top sales adds its article on a new line.
+    const auto botones = w.findChildren<QToolButton*>("OptThumb1");
+    ASSERT_EQ(botones.size(), 7);
+    EXPECT_EQ(botones[1]->text(), "Agua mineral 500 cc");
+    QTest::mouseClick(botones[1], Qt::LeftButton);
+    EXPECT_EQ(grilla.TextMatrix(3, ColArt::Codigo), "BAR002");
+    // Top sales and the categories priced in the account's list (not the supplies).
+    EXPECT_EQ(w.findChildren<QToolButton*>("OptThumb2").size(), 4);
+
+    // Room 5 is occupied by a stay whose account is stored.
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    ASSERT_TRUE(cuadro->Selecciona("M5"));
+    cuadro->LvwDB_DblClick();
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");
+    EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Codigo), "HAB_2");
+    EXPECT_EQ(grilla.TextMatrix(1, ColArt::Total), "56000");
+    EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "BAR001");
+    EXPECT_EQ(grilla.Row(), 3);
+    EXPECT_FALSE(w.txtfields().Caja("Mesa")->isEnabled());
+    EXPECT_EQ(w.findChild<QLabel*>("LblTotalCm")->text(), "61000,00");
+
+    // A room under repair opens nothing and closes line entry.
+    QLineEdit* mesa = w.txtfields().Caja("Mesa");
+    mesa->setText("12");
+    op.Responde(platform::ui::vbOK, "se encuentra en estado MR");
+    EXPECT_FALSE(w.Ganchos().CampoValida(mesa));
+    EXPECT_FALSE(vista->isEnabled());
     w.hide();
 }
 

@@ -2,6 +2,7 @@
 // function keys, the working user's rights, the unit and register, the
 // account tab's reset and the exit.
 #include "control_fixture.h"
+#include "rooms/modhotel.h"
 
 #include "platform/lib/estacion.h"
 #include "lookup/fhocx.h"
@@ -87,12 +88,27 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
 TEST_P(Carga, SinEstadosEscribeLosOnceEstadosAntesDeLasLeyendas)
 {
     Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'");
-    FrmCrtolHotel& w = Abre();
+    FrmCrtolHotel& w = Abre([](FrmCrtolHotel& v) { v.Ganchos().CrearEstadosHabitacion = modHotel::CrearEstadosHabitacion; });
     EXPECT_EQ(Cuenta("TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'"), 11);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         EXPECT_FALSE(w.labelEstadoHab(i)->text().isEmpty()) << i;
         EXPECT_EQ(w.labelColor(i)->text(), w.labelEstadoHab(i)->text()) << i;
     }
+}
+
+// With every legend slot filled, the window still fits a 1280x800 screen.
+TEST_P(Carga, CabeEnUnaPantallaDe1280)
+{
+    FrmCrtolHotel& w = Abre();
+    for (int i = 0; i < kSlotsLeyenda; ++i) {
+        w.labelEstadoHab(i)->setText("Ocupado (pendiente de limpieza)");
+        w.labelEstadoHab(i)->show();
+        w.labelColor(i)->setText("Ocupado (pendiente de limpieza)");
+        w.labelColor(i)->show();
+    }
+    w.show();
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+    EXPECT_LE(w.minimumSizeHint().height(), 800);
 }
 
 // The board loads at once only after a self-restart, whatever the marker's case.

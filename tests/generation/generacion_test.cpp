@@ -8,6 +8,7 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 
 #include <QRegularExpression>
@@ -231,6 +232,37 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     EXPECT_EQ(gen->Cuenta.mTCG.toStdString(), "TK");
     EXPECT_EQ(gen->Cuenta.mIdComprobanteG, id);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+}
+
+// A close writes the stock rows of its lines in its own batch; a line the
+// stock writer refuses (a lot longer than its column) stops the close, and
+// neither the voucher nor any stock row is stored.
+TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
+{
+    const QString kStock = QStringLiteral(
+        "SELECT TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, NROLOTE, CANTIDAD, IDMOTIVOSTOCK, FECHA "
+        "FROM V_MV_STOCK ORDER BY SECUENCIA");
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxPideLote, QStringLiteral("-1"));
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroLote, QStringLiteral("|") + QString(30, QLatin1Char('L')));
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroSerie, QStringLiteral("|2"));
+    op.Responde(ui::vbOK, QStringLiteral("supera los 25 caracteres"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    Espera(kStock, {});
+    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+
+    // Lines without lots: column 21 holds their entry time, not a lot.
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxPideLote, QStringLiteral("0"));
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroLote, QStringLiteral("2026-12-12 16:05:00"));
+    cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroSerie, QString());
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    const QString id = QStringLiteral("000100000001A");
+    Espera(kStock, {"TK|" + id + "|1|1|HAB_2|NULL|-1|1|2026-12-12 00:00",
+                    "TK|" + id + "|2|1|BAR001|NULL|-2|1|2026-12-12 00:00"});
 }
 
 // A new account: it gets the next internal number, its room row and pending

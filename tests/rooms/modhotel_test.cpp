@@ -188,28 +188,46 @@ TEST_P(ModHotel, SalidaFallidaSeInformaAlLlamador)
     EXPECT_EQ(op.Preguntas().last().titulo, "Aviso");
 }
 
-TEST_P(ModHotel, CancelarLaUltimaHabitacionAbiertaBorraLaReserva)
+TEST_P(ModHotel, CancelarLaUltimaHabitacionAbiertaMarcaLaReservaCancelada)
 {
     const int id = Reserva("1", "2024-03-04 10:01:00", "2024-03-06 10:00:00", "CO", "1");
     AgregaHabitacion(id, "2");
     AgregaHabitacion(id, "3");
     PoneEstado("2", "R");
-    PoneEstado("3", "R");
+    PoneEstado("3", "MR");
     const QString n = QString::number(id);
 
+    // Another room stays open: only this room's line goes.
     EXPECT_TRUE(modHotel::CancelarReservaHabitacion(n, "2"));
     EXPECT_EQ(Estado("2"), "L");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva = " + n).toInt(), 1);
+    EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + n).trimmed(), "CO");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = " + n).toInt(), 2);
 
+    // The last open room: the reservation is kept, cancelled; a room under
+    // repair keeps its state.
     EXPECT_TRUE(modHotel::CancelarReservaHabitacion(n, "3"));
-    EXPECT_EQ(Estado("3"), "L");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva = " + n).toInt(), 0);
-    // The finished room keeps its line.
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = " + n).toInt(), 1);
+    EXPECT_EQ(Estado("3"), "MR");
+    EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + n).trimmed(), "CA");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = " + n).toInt(), 2);
+    EXPECT_FALSE(modHotel::ReservaActivaHabitacion("3", "05/03/2024"));
 
     op.Responde(vbOK, "reserva");
     EXPECT_FALSE(modHotel::CancelarReservaHabitacion("1 OR 1=1", ""));
-    EXPECT_EQ(Cuenta("H_RESERVAS"), 3);
+    EXPECT_EQ(Cuenta("H_RESERVAS"), 4);
+}
+
+TEST_P(ModHotel, CancelarNoLiberaUnaHabitacionOcupadaPorOtraEstadia)
+{
+    // Room 5 is occupied today by the demo's stay 1; a later booking of it
+    // is cancelled and the room stays occupied.
+    const QDate hoy = QDate::currentDate();
+    const int id = Reserva("5", hoy.addDays(40).toString("yyyy-MM-dd") + " 10:01:00",
+                           hoy.addDays(42).toString("yyyy-MM-dd") + " 10:00:00", "PR");
+    Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '" + hoy.addDays(-1).toString("yyyy-MM-dd")
+            + " 10:01:00', FechaHoraHasta = '" + hoy.addDays(2).toString("yyyy-MM-dd") + " 10:00:00' WHERE IdReserva = 1");
+    EXPECT_TRUE(modHotel::CancelarReservaHabitacion(QString::number(id), "5"));
+    EXPECT_EQ(Estado("5"), "OC");
+    EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + QString::number(id)).trimmed(), "CA");
 }
 
 TEST_P(ModHotel, EstadosPorDefectoNoPisanLosConfigurados)

@@ -1,0 +1,144 @@
+// Cost of the availability grid of the reservations tab for 60 rooms over
+// 31 days (rooms, the stays of the period, the state captions, every cell
+// worked out and written) against the bare SELECT of the rooms with the
+// stays of the period through the database platform. Prints the ratio at
+// the end (target: 2).
+#include "apoyo_bench.h"
+
+#include "platform/ui/grilla.h"
+#include "rooms/disponibilidad.h"
+#include "rooms/modhotel.h"
+#include "startup/contexto.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kHabitaciones = 60;
+constexpr int kEstadias = 120;
+const QString kDesde = QStringLiteral("01/12/2026");
+const QString kHasta = QStringLiteral("31/12/2026");
+
+// What the grid shows, in one SELECT: every room with the active stays that
+// touch the period.
+const QString kSelect = QStringLiteral(
+    "SELECT h.IdHabitacion, h.Nombre, h.IDESTADO, v.IdReserva, v.Estado, v.FechaHoraDesde, v.FechaHoraHasta "
+    "FROM H_MA_HABITACIONES h LEFT JOIN VT_RESERVAS v ON v.IdHabitacion = h.IdHabitacion AND v.ESTADO<>'CA' AND "
+    "v.ESTADO<>'CE' AND (v.FINALIZADA=0 OR v.FINALIZADA IS NULL) AND v.FechaHoraHasta>='2026-12-01 00:00:01' AND "
+    "v.FechaHoraDesde<='2026-12-31 23:59:59' ORDER BY h.IdHabitacion, v.IdReserva");
+
+void Ejecuta(const QString& sql)
+{
+    const adodb::Status st = gDB().gCnn.Execute(sql);
+    if (!st.ok())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), qPrintable(st.Description));
+}
+
+// Sixty rooms in assorted states and 120 stays of two to five nights spread
+// over the month.
+void Prepara()
+{
+    static bool hecho = false;
+    if (hecho)
+        return;
+    hecho = true;
+    if (!bench::AbreBaseSQLite(QStringLiteral("disponibilidad.sqlite")))
+        return;
+    startup::ctx().gCantidadDecimales = QStringLiteral("2");
+    modHotel::CrearEstadosHabitacion();
+    static const char* estados[] = {"L", "L", "L", "OC", "R", "RP", "LPL", "MR", "L", "L"};
+    static const char* reservas[] = {"PR", "CO", "RP", "CO"};
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r\n");
+    for (int i = 1; i <= kHabitaciones; ++i)
+        lote += QStringLiteral("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) "
+                               "VALUES ('%1', 'Habitacion %2', '%3', '   1', 2)\r\n")
+                    .arg(i, 4)
+                    .arg(i)
+                    .arg(QString::fromLatin1(estados[i % 10]));
+    for (int r = 1; r <= kEstadias; ++r) {
+        const QDate desde = QDate(2026, 11, 28).addDays((r * 7) % 34);
+        const QDate hasta = desde.addDays(2 + r % 4);
+        lote += QStringLiteral("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, "
+                               "Estado, FechaHsReserva) VALUES ('1', 'Reserva %1', '%2 10:01:00', '%3 10:00:00', '%4', "
+                               "'2026-11-01 10:00:00')\r\n")
+                    .arg(r)
+                    .arg(desde.toString(QStringLiteral("yyyy-MM-dd")), hasta.toString(QStringLiteral("yyyy-MM-dd")))
+                    .arg(QString::fromLatin1(reservas[r % 4]));
+        lote += QStringLiteral("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES "
+                               "(%1, '%2', 2, 0)\r\n")
+                    .arg(r)
+                    .arg(r % kHabitaciones + 1, 4);
+    }
+    lote += QStringLiteral("COMMIT TRANSACTION");
+    Ejecuta(lote);
+}
+
+double Desnudo()
+{
+    QElapsedTimer t;
+    t.start();
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(kSelect, &gDB().gCnn);
+    if (!st.ok())
+        std::fprintf(stderr, "%s\n", qPrintable(st.Description));
+    long filas = 0;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        for (long c = 0; c < rs.FieldCount(); ++c)
+            benchmark::DoNotOptimize(rs.Value(c));
+        ++filas;
+    }
+    benchmark::DoNotOptimize(filas);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double Grilla()
+{
+    rooms::DisponibilidadReservas d;
+    d.Fh_Desde = kDesde;
+    d.Fh_Hasta = kHasta;
+    d.TipoHabitacion = QStringLiteral("Todas");
+    QElapsedTimer t;
+    t.start();
+    d.cmdBuscar_Click();
+    benchmark::DoNotOptimize(d.MSFlexGrid3().Rows());
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (d.MSFlexGrid3().Rows() != kHabitaciones + 2 || d.MSFlexGrid3().Cols() != 32)
+        std::fprintf(stderr, "grid of %d x %d\n", d.MSFlexGrid3().Rows(), d.MSFlexGrid3().Cols());
+    return ms;
+}
+
+void BM_SelectDisponibilidad(benchmark::State& state)
+{
+    Prepara();
+    for (auto _ : state)
+        state.SetIterationTime(Desnudo() / 1000.0);
+}
+BENCHMARK(BM_SelectDisponibilidad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_GrillaDisponibilidad(benchmark::State& state)
+{
+    Prepara();
+    for (auto _ : state)
+        state.SetIterationTime(Grilla() / 1000.0);
+}
+BENCHMARK(BM_GrillaDisponibilidad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Prepara();
+    const double select = bench::Mejor(Desnudo);
+    const double grilla = bench::Mejor(Grilla);
+    std::printf("availability grid of %d rooms x 31 days: %.2f ms; bare select %.2f ms; ratio %.2f (target <= 2)\n",
+                kHabitaciones, grilla, select, grilla / select);
+    benchmark::Shutdown();
+    LiberaDB();
+    return 0;
+}

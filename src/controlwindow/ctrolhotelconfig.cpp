@@ -1,0 +1,403 @@
+#include "controlwindow/ctrolhotelconfig.h"
+
+#include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/funcionessistema.h"
+#include "platform/sql/adodb.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+
+#undef EOF
+
+namespace controlwindow {
+
+using platform::lib::FuncionesGenerales;
+
+namespace {
+
+QString Literal(const QString& texto)
+{
+    QString t = texto;
+    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString TablaCfg()
+{
+    const QString t = startup::ctx().gTablaConfiguracion.trimmed();
+    return t.isEmpty() ? QStringLiteral("TA_CONFIGURACION") : t;
+}
+
+bool EsSi(const QString& valor) { return valor.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+QString SiNo(bool marcado) { return marcado ? QStringLiteral("SI") : QStringLiteral("NO"); }
+
+// A stored number as a 16-bit count (halves to the even neighbour); 0 when
+// it does not fit.
+int Cantidad(const QString& texto)
+{
+    const double d = std::nearbyint(FuncionesGenerales::TextoAImporte(texto.trimmed()).ADouble());
+    return (d > 32767 || d < -32768) ? 0 : static_cast<int>(d);
+}
+
+// Writes one key inside the caller's transaction; an empty `aux` leaves the
+// stored auxiliary value as it is.
+adodb::Status EscribeClave(adodb::Connection& cn, const QString& clave, const QString& valor,
+                           const QString& aux = QString())
+{
+    const QString k = clave.trimmed().toUpper();
+    QString sql = QStringLiteral("UPDATE ") + TablaCfg() + QStringLiteral(" SET Valor = ") + Literal(valor.trimmed())
+        + QStringLiteral(", Grupo = 'DATOS', PoliticaNegocio = 0");
+    if (!aux.isEmpty())
+        sql += QStringLiteral(", ValorAux = ") + Literal(aux.trimmed());
+    sql += QStringLiteral(" WHERE Clave = ") + Literal(k);
+    long filas = 0;
+    adodb::Status st = cn.Execute(sql, &filas);
+    if (!st.ok() || filas > 0)
+        return st;
+    return cn.Execute(QStringLiteral("INSERT INTO ") + TablaCfg()
+                      + QStringLiteral(" (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES (") + Literal(k)
+                      + QStringLiteral(", ") + Literal(valor.trimmed()) + QStringLiteral(", ")
+                      + (aux.isEmpty() ? QStringLiteral("NULL") : Literal(aux.trimmed()))
+                      + QStringLiteral(", 'DATOS', 0)"));
+}
+
+long ColorAleatorio()
+{
+    auto* g = QRandomGenerator::global();
+    const long r = g->bounded(256), v = g->bounded(256), a = g->bounded(256);
+    return r + 256 * v + 65536 * a;
+}
+
+// The sector list and a colour for every sector that has none.
+adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+{
+    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_SECTORES"), QString(), SectorSalon::EscribeLista(v.sectores));
+    for (const SectorSalon& s : v.sectores) {
+        if (!st.ok())
+            return st;
+        if (s.Codigo.trimmed().isEmpty())
+            continue;
+        const QString clave = SectorSalon::ClaveColor(s.Descripcion);
+        const double color = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(clave).trimmed()).ADouble();
+        if (std::trunc(color) == 0)
+            st = EscribeClave(cn, clave, QString::number(ColorAleatorio()));
+    }
+    return st;
+}
+
+// The top-sales list and the size of the touch panel's buttons.
+adodb::Status EscribeTopVentas(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+{
+    QStringList codigos;
+    for (const ArticuloTop& a : v.topVentas)
+        if (!a.Codigo.trimmed().isEmpty())
+            codigos << a.Codigo;
+    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_TOPVTAS"), QString(), ListaBarras::Escribe(codigos));
+    if (st.ok())
+        st = EscribeClave(cn, QStringLiteral("TRUF_BOTANCHO"), v.cajas.value(QStringLiteral("TRUF_BOTANCHO")));
+    if (st.ok())
+        st = EscribeClave(cn, QStringLiteral("TRUF_BOTALTO"), v.cajas.value(QStringLiteral("TRUF_BOTALTO")));
+    return st;
+}
+
+// The sectors' range check against the room count being saved.
+bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
+{
+    return SectorSalon::ValidaRangos(v.sectores, SectorSalon::Numero(v.cajas.value(QStringLiteral("HOTEL_CANTHAB"))),
+                                     mensaje);
+}
+
+// Runs `escribe` in one transaction; false with the reason when it fails.
+template <typename F>
+bool EnTransaccion(F escribe, QString& mensaje)
+{
+    adodb::Connection& cn = gDB().gCnn;
+    adodb::Status st = cn.BeginTrans();
+    if (st.ok())
+        st = escribe(cn);
+    if (st.ok())
+        st = cn.CommitTrans();
+    if (st.ok())
+        return true;
+    cn.RollbackTrans();
+    mensaje = QStringLiteral("No se pudo grabar la configuración: ") + st.Description;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<CampoConfig>& CtrolHotelConfig::Campos()
+{
+    static const std::vector<CampoConfig> campos = {
+        {"TRUF_IDDEPOSITO", "Deposito", "v_ta_deposito", 0},
+        {"TRUF_ListaPr", "Lista", "v_ma_precioscab", 4},
+        {"TRUF_CUENTA", "Cuenta Cons.Final", "vt_clientes", 15},
+        {"HOTEL_CANTHAB", "Cantidad de Habitaciones:", "", 15},
+        {"TRUF_ClasePr", "Clase Precio", "", 4},
+        {"TRUF_SINDETALLE", "Texto Sin Detalle", "", 15},
+        {"TRUF_ArtCubiertos", "Código de Artículo para Cubiertos:", "v_ma_articulosCubiertos", 0},
+        {"TRUF_CubiertosCant", "Cantidad de cubiertos Default", "", 0},
+        {"TRUF_CUENTAEGRESO", "Cuenta para egresos de caja", "MA_CUENTAS", 15},
+        {"TRUF_TCEGRESO", "Tipo de Comprobante", "V_TA_CPTE", 15},
+        {"TRUF_BotAncho", "Botones: Ancho=", "", 0},
+        {"TRUF_BotAlto", "Alto=", "", 0},
+        {"TRUF_MOTIVO_DEFAULT", "Motivo de venta:", "", 15},
+        {"TRUF_EMAIL_CAJAS", "Cuenta E-mail Envio de cierre de Caja", "", 0},
+        {"HCLASE_BAJA", "Baja :", "", 0},
+        {"HCLASE_MEDIA", "Media :", "", 0},
+        {"HCLASE_ALTA", "Alta :", "", 0},
+        {"HCLASE_ESPECIAL", "Especial :", "", 0},
+    };
+    return campos;
+}
+
+QStringList CtrolHotelConfig::ClavesAlInstante()
+{
+    return {QStringLiteral("TRUF_ComandasAFiscal"), QStringLiteral("TRUF_PideDatosMesas"),
+            QStringLiteral("TRUF_ComandasAImpresora")};
+}
+
+QString CtrolHotelConfig::ClaveTouch()
+{
+    return QStringLiteral("TRUF_USATOUCH_") + platform::lib::FuncionesSistema::NombreEquipo();
+}
+
+void CtrolHotelConfig::GrabaCheck(const QString& clave, bool marcado)
+{
+    ModGlobal::GrabaCfg(clave, SiNo(marcado), QString(), false, QStringLiteral("DATOS"), true);
+}
+
+CtrolHotelConfig::Valores CtrolHotelConfig::Carga()
+{
+    Valores v;
+    for (const CampoConfig& c : Campos())
+        v.cajas[QString::fromLatin1(c.Clave).toUpper()] = ModGlobal::Cfg(QString::fromLatin1(c.Clave));
+    const QLocale loc;
+    if (v.cajas[QStringLiteral("TRUF_BOTALTO")].trimmed().isEmpty())
+        v.cajas[QStringLiteral("TRUF_BOTALTO")] = loc.toString(1285.155, 'f', 3);
+    if (v.cajas[QStringLiteral("TRUF_BOTANCHO")].trimmed().isEmpty())
+        v.cajas[QStringLiteral("TRUF_BOTANCHO")] = loc.toString(1294.336, 'f', 3);
+
+    v.PideDatosMesas = EsSi(ModGlobal::Cfg(QStringLiteral("TRUF_PideDatosMesas")));
+    v.RequiereMozo = EsSi(ModGlobal::Cfg(QStringLiteral("TRUF_RequiereMozo")));
+    v.ComandasAImpresora = EsSi(ModGlobal::Cfg(QStringLiteral("TRUF_ComandasAImpresora")));
+    v.ComandasAFiscal = EsSi(ModGlobal::Cfg(QStringLiteral("TRUF_ComandasAFiscal")));
+    v.UsaTouch = EsSi(ModGlobal::Cfg(ClaveTouch()));
+    v.RubroDesc = EsSi(ModGlobal::Cfg(QStringLiteral("TRUF_ChkRubroDesc")));
+    // An at-once box that shows unticked stores "NO" straight away.
+    if (!v.PideDatosMesas)
+        GrabaCheck(QStringLiteral("TRUF_PideDatosMesas"), false);
+    if (!v.ComandasAImpresora)
+        GrabaCheck(QStringLiteral("TRUF_ComandasAImpresora"), false);
+    if (!v.ComandasAFiscal)
+        GrabaCheck(QStringLiteral("TRUF_ComandasAFiscal"), false);
+    startup::ctx().gUsaTouch = v.UsaTouch;
+
+    if (gDB().gCnn.State() == adodb::adStateOpen) {
+        QString aux;
+        ModGlobal::Cfg(QStringLiteral("TRUF_TOPVTAS"), &aux);
+        for (const QString& codigo : ListaBarras::Lee(aux)) {
+            ArticuloTop a{codigo, {}, {}};
+            a.Descripcion = gDB().DatosTabla(QStringLiteral("v_ma_articulos"), codigo.trimmed(),
+                                             QStringLiteral("descripcion"), QStringLiteral("idarticulo"), 8,
+                                             QString(), true, true);
+            a.Imagen = gDB().DatosTabla(QStringLiteral("v_ma_articulos"), codigo.trimmed(),
+                                        QStringLiteral("RutaImagen"), QStringLiteral("idarticulo"), 8, QString(),
+                                        true, true);
+            v.topVentas.push_back(a);
+        }
+        aux.clear();
+        ModGlobal::Cfg(QStringLiteral("TRUF_SECTORES"), &aux);
+        v.sectores = SectorSalon::LeeLista(aux);
+    }
+
+    static const char* temporadas[] = {"HCLASE_BAJA", "HCLASE_MEDIA", "HCLASE_ALTA", "HCLASE_ESPECIAL"};
+    for (int i = 0; i < 4; ++i) {
+        QString& t = v.cajas[QString::fromLatin1(temporadas[i])];
+        if (t.trimmed().isEmpty()) {
+            t = QString::number(i + 1);
+            ModGlobal::GrabaCfg(QString::fromLatin1(temporadas[i]), t, QString(), false, QStringLiteral("DATOS"), true);
+        }
+    }
+    return v;
+}
+
+bool CtrolHotelConfig::CampoValida(const QString& campo, const QString& texto, QString& mensaje,
+                                   ArticuloTop* articulo)
+{
+    mensaje.clear();
+    const QString t = texto.trimmed(), c = campo.trimmed();
+    auto es = [&](const char* k) { return c.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (t.isEmpty() && es("TRUF_IDDEPOSITO")) {
+        mensaje = QStringLiteral("Se debe informar el Campo: ") + c;
+        return false;
+    }
+    if (es("TRUF_IDDEPOSITO")) {
+        if (!gDB().ExisteEnTabla(QStringLiteral("V_TA_DEPOSITO"), t, QStringLiteral("iddeposito"), nullptr, 8,
+                                 QString(), true)) {
+            mensaje = QStringLiteral("El deposito configurado es inexistente");
+            return false;
+        }
+    } else if (es("TRUF_ListaPr")) {
+        if (!t.isEmpty()
+            && !gDB().ExisteEnTabla(QStringLiteral("v_ma_precioscab"), t, QStringLiteral("idlista"), nullptr, 8,
+                                    QString(), true)) {
+            mensaje = QStringLiteral("La lista configurada es inexistente");
+            return false;
+        }
+    } else if (es("IdArt") && !t.isEmpty()) {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT Descripcion, RutaImagen, SUSPENDIDO, SUSPENDIDOV FROM "
+                                            "V_MA_ARTICULOS WHERE IDARTICULO = ")
+                                 + Literal(t),
+                             rs);
+        if (rs.State() != adodb::adStateOpen || rs.EOF()) {
+            mensaje = QStringLiteral("El artículo ingresado es inexistente!!!");
+            return false;
+        }
+        auto suspendido = [&](const char* col) {
+            const QVariant x = rs.Value(QString::fromLatin1(col));
+            return !x.isNull() && ModGlobal::EsVerdadero(x.toString().trimmed(), true);
+        };
+        if (suspendido("SUSPENDIDO") || suspendido("SUSPENDIDOV")) {
+            mensaje = QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo "
+                                     "desde Maestro de Articulos");
+            return false;
+        }
+        if (articulo) {
+            articulo->Codigo = t;
+            articulo->Descripcion = rs.Value(QStringLiteral("Descripcion")).toString().trimmed();
+            const QVariant img = rs.Value(QStringLiteral("RutaImagen"));
+            articulo->Imagen = img.isNull() ? QString() : img.toString();
+        }
+    }
+    return true;
+}
+
+bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje)
+{
+    mensaje.clear();
+    for (const CampoConfig& c : Campos()) {
+        const QString clave = QString::fromLatin1(c.Clave);
+        if (!CampoValida(clave, v.cajas.value(clave.toUpper()), mensaje))
+            return false;
+    }
+    if (!ValidaSectores(v, mensaje))
+        return false;
+
+    const bool grabado = EnTransaccion(
+        [&](adodb::Connection& cn) {
+            adodb::Status st;
+            for (const CampoConfig& c : Campos()) {
+                const QString clave = QString::fromLatin1(c.Clave);
+                if (!(st = EscribeClave(cn, clave, v.cajas.value(clave.toUpper()))).ok())
+                    return st;
+            }
+            const std::pair<QString, bool> checks[] = {
+                {ClaveTouch(), v.UsaTouch},
+                {QStringLiteral("TRUF_ChkRubroDesc"), v.RubroDesc},
+                {QStringLiteral("TRUF_RequiereMozo"), v.RequiereMozo},
+                {QStringLiteral("TRUF_ComandasAFiscal"), v.ComandasAFiscal},
+                {QStringLiteral("TRUF_PideDatosMesas"), v.PideDatosMesas},
+                {QStringLiteral("TRUF_ComandasAImpresora"), v.ComandasAImpresora},
+            };
+            for (const auto& [clave, marcado] : checks)
+                if (!(st = EscribeClave(cn, clave, SiNo(marcado))).ok())
+                    return st;
+            if (!(st = EscribeSectores(cn, v)).ok())
+                return st;
+            return EscribeTopVentas(cn, v);
+        },
+        mensaje);
+    if (!grabado)
+        return false;
+
+    const QStringList errores = creaHabitaciones();
+    if (!errores.isEmpty()) {
+        mensaje = errores.join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+bool CtrolHotelConfig::AplicaSectores(const Valores& v, QString& mensaje)
+{
+    if (!ValidaSectores(v, mensaje))
+        return false;
+    return EnTransaccion([&](adodb::Connection& cn) { return EscribeSectores(cn, v); }, mensaje);
+}
+
+bool CtrolHotelConfig::AplicaTopVentas(const Valores& v, QString& mensaje)
+{
+    mensaje.clear();
+    return EnTransaccion([&](adodb::Connection& cn) { return EscribeTopVentas(cn, v); }, mensaje);
+}
+
+QStringList CtrolHotelConfig::creaHabitaciones()
+{
+    QStringList errores;
+    const int objetivo = Cantidad(ModGlobal::Cfg(QStringLiteral("HOTEL_CANTHAB")));
+    if (objetivo <= 0)
+        return errores;
+    adodb::Connection& cn = gDB().gCnn;
+    int existentes = 0;
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) as cantidad FROM H_MA_HABITACIONES"), rs);
+        if (rs.State() == adodb::adStateOpen && !rs.EOF())
+            existentes = Cantidad(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("cantidad"))));
+    }
+    for (int k = existentes + 1; k <= objetivo; ++k) {
+        const QVariant mayor = gDB().BuscaMaximo(QStringLiteral("H_MA_HABITACIONES"), QStringLiteral("idhabitacion"),
+                                                 QVariant(), QStringLiteral("SUBSTRING(IDHABITACION,1,1) = ' '"));
+        const long siguiente = static_cast<long>(SectorSalon::Numero(mayor.toString())) + 1;
+        const QString id = FuncionesGenerales::FormateaClave(QString::number(siguiente), 4);
+        const adodb::Status st = cn.Execute(
+            QStringLiteral("INSERT INTO H_MA_HABITACIONES (idhabitacion,nombre,idestado,capacidad) VALUES (")
+            + Literal(id) + QStringLiteral(",'Habitacion ") + QString::number(k) + QStringLiteral("','L',2)"));
+        if (!st.ok()) {
+            errores << st.Description;
+            platform::ui::MsgBox(st.Description, platform::ui::vbCritical, QStringLiteral("Aviso"));
+        }
+    }
+    return errores;
+}
+
+bool CtrolHotelConfig::AbrirCierre(const QString& fecha, QString& mensaje)
+{
+    mensaje.clear();
+    const QString dia = FuncionesGenerales::FechaSQL(fecha.trimmed());
+    if (!FuncionesGenerales::LeeFecha(fecha.trimmed()).isValid() || dia.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        mensaje = QStringLiteral("La fecha operativa no es válida: ") + fecha;
+        return false;
+    }
+    adodb::Connection& cn = gDB().gCnn;
+    adodb::Status st = cn.BeginTrans();
+    auto falla = [&](const adodb::Status& s) {
+        cn.RollbackTrans();
+        mensaje = s.Description;
+        return false;
+    };
+    if (!st.ok())
+        return falla(st);
+    if (!(st = cn.Execute(QStringLiteral("UPDATE V_MV_COMANDACAB SET FECHAHORA = NULL, CERRADA = 0 WHERE FECHA = ")
+                          + dia))
+             .ok())
+        return falla(st);
+    if (!(st = cn.Execute(QStringLiteral("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = NULL WHERE IDCIERRE = (SELECT "
+                                         "MIN(IDCIERRE) FROM V_MV_CIERRECAJA WHERE IDCAJA = ")
+                          + Literal(startup::ctx().gIdCaja) + QStringLiteral(" AND FECHAOPERATIVA = ") + dia
+                          + QStringLiteral(")")))
+             .ok())
+        return falla(st);
+    if (!(st = cn.CommitTrans()).ok())
+        return falla(st);
+    mensaje = QStringLiteral("SE ABRIO CORRECTAMENTE LA FECHA ") + fecha;
+    return true;
+}
+
+}  // namespace controlwindow

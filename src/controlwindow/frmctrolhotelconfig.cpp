@@ -1,0 +1,381 @@
+#include "controlwindow/frmctrolhotelconfig.h"
+
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/servidor.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace controlwindow {
+
+using namespace platform::ui;
+
+namespace {
+
+struct CheckDef {
+    const char* nombre;
+    const char* caption;
+    const char* clave;  // empty: the computer's touch key
+    bool alInstante;
+};
+
+const CheckDef kChecks[] = {
+    {"ChkRubroDesc", "Ordenar por descripión del rubro", "TRUF_ChkRubroDesc", false},
+    {"ChkUsaTouch", "Usa Pantalla Touch Screen", "", false},
+    {"ChkImprimirComandaFiscal", "Enviar Comandas a Controlador Fiscal.", "TRUF_ComandasAFiscal", true},
+    {"ChkPedirDatosMesas", "Pedir Datos de la Mesas al abrir una nueva", "TRUF_PideDatosMesas", true},
+    {"ChkRequiereMozo", "Pedir Datos del Mozo. - Requiere clave", "TRUF_RequiereMozo", false},
+    {"ChkImprimirComanda", "Enviar Comandas a Impresora predeterminada", "TRUF_ComandasAImpresora", true},
+};
+
+QString Celda(const QTableWidget* g, int f, int c)
+{
+    const QTableWidgetItem* i = g->item(f, c);
+    return i ? i->text() : QString();
+}
+
+void PoneCelda(QTableWidget* g, int f, int c, const QString& t)
+{
+    if (auto* i = g->item(f, c))
+        i->setText(t);
+    else
+        g->setItem(f, c, new QTableWidgetItem(t));
+}
+
+// The cell editor of a grid, limited in length by column (0 = no limit).
+class LimiteCelda : public QStyledItemDelegate {
+public:
+    LimiteCelda(std::vector<int> limites, QObject* padre) : QStyledItemDelegate(padre), limites_(std::move(limites)) {}
+    QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(padre, o, i);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        const size_t c = static_cast<size_t>(i.column());
+        if (e && c < limites_.size() && limites_[c] > 0)
+            e->setMaxLength(limites_[c]);
+        return w;
+    }
+private:
+    std::vector<int> limites_;
+};
+
+}  // namespace
+
+FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
+{
+    setObjectName(QStringLiteral("FrmCtrolHotelConfig"));
+    setWindowTitle(QString::fromUtf8(CtrolHotelConfig::kTitulo));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* barra = new QHBoxLayout;
+    for (const char* k : {"GRABAR", "CONSULTAR", "CERRAR"}) {
+        auto* b = new QPushButton(QString::fromLatin1(k), this);
+        b->setObjectName(QString::fromLatin1(k));
+        connect(b, &QPushButton::clicked, this, [this, k] { UtilBel1_click(QString::fromLatin1(k)); });
+        // The lookups of the boxes are not offered: the key stays off.
+        b->setEnabled(qstrcmp(k, "CONSULTAR") != 0);
+        barra->addWidget(b);
+    }
+    auto* abrir = new QPushButton(QStringLiteral("Abrir ultima fecha cerrada"), this);
+    abrir->setObjectName(QStringLiteral("CmdAbrirCierre"));
+    connect(abrir, &QPushButton::clicked, this, &FrmCtrolHotelConfig::CmdAbrirCierre_Click);
+    barra->addWidget(abrir);
+    barra->addStretch();
+    raiz->addLayout(barra);
+
+    auto* marco = new QGroupBox(this);
+    auto* cajas = new QGridLayout(marco);
+    int i = 0;
+    for (const CampoConfig& c : CtrolHotelConfig::Campos()) {
+        auto* e = new QLineEdit(marco);
+        e->setObjectName(QStringLiteral("txtconfig_%1").arg(i));
+        e->setProperty("DataField", QString::fromLatin1(c.Clave));
+        e->setProperty("Tag", QString::fromLatin1(c.Tag));
+        if (c.MaxLength > 0)
+            e->setMaxLength(c.MaxLength);
+        connect(e, &QLineEdit::returnPressed, this, [this, e] {
+            if (CampoValida(e))
+                e->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        });
+        txtconfig_ << e;
+        cajas->addWidget(new QLabel(QString::fromUtf8(c.Etiqueta), marco), i % 9, (i / 9) * 2);
+        cajas->addWidget(e, i % 9, (i / 9) * 2 + 1);
+        ++i;
+    }
+    int fila = 0;
+    for (const CheckDef& d : kChecks) {
+        auto* ch = new QCheckBox(QString::fromUtf8(d.caption), marco);
+        ch->setObjectName(QString::fromLatin1(d.nombre));
+        if (d.alInstante) {
+            const QString clave = QString::fromLatin1(d.clave);
+            connect(ch, &QCheckBox::toggled, this, [this, clave](bool m) {
+                if (!cargando_)
+                    CtrolHotelConfig::GrabaCheck(clave, m);
+            });
+        }
+        cajas->addWidget(ch, fila++, 4);
+    }
+    raiz->addWidget(marco);
+
+    auto grilla = [&](const QString& titulo, const QString& nombre, QTableWidget*& g) {
+        auto* f = new QGroupBox(titulo, this);
+        auto* l = new QVBoxLayout(f);
+        auto* aplicar = new QPushButton(QStringLiteral("Aplicar Cambios"), f);
+        aplicar->setObjectName(QStringLiteral("cmdAplicar") + nombre);
+        const bool sectores = nombre == QLatin1String("MSFlexGrid33");
+        connect(aplicar, &QPushButton::clicked, this, [this, sectores] {
+            QString m;
+            const CtrolHotelConfig::Valores v = Lee();
+            mHayError = !(sectores ? CtrolHotelConfig::AplicaSectores(v, m) : CtrolHotelConfig::AplicaTopVentas(v, m));
+            if (mHayError)
+                MsgBox(m, vbCritical, QStringLiteral("Aviso al usuario"));
+        });
+        g = new QTableWidget(f);
+        g->setObjectName(nombre);
+        g->setItemDelegate(new LimiteCelda(sectores ? std::vector<int>{4, 50, 0, 0} : std::vector<int>{0, 25, 0, 0}, g));
+        g->installEventFilter(this);
+        l->addWidget(aplicar);
+        l->addWidget(g);
+        raiz->addWidget(f);
+    };
+    grilla(QStringLiteral(" Configuración de Sectores  del salon"), QStringLiteral("MSFlexGrid33"), grillaSectores_);
+    grilla(QStringLiteral(" Configuración TOP Articulos mas vendidos"), QStringLiteral("MSFlexGrid11"), grillaTop_);
+    connect(grillaTop_, &QTableWidget::cellChanged, this, &FrmCtrolHotelConfig::CeldaTopCambiada);
+    connect(grillaSectores_, &QTableWidget::cellChanged, this, [this] {
+        if (!cargando_)
+            AseguraFilaVacia(grillaSectores_);
+    });
+    InicializaGrillas();
+}
+
+bool FrmCtrolHotelConfig::Abre(const QString& fecha)
+{
+    if (!ModGlobal::EsUsuarioAdministrador(startup::ctx().gUsuarioLogeado)) {
+        MsgBox(QStringLiteral("El usuario no tiene permiso para configurar el control de habitaciones"),
+               vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    operador().Ventana(FabricaVentana{QStringLiteral("FrmCtrolHotelConfig"), [fecha](QWidget* padre) {
+                                          auto* w = new FrmCtrolHotelConfig(padre);
+                                          w->Fecha = fecha;
+                                          w->Form_Load();
+                                          return w;
+                                      },
+                                      {}});
+    return true;
+}
+
+QLineEdit* FrmCtrolHotelConfig::Caja(const QString& clave) const
+{
+    for (QLineEdit* e : txtconfig_)
+        if (e->property("DataField").toString().compare(clave, Qt::CaseInsensitive) == 0)
+            return e;
+    return nullptr;
+}
+
+QCheckBox* FrmCtrolHotelConfig::Check(const QString& nombre) const { return findChild<QCheckBox*>(nombre); }
+
+void FrmCtrolHotelConfig::TeclaGrilla(QTableWidget* g, int tecla)
+{
+    const int fila = g->currentRow();
+    if (fila < 0)
+        return;
+    cargando_ = true;
+    if (tecla == Qt::Key_Delete) {
+        if (g->rowCount() > 1) {
+            g->removeRow(fila);
+        } else {
+            for (int c = 0; c < g->columnCount(); ++c)
+                PoneCelda(g, fila, c, QString());
+        }
+    } else if (tecla == Qt::Key_Insert) {
+        g->insertRow(fila + 1);
+    }
+    if (g == grillaTop_)
+        for (int f = 0; f < g->rowCount(); ++f)
+            PoneCelda(g, f, 0, QString::number(f + 1));
+    cargando_ = false;
+    AseguraFilaVacia(g);
+}
+
+bool FrmCtrolHotelConfig::eventFilter(QObject* o, QEvent* e)
+{
+    auto* g = qobject_cast<QTableWidget*>(o);
+    if (g && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Insert) {
+            TeclaGrilla(g, tecla);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmCtrolHotelConfig::InicializaGrillas()
+{
+    cargando_ = true;
+    grillaTop_->clear();
+    grillaTop_->setColumnCount(4);
+    grillaTop_->setRowCount(1);
+    grillaTop_->setHorizontalHeaderLabels(
+        {QStringLiteral("Pos"), QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Imagen")});
+    grillaTop_->setColumnHidden(3, true);
+    grillaTop_->verticalHeader()->hide();
+    PoneCelda(grillaTop_, 0, 0, QStringLiteral("1"));
+    grillaSectores_->clear();
+    grillaSectores_->setColumnCount(4);
+    grillaSectores_->setRowCount(1);
+    grillaSectores_->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descripción"),
+                                                QStringLiteral("Mesa Desde"), QStringLiteral("Mesa Hasta")});
+    grillaSectores_->verticalHeader()->hide();
+    cargando_ = false;
+}
+
+void FrmCtrolHotelConfig::CargarGrillas(const CtrolHotelConfig::Valores& v)
+{
+    InicializaGrillas();
+    cargando_ = true;
+    grillaTop_->setRowCount(static_cast<int>(v.topVentas.size()) + 1);
+    for (int f = 0; f < static_cast<int>(v.topVentas.size()); ++f) {
+        const ArticuloTop& a = v.topVentas[f];
+        PoneCelda(grillaTop_, f, 0, QString::number(f + 1));
+        PoneCelda(grillaTop_, f, 1, a.Codigo);
+        PoneCelda(grillaTop_, f, 2, a.Descripcion);
+        PoneCelda(grillaTop_, f, 3, a.Imagen);
+    }
+    grillaSectores_->setRowCount(static_cast<int>(v.sectores.size()) + 1);
+    for (int f = 0; f < static_cast<int>(v.sectores.size()); ++f) {
+        const SectorSalon& s = v.sectores[f];
+        PoneCelda(grillaSectores_, f, 0, s.Codigo);
+        PoneCelda(grillaSectores_, f, 1, s.Descripcion);
+        PoneCelda(grillaSectores_, f, 2, s.MesaDesde);
+        PoneCelda(grillaSectores_, f, 3, s.MesaHasta);
+    }
+    cargando_ = false;
+}
+
+void FrmCtrolHotelConfig::AseguraFilaVacia(QTableWidget* g)
+{
+    const int u = g->rowCount() - 1;
+    bool vacia = u >= 0;
+    for (int c = 0; vacia && c < 4; ++c)
+        if (!Celda(g, u, c).trimmed().isEmpty() && !(g == grillaTop_ && c == 0))
+            vacia = false;
+    if (!vacia) {
+        cargando_ = true;
+        g->setRowCount(u + 2);
+        if (g == grillaTop_)
+            PoneCelda(g, u + 1, 0, QString::number(u + 2));
+        cargando_ = false;
+    }
+}
+
+void FrmCtrolHotelConfig::CeldaTopCambiada(int fila, int columna)
+{
+    if (cargando_ || columna != 1)
+        return;
+    QString m;
+    ArticuloTop a;
+    const QString codigo = Celda(grillaTop_, fila, 1);
+    if (!CtrolHotelConfig::CampoValida(QStringLiteral("IdArt"), codigo, m, &a)) {
+        mHayError = true;
+        MsgBox(m, vbCritical, QStringLiteral("Aviso al operador"));
+        cargando_ = true;
+        PoneCelda(grillaTop_, fila, 1, QString());
+        cargando_ = false;
+        return;
+    }
+    cargando_ = true;
+    if (!codigo.trimmed().isEmpty()) {
+        PoneCelda(grillaTop_, fila, 0, QString::number(fila + 1));
+        PoneCelda(grillaTop_, fila, 1, a.Codigo);
+        PoneCelda(grillaTop_, fila, 2, a.Descripcion);
+        PoneCelda(grillaTop_, fila, 3, a.Imagen);
+    }
+    cargando_ = false;
+    AseguraFilaVacia(grillaTop_);
+}
+
+void FrmCtrolHotelConfig::Form_Load()
+{
+    cargando_ = true;
+    const CtrolHotelConfig::Valores v = CtrolHotelConfig::Carga();
+    for (QLineEdit* e : txtconfig_)
+        e->setText(v.cajas.value(e->property("DataField").toString().toUpper()));
+    Check(QStringLiteral("ChkRubroDesc"))->setChecked(v.RubroDesc);
+    Check(QStringLiteral("ChkUsaTouch"))->setChecked(v.UsaTouch);
+    Check(QStringLiteral("ChkImprimirComandaFiscal"))->setChecked(v.ComandasAFiscal);
+    Check(QStringLiteral("ChkPedirDatosMesas"))->setChecked(v.PideDatosMesas);
+    Check(QStringLiteral("ChkRequiereMozo"))->setChecked(v.RequiereMozo);
+    Check(QStringLiteral("ChkImprimirComanda"))->setChecked(v.ComandasAImpresora);
+    cargando_ = false;
+    CargarGrillas(v);
+}
+
+CtrolHotelConfig::Valores FrmCtrolHotelConfig::Lee() const
+{
+    CtrolHotelConfig::Valores v;
+    for (QLineEdit* e : txtconfig_)
+        v.cajas[e->property("DataField").toString().toUpper()] = e->text();
+    v.RubroDesc = Check(QStringLiteral("ChkRubroDesc"))->isChecked();
+    v.UsaTouch = Check(QStringLiteral("ChkUsaTouch"))->isChecked();
+    v.ComandasAFiscal = Check(QStringLiteral("ChkImprimirComandaFiscal"))->isChecked();
+    v.PideDatosMesas = Check(QStringLiteral("ChkPedirDatosMesas"))->isChecked();
+    v.RequiereMozo = Check(QStringLiteral("ChkRequiereMozo"))->isChecked();
+    v.ComandasAImpresora = Check(QStringLiteral("ChkImprimirComanda"))->isChecked();
+    for (int f = 0; f < grillaTop_->rowCount(); ++f)
+        v.topVentas.push_back({Celda(grillaTop_, f, 1), Celda(grillaTop_, f, 2), Celda(grillaTop_, f, 3)});
+    for (int f = 0; f < grillaSectores_->rowCount(); ++f)
+        v.sectores.push_back({Celda(grillaSectores_, f, 0), Celda(grillaSectores_, f, 1),
+                              Celda(grillaSectores_, f, 2), Celda(grillaSectores_, f, 3)});
+    return v;
+}
+
+bool FrmCtrolHotelConfig::CampoValida(QLineEdit* caja)
+{
+    QString m;
+    mHayError = !CtrolHotelConfig::CampoValida(caja->property("DataField").toString(), caja->text(), m);
+    if (mHayError)
+        MsgBox(m, vbCritical, QStringLiteral("Aviso al operador"));
+    return !mHayError;
+}
+
+void FrmCtrolHotelConfig::UtilBel1_click(const QString& key)
+{
+    if (key.compare(QLatin1String("CERRAR"), Qt::CaseInsensitive) == 0) {
+        reject();
+    } else if (key.compare(QLatin1String("GRABAR"), Qt::CaseInsensitive) == 0) {
+        QString m;
+        mHayError = !CtrolHotelConfig::Graba(Lee(), m);
+        if (mHayError) {
+            MsgBox(m, vbCritical, QStringLiteral("Aviso al operador"));
+            return;
+        }
+        accept();
+    }
+}
+
+void FrmCtrolHotelConfig::CmdAbrirCierre_Click()
+{
+    if (MsgBox(QStringLiteral("Desea volver a abrir la fecha ") + Fecha + QStringLiteral("?"),
+               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Atencion"))
+        != vbYes)
+        return;
+    QString m;
+    const bool ok = CtrolHotelConfig::AbrirCierre(Fecha, m);
+    MsgBox(m, ok ? vbInformation : vbCritical, QStringLiteral("Aviso al operador"));
+}
+
+}  // namespace controlwindow

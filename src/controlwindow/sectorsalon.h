@@ -1,0 +1,58 @@
+// Salon sectors and the bar-delimited lists of the configuration store.
+//
+// A list is stored as a bar followed by every item and a bar after each
+// ("|a|b|c|"; an empty list is "|"). The sector list holds four fields per
+// sector with no separator between sectors. Both the configuration window
+// and the salon read and write them through this class.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace controlwindow {
+
+// Reads and writes the bar-delimited list format.
+struct ListaBarras {
+    // The items of a stored list; a text that does not close its last item
+    // with a bar yields that last item as it stands.
+    static QStringList Lee(const QString& texto);
+    // The stored text of the items, each trimmed.
+    static QString Escribe(const QStringList& items);
+};
+
+// One salon sector: a row of the sector grids.
+struct SectorSalon {
+    QString Codigo;
+    QString Descripcion;
+    QString MesaDesde;
+    QString MesaHasta;
+
+    // The sectors of a stored list (four fields each; a trailing incomplete
+    // group is dropped).
+    static std::vector<SectorSalon> LeeLista(const QString& texto);
+    // The stored list of the sectors whose trimmed code is not empty.
+    static QString EscribeLista(const std::vector<SectorSalon>& sectores);
+
+    // The leading decimal number of a typed room number (0 for blank or
+    // non-numeric text).
+    static double Numero(const QString& texto);
+
+    // The colour key of a sector's label.
+    static QString ClaveColor(const QString& descripcion);
+
+    // Checks the rows against a count (the rooms, or the salon's tables)
+    // and against each other: both ends of a range must not lie below the
+    // count. Refuses a field holding a bar, a reversed range and
+    // overlapping ranges. Returns true when the rows pass; otherwise
+    // `mensaje` holds the refusal.
+    static bool ValidaRangos(const std::vector<SectorSalon>& filas, double cantidad, QString& mensaje);
+
+    static inline const char* kMsgSuperponen = "Los rangos ingresados se superponen!!!";
+    static inline const char* kMsgNumeracion =
+        "La numeración de las mesas deben ser superiores a las informadas en el Salón!!!";
+    static inline const char* kMsgInvertido = "El rango del sector está invertido (Mesa Desde mayor que Mesa Hasta)!!!";
+    static inline const char* kMsgBarra = "Los datos del sector no pueden contener el carácter \"|\"!!!";
+};
+
+}  // namespace controlwindow

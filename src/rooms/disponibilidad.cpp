@@ -1,0 +1,352 @@
+#include "rooms/disponibilidad.h"
+
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+
+#include "database/db_dll.h"
+#include "database/textosql.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "rooms/modhotel.h"
+#include "rooms/reservas.h"
+#include "rooms/serviciosreservas.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <algorithm>
+
+namespace rooms {
+
+namespace {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+QString Lit(const QString& texto) { return database::Literal(texto); }
+QString Txt(const adodb::Recordset& rs, const char* campo)
+{
+    return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
+}
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A colour literal as the cells paint it: "&H..&" hexadecimal or a leading
+// decimal number; 0 when there is none or it is a system colour (the high
+// range of 32-bit values).
+qint64 ColorCelda(const QString& literal)
+{
+    QString t = literal.trimmed();
+    qint64 v = 0;
+    bool ok = false;
+    if (t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
+        t = t.mid(2);
+        const int fin = t.indexOf(u'&');
+        if (fin >= 0)
+            t = t.left(fin);
+        v = t.toLongLong(&ok, 16);
+    } else {
+        int n = 0;
+        while (n < t.size() && (t[n].isDigit() || (n == 0 && t[n] == u'-')))
+            ++n;
+        v = t.left(n).toLongLong(&ok, 10);
+    }
+    if (!ok || v <= 0 || v > 0x7FFFFFFF)
+        return 0;
+    return v;
+}
+
+// A moment as a plain number (milliseconds from the Julian day 0), so that
+// cells compare stays without any time-zone work.
+qint64 Momento(const QDate& d, const QTime& t) { return d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay(); }
+qint64 Momento(const QDateTime& dt) { return Momento(dt.date(), dt.time()); }
+
+struct Estancia {
+    QString IdReserva;
+    QString Estado;
+    qint64 Desde, Hasta;
+};
+
+struct Caption {
+    QString Texto;
+    qint64 Color = 0;
+};
+
+}  // namespace
+
+struct DisponibilidadReservas::Impl {
+    ui::Grilla grilla{2, 2};
+    QHash<QString, Caption> captions;  // state code (upper case) -> caption and colour
+};
+
+DisponibilidadReservas::DisponibilidadReservas() : d(std::make_unique<Impl>()) {}
+DisponibilidadReservas::~DisponibilidadReservas() = default;
+
+ui::Grilla& DisponibilidadReservas::MSFlexGrid3() const { return d->grilla; }
+
+QString DisponibilidadReservas::CaptionDia(const QDate& dia)
+{
+    QString nombre = platform::lib::Regional::Locale().dayName(dia.dayOfWeek(), QLocale::ShortFormat);
+    nombre.remove(u'_');
+    return nombre + u'_' + dia.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString DisponibilidadReservas::ClaveCelda(bool reservaActiva, const QString& estadoReserva,
+                                           const QString& estadoHabitacion, bool& esCaption)
+{
+    esCaption = false;
+    const QString hab = estadoHabitacion.trimmed().toUpper();
+    if (reservaActiva) {
+        const QString res = estadoReserva.trimmed().toUpper();
+        if (res == u"PR" || res == u"RP" || res == u"CO")
+            return hab == u"L" || hab == u"RP" ? QStringLiteral("R") : hab;
+        esCaption = true;
+        return estadoReserva.trimmed();
+    }
+    if (hab.isEmpty() || hab == u"OC" || hab == u"R" || hab == u"RP")
+        return QStringLiteral("L");
+    return hab;
+}
+
+bool DisponibilidadReservas::cmdBuscar_Click()
+{
+    ui::CursorEspera espera;
+    DB_Dll& db = gDB();
+    auto falla = [&](const QString& que) {
+        ui::MsgBox(QStringLiteral("ERROR AL BUSCAR RESERVAS ") + que, ui::vbCritical, QStringLiteral("Aviso"));
+        return false;
+    };
+    // 1. The period.
+    QDate primero = Fh_Desde.trimmed().isEmpty() ? QDate::currentDate()
+                                                 : FuncionesGenerales::LeeFecha(Fh_Desde.trimmed()).date();
+    if (!primero.isValid())
+        return falla(QStringLiteral("La fecha desde no es válida: ") + Fh_Desde.trimmed());
+    QDate ultimo = Fh_Hasta.trimmed().isEmpty() ? primero.addDays(30)
+                                                : FuncionesGenerales::LeeFecha(Fh_Hasta.trimmed()).date();
+    if (!ultimo.isValid())
+        return falla(QStringLiteral("La fecha hasta no es válida: ") + Fh_Hasta.trimmed());
+    const int dias = std::max<qint64>(-1, primero.daysTo(ultimo)) + 1;  // day columns
+
+    // 2. The room filter.
+    QString filtro;
+    const QString tipo = TipoHabitacion.right(10).trimmed();
+    if (!tipo.isEmpty() && !Igual(tipo, QStringLiteral("Todas")))
+        filtro = QStringLiteral(" WHERE idtipo=") + Lit(FuncionesGenerales::FormateaClave(tipo, 4));
+    if (SoloDisponibles)
+        filtro += filtro.isEmpty() ? QStringLiteral(" WHERE IDESTADO='L' ") : QStringLiteral(" AND IDESTADO='L'");
+
+    // 3. The rooms, the stays of the period and the state captions, once each.
+    struct Habitacion {
+        QString Codigo, Nombre, Estado;
+        QList<Estancia> Estancias;
+    };
+    QList<Habitacion> habitaciones;
+    QHash<QString, int> porClave;
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT IdHabitacion, Nombre, IDESTADO FROM H_MA_HABITACIONES") + filtro
+                          + QStringLiteral(" ORDER BY IdHabitacion"),
+                      rs, &db.gCnn);
+    if (rs.State() != adodb::adStateOpen)
+        return falla(QStringLiteral("6"));
+    for (; !rs.EOF(); rs.MoveNext()) {
+        porClave.insert(Txt(rs, "IdHabitacion").toUpper(), static_cast<int>(habitaciones.size()));
+        habitaciones << Habitacion{Txt(rs, "IdHabitacion"), Txt(rs, "Nombre"), Txt(rs, "IDESTADO"), {}};
+    }
+    db.CierraRecordset(rs);
+
+    if (dias > 0 && !habitaciones.isEmpty()) {
+        const QString desde = adodb::IsoDateLiteral(QDateTime(primero, QTime(0, 0, 1)));
+        const QString hasta = adodb::IsoDateLiteral(QDateTime(ultimo, QTime(23, 59, 59)));
+        db.AbrirRecordset(QStringLiteral("SELECT IdReserva, IdHabitacion, Estado, FechaHoraDesde, FechaHoraHasta FROM "
+                                         "VT_RESERVAS WHERE (ESTADO<>'CA' AND ESTADO<>'CE') AND (FINALIZADA=0 OR "
+                                         "FINALIZADA IS NULL) AND FechaHorahasta>=")
+                              + desde + QStringLiteral(" AND fechahoradesde<=") + hasta
+                              + QStringLiteral(" ORDER BY IdReserva"),
+                          rs, &db.gCnn);
+        if (rs.State() != adodb::adStateOpen)
+            return falla(QStringLiteral("9"));
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const int i = porClave.value(Txt(rs, "IdHabitacion").toUpper(), -1);
+            if (i < 0)
+                continue;
+            const QDateTime desdeEstancia = rs.Value(QStringLiteral("FechaHoraDesde")).toDateTime();
+            const QDateTime hastaEstancia = rs.Value(QStringLiteral("FechaHoraHasta")).toDateTime();
+            if (!desdeEstancia.isValid() || !hastaEstancia.isValid())
+                continue;
+            habitaciones[i].Estancias << Estancia{Txt(rs, "IdReserva"), Txt(rs, "Estado"), Momento(desdeEstancia),
+                                                  Momento(hastaEstancia)};
+        }
+        db.CierraRecordset(rs);
+    }
+    d->captions.clear();
+    db.AbrirRecordset(QStringLiteral("SELECT Clave, Valor, ValorAux FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'"), rs,
+                      &db.gCnn);
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        const QString clave = Txt(rs, "Clave").toUpper();
+        d->captions.insert(clave.mid(8), Caption{Txt(rs, "Valor"), ColorCelda(Txt(rs, "ValorAux"))});
+    }
+    db.CierraRecordset(rs);
+
+    // 4. The grid.
+    ui::Grilla& g = d->grilla;
+    g.Clear();
+    g.SetCols(dias + 1);
+    g.SetRows(static_cast<int>(habitaciones.size()) + 2);
+    g.SetColWidth(0, 1500);
+    QList<std::pair<qint64, qint64>> columnas;  // 00:00:01 and 23:59:59 of each day
+    for (int c = 1; c <= dias; ++c) {
+        const QDate dia = primero.addDays(c - 1);
+        columnas << std::make_pair(Momento(dia, QTime(0, 0, 1)), Momento(dia, QTime(23, 59, 59)));
+        g.SetTextMatrix(0, c, CaptionDia(dia));
+        g.SetColWidth(c, 1400);
+    }
+    int ultimaFila = -1, ultimaColumna = -1;
+    for (int r = 0; r < habitaciones.size(); ++r) {
+        const Habitacion& h = habitaciones[r];
+        g.SetTextMatrix(r + 1, 0, h.Codigo + QStringLiteral(" - ") + h.Nombre);
+        for (int c = 1; c <= dias; ++c) {
+            const auto [inicio, fin] = columnas[c - 1];
+            const Estancia* activa = nullptr;
+            for (const Estancia& e : h.Estancias)
+                if (e.Hasta >= inicio && e.Desde <= fin) {
+                    activa = &e;
+                    break;
+                }
+            bool esCaption = false;
+            const QString clave = ClaveCelda(activa != nullptr, activa ? activa->Estado : QString(), h.Estado, esCaption);
+            Caption cap;
+            if (esCaption)
+                cap.Texto = clave;
+            else
+                cap = d->captions.value(clave.toUpper());
+            if (cap.Texto.isEmpty() && cap.Color <= 0)
+                continue;
+            g.SetTextMatrix(r + 1, c, cap.Texto);
+            if (cap.Color > 0) {
+                g.SetCellBackColor(r + 1, c, ui::ColorVB(cap.Color));
+                ultimaFila = r + 1;
+                ultimaColumna = c;
+            }
+        }
+    }
+    // As a painted grid leaves it: the last coloured cell is the current one.
+    if (ultimaFila > 0)
+        g.MueveA(ultimaFila, ultimaColumna);
+    return true;
+}
+
+DisponibilidadReservas::Seleccion DisponibilidadReservas::LeeSeleccion() const
+{
+    const ui::Grilla& g = d->grilla;
+    Seleccion s;
+    const int filaMax = std::max(g.Row(), g.RowSel());
+    const int filaMin = std::min(g.Row(), g.RowSel());
+    const int colMin = std::min(g.Col(), g.ColSel());
+    const int colMax = std::max(g.Col(), g.ColSel());
+    const QString caption = g.TextMatrix(filaMax, 0);
+    s.Habitacion = caption.section(u'-', 0, 0).trimmed();
+    if (colMin >= 1) {
+        QString a = g.TextMatrix(0, colMin), b = g.TextMatrix(0, colMax);
+        s.PrimerDia = modHotel::QuitarDiaSemana(a).trimmed();
+        s.UltimoDia = modHotel::QuitarDiaSemana(b).trimmed();
+    }
+    s.EstadoMostrado = g.TextMatrix(filaMin, colMin).trimmed();
+    return s;
+}
+
+QString DisponibilidadReservas::ReservaDeSeleccion(const Seleccion& s) const
+{
+    QString id;
+    if (s.Habitacion.isEmpty() || s.PrimerDia.isEmpty())
+        return id;
+    modHotel::ReservaActivaHabitacion(s.Habitacion, s.PrimerDia, id);
+    return id;
+}
+
+bool DisponibilidadReservas::EstadoConReserva(const QString& mostrado) const
+{
+    if (mostrado.isEmpty())
+        return false;
+    for (const char* codigo : {"R", "RP", "OC"})
+        if (Igual(d->captions.value(QString::fromLatin1(codigo)).Texto, mostrado))
+            return true;
+    return false;
+}
+
+void DisponibilidadReservas::cmdReservarHab_Click()
+{
+    const Seleccion s = LeeSeleccion();
+    if (AbreReserva)
+        AbreReserva(s.Habitacion, s.PrimerDia, s.UltimoDia);
+}
+
+void DisponibilidadReservas::cmdConfirmaReserva_Click()
+{
+    const Seleccion s = LeeSeleccion();
+    if (s.EstadoMostrado.isEmpty())
+        return;
+    // A reservation qualifies while it is provisional, whatever caption its
+    // cell shows.
+    const QString id = ReservaDeSeleccion(s);
+    if (id.isEmpty())
+        return;
+    QString estado;
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA=") + modHotel::NumeroReserva(id),
+                             rs, &gDB().gCnn);
+        if (rs.State() == adodb::adStateOpen && !rs.EOF())
+            estado = Txt(rs, "ESTADO").toUpper();
+        gDB().CierraRecordset(rs);
+    }
+    if (estado != u"PR")
+        return;
+    if (ui::MsgBox(QStringLiteral("¿Desea confirmar la reserva de la habitación ") + s.Habitacion + QStringLiteral(" del ")
+                       + s.PrimerDia + u'?',
+                   ui::vbYesNo + ui::vbInformation, QStringLiteral("Confirmar Reserva"))
+        != ui::vbYes)
+        return;
+    QString motivo;
+    if (!Reservas::ConfirmaReserva(gDB(), id, s.Habitacion, motivo)) {
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Error al confirmar reserva"));
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Reserva confirmada correctamente!"), ui::vbInformation, QStringLiteral("Aviso"));
+    cmdBuscar_Click();
+}
+
+void DisponibilidadReservas::cmdCancelarReservaHab_Click()
+{
+    const Seleccion s = LeeSeleccion();
+    if (!EstadoConReserva(s.EstadoMostrado))
+        return;
+    const QString id = ReservaDeSeleccion(s);
+    if (id.isEmpty())
+        return;
+    if (ui::MsgBox(QStringLiteral("¿Desea cancelar la reserva de la habitacion ") + s.Habitacion + QStringLiteral(" del ")
+                       + s.PrimerDia + u'?',
+                   ui::vbYesNo + ui::vbInformation, QStringLiteral("Cancelar Reserva"))
+        != ui::vbYes)
+        return;
+    if (!modHotel::CancelarReservaHabitacion(id, s.Habitacion))
+        return;
+    ui::MsgBox(QStringLiteral("Reserva cancelada correctamente!"), ui::vbInformation, QStringLiteral("Aviso"));
+    cmdBuscar_Click();
+}
+
+void DisponibilidadReservas::cmdImprReserva_Click()
+{
+    const Seleccion s = LeeSeleccion();
+    if (!EstadoConReserva(s.EstadoMostrado))
+        return;
+    const QString id = ReservaDeSeleccion(s);
+    if (id.isEmpty())
+        return;
+    if (ImprimirReserva)
+        ImprimirReserva(id);
+    else
+        ImprimeReserva(id);
+}
+
+}  // namespace rooms

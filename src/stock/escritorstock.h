@@ -1,0 +1,118 @@
+// The stock ledger writer: turns the article lines of one voucher into rows
+// of V_MV_STOCK (one per line, or one per lot or serial number of it), the
+// rows of the inputs of articles with a recipe under a stock voucher "PE",
+// and the stock accounting entry. Voucher generation appends what it writes
+// to the voucher's batch, so every row is stored in the voucher's own
+// transaction or not at all.
+//
+//   stock::EscritorStock esc;                       // on gDB(); EscritorStock(db) on another
+//   stock::ParametrosStock p;
+//   p.TC = "TK";  p.SucNroLetra = "000100000012B";  p.Fecha = "14/12/2026";
+//   p.IdDeposito = "1";  p.IdMotivoStock = Cfg("MOTIVOSTOCKDEFAULT");  p.Cuenta = cuenta;
+//   QString sql;
+//   if (!esc.ActualizaStock(grilla, p, sql)) ...refuse the save (the operator was told)...
+//   sentencias << sql;
+//
+// Call it inside the voucher's transaction: the stock voucher of the input
+// discharge and the accounting entry number are reserved there.
+//
+// Refusals (ActualizaStock returns false and HayError is set): no business
+// unit, a voucher type without stock direction, a lot or serial number
+// longer than its column, a stock voucher that could not be numbered, an
+// accounting entry that could not be numbered. Every value enters the
+// statements as an escaped literal; dates as ISO literals.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DB_Dll;
+namespace platform::ui { class Grilla; }
+
+namespace stock {
+
+// What the caller tells the writer about the voucher. Markers: "ELDELGRID"
+// in IdDeposito, IdMotivoStock, TcOrigen or ComprobanteOrigen means each
+// line's own value from the grid.
+struct ParametrosStock {
+    QString TC;
+    QString SucNroLetra;              // branch 4, number 8, letter 1
+    QString IdComplemento = QStringLiteral("0");
+    QString Fecha;                    // "dd/MM/yyyy"
+    QString IdDeposito;               // blank: DepositoDefault
+    QString IdDepositoDestino;        // of a transfer
+    QString IdMotivoStock;            // blank: MotivoStockDefault
+    QString TcOrigen;
+    QString ComprobanteOrigen;
+    bool EsTransferencia = false;
+    QString Cuenta;                   // "PorDefault": each article's supplier
+    bool GeneraSentenciaSQL = true;   // false: each row runs at once
+    QString IdTecnico = QStringLiteral("Null");
+    QString LoteFijo;                 // lot of the entries without one (in and out)
+    QString Aduana;
+    QString LoteOrigen;
+    int SignoRemota = 0;              // 1 or -1 forces the sign
+    QString IdVendedor;
+    double SecuenciaFija = 0;
+    QString ArtMoneda = QStringLiteral("1");
+    platform::lib::Importe ArtCotizacion = platform::lib::Importe(1);
+};
+
+// One entry of a line: its lot, serial and quantity (before the sign).
+struct EntradaLinea {
+    QString Lote;
+    QString Serie;
+    double Cantidad = 0;
+    bool Omitida = false;
+};
+
+class EscritorStock {
+public:
+    EscritorStock();
+    explicit EscritorStock(DB_Dll& db);
+
+    // Appends the voucher's stock statements to SqlTemp (each preceded by a
+    // carriage return) or, with GeneraSentenciaSQL false, runs them. False
+    // (HayError) when the voucher must not be saved.
+    bool ActualizaStock(platform::ui::Grilla& Grilla, ParametrosStock& p, QString& SqlTemp);
+    bool HayError = false;
+
+    // --- entries of a line --------------------------------------------------
+    static int CuentaEntradasLinea(const platform::ui::Grilla& g, int r, int signo, bool transferencia);
+    static EntradaLinea ObtieneEntradaLinea(platform::ui::Grilla& g, int r, int signo, bool transferencia,
+                                            const QString& LoteFijo, int n, const QString& loteAnterior);
+    static bool HayOtraEntradaLinea(const platform::ui::Grilla& g, int r, int signo, int n, int cuenta);
+    // The next automatic lot: one more than the highest numeric lot stored.
+    QString ObtieneLoteAutomatico();
+
+    // --- the stock accounting entry -------------------------------------------
+    // The statements of the entry, each preceded by CR LF; empty when none is
+    // made. Sets Error when the entry should be made but could not be
+    // numbered. SoloRegistro 0: the whole grid; n: grid row n only.
+    QString GeneraAsientoStock(const platform::ui::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
+                               QString& Nro, QString& letra, const QString& Fecha, bool& EsDebito, int TipoMov,
+                               long SoloRegistro, int& Secuencia, bool GrillaDiferencias = false);
+    bool ErrorAsiento = false;
+
+    // A flag cell: true unless it reads FALSE, FALSO, 0, NO or N (blank is true).
+    static bool EsVerdadero(const QString& celda);
+
+private:
+    struct Estado;
+    QString ArmaFilaStock(platform::ui::Grilla& g, int r, Estado& e, const EntradaLinea& ent);
+    bool DescargaInsumos(platform::ui::Grilla& g, Estado& e);
+    QString ArmaFilaInsumo(platform::ui::Grilla& g, int r, Estado& e, bool filaPropia, const QString& codigoReceta,
+                           const QString& unidadReceta, const QString& codigoInsumo, const QString& lote, bool conLote,
+                           double cantidad, bool porcentaje);
+    bool Escribe(Estado& e, const QString& sentencia);
+    QString Valor(const QString& sql);
+    QString CfgV(const QString& clave);
+    void Rechaza(const QString& mensaje);
+
+    DB_Dll& db_;
+};
+
+}  // namespace stock

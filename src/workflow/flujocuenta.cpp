@@ -1,0 +1,1027 @@
+#include "workflow/flujocuenta.h"
+
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
+#include "generation/generacion.h"
+#include "generation/instalageneracion.h"
+#include "lookup/buscaarticulo.h"
+#include "lookup/clscons3.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/lanzador.h"
+#include "platform/sql/adodb.h"
+#include "platform/ui/barraherramientas.h"
+#include "platform/ui/operador.h"
+#include "platform/ui/reportetabla.h"
+#include "platform/ui/vistagrilla.h"
+#include "rooms/modhotel.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
+#include "startup/listas.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
+#include "vouchers/clscmncptes.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+#include "vouchers/ventanatotales.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+namespace workflow {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+namespace Col = vouchers::ColArt;
+
+namespace {
+
+const char kNombre[] = "recepcion_flujo";
+const QString kNaranja = QStringLiteral("background-color: #FFC080;");  // light orange: pre-invoiced
+
+// The leading digits of a text as a number (0 without any).
+qint64 Numero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    int n = 0;
+    while (n < t.size() && t.at(n).isDigit())
+        ++n;
+    return t.left(n).toLongLong();
+}
+
+QString Monto(const QString& texto)
+{
+    return ModGlobal::FmtMoneda(FuncionesGenerales::TextoAImporte(texto.trimmed()).TextoPlano(), -1, false);
+}
+
+QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
+
+// The first error of the main connection, told to the operator; true when
+// the last statement failed.
+bool InformaError()
+{
+    auto& errores = gDB().gCnn.errors();
+    if (errores.Count() == 0)
+        return false;
+    ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly, QString());
+    return true;
+}
+
+}  // namespace
+
+FlujoCuenta::FlujoCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(&ventana), v_(ventana)
+{
+    setObjectName(QString::fromLatin1(kNombre));
+    EligeCuentaACobrar = [](const QString& sql) {
+        auto& c = lookup::gCons3();
+        c.CampoDevuelto = QStringLiteral("IdReserva");
+        QString busca, where;
+        c.ConsultaSearch(sql, nullptr, QString(), busca, where, QString(), false, QStringLiteral("@10"));
+        return c.ValorDevuelto;
+    };
+    AbreCajon = [this] {
+        if (QAction* cajon = v_.Menu("mnu_AbrirCajon"))
+            cajon->trigger();
+    };
+    TerminaPrograma = [this] { v_.Form_Unload(); };
+}
+
+// --- helpers ------------------------------------------------------------------------
+
+account::CuentaHabitacion* FlujoCuenta::Cuenta() const { return account::CuentaDe(v_); }
+
+vouchers::clsTotales& FlujoCuenta::Totales() { return Cuenta()->Totales(); }
+
+QString FlujoCuenta::Campo(const char* campo) const { return v_.txtfields().Texto(QString::fromLatin1(campo)); }
+
+void FlujoCuenta::SetCampo(const char* campo, const QString& valor)
+{
+    v_.txtfields().SetTexto(QString::fromLatin1(campo), valor);
+}
+
+QString FlujoCuenta::ClaveHabitacion() const { return FuncionesGenerales::FormateaClave(Campo("Mesa"), 4); }
+
+bool FlujoCuenta::Marcado(const char* nombre) const
+{
+    auto* c = v_.Control<QCheckBox>(nombre);
+    return c && c->isChecked();
+}
+
+void FlujoCuenta::Marca(const char* nombre, bool on)
+{
+    if (auto* c = v_.Control<QCheckBox>(nombre))
+        c->setChecked(on);
+}
+
+bool FlujoCuenta::HuboError() const { return v_.Estado().mHayError; }
+
+bool FlujoCuenta::Grabado() const { return generation::Generacion(v_).Grabado; }
+
+// Voucher generation on the account's own totals engine.
+void FlujoCuenta::ActualizarDatos(const QString& key)
+{
+    auto& g = generation::Generacion(v_);
+    g.Totales = &Totales();
+    v_.ActualizarDatos(key);
+}
+
+// --- toolbar dispatcher ------------------------------------------------------------------
+
+void FlujoCuenta::UtilBel1_Click(const QString& Key)
+{
+    const QString key = Key.trimmed().toUpper();
+    if (key == QLatin1String("CERRARMESA") && Procesando) {
+        ui::operador().CursorOcupado(false);
+        ui::MsgBox(QStringLiteral("PROCESANDO ESPERE...!"), ui::vbInformation + ui::vbOKOnly, QStringLiteral("ATENCION"));
+        return;
+    }
+    if (!Cuenta())
+        return;
+    generation::Generacion(v_).Grabado = false;
+    ImporteACobrar = Importe();
+    Totales().mTienePagos = false;
+    Ejecuta(key);
+    Procesando = false;
+}
+
+void FlujoCuenta::Ejecuta(const QString& key)
+{
+    if (key == QLatin1String("NUEVO")) {
+        v_.Inicializa();
+        v_.DetalleOn(false);
+        SetCampo("COMANDA", QString());
+        SetCampo("FhAlta", ModGlobal::FechaServidor().date().toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ')
+                               + QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+            mesa->setFocus();
+    } else if (key == QLatin1String("GRABAR")) {
+        Grabar();
+    } else if (key == QLatin1String("GRABAR_MODI")) {
+        GrabarModi();
+    } else if (key == QLatin1String("CERRARMESA")) {
+        CerrarMesa();
+    } else if (key == QLatin1String("COBRAR")) {
+        Cobrar();
+    } else if (key == QLatin1String("PLANILLA")) {
+        // Listed on the open connection: its text, which holds the password, is never handed out.
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM ") + v_.Estado().mTablaActiva, rs);
+        if (rs.State() == adodb::adStateOpen) {
+            QStringList columnas;
+            for (long i = 0; i < rs.FieldCount(); ++i)
+                columnas << rs.FieldAt(i).Name;
+            QList<QStringList> filas;
+            for (; !rs.EOF(); rs.MoveNext()) {
+                QStringList fila;
+                for (long i = 0; i < columnas.size(); ++i)
+                    fila << FuncionesGenerales::ValorTexto(rs.Value(i));
+                filas << fila;
+            }
+            gDB().CierraRecordset(rs);
+            ui::ReporteTabla rep;
+            rep.SetDatos(columnas, filas);
+            rep.MuestraReporte(QStringLiteral("Reporte ") + v_.windowTitle());
+        }
+    } else if (key == QLatin1String("CONSULTAR")) {
+        if (v_.Ganchos().cmdConsultar)
+            v_.Ganchos().cmdConsultar();
+    } else if (key == QLatin1String("CERRAR")) {
+        auto& c = startup::ctx();
+        c.gValidarAlSalir = false;
+        v_.SSTab1()->setCurrentIndex(controlwindow::TabCuadro);
+        c.gValidarAlSalir = true;
+    } else if (key == QLatin1String("CANCELAR")) {
+        auto& c = startup::ctx();
+        c.gValidarAlSalir = false;
+        if (ui::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                       ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Aviso al Operador"))
+            == ui::vbYes)
+            v_.Inicializa();
+        c.gValidarAlSalir = true;
+    }
+}
+
+void FlujoCuenta::Grabar()
+{
+    v_.Estado().mHayError = false;
+    if (!DatosValidos())
+        return;
+    if (Marcado("ChkComanda")) {
+        bool salir = false;
+        if (PasoTotales(false, salir) && Totales().Aceptar)
+            ActualizarDatos(QStringLiteral("GRABAR"));
+        return;
+    }
+    ActualizarDatos(QStringLiteral("GRABAR"));
+}
+
+void FlujoCuenta::GrabarModi()
+{
+    v_.Estado().mHayError = false;
+    ValoresGuardados(false);
+    auto& t = Totales();
+    t.mDescuento = PorcDescuentoCpte;
+    TotalizaGrilla(t);
+    t.mTotalCobrado = Importe();
+    t.mTienePagos = false;
+    ActualizarDatos(QStringLiteral("GRABAR_MODI"));
+}
+
+void FlujoCuenta::CerrarMesa()
+{
+    v_.Estado().mHayError = false;
+    Procesando = true;
+    if (!DatosValidos())
+        return;
+    if (Cuenta()->mMesaCerrada && !v_.Estado().mConvirtiendoCpte) {
+        ui::MsgBox(QStringLiteral("La mesa ya se encuentra cerrada"), ui::vbInformation + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador!"));
+        return;
+    }
+    bool salir = false;
+    if (!PasoTotales(false, salir) || salir || !Totales().Aceptar)
+        return;
+    // The save renumbers a voucher whose number another station took, and
+    // tells the operator after the last try.
+    ActualizarDatos(QStringLiteral("CERRARMESA"));
+    if (HuboError())
+        return;
+
+    CierreRealizado = true;
+    const QString comanda = Campo("COMANDA");
+    v_.Inicializa();
+    ++CantidadCierres;
+    if (Marcado("ChkCerraryCobrar")) {
+        const QString fecha = Campo("FHOPERATIVA");
+        v_.Inicializa();
+        AsignarDatos(comanda, QString());
+        UtilBel1_Click(QStringLiteral("COBRAR"));
+        SetCampo("FHOPERATIVA", fecha);
+        if (auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2")))
+            editor->clear();
+    }
+    const int limite = controlwindow::ControlHotel::LimiteMemFac();
+    if (limite > 0 && CantidadCierres == limite && Autollamada())
+        TerminaPrograma();
+}
+
+void FlujoCuenta::Cobrar()
+{
+    v_.Estado().mHayError = false;
+    Procesando = true;
+    const QString fecha = Campo("FHOPERATIVA");
+    if (!DatosValidos()) {
+        v_.Inicializa();
+    } else {
+        Cuenta()->LiberaTotales();
+        bool salir = false;
+        const bool mostrado = PasoTotales(true, salir);
+        if (salir)
+            return;  // a collected total that does not match: nothing stored, the engine kept
+        if (mostrado && Totales().Aceptar) {
+            ActualizarDatos(QStringLiteral("COBRAR"));
+            if (!HuboError()) {
+                CierreRealizado = true;
+                if (v_.Estado().mUsaFiscal && AbreCajon)
+                    AbreCajon();
+                v_.Inicializa();
+            }
+        }
+    }
+    SetCampo("FHOPERATIVA", fecha);
+    Cuenta()->LiberaTotales();
+}
+
+// The stored amounts of the account's pending voucher into the engine.
+void FlujoCuenta::ValoresGuardados(bool cobrando)
+{
+    auto& db = gDB();
+    auto& t = Totales();
+    const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
+        + QStringLiteral("X");
+    const QString reserva = QString::number(Numero(Campo("IdReserva")));
+    if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
+                         QString(), true)) {
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
+                              + Lit(id),
+                          rs);
+        if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+            PorcDescuentoCpte = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+            t.mDescuento = PorcDescuentoCpte;
+            const auto imp = [&](const char* c) { return FuncionesGenerales::TextoAImporte(rs.Text(QString::fromLatin1(c))); };
+            t.mImporteDescuento = imp("ImpDescuento1");
+            t.mServiciosSinIVA = imp("ImporteServicios");
+            t.mRepuestosSinIVA = imp("ImporteInsumos");
+            t.mTotal = imp("Importe");
+            t.mImporteIVA = imp("ImporteIVA");
+            t.mNetoGravado = imp("NetoGravado");
+            t.mNetoNoGravado = imp("NetoNoGravado");
+            if (cobrando) {
+                ImporteACobrar = t.mTotal;
+                t.mTotalCobrado = t.mTotal;
+            }
+        }
+        if (rs.State() == adodb::adStateOpen)
+            db.CierraRecordset(rs);
+    }
+    if (PorcDescuentoCpte == 0)
+        PorcDescuentoCpte = FuncionesGenerales::TextoAImporte(
+                                db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), Campo("CUENTA").trimmed(),
+                                              QStringLiteral("Descuento"), QStringLiteral("CODIGO"), 8))
+                                .ADouble();
+}
+
+// The voucher totals of the article lines: the lines' totals carry their
+// VAT; the net of each line is its total without its rate (exempt lines
+// are untaxed), and the account's discount comes off the net.
+void FlujoCuenta::TotalizaGrilla(vouchers::clsTotales& t)
+{
+    const auto& g = v_.MSFlexGrid2();
+    Importe neto, noGravado, iva;
+    const double tasaDefecto = Cuenta()->mTasaIvaDefecto > 0 ? Cuenta()->mTasaIvaDefecto : 21.0;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, Col::Codigo).trimmed().isEmpty())
+            continue;
+        const Importe total = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
+        const QString ex = g.TextMatrix(f, Col::AuxEsExento).trimmed();
+        if (!ex.isEmpty() && ex != QLatin1String("0")) {
+            noGravado += total;
+            continue;
+        }
+        double tasa = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::AuxTasaIVA)).ADouble();
+        if (tasa <= 0)
+            tasa = tasaDefecto;
+        const Importe n = Importe::DeDouble(total.ADouble() / (1 + tasa / 100.0)).Redondeado(2);
+        neto += n;
+        iva += total - n;
+    }
+    const double d = t.mDescuento;
+    const Importe subtotal = neto + noGravado;
+    const Importe dto = Importe::DeDouble(subtotal.ADouble() * d / 100.0).Redondeado(2);
+    const double factor = subtotal.EsCero() ? 1.0 : 1.0 - dto.ADouble() / subtotal.ADouble();
+    t.mServiciosSinIVA = Importe();
+    t.mOtrosSinIVA = Importe();
+    t.mRepuestosSinIVA = subtotal;
+    t.mImporteDescuento = dto;
+    t.mNetoGravado = Importe::DeDouble(neto.ADouble() * factor).Redondeado(2);
+    t.mNetoNoGravado = subtotal - dto - t.mNetoGravado;
+    t.mImporteIVA = Importe::DeDouble(iva.ADouble() * factor).Redondeado(2);
+    t.mAlicIVA = QString::number(tasaDefecto);
+    t.mSubtotal = subtotal;
+    t.mTotal = t.mNetoGravado + t.mNetoNoGravado + t.mImporteIVA;
+}
+
+// The totals window of a save, close or charge. Returns whether the window
+// was shown; `salir` is set when a charge's collected total does not match.
+bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
+{
+    salir = false;
+    ValoresGuardados(cobrando);
+    const bool conPagos = cobrando && !Marcado("ChkComanda");
+    FacturaContado = conPagos;
+    auto& t = Totales();
+    t.mNoMostrarMediosDePago = !conPagos;
+    t.mEsFacturaContado = FacturaContado;
+    t.mImporteFCAnticipo = Importe();
+    t.mDescuento = PorcDescuentoCpte;
+    t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
+    t.mFechaCpte = Campo("FHOPERATIVA");
+    t.mOcultarTotales = true;
+    t.mTotalCobrarComanda = cobrando ? ImporteACobrar : Importe();
+    const Importe cobradoGuardado = t.mTotalCobrado;
+    TotalizaGrilla(t);
+
+    auto& w = t.Ventana();
+    w.pNoHabilitarMediosDePago = t.mNoMostrarMediosDePago;
+    w.pEsFacturaContado = t.mEsFacturaContado;
+    w.pParcial = t.mSubtotal;
+    w.pRepuestosSinIVA = t.mRepuestosSinIVA;
+    w.pDescuento = t.mDescuento;
+    w.pImporteDescuento = t.mImporteDescuento;
+    w.pNetoGravado = t.mNetoGravado;
+    w.pNetoNoGravado = t.mNetoNoGravado;
+    w.pAlicIVA = t.mAlicIVA;
+    w.pImporteIVA = t.mImporteIVA;
+    w.pTotal = t.mTotal;
+    w.pTotalCobrarComanda = cobrando ? t.mTotal : Importe();
+    w.pFechaCpte = t.mFechaCpte;
+    w.pCondicionIVA = QStringLiteral("3");
+    w.pImporteFCAnticipo = Importe();
+    w.pAcepto = false;
+    w.YaPaso = false;
+    w.SolapaTotalesVisible(!t.mOcultarTotales);
+    w.InicializaGrids();
+    if (conPagos)
+        w.MediosPagoDefault();
+    w.YaPaso = true;
+    t.Aceptar = w.MuestraModal();
+    if (t.Aceptar) {
+        t.mDescuento = w.pDescuento;
+        t.mImporteDescuento = w.pImporteDescuento;
+        t.mNetoGravado = w.pNetoGravado;
+        t.mNetoNoGravado = w.pNetoNoGravado;
+        t.mImporteIVA = w.pImporteIVA;
+        t.mTotal = w.pTotal;
+        if (!t.mRepuestosSinIVA.EsCero() || !w.pRepuestosSinIVA.EsCero())
+            t.mRepuestosSinIVA = w.pRepuestosSinIVA;
+        PorcDescuentoCpte = t.mDescuento;
+    }
+    if (conPagos) {
+        t.mTienePagos = true;
+        w.ObtieneTotales();
+        if (w.pCargoMediosDePago) {
+            t.mTotalDebitos = FuncionesGenerales::TextoAImporte(w.TxtTot_Debitos);
+            t.mTotalCobrado = FuncionesGenerales::TextoAImporte(w.TxtTot_Cobrado);
+            t.mTotalCreditos = FuncionesGenerales::TextoAImporte(w.TxtTot_Creditos);
+        } else {
+            // No payment rows: the whole total is taken in cash.
+            t.mTotalDebitos = t.mTotal;
+            t.mTotalCobrado = cobradoGuardado.EsCero() ? t.mTotal : cobradoGuardado;
+            t.mTotalCreditos = Importe();
+        }
+    } else {
+        t.mTotalCobrado = Importe();
+        t.mTienePagos = false;
+    }
+    if (t.Aceptar && FacturaContado && t.mTotalCreditos + t.mTotalCobrado != t.mTotalDebitos) {
+        ui::MsgBox(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), ui::vbInformation + ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        salir = true;
+    }
+    return true;
+}
+
+// --- validation -------------------------------------------------------------------------
+
+bool FlujoCuenta::DatosValidos()
+{
+    auto* c = Cuenta();
+    auto& e = v_.Estado();
+    e.mHayError = false;
+    auto& campos = v_.txtfields();
+    // The operating date's check switches the account tab off and on again
+    // while it runs; the operator stays on the tab he was on.
+    const int pestana = v_.SSTab1()->currentIndex();
+    const auto vuelve = qScopeGuard([&] {
+        if (v_.SSTab1()->isTabEnabled(pestana))
+            v_.SSTab1()->setCurrentIndex(pestana);
+    });
+    for (int i : campos.Indices()) {
+        QLineEdit* caja = campos[i];
+        if (!caja)
+            continue;
+        ValidandoCampos = true;
+        c->mRevalidando = true;
+        const bool ok = c->CampoValida(caja);
+        c->mRevalidando = false;
+        ValidandoCampos = false;
+        if (!ok || c->mError)
+            e.mHayError = true;
+        if (e.mHayError)
+            break;
+    }
+    auto& g = v_.MSFlexGrid2();
+    if (!e.mHayError && !ModGlobal::HayDetalleEnGrillas(nullptr, &g, nullptr)) {
+        if (ui::MsgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante, ¿Es esto Correcto?"),
+                       ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador!!!"))
+            == ui::vbNo)
+            e.mHayError = true;
+    }
+    // The covers line: labelled with room and waiter, refused without a quantity.
+    ValidandoCampos = true;
+    const QString cubiertos = e.mArtCubiertos.trimmed();
+    if (!cubiertos.isEmpty()) {
+        for (int f = 1; f < g.Rows(); ++f) {
+            if (g.TextMatrix(f, Col::Codigo).trimmed().compare(cubiertos, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Cantidad)).EsCero()) {
+                g.SetTextMatrix(f, Col::Descripcion, QStringLiteral("Cubiertos Mesa ") + Campo("Mesa").trimmed()
+                                                         + QStringLiteral(" / ") + Campo("Mozo").trimmed());
+            } else {
+                auto* total = v_.Control<QLabel>("LblTotalCm");
+                const QString texto = total ? total->text().remove(QStringLiteral("Total:")).trimmed() : QString();
+                if (FuncionesGenerales::TextoAImporte(texto) > Importe()) {
+                    ui::MsgBox(QStringLiteral("El artículo cubiertos debe tener una cantidad mayor a 0 (Cero)!!!"),
+                               ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+                    e.mHayError = true;
+                }
+            }
+        }
+    }
+    const QString tc = controlwindow::CodigoTipoComprobante(v_.CmbTC()->currentText());
+    if (tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0 && Totales().mTotal < Importe()) {
+        ui::MsgBox(QStringLiteral("El total del comprobante no puede ser inferior a 0"), ui::vbInformation + ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador!"));
+        e.mHayError = true;
+    }
+    ValidandoCampos = false;
+    return !e.mHayError;
+}
+
+// --- loading ------------------------------------------------------------------------------
+
+void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReserva)
+{
+    auto* c = Cuenta();
+    if (!c)
+        return;
+    auto& db = gDB();
+    auto& e = v_.Estado();
+    c->LiberaTotales();
+    c->Totales().Inicializa();
+    Tiempo = QStringLiteral("0 MIn.");
+    if (v_.Ganchos().InicializaGrids)
+        v_.Ganchos().InicializaGrids(v_.MSFlexGrid2());
+    auto& g = v_.MSFlexGrid2();
+    g.SetColWidth(Col::AuxNroLote, 2200);
+    g.SetTextMatrix(0, Col::AuxNroLote, QStringLiteral("Fecha Carga"));
+    g.SetColWidth(Col::Impuestos, 0);
+    TCGenerado.clear();
+    IdComprobanteGenerado.clear();
+
+    QString sql;
+    const QString tabla = e.mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : e.mTablaActiva;
+    if (!NroComanda.trimmed().isEmpty())
+        sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where Comanda = ") + QString::number(Numero(NroComanda));
+    else if (!idReserva.trimmed().isEmpty() && !Campo("Mesa").trimmed().isEmpty())
+        sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where idhabitacion=")
+            + Lit(ClaveHabitacion()) + QStringLiteral(" AND idReserva = ")
+            + QString::number(Numero(idReserva));
+    else if (!idReserva.trimmed().isEmpty())
+        sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where idReserva = ")
+            + QString::number(Numero(idReserva));
+
+    adodb::Recordset mov;
+    if (!sql.isEmpty())
+        db.AbrirRecordset(sql, mov);
+    if (sql.isEmpty() || mov.State() != adodb::adStateOpen || mov.EOF()) {
+        if (mov.State() == adodb::adStateOpen)
+            db.CierraRecordset(mov);
+        LineaAlojamiento(true, {});
+        return;
+    }
+
+    TCGenerado = mov.Text(QStringLiteral("TCG"));
+    IdComprobanteGenerado = mov.Text(QStringLiteral("IDCOMPROBANTEG"));
+    const QDateTime alta = mov.Value(QStringLiteral("FhAlta")).toDateTime();
+    auto& campos = v_.txtfields();
+    for (int i : campos.Indices()) {
+        QLineEdit* caja = campos[i];
+        const QString campo = caja ? caja->property("DataField").toString().trimmed() : QString();
+        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!mov.HasField(campo))
+            continue;
+        const QVariant valor = mov.Value(campo);
+        QString texto = FuncionesGenerales::ValorTexto(valor);
+        if (valor.typeId() == QMetaType::QDateTime || valor.typeId() == QMetaType::QDate) {
+            const QDateTime dt = valor.toDateTime();
+            texto = dt.time() == QTime(0, 0) && campo.compare(QLatin1String("FhAlta"), Qt::CaseInsensitive) != 0
+                ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        }
+        if (campo.compare(QLatin1String("FhAlta"), Qt::CaseInsensitive) == 0)
+            caja->setMaxLength(qMax(caja->maxLength(), static_cast<int>(texto.size())));
+        caja->setText(texto);
+    }
+    SetCampo("Mesa", mov.Text(QStringLiteral("idHabitacion")).trimmed());
+    if (alta.isValid()) {
+        const QDateTime ahora = ModGlobal::FechaServidor();
+        const qint64 minutos = (ahora.toSecsSinceEpoch() / 60) - (alta.toSecsSinceEpoch() / 60);
+        Tiempo = QString::number(minutos) + QStringLiteral(" Min.");
+    }
+    if (QLineEdit* mesa = campos.Caja(QStringLiteral("Mesa")))
+        mesa->setEnabled(false);
+    const QString idPendiente = mov.Text(QStringLiteral("IdComprobante")).trimmed();
+    db.CierraRecordset(mov);
+
+    adodb::Recordset cpte;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
+                          + Lit(idPendiente),
+                      cpte);
+    if (cpte.State() != adodb::adStateOpen || cpte.EOF()) {
+        if (cpte.State() == adodb::adStateOpen)
+            db.CierraRecordset(cpte);
+        MuestraTotal();
+        return;
+    }
+    PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+    if (Campo("IdMotivoVta").trimmed().isEmpty())
+        SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
+    Marca("ChkSinDetallarVenta",
+          cpte.Text(QStringLiteral("Modelo")).trimmed().compare(QLatin1String("SIN DETALLE"), Qt::CaseInsensitive) == 0);
+    NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
+                               QStringLiteral("IDVENDEDOR"), 8, QString(), true);
+    // The waiter's password stays in the configuration: it is never put
+    // into a control of the window.
+    e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
+    e.mCliNombre = cpte.Text(QStringLiteral("Nombre"));
+    e.mCliDomicilio = cpte.Text(QStringLiteral("Domicilio")).trimmed();
+    e.mCliLocalidad = cpte.Text(QStringLiteral("Localidad")).trimmed();
+    e.mCliProvincia = cpte.Text(QStringLiteral("idprovincia")).trimmed();
+    e.mCliCPostal = cpte.Text(QStringLiteral("CODIGOPOSTAL")).trimmed();
+    e.mCliTipoDoc = cpte.Text(QStringLiteral("documentotipo"));
+    e.mCliNroDoc = cpte.Text(QStringLiteral("DOCUMENTONUMERO")).trimmed();
+    const QString consumidorFinal = ModGlobal::Cfg(QStringLiteral("CUENTACONSUNMIDORFINAL")).trimmed();
+    const bool eventual = v_.property("ClienteEventual").toBool();
+    if (!(eventual && e.mCliCuenta.trimmed().compare(consumidorFinal, Qt::CaseInsensitive) == 0))
+        e.mCliCondIva = cpte.Text(QStringLiteral("CondicionIva"));
+    const QString condIva = cpte.Text(QStringLiteral("CondicionIva"));
+    db.CierraRecordset(cpte);
+
+    CargaLineas(idPendiente, condIva);
+    QStringList articulos;
+    for (int f = 1; f < g.Rows(); ++f)
+        articulos << g.TextMatrix(f, Col::Codigo).trimmed();
+    LineaAlojamiento(false, articulos);
+
+    // A pre-invoiced room shows its pre-invoice button in light orange.
+    auto* pre = v_.Control<QPushButton>("cmdImprimir");
+    const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),
+                                         QStringLiteral("IdHabitacion"), 8,
+                                         QStringLiteral(" IDRESERVA=") + QString::number(Numero(Campo("IdReserva"))), true);
+    if (pre)
+        pre->setStyleSheet(estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0 ? kNaranja : QString());
+    Cuenta()->mMesaCerrada = estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    MuestraTotal();
+}
+
+// The stored lines of the pending voucher into the article grid, one row each.
+void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condIva)
+{
+    auto& db = gDB();
+    auto& g = v_.MSFlexGrid2();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = ")
+                          + Lit(idComprobante) + QStringLiteral(" ORDER BY ID"),
+                      rs);
+    if (rs.State() != adodb::adStateOpen)
+        return;
+    const bool empresaRI = ModGlobal::Cfg(QStringLiteral("CONDIVA")).trimmed() == QLatin1String("1");
+    const QString cli = condIva.trimmed();
+    const bool letraB = empresaRI && cli != QLatin1String("1") && cli != QLatin1String("2");
+    bool primera = true;
+    while (!rs.EOF()) {
+        if (!primera)
+            g.SetRows(g.Rows() + 1);
+        primera = false;
+        const int f = g.Rows() - 1;
+        const auto t = [&](const char* c) { return rs.Text(QString::fromLatin1(c)).trimmed(); };
+        const auto pon = [&](int col, const QString& valor) { g.SetTextMatrix(f, col, valor); };
+        const bool exento = rs.Value(QStringLiteral("Exento")).toBool();
+        pon(Col::Codigo, t("Idarticulo"));
+        pon(Col::Descripcion, t("Descripcion"));
+        pon(Col::UD, t("IdUnidad"));
+        pon(67, t("IdUnidad"));
+        pon(Col::Cantidad, t("Cantidad"));
+        pon(Col::UDEquiv, t("IdUnidadBase"));
+        pon(Col::CantEquiv, t("CantidadUD"));
+        pon(Col::AuxCoeficiente, QStringLiteral("1"));
+        pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
+        pon(Col::PideTalle, t("Cantidadpreparada"));
+        pon(Col::Importe, Monto(t("Importe")));
+        pon(account::ColCuenta::PrecioLista, Monto(t("precioold")));
+        if (!exento && letraB)
+            pon(Col::AuxPrecioConIVA, Monto(t("Importe")));
+        pon(Col::PorcDto, Monto(t("PorcDto")));
+        pon(87, t("ControladoPor"));
+        pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
+        pon(Col::Impuestos, Monto(t("Impuestos")));
+        pon(Col::Total, Monto(t("Total")));
+        pon(Col::AuxNroLote, t("Sustituto_de"));
+        pon(Col::AuxNroSerie, t("Nro_Serie"));
+        pon(Col::AuxEsExento, exento ? QStringLiteral("-1") : QStringLiteral("0"));
+        // The line total with its internal taxes.
+        const double q = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Cantidad)).ADouble();
+        const Importe imp = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Impuestos));
+        const Importe tot = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
+        const Importe s = tot + Importe::DeDouble(q * imp.ADouble());
+        pon(Col::TotalMostrado, platform::lib::Regional::Locale().toString(s.ADouble(), 'g', 15));
+        pon(account::ColCuenta::Costo, t("Costo"));
+        pon(Col::AuxTasaIVA, t("AlicIVA"));
+        pon(Col::AuxRestoPorAplicar, t("Cantidad"));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+}
+
+// Makes sure the account carries the lodging line of its room's type.
+void FlujoCuenta::LineaAlojamiento(bool nueva, const QStringList& articulos)
+{
+    const QString tipo = gDB().DatosTabla(QStringLiteral("H_MA_HABITACIONES"), Campo("Mesa").trimmed(),
+                                          QStringLiteral("IdTipo"), QStringLiteral("IdHabitacion"), 8, QString(), true);
+    const QString codigo = QStringLiteral("HAB_") + tipo.trimmed();
+    const bool existe = gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("IDARTICULO"),
+                                            nullptr, 8, QString(), true);
+    if (nueva) {
+        if (existe) {
+            EntraArticulo(codigo);
+            Marca("ChkSinDetallarVenta", false);
+            MuestraTotal();
+            return;
+        }
+        if (codigo.trimmed() == QLatin1String("HAB_"))
+            ui::MsgBox(QStringLiteral("Debe informar el tipo de habitación para la habtiación ") + Campo("Mesa")
+                           + QStringLiteral(" para poder facturar. No podra continuar."),
+                       ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso"));
+        else
+            ui::MsgBox(QStringLiteral("No existe el articulo para el tipo de habitacion informado."),
+                       ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso"));
+        v_.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
+        return;
+    }
+    if (tipo.trimmed().isEmpty() || !existe)
+        return;
+    for (const QString& a : articulos)
+        if (a.compare(codigo, Qt::CaseInsensitive) == 0)
+            return;
+    EntraArticulo(codigo);
+}
+
+// An article code typed into the last row's code cell and confirmed, as the
+// operator does: order entry fills, prices and saves the line.
+void FlujoCuenta::EntraArticulo(const QString& codigo)
+{
+    auto* c = Cuenta();
+    auto& g = v_.MSFlexGrid2();
+    if (!g.TextMatrix(g.Rows() - 1, Col::Codigo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    const int f = g.Rows() - 1;
+    g.SetTextMatrix(f, Col::Codigo, codigo);
+    g.MueveA(f, Col::Codigo);
+    auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2"));
+    if (!editor)
+        return;
+    c->Cmn().TextPropiedades(editor, Col::Codigo);
+    editor->setText(codigo);
+    v_.Estado().mHayError = false;
+    if (c->CampoValida(editor)) {
+        g.SetTextMatrix(f, Col::Codigo, editor->text());
+        c->EditKeyCode(13);
+    }
+    editor->hide();
+}
+
+void FlujoCuenta::MuestraTotal()
+{
+    Cuenta()->TotalizarRapido();
+}
+
+// --- buttons of the tab ------------------------------------------------------------------------
+
+bool FlujoCuenta::CambiaEstado(const QString& sql)
+{
+    gDB().gCnn.errors().Clear();
+    gDB().EjecutaConsultaSQL(sql);
+    return !InformaError();
+}
+
+void FlujoCuenta::Cerrar(bool cobrar)
+{
+    Marca("ChkCerraryCobrar", cobrar);  // the box's change stores the option
+    const QString hab = ClaveHabitacion();
+    const QString reserva = QString::number(Numero(Campo("IdReserva")));
+    const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(hab)
+        + QStringLiteral(" AND IDRESERVA=") + reserva;
+    const QString estado = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("ESTADO"),
+                                            QStringLiteral("IdHabitacion"), 8,
+                                            QStringLiteral(" IDRESERVA=") + reserva, true);
+    bool reabierta = false;
+    if (estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
+        reabierta = CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='A'") + donde);
+    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+        Cuenta()->CampoValida(mesa);
+    generation::LeeVentana(v_, generation::Generacion(v_));
+    generation::Generacion(v_).ConfirmaCondicionVenta();
+    v_.Estado().mVentaCtaCte = generation::Generacion(v_).mVentaCtaCte;
+    // A cell still being typed is confirmed first.
+    auto* editor = v_.findChild<ui::EditorCelda*>(QStringLiteral("txtEdit2"));
+    if (Cuenta()->mEdicionPendiente && editor && editor->Abierto() && Cuenta()->CampoValida(editor)) {
+        editor->Confirma();
+        Cuenta()->mEdicionPendiente = false;
+    }
+    UtilBel1_Click(QStringLiteral("CERRARMESA"));
+    const bool grabado = Grabado();
+    if (cobrar && (grabado || !reabierta)) {
+        v_.setProperty("ClienteEventual", false);
+        if (!v_.Estado().mRequiereMozo)
+            CmdNuevo_Click();
+    } else if (!grabado && reabierta) {
+        CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='H'") + donde);
+    }
+    if (v_.Ganchos().Botonera)
+        v_.Ganchos().Botonera(false);
+}
+
+void FlujoCuenta::CmdCerrarMesa_Click() { Cerrar(true); }
+
+void FlujoCuenta::CmdCerrarMesaSinCobrar_Click() { Cerrar(false); }
+
+void FlujoCuenta::CmdCobrar_Click()
+{
+    const QString fecha = Campo("FHOPERATIVA");
+    const QString hab = ClaveHabitacion();
+    const QString estado = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("ESTADO"),
+                                            QStringLiteral("IdHabitacion"), 8, QString(), true);
+    if (!Campo("Mesa").trimmed().isEmpty() && estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+        const QString reservaTab = QString::number(Numero(Campo("IdReserva")));
+        const QString mesa = Campo("Mesa");
+        v_.Inicializa();
+        SetCampo("Mesa", mesa);
+        const QString reserva = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("IDRESERVA"),
+                                                 QStringLiteral("idhabitacion"), 8,
+                                                 QStringLiteral(" IDRESERVA=") + reservaTab, true);
+        AsignarDatos(QString(), reserva.isEmpty() ? reservaTab : reserva);
+        UtilBel1_Click(QStringLiteral("COBRAR"));
+    } else {
+        const QString elegida = EligeCuentaACobrar
+            ? EligeCuentaACobrar(QStringLiteral("SELECT IdHabitacion, TOTAL,  MOZO, fhoperativa, COMANDA,Observaciones, "
+                                                "idreserva  FROM H_MV_HABITACION WHERE ESTADO = 'C' AND (COBRADO = 0) "
+                                                "AND TOTAL > 0  ORDER BY comanda"))
+            : QString();
+        if (!elegida.trimmed().isEmpty()) {
+            v_.Inicializa();
+            SetCampo("Mesa", QString());
+            AsignarDatos(QString(), elegida.trimmed());
+            UtilBel1_Click(QStringLiteral("COBRAR"));
+        }
+    }
+    SetCampo("FHOPERATIVA", fecha);
+    if (v_.Ganchos().Botonera)
+        v_.Ganchos().Botonera(false);
+}
+
+void FlujoCuenta::cmdImprimir_Click()
+{
+    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+        Cuenta()->CampoValida(mesa);
+    Marca("ChkComanda", true);
+    UtilBel1_Click(QStringLiteral("GRABAR"));
+    Marca("ChkComanda", false);
+    if (Grabado()) {
+        const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
+            + QStringLiteral("X");
+        gDB().gCnn.errors().Clear();
+        gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET FECHAENTCPTE=")
+                                 + FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor())
+                                 + QStringLiteral(" WHERE TC='PE' AND IDCOMPROBANTE=") + Lit(id));
+        if (!InformaError())
+            gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_COMANDA SET ESTADO='H' WHERE MESA=")
+                                     + Lit(FuncionesGenerales::FormateaClave(Campo("Mesa").trimmed(), 6)));
+        InformaError();
+        if (auto* pre = v_.Control<QPushButton>("cmdImprimir"))
+            pre->setStyleSheet(kNaranja);
+    }
+    if (v_.Ganchos().Botonera)
+        v_.Ganchos().Botonera(false);
+}
+
+void FlujoCuenta::CmdNuevo_Click()
+{
+    v_.Inicializa();
+    v_.DetalleOn(false);
+    cmdExit_Click();
+}
+
+void FlujoCuenta::cmdExit_Click()
+{
+    auto& g = v_.MSFlexGrid2();
+    const QString comanda = Campo("COMANDA").trimmed();
+    if (g.Rows() > 1 && g.TextMatrix(1, Col::Codigo).trimmed().isEmpty() && !comanda.isEmpty()) {
+        gDB().gCnn.errors().Clear();
+        gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_Comanda SET MOZO='' WHERE COMANDA=")
+                                 + QString::number(Numero(comanda)));
+        InformaError();
+    }
+    auto& c = startup::ctx();
+    c.gValidarAlSalir = false;
+    v_.SSTab1()->setCurrentIndex(controlwindow::TabCuadro);
+    c.gValidarAlSalir = true;
+}
+
+// --- automatic save, option, restart ----------------------------------------------------------------
+
+void FlujoCuenta::GrabarModificacion()
+{
+    if (ValidandoCampos)
+        return;
+    v_.Estado().mVentaCtaCte = false;
+    if (Cuenta()->mMesaCerrada)
+        return;
+    auto& g = v_.MSFlexGrid2();
+    const int col = g.Col(), fila = g.Row();
+    UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    if (col < g.Cols())
+        g.SetCol(col);
+    if (fila < g.Rows())
+        g.SetRow(fila);
+}
+
+void FlujoCuenta::ChkCerraryCobrar_Click()
+{
+    ModGlobal::GrabaCfg(QStringLiteral("TRUF_CERRARYCOBRAR"),
+                        Marcado("ChkCerraryCobrar") ? QStringLiteral("SI") : QStringLiteral("NO"), QString(), false,
+                        QStringLiteral("DATOS"));
+}
+
+bool FlujoCuenta::Autollamada()
+{
+    // Work still open on the connection is rolled back, never committed by
+    // the restart: every save ends its own transaction.
+    auto& db = gDB();
+    for (int i = 0; i < 32 && db.gCnn.TransactionLevel() > 0; ++i)
+        db.gCnn.RollbackTrans();
+    QString error;
+    if (!ModGlobal::ReiniciaSistema(&error)) {
+        ui::MsgBox(QStringLiteral("No se pudo reiniciar el sistema: ") + error
+                       + QStringLiteral("\r\nEl programa sigue en uso."),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    return true;
+}
+
+// --- internal number --------------------------------------------------------------------------------
+
+qint64 FlujoCuenta::UltimaComanda() { return generation::Generacion(v_).ReservaComanda(); }
+
+QDate FlujoCuenta::UltimaFecha()
+{
+    const QDateTime fh = QDateTime::fromString(
+        gDB().DatosTabla(QStringLiteral("V_MV_CPTE"), QStringLiteral("PE"), QStringLiteral("max(fecha)"), QStringLiteral("tc"), 8),
+        Qt::ISODate);
+    return fh.isValid() ? fh.date() : ModGlobal::FechaServidor().date();
+}
+
+// The room field of a new account: a free room starts a new account with
+// the next internal number; a reserved or occupied one loads the account of
+// its active reservation.
+void FlujoCuenta::ReservaDeHabitacion(const QString& valor)
+{
+    const QString hab = FuncionesGenerales::FormateaClave(valor, 4);
+    const QString fecha = Campo("FHOPERATIVA").trimmed();
+    const QString estado = modHotel::ObtieneEstadoHabitacion(hab, fecha).trimmed().toUpper();
+    QString reserva;
+    if (estado == QLatin1String("R") || estado == QLatin1String("RP") || estado == QLatin1String("OC"))
+        modHotel::ReservaActivaHabitacion(hab, fecha, reserva);
+    if (reserva.trimmed().isEmpty()) {
+        const QString mesa = Campo("Mesa");
+        v_.Inicializa();
+        SetCampo("Mesa", mesa);
+        SetCampo("FHOPERATIVA", fecha);
+        SetCampo("IdReserva", QStringLiteral("0"));
+        SetCampo("COMANDA", QString::number(UltimaComanda()));
+        AsignarDatos(Campo("COMANDA"), QString());
+    } else {
+        SetCampo("COMANDA", QString());
+        SetCampo("IdReserva", reserva);
+        AsignarDatos(QString(), reserva);
+    }
+    v_.DetalleOn(true);
+}
+
+// --- installation -----------------------------------------------------------------------------------
+
+void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
+{
+    if (FlujoDe(ventana))
+        return;
+    auto* f = new FlujoCuenta(ventana);
+    auto* v = &ventana;
+    v->Ganchos().UtilBel1_Click = [f](const QString& key) { f->UtilBel1_Click(key); };
+    const auto boton = [v, f](const char* nombre, void (FlujoCuenta::*accion)()) {
+        if (auto* b = v->Control<QPushButton>(nombre))
+            QObject::connect(b, &QPushButton::clicked, f, [f, accion] { (f->*accion)(); });
+    };
+    boton("CmdCerrarMesa", &FlujoCuenta::CmdCerrarMesa_Click);
+    boton("CmdCerrarFacturar", &FlujoCuenta::CmdCerrarMesaSinCobrar_Click);
+    boton("CmdCobrar", &FlujoCuenta::CmdCobrar_Click);
+    boton("cmdImprimir", &FlujoCuenta::cmdImprimir_Click);
+    boton("CmdNuevo", &FlujoCuenta::CmdNuevo_Click);
+    boton("CmdSalirCuenta", &FlujoCuenta::cmdExit_Click);
+    if (auto* chk = v->Control<QCheckBox>("ChkCerraryCobrar"))
+        QObject::connect(chk, &QCheckBox::toggled, f, [f] { f->ChkCerraryCobrar_Click(); });
+    // The room field loads the room's account, unless another part of the
+    // account already validates it.
+    if (auto* c = account::CuentaDe(ventana); c && !c->TieneCaso(QStringLiteral("MESA")))
+        c->RegistraCaso(QStringLiteral("MESA"), [f](const QString& valor, QObject*) {
+            if (!f->ValidandoCampos && !valor.isEmpty())
+                f->ReservaDeHabitacion(valor);
+        });
+}
+
+FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    return ventana.findChild<FlujoCuenta*>(QString::fromLatin1(kNombre), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace workflow

@@ -1,0 +1,128 @@
+// The room account's commands on the account tab of the control window:
+// the toolbar dispatcher (new, save, silent save, close, charge, report,
+// lookup, back to the board, abandon), the validation of the whole account,
+// the loading of a stored account into the tab with its lines and its
+// lodging line, the buttons close-and-charge (F8), close without charge,
+// charge (F9), pre-invoice (F7), "Nuevo" and "Salir", the automatic save
+// after an edit and the self-restart after the configured number of closes.
+//
+//   workflow::InstalaFlujo(ventana);                // after account and generation
+//   auto* f = workflow::FlujoDe(ventana);
+//   f->AsignarDatos("", "1");                        // the account of reservation 1
+//   f->CmdCerrarMesa_Click();                        // close it (and charge it when ticked)
+//
+// The commands write nothing themselves: every save goes through voucher
+// generation (FrmCrtolHotel::ActualizarDatos), which reads the tab.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace controlwindow { class FrmCrtolHotel; }
+namespace account { class CuentaHabitacion; }
+namespace vouchers { class clsTotales; }
+
+namespace workflow {
+
+using platform::lib::Importe;
+
+class FlujoCuenta : public QObject {
+public:
+    explicit FlujoCuenta(controlwindow::FrmCrtolHotel& ventana);
+
+    // --- toolbar dispatcher ---------------------------------------------------
+    void UtilBel1_Click(const QString& Key);
+    // True when the account may be saved; shows the reason otherwise.
+    bool DatosValidos();
+
+    // --- loading an account -----------------------------------------------------
+    // By internal number, else by room and reservation, else by reservation;
+    // both empty (or no row found): a new account with its lodging line.
+    void AsignarDatos(const QString& NroComanda, const QString& idReserva);
+
+    // --- buttons of the tab -------------------------------------------------------
+    void CmdCerrarMesa_Click();
+    void CmdCerrarMesaSinCobrar_Click();
+    void CmdCobrar_Click();
+    void cmdImprimir_Click();
+    void CmdNuevo_Click();
+    void cmdExit_Click();
+
+    // --- automatic save, close-and-charge option, self-restart ---------------------
+    void GrabarModificacion();
+    void ChkCerraryCobrar_Click();
+    // Starts a new copy of the program; false (the operator told) when it
+    // could not be started.
+    bool Autollamada();
+
+    // --- internal number -------------------------------------------------------------
+    // The next internal account number, handed out once.
+    qint64 UltimaComanda();
+    // The date of the latest pending voucher (the server's date when none).
+    QDate UltimaFecha();
+    // The room field confirmed on a new account: loads the room's account.
+    void ReservaDeHabitacion(const QString& valor);
+
+    // --- state --------------------------------------------------------------------
+    bool Procesando = false;
+    qint16 CantidadCierres = 0;
+    bool CierreRealizado = false;
+    bool FacturaContado = false;
+    bool ValidandoCampos = false;
+    double PorcDescuentoCpte = 0;
+    Importe ImporteACobrar;
+    QString TCGenerado, IdComprobanteGenerado;
+    // The waiter's name of the loaded account.
+    QString NombreMozo;
+    // Minutes since the account was opened, as shown.
+    QString Tiempo;
+
+    // The account of the charge chosen from the closed accounts not yet
+    // charged (its reservation; empty: nothing chosen). Default: the lookup.
+    std::function<QString(const QString& sql)> EligeCuentaACobrar;
+    // Opens the cash drawer after a charge. Default: the window's menu item.
+    std::function<void()> AbreCajon;
+    // Ends this copy after a self-restart. Default: the window's unload.
+    std::function<void()> TerminaPrograma;
+
+private:
+    account::CuentaHabitacion* Cuenta() const;
+    vouchers::clsTotales& Totales();
+    QString Campo(const char* campo) const;
+    void SetCampo(const char* campo, const QString& valor);
+    QString ClaveHabitacion() const;
+    bool Marcado(const char* nombre) const;
+    void Marca(const char* nombre, bool on);
+    void ActualizarDatos(const QString& key);
+    bool HuboError() const;
+    bool Grabado() const;
+    void Ejecuta(const QString& key);
+    void Grabar();
+    void GrabarModi();
+    void CerrarMesa();
+    void Cobrar();
+    void ValoresGuardados(bool cobrando);
+    bool PasoTotales(bool cobrando, bool& salir);
+    void TotalizaGrilla(vouchers::clsTotales& t);
+    void CargaLineas(const QString& idComprobante, const QString& condIva);
+    void LineaAlojamiento(bool nueva, const QStringList& articulos);
+    void EntraArticulo(const QString& codigo);
+    void MuestraTotal();
+    void Cerrar(bool cobrar);
+    bool CambiaEstado(const QString& sql);
+
+    controlwindow::FrmCrtolHotel& v_;
+    int reintentos_ = 0;
+};
+
+// Plugs the commands into the control window (buttons, function keys,
+// toolbar, automatic save, the room field when nothing else validates it).
+void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana);
+// The commands of a window they were plugged into; nullptr otherwise.
+FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana);
+
+}  // namespace workflow

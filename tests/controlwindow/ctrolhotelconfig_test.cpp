@@ -1,0 +1,230 @@
+#include "control_fixture.h"
+
+#include "controlwindow/ctrolhotelconfig.h"
+#include "controlwindow/frmctrolhotelconfig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace controlwindow;
+using platform::ui::vbOK;
+using platform::ui::vbYes;
+
+namespace {
+
+class Configuracion : public controltest::ControlFixture {
+protected:
+    QString Clave(const QString& k) { return Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = '" + k + "'"); }
+    QString Aux(const QString& k) { return Valor("SELECT ValorAux FROM TA_CONFIGURACION WHERE Clave = '" + k + "'"); }
+    long Cambios() { return Cuenta("TA_CONFIGURACION"); }
+};
+
+TEST_P(Configuracion, CargaEscribeLasTemporadasYCerrarNoGrabaNada)
+{
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('HCLASE_MEDIA', 'TRUF_BOTALTO', 'TRUF_PIDEDATOSMESAS')");
+    Cfg("TRUF_COMANDASAFISCAL", "si");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    EXPECT_EQ(Clave("HCLASE_MEDIA"), "2");
+    EXPECT_EQ(Clave("TRUF_PIDEDATOSMESAS"), "NO");
+    EXPECT_EQ(Clave("TRUF_COMANDASAFISCAL"), "si");
+    EXPECT_TRUE(w.Check("ChkImprimirComandaFiscal")->isChecked());
+    EXPECT_FALSE(w.Caja("TRUF_BotAlto")->text().trimmed().isEmpty());
+    EXPECT_LE(w.minimumSizeHint().width(), 1280);
+    EXPECT_LE(w.minimumSizeHint().height(), 800);
+    const QString antes = Valor("SELECT COUNT(*) FROM TA_CONFIGURACION");
+    w.Caja("TRUF_SINDETALLE")->setText("cambiado");
+    w.UtilBel1_click("CERRAR");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION"), antes);
+    EXPECT_NE(Clave("TRUF_SINDETALLE"), "cambiado");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'TRUF_BOTALTO'"), "0");
+}
+
+// A refused box, or refused sectors, leave every key as it was.
+TEST_P(Configuracion, GrabaTodoONada)
+{
+    Cfg("TRUF_SINDETALLE", "viejo");
+    struct Caso { QString deposito, lista, desde, hasta, mensaje; };
+    const Caso casos[] = {
+        {"", "", "41", "45", "Se debe informar el Campo: TRUF_IDDEPOSITO"},
+        {"   1", "ZZZZ", "41", "45", "La lista configurada es inexistente"},
+        {"   1", "", "45", "41", SectorSalon::kMsgInvertido},
+    };
+    for (const Caso& c : casos) {
+        FrmCtrolHotelConfig w;
+        w.Form_Load();
+        w.Caja("TRUF_IDDEPOSITO")->setText(c.deposito);
+        w.Caja("TRUF_ListaPr")->setText(c.lista);
+        w.Caja("TRUF_SINDETALLE")->setText("nuevo");
+        w.Caja("HOTEL_CANTHAB")->setText("0");
+        auto* g = w.MSFlexGrid33();
+        g->setItem(0, 0, new QTableWidgetItem("01"));
+        g->setItem(0, 1, new QTableWidgetItem("Terraza"));
+        g->setItem(0, 2, new QTableWidgetItem(c.desde));
+        g->setItem(0, 3, new QTableWidgetItem(c.hasta));
+        op.Responde(vbOK, c.mensaje);
+        w.UtilBel1_click("GRABAR");
+        EXPECT_TRUE(w.mHayError) << c.mensaje.toStdString();
+        EXPECT_EQ(Clave("TRUF_SINDETALLE"), "viejo");
+    }
+}
+
+TEST_P(Configuracion, GrabaClavesListasYColores)
+{
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'");
+    Ejecuta("DELETE FROM H_MA_HABITACIONES");
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('TRUF_SECTORES', 'TRUF_TOPVTAS')");
+    Cfg("HOTEL_CANTHAB", "3");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    w.Caja("TRUF_IDDEPOSITO")->setText("   1");
+    w.Caja("TRUF_ListaPr")->setText("");
+    w.Caja("HOTEL_CANTHAB")->setText("3");
+    w.Check("ChkUsaTouch")->setChecked(true);
+    auto* g = w.MSFlexGrid33();
+    const QStringList filas[] = {{"01", "Terraza", "10", "20"}, {"02", "Patio", "21", "30"}, {"", "Sin", "40", "50"}};
+    g->setRowCount(3);
+    for (int f = 0; f < 3; ++f)
+        for (int c = 0; c < 4; ++c)
+            g->setItem(f, c, new QTableWidgetItem(filas[f][c]));
+    auto* t = w.MSFlexGrid11();
+    t->setItem(0, 1, new QTableWidgetItem(" BAR001 "));
+    EXPECT_EQ(t->item(0, 2)->text(), "Cafe");
+    w.UtilBel1_click("GRABAR");
+    ASSERT_FALSE(w.mHayError) << (op.Preguntas().isEmpty() ? std::string() : op.Preguntas().last().texto.toStdString());
+    EXPECT_EQ(Aux("TRUF_SECTORES"), "|01|Terraza|10|20|02|Patio|21|30|");
+    EXPECT_EQ(Aux("TRUF_TOPVTAS"), "|BAR001|");
+    EXPECT_EQ(Clave(CtrolHotelConfig::ClaveTouch().toUpper()), "SI");
+    EXPECT_EQ(Clave("TRUF_LISTAPR"), "");
+    const QString color = Clave("COLOR_FONDO_SECTOR_TERRAZA");
+    EXPECT_FALSE(color.isEmpty());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'COLOR_FONDO_SECTOR_SIN'"), "0");
+    EXPECT_EQ(Cuenta("H_MA_HABITACIONES"), 3);
+    EXPECT_EQ(Valor("SELECT Nombre FROM H_MA_HABITACIONES WHERE IdHabitacion = '   3'"), "Habitacion 3");
+    // A second save keeps the colours.
+    FrmCtrolHotelConfig w2;
+    w2.Form_Load();
+    w2.UtilBel1_click("GRABAR");
+    EXPECT_EQ(Clave("COLOR_FONDO_SECTOR_TERRAZA"), color);
+}
+
+TEST_P(Configuracion, ArticuloSuspendidoRechazado)
+{
+    Ejecuta("UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE IDARTICULO = 'BAR002'");
+    struct Caso { QString codigo; bool ok; QString mensaje; };
+    const Caso casos[] = {
+        {"BAR001", true, ""},
+        {"BAR002", false, "suspendido"},
+        {"NOEXISTE", false, "El artículo ingresado es inexistente!!!"},
+        {"X' OR '1'='1", false, "inexistente"},
+        {"", true, ""},
+    };
+    for (const Caso& c : casos) {
+        QString m;
+        EXPECT_EQ(CtrolHotelConfig::CampoValida("IdArt", c.codigo, m), c.ok) << c.codigo.toStdString();
+        EXPECT_TRUE(m.contains(c.mensaje)) << m.toStdString();
+    }
+}
+
+TEST_P(Configuracion, CreaHabitacionesQueFaltan)
+{
+    struct Caso { QStringList existentes; QString cantidad; QStringList nuevas; QString ultimoNombre; };
+    const Caso casos[] = {
+        {{}, "", {}, ""},
+        {{}, "0", {}, ""},
+        {{}, "3", {"   1", "   2", "   3"}, "Habitacion 3"},
+        {{" 101", " 102"}, "2", {}, ""},
+        {{" 101", " 102", "1000"}, "5", {" 103", " 104"}, "Habitacion 5"},
+    };
+    for (const Caso& c : casos) {
+        Ejecuta("DELETE FROM H_MA_HABITACIONES");
+        for (const QString& id : c.existentes)
+            Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre) VALUES ('" + id + "', 'x')");
+        Cfg("HOTEL_CANTHAB", c.cantidad);
+        EXPECT_TRUE(CtrolHotelConfig::creaHabitaciones().isEmpty());
+        EXPECT_EQ(Cuenta("H_MA_HABITACIONES"), c.existentes.size() + c.nuevas.size()) << c.cantidad.toStdString();
+        for (const QString& id : c.nuevas)
+            EXPECT_EQ(Valor("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IdHabitacion = '" + id + "'"), "L");
+        if (!c.nuevas.isEmpty())
+            EXPECT_EQ(Valor("SELECT Nombre FROM H_MA_HABITACIONES WHERE IdHabitacion = '" + c.nuevas.last() + "'"),
+                      c.ultimoNombre);
+    }
+}
+
+TEST_P(Configuracion, ReabreLaFecha)
+{
+    Ejecuta("DELETE FROM V_MV_COMANDACAB");
+    Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, FECHAHORA) VALUES ('2026-03-15 00:00:00', 1, '2026-03-16 01:00:00')");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA, FECHACIERRE) VALUES (7, '   1', '2026-03-15 00:00:00', '2026-03-16 01:00:00')");
+    FrmCtrolHotelConfig w;
+    w.Fecha = "15/03/2026";
+    op.Responde(platform::ui::vbNo, "Desea volver a abrir la fecha 15/03/2026?");
+    w.CmdAbrirCierre_Click();
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB"), "1");
+    op.Responde(vbYes, "Desea volver a abrir").Responde(vbOK, "SE ABRIO CORRECTAMENTE LA FECHA 15/03/2026");
+    w.CmdAbrirCierre_Click();
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB"), "0");
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA WHERE FECHACIERRE IS NULL"), 1);
+    // A date that is no date is refused; nothing reaches the SQL text.
+    QString m;
+    EXPECT_FALSE(CtrolHotelConfig::AbrirCierre("15/03/2026' OR '1'='1", m));
+}
+
+// The sector grid's own apply: overlapping ranges write nothing, not even
+// the colours of the rows before them.
+TEST_P(Configuracion, AplicarSectoresSuperpuestos)
+{
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'");
+    Cfg("HOTEL_CANTHAB", "5");
+    CtrolHotelConfig::Valores v;
+    v.cajas["HOTEL_CANTHAB"] = "5";
+    v.sectores = {{"01", "Terraza", "10", "20"}, {"02", "Patio", "15", "25"}};
+    const QString antes = Aux("TRUF_SECTORES");
+    QString m;
+    EXPECT_FALSE(CtrolHotelConfig::AplicaSectores(v, m));
+    EXPECT_EQ(m, SectorSalon::kMsgSuperponen);
+    EXPECT_EQ(Aux("TRUF_SECTORES"), antes);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'"), "0");
+    v.sectores[1].MesaDesde = "21";
+    EXPECT_TRUE(CtrolHotelConfig::AplicaSectores(v, m)) << m.toStdString();
+    EXPECT_EQ(Aux("TRUF_SECTORES"), "|01|Terraza|10|20|02|Patio|21|25|");
+}
+
+TEST_P(Configuracion, TeclasDeLaGrilla)
+{
+    Cfg("TRUF_SECTORES", "");
+    Ejecuta("UPDATE TA_CONFIGURACION SET ValorAux = '|01|Terraza|10|20|' WHERE Clave = 'TRUF_SECTORES'");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    auto* g = w.MSFlexGrid33();
+    ASSERT_EQ(g->rowCount(), 2);  // the sector and the empty row
+    g->setCurrentCell(0, 0);
+    w.TeclaGrilla(g, Qt::Key_Insert);
+    EXPECT_EQ(g->rowCount(), 3);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    ASSERT_EQ(g->rowCount(), 1);
+    g->setItem(0, 0, new QTableWidgetItem("09"));
+    ASSERT_EQ(g->rowCount(), 2);  // a typed row gets an empty row after it
+    g->setCurrentCell(0, 0);
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    ASSERT_EQ(g->rowCount(), 1);
+    // The only row left is never removed.
+    w.TeclaGrilla(g, Qt::Key_Delete);
+    EXPECT_EQ(g->rowCount(), 1);
+}
+
+// Only a user with the right opens the window.
+TEST_P(Configuracion, SoloConDerecho)
+{
+    Usuario("nadie");
+    op.Responde(vbOK, "permiso");
+    EXPECT_FALSE(FrmCtrolHotelConfig::Abre("15/03/2026"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The reservation window headless on the demo hotel: a new reservation, a
+// refused room, the field rules, the walk-in from the board, and the guests
+// of an existing reservation.
+#include "rooms_fixture.h"
+
+#include "platform/ui/grilla.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/frmhotelcargahuesped.h"
+#include "rooms/frmhotelreservas.h"
+#include "rooms/modhotel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace platform::ui;
+using rooms::frmHotelReservas;
+using roomstest::HotelFixture;
+
+class Ventana : public HotelFixture {
+protected:
+    // Fills the holder (a recorded guest without reservations) and the
+    // persons of the first room.
+    static void Titular(frmHotelReservas& w, const QString& cantidad = "2")
+    {
+        w.txtfields.SetTexto("NroDocumento", "30555666");
+        w.CampoValida(w.txtfields.Caja("NroDocumento"));
+        w.ConfirmaCelda(1, 2, cantidad);
+    }
+};
+
+TEST_P(Ventana, ReservaNuevaDesdeLaGrilla)
+{
+    frmHotelReservas w;
+    w.FhDesde = "vie_18/12/2026";
+    w.FhHasta = "19/12/2026";
+    w.HabitacionSel = "9";
+    w.Form_Load();
+    ASSERT_FALSE(w.Error);
+    EXPECT_EQ(w.windowTitle(), "Reserva de habitaciones");
+    EXPECT_EQ(w.FhDesde, "18/12/2026");
+    EXPECT_EQ(w.txtfields.Texto("FHDesde"), "18/12/2026");
+    EXPECT_EQ(w.txtfields.Texto("HsDesde"), "10:01");
+    EXPECT_EQ(w.txtfields.Texto("HsHasta"), "10:00");
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 0), "9");
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "109");
+
+    Titular(w);
+    EXPECT_EQ(w.txtfields.Texto("Nombre"), "Javier Molina");
+    EXPECT_EQ(w.lblprovincia->text(), "Mendoza");
+    EXPECT_EQ(w.lblcondiva->text(), "Consumidor Final");
+    EXPECT_EQ(w.lbltipodoc->text(), "DNI");
+    w.MSFlexGrid2().AddItem("\t27888999\tMariela Rossi");
+    w.optEstado[1]->setChecked(true);
+    op.Responde(vbNo, "¿Desea imprimir el cupon de reserva?");
+    w.UtilBel1_click("GRABAR");
+    ASSERT_TRUE(w.pAceptar) << Mensajes().toStdString();
+    const QString id = w.IdGrabada;
+    EXPECT_EQ(id, Valor("SELECT MAX(IdReserva) FROM H_RESERVAS"));
+    EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + id).trimmed(), "CO");
+    EXPECT_EQ(Valor("SELECT NroDocumento FROM H_RESERVAS WHERE IdReserva = " + id).trimmed(), "30555666");
+    EXPECT_EQ(Valor("SELECT Cantidad FROM H_RESERVAS_DET WHERE IdReserva = " + id), "2");
+    EXPECT_EQ(Valor("SELECT NroDocumento FROM H_RESERVAS_HUESPED WHERE IDRESERVA = " + id), "27888999");
+    EXPECT_EQ(Estado("9"), "R");
+    EXPECT_TRUE(modHotel::ReservaActivaHabitacion("9", "19/12/2026"));
+    // The window is cleared for the next reservation.
+    EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "");
+    EXPECT_EQ(w.MSFlexGrid1().Rows(), 2);
+    EXPECT_TRUE(w.optEstado[0]->isChecked());
+}
+
+TEST_P(Ventana, HabitacionRechazadaAlCargar)
+{
+    const struct {
+        const char* hab;
+        const char* mensaje;
+    } casos[] = {
+        {"8", "La habitacion no esta disponible en el periodo indicado."},
+        {"77", "La habitacion ingresada no existe."},
+    };
+    for (const auto& c : casos) {
+        frmHotelReservas w;
+        w.FhDesde = "21/12/2026";
+        w.FhHasta = "22/12/2026";
+        w.HabitacionSel = c.hab;
+        op.Responde(vbOK, QString::fromUtf8(c.mensaje));
+        w.Form_Load();
+        EXPECT_TRUE(w.Error) << c.hab;
+        EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "");
+    }
+    // Without dates the window opens empty, without default hours.
+    frmHotelReservas w;
+    w.Form_Load();
+    EXPECT_FALSE(w.Error);
+    EXPECT_EQ(w.txtfields.Texto("HsDesde"), "");
+}
+
+TEST_P(Ventana, ReglasDeLosCampos)
+{
+    frmHotelReservas w;
+    w.FhDesde = "18/12/2026";
+    w.FhHasta = "19/12/2026";
+    w.Form_Load();
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* mensaje;  // "" passes
+    } casos[] = {
+        {"Nombre", "  ", "Debe informar el nombre, es un dato obligatorio."},
+        {"Telefonos", "", "Debe informar el telefono, es un dato obligatorio."},
+        {"Nombre", "Ana", ""},
+        {"Domicilio", "", ""},
+        {"IdProvincia", "", ""},
+        {"IdProvincia", " 3 ", ""},
+        {"IdProvincia", "99", "La provincia ingresada no existe."},
+        {"idCondIva", "9", "La condición de iva ingresada no existe."},
+        {"TipoDocumento", "1", "El tipo de documento ingresado no existe."},
+        {"NroDocumento", " ", "Debe informar el número de documento!"},
+        {"FhHasta", "18/12/2026", "Verifique la Fecha Hasta, debe ser mayor a 18/12/2026 10:01"},
+        {"FhHasta", "19/12/2026", ""},
+        {"FhHasta", "32/12/2026", "La fecha ingresada no es válida"},
+    };
+    for (const auto& c : casos) {
+        QLineEdit* caja = w.txtfields.Caja(c.campo);
+        caja->setText(QString::fromUtf8(c.texto));
+        const QString mensaje = QString::fromUtf8(c.mensaje);
+        if (!mensaje.isEmpty())
+            op.Responde(vbOK, mensaje);
+        w.CampoValida(caja);
+        EXPECT_EQ(w.mHayError, !mensaje.isEmpty()) << c.campo << " '" << c.texto << "'";
+    }
+    EXPECT_EQ(w.lblprovincia->text(), "...");
+    w.txtfields.SetTexto("FhHasta", "19/12/2026");
+    // Rooms grid: persons within the room's capacity; a room twice.
+    const struct {
+        int columna;
+        const char* texto;
+        const char* mensaje;
+    } celdas[] = {
+        {2, "2", "Debe informar la habitación!"},
+        {0, "9", ""},
+        {2, "3", "La cantidad de personas no puede superar la capacidad de la habitación!"},
+        {2, "2", ""},
+        {0, "9", "La habitacion 9 ya figura en la reserva."},
+        {2, "", ""},   // empty persons pass while typing
+        {0, "8", ""},  // free on these days
+    };
+    int fila = 1;
+    for (const auto& c : celdas) {
+        const QString mensaje = QString::fromUtf8(c.mensaje);
+        if (!mensaje.isEmpty())
+            op.Responde(vbOK, mensaje);
+        const bool ok = w.ConfirmaCelda(fila, c.columna, c.texto);
+        EXPECT_EQ(ok, mensaje.isEmpty()) << c.columna << " " << c.texto;
+        if (ok && c.columna == 2)
+            ++fila;
+    }
+    // Moving the entry date onto room 8's stay refuses it.
+    w.txtfields.SetTexto("FhHasta", "21/12/2026");
+    op.Responde(vbOK, "La habitacion 8 no esta disponible en el periodo indicado.");
+    w.CampoValida(w.txtfields.Caja("FHDesde"));
+    EXPECT_TRUE(w.mHayError);
+}
+
+TEST_P(Ventana, UnaReservaQueFallaNoSeDaPorGrabada)
+{
+    frmHotelReservas w;
+    w.FhDesde = "18/12/2026";
+    w.FhHasta = "19/12/2026";
+    w.HabitacionSel = "9";
+    w.Form_Load();
+    Titular(w);
+    // Another station books the room meanwhile.
+    Reserva("9", "2026-12-18 12:00:00", "2026-12-18 18:00:00", "PR");
+    const long reservas = Cuenta("H_RESERVAS");
+    op.Responde(vbOK, "La habitacion 9 no esta disponible en el periodo indicado.");
+    w.UtilBel1_click("GRABAR");
+    EXPECT_FALSE(w.pAceptar);
+    EXPECT_EQ(Cuenta("H_RESERVAS"), reservas);
+    EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "30555666");
+    // A holder without a telephone is refused before anything is written.
+    w.txtfields.SetTexto("NroDocumento", "40999888");
+    w.txtfields.SetTexto("Nombre", "Nuevo");
+    w.txtfields.SetTexto("Telefonos", "");
+    op.Responde(vbOK, "Debe informar el telefono");
+    w.UtilBel1_click("GRABAR");
+    EXPECT_FALSE(w.pAceptar);
+    EXPECT_EQ(w.lblproceso->text(), "La consulta del padrón no está disponible.");
+}
+
+TEST_P(Ventana, OcuparDesdeElCuadro)
+{
+    rooms::VentanaReservasHotel ventana;
+    rooms::CuadroHabitaciones cuadro;
+    cuadro.FechaOperativa = roomstest::kFecha;
+    cuadro.Reservas = &ventana;
+    QStringList abiertas;
+    cuadro.AbreCuenta = [&](const QString& h) {
+        abiertas << h;
+        return true;
+    };
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    // The operator closes the window without saving: nothing happens.
+    op.Ventana([](QObject* o) {
+        static_cast<frmHotelReservas*>(o)->UtilBel1_click("CERRAR");
+        return 0;
+    });
+    EXPECT_FALSE(cuadro.LvwDB_DblClick(cuadro.Indice("M9")));
+    EXPECT_EQ(Estado("9"), "L");
+    // The walk-in's departure must be moved past the entry; then it saves.
+    op.Ventana([this](QObject* o) {
+        auto& w = *static_cast<frmHotelReservas*>(o);
+        EXPECT_EQ(w.windowTitle(), "Abrir habitacion");
+        EXPECT_EQ(w.txtfields.Texto("FhHasta"), roomstest::kFecha);
+        Titular(w, "1");
+        op.Responde(vbOK, "Verifique la Fecha Hasta, debe ser mayor a 13/12/2026 10:01");
+        w.UtilBel1_click("GRABAR");
+        EXPECT_FALSE(w.pAceptar);
+        w.txtfields.SetTexto("FhHasta", "15/12/2026");
+        op.Responde(vbNo, "cupon");
+        w.UtilBel1_click("GRABAR");
+        w.UtilBel1_click("CERRAR");
+        return 1;
+    });
+    EXPECT_TRUE(cuadro.LvwDB_DblClick(cuadro.Indice("M9"))) << Mensajes().toStdString();
+    EXPECT_EQ(abiertas, QStringList({"9"}));
+    EXPECT_EQ(Estado("9"), "OC");
+    EXPECT_TRUE(modHotel::ReservaActivaHabitacion("9", roomstest::kFecha));
+}
+
+TEST_P(Ventana, HuespedesDeUnaReserva)
+{
+    rooms::VentanaReservasHotel ventana;
+    QStringList cargados;
+    op.Ventana([&](QObject* o) {
+        auto& w = *static_cast<frmHotelReservas*>(o);
+        EXPECT_EQ(op.Preguntas().last().titulo, "Aviso");
+        EXPECT_FALSE(w.txtfields.Caja("Nombre")->isEnabled());
+        EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "25333444");
+        EXPECT_EQ(w.txtfields.Texto("Nombre"), "Carolina Diaz");
+        EXPECT_EQ(w.txtfields.Texto("FHDesde"), "20/12/2026");
+        EXPECT_EQ(w.txtfields.Texto("HsHasta"), "10:00");
+        EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 0), "8");
+        EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "108");
+        for (int r = 1; r < w.MSFlexGrid2().Rows(); ++r)
+            cargados << w.MSFlexGrid2().TextMatrix(r, 1);
+        // One guest removed, two added (one of them twice).
+        w.MSFlexGrid2().MueveA(1, 1);
+        op.Responde(vbYes, "¿Desea eliminar el huesped Mariela Rossi de la reserva actual?");
+        w.cmdDelHuesped_Click();
+        w.MSFlexGrid2().AddItem("\t33777888\tAna Castro");
+        w.MSFlexGrid2().AddItem("\t35999111\tSofia Herrera");
+        w.MSFlexGrid2().AddItem("\t33777888\tAna Castro");
+        w.UtilBel1_click("GRABAR");
+        EXPECT_TRUE(w.pAceptar);
+        return w.result();
+    });
+    op.Responde(vbOK, "Hay reservas registradas con el número de documento 25333444");
+    // Loading the holder announces the holder's reservations.
+    ventana.ModificarPasajeros("2");
+    EXPECT_EQ(cargados, QStringList({"27888999"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_HUESPED WHERE IDRESERVA = 2").toInt(), 2);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_RESERVAS_HUESPED WHERE IDRESERVA = 2 AND NRODOCUMENTO = '27888999'").toInt(), 0);
+    EXPECT_EQ(Estado("8"), "R");
+}
+
+TEST_P(Ventana, VentanaDeHuespedes)
+{
+    Grilla huespedes(1, 3);
+    rooms::FrmHotelCargaHuesped w(huespedes);
+    w.txtfields.SetTexto("NroDocumento", "40111222");
+    w.txtfields.SetTexto("Nombre", "Laura Paz");
+    w.txtfields.SetTexto("Telefonos", "111");
+    w.txtfields.SetTexto("IdProvincia", "3");
+    ASSERT_TRUE(w.cmdGrabar_Click()) << Mensajes().toStdString();
+    EXPECT_EQ(Valor("SELECT Nombre FROM H_HUESPED WHERE NroDocumento = '40111222'"), "Laura Paz");
+    EXPECT_EQ(Valor("SELECT IdProvincia FROM H_HUESPED WHERE NroDocumento = '40111222'"), "   3");
+    ASSERT_EQ(huespedes.Rows(), 2);
+    EXPECT_EQ(huespedes.TextMatrix(1, 1), "40111222");
+    EXPECT_EQ(huespedes.TextMatrix(1, 2), "Laura Paz");
+    EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "");
+    // A recorded guest fills the boxes; saved again it is updated, listed once.
+    w.txtfields.SetTexto("NroDocumento", "40111222");
+    w.CampoValida(w.txtfields.Caja("NroDocumento"));
+    EXPECT_EQ(w.txtfields.Texto("Nombre"), "Laura Paz");
+    EXPECT_EQ(w.lblprovincia->text(), "Cordoba");
+    w.txtfields.SetTexto("Nombre", "Laura Paz Rey");
+    ASSERT_TRUE(w.cmdGrabar_Click());
+    EXPECT_EQ(Valor("SELECT Nombre FROM H_HUESPED WHERE NroDocumento = '40111222'"), "Laura Paz Rey");
+    EXPECT_EQ(huespedes.Rows(), 2);
+    op.Responde(vbOK, "Debe informar el número de documento!");
+    EXPECT_FALSE(w.cmdGrabar_Click());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Ventana, ::testing::ValuesIn(testsupport::Engines()));

@@ -1,0 +1,62 @@
+// The reservations plugged into the control window: the tab's panel and its
+// search from the window's period and room type, the board's "Reservas"
+// button, and the board's double click through the reservation window.
+#include "controlwindow/control_fixture.h"
+
+#include "lookup/fhocx.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/vistagrilla.h"
+#include "rooms/disponibilidad.h"
+#include "rooms/frmhotelreservas.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/instalareservas.h"
+#include "rooms/vistacuadrohabitaciones.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+using controltest::ControlFixture;
+using controlwindow::FrmCrtolHotel;
+
+class ReservasEnVentana : public ControlFixture {};
+
+TEST_P(ReservasEnVentana, PestanaDeReservas)
+{
+    auto& w = Abre([](FrmCrtolHotel& v) {
+        rooms::InstalaCuadro(v);
+        rooms::InstalaReservas(v);
+    });
+    auto* vista = qobject_cast<rooms::VistaReservas*>(w.Panel(controlwindow::TabReservas));
+    ASSERT_NE(vista, nullptr);
+    // The board's button brings the tab forward.
+    w.Control<QPushButton>("CmdReserva")->click();
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabReservas);
+
+    w.FhOcx1()->txtFechas[0]->setText("13/12/2026");
+    w.FhOcx1()->txtFechas[1]->setText("15/12/2026");
+    vista->chkSoloDisponibles->setChecked(true);
+    vista->cmdBuscar->click();
+    auto* grilla = static_cast<platform::ui::Grilla*>(vista->MSFlexGrid3->model());
+    EXPECT_EQ(grilla->Cols(), 4);
+    EXPECT_EQ(grilla->Rows(), 26);
+
+    // A double click on a free room of the board opens the reservation window.
+    auto* tablero = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
+    ASSERT_NE(tablero, nullptr);
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    w.Ganchos().CmdSearch_Click();
+    QString titulo;
+    op.Ventana([&](QObject* o) {
+        titulo = static_cast<rooms::frmHotelReservas*>(o)->windowTitle();
+        return 0;
+    });
+    ASSERT_TRUE(tablero->Selecciona("M4"));
+    tablero->LvwDB_DblClick();
+    EXPECT_EQ(titulo, "Abrir habitacion");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ReservasEnVentana, ::testing::ValuesIn(testsupport::Engines()));

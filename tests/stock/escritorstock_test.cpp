@@ -1,0 +1,398 @@
+#include "stock_fixture.h"
+
+#include "platform/ui/grilla.h"
+#include "startup/contexto.h"
+#include "stock/escritorstock.h"
+
+using platform::ui::Grilla;
+using stock::EscritorStock;
+using stock::ParametrosStock;
+using stocktest::StockFixture;
+
+namespace {
+
+const QChar kSep = QChar(0x00FF);
+
+class EscritorStockTest : public StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        auto& c = startup::ctx();
+        c.gUNegocio = QStringLiteral("   1");
+        c.gIdCaja = QStringLiteral("1");
+        c.gUsuarioLogeado = QStringLiteral("ADMIN");
+        c.gPeriodo = 2026;
+    }
+
+    // An article line: code, description, unit, quantity, unit cost.
+    static int Linea(Grilla& g, const QString& codigo, const QString& desc, const QString& ud, const QString& cant,
+                     const QString& costo = QString())
+    {
+        const int r = g.Rows();
+        g.SetRows(r + 1);
+        g.SetTextMatrix(r, 0, codigo);
+        g.SetTextMatrix(r, 1, desc);
+        g.SetTextMatrix(r, 5, ud);
+        g.SetTextMatrix(r, 7, cant);
+        g.SetTextMatrix(r, 14, QStringLiteral("100"));
+        g.SetTextMatrix(r, 17, QStringLiteral("82.6446"));
+        g.SetTextMatrix(r, 19, QStringLiteral("0"));
+        g.SetTextMatrix(r, 20, QStringLiteral("0"));
+        g.SetTextMatrix(r, 38, costo);
+        g.SetTextMatrix(r, 41, ud);
+        return r;
+    }
+    static ParametrosStock Param(const QString& tc, const QString& id)
+    {
+        ParametrosStock p;
+        p.TC = tc;
+        p.SucNroLetra = id;
+        p.Fecha = QStringLiteral("14/12/2026");
+        p.IdDeposito = QStringLiteral("1");
+        p.IdMotivoStock = QStringLiteral("1");
+        p.Cuenta = QStringLiteral("112010001");
+        return p;
+    }
+    // Runs the writer's statements in one transaction, as generation does.
+    void Graba(const QString& sql)
+    {
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        const adodb::Status st = gDB().gCnn.Execute(sql);
+        ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+        Ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    // The stored rows of a voucher, one text per row, columns joined by "|".
+    QStringList Filas(const QString& tc, const QString& id)
+    {
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(
+            QStringLiteral("SELECT SECUENCIA, IDDEPOSITO, IDARTICULO, NroLote, NroSerie, IDUNIDAD, CANTIDAD, "
+                           "CantidadUD, IdUnidadBase, IdMotivoStock, Costo, CuentaProveedor, IdCaja, UNEGOCIO, "
+                           "IDCOMPLEMENTO, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, ControladoPor FROM V_MV_STOCK WHERE TC = '")
+                + tc + QStringLiteral("' AND IDCOMPROBANTE = '") + id + QStringLiteral("' ORDER BY SECUENCIA"),
+            &gDB().gCnn);
+        EXPECT_TRUE(st.ok()) << st.Description.toStdString();
+        QStringList filas;
+        for (; st.ok() && !rs.EOF(); rs.MoveNext()) {
+            QStringList c;
+            for (long i = 0; i < 18; ++i) {
+                const QVariant v = rs.Value(i);
+                if (v.isNull())
+                    c << QStringLiteral("NULL");
+                else if (i == 6 || i == 7 || i == 10)
+                    c << QString::number(v.toDouble());
+                else
+                    c << v.toString().trimmed();
+            }
+            filas << c.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+};
+
+// A ticket: a line without lots whose column 21 holds order entry's entry
+// time, and a line with two lots picked with their quantities. Both leave
+// stock; the time stamp is not read as a lot.
+TEST_P(EscritorStockTest, VentaEscribeSusFilas)
+{
+    Grilla g(1, 97);
+    const int r1 = Linea(g, "BAR001", "Cafe", "UN", "2", "600");
+    g.SetTextMatrix(r1, 21, QStringLiteral("14/12/2026 10:31:00"));
+    const int r2 = Linea(g, "BAR007", "Vino tinto malbec botella", "UN", "3", "7000");
+    g.SetTextMatrix(r2, 20, QStringLiteral("-1"));
+    g.SetTextMatrix(r2, 21, QStringLiteral("|L2025-11") + kSep + QStringLiteral("|L2026-01") + kSep);
+    g.SetTextMatrix(r2, 22, QStringLiteral("|1|2"));
+    ParametrosStock p = Param("TK", "000100000042B");
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    EXPECT_TRUE(sql.startsWith(QLatin1Char('\r')));
+    Graba(sql);
+    const QStringList esperadas{
+        "1|1|BAR001|NULL|NULL|UN|-2|-2|UN|1|600|112010001|1|1|0|NULL|NULL|",
+        "2|1|BAR007|L2025-11|NULL|UN|-1|-1|UN|1|7000|112010001|1|1|0|NULL|NULL|",
+        "3|1|BAR007|L2026-01|NULL|UN|-2|-2|UN|1|7000|112010001|1|1|0|NULL|NULL|",
+    };
+    EXPECT_EQ(Filas("TK", "000100000042B"), esperadas);
+    // An exit line's quantity-list flag reads "no list" afterwards.
+    EXPECT_EQ(g.TextMatrix(r1, 61), "0");
+}
+
+// A credit note brings the goods back in; a cost cell of 0 takes the
+// article's cost; "PorDefault" with no supplier account leaves it out.
+TEST_P(EscritorStockTest, DevolucionEntraAlStock)
+{
+    Grilla g(1, 97);
+    Linea(g, "BAR001", "Cafe", "UN", "1");
+    Linea(g, "", "linea sin codigo", "UN", "5");
+    Linea(g, "BAR002", "Agua", "UN", "0");
+    ParametrosStock p = Param("NC", "000100000007B");
+    p.Cuenta = QStringLiteral("PorDefault");
+    p.TcOrigen = QStringLiteral("TK");
+    p.ComprobanteOrigen = QStringLiteral("000100000042B");
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    Graba(sql);
+    const QStringList esperadas{
+        "1|1|BAR001|NULL|NULL|UN|1|0|UN|1|600|NULL|1|1|0|TK|000100000042B|",
+    };
+    EXPECT_EQ(Filas("NC", "000100000007B"), esperadas);
+}
+
+// A dish with a recipe: the sale's own row, then its inputs under one stock
+// voucher "PE", each with its share, the dish as ControladoPor, and the
+// receipt book's statement; the quantity-in-unit column is named once.
+TEST_P(EscritorStockTest, DescargaDeInsumos)
+{
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
+    Ejecuta("UPDATE V_MA_ARTICULOS SET PRODUCCION = 0, PROCEDENCIA = NULL WHERE IDARTICULO = 'RES002'");
+    Grilla g(1, 97);
+    const int r = Linea(g, "RES002", "Milanesa con papas fritas", "UN", "2", "0");
+    g.SetTextMatrix(r, 68, QString());
+    ParametrosStock p = Param("TK", "000100000043B");
+    QString sql;
+    EscritorStock esc;
+    Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+    const bool ok = esc.ActualizaStock(g, p, sql);
+    Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(sql.contains("CantidadUd", Qt::CaseSensitive) && sql.contains("CantidadUD", Qt::CaseSensitive)
+                 && sql.count("antidadU", Qt::CaseInsensitive) > sql.count("INSERT INTO V_MV_STOCK"));
+    Graba(sql);
+    EXPECT_EQ(Filas("TK", "000100000043B").size(), 1);
+    const QString pe = Valor("SELECT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = 'PE' AND SECUENCIA = 1");
+    ASSERT_EQ(pe.size(), 13) << pe.toStdString();
+    const QStringList esperadas{
+        "1|1|INS001|NULL|NULL|KG|-0.6|-0.6|NULL|1|900|112010001|NULL|1|0|TK|000100000043B|RES002",
+        "2|1|INS002|NULL|NULL|KG|-0.5|-0.5|NULL|1|9500|112010001|NULL|1|0|TK|000100000043B|RES002",
+        "3|1|INS004|NULL|NULL|LT|-0.1|-0.1|NULL|1|2500|112010001|NULL|1|0|TK|000100000043B|RES002",
+    };
+    EXPECT_EQ(Filas("PE", pe), esperadas);
+}
+
+// A production order: the produced article comes in on the first pass, its
+// inputs go out on the second, the sequence running on across both; no
+// input discharge is added for an order.
+TEST_P(EscritorStockTest, OrdenDeProduccion)
+{
+    Ejecuta("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, ES) VALUES ('OP', 'Orden de produccion', 'STOCK', 'E')");
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
+    Grilla g(1, 97);
+    Linea(g, "INS001", "Papa", "KG", "3", "900");
+    const int r = Linea(g, "RES002", "Milanesa con papas fritas", "UN", "2", "1500");
+    g.SetTextMatrix(r, 28, "-1");
+    Linea(g, "INS002", "Carne vacuna", "KG", "1", "9500");
+    ParametrosStock p = Param("OP", "000100000003X");
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    EXPECT_FALSE(sql.contains("'PE'"));
+    Graba(sql);
+    const QStringList esperadas{
+        "1|1|RES002|NULL|NULL|UN|2|0|UN|1|1500|112010001|1|1|0|NULL|NULL|",
+        "2|1|INS001|NULL|NULL|KG|-3|-3|KG|1|900|112010001|1|1|0|NULL|NULL|",
+        "3|1|INS002|NULL|NULL|KG|-1|-1|KG|1|9500|112010001|1|1|0|NULL|NULL|",
+    };
+    EXPECT_EQ(Filas("OP", "000100000003X"), esperadas);
+}
+
+// A purchase invoice receiving a purchase order dates the order's reception
+// in the invoice's own batch: a batch rolled back leaves the order as it was.
+TEST_P(EscritorStockTest, FechaDeRecepcionDentroDelLote)
+{
+    Ejecuta("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA) VALUES ('OC', '000100000009X', 0, '211010001')");
+    const QString fecha = "SELECT FECHARECEPCION FROM C_MV_CPTE WHERE TC = 'OC'";
+    for (const bool confirma : {false, true}) {
+        Grilla g(1, 97);
+        Linea(g, "INS001", "Papa", "KG", "10", "900");
+        ParametrosStock p = Param("FCC", "000100000077A");
+        p.TcOrigen = "OC";
+        p.ComprobanteOrigen = "000100000009X";
+        QString sql;
+        EscritorStock esc;
+        ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+        EXPECT_EQ(Valor(fecha), "<null>");
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        ASSERT_TRUE(gDB().gCnn.Execute(sql).ok());
+        Ejecuta(confirma ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+        EXPECT_EQ(Valor(fecha) != "<null>", confirma);
+    }
+    EXPECT_TRUE(Valor(fecha).startsWith("2026-12-14")) << Valor(fecha).toStdString();
+}
+
+// The entries of one line, by sign and by how its lists are filled.
+TEST_P(EscritorStockTest, EntradasDeUnaLinea)
+{
+    struct Caso {
+        const char* nombre;
+        int signo;
+        const char* c19;
+        const char* c20;
+        QString c21, c22;
+        const char* c61;
+        const char* cant;
+        QStringList esperadas;  // "lote/serie/cantidad" per entry, "-" when skipped
+    };
+    const QString L1 = QStringLiteral("L1"), L2 = QStringLiteral("L2");
+    const Caso casos[] = {
+        {"sin listas", -1, "0", "0", "", "", "", "4", {"//4"}},
+        {"hora de carga en 21 no es lote", -1, "0", "0", "14/12/2026 10:00", "", "", "4", {"//4"}},
+        {"salida por lotes", -1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|1|3", "", "4", {"L1//1", "L2//3"}},
+        {"salida lote y serie", -1, "-1", "0", "|" + L1 + kSep + "S9", "|1", "", "1", {"L1/S9/1"}},
+        {"salida cantidad 0 se omite", -1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|0|2", "", "2",
+         {"-", "L2//2"}},
+        {"entrada por series", 1, "-1", "0", "", "|S1|S2|S3", "0", "3", {"/S1/1", "/S2/1", "/S3/1"}},
+        {"entrada con cantidades propias", 1, "0", "-1", "|" + L1 + "|" + L2, "|2|5", "-1", "7",
+         {"L1//2", "L2//5"}},
+        {"entrada sin listas", 1, "0", "0", "", "", "", "2", {"//2"}},
+    };
+    for (const Caso& k : casos) {
+        Grilla g(2, 97);
+        g.SetTextMatrix(1, 0, "BAR007");
+        g.SetTextMatrix(1, 7, k.cant);
+        g.SetTextMatrix(1, 19, k.c19);
+        g.SetTextMatrix(1, 20, k.c20);
+        g.SetTextMatrix(1, 21, k.c21);
+        g.SetTextMatrix(1, 22, k.c22);
+        g.SetTextMatrix(1, 61, k.c61);
+        const int cuenta = EscritorStock::CuentaEntradasLinea(g, 1, k.signo, false);
+        QStringList vistas;
+        QString lote;
+        for (int n = 1;; ++n) {
+            const stock::EntradaLinea e = EscritorStock::ObtieneEntradaLinea(g, 1, k.signo, false, "", n, lote);
+            lote = e.Lote;
+            vistas << (e.Omitida ? QStringLiteral("-")
+                                 : e.Lote.trimmed() + "/" + e.Serie.trimmed() + "/" + QString::number(e.Cantidad));
+            if (!EscritorStock::HayOtraEntradaLinea(g, 1, k.signo, n, cuenta) || n > 10)
+                break;
+        }
+        EXPECT_EQ(vistas, k.esperadas) << k.nombre;
+    }
+}
+
+// What the writer refuses: the voucher must then not be saved, and nothing
+// has been added to the batch.
+TEST_P(EscritorStockTest, Rechazos)
+{
+    {
+        SCOPED_TRACE("lote de 30 caracteres");
+        Grilla g(1, 97);
+        const int r = Linea(g, "BAR007", "Vino", "UN", "1");
+        g.SetTextMatrix(r, 20, "-1");
+        g.SetTextMatrix(r, 21, "|" + QString(30, 'L') + kSep);
+        g.SetTextMatrix(r, 22, "|1");
+        ParametrosStock p = Param("TK", "000100000050B");
+        QString sql;
+        op.Responde(platform::ui::vbOK, "supera los 25 caracteres");
+        EscritorStock esc;
+        EXPECT_FALSE(esc.ActualizaStock(g, p, sql));
+        EXPECT_TRUE(esc.HayError);
+    }
+    {
+        SCOPED_TRACE("tipo desconocido");
+        Grilla g(1, 97);
+        Linea(g, "BAR001", "Cafe", "UN", "1");
+        ParametrosStock p = Param("ZZ", "000100000051B");
+        QString sql;
+        op.Responde(platform::ui::vbOK, "no existe");
+        EscritorStock esc;
+        EXPECT_FALSE(esc.ActualizaStock(g, p, sql));
+        EXPECT_TRUE(sql.isEmpty());
+    }
+    {
+        SCOPED_TRACE("sin unidad de negocio");
+        startup::ctx().gUNegocio.clear();
+        Grilla g(1, 97);
+        Linea(g, "BAR001", "Cafe", "UN", "1");
+        ParametrosStock p = Param("TK", "000100000052B");
+        QString sql = "previo";
+        op.Responde(platform::ui::vbOK, "UNIDAD DE NEGOCIO");
+        EscritorStock esc;
+        EXPECT_FALSE(esc.ActualizaStock(g, p, sql));
+        EXPECT_EQ(sql, "previo");
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE IN ('000100000050B','000100000051B','000100000052B')"),
+              "0");
+}
+
+// Texts with apostrophes enter the statements escaped.
+TEST_P(EscritorStockTest, TextosEscapados)
+{
+    Grilla g(1, 97);
+    const int r = Linea(g, "BAR001", "Cafe d'Or", "UN", "1");
+    g.SetTextMatrix(r, 87, "O'K");
+    ParametrosStock p = Param("TK", "000100000060B");
+    p.IdVendedor = "A'B";
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    Graba(sql);
+    EXPECT_EQ(Valor("SELECT ControladoPor FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000060B'"), "O'K");
+    EXPECT_EQ(Valor("SELECT IdVendedor FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000060B'").trimmed(), "A'B");
+}
+
+// The stock entry of an exit voucher: the counter account on the debit, the
+// inventory accounts on the credit; accounts whose total is negative swap
+// sides, and the counter line keeps the entry balanced when the whole is
+// negative too. The entry number comes from the stored entries.
+TEST_P(EscritorStockTest, AsientoDeStockCuadra)
+{
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'AsientosXStock'");
+    Ejecuta("DELETE FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = '   1'");
+    Ejecuta("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, Descripcion, CUENTACONTABLE, Signo) VALUES ('   1', "
+            "'Consumo d''hotel', '511010001', -1)");
+    Ejecuta("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '113010001' WHERE IDARTICULO IN ('BAR001', 'BAR007')");
+    Ejecuta("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '113010002' WHERE IDARTICULO = 'INS001'");
+    Ejecuta("INSERT INTO MV_ASIENTOS (CUENTA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG, TC) VALUES "
+            "('x', 41, '12', '2026', '    ', 'ZZ')");
+    struct Caso {
+        const char* nombre;
+        const char* cant1;
+        const char* cant2;
+        QStringList lineas;  // cuenta/lado/importe
+    };
+    const Caso casos[] = {
+        {"positivo", "2", "1", {"511010001/D/2100", "113010001/H/1200", "113010002/H/900"}},
+        {"una cuenta negativa", "2", "-3", {"511010001/H/1500", "113010001/H/1200", "113010002/D/2700"}},
+        {"todo negativo", "-2", "-1", {"511010001/H/2100", "113010001/D/1200", "113010002/D/900"}},
+    };
+    int nro = 0;
+    for (const Caso& k : casos) {
+        Grilla g(1, 97);
+        Linea(g, "BAR001", "Cafe", "UN", k.cant1, "600");
+        Linea(g, "INS001", "Papa", "KG", k.cant2, "900");
+        QString motivo = "1", tc = "VS", suc = "0001", num = QString("%1").arg(++nro, 8, 10, QChar('0')), letra = "X";
+        bool debito = false;
+        int sec = 1;
+        EscritorStock esc;
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        const QString sql = esc.GeneraAsientoStock(g, motivo, tc, suc, num, letra, "14/12/2026", debito, 0, 0, sec);
+        ASSERT_FALSE(sql.isEmpty()) << k.nombre;
+        ASSERT_TRUE(gDB().gCnn.Execute(sql).ok()) << sql.toStdString();
+        Ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        EXPECT_EQ(sec, 4) << k.nombre;
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open("SELECT CUENTA, [DEBE-HABER], IMPORTE, [NUMERO ASIENTO], DETALLE FROM MV_ASIENTOS "
+                            "WHERE TC = 'VS' AND NUMERO = '" + num + "' ORDER BY SECUENCIA",
+                            &gDB().gCnn)
+                        .ok());
+        QStringList lineas;
+        double debe = 0, haber = 0;
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const double imp = rs.Value(2L).toDouble();
+            (rs.Value(1L).toString() == "D" ? debe : haber) += imp;
+            lineas << rs.Value(0L).toString().trimmed() + "/" + rs.Value(1L).toString() + "/" + QString::number(imp);
+            EXPECT_EQ(rs.Value(3L).toLongLong(), 41 + nro) << k.nombre;
+            EXPECT_EQ(rs.Value(4L).toString(), "Consumo d'hotel");
+        }
+        EXPECT_DOUBLE_EQ(debe, haber) << k.nombre;
+        EXPECT_EQ(lineas, k.lineas) << k.nombre;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, EscritorStockTest, ::testing::ValuesIn(testsupport::Engines()),
+                         stocktest::NombreMotor);
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The room account's road on the demo hotel, headless: the board, a double
+// click on a free room, the lines typed on the account tab, F8 (close and,
+// with "Cerrar y Cobrar" ticked, the charge), and back to the board; with
+// the rows written compared to tables. Then the dispatcher's own rules.
+#include "controlwindow/control_fixture.h"
+
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "generation/generacion.h"
+#include "generation/instalageneracion.h"
+#include "payments/totalesventas.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+#include "platform/ui/barraherramientas.h"
+#include "platform/lib/lanzador.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operadorguionado.h"
+#include "platform/ui/vistagrilla.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
+#include "startup/contexto.h"
+#include "vouchers/columnas.h"
+#include "workflow/flujocuenta.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QCoreApplication>
+
+using namespace platform::ui;
+using platform::lib::FuncionesGenerales;
+
+namespace {
+
+class Flujo : public controltest::ControlFixture {
+protected:
+    void SetUp() override
+    {
+        controltest::ControlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        previo_ = platform::lib::Regional::Locale();
+        platform::lib::Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
+        platform::lib::Regional::EstableceDigitosMoneda(2);
+        startup::ctx().gFechaOperativa = QStringLiteral("13/12/2026");
+        payments::InstalaVentanaTotales();
+    }
+    void TearDown() override
+    {
+        // The window gives up the focus while it is whole.
+        if (ventana) {
+            ventana->hide();
+            QCoreApplication::processEvents();
+        }
+        controltest::ControlFixture::TearDown();
+        platform::lib::Regional::EstableceDigitosMoneda(-1);
+        platform::lib::Regional::EstableceLocale(previo_);
+    }
+
+    controlwindow::FrmCrtolHotel& AbreTodo()
+    {
+        auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
+            rooms::InstalaCuadro(v);
+            account::InstalaCuenta(v);
+            generation::InstalaGeneracion(v);
+            workflow::InstalaFlujo(v);
+        });
+        w.show();
+        return w;
+    }
+    rooms::CuadroHabitaciones& Cuadro(controlwindow::FrmCrtolHotel& w)
+    {
+        return static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro))->Cuadro();
+    }
+    // Types on the grid as the operator does, then Enter.
+    void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
+    {
+        auto* vista = w.findChild<VistaGrilla*>("MSFlexGrid2");
+        auto* editor = w.findChild<EditorCelda*>("txtEdit2");
+        vista->setFocus();
+        QTest::keyClick(vista, texto.at(0).toLatin1());
+        ASSERT_TRUE(editor->Abierto()) << texto.toStdString();
+        QTest::keyClicks(editor, texto.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The next totals window: checks whether it offers payments, then accepts or cancels it.
+    void TotalesAcepta(bool conPagos, bool acepta = true)
+    {
+        op.Ventana([conPagos, acepta](QObject* o) {
+            auto* d = qobject_cast<QWidget*>(o);
+            d->show();
+            auto* pagos = d->findChild<QTabWidget*>("SSTab1");
+            if (pagos)
+                EXPECT_EQ(pagos->isTabVisible(payments::SolapaPagos), conPagos);
+            d->findChild<QPushButton*>(acepta ? "CmdAceptar" : "CmdCancelar")->click();
+            return acepta ? 1 : 0;
+        }, "FrmMvVentasTotales");
+    }
+    QString Fila(const QString& sql)
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(sql, rs);
+        QStringList celdas;
+        if (rs.State() == adodb::adStateOpen) {
+            for (; !rs.EOF(); rs.MoveNext()) {
+                QStringList f;
+                for (long i = 0; i < rs.FieldCount(); ++i)
+                    f << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+                celdas << f.join('|');
+            }
+            gDB().CierraRecordset(rs);
+        }
+        return celdas.join('\n');
+    }
+
+private:
+    QLocale previo_;
+};
+
+TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
+{
+    auto& w = AbreTodo();
+    auto* flujo = workflow::FlujoDe(w);
+    ASSERT_NE(flujo, nullptr);
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();  // "Cargar  >>" on the operating date
+    ASSERT_GT(cuadro.Items.size(), 0);
+
+    // A double click occupies free room 101 and opens its new account with
+    // the lodging line of its type, saved at once.
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    EXPECT_EQ(g.TextMatrix(1, vouchers::ColArt::Codigo), "HAB_1");
+    const QString reserva = w.txtfields().Texto("IdReserva");
+    ASSERT_FALSE(reserva.trimmed().isEmpty());
+    EXPECT_NE(reserva.toInt(), 1);
+
+    // Two coffees typed on the next line; each accepted cell saves the account.
+    if (g.Rows() < 3)
+        g.SetRows(3);
+    g.MueveA(2, 0);
+    Teclea(w, "bar001");
+    Teclea(w, "2");
+    QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+    QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+    const QString comanda = w.txtfields().Texto("COMANDA");
+    ASSERT_FALSE(comanda.isEmpty());
+    EXPECT_EQ(Fila("SELECT ESTADO, COBRADO FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva),
+              "A|0");
+    EXPECT_EQ(Fila("SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+                   + comanda.rightJustified(8, '0') + "X' ORDER BY ID"),
+              "HAB_1|1\nBAR001|2");
+
+    // F8: the close through its totals window without payments; the charge
+    // that follows at once is cancelled here, so the account waits for it.
+    TotalesAcepta(false);
+    TotalesAcepta(true, false);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    EXPECT_TRUE(w.Control<QCheckBox>("ChkCerraryCobrar")->isChecked());
+    EXPECT_EQ(flujo->CantidadCierres, 1);
+
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva;
+    const QString tcg = Fila("SELECT TCG" + donde), id = Fila("SELECT IDCOMPROBANTEG" + donde);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Fila("SELECT ESTADO, COBRADO, COMANDA" + donde), "C|0|" + comanda);
+    // The issued voucher holds the account's lines, and its total is the room row's.
+    EXPECT_EQ(Fila("SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '"
+                   + id + "' ORDER BY ID"),
+              "HAB_1|1\nBAR001|2");
+    const auto importe = [&](const QString& sql) { return FuncionesGenerales::TextoAImporte(Fila(sql)); };
+    const platform::lib::Importe total = importe("SELECT TOTAL" + donde);
+    EXPECT_FALSE(total.EsCero());
+    EXPECT_EQ(importe("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), total);
+
+    // F9 on the account tab: the room still named on the tab is closed, so
+    // its account is charged (in cash), and the tab is cleared.
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    QString consulta;
+    flujo->EligeCuentaACobrar = [&](const QString& sql) {
+        consulta = sql;
+        return reserva;
+    };
+    TotalesAcepta(true);
+    int f9 = vbKeyF9;
+    w.Form_KeyDown(f9);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_TRUE(consulta.isEmpty());  // the room on the tab is the closed one: no pick list
+    EXPECT_TRUE(flujo->CierreRealizado);
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
+    // The charge replaces the room row; the pending voucher and the issued
+    // voucher stay.
+    EXPECT_EQ(Fila("SELECT COUNT(*)" + donde), "0");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+                   + comanda.rightJustified(8, '0') + "X'"),
+              "1");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), "1");
+}
+
+// The occupied room 105 opens its stored account: the lines in the grid,
+// the lodging line already there; the pre-invoice stamps it; a close of a
+// pre-invoiced account whose totals window is cancelled puts it back.
+TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    const struct {
+        int fila, col;
+        const char* valor;
+    } celdas[] = {
+        {1, vouchers::ColArt::Codigo, "HAB_2"},     {1, vouchers::ColArt::Cantidad, "1"},
+        {1, vouchers::ColArt::Total, "56000,00"},   {2, vouchers::ColArt::Codigo, "BAR001"},
+        {2, vouchers::ColArt::Cantidad, "2"},       {2, vouchers::ColArt::Importe, "2500,00"},
+        {2, vouchers::ColArt::AuxEsExento, "0"},
+    };
+    for (const auto& c : celdas)
+        EXPECT_EQ(g.TextMatrix(c.fila, c.col), c.valor) << c.fila << "," << c.col;
+    EXPECT_TRUE(g.TextMatrix(2, vouchers::ColArt::AuxNroLote).contains("16:05"));  // when the line was entered
+    EXPECT_EQ(g.Rows(), 3);  // no second lodging line
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");
+    EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
+    EXPECT_FALSE(w.txtfields().Caja("Mesa")->isEnabled());
+
+    // F7: saved through the totals window without payments, stamped.
+    TotalesAcepta(false);
+    int f7 = vbKeyF7;
+    w.Form_KeyDown(f7);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_NE(Valor("SELECT FECHAENTCPTE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"), "");
+    EXPECT_TRUE(w.Control<QPushButton>("cmdImprimir")->styleSheet().contains("#FFC080"));
+    EXPECT_FALSE(w.Control<QCheckBox>("ChkComanda")->isChecked());
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+
+    // Pre-invoiced (H): F8 reopens it, the cancelled close puts H back and
+    // the account stays on the tab.
+    Ejecuta("UPDATE H_MV_HABITACION SET ESTADO = 'H' WHERE IDHABITACION = '   5' AND IDRESERVA = 1");
+    TotalesAcepta(false, false);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT ESTADO FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = 1").trimmed(), "H");
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    EXPECT_EQ(workflow::FlujoDe(w)->CantidadCierres, 0);
+    EXPECT_FALSE(workflow::FlujoDe(w)->Procesando);
+}
+
+// The dispatcher's guards and small keys.
+TEST_P(Flujo, DispatcherGuardsAndKeys)
+{
+    auto& w = AbreTodo();
+    auto* flujo = workflow::FlujoDe(w);
+
+    // A second close while one runs is refused, in any case of the key.
+    flujo->Procesando = true;
+    op.Responde(vbOK, "PROCESANDO ESPERE...!");
+    w.Ganchos().UtilBel1_Click("cerrarmesa");
+    EXPECT_EQ(op.Preguntas().back().titulo, "ATENCION");
+    EXPECT_TRUE(flujo->Procesando);
+    flujo->Procesando = false;
+
+    // CANCELAR asks; No keeps the account, CERRAR shows the board.
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    w.txtfields().SetTexto("Observaciones", "queda");
+    op.Responde(vbNo, "¿Realmente desea abandonar la carga de datos?");
+    w.Ganchos().UtilBel1_Click("CANCELAR");
+    EXPECT_EQ(w.txtfields().Texto("Observaciones"), "queda");
+    w.Ganchos().UtilBel1_Click("CERRAR");
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    EXPECT_TRUE(startup::ctx().gValidarAlSalir);
+
+    // Keys outside the table change nothing.
+    w.Ganchos().UtilBel1_Click("BORRAR");
+    w.Ganchos().UtilBel1_Click("XYZ");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The close-and-charge option follows its box into the configuration.
+TEST_P(Flujo, CloseAndChargeOptionIsRemembered)
+{
+    auto& w = AbreTodo();
+    auto* chk = w.Control<QCheckBox>("ChkCerraryCobrar");
+    for (const bool marcado : {!chk->isChecked(), chk->isChecked(), !chk->isChecked()}) {
+        chk->setChecked(marcado);
+        EXPECT_EQ(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TRUF_CERRARYCOBRAR'").trimmed(),
+                  marcado ? "SI" : "NO");
+    }
+}
+
+// The self-restart: the program's own command line with the restart marker,
+// without the password; a copy that cannot start is told and this one goes on.
+TEST_P(Flujo, SelfRestartCommandLine)
+{
+    auto& w = AbreTodo();
+    auto* flujo = workflow::FlujoDe(w);
+    startup::ctx().gLineaComando = " ; @server=S; @dbname=D; @usuario=U; @Password=secreto; quor@ ;";
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    ASSERT_TRUE(flujo->Autollamada());
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    const QString linea = registro.Llamadas()[0].argumentos.join(' ');
+    EXPECT_TRUE(linea.endsWith(" ;@PREVIAINSTANCIA")) << linea.toStdString();
+    EXPECT_FALSE(linea.contains("secreto"));
+
+    registro.FallaCon("no existe");
+    op.Responde(vbOK, "No se pudo reiniciar");
+    EXPECT_FALSE(flujo->Autollamada());
+}
+
+// The internal number is handed out once, never twice.
+TEST_P(Flujo, InternalNumberIsReserved)
+{
+    auto& w = AbreTodo();
+    auto* flujo = workflow::FlujoDe(w);
+    const qint64 a = flujo->UltimaComanda();
+    const qint64 b = flujo->UltimaComanda();
+    EXPECT_GE(a, 2);  // the demo's open account is number 1
+    EXPECT_EQ(b, a + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Flujo, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace
