@@ -155,7 +155,8 @@ INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VA
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('OrdenaPorCodigo', 'NO', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ConsultaPorCodigo', 'NO', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ConfirmaUDEquiv', 'NO', NULL, 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ArticulosPermitealtaAutomatica', 'NO', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ArticulosPermitealtaAutomatica', 'SI', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('ServicioCodigosBarra', '', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('UsaDescuentoDiferencialPorSolapa', 'NO', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('SolapaServicios', 'Servicios', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('SolapaArticulos', 'Articulos', NULL, 'DATOS', 0);

@@ -12,6 +12,7 @@
 #include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
 #include "taxpayer/consultapadronafip.h"
+#include "vouchers/artalta.h"
 #include "workflow/flujocuenta.h"
 
 #include <QAction>
@@ -75,4 +76,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
     workflow::InstalaFlujo(ventana);
+    // The article lookups offer the quick creation of an article.
+    vouchers::InstalaAltaArticulo();
 }

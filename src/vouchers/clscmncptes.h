@@ -25,6 +25,8 @@
 // this class too; they live in their own source files.
 #pragma once
 
+#include "platform/lib/importe.h"
+
 #include <QString>
 #include <functional>
 
@@ -35,6 +37,21 @@ namespace platform::ui { class Grilla; }
 namespace vouchers {
 
 class PanelesEstado;
+
+// What the control totals read of a voucher window's three tabs
+// (0 services, 1 articles, 2 other concepts).
+struct SolapasCpte {
+    bool visible[3] = {true, true, true};
+    QString titulo[3];
+};
+
+// The real-charges control dialog of an account, as the caller gives it.
+class DialogoCargosReales {
+public:
+    virtual ~DialogoCargosReales() = default;
+    QString Cliente, Matricula;
+    virtual void MuestraModal() = 0;
+};
 
 // The width in twips of a text in the window's font.
 using AnchoTexto = std::function<int(const QString& texto)>;
@@ -110,6 +127,33 @@ public:
                                  long FilaIgnorar, long& FilaEncontrada) const;
     // Has the number (as text or number) a fractional part? Any size.
     static bool NumeroEsFraccion(const QString& Numero);
+
+    // --- control totals and related vouchers --------------------------------
+    // Writes into the items grid a row per visible tab (lines and quantities)
+    // and, under the articles row, the article quantities by category
+    // (AbiertoPorRubro), by type (AbiertoPorTipo) or by article. The groups
+    // stay in ModGlobal::gListaTotales().
+    void TotalizadorControl(const platform::ui::Grilla* MSFlexGrid1, const platform::ui::Grilla* MSFlexGrid2,
+                            const platform::ui::Grilla* MSFlexGrid3, platform::ui::Grilla* MSFlexGrid4,
+                            const SolapasCpte& SSTab1, bool AbiertoPorRubro, bool AbiertoPorTipo) const;
+    // The audit row of an action on a voucher: added (lEsAlta), modified
+    // (lEsModificacion) or deleted. With GeneraSentencia it is only returned
+    // in SentenciaSQL for the caller's batch.
+    void ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL,
+                         const QString& NroAsiento) const;
+    // The voucher lookup window for a type; Respuesta empty when none was chosen.
+    void ConsultaComprobante(const QString& TC, QString& Respuesta, const QString& Filtro, QString& IdComplemento,
+                             QString& Proveedor) const;
+    // What is still pending of the account's real charges.
+    platform::lib::Importe ImporteCargosReales(const QString& Cuenta) const;
+    void ControlDeCargosReales(DialogoCargosReales& FrmCtrlCargosReales, const QString& Cliente,
+                               const QString& Matricula) const;
+    // Was another voucher issued from this one (this complement)?
+    bool EstaRelacionadoAOtroComprobante(const QString& TC, const QString& SucNroLetra, const QString& Complemento,
+                                         bool TenerEnCuentaAnulados) const;
+    // The total of the vouchers issued from this one (any complement, not annulled).
+    platform::lib::Importe ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra) const;
 
     // --- settings read at creation -------------------------------------------
     double AlicuotaIVA() const { return alicIVA_; }

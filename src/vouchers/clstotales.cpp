@@ -11,6 +11,7 @@
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
 #include "vouchers/columnas.h"
+#include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
 #include "vouchers/panelesestado.h"
 #include "vouchers/pasos.h"
@@ -39,6 +40,9 @@ Importe ImporteCelda(const Grilla* g, long fila, int col) { return FuncionesGene
 double NumeroCelda(const Grilla* g, long fila, int col) { return FuncionesGenerales::TextoADoble(Celda(g, fila, col)); }
 void Escribe(Grilla* g, long fila, int col, const QString& texto) { g->SetTextMatrix(static_cast<int>(fila), col, texto); }
 
+
+}  // namespace
+
 // An amount laid out with `decimales` (FmtMoneda's count, -3 unchanged) and
 // no thousands separators.
 QString Formato(const QString& texto, int decimales)
@@ -53,8 +57,6 @@ QString Formato(const QString& texto, int decimales)
                                 n == 0 ? platform::lib::Regional::DigitosMoneda() : 0, configurados);
 }
 QString Formato(Importe importe, int decimales) { return Formato(TextoImporte(importe), decimales); }
-
-}  // namespace
 
 clsTotales::clsTotales()
 {

@@ -23,7 +23,7 @@
 // MuestraImporte. Line totals: TotalizaLineaArticulos, TotalizaLineaTareas,
 // TotalizaLineaOtrosConceptos (they write the line's cells). Article price:
 // ImporteLista. The voucher total (Totalizar, ObtieneImporte) and the
-// exchange with the totals window live in their own source files.
+// exchange with the totals window live in totalizar.cpp.
 //
 // The totals window is reached through VentanaTotales (ventanatotales.h):
 // the payments window implements it; the engine creates it on first use
@@ -132,6 +132,22 @@ public:
     // for the currency at Fecha (empty: the server's date and time).
     Importe ImporteMoneda(Importe importe, bool& lHayError, const QString& Moneda, Importe& Cotizacion,
                           long& IdCotizacion, QString& Fecha);
+
+    // The voucher's totals from its three line grids (any may be nullptr):
+    // nets, VAT in three rate slots, surcharge VAT, internal and fuel taxes
+    // and the perceptions of the customer's perception ids. SoloTotalizar
+    // stores the rounded results in the members and ends there; otherwise
+    // the totals window gets them (shown when MuestraFormTotales, not in card
+    // mode TotalizaTarjeta) and the accepted values are read back.
+    void Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2, const Grilla* MSFlexGrid3,
+                   const QString& CondivaCliente, const QString& letra, bool ExIvaServicios, bool ExIvaArticulos,
+                   bool ExIvaOtros, bool MuestraFormTotales, const QString& Proveedor, const QString& CondicionCpra,
+                   bool SoloTotalizar, const QString& IDPercIB, const QString& IDPercIVA, bool Totalmanual,
+                   const QString& TcCtrol, const QString& Sucursal, bool TotalizaTarjeta);
+    // The voucher's total, computed silently (the totals window is never shown).
+    Importe ObtieneImporte(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2, const Grilla* MSFlexGrid3,
+                           const QString& CondivaCliente, const QString& letra, const QString& IDPercIB,
+                           const QString& IDPercIVA, bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros);
 
     static Importe ImporteConIva(Importe importe, double Alic);
     static Importe ImporteSinAlicIva(Importe importe, double Alic);

@@ -1,0 +1,371 @@
+#include "vouchers_fixture.h"
+
+#include "platform/lib/funcionesgenerales.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace vouchers;
+using platform::lib::Importe;
+using voucherstest::I;
+
+namespace {
+
+// A totals window that records what the engine asks of it and answers as
+// its script says.
+class VentanaGuion : public VentanaTotales {
+public:
+    std::map<QString, bool> habilitado;
+    std::map<QString, QString> textos;
+    std::vector<QString> llamadas;
+    std::function<void(VentanaGuion&)> alMostrar;
+
+    void CalcularTotales(bool, bool) override { llamadas.push_back("CalcularTotales"); }
+    void InicializaGrids() override { llamadas.push_back("InicializaGrids"); }
+    bool MediosPagoDefault() override
+    {
+        llamadas.push_back("MediosPagoDefault");
+        return true;
+    }
+    void ObtieneTotales() override { llamadas.push_back("ObtieneTotales"); }
+    void HabilitaCampo(const QString& campo, bool h) override { habilitado[campo.toLower()] = h; }
+    void SetTextoCampo(const QString& campo, const QString& t) override { textos[campo] = t; }
+    void SolapaTotalesVisible(bool v) override { llamadas.push_back(v ? "Solapa+" : "Solapa-"); }
+    bool MuestraModal() override
+    {
+        llamadas.push_back("Muestra");
+        if (alMostrar)
+            alMostrar(*this);
+        return pAcepto;
+    }
+};
+
+struct Linea {
+    const char* precio;     // unit price without VAT
+    const char* dto;        // line discount, percent
+    const char* cantidad;
+    const char* tasa;       // the line's VAT rate ("" = default)
+    const char* exento = "";
+    const char* conIva = "";
+};
+
+class TotalizarTest : public voucherstest::BaseVouchers {
+protected:
+    void SetUp() override
+    {
+        BaseVouchers::SetUp();
+        Clave("PIVA", "21");
+        Clave("PIVARec", "10,5");
+        Clave("condiva", "1");
+        startup::ctx().gUnidadMedidaBL.clear();
+        startup::ctx().gUnidadMedidaM3.clear();
+        startup::ctx().gUnidadMedidaKG.clear();
+    }
+
+    static void Llena(GrillaArticulos& g, std::initializer_list<Linea> lineas)
+    {
+        g.SetRows(static_cast<int>(lineas.size()) + 1);
+        int f = 1;
+        for (const Linea& l : lineas) {
+            g.SetTextMatrix(f, ColArt::Codigo, "ART" + QString::number(f));
+            g.SetTextMatrix(f, ColArt::AuxPrecioSinIVA, l.precio);
+            g.SetTextMatrix(f, ColArt::PorcDto, l.dto);
+            g.SetTextMatrix(f, ColArt::Cantidad, l.cantidad);
+            g.SetTextMatrix(f, ColArt::AuxTasaIVA, l.tasa);
+            g.SetTextMatrix(f, ColArt::AuxEsExento, l.exento);
+            g.SetTextMatrix(f, ColArt::AuxPrecioConIVA, l.conIva);
+            ++f;
+        }
+    }
+
+    // An engine whose window is `w`.
+    static void Usa(clsTotales& tot, const std::shared_ptr<VentanaGuion>& w)
+    {
+        tot.CreaVentanaTotales = [w] { return w; };
+    }
+
+    // The exchange without showing the window: the values as handed over.
+    static void Totaliza(clsTotales& tot, const GrillaArticulos* art, const QString& condicion = "1",
+                         const QString& letra = "A", const QString& percIB = "", const QString& percIVA = "",
+                         const GrillaServicios* srv = nullptr, const GrillaOtrosConceptos* oc = nullptr,
+                         bool muestra = false, const QString& sucursal = "")
+    {
+        tot.Totalizar(srv, art, oc, condicion, letra, false, false, false, muestra, "NOENVIADO", "", false, percIB,
+                      percIVA, false, "FC", sucursal, false);
+    }
+
+    void Percepcion(const QString& id, const QString& porcentaje, const QString& minimo)
+    {
+        Ejecuta("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) VALUES ('" + id
+                + "', 'P', " + porcentaje + ", " + minimo + ")");
+    }
+};
+
+TEST_P(TotalizarTest, ArticleLinesIntoNetsVatAndRateSlots)
+{
+    auto w = std::make_shared<VentanaGuion>();
+    clsTotales tot;
+    Usa(tot, w);
+    GrillaArticulos art;
+    Llena(art, {{"100", "10", "2", "21"}});
+    art.SetRows(3);  // a row without a code is not a line
+    art.SetTextMatrix(2, ColArt::AuxPrecioSinIVA, "999");
+    Totaliza(tot, &art);
+    EXPECT_EQ(w->pParcial, I("180"));
+    EXPECT_EQ(w->pNetoGravado, I("180"));
+    EXPECT_EQ(w->pImporteIVA, I("37.8"));
+    EXPECT_EQ(w->pNetoGravado1, I("180"));
+    EXPECT_EQ(w->pAlicIVA, "21,00");
+    EXPECT_TRUE(w->pTieneTasaIVADiferencial);
+    EXPECT_EQ(w->pImporteIvaInsumos, I("37.8"));
+    EXPECT_EQ(w->pRepuestosSinIVA, I("180"));
+    EXPECT_EQ(tot.mTotalBL, I("2"));
+    EXPECT_EQ(w->llamadas, std::vector<QString>{"ObtieneTotales"});
+    EXPECT_TRUE(tot.Aceptar);
+    EXPECT_FALSE(tot.FrmMvVTotales) << "released after an exchange without the window";
+
+    // A price with VAT of its own gives the VAT whatever the rate; an exempt
+    // line goes to the untaxed net without VAT or slot.
+    Llena(art, {{"100", "", "1", "10,5", "", "125"}, {"50", "", "2", "", "1"}});
+    Totaliza(tot, &art, "2");
+    EXPECT_EQ(w->pNetoGravado, I("100"));
+    EXPECT_EQ(w->pNetoNoGravado, I("100"));
+    EXPECT_EQ(w->pImporteIVA, I("25"));
+    EXPECT_EQ(w->pAlicIVA, "10,50");
+    EXPECT_EQ(w->pImporteIVARec, I("5.25")) << "surcharge at half the line's rate";
+}
+
+TEST_P(TotalizarTest, RateSlotsAddUpToTheVat)
+{
+    auto w = std::make_shared<VentanaGuion>();
+    clsTotales tot;
+    Usa(tot, w);
+    GrillaArticulos art;
+    Llena(art, {{"100", "", "1", "21"}, {"100", "", "1", "10,5"}, {"100", "", "1", "27"}, {"100", "", "1", "21"},
+                {"100", "", "1", "5"}, {"100", "", "1", ""}});
+    Totaliza(tot, &art);
+    EXPECT_EQ(w->pAlicIVA, "21,00");
+    EXPECT_EQ(w->pAlicIVA2, "10,50");
+    EXPECT_EQ(w->pAlicIVA3, "27,00");
+    EXPECT_EQ(w->pImporteIVA, I("63"));
+    EXPECT_EQ(w->pImporteIVA2, I("10.5"));
+    EXPECT_EQ(w->pImporteIVA3, I("32")) << "the fifth rate is kept in the last slot";
+    EXPECT_EQ(w->pImporteIVA + w->pImporteIVA2 + w->pImporteIVA3, w->pImporteIvaInsumos);
+    EXPECT_EQ(w->pNetoGravado1 + w->pNetoGravado2 + w->pNetoGravado3, w->pNetoGravado);
+}
+
+TEST_P(TotalizarTest, ServicesAndOtherConcepts)
+{
+    auto w = std::make_shared<VentanaGuion>();
+    clsTotales tot;
+    Usa(tot, w);
+    GrillaServicios srv;
+    srv.SetRows(3);
+    srv.SetTextMatrix(1, ColSrv::Codigo, "T1");
+    srv.SetTextMatrix(1, ColSrv::ImporteSinIVA, "60");
+    srv.SetTextMatrix(1, ColSrv::Cantidad, "1:30");
+    srv.SetTextMatrix(2, ColSrv::Codigo, "T2");
+    srv.SetTextMatrix(2, ColSrv::ImporteSinIVA, "40");
+    srv.SetTextMatrix(2, ColSrv::Cantidad, "2");
+    srv.SetTextMatrix(2, ColSrv::AuxEsExento, "1");
+    GrillaOtrosConceptos oc;
+    oc.SetRows(4);
+    oc.SetTextMatrix(1, ColOC::Detalle, "Flete");
+    oc.SetTextMatrix(1, ColOC::ImporteSinIva, "10");
+    oc.SetTextMatrix(2, ColOC::Detalle, "Perc IB");
+    oc.SetTextMatrix(2, ColOC::ImporteSinIva, "3");
+    oc.SetTextMatrix(2, ColOC::Codigo, "rb");
+    oc.SetTextMatrix(3, ColOC::Detalle, "Exento");
+    oc.SetTextMatrix(3, ColOC::ImporteSinIva, "7");
+    oc.SetTextMatrix(3, ColOC::Exento, "-1");
+    Totaliza(tot, nullptr, "1", "A", "", "", &srv, &oc);
+    EXPECT_EQ(w->pServiciosSinIVA, I("170"));
+    EXPECT_EQ(w->pOtrosSinIVA, I("17"));
+    EXPECT_EQ(w->pParcial, I("187"));
+    EXPECT_EQ(w->pNetoGravado, I("100"));
+    EXPECT_EQ(w->pNetoNoGravado, I("87"));
+    EXPECT_EQ(w->pImporteIVA, I("21"));  // 18.9 + 2.1 at the default rate
+    EXPECT_EQ(w->pPercepcionIBrutos, I("3"));
+    EXPECT_FALSE(w->pTieneTasaIVADiferencial);
+
+    // Silently, with nothing at all.
+    tot.Totalizar(nullptr, nullptr, nullptr, "1", "A", false, false, false, false, "NOENVIADO", "", true, "", "",
+                  false, "", "", false);
+    EXPECT_EQ(tot.mTotal, Importe());
+    EXPECT_EQ(tot.mAlicIVA, "0,00");
+}
+
+TEST_P(TotalizarTest, PerceptionsAboveTheirMinimum)
+{
+    Percepcion("   1", "3", "1000");
+    Percepcion("   2", "2", "1000");
+    struct Caso {
+        const char* precio;
+        bool iva;             // VAT perception, else gross income
+        const char* total;    // silent total
+        const char* porcentaje;
+    } casos[] = {
+        // at the minimum: no perception, and the rows already charged go too
+        {"1000", true, "1210", "0"},
+        {"1000,01", true, "1245,01", "3"},  // 3 % of the whole base plus the 5 charged
+        {"1000", false, "1210", "0"},
+        {"1500", false, "1850", "2"},
+    };
+    clsTotales tot;
+    GrillaArticulos art;
+    GrillaOtrosConceptos oc;
+    oc.SetRows(2);
+    oc.SetTextMatrix(1, ColOC::Detalle, "ya cobrada");
+    oc.SetTextMatrix(1, ColOC::ImporteSinIva, "5");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.precio) + (c.iva ? " IVA" : " IB"));
+        oc.SetTextMatrix(1, ColOC::Codigo, c.iva ? "RI" : "RB");
+        Llena(art, {{c.precio, "", "1", ""}});
+        tot.Totalizar(nullptr, &art, &oc, "1", "A", false, false, false, false, "NOENVIADO", "", true,
+                      c.iva ? "" : "2", c.iva ? "1" : "", false, "", "", false);
+        EXPECT_EQ(tot.mTotal, platform::lib::FuncionesGenerales::TextoAImporte(c.total));
+        EXPECT_EQ(c.iva ? tot.mPorcentajeRetIVA : tot.mPorcentajeRetIB, I(c.porcentaje));
+    }
+    // An id that names no perception computes none.
+    Llena(art, {{"5000", "", "1", ""}});
+    EXPECT_EQ(tot.ObtieneImporte(nullptr, &art, nullptr, "1", "A", "9", "9", false, false, false), I("6050"));
+}
+
+TEST_P(TotalizarTest, FinalPricesCarveThePerceptionOutOfTheTaxedLinesOnly)
+{
+    Clave("PreciosFinales", "SI");
+    Clave("PuntoVentaRentas", "1");
+    Percepcion("   3", "3", "0");
+    clsTotales tot;
+    GrillaArticulos art;
+    Llena(art, {{"100", "", "1", ""}, {"50", "", "1", "", "1"}});
+    struct Caso {
+        const char* sucursal;
+        const char* perc;
+    } casos[] = {{"0001", "2,93"}, {"2", "2,93"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sucursal);
+        tot.Totalizar(nullptr, &art, nullptr, "1", "B", false, false, false, false, "NOENVIADO", "", true, "3", "",
+                      false, "", c.sucursal, false);
+        // What the customer pays stays 121 for the taxed line plus 50 untaxed.
+        EXPECT_EQ(tot.mTotal, I("171"));
+        EXPECT_EQ(tot.mRepuestosSinIVA, I("97.58"));
+    }
+}
+
+TEST_P(TotalizarTest, ExchangeDecimalsByLetter)
+{
+    auto w = std::make_shared<VentanaGuion>();
+    clsTotales tot;
+    Usa(tot, w);
+    GrillaArticulos art;
+    Llena(art, {{"82,6446", "", "1", ""}});
+    Totaliza(tot, &art, "1", "b");
+    EXPECT_EQ(w->pParcial, I("82.6446"));
+    EXPECT_EQ(w->pRepuestosSinIVA, I("82.64")) << "subtotals always with the configured decimals";
+    Totaliza(tot, &art, "1", "A");
+    EXPECT_EQ(w->pParcial, I("82.64"));
+}
+
+TEST_P(TotalizarTest, ShownWindowCancelAcceptAndPayments)
+{
+    Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('ana', 1)");
+    startup::ctx().gUsuarioLogeado = "ana";
+    GrillaArticulos art;
+    Llena(art, {{"100", "", "1", ""}});
+    struct Caso {
+        const char* nombre;
+        bool acepta, pagos, tarjeta;
+        bool leido, guardada;
+    } casos[] = {
+        {"cancel", false, false, false, false, false},
+        {"accept", true, false, false, true, false},
+        {"payments", true, true, false, true, true},
+        {"card", false, false, true, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto w = std::make_shared<VentanaGuion>();
+        clsTotales tot;
+        Usa(tot, w);
+        tot.mOcultarTotales = true;
+        tot.mTotalCobrarComanda = I("-5");
+        w->alMostrar = [&](VentanaGuion& v) {
+            EXPECT_EQ(v.pTotalCobrarComanda, I("-5"));
+            EXPECT_EQ(v.pTotal, I("-5"));
+            EXPECT_TRUE(v.YaPaso);
+            v.pAcepto = c.acepta;
+            v.pCargoMediosDePago = c.pagos;
+        };
+        w->pTotal = I("130");
+        w->pDescuento = 10;
+        w->TxtTot_Debitos = "121,004";
+        w->pAlicIVA = "21,00";
+        tot.Totalizar(nullptr, &art, nullptr, "1", "A", false, false, false, true, "NOENVIADO", "", false, "", "",
+                      false, "FC", "", c.tarjeta);
+        EXPECT_EQ(w->TcCtrol, "FC");
+        if (c.tarjeta) {
+            EXPECT_EQ(std::count(w->llamadas.begin(), w->llamadas.end(), "Muestra"), 0);
+            EXPECT_EQ(w->pTotal, I("121")) << "card mode charges the computed total";
+        } else {
+            EXPECT_EQ(w->llamadas, (std::vector<QString>{"Solapa-", "CalcularTotales", "InicializaGrids",
+                                                          "MediosPagoDefault", "Solapa-", "Muestra"}));
+        }
+        EXPECT_EQ(tot.Aceptar, c.leido);
+        if (c.leido) {
+            EXPECT_EQ(tot.mTotal, c.tarjeta ? I("121") : I("-5"));
+            EXPECT_EQ(tot.mDescuento, 0);  // handed in as 0, read back as it stands
+            EXPECT_EQ(tot.mTotalDebitos, I("121"));
+            EXPECT_EQ(w->TxtTot_Descuentos, "0");
+        } else {
+            EXPECT_EQ(tot.mTotal, I("121")) << "the running total of the computation";
+        }
+        EXPECT_EQ(tot.mTienePagos, c.pagos);
+        EXPECT_EQ(static_cast<bool>(tot.FrmMvVTotales), c.guardada);
+    }
+}
+
+TEST_P(TotalizarTest, DiscountAndVatFieldsFollowTheUsersGrant)
+{
+    Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('si', 1)");
+    Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('no', 0)");
+    Ejecuta("INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('nulo')");
+    struct Caso {
+        const char* usuario;
+        bool habilitado;
+    } casos[] = {{"si", true}, {"no", false}, {"nulo", false}, {"nadie", false}, {"", false}, {"x' OR '1'='1", false}};
+    GrillaArticulos art;
+    Llena(art, {{"100", "", "1", ""}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        startup::ctx().gUsuarioLogeado = c.usuario;
+        auto w = std::make_shared<VentanaGuion>();
+        clsTotales tot;
+        Usa(tot, w);
+        tot.Totalizar(nullptr, &art, nullptr, "1", "A", false, false, false, true, "NOENVIADO", "", false, "", "",
+                      false, "FC", "", false);
+        for (const char* campo : {"porcentdescuento", "impdescuento", "aliciva", "alicivarec", "aliciva2", "aliciva3"}) {
+            ASSERT_EQ(w->habilitado.count(campo), 1u) << campo;
+            EXPECT_EQ(w->habilitado[campo], c.habilitado) << campo;
+        }
+    }
+    // A supplier's voucher keeps the fields as the window has them and shows
+    // its first rate as plain text.
+    auto w = std::make_shared<VentanaGuion>();
+    clsTotales tot;
+    Usa(tot, w);
+    tot.mEsProveedores = true;
+    Llena(art, {{"100", "", "1", "10,5"}});
+    tot.Totalizar(nullptr, &art, nullptr, "1", "A", false, false, false, true, "NOENVIADO", "", false, "", "", false,
+                  "FC", "", false);
+    EXPECT_TRUE(w->habilitado.empty());
+    EXPECT_EQ(w->textos["AlicIVA"], "10.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, TotalizarTest, ::testing::ValuesIn(testsupport::Engines()), voucherstest::NombreMotor);
+
+}  // namespace
