@@ -199,6 +199,18 @@ bool CamposCuenta::EntraAlojamiento(const QString& mesa)
     return EntraLinea(articulo);
 }
 
+QString CamposCuenta::MotivoPorDefecto()
+{
+    const QString motivo = ModGlobal::Cfg(QStringLiteral("TRUF_MOTIVO_DEFAULT")).trimmed();
+    return motivo.isEmpty() ? ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")).trimmed() : motivo;
+}
+
+void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
+{
+    if (cajas.Texto(QStringLiteral("IdMotivoVta")).trimmed().isEmpty())
+        cajas.SetTexto(QStringLiteral("IdMotivoVta"), MotivoPorDefecto());
+}
+
 bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
 {
     const QString mesa = cajas_.Texto(QStringLiteral("Mesa")).trimmed();
@@ -236,8 +248,10 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         }
         db.CierraRecordset(rs);
     }
-    if (cpte.isEmpty())
+    if (cpte.isEmpty()) {
+        CompletaMotivo(cajas_);
         return EntraAlojamiento(mesa);
+    }
 
     // The waiter of a loaded account has given its password already.
     const QString mozo = cajas_.Texto(QStringLiteral("Mozo")).trimmed();
@@ -370,8 +384,8 @@ void CamposCuenta::CasoMesa(const QString& valor, QObject*)
 {
     if (valor.isEmpty())
         return cuenta_.Rechaza(QStringLiteral("Debe Informar la Mesa"));
-    if (enlaces_.MarcaComanda)
-        enlaces_.MarcaComanda(false);
+    if (enlaces_.ColoresBase)
+        enlaces_.ColoresBase();
     if (!FuncionesGenerales::EsNumerico(valor) || NumeroInicial(valor) <= 0)
         return cuenta_.Rechaza(QStringLiteral("El campo mesa debe ser numerico mayor a cero"));
     if (valor.contains(u'.') || valor.contains(u','))

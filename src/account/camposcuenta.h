@@ -41,8 +41,10 @@ struct EnlacesCampos {
     // One of the room buttons on or off ("CmdUnificarMesa", "CmdReservar",
     // "CmdCancelarReserva", "CmdCambiarMesa").
     std::function<void(const QString& boton, bool on)> HabilitaBoton;
+    // The pre-invoice and kitchen-ticket buttons back to the button face.
+    std::function<void()> ColoresBase;
     // The kitchen-ticket flag of the open account is set (highlight of
-    // "CmdComandaInsumos").
+    // "CmdComandaInsumos"); the pre-invoice button keeps its colour.
     std::function<void(bool marcada)> MarcaComanda;
     // The customer's name (the label of data field "NOMBRE").
     std::function<void(const QString& nombre)> MuestraCliente;
@@ -139,6 +141,11 @@ public:
 
     // The next internal number of the pending vouchers (1 when there is none).
     static qint64 UltimaComandaGuardada();
+    // The sales reason a new room account starts with: the room control's
+    // configured reason, else the company's default reason (empty: none).
+    static QString MotivoPorDefecto();
+    // A new account's empty sales-reason box takes that default.
+    static void CompletaMotivo(platform::ui::ConjuntoCampos& cajas);
 
 private:
     void CasoMozo(const QString& valor, QObject* texto);

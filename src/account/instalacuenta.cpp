@@ -161,12 +161,14 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
         if (auto* b = v->findChild<QPushButton*>(nombre))
             b->setEnabled(on);
     };
-    e.MarcaComanda = [v](bool marcada) {
+    e.ColoresBase = [v] {
         for (const char* nombre : {"cmdImprimir", "CmdComandaInsumos"})
             if (auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre)))
                 b->setStyleSheet(QString());
-        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("CmdComandaInsumos")); b && marcada)
-            b->setStyleSheet(QStringLiteral("QPushButton { background-color: #ffc080; }"));
+    };
+    e.MarcaComanda = [v](bool marcada) {
+        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("CmdComandaInsumos")))
+            b->setStyleSheet(marcada ? QStringLiteral("QPushButton { background-color: #ffc080; }") : QString());
     };
     e.MuestraCliente = [v](const QString& nombre) {
         if (auto* l = v->findChild<QLabel*>(QStringLiteral("lblDesc")))

@@ -1,5 +1,6 @@
 #include "workflow/flujocuenta.h"
 
+#include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -548,6 +549,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     TCGenerado.clear();
     IdComprobanteGenerado.clear();
 
+    auto& campos = v_.txtfields();
     QString sql;
     const QString tabla = e.mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : e.mTablaActiva;
     if (!NroComanda.trimmed().isEmpty())
@@ -566,6 +568,8 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (sql.isEmpty() || mov.State() != adodb::adStateOpen || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
+        // A new account is stored with its sales reason from its first line.
+        account::CamposCuenta::CompletaMotivo(campos);
         LineaAlojamiento(true, {});
         return;
     }
@@ -573,7 +577,6 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     TCGenerado = mov.Text(QStringLiteral("TCG"));
     IdComprobanteGenerado = mov.Text(QStringLiteral("IDCOMPROBANTEG"));
     const QDateTime alta = mov.Value(QStringLiteral("FhAlta")).toDateTime();
-    auto& campos = v_.txtfields();
     for (int i : campos.Indices()) {
         QLineEdit* caja = campos[i];
         const QString campo = caja ? caja->property("DataField").toString().trimmed() : QString();
@@ -622,7 +625,15 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
                                QStringLiteral("IDVENDEDOR"), 8, QString(), true);
     // The waiter's password stays in the configuration: it is never put
-    // into a control of the window.
+    // into a control of the window. The loaded account's waiter has given
+    // it already.
+    if (auto* cc = account::CamposDe(v_)) {
+        if (cc->Enlaces().MuestraMozo)
+            cc->Enlaces().MuestraMozo(NombreMozo);
+        const QString mozo = Campo("Mozo").trimmed();
+        cc->mPassMozo = mozo.isEmpty() ? QString()
+                                       : ModGlobal::Cfg(QStringLiteral("MOZO") + mozo + QStringLiteral("_PASSWORD")).trimmed();
+    }
     e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
     e.mCliNombre = cpte.Text(QStringLiteral("Nombre"));
     e.mCliDomicilio = cpte.Text(QStringLiteral("Domicilio")).trimmed();
@@ -1010,6 +1021,14 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
     boton("CmdSalirCuenta", &FlujoCuenta::cmdExit_Click);
     if (auto* chk = v->Control<QCheckBox>("ChkCerraryCobrar"))
         QObject::connect(chk, &QCheckBox::toggled, f, [f] { f->ChkCerraryCobrar_Click(); });
+    // The room field's case loads accounts through this loader, and a new
+    // account's number is handed out once.
+    if (auto* campos = account::CamposDe(ventana)) {
+        campos->Servicios().AsignarDatos = [f](const QString& comanda, const QString& reserva) {
+            f->AsignarDatos(comanda, reserva);
+        };
+        campos->Servicios().UltimaComanda = [f] { return f->UltimaComanda(); };
+    }
     // The room field loads the room's account, unless another part of the
     // account already validates it.
     if (auto* c = account::CuentaDe(ventana); c && !c->TieneCaso(QStringLiteral("MESA")))

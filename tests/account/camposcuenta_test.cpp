@@ -95,6 +95,7 @@ TEST_P(Campos, FreeRoomStartsANewAccount)
     EXPECT_EQ(hechos, QStringList({"Inicializa", "DetalleOn"}));
     EXPECT_EQ(Caja("COMANDA")->text(), "2");  // the demo's last pending voucher is number 1
     EXPECT_EQ(Caja("Mesa")->text(), "1");
+    EXPECT_EQ(Caja("IdMotivoVta")->text(), "1");  // the configured reason of a new account
     EXPECT_EQ(Caja("FhAlta")->text().left(8), cuenta->Servicios().FechaServidor().toString("dd/MM/yy"));
     EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
     EXPECT_EQ(C(1, ColArt::Total), "50000");  // season ME on 15/03: class 2
@@ -111,6 +112,30 @@ TEST_P(Campos, FreeRoomStartsANewAccount)
     EXPECT_TRUE(Valida("Mesa", "1"));
     EXPECT_TRUE(hechos.isEmpty());
     EXPECT_EQ(grilla->Rows(), 2);
+}
+
+// A new account's sales reason: the room control's reason, else the
+// company's default; a reason already in the box stays.
+TEST_P(Campos, NewAccountTakesTheConfiguredSalesReason)
+{
+    const struct {
+        const char *habitacion, *general, *enCaja, *esperado;
+    } casos[] = {
+        {"2", "1", "", "2"},
+        {"", "1", "", "1"},
+        {"  ", "2", "", "2"},
+        {"2", "1", "1", "1"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : casos) {
+        Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'TRUF_MOTIVO_DEFAULT'")
+                    .arg(QString::fromLatin1(c.habitacion)));
+        Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'MotivoVentasDefault'")
+                    .arg(QString::fromLatin1(c.general)));
+        Caja("IdMotivoVta")->setText(QString::fromLatin1(c.enCaja));
+        ASSERT_TRUE(Valida("Mesa", "1"));
+        EXPECT_EQ(Caja("IdMotivoVta")->text(), c.esperado) << c.habitacion << "/" << c.general << "/" << c.enCaja;
+    }
 }
 
 // An occupied room whose stay covers the operating date loads the account

@@ -137,6 +137,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto& g = w.MSFlexGrid2();
     EXPECT_EQ(g.TextMatrix(1, vouchers::ColArt::Codigo), "HAB_1");
+    EXPECT_EQ(w.txtfields().Texto("IdMotivoVta"), "1");  // the configured reason of a new account
     const QString reserva = w.txtfields().Texto("IdReserva");
     ASSERT_FALSE(reserva.trimmed().isEmpty());
     EXPECT_NE(reserva.toInt(), 1);
@@ -156,6 +157,9 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_EQ(Fila("SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
                    + comanda.rightJustified(8, '0') + "X' ORDER BY ID"),
               "HAB_1|1\nBAR001|2");
+    EXPECT_EQ(Fila("SELECT IDMOTIVOCPRAVTA FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+                   + comanda.rightJustified(8, '0') + "X'"),
+              "1");
 
     // F8: the close through its totals window without payments; the charge
     // that follows at once is cancelled here, so the account waits for it.
@@ -248,6 +252,13 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     // Pre-invoiced (H): F8 reopens it, the cancelled close puts H back and
     // the account stays on the tab.
     Ejecuta("UPDATE H_MV_HABITACION SET ESTADO = 'H' WHERE IDHABITACION = '   5' AND IDRESERVA = 1");
+    // Loaded again through the room field (its kitchen flag read from its
+    // order row), it shows the pre-invoice colour.
+    Ejecuta("INSERT INTO V_MV_COMANDA (COMANDA, IDCOMPROBANTE) VALUES (1, '999900000001X')");
+    w.Control<QPushButton>("cmdImprimir")->setStyleSheet(QString());
+    account::CuentaDe(w)->CampoValida(w.txtfields().Caja("Mesa"));
+    EXPECT_TRUE(w.Control<QPushButton>("cmdImprimir")->styleSheet().contains("#FFC080"));
+    EXPECT_EQ(g.Rows(), 3);
     TotalesAcepta(false, false);
     int f8 = vbKeyF8;
     w.Form_KeyDown(f8);
