@@ -152,11 +152,11 @@ public:
     adodb::Recordset& Recordset() { return *rs_; }
 
     // --- grid keys and the cell editor ------------------------------------------
-    // Delete, End and Insert on the line grid (VB key codes).
+    // Delete, End and Insert on the line grid (the suite's key codes).
     void MsflexKey(int keyCode);
     // Whether the cell editor may open on the grid's current cell.
     bool PuedeEditar(int col) const;
-    // After an accepted cell (VB key code 13, 38, 40): where the cursor goes.
+    // After an accepted cell (key code 13, 38 or 40): where the cursor goes.
     void EditKeyCode(int keyCode);
     // The automatic save after an edit.
     void GrabarModificacion();

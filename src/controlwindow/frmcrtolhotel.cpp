@@ -96,7 +96,7 @@ void Leyenda(QWidget* marco, const char* nombre, std::array<QLabel*, kSlotsLeyen
     grilla->setColumnStretch(kPorFila, 1);
 }
 
-// The VB code of a function key, 0 for any other key.
+// The suite's code of a function key, 0 for any other key.
 int TeclaFuncion(int qtKey)
 {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)

@@ -215,7 +215,7 @@ public:
     // The account tab and the menu "Habitaciones" on or off (the board load
     // turns them on).
     void HabilitaCuenta(bool on);
-    // A function key as the window sees it first (VB key code, by
+    // A function key as the window sees it first (the suite's key code, by
     // reference); true when the key was used.
     bool Form_KeyDown(int& keyCode);
 

@@ -140,7 +140,7 @@ public:
     void Carga();
     bool Cargada() const { return cargada_; }
     void Form_Activate();
-    // A key as the window sees it first (VB code; shift as VB's mask:
+    // A key as the window sees it first (the suite's key code; shift as a mask:
     // 1 Shift, 2 Ctrl, 4 Alt). True when the key was consumed.
     bool Form_KeyDown(int keyCode, int shift);
     // Selects a tab as the operator would (runs the tab switch).
