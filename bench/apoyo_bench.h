@@ -1,6 +1,5 @@
 // What the benchmarks share: a private folder, a SQLite file with the
-// suite's schema opened as the main database object, and the best of
-// several timings.
+// suite's schema opened as the main database object.
 #pragma once
 
 #include <cstdio>
@@ -11,9 +10,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <algorithm>
-#include <functional>
 
 namespace bench {
 
@@ -45,15 +41,6 @@ inline bool AbreBaseSQLite(const QString& nombre)
     if (!gDB().gOpenFlag)
         std::fprintf(stderr, "database not opened\n");
     return gDB().gOpenFlag;
-}
-
-// The best (smallest) of `veces` timings.
-inline double Mejor(const std::function<double()>& f, int veces = 7)
-{
-    double m = 1e18;
-    for (int i = 0; i < veces; ++i)
-        m = std::min(m, f());
-    return m;
 }
 
 }  // namespace bench

@@ -1,16 +1,16 @@
 // Cost of loading the room board of a 500-room hotel (icon and detail
 // views: rooms, the day's reservations, charged accounts, room types, state
 // captions and colours, counts by type) against the bare SELECT of the
-// board's rows through the database platform. Prints the ratios at the end
-// (target: 2).
+// board's rows through the database platform. Each view's figure is the
+// median of paired runs (see paired.h), within 2x of the bare SELECT.
 #include "apoyo_bench.h"
+#include "paired.h"
 
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,17 +19,6 @@ constexpr int kHabitaciones = 500;
 constexpr int kReservas = 200;
 const QString kFecha = QStringLiteral("13/12/2026");
 const QString kSelect = QStringLiteral("SELECT * FROM H_MA_HABITACIONES ORDER BY IDHABITACION");
-
-// The rooms with the reservation each one has on the day, in one SELECT.
-QString SelectConReservas()
-{
-    QString desde, hasta;
-    modHotel::LimitesDia(kFecha, desde, hasta);
-    return QStringLiteral("SELECT h.*, v.IDRESERVA FROM H_MA_HABITACIONES h LEFT JOIN (SELECT IDHABITACION, "
-                          "MIN(IDRESERVA) AS IDRESERVA FROM VT_RESERVAS WHERE ")
-        + modHotel::CondicionReservaActiva(desde, hasta)
-        + QStringLiteral(" GROUP BY IDHABITACION) v ON v.IDHABITACION = h.IDHABITACION ORDER BY h.IDHABITACION");
-}
 
 void Ejecuta(const QString& sql)
 {
@@ -85,8 +74,7 @@ void Prepara()
 // The bare SELECT: every row and column read through the platform's recordset.
 double Desnudo(const QString& sql)
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
     if (!st.ok())
@@ -98,7 +86,7 @@ double Desnudo(const QString& sql)
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double Carga(bool detalle)
@@ -106,12 +94,11 @@ double Carga(bool detalle)
     rooms::CuadroHabitaciones cuadro;
     cuadro.FechaOperativa = kFecha;
     cuadro.VistaDetalle = detalle;
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     QString sector;
     cuadro.CargarComandas(sector);
     benchmark::DoNotOptimize(cuadro.Items.size());
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double ms = t.ms();
     if (cuadro.Items.size() != kHabitaciones)
         std::fprintf(stderr, "board holds %d rooms\n", static_cast<int>(cuadro.Items.size()));
     return ms;
@@ -152,14 +139,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = bench::Mejor([] { return Desnudo(kSelect); });
-    const double conReservas = bench::Mejor([] { return Desnudo(SelectConReservas()); });
-    const double iconos = bench::Mejor(CargaIconos);
-    const double detalle = bench::Mejor(CargaDetalle);
-    std::printf("room board of %d rooms: icons %.2f ms, detail %.2f ms; bare select of the rooms %.2f ms (ratios %.2f "
-                "and %.2f), of the rooms with their reservation of the day %.2f ms (ratios %.2f and %.2f); target <= 2\n",
-                kHabitaciones, iconos, detalle, select, iconos / select, detalle / select, conReservas,
-                iconos / conReservas, detalle / conReservas);
+    bool met = true;
+    bench::OneOff("the first room board of the run, icon view", CargaIconos());
+    const bench::Side bare{"bare", "SELECT * of the 500 rooms opened through the database platform, every row and "
+                                   "column read",
+                           [] { return Desnudo(kSelect); }};
+    met &= bench::Report("Loading the room board of 500 rooms, icon view",
+                         {"board", "the icon view loaded: rooms, the day's reservations, room types, state captions "
+                                   "and colours, counts by type",
+                          CargaIconos},
+                         bare, 3, 15, 2);
+    met &= bench::Report("Loading the room board of 500 rooms, detail view",
+                         {"board", "the detail view loaded: as the icon view, with the reservations' dates and notes "
+                                   "and whether each room account was charged, in room number order",
+                          CargaDetalle},
+                         bare, 3, 15, 2);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();
     return 0;

@@ -1,9 +1,10 @@
 // Cost of the availability grid of the reservations tab for 60 rooms over
 // 31 days (rooms, the stays of the period, the state captions, every cell
 // worked out and written) against the bare SELECT of the rooms with the
-// stays of the period through the database platform. Prints the ratio at
-// the end (target: 2).
+// stays of the period through the database platform. The figure is the
+// median of paired runs (see paired.h), within 2x of the bare SELECT.
 #include "apoyo_bench.h"
+#include "paired.h"
 
 #include "platform/ui/grilla.h"
 #include "rooms/disponibilidad.h"
@@ -11,7 +12,6 @@
 #include "startup/contexto.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -77,8 +77,7 @@ void Prepara()
 
 double Desnudo()
 {
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(kSelect, &gDB().gCnn);
     if (!st.ok())
@@ -90,7 +89,7 @@ double Desnudo()
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 double Grilla()
@@ -99,11 +98,10 @@ double Grilla()
     d.Fh_Desde = kDesde;
     d.Fh_Hasta = kHasta;
     d.TipoHabitacion = QStringLiteral("Todas");
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     d.cmdBuscar_Click();
     benchmark::DoNotOptimize(d.MSFlexGrid3().Rows());
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double ms = t.ms();
     if (d.MSFlexGrid3().Rows() != kHabitaciones + 2 || d.MSFlexGrid3().Cols() != 32)
         std::fprintf(stderr, "grid of %d x %d\n", d.MSFlexGrid3().Rows(), d.MSFlexGrid3().Cols());
     return ms;
@@ -134,10 +132,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double select = bench::Mejor(Desnudo);
-    const double grilla = bench::Mejor(Grilla);
-    std::printf("availability grid of %d rooms x 31 days: %.2f ms; bare select %.2f ms; ratio %.2f (target <= 2)\n",
-                kHabitaciones, grilla, select, grilla / select);
+    bench::OneOff("the first availability grid of the run", Grilla());
+    const bool met = bench::Report(
+        "Availability grid of 60 rooms x 31 days",
+        {"grid", "Search on the reservations tab: rooms, the stays of the period and the state captions read, "
+                 "every cell worked out and written",
+         Grilla},
+        {"bare", "one SELECT of the rooms with the stays of the period opened through the database platform, "
+                 "every row and column read",
+         Desnudo},
+        3, 15, 2);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();
     return 0;

@@ -2,8 +2,10 @@
 // the demo hotel (validation, numbering inside the transaction, the batch of
 // room row, pending voucher, ticket header and lines, receipt book and the
 // check-out), against writing the same rows with prepared statements bound
-// once, in one transaction. Prints the ratio at the end.
+// once, in one transaction. The figure is the median of paired runs (see
+// paired.h), within 1.5x of the prepared statements.
 #include "apoyo_bench.h"
+#include "paired.h"
 #include "generation/generacion.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -13,7 +15,6 @@
 #include "vouchers/grillas.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -190,10 +191,9 @@ double Cierre()
     generation::GeneracionComprobante g;
     Llena(g);
     g.Ejecuta(QStringLiteral("GRABAR"));
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     g.Ejecuta(QStringLiteral("CERRARMESA"));
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double ms = t.ms();
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
     return ms;
@@ -214,8 +214,7 @@ double Preparadas()
             std::fprintf(stderr, "step: %s: %s\n", sqlite3_errmsg(e.lite), sqlite3_sql(st));
         sqlite3_reset(st);
     };
-    QElapsedTimer t;
-    t.start();
+    const bench::Clock t;
     sqlite3_exec(e.lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     texto(e.borraFila, 1, hab);
     sqlite3_bind_int(e.borraFila, 2, n);
@@ -263,7 +262,7 @@ double Preparadas()
     texto(e.habitacion, 1, hab);
     corre(e.habitacion);
     sqlite3_exec(e.lite, "COMMIT", nullptr, nullptr, nullptr);
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return t.ms();
 }
 
 void BM_CierreCuenta(benchmark::State& state)
@@ -291,8 +290,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Prepara();
-    const double cierre = bench::Mejor(Cierre, 7), preparadas = bench::Mejor(Preparadas, 7);
-    std::printf("\n20-line room account: close %.3f ms, the same rows prepared in one transaction %.3f ms, ratio %.2f\n",
-                cierre, preparadas, cierre / preparadas);
+    const bool met = bench::Report(
+        "Closing a 20-line room account into a ticket on a SQLite file",
+        {"close", "CERRARMESA on a saved account: validation, numbering in the transaction, room row, pending "
+                  "voucher, ticket header and lines, receipt book and check-out",
+         Cierre},
+        {"bare", "the same rows through sqlite3 statements prepared once, bound and stepped in one transaction",
+         Preparadas},
+        3, 15, 1.5);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }
