@@ -8,6 +8,8 @@
 #include "platform/lib/estacion.h"
 #include "schema/esquema.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +43,16 @@ inline bool AbreBaseSQLite(const QString& nombre)
     if (!gDB().gOpenFlag)
         std::fprintf(stderr, "database not opened\n");
     return gDB().gOpenFlag;
+}
+
+// A google-benchmark case timed by the run itself: `prepara` once, then each
+// iteration reports the milliseconds `corre` measured.
+template <class Prepara, class Corre>
+void TiempoManual(benchmark::State& state, Prepara prepara, Corre corre)
+{
+    prepara();
+    for (auto _ : state)
+        state.SetIterationTime(corre() / 1000.0);
 }
 
 }  // namespace bench

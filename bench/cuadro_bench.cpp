@@ -108,25 +108,19 @@ double CargaDetalle() { return Carga(true); }
 
 void BM_SelectHabitaciones(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo(kSelect) / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return Desnudo(kSelect); });
 }
 BENCHMARK(BM_SelectHabitaciones)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CuadroIconos(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(CargaIconos() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return CargaIconos(); });
 }
 BENCHMARK(BM_CuadroIconos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CuadroDetalle(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(CargaDetalle() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return CargaDetalle(); });
 }
 BENCHMARK(BM_CuadroDetalle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -109,17 +109,13 @@ double Grilla()
 
 void BM_SelectDisponibilidad(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Desnudo() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return Desnudo(); });
 }
 BENCHMARK(BM_SelectDisponibilidad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_GrillaDisponibilidad(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Grilla() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return Grilla(); });
 }
 BENCHMARK(BM_GrillaDisponibilidad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -267,17 +267,13 @@ double Preparadas()
 
 void BM_CierreCuenta(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Cierre() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return Cierre(); });
 }
 BENCHMARK(BM_CierreCuenta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FilasPreparadas(benchmark::State& state)
 {
-    Prepara();
-    for (auto _ : state)
-        state.SetIterationTime(Preparadas() / 1000.0);
+    bench::TiempoManual(state, Prepara, [] { return Preparadas(); });
 }
 BENCHMARK(BM_FilasPreparadas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
