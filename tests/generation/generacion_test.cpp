@@ -12,7 +12,6 @@
 #include "vouchers/grillas.h"
 
 #include <QRegularExpression>
-#include <QThread>
 #include <memory>
 #include <set>
 
@@ -555,12 +554,7 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
         }
     };
     Estacion a, b;
-    std::unique_ptr<QThread> ta(QThread::create([&] { trabaja(7, a); }));
-    std::unique_ptr<QThread> tb(QThread::create([&] { trabaja(8, b); }));
-    ta->start();
-    tb->start();
-    ta->wait();
-    tb->wait();
+    testsupport::AlMismoTiempo([&] { trabaja(7, a); }, [&] { trabaja(8, b); });
     EXPECT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
     EXPECT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
     const QStringList vouchers = a.vouchers + b.vouchers, comandas = a.comandas + b.comandas;

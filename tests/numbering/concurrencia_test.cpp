@@ -6,7 +6,6 @@
 
 #include "startup/modglobal.h"
 
-#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -80,12 +79,7 @@ TEST_P(ConcurrenciaTest, DosEstacionesNumeranElMismoTipo)
     ModGlobal::Cfg(QStringLiteral("NOMBRE"));
     constexpr int kVueltas = 25;
     Estacion a, b;
-    std::unique_ptr<QThread> ta(QThread::create([&] { Trabaja(texto, kVueltas, a); }));
-    std::unique_ptr<QThread> tb(QThread::create([&] { Trabaja(texto, kVueltas, b); }));
-    ta->start();
-    tb->start();
-    ta->wait();
-    tb->wait();
+    testsupport::AlMismoTiempo([&] { Trabaja(texto, kVueltas, a); }, [&] { Trabaja(texto, kVueltas, b); });
     EXPECT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
     EXPECT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
 

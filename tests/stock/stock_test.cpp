@@ -4,7 +4,6 @@
 #include "startup/modglobal.h"
 #include "stock/stock.h"
 
-#include <QThread>
 #include <memory>
 
 using platform::lib::Importe;
@@ -302,12 +301,7 @@ TEST_P(StockTest, DosEstacionesNoRepitenNumero)
     ModGlobal::Cfg(QStringLiteral("NOMBRE"));
     constexpr int kVueltas = 20;
     Estacion a, b;
-    std::unique_ptr<QThread> ta(QThread::create([&] { NumeraYGraba(texto, kVueltas, a); }));
-    std::unique_ptr<QThread> tb(QThread::create([&] { NumeraYGraba(texto, kVueltas, b); }));
-    ta->start();
-    tb->start();
-    ta->wait();
-    tb->wait();
+    testsupport::AlMismoTiempo([&] { NumeraYGraba(texto, kVueltas, a); }, [&] { NumeraYGraba(texto, kVueltas, b); });
     EXPECT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
     EXPECT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
     QStringList todos = a.ids + b.ids;

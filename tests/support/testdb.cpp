@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -269,6 +270,16 @@ QString NativeExec(const QString& connectionText, const QString& sql)
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+void AlMismoTiempo(const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::unique_ptr<QThread> ta(QThread::create(a));
+    std::unique_ptr<QThread> tb(QThread::create(b));
+    ta->start();
+    tb->start();
+    ta->wait();
+    tb->wait();
 }
 
 }  // namespace testsupport

@@ -39,4 +39,7 @@ QString FreshDatabaseFrom(const QString& templateName);
 // the engine's error text, empty on success.
 QString NativeExec(const QString& connectionText, const QString& sql);
 
+// Two stations at once: runs both on threads of their own and waits for both.
+void AlMismoTiempo(const std::function<void()>& a, const std::function<void()>& b);
+
 }  // namespace testsupport
