@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <atomic>
 #include <barrier>
-#include <thread>
 
 using namespace platform::ui;
 using rooms::CuadroHabitaciones;
@@ -422,10 +421,7 @@ TEST_P(OcupacionSimultanea, UnaSolaEstacionOcupaLaHabitacion)
                 ++fallas;
         }
     };
-    std::thread a(estacion);
-    std::thread b(estacion);
-    a.join();
-    b.join();
+    testsupport::AlMismoTiempo(estacion, estacion);
     EXPECT_EQ(fallas.load(), 0);
     EXPECT_EQ(ocupadas.load(), kVueltas);
     EXPECT_EQ(rechazadas.load(), kVueltas);

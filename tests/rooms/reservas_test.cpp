@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <barrier>
-#include <thread>
 
 using namespace platform::ui;
 using roomstest::HotelFixture;
@@ -270,10 +269,7 @@ TEST_P(ReservaSimultanea, UnaSolaEstacionReservaLaHabitacion)
                 ++fallas;
         }
     };
-    std::thread a(estacion);
-    std::thread b(estacion);
-    a.join();
-    b.join();
+    testsupport::AlMismoTiempo(estacion, estacion);
     EXPECT_EQ(fallas.load(), 0);
     EXPECT_EQ(grabadas.load(), kVueltas);
     EXPECT_EQ(rechazadas.load(), kVueltas);
