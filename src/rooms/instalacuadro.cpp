@@ -33,8 +33,11 @@ void InicializaGridCfg(controlwindow::FrmCrtolHotel& w)
         }
     };
     platform::ui::Grilla& top = w.MSFlexGrid11();
+    // The grid's width; before the tab was ever shown, the half of the
+    // window it takes.
     const QWidget* vista = w.findChild<QWidget*>(QStringLiteral("MSFlexGrid11"), Qt::FindChildrenRecursively);
-    const int anchoGrilla = vista ? vista->width() * 1440 / qMax(1, w.logicalDpiX()) : 6000;
+    const int pixeles = vista && vista->isVisible() ? vista->width() : (w.width() - 260) / 2;
+    const int anchoGrilla = pixeles * 1440 / qMax(1, w.logicalDpiX());
     prepara(top, {QStringLiteral("Pos"), QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Imagen")},
             {500, anchoCodigo, qMax(500, anchoGrilla - 500 - anchoCodigo - 500), 0});
     top.SetTextMatrix(1, 0, QStringLiteral("1"));

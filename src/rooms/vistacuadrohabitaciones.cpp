@@ -213,6 +213,7 @@ void VistaCuadroHabitaciones::Refresca()
     const auto& items = cuadro_.Items;
     pila_->setCurrentWidget(cuadro_.VistaDetalle ? static_cast<QWidget*>(LvwDBDetalle) : LvwDBIconos);
     LvwDBIconos->clear();
+    LvwDBLista->OlvidaUbicaciones();
     LvwDBDetalle->clear();
     for (int i = 0; i < items.size(); ++i) {
         const ItemCuadro& it = items[i];

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -71,7 +72,8 @@ ListaIconos::ListaIconos(QWidget* padre) : QListWidget(padre)
     SetLibre(true);
     setWrapping(true);
     setIconSize(QSize(40, 40));
-    setGridSize(QSize(88, 72));
+    // The room board lays out its icons in the same cells.
+    setGridSize(QSize(120, 72));
     setWordWrap(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -103,11 +105,35 @@ QPointF ListaIconos::Posicion(const QListWidgetItem* item) const
 
 void ListaIconos::SetPosicion(QListWidgetItem* item, const QPointF& twips)
 {
+    if (!item)
+        return;
+    Ubica(item, QPoint(qMax(0, Pixeles(twips.x())), qMax(0, Pixeles(twips.y()))));
+}
+
+void ListaIconos::Ubica(QListWidgetItem* item, const QPoint& pixeles)
+{
     const QModelIndex i = indexFromItem(item);
     if (!i.isValid())
         return;
-    setPositionForIndex(QPoint(qMax(0, Pixeles(twips.x())), qMax(0, Pixeles(twips.y()))), i);
+    setPositionForIndex(QPoint(qMax(0, pixeles.x()), qMax(0, pixeles.y())), i);
+    const QString clave = item->data(kRolClave).toString();
+    if (!clave.isEmpty())
+        ubicadas_.insert(clave, Posicion(item));
     viewport()->update();
+}
+
+void ListaIconos::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    if (movement() != QListView::Free || e->size().width() == e->oldSize().width() || count() == 0)
+        return;
+    // The items without a place of their own flow again in the new width;
+    // the others go back to their places.
+    const QHash<QString, QPointF> ubicadas = ubicadas_;
+    doItemsLayout();
+    for (auto u = ubicadas.cbegin(); u != ubicadas.cend(); ++u)
+        if (QListWidgetItem* it = ItemClave(u.key()))
+            SetPosicion(it, u.value());
 }
 
 QListWidgetItem* ListaIconos::ItemClave(const QString& clave) const
@@ -144,9 +170,7 @@ void ListaIconos::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     const QPoint contenido = e->position().toPoint() + QPoint(horizontalOffset(), verticalOffset());
-    const QPoint destino = contenido - desfase_;
-    setPositionForIndex(QPoint(qMax(0, destino.x()), qMax(0, destino.y())), indexFromItem(arrastrado_));
-    viewport()->update();
+    Ubica(arrastrado_, contenido - desfase_);
 }
 
 void ListaIconos::mouseReleaseEvent(QMouseEvent* e)
@@ -264,6 +288,7 @@ void VistaSalon::CargarSalon(QString& NombreSector)
 {
     const QList<IconoSalon> iconos = Salon::Iconos(NombreSector, Sectores ? Sectores() : std::vector<SectorSalon>{});
     LvwSalon->clear();
+    LvwSalon->OlvidaUbicaciones();
     for (const IconoSalon& i : iconos) {
         auto* it = new QListWidgetItem(IconoMesa(i.Imagen), i.Texto, LvwSalon);
         it->setToolTip(i.ToolTip);
@@ -362,6 +387,7 @@ void VistaSalon::cmdRestaurar_Click()
         return;
     mRestaurandoSalon = true;
     LvwSalon->clear();
+    LvwSalon->OlvidaUbicaciones();
     LvwSalon->viewport()->update();
     QString nombre;
     CargarSalon(nombre);

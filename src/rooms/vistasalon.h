@@ -20,6 +20,7 @@
 #include "rooms/salon.h"
 
 #include <QListWidget>
+#include <QHash>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
@@ -44,7 +45,11 @@ public:
     void SetLibre(bool libre);
     // An item's place on the surface, in twips.
     QPointF Posicion(const QListWidgetItem* item) const;
+    // Puts an item at a place of its own; it keeps it when the list lays
+    // out the other items again (a change of width).
     void SetPosicion(QListWidgetItem* item, const QPointF& twips);
+    // Forgets the places given (the items are about to be replaced).
+    void OlvidaUbicaciones() { ubicadas_.clear(); }
     // The item with the key ("M" + number) it carries; nullptr when none.
     QListWidgetItem* ItemClave(const QString& clave) const;
     static constexpr int kRolClave = Qt::UserRole + 2;
@@ -61,14 +66,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void Ubica(QListWidgetItem* item, const QPoint& pixeles);
     double Twips(int pixeles) const;
     int Pixeles(double twips) const;
     bool arrastrable_ = true;
     QListWidgetItem* arrastrado_ = nullptr;
     QPoint desfase_;
     QPixmap fondo_;
+    QHash<QString, QPointF> ubicadas_;  // item key -> place given, in twips
 };
 
 class TiraSectores final : public QWidget {
