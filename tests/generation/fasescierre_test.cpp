@@ -1,0 +1,336 @@
+// The close and the charge of the demo's room account with their entries,
+// receipt and application, the prints after the commit, the fiscal
+// printer's amount rewrite and the annulment after a fiscal failure.
+#include "generation/fasescierre.h"
+#include "generation/cuentademo.h"
+#include "generation/servicioscierre.h"
+#include "numbering/numeracion_fixture.h"
+
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+
+using generation::FilaPago;
+using generaciontest::CuentaDemo;
+using generaciontest::Imp;
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kAsientos = QStringLiteral(
+    "SELECT TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, TIPO_REG, PERIODO, MES_OPERATIVO, "
+    "DETALLE, CABCUENTA, LIVA_TOTAL, LIVA_IMPIVA, TJ_NROCUPON, TJ_CUOTAS, IDMOTIVO FROM MV_ASIENTOS WHERE TC = '%1' "
+    "ORDER BY SECUENCIA");
+const QString kAplicacion = QStringLiteral(
+    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE "
+    "FROM MV_APLICACION ORDER BY ID");
+const QString kTicket = QStringLiteral("000100000001A");
+
+// What the after-commit step handed to the printers.
+struct Impresiones {
+    QStringList hechas;
+};
+
+class FasesCierreTest : public numeraciontest::BaseDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        startup::ctx().gUNegocio = QStringLiteral("   1");
+        startup::ctx().gCondIvaEmpresa = 1;
+        guardados = generation::ServiciosCierre();
+        auto& s = generation::ServiciosCierre();
+        s.EstacionConFiscal = [this] { return conFiscal; };
+        s.DestinoDefault = [](const QString&, const QString&) { return QStringLiteral("Controlador Fiscal:"); };
+        s.ObtenerNumeroFiscal = [](const QString&, QString& letra, QString& suc, QString& num) {
+            letra = QStringLiteral("X");
+            suc = QStringLiteral("3");
+            num = QStringLiteral("00000042");
+            return true;
+        };
+        s.ImporteMaximoTicket = [](const QString&) { return Importe(100000); };
+        s.ImprimeComprobanteFiscal = [this](generation::DocumentoFiscal& d) {
+            impresas << QStringLiteral("fiscal ") + d.TC + QLatin1Char(' ') + d.Sucursal + d.Numero + d.Letra;
+            if (fiscalFalla)
+                return false;
+            if (totalDelPrinter) {
+                d.Totales->mTotal = *totalDelPrinter;
+                d.Totales->mImporteIVA = *totalDelPrinter - d.Totales->mNetoGravado;
+                d.Respuesta = QStringLiteral("AJUSTARIMPORTES");
+            }
+            return true;
+        };
+        s.GeneraAuxiliarComprobantes = [this](const QString& tc, const QString& suc, const QString& num,
+                                              const QString& letra, const QString&, int lineas) {
+            impresas << QStringLiteral("filas %1 %2%3%4 %5").arg(tc, suc, num, letra).arg(lineas);
+        };
+        s.ImprimirComprobante = [this](const generation::Impresion& i) {
+            impresas << QStringLiteral("reporte %1 %2 %3 %4")
+                            .arg(i.Tipo, i.IdComprobante, i.Seleccion)
+                            .arg(static_cast<int>(i.Destino));
+        };
+        s.ImprimeNoFiscal = [this](const QString& tc, const QString& suc, const QString& num, const QString& l) {
+            impresas << QStringLiteral("nofiscal ") + tc + suc + num + l;
+        };
+        pagosGuardados = generation::PagosDe();
+        generation::PagosDe() = [this](vouchers::clsTotales&) { return pagos; };
+        gen = std::make_unique<generation::GeneracionComprobante>();
+        fases = std::make_shared<generation::FasesCierre>();
+        gen->EstableceFases(fases);
+        cuenta.Llena(*gen);
+    }
+    void TearDown() override
+    {
+        gen.reset();
+        generation::ServiciosCierre() = guardados;
+        generation::PagosDe() = pagosGuardados;
+        BaseDemo::TearDown();
+    }
+    void Espera(const QString& sql, const QStringList& esperado)
+    {
+        EXPECT_EQ(generaciontest::Filas(sql).join('\n').toStdString(), esperado.join('\n').toStdString())
+            << sql.toStdString();
+    }
+    // Debit and credit totals of the entry rows of a type.
+    void Balancea(const QString& tc)
+    {
+        const QString d = Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND [DEBE-HABER] = 'D'");
+        const QString h = Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND [DEBE-HABER] = 'H'");
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(d).TextoPlano().toStdString(),
+                  FuncionesGenerales::TextoAImporte(h).TextoPlano().toStdString())
+            << tc.toStdString();
+    }
+    void Cierra()
+    {
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+    }
+    void Cobra(Importe cobrado)
+    {
+        auto& t = *cuenta.totales;
+        t.mTienePagos = true;
+        t.mTotalDebitos = t.mTotal;
+        t.mTotalCobrado = cobrado;
+        gen->Ejecuta(QStringLiteral("COBRAR"));
+    }
+
+    generation::Servicios guardados;
+    std::function<std::vector<FilaPago>(vouchers::clsTotales&)> pagosGuardados;
+    bool conFiscal = false;
+    bool fiscalFalla = false;
+    std::optional<Importe> totalDelPrinter;
+    std::vector<FilaPago> pagos;
+    QStringList impresas;
+    CuentaDemo cuenta;
+    std::unique_ptr<generation::GeneracionComprobante> gen;
+    std::shared_ptr<generation::FasesCierre> fases;
+};
+
+QString Fila(const QString& tc, const QString& id, int sec, const QString& resto)
+{
+    return tc + "|" + id.left(4) + "|" + id.mid(4, 8) + "|" + id.right(1) + "|" + QString::number(sec) + "|" + resto;
+}
+
+// A close on the receipt book: the sales entry (customer against VAT and
+// sales, balanced to the cent), the printed copy through the report engine.
+TEST_P(FasesCierreTest, CierreEscribeElAsientoDeVentasEImprimeLaCopia)
+{
+    Cierra();
+    const QString c = QStringLiteral("VE|2026|12|Pide late checkout|");
+    Espera(kAsientos.arg("TK"),
+           {Fila("TK", kTicket, 1, "112010001|D|61000|" + c + "112010001|61000|10586.7769|NULL|NULL|1"),
+            Fila("TK", kTicket, 2, "213010001|H|10586.7769|" + c + "NULL|NULL|NULL|NULL|NULL|1"),
+            Fila("TK", kTicket, 3, "411010001|H|50413.2231|" + c + "NULL|NULL|NULL|NULL|NULL|1")});
+    Balancea("TK");
+    EXPECT_EQ(impresas, (QStringList{"filas TK 000100000001A 1", "reporte TK 000100000001A  0"}));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A charge in cash, by card and in two methods: the receipt's entry against
+// the expected rows (balanced to the cent) and its application to the ticket.
+TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<FilaPago> pagos;
+        QStringList pagosEsperados;  // rows after the customer's
+    };
+    FilaPago efectivo;
+    efectivo.Codigo = "EF";
+    efectivo.Importe = "40000";
+    FilaPago tarjeta;
+    tarjeta.Codigo = "VI";
+    tarjeta.Importe = "21000";
+    tarjeta.Socio = "4509123412341234";
+    tarjeta.Cupon = "778";
+    tarjeta.Autorizacion = "A1B2";
+    FilaPago tarjetaTotal = tarjeta;
+    tarjetaTotal.Importe = "61000";
+    const QString d = QStringLiteral("|CA|2026|12|Cob.TK 000100000001A (999900000001X)|NULL|NULL|NULL|");
+    const std::vector<Caso> casos = {
+        {"sin filas: efectivo", {}, {"111010001|D|61000" + d + "NULL|NULL|1"}},
+        {"tarjeta", {tarjetaTotal}, {"111040001|D|61000" + d + "778|1|1"}},
+        {"efectivo y tarjeta",
+         {efectivo, tarjeta},
+         {"111010001|D|40000" + d + "NULL|NULL|1", "111040001|D|21000" + d + "778|1|1"}},
+    };
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        pagos = caso.pagos;
+        Cierra();
+        Cobra(Importe(61000));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        ASSERT_EQ(fases->TCRecibo.trimmed().toStdString(), "CBCT");
+        const QString r = fases->IdRecibo;
+        ASSERT_EQ(r.size(), 13);
+        QStringList esperado{Fila("CBCT", r, 1, "112010001|H|61000" + d + "NULL|NULL|1")};
+        int sec = 2;
+        for (const QString& p : caso.pagosEsperados)
+            esperado << Fila("CBCT", r, sec++, p);
+        Espera(kAsientos.arg("CBCT"), esperado);
+        Balancea("CBCT");
+        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|A|61000"});
+        Espera("SELECT TC, IDCOMPROBANTE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'CBCT'",
+               {"CBCT|" + r + "|61000|TK|000100000001A"});
+        // The ticket is paid: nothing left open.
+        Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A second charge of a voucher already paid is refused and writes nothing.
+TEST_P(FasesCierreTest, SegundoCobroRechazado)
+{
+    Cierra();
+    Cobra(Importe(61000));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    const long filas = Cuenta("MV_ASIENTOS");
+    op.Responde(ui::vbOK, QStringLiteral("ya fue cobrado"));
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), filas);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A sales entry that does not balance (a total that is not the sum of its
+// parts) is not written, and neither is the voucher; a difference within
+// the rounding tolerance gets its own line.
+TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
+{
+    cuenta.totales->mTotal = Imp("61000.30");
+    Cierra();
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND SECUENCIA = 4",
+           {"431010001|H|0.3"});
+    Balancea("TK");
+
+    Reinicia();
+    cuenta.totales->mTotal = Importe(61100);  // a total that its parts do not reach
+    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A fiscal ticket whose print fails is annulled at once: header and stock
+// marked, entry amounts zeroed, room account open again; nothing stays in
+// force and the account can be closed again.
+TEST_P(FasesCierreTest, FallaFiscalAnulaElComprobante)
+{
+    conFiscal = true;
+    fiscalFalla = true;
+    op.Responde(ui::vbOK, QStringLiteral("Por error fiscal, se anula el comprobante generado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_TRUE(fases->AnuladoPorFiscal);
+    const QString id = QStringLiteral("000300000042X");
+    EXPECT_EQ(impresas, QStringList{"fiscal TK 000300000042X"});
+    Espera("SELECT TC, IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"TK|" + id + "|1"});
+    Espera("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)", {"0"});
+    EXPECT_GT(Cuenta("V_MV_STOCK WHERE TC = 'TK'"), 0);
+    Espera("SELECT COUNT(*), SUM(IMPORTE), SUM(CABIMPORTE), SUM(LIVA_TOTAL) FROM MV_ASIENTOS WHERE TC = 'TK'",
+           {"3|0|0|0"});
+    Espera("SELECT DISTINCT CABNOMBRE FROM MV_ASIENTOS WHERE TC = 'TK' AND CABNOMBRE IS NOT NULL",
+           {"Anulado ** Gonzalo O'Brien"});
+    Espera("SELECT ESTADO, FHCIERRE, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"A|NULL||"});
+    Espera("SELECT COUNT(*) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+
+    // The fiscal printer answers again: the account closes under a new number.
+    fiscalFalla = false;
+    generation::ServiciosCierre().ObtenerNumeroFiscal = [](const QString&, QString& l, QString& s, QString& n) {
+        l = QStringLiteral("X");
+        s = QStringLiteral("3");
+        n = QStringLiteral("00000043");
+        return true;
+    };
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {id + "|1", "000300000043X|NULL"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The printer's total differs: the entry is built again on the printer's
+// figures (same entry number, balanced), and the room row and the pending
+// voucher take its total.
+TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
+{
+    conFiscal = true;
+    totalDelPrinter = Imp("61000.02");
+    Cierra();
+    EXPECT_FALSE(fases->ErrorAjusteFiscal);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000.02", "213010001|H|10586.7969", "411010001|H|50413.2231"});
+    Balancea("TK");
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS", {"1"});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A plain save with "Imprimir Comanda" ticked prints the order: on the
+// screen, on the printer, or on the fiscal printer, as configured.
+TEST_P(FasesCierreTest, ComandaTrasGrabar)
+{
+    struct Caso {
+        const char* impresora;
+        const char* fiscal;
+        bool estacionFiscal;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"NO", "NO", false, "reporte PEC 999900000001X PE 2"},
+        {"SI", "NO", true, "reporte PEC 999900000001X PE 1"},
+        {"SI", "SI", true, "nofiscal PE999900000001X"},
+        {"NO", "SI", false, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.esperado);
+        PoneCfg("TRUF_ComandasAImpresora", caso.impresora);
+        PoneCfg("TRUF_ComandasAFiscal", caso.fiscal);
+        conFiscal = caso.estacionFiscal;
+        impresas.clear();
+        gen->Cuenta.ImprimirComanda = true;
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        EXPECT_EQ(impresas.join(';').toStdString(), caso.esperado);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FasesCierreTest, ::testing::ValuesIn(testsupport::Engines()),
+                         numeraciontest::NombreMotor);
+
+}  // namespace
