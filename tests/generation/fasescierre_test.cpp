@@ -1,6 +1,8 @@
 // The close and the charge of the demo's room account with their entries,
 // receipt and application, the prints after the commit, the fiscal
 // printer's amount rewrite and the annulment after a fiscal failure.
+#include <cstdio>
+#undef EOF
 #include "generation/fasescierre.h"
 #include "generation/cuentademo.h"
 #include "generation/servicioscierre.h"
@@ -220,6 +222,84 @@ TEST_P(FasesCierreTest, SegundoCobroRechazado)
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Two stations charge the same closed voucher at once: one receipt, one
+// application; the other station is refused.
+TEST_P(FasesCierreTest, DosEstacionesCobranElMismoComprobante)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    Cierra();
+    auto& t = *cuenta.totales;
+    t.mTienePagos = true;
+    t.mTotalDebitos = t.mTotal;
+    t.mTotalCobrado = t.mTotal;
+    // As the account tab loads it: the closed voucher that the charge pays.
+    gen->Cuenta.mTCG = Valor("SELECT TCG FROM H_MV_HABITACION").trimmed();
+    gen->Cuenta.mIdComprobanteG = Valor("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION").trimmed();
+    op.Responde(ui::vbOK, QStringLiteral("ya fue cobrado"));
+    struct Estacion {
+        bool cobro = false;
+        QString error;
+    };
+    auto cobra = [&](Estacion& e) {
+        DB_Dll db;
+        db.gUsuario = QStringLiteral("ADMIN");
+        db.gDBName = QStringLiteral("EMPRESA");
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            e.error = QStringLiteral("sin conexion");
+            return;
+        }
+        generation::GeneracionComprobante g(db);
+        generation::InstalaFasesCierre(g);
+        g.Cuenta = gen->Cuenta;
+        g.Grilla = gen->Grilla;
+        g.Totales = gen->Totales;
+        g.Ejecuta(QStringLiteral("COBRAR"));
+        e.cobro = !g.ErrorGrabacion;
+    };
+    Estacion a, b;
+    testsupport::AlMismoTiempo([&] { cobra(a); }, [&] { cobra(b); });
+    EXPECT_TRUE(a.error.isEmpty() && b.error.isEmpty()) << (a.error + b.error).toStdString();
+    EXPECT_NE(a.cobro, b.cobro);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
+    Espera("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CBCT'", {"1"});
+    Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+}
+
+// A charge whose batch fails keeps the card's data out of the error row.
+TEST_P(FasesCierreTest, DatosDeTarjetaFueraDeLaFilaDeError)
+{
+    class FallaAlFinal : public generation::FasesCierre {
+    public:
+        bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
+                          QStringList& reservados) override
+        {
+            const bool ok = FasesCierre::AgregaRecibo(g, s, tc, id, reservados);
+            generation::GeneracionComprobante::Agrega(s, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"));
+            return ok;
+        }
+    };
+    Cierra();
+    gen->EstableceFases(std::make_shared<FallaAlFinal>());
+    FilaPago tarjeta;
+    tarjeta.Codigo = "VI";
+    tarjeta.Importe = "61000";
+    tarjeta.Socio = "SOCIO-77-ZETA";
+    tarjeta.Cupon = "CUPON-5521";
+    tarjeta.Autorizacion = "AUT-A1B2";
+    pagos = {tarjeta};
+    op.Responde(ui::vbOK);
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+    const QString fila = Valor("SELECT SQL FROM AUX_ERR");
+    EXPECT_TRUE(fila.contains("MV_ASIENTOS")) << fila.toStdString();
+    for (const char* dato : {"SOCIO-77-ZETA", "CUPON-5521", "AUT-A1B2"})
+        EXPECT_FALSE(fila.contains(QLatin1String(dato))) << dato;
 }
 
 // A sales entry that does not balance (a total that is not the sum of its
