@@ -379,6 +379,83 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
     Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    // The pending voucher is gone when the rewrite runs: nothing of the
+    // rewrite stays, and the operator is told.
+    Reinicia();
+    conFiscal = true;
+    totalDelPrinter = Imp("61000.02");
+    auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+    generation::ServiciosCierre().ImprimeComprobanteFiscal = [this, imprime](generation::DocumentoFiscal& d) {
+        Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'PE'");
+        return imprime(d);
+    };
+    op.Responde(ui::vbOK, QStringLiteral("sus importes no pudieron ajustarse"));
+    Cierra();
+    EXPECT_TRUE(fases->ErrorAjusteFiscal);
+    EXPECT_TRUE(gen->Grabado);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000", "213010001|H|10586.7769", "411010001|H|50413.2231"});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000"});
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A voucher annulled earlier under the key the fiscal printer gives: a
+// fiscal ticket replaces it; any other type stops the close (its key cannot
+// be written twice).
+TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
+{
+    struct Caso {
+        const char* tipo;
+        bool reemplaza;
+    };
+    bool primero = true;
+    for (const Caso& caso : {Caso{"TK", true}, Caso{"ND", false}}) {
+        SCOPED_TRACE(caso.tipo);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        conFiscal = true;
+        gen->Cuenta.TipoComprobante = QString::fromLatin1(caso.tipo);
+        Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA, IMPORTE) VALUES ('")
+                + caso.tipo + QStringLiteral("', '000300000042X', 0, 1, 5)"));
+        if (!caso.reemplaza)
+            op.Responde(ui::vbOK, QStringLiteral("El Comprobante Fue Anulado Previamente"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.reemplaza);
+        Espera(QStringLiteral("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = '") + caso.tipo + QLatin1Char('\''),
+               {caso.reemplaza ? QStringLiteral("NULL|61000") : QStringLiteral("1|5")});
+        EXPECT_EQ(Cuenta("MV_ASIENTOS") > 0, caso.reemplaza);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// The receipt balances: a few cents collected above the payments get a
+// rounding line; a larger difference refuses the charge.
+TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
+{
+    Cierra();
+    FilaPago efectivo;
+    efectivo.Codigo = "EF";
+    efectivo.Importe = "61000";
+    pagos = {efectivo};
+    Cobra(Imp("61000.15"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'CBCT' ORDER BY SECUENCIA",
+           {"112010001|H|61000.15", "111010001|D|61000", "431010001|D|0.15"});
+
+    Reinicia();
+    Cierra();
+    pagos = {efectivo};
+    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
+    Cobra(Importe(61005));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // A plain save with "Imprimir Comanda" ticked prints the order: on the
