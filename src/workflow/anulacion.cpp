@@ -1,4 +1,5 @@
 #include "workflow/anulacion.h"
+#include "workflow/comun.h"
 
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -11,10 +12,9 @@
 namespace workflow {
 
 using platform::lib::FuncionesGenerales;
+using comun::Lit;
 
 namespace {
-
-QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
 
 // "TC = 'x' AND SUCURSAL = 'x' AND NUMERO = 'x' AND LETRA = 'x'" with the
 // given column prefix ("" or "_ORIGEN") and TC column name.

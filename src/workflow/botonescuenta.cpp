@@ -2,6 +2,7 @@
 // description labels, and the installation of the account tab's smaller
 // commands into the control window.
 #include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
 
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
@@ -88,11 +89,7 @@ void ComandosCuenta::SetCampo(const char* campo, const QString& valor)
 // internal number in 8 digits, letter "X".
 QString ComandosCuenta::IdPendiente() const
 {
-    const QString t = Campo("COMANDA").trimmed();
-    int n = 0;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    return QStringLiteral("9999") + QString::number(t.left(n).toLongLong()).rightJustified(8, QLatin1Char('0'))
+    return QStringLiteral("9999") + QString::number(comun::Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
         + QStringLiteral("X");
 }
 

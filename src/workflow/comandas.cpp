@@ -3,6 +3,7 @@
 // to the bar (articles marked "B"), each on the destination configured for
 // its ticket type.
 #include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -20,10 +21,10 @@
 namespace workflow {
 
 namespace ui = platform::ui;
+using comun::Lit;
+using comun::Numero;
 
 namespace {
-
-QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
 
 // Whether the pending voucher `id` has lines under the condition.
 bool HayLineas(const QString& id, const QString& condicion)

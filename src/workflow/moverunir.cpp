@@ -1,6 +1,7 @@
 // Moving a room account to another room, and the restaurant commands that
 // merge and split table accounts.
 #include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -18,22 +19,12 @@ namespace workflow {
 
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
+using comun::Lit;
+using comun::Numero;
 
 namespace {
 
-QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
-
 QString Hab(const QString& habitacion) { return FuncionesGenerales::FormateaClave(habitacion.trimmed(), 4); }
-
-// The leading digits of a text as a number (0 without any).
-qint64 Numero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    int n = 0;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    return t.left(n).toLongLong();
-}
 
 // A pick list over `sql`; the chosen row's `campo`, empty when cancelled.
 QString Elige(const QString& sql, const QString& campo)

@@ -1,6 +1,7 @@
 // Table bookings of the account tab (restaurant tables, not the hotel's
 // room reservations): booking the current table and cancelling its order.
 #include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -15,21 +16,8 @@ namespace workflow {
 
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
-
-namespace {
-
-QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
-
-qint64 Numero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    int n = 0;
-    while (n < t.size() && t.at(n).isDigit())
-        ++n;
-    return t.left(n).toLongLong();
-}
-
-}  // namespace
+using comun::Lit;
+using comun::Numero;
 
 // The table-booking window belongs to the table dialogs; until it is
 // installed the command books nothing.

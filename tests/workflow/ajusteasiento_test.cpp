@@ -1,6 +1,6 @@
 // The balancing line of a sales entry: which differences each twin closes,
 // on which side and account; a larger imbalance is refused and told.
-#include "startup/startup_fixture.h"
+#include "controlwindow/control_fixture.h"
 
 #include "platform/lib/importe.h"
 #include "platform/ui/operadorguionado.h"
@@ -12,12 +12,11 @@ using platform::lib::Importe;
 
 namespace {
 
-class Ajuste : public startuptest::BaseConFixture {
+class Ajuste : public controltest::ControlFixture {
 protected:
-    bool ConDemo() const override { return true; }
     void SetUp() override
     {
-        startuptest::BaseConFixture::SetUp();
+        controltest::ControlFixture::SetUp();
         if (HasFatalFailure())
             return;
         platform::lib::Regional::EstableceDigitosMoneda(2);
@@ -25,7 +24,7 @@ protected:
     void TearDown() override
     {
         platform::lib::Regional::EstableceDigitosMoneda(-1);
-        startuptest::BaseConFixture::TearDown();
+        controltest::ControlFixture::TearDown();
     }
     void Clave(const QString& clave, const QString& valor)
     {

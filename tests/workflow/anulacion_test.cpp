@@ -1,7 +1,7 @@
 // The complete annulment of an invoice on the demo database: what goes,
 // what stays (another voucher, a receipt that also paid it, other receipt
 // types, the foot observation), and a batch that fails leaves everything.
-#include "startup/startup_fixture.h"
+#include "controlwindow/control_fixture.h"
 
 #include "platform/ui/operadorguionado.h"
 #include "workflow/anulacion.h"
@@ -10,13 +10,12 @@ using namespace platform::ui;
 
 namespace {
 
-class Anulacion : public startuptest::BaseConFixture {
+class Anulacion : public controltest::ControlFixture {
 protected:
-    bool ConDemo() const override { return true; }
 
     void SetUp() override
     {
-        startuptest::BaseConFixture::SetUp();
+        controltest::ControlFixture::SetUp();
         if (HasFatalFailure())
             return;
         // Invoices 12 (to annul) and 13 (another customer's).

@@ -1,7 +1,7 @@
 // The account tab's smaller commands on the demo hotel: kitchen and bar
 // tickets on pseudo-terminal printers, moving the account to another room,
 // the voucher type, the observation of a line and the occasional customer.
-#include "controlwindow/control_fixture.h"
+#include "workflow/cuenta_fixture.h"
 
 #include "account/cuentahabitacion.h"
 #include "generation/instalageneracion.h"
@@ -17,6 +17,7 @@
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "stationfiles/archivosestacion.h"
+#include "support/terminalserie.h"
 #include "account/instalacuenta.h"
 #include "startup/contexto.h"
 #include "vouchers/columnas.h"
@@ -30,10 +31,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace platform::ui;
 using R = stationfiles::RegistroComandera;
@@ -41,80 +38,14 @@ namespace Col = vouchers::ColArt;
 
 namespace {
 
-// A pseudo-terminal standing for an order printer: the program writes to
-// its slave, the test reads what arrived at the master.
-class Terminal {
-public:
-    Terminal()
-    {
-        if (openpty(&maestro, &esclavo, nullptr, nullptr, nullptr) != 0)
-            return;
-        termios t{};
-        tcgetattr(esclavo, &t);
-        cfmakeraw(&t);
-        tcsetattr(esclavo, TCSANOW, &t);
-        fcntl(maestro, F_SETFL, fcntl(maestro, F_GETFL) | O_NONBLOCK);
-        ruta = QString::fromLocal8Bit(ttyname(esclavo));
-    }
-    ~Terminal()
-    {
-        if (maestro >= 0)
-            close(maestro);
-        if (esclavo >= 0)
-            close(esclavo);
-    }
-    QString Recibido() const
-    {
-        QByteArray todo;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = read(maestro, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            todo.append(buf, n);
-        }
-        return QString::fromLatin1(todo);
-    }
-    int maestro = -1, esclavo = -1;
-    QString ruta;
-};
-
-class Comandos : public controltest::ControlFixture {
+class Comandos : public workflowtest::CuentaFixture {
 protected:
-    void SetUp() override
-    {
-        controltest::ControlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        previo_ = platform::lib::Regional::Locale();
-        platform::lib::Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
-        platform::lib::Regional::EstableceDigitosMoneda(2);
-        startup::ctx().gFechaOperativa = QStringLiteral("13/12/2026");
-        payments::InstalaVentanaTotales();
-    }
-    void TearDown() override
-    {
-        if (ventana) {
-            ventana->hide();
-            QCoreApplication::processEvents();
-        }
-        controltest::ControlFixture::TearDown();
-        platform::lib::Regional::EstableceDigitosMoneda(-1);
-        platform::lib::Regional::EstableceLocale(previo_);
-    }
-
     // The window with every subsystem of the account, and the stored account
     // of room 105 (reservation 1) opened on its tab.
     controlwindow::FrmCrtolHotel& AbreCuenta105()
     {
-        auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
-            rooms::InstalaCuadro(v);
-            account::InstalaCuenta(v);
-            generation::InstalaGeneracion(v);
-            workflow::InstalaFlujo(v);
-        });
-        w.show();
-        auto& cuadro = static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro))->Cuadro();
+        auto& w = AbreTodo();
+        auto& cuadro = Cuadro(w);
         w.Ganchos().CmdSearch_Click();
         cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
@@ -187,9 +118,6 @@ protected:
         ASSERT_TRUE(platform::lib::ArchivoIni::EscribeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
                                                           platform::serial::SeccionPuertos(), com, ruta));
     }
-
-private:
-    QLocale previo_;
 };
 
 // Only the lines changed since the last ticket go out, each to its own
@@ -197,8 +125,8 @@ private:
 // next ticket carries them.
 TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
 {
-    Terminal cocina, barra;
-    Comanderas(cocina.ruta, barra.ruta);
+    testsupport::TerminalSerie cocina, barra;
+    Comanderas(cocina.Ruta(), barra.Ruta());
     // The coffee went from 2 to 3 since its ticket; the menu and the
     // pastries (kitchen and bar) were never sent.
     Ejecuta("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = 3 WHERE IDARTICULO = 'BAR001'");
@@ -213,7 +141,7 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
 
     boton->click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    QString enCocina = cocina.Recibido(), enBarra = barra.Recibido();
+    QString enCocina = QString::fromLatin1(cocina.Recibido()), enBarra = QString::fromLatin1(barra.Recibido());
     EXPECT_TRUE(enCocina.contains("Menu del dia")) << enCocina.toStdString();
     EXPECT_TRUE(enCocina.contains("Medialunas")) << enCocina.toStdString();
     EXPECT_FALSE(enCocina.contains("Cafe")) << enCocina.toStdString();
@@ -246,17 +174,17 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
     op.Responde(vbOK);  // the bar printer's port does not open
     boton->click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    enCocina = cocina.Recibido();
+    enCocina = QString::fromLatin1(cocina.Recibido());
     EXPECT_TRUE(enCocina.contains("Menu del dia")) << enCocina.toStdString();
     EXPECT_FALSE(enCocina.contains("Medialunas")) << enCocina.toStdString();
     EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|4|3|3|Cafe\nRES001|2|2|2|Menu del dia\n"
                         "BAR006|2|2|2|Medialunas (3)");
 
     // The bar printer is back: the coffee goes out now, once.
-    Puerto("COM3", barra.ruta);
+    Puerto("COM3", barra.Ruta());
     boton->click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    enBarra = barra.Recibido();
+    enBarra = QString::fromLatin1(barra.Recibido());
     EXPECT_TRUE(enBarra.contains("Cafe")) << enBarra.toStdString();
     EXPECT_FALSE(enBarra.contains("Medialunas")) << enBarra.toStdString();
     EXPECT_TRUE(cocina.Recibido().isEmpty());
