@@ -50,6 +50,7 @@ void ClienteEventualPorDefecto(DatosClienteEventual& datos)
         auto* d = new QDialog(padre);
         d->setObjectName(QStringLiteral("FrmCliEventual"));
         d->setWindowTitle(QStringLiteral("Cliente Eventual"));
+        d->setMinimumWidth(460);
         auto* form = new QFormLayout(d);
         for (const auto& c : kCampos) {
             auto* caja = new QLineEdit(datos.*(c.miembro), d);
