@@ -27,6 +27,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 #include "vouchers/ventanatotales.h"
+#include "workflow/comandoscuenta.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1036,6 +1037,7 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
             if (!f->ValidandoCampos && !valor.isEmpty())
                 f->ReservaDeHabitacion(valor);
         });
+    InstalaComandos(ventana);
 }
 
 FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana)

@@ -2,7 +2,7 @@
 // click on a free room, the lines typed on the account tab, F8 (close and,
 // with "Cerrar y Cobrar" ticked, the charge), and back to the board; with
 // the rows written compared to tables. Then the dispatcher's own rules.
-#include "controlwindow/control_fixture.h"
+#include "workflow/cuenta_fixture.h"
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
@@ -37,46 +37,8 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-class Flujo : public controltest::ControlFixture {
+class Flujo : public workflowtest::CuentaFixture {
 protected:
-    void SetUp() override
-    {
-        controltest::ControlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        previo_ = platform::lib::Regional::Locale();
-        platform::lib::Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
-        platform::lib::Regional::EstableceDigitosMoneda(2);
-        startup::ctx().gFechaOperativa = QStringLiteral("13/12/2026");
-        payments::InstalaVentanaTotales();
-    }
-    void TearDown() override
-    {
-        // The window gives up the focus while it is whole.
-        if (ventana) {
-            ventana->hide();
-            QCoreApplication::processEvents();
-        }
-        controltest::ControlFixture::TearDown();
-        platform::lib::Regional::EstableceDigitosMoneda(-1);
-        platform::lib::Regional::EstableceLocale(previo_);
-    }
-
-    controlwindow::FrmCrtolHotel& AbreTodo()
-    {
-        auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
-            rooms::InstalaCuadro(v);
-            account::InstalaCuenta(v);
-            generation::InstalaGeneracion(v);
-            workflow::InstalaFlujo(v);
-        });
-        w.show();
-        return w;
-    }
-    rooms::CuadroHabitaciones& Cuadro(controlwindow::FrmCrtolHotel& w)
-    {
-        return static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro))->Cuadro();
-    }
     // Types on the grid as the operator does, then Enter.
     void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
     {
@@ -117,9 +79,6 @@ protected:
         }
         return celdas.join('\n');
     }
-
-private:
-    QLocale previo_;
 };
 
 TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
