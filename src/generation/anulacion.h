@@ -1,5 +1,9 @@
-// The complete annulment of a stored sales voucher: its lines, header,
-// stock rows, entry rows and payment applications are removed.
+// The complete annulment of a stored sales voucher, so that its number can
+// be issued again: its stock rows, lines, tasks, order observations, the
+// applications made to it and by it, its accounting entry (under its own and
+// its accounting type), the control rows, the reservations bound to it and
+// the cash-collection receipts that only paid it. A receipt that also paid
+// other vouchers is kept: only its application to this voucher goes.
 #pragma once
 
 #include <QString>
@@ -9,8 +13,8 @@ class DB_Dll;
 
 namespace generation {
 
-// The statements that remove the voucher and what hangs on it. The entry
-// rows are selected by the voucher's accounting type as well as its own.
+// The statements that remove the voucher and what hangs on it (the receipts
+// applied to it are read from MV_APLICACION).
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
                                         const QString& Numero, const QString& Letra);
 // Runs them in the transaction already open on the connection; false (and
