@@ -420,11 +420,7 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     c.cliente = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
     c.adicional = db_.DatosTabla(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("AdicionalDMD"),
                                  QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), true);
-    if (Cuenta.TipoComprobante.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0) {
-        const QString iva = ivaCliente_.trimmed();
-        if (iva == QLatin1String("1") || iva == QLatin1String("5"))
-            Cuenta.TipoComprobante = QStringLiteral("TKFC");
-    }
+    Cuenta.TipoComprobante = TipoSegunCliente(Cuenta.TipoComprobante);
     c.reserva = QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))));
     c.habitacion = Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4);
     c.s = QStringList{QString()};
@@ -666,27 +662,62 @@ void GeneracionComprobante::ConfirmaCondicionVenta()
     db_.CierraRecordset(rs);
 }
 
+// A ticket for a registered taxpayer (VAT condition 1 or 5) is issued as a
+// ticket-invoice; every other type stays as chosen.
+QString GeneracionComprobante::TipoSegunCliente(const QString& tipo) const
+{
+    if (tipo.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) != 0)
+        return tipo;
+    const QString iva = ivaCliente_.trimmed();
+    return iva == QLatin1String("1") || iva == QLatin1String("5") ? QStringLiteral("TKFC") : tipo;
+}
+
+// The letter by the company's and the customer's VAT conditions; the types
+// numbered by their own letters take the first one their type lists.
+QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
+{
+    const QString ivaCliente = ivaCliente_.trimmed();
+    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
+    QString letra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
+    if (letra == QLatin1String("B") && Entero(ivaCliente) == 7)
+        letra = QStringLiteral("E");
+    if (FuncionesGenerales::EstaEnLista(tipoNumeracion.toUpper(), {QStringLiteral("RM"), QStringLiteral("NP"),
+                                                                   QStringLiteral("TK"), QStringLiteral("FP")})) {
+        const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipoNumeracion, QStringLiteral("LETRAS"),
+                                              QStringLiteral("CODIGO"), 8, QString(), true)
+                                   .trimmed();
+        letra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+    }
+    return letra;
+}
+
+QString GeneracionComprobante::LetraComprobante()
+{
+    if (!enCorrida_ || !clienteLeido_)
+        LeeCliente();
+    ast::Numeracion num(db_, talonario_);
+    QString tipo = num.ObtieneTCNumeracion(TipoSegunCliente(Cuenta.TipoComprobante).trimmed()).trimmed();
+    QString letra = LetraDeTipo(tipo);
+    const QString T = tipo.toUpper();
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna)
+        return QStringLiteral("X");
+    // The receipt book may serve other letters only: it says which.
+    QString sucursal, numero;
+    bool modifica = false;
+    num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
+    return letra;
+}
+
 void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
 {
     // Outside a save the customer may have changed since the last read.
     if (!enCorrida_ || !clienteLeido_)
         LeeCliente();
-    const QString ivaCliente = ivaCliente_.trimmed();
     QString tipo = Cuenta.TipoComprobante.trimmed();
-    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
-    mLetra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
-    if (mLetra == QLatin1String("B") && Entero(ivaCliente) == 7)
-        mLetra = QStringLiteral("E");
     ast::Numeracion num(db_, talonario_);
     tipo = num.ObtieneTCNumeracion(tipo).trimmed();
     const QString T = tipo.toUpper();
-    if (FuncionesGenerales::EstaEnLista(T, {QStringLiteral("RM"), QStringLiteral("NP"), QStringLiteral("TK"),
-                                            QStringLiteral("FP")})) {
-        const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("LETRAS"),
-                                              QStringLiteral("CODIGO"), 8, QString(), true)
-                                   .trimmed();
-        mLetra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
-    }
+    mLetra = LetraDeTipo(tipo);
     // Next number of a branch: the highest id of the branch, any letter.
     const auto proximoDeSucursal = [&]() {
         adodb::Recordset rs;

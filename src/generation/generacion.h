@@ -177,6 +177,11 @@ public:
     void ConfirmaCondicionVenta();
     // Letter, branch and number of the voucher being issued.
     void AsignarNumeroComprobante(bool Reasignar);
+    // The letter the numbering gives the account's voucher as it stands
+    // (customer and voucher type), without taking a number.
+    QString LetraComprobante();
+    // The customer's VAT condition as the customer row last read gave it.
+    QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
     // Whether the engine's discount, net and total agree.
     bool TotalesValidos();
     // Appends the voucher header row to the list.
@@ -212,6 +217,8 @@ private:
     QString Lit(const QString& texto);
     QString Num(Importe valor);
     bool LeeCliente();
+    QString TipoSegunCliente(const QString& tipo) const;
+    QString LetraDeTipo(const QString& tipoNumeracion);
     QDateTime FechaServidor();
 
     DB_Dll& db_;

@@ -135,7 +135,7 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     EXPECT_TRUE(gen->Grabado);
-    const QString id = QStringLiteral("000100000001A");
+    const QString id = QStringLiteral("000100000001B");
     Espera(kHabitacion, {"1|5|1|C|0|61000|112010001|1|Pide 'late checkout'|999900000001X|TK|" + id});
     EXPECT_FALSE(gen->Cuenta.Campo("FHCIERRE").isEmpty());
     EXPECT_NE(Valor("SELECT FHCIERRE FROM H_MV_HABITACION"), QStringLiteral("<null>"));
@@ -146,7 +146,7 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     // The check-out went with it, and the receipt book moved on.
     Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"1"});
     Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OPLI"});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
     EXPECT_EQ(fases->despues, (QStringList{"PE|999900000001X", "TK|" + id}));
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 
@@ -180,7 +180,7 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
     Espera(kStock, {});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
 
     // Lines without lots: column 21 holds their entry time, not a lot.
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxPideLote, QStringLiteral("0"));
@@ -188,7 +188,7 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroSerie, QString());
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
-    const QString id = QStringLiteral("000100000001A");
+    const QString id = QStringLiteral("000100000001B");
     Espera(kStock, {"TK|" + id + "|1|1|HAB_2|NULL|-1|1|2026-12-12 00:00",
                     "TK|" + id + "|2|1|BAR001|NULL|-2|1|2026-12-12 00:00"});
 }
@@ -215,7 +215,7 @@ TEST_P(GeneracionTest, CuentaNuevaYVentaSinDetalle)
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' ORDER BY ID", {"Consumiciones", "Consumiciones"});
-    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"C|TK|000100000001A"});
+    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"C|TK|000100000001B"});
     // An account number is handed out once, even when nobody saved it.
     const qint64 a = gen->ReservaComanda(), b = gen->ReservaComanda();
     EXPECT_EQ(a, 3);
@@ -245,7 +245,7 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
            {"Alojamiento habitacion doble", "Cafe"});
     Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"0"});
     Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
     ASSERT_EQ(Cuenta("AUX_ERR"), errores + 1);
     const QString sql = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
     EXPECT_TRUE(sql.contains("TABLA_QUE_NO_EXISTE"));
@@ -256,7 +256,7 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
     gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
 
     // A charge's receipt that fails keeps its card number out of the error row.
     fases->sentenciaFinal = QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES ('4509123412341234')");
@@ -281,7 +281,7 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
         const char* id;    // the voucher stored by this station, or ""
     };
     const Caso casos[] = {
-        {"renumera", 1, {ui::vbYes}, false, "000100000002A"},
+        {"renumera", 1, {ui::vbYes}, false, "000100000002B"},
         {"rechaza", 1, {ui::vbNo}, true, ""},
         {"cinco reintentos", 99, {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes}, true, ""},
     };
@@ -292,12 +292,12 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
             SetUp();
         }
         // Another station stored ticket 0001-00000001-A.
-        Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001A', 0)");
+        Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001B', 0)");
         Ejecuta("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, PC) "
-                "VALUES ('TK', '000100000001A', 0, 'A', 'ANA', 'CAJA2')");
+                "VALUES ('TK', '000100000001B', 0, 'A', 'ANA', 'CAJA2')");
         fases->numeroViejo = caso.tomados;
         for (int r : caso.respuestas)
-            op.Responde(r, QStringLiteral("La Terminal: CAJA2, Usuario (ANA) Actualizó el comprobante: (000100000001A)"));
+            op.Responde(r, QStringLiteral("La Terminal: CAJA2, Usuario (ANA) Actualizó el comprobante: (000100000001B)"));
         if (caso.tomados > 5)
             op.Responde(ui::vbOK, QStringLiteral("Se ha detectado la numeracion duplicada!"));
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -306,7 +306,7 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         const QString id = QString::fromLatin1(caso.id);
         Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
-               id.isEmpty() ? QStringList{"000100000001A"} : QStringList{"000100000001A", id});
+               id.isEmpty() ? QStringList{"000100000001B"} : QStringList{"000100000001B", id});
         Espera("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK'", {id.isEmpty() ? "0" : "2"});
         Espera("SELECT ESTADO FROM H_MV_HABITACION", {id.isEmpty() ? "A" : "C"});
     }
@@ -317,7 +317,7 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
 TEST_P(GeneracionTest, OtroDuplicadoNoRenumera)
 {
     // Other tickets on file are not the voucher's own number either.
-    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000007A', 0)");
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000007B', 0)");
     Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 1)");
     fases->sentenciaFinal = QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 2)");
     op.Responde(ui::vbOK, QStringLiteral("2627"));
@@ -331,11 +331,11 @@ TEST_P(GeneracionTest, OtroDuplicadoNoRenumera)
 // the number its book gives.
 TEST_P(GeneracionTest, OtroTicketNoMueveElNumero)
 {
-    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000009A', 0)");
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000009B', 0)");
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
-           {"000100000001A", "000100000009A"});
+           {"000100000001B", "000100000009B"});
 }
 
 // Refusals before anything is written, by the account's own data.
@@ -503,7 +503,7 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
     EXPECT_EQ(std::set<QString>(vouchers.begin(), vouchers.end()).size(), size_t(2 * kVueltas));
     EXPECT_EQ(std::set<QString>(comandas.begin(), comandas.end()).size(), size_t(2 * kVueltas));
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GeneracionTest, ::testing::ValuesIn(testsupport::Engines()),
