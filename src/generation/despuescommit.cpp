@@ -6,6 +6,8 @@
 #undef EOF
 #include "generation/fasescierre.h"
 
+#include "generation/claves.h"
+
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
 #include "generation/servicioscierre.h"
@@ -24,11 +26,6 @@ using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
 
 namespace {
-
-QString Clave(const QString& valor, int ancho)
-{
-    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
-}
 
 bool Es(const QString& a, const char* b)
 {

@@ -4,6 +4,8 @@
 #undef EOF
 #include "generation/fasescierre.h"
 
+#include "generation/claves.h"
+
 #include "database/db_dll.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
@@ -28,19 +30,6 @@ namespace ui = platform::ui;
 namespace {
 
 const QString kTituloRechazo = QStringLiteral("Atención!!!");
-
-QString Clave(const QString& valor, int ancho)
-{
-    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
-}
-
-bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos)
-{
-    for (const char* t : tipos)
-        if (tc.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 Importe Abs(Importe i) { return i < Importe() ? -i : i; }
 

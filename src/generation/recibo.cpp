@@ -5,6 +5,8 @@
 #undef EOF
 #include "generation/fasescierre.h"
 
+#include "generation/claves.h"
+
 #include "database/db_dll.h"
 #include "numbering/asientos.h"
 #include "numbering/cuentasmediospago.h"
@@ -24,19 +26,6 @@ using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
 
 namespace {
-
-QString Clave(const QString& valor, int ancho)
-{
-    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
-}
-
-bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos)
-{
-    for (const char* t : tipos)
-        if (tc.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // The code of the first payment account in cash of the local currency.
 QString CodigoEfectivo(DB_Dll& db)
