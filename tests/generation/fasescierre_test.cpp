@@ -29,7 +29,7 @@ const QString kAsientos = QStringLiteral(
 const QString kAplicacion = QStringLiteral(
     "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE "
     "FROM MV_APLICACION ORDER BY ID");
-const QString kTicket = QStringLiteral("000100000001A");
+const QString kTicket = QStringLiteral("000100000001B");
 
 // What the after-commit step handed to the printers.
 struct Impresiones {
@@ -147,7 +147,7 @@ TEST_P(FasesCierreTest, CierreEscribeElAsientoDeVentasEImprimeLaCopia)
             Fila("TK", kTicket, 2, "213010001|H|10586.7769|" + c + "NULL|NULL|NULL|NULL|NULL|1"),
             Fila("TK", kTicket, 3, "411010001|H|50413.2231|" + c + "NULL|NULL|NULL|NULL|NULL|1")});
     Balancea("TK");
-    EXPECT_EQ(impresas, (QStringList{"filas TK 000100000001A 1", "reporte TK 000100000001A  0"}));
+    EXPECT_EQ(impresas, (QStringList{"filas TK 000100000001B 1", "reporte TK 000100000001B  0"}));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
@@ -171,7 +171,7 @@ TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
     tarjeta.Autorizacion = "A1B2";
     FilaPago tarjetaTotal = tarjeta;
     tarjetaTotal.Importe = "61000";
-    const QString d = QStringLiteral("|CA|2026|12|Cob.TK 000100000001A (999900000001X)|NULL|NULL|NULL|");
+    const QString d = QStringLiteral("|CA|2026|12|Cob.TK 000100000001B (999900000001X)|NULL|NULL|NULL|");
     const std::vector<Caso> casos = {
         {"sin filas: efectivo", {}, {"111010001|D|61000" + d + "NULL|NULL|1"}},
         {"tarjeta", {tarjetaTotal}, {"111040001|D|61000" + d + "778|1|1"}},
@@ -198,9 +198,9 @@ TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
             esperado << Fila("CBCT", r, sec++, p);
         Espera(kAsientos.arg("CBCT"), esperado);
         Balancea("CBCT");
-        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|A|61000"});
+        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|B|61000"});
         Espera("SELECT TC, IDCOMPROBANTE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'CBCT'",
-               {"CBCT|" + r + "|61000|TK|000100000001A"});
+               {"CBCT|" + r + "|61000|TK|000100000001B"});
         // The ticket is paid: nothing left open.
         Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
