@@ -52,6 +52,7 @@ public:
     PortadorCuenta(controlwindow::FrmCrtolHotel* ventana) : QObject(ventana), ventana_(ventana)
     {
         setObjectName(QStringLiteral("CuentaHabitacion"));
+        connect(ventana, &controlwindow::FrmCrtolHotel::Cerrando, this, [this] { ventana_ = nullptr; });
     }
     std::unique_ptr<CuentaHabitacion> cuenta;
     std::unique_ptr<CamposCuenta> campos;
@@ -63,7 +64,7 @@ protected:
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         // Nothing to do once the window is being taken down (its boxes still
         // lose the focus then).
-        if (!caja || !cuenta || !qobject_cast<controlwindow::FrmCrtolHotel*>(ventana_))
+        if (!caja || !cuenta || !ventana_)
             return false;
         auto& ganchos = ventana_->Ganchos();
         switch (evento->type()) {

@@ -149,7 +149,11 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 }
 
-FrmCrtolHotel::~FrmCrtolHotel() { qApp->removeEventFilter(this); }
+FrmCrtolHotel::~FrmCrtolHotel()
+{
+    emit Cerrando();
+    qApp->removeEventFilter(this);
+}
 
 // --- construction ------------------------------------------------------------------
 

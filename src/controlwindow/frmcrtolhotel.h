@@ -160,6 +160,13 @@ public:
     explicit FrmCrtolHotel(QWidget* parent = nullptr);
     ~FrmCrtolHotel() override;
 
+signals:
+    // The window is being taken down: its boxes will lose the focus while
+    // it is no longer whole, so filters on them stop here.
+    void Cerrando();
+
+public:
+
     ControlHotel& Estado() { return estado_; }
     Enganches& Ganchos() { return ganchos_; }
 
