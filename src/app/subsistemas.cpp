@@ -7,6 +7,7 @@
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
+#include "printing/instalaimpresion.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
@@ -78,4 +79,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
+    // Vouchers, reservations and entries print through the report engine.
+    printing::InstalaImpresion();
 }
