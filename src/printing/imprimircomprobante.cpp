@@ -11,6 +11,8 @@
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
+#include "printing/auxiliarcomprobantes.h"
+#include "printing/datosempresa.h"
 #include "printing/disenos.h"
 #include "printing/impresoracomprobante.h"
 #include "printing/nombrereporte.h"
@@ -19,13 +21,13 @@
 #include "tables/imprimeencomandera.h"
 
 #include <QFileInfo>
+#include <array>
 #include <cmath>
 
 namespace printing {
 
 namespace {
 
-using platform::lib::Estacion;
 using platform::lib::FuncionesGenerales;
 
 // A value between the apostrophes of a formula: its own apostrophes doubled,
@@ -79,7 +81,7 @@ bool EsTipo(const QString& tc, const char* sistema)
 
 }  // namespace
 
-QString ClaveFilasImpresion() { return Estacion::ClaveEstacion(); }
+QString ClaveFilasImpresion() { return UsuarioAux(); }
 
 void ImprimirComprobante(const QString& TC, const QString& IdComprobante, int CodigoDestino, const QString& Reporte,
                          const QString& Seleccion)
@@ -163,7 +165,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
     if (p.UnaCopia) copias = 1;
 
     // 10-11. Selection and report file by family.
-    QStringList archivos(4);
+    std::array<QString, 4> archivos;
     QString reporte = p.Reporte;
     const auto busca = [&](const QString& nombre, const QString& est = QString(), const QString& idc = QString()) {
         reporte = NombreReporte(nombre, est, &archivos, idc);
@@ -252,7 +254,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
                                    + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + F(clave));
         p.Orden[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
         busca(QStringLiteral("AutOT"));
-        archivos = QStringList(4, reporte);
+        archivos.fill(reporte);
     } else if (En(tc, {"RMC", "OC", "FCC", "NCC", "NCCP", "NDC", "FPC"})) {
         busca(claveLetra);
         Anexa(p.Seleccion, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + F(id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") + F(TC.trimmed()));
@@ -318,7 +320,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
             + QStringLiteral(") ") + t("Localidad") + QStringLiteral(" - ") + t("PROVINCIA") + QStringLiteral(" Tel:") + t("TELEFONO");
         for (int c = 1; c <= copias; ++c) {
             impresora();
-            const QString archivo = archivos.value(std::min(c, 4) - 1);
+            const QString archivo = archivos[std::size_t(std::min(c, 4) - 1)];
             if (En(tc, {"T3", "LQ"})) {
                 if (!Existe(archivo)) NoSeEncuentra(archivo);
                 else imprime(archivo, terceros);

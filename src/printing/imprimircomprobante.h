@@ -44,7 +44,8 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, int Co
 void ImprimeAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& Fecha,
                                 bool ConCentroCosto);
 
-// The owner of this station's print rows, as they are written and selected.
+// The owner of this station's print rows: the same form the print-row
+// writer stores, so that the rows it writes are the rows selected here.
 QString ClaveFilasImpresion();
 
 }  // namespace printing

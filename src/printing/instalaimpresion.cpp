@@ -1,18 +1,21 @@
 #include "printing/instalaimpresion.h"
 
 #include "numbering/impresionasiento.h"
-#include "platform/lib/estacion.h"
 #include "platform/report/dll_print.h"
 #include "printing/disenos.h"
+#include "printing/nombrereporte.h"
 #include "rooms/serviciosreservas.h"
 
 namespace printing {
 
 namespace {
 
+// The form of a report in the report folder; without one, the report's
+// name, which the engine's layouts also answer to.
 QString Formulario(const QString& nombre)
 {
-    return platform::lib::Estacion::CarpetaPrograma() + QLatin1Char('/') + nombre + QStringLiteral(".rpt");
+    const QString archivo = ArchivoEnCarpetas(nombre + QStringLiteral(".rpt"), {CarpetaReportes()});
+    return archivo.isEmpty() ? nombre : archivo;
 }
 
 // Entries print on the engine with the destination they ask for.

@@ -210,10 +210,15 @@ TEST_P(Comandera, EligeElRegistroDeEstaEstacion)
 
 TEST_P(Comandera, SinComanderaNoImprimeYLoInforma)
 {
+    // No file: reported as such, and reading does not create it.
+    op.Responde(platform::ui::vbOK, "No se encuentra el archivo de comanderas");
+    EXPECT_FALSE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", true, false));
+    EXPECT_FALSE(QFileInfo::exists(datos.filePath(R::Archivo)));
+    // A file without this printer.
+    Archivo({Registro("BAR", "COM2", "NNNNNN")});
     op.Responde(platform::ui::vbOK, "No se ha configurado una comandera");
     EXPECT_FALSE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", true, false));
-    EXPECT_TRUE(QFileInfo(datos.filePath(R::Archivo)).isFile());  // left behind empty
-    EXPECT_EQ(QFileInfo(datos.filePath(R::Archivo)).size(), 0);
+    EXPECT_EQ(op.Pendientes(), 0);
     EXPECT_TRUE(terminal.Recibido().isEmpty());
 }
 
