@@ -195,10 +195,26 @@ QString OrdenSql(const Pedido& p, const QString& tabla, const QString& porDefect
     return QStringLiteral(" ORDER BY ") + (r.isEmpty() ? porDefecto : r.join(QStringLiteral(", ")));
 }
 
+// The voucher's header: the row the selection names, else the voucher
+// whose print rows it names.
+Fila Cabecera(const Pedido& p)
+{
+    Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    if (!c.Vacia()) return c;
+    const auto tc = p.Seleccion.Valor(QStringLiteral("AUX_MV_CPTE"), QStringLiteral("TC"));
+    const auto id = p.Seleccion.Valor(QStringLiteral("AUX_MV_CPTE"), QStringLiteral("IDCOMPROBANTE"));
+    if (!tc || !id) return c;
+    const auto filas = Lee(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + database::Literal(*tc)
+                           + QStringLiteral(" AND IDCOMPROBANTE = ") + database::Literal(*id));
+    return filas.isEmpty() ? c : filas.first();
+}
+
 // The print rows of a voucher: those the selection names on AUX_MV_CPTE,
 // within the voucher's key.
 QList<Fila> FilasImpresion(const Pedido& p, const Fila& cabecera)
 {
+    // A selection that names a voucher which is not there prints no rows.
+    if (cabecera.Vacia() && !CondicionesSql(p.Seleccion, QStringLiteral("V_MV_CPTE")).isEmpty()) return {};
     QStringList donde;
     const QString aux = CondicionesSql(p.Seleccion, QStringLiteral("AUX_MV_CPTE"));
     if (!aux.isEmpty()) donde << aux;
@@ -232,14 +248,22 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
     QString h;
     const auto vuelca = [&] {
         if (filas.isEmpty()) return;
-        if (angosto) h += Tabla({QStringLiteral("Cant."), QStringLiteral("Descripción"), QStringLiteral("Importe")}, filas, {true, false, true});
-        else h += Tabla({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cantidad"), QStringLiteral("Precio"), QStringLiteral("Importe")},
+        if (angosto) {
+            // On the roll each line takes two rows: the description, then
+            // quantity and amount.
+            QList<QStringList> dos;
+            for (const QStringList& f : filas) {
+                dos << QStringList{f.value(1), QString()};
+                dos << QStringList{f.value(0), f.value(2)};
+            }
+            h += Tabla({QStringLiteral("Descripción"), QStringLiteral("Importe")}, dos, {false, true});
+        } else h += Tabla({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cantidad"), QStringLiteral("Precio"), QStringLiteral("Importe")},
                         filas, {false, false, true, true, true});
         filas.clear();
     };
     const auto linea = [&](const QString& codigo, const QString& descripcion, const QString& cantidad,
                            const QString& precio, const QString& importe) {
-        if (angosto) filas << QStringList{E(cantidad), E(descripcion), E(importe)};
+        if (angosto) filas << QStringList{E(cantidad) + (precio.isEmpty() ? QString() : QStringLiteral(" x ") + E(precio)), E(descripcion), E(importe)};
         else filas << QStringList{E(codigo), E(descripcion), E(cantidad), E(precio), E(importe)};
     };
     if (!aux.isEmpty()) {
@@ -275,7 +299,7 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
 
 bool Comprobante(const Pedido& p, Documento& d, bool angosto)
 {
-    const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    const Fila c = Cabecera(p);
     const QList<Fila> aux = FilasImpresion(p, c);
     if (angosto) {
         d.PapelMm = QSizeF(80, 297);
@@ -397,7 +421,7 @@ bool ParteConsumo(const Pedido& p, Documento& d)
 // order written) and the voucher's heading.
 bool Recibo(const Pedido& p, Documento& d)
 {
-    const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    const Fila c = Cabecera(p);
     QList<Fila> aux = FilasImpresion(p, c);
     QString h = Encabezado(p);
     const QString tc = c.Vacia() ? (aux.isEmpty() ? QString() : aux.first().Texto(QStringLiteral("TC"))) : c.Texto(QStringLiteral("TC"));
@@ -584,7 +608,7 @@ void RegistraDisenos()
     // Reports asked by name when their form file is missing.
     const QList<QPair<const char*, const char*>> alias = {
         {"H_RESERVAS", "Reserva"}, {"Asientos", "Asiento"}, {"AsientoCCosto", "Asiento"},
-        {"RP_CIERRECAJA", "CierreCaja"}, {"COMANDA", "Comanda"}, {"COMANDA_COCINA", "Comanda"},
+        {"RP_CIERRECAJA", "CierreCaja"}, {"COMANDA_COCINA", "Comanda"},
         {"COMANDA_BAR", "Comanda"}, {"ParteConsumoPE", "ParteConsumo"}};
     for (const auto& [nombre, diseno] : alias) {
         const QString d = QLatin1String(diseno);
