@@ -57,8 +57,9 @@ QString Columna(const QString& campo)
     return campo.contains(QLatin1Char(' ')) ? QLatin1Char('[') + campo + QLatin1Char(']') : campo;
 }
 
-// A selection's value as SQL: a number as it stands (it was checked when the
-// selection was read), a text as a literal.
+// A selection's value as SQL: always a quoted literal, which every engine
+// reads as the column's type (a number written bare would not compare with
+// a text column on every engine).
 QString ValorSql(const platform::report::Condicion& c)
 {
     if (c.Operador == QLatin1String("LIKE")) {
@@ -71,8 +72,6 @@ QString ValorSql(const platform::report::Condicion& c)
         }
         return database::Literal(patron);
     }
-    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    if (!c.EsTexto && numero.match(c.Valor).hasMatch()) return c.Valor;
     return database::Literal(c.Valor);
 }
 
