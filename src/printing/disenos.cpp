@@ -9,9 +9,9 @@
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
+#include "startup/modglobal.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace printing {
 
@@ -148,7 +148,7 @@ QString Encabezado(const Pedido& p)
     const auto& f = p.Formulas;
     QString nombre = f.Valor(QStringLiteral("NombreEmpresa"));
     if (nombre.trimmed().isEmpty()) nombre = f.Valor(QStringLiteral("Empresa"));
-    if (nombre.trimmed().isEmpty()) nombre = f.Valor(QStringLiteral("EMPRESA"));
+    if (nombre.trimmed().isEmpty()) nombre = ModGlobal::Cfg(QStringLiteral("NOMBRE"));
     QString h = QStringLiteral("<p style=\"margin:0\"><b style=\"font-size:large\">") + E(nombre.trimmed()) + QStringLiteral("</b><br>");
     QStringList lineas;
     for (const char* clave : {"Direccion", "Localidad", "CodigoPostal", "Telefono", "Condicion IVA", "CUIT", "Encabezado"}) {

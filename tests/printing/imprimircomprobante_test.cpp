@@ -179,7 +179,7 @@ TEST_P(ImprimirComprobante, AsientosReservaYCierreDeCaja)
             + ", ' 102', 1, 1)");
     EsperaVistaPrevia();
     rooms::ImprimeReserva(id);
-    Contiene(Previsualizado(), {"CUPÓN DE RESERVA", "Marta <Ruiz>", "10/03/2026 14:00", "101", "Cuna en la habitacion"}, {"102"});
+    Contiene(Previsualizado(), {"Hotel Demo del Lago", "CUPÓN DE RESERVA", "Marta <Ruiz>", "10/03/2026 14:00", "101", "Cuna en la habitacion"}, {"102"});
 
     // The cash closing sheet.
     Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, IDCAJA, TOTALVENTA, TOTALEFECTIVO, DIFCAJA) VALUES "
