@@ -510,4 +510,13 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
         if (!generador.Comprobante(comprobantes)) return;
 }
 
+void GeneraAuxiliarComprobante(QString& TC, const QString& IdComprobante)
+{
+    int lineas = int(database::Val(ModGlobal::Cfg(QStringLiteral("LineasSeparacionCapitulos"))));
+    if (lineas == 0) lineas = 3;
+    const QString id = IdComprobante.trimmed();
+    GeneraAuxiliarComprobantes(TC, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), lineas, QString(),
+                               QString(), QString(), QString(), QString(), QString(), QString(), false);
+}
+
 }  // namespace printing

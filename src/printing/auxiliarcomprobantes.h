@@ -45,6 +45,12 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
                                 const QString& ComplementoHasta, const QString& ListaId,
                                 const QString& ListaIdComprobante, const QString& IdTarea, bool ConservaFilas);
 
+// The print rows of one stored voucher as voucher generation writes them
+// before printing it: its key (13-character id), complement from 0, the
+// heading rows of the setting "LineasSeparacionCapitulos" (3 when 0), the
+// user's earlier rows replaced. TC gets its stored form.
+void GeneraAuxiliarComprobante(QString& TC, const QString& IdComprobante);
+
 // The lots of a line whose serial/quantity list reads above zero at the same
 // place: the entries of `lotes` ("|"-separated) whose entry of `cantidades`
 // is an amount above zero, each followed by one blank.

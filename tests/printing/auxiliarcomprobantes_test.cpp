@@ -218,6 +218,13 @@ TEST_P(FilasImpresion, SeleccionYFilasDeCorridasAnteriores)
                                              c.listaIdComprobante, "", false);
         EXPECT_EQ(Filas().size(), c.filas) << c.listaId << " / " << c.listaIdComprobante;
     }
+    // As voucher generation asks: the configured heading rows.
+    ModGlobal::GrabaCfg("LineasSeparacionCapitulos", "2");
+    Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) "
+            "VALUES ('TK', '000100000001B', 0, 'CAFE', 1)");
+    QString tc = "TK";
+    printing::GeneraAuxiliarComprobante(tc, "000100000001B");
+    EXPECT_EQ(T(Filas()).substr(0, 9), "\n3\nM SECC");
     // No voucher: the user's rows are gone.
     Genera("TK", "000199999999B");
     EXPECT_TRUE(Filas().isEmpty());
