@@ -270,6 +270,7 @@ void GeneracionComprobante::ActualizarDatos()
         explicit EnCorrida(bool& x) : b(x) { b = true; }
         ~EnCorrida() { b = false; }
     } enCorrida(enCorrida_);
+    TrasDeshacer.clear();
     auto abandona = [&] {
         // Whatever the run began ends here, so no later commit can take it.
         if (c.enTransaccion || abrioTransaccion_)
@@ -277,20 +278,25 @@ void GeneracionComprobante::ActualizarDatos()
         c.enTransaccion = false;
         abrioTransaccion_ = false;
         Grabado = false;
+        auto pendientes = std::move(TrasDeshacer);
+        TrasDeshacer.clear();
+        for (auto& f : pendientes)
+            if (f)
+                f();
     };
     try {
         if (!Valida(c))
             return;
         PreparaPendiente(c);
 
-        // A close numbers its voucher inside its own transaction. The totals
-        // are checked before it, so that no question to the operator holds
-        // the numbering lock.
+        // A close numbers its voucher, and a charge its receipt, inside its
+        // own transaction. The totals are checked before it, so that no
+        // question to the operator holds the numbering lock.
         if (CerrandoMesa && !TotalesValidos()) {
             ErrorGrabacion = true;
             return;
         }
-        if (CerrandoMesa) {
+        if (CerrandoMesa || Cobrando) {
             db_.gCnn.errors().Clear();
             if (!db_.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
                 Rechazo(db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString(),

@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DB_Dll;
 namespace platform::ui { class Grilla; }
@@ -155,6 +156,11 @@ public:
     // on the main connection; a generation on another connection installs
     // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // Work that a refused run must still do once its transaction has been
+    // rolled back (an error row, a clean-up the operator accepted). A phase
+    // adds to it; the run empties it at its start and runs it after the
+    // rollback of a refusal.
+    std::vector<std::function<void()>> TrasDeshacer;
     // The steps added by the close and the charge.
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
     FasesGeneracion& Fases() { return *fases_; }

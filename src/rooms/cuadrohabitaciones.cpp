@@ -1,5 +1,7 @@
 #include "rooms/cuadrohabitaciones.h"
 
+#include "rooms/salon.h"
+
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
@@ -279,21 +281,8 @@ void CuadroHabitaciones::CargaSectores()
     Sectores.clear();
     QString lista;
     ModGlobal::Cfg(QStringLiteral("TRUF_SECTORES"), &lista);
-    // A bar list: "|a|b|c|", four fields per sector.
-    QStringList campos;
-    QString resto = lista;
-    while (resto.size() > 1) {
-        const int fin = resto.indexOf(u'|', 1);
-        if (fin < 0) {
-            campos << resto.mid(1);
-            break;
-        }
-        campos << resto.mid(1, fin - 1);
-        resto = resto.mid(fin);
-    }
-    for (int i = 0; i + 3 < campos.size(); i += 4)
-        Sectores << SectorSalon{campos[i].trimmed(), campos[i + 1].trimmed(), campos[i + 2].trimmed(),
-                                campos[i + 3].trimmed()};
+    for (const SectorSalon& s : SectorSalon::LeeLista(lista))
+        Sectores << SectorSalon{s.Codigo.trimmed(), s.Descripcion.trimmed(), s.MesaDesde.trimmed(), s.MesaHasta.trimmed()};
 }
 
 // ---------------------------------------------------------------------------
@@ -569,9 +558,15 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     }
     LblMesas.clear();
 
-    // The icon view's first load names the whole board "DEFAULT".
-    if (!VistaDetalle && !mRestaurandoSalon && NombreSector.trimmed().isEmpty())
-        NombreSector = QStringLiteral("DEFAULT");
+    // The icon view places its icons where the salon layout of the sector
+    // stored them; its first load names the whole board "DEFAULT".
+    Posiciones.clear();
+    if (!VistaDetalle && !mRestaurandoSalon) {
+        if (NombreSector.trimmed().isEmpty())
+            NombreSector = QStringLiteral("DEFAULT");
+        if (!VerTodas)
+            Posiciones = Salon::Posiciones(NombreSector);
+    }
 }
 
 // ---------------------------------------------------------------------------
