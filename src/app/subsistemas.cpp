@@ -9,6 +9,7 @@
 #include "generation/servicioscierre.h"
 #include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
+#include "printing/instalaimpresion.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
@@ -88,4 +89,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
+    // Vouchers, reservations and entries print through the report engine.
+    printing::InstalaImpresion();
 }

@@ -145,8 +145,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
 
     try {
         if (!db.gDBName.isEmpty()) {
-            c.gCadenaODBC = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario
-                + QStringLiteral("; PWD=") + db.gUserPassWord;
+            // The report engine reads on the program's own connection: the
+            // text names the database and the user, never the password.
+            c.gCadenaODBC = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario;
             db.gCnn.DefaultDatabase = db.gDBName;
             c.consultas.gConnString = db.gConnString;
             c.consultas.gUsarMascarasConsultas = true;

@@ -34,7 +34,7 @@ struct Contexto {
     QString gFechaOperativa;             // operating date (as text)
     QString gLineaComando;               // the command line as received
     QString gParametroAdicional;         // "@ParametroAdicional" of the command line
-    QString gCadenaODBC;                 // report connection text ("DSN=..."); holds the password
+    QString gCadenaODBC;                 // report connection text ("DSN=...; UID=..."), without the password
     int gFlatToolbars = 1;               // toolbar style of the station
     long gTimeOut = 360;                 // command time-out of the main connection, seconds
     long gIdAcceso = 0;                  // Id of this run's access-log row

@@ -1,0 +1,249 @@
+#include "platform/report/dll_print.h"
+
+#include "platform/lib/estacion.h"
+#include "platform/ui/operador.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace platform::report {
+
+namespace {
+
+QMap<QString, Diseno>& Disenos()
+{
+    static QMap<QString, Diseno> d;
+    return d;
+}
+
+EnvioCorreo& Correo()
+{
+    static EnvioCorreo e;
+    return e;
+}
+
+std::unique_ptr<DLL_Print>& Motor()
+{
+    static std::unique_ptr<DLL_Print> m = std::make_unique<DLL_Print>();
+    return m;
+}
+
+// Reads the "Clave=valor" lines of a report file (comments start with ";").
+QMap<QString, QString> LeeArchivo(const QString& archivo)
+{
+    QMap<QString, QString> r;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return r;
+    const QByteArray contenido = f.read(64 * 1024);
+    for (const QString& linea : QString::fromUtf8(contenido).split(QLatin1Char('\n'))) {
+        const QString l = linea.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')) || l.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype igual = l.indexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        r.insert(l.left(igual).trimmed().toUpper(), l.mid(igual + 1).trimmed());
+    }
+    return r;
+}
+
+void PreparaImpresora(QPrinter& impresora, const Documento& documento)
+{
+    impresora.setPageSize(QPageSize(documento.PapelMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setPageOrientation(QPageLayout::Portrait);
+    impresora.setPageMargins(QMarginsF(documento.MargenMm, documento.MargenMm, documento.MargenMm, documento.MargenMm),
+                             QPageLayout::Millimeter);
+    impresora.setDocName(documento.Titulo);
+}
+
+void Pinta(const Documento& documento, QPrinter& impresora)
+{
+    QTextDocument doc;
+    QFont letra(QStringLiteral("DejaVu Sans"));
+    letra.setPointSizeF(documento.PapelMm.width() < 100 ? 7.5 : 9);
+    doc.setDefaultFont(letra);
+    doc.setDocumentMargin(0);
+    doc.setHtml(documento.Html);
+    doc.print(&impresora);
+}
+
+QString NombreArchivoPdf(const QString& reporte)
+{
+    QString base = reporte;
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    if (base.isEmpty()) base = QStringLiteral("reporte");
+    return base + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))
+        + QStringLiteral(".pdf");
+}
+
+}  // namespace
+
+void RegistraDiseno(const QString& nombre, Diseno diseno) { Disenos().insert(nombre.trimmed().toUpper(), std::move(diseno)); }
+bool ExisteDiseno(const QString& nombre) { return Disenos().contains(nombre.trimmed().toUpper()); }
+bool EjecutaDiseno(const QString& nombre, const Pedido& pedido, Documento& documento, QString& error)
+{
+    const auto d = Disenos().value(nombre.trimmed().toUpper());
+    if (!d) {
+        error = QStringLiteral("no existe el diseño de reporte ") + nombre;
+        return false;
+    }
+    return d(pedido, documento, error);
+}
+void EstableceEnvioCorreo(EnvioCorreo envio) { Correo() = std::move(envio); }
+
+DLL_Print& MotorReportes() { return *Motor(); }
+void ReiniciaMotorReportes() { Motor() = std::make_unique<DLL_Print>(); }
+
+void DLL_Print::CargaFormulas(const QStringList& formulas, int desde)
+{
+    formulas_.Limpia();
+    for (qsizetype i = std::max(0, desde); i < formulas.size(); ++i) formulas_.Agrega(formulas[i]);
+}
+
+bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QString& seleccion,
+                     const QStringList& formulasDelReporte, const QStringList& subReportes, Pedido& pedido,
+                     Documento& documento, QString& error) const
+{
+    pedido = Pedido{};
+    pedido.Archivo = archivo;
+    pedido.Reporte = QFileInfo(archivo.trimmed()).completeBaseName();
+    if (QFileInfo(archivo.trimmed()).suffix().compare(QLatin1String("rpt"), Qt::CaseInsensitive) != 0)
+        pedido.Reporte = QFileInfo(archivo.trimmed()).fileName();
+    pedido.Opciones = LeeArchivo(archivo.trimmed());
+
+    // The layout: named in the file, else by the report's name, else by
+    // the voucher type before its "-".
+    QString diseno = pedido.Opciones.value(QStringLiteral("DISENO"));
+    if (diseno.isEmpty()) {
+        diseno = pedido.Reporte;
+        if (!ExisteDiseno(diseno) && diseno.contains(QLatin1Char('-'))) diseno = diseno.section(QLatin1Char('-'), 0, 0);
+    }
+    if (!ExisteDiseno(diseno)) {
+        error = QStringLiteral("El formulario ") + archivo.trimmed() + QStringLiteral(" no tiene un diseño de reporte.");
+        return false;
+    }
+    pedido.Diseno = diseno;
+
+    auto s = Seleccion::Lee(seleccion, &error);
+    if (!s) return false;
+    pedido.Seleccion = *s;
+    pedido.Orden = LeeOrden(orden);
+    pedido.Formulas = formulas_;
+    for (const QString& f : formulasDelReporte)
+        if (!f.trimmed().isEmpty()) pedido.Formulas.Agrega(f);
+    for (const QString& sub : subReportes)
+        if (!sub.trimmed().isEmpty()) pedido.SubReportes.append(sub.trimmed());
+
+    documento = Documento{};
+    documento.Titulo = pedido.Opciones.value(QStringLiteral("TITULO"), pedido.Reporte);
+    return EjecutaDiseno(diseno, pedido, documento, error);
+}
+
+bool DLL_Print::EscribePdf(const Documento& documento, const QString& ruta, QString& error)
+{
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(ruta);
+    impresora.setCreator(QStringLiteral("Recepción"));
+    PreparaImpresora(impresora, documento);
+    Pinta(documento, impresora);
+    if (!QFileInfo(ruta).isFile() || QFileInfo(ruta).size() == 0) {
+        error = QStringLiteral("No se pudo escribir el archivo ") + ruta;
+        return false;
+    }
+    return true;
+}
+
+bool DLL_Print::ImprimeReporte(const QString& archivo, const QStringList& orden, const QString& seleccion,
+                               const QString& /*conexion*/, const QString& formula1, const QString& formula2,
+                               const QString& formula3, const QString& formula4, const QString& formula5,
+                               const QString& subReporte1, const QString& subReporte2, const QString& subReporte3)
+{
+    ultimoError_.clear();
+    ultimoArchivo_.clear();
+    QString error;
+    Pedido pedido;
+    Documento documento;
+    const bool ok = Arma(archivo, orden, seleccion, {formula1, formula2, formula3, formula4, formula5},
+                         {subReporte1, subReporte2, subReporte3}, pedido, documento, error)
+        && Envia(pedido, documento, error);
+    ultimoPedido_ = pedido;
+    ultimoDocumento_ = documento;
+    if (!ok) {
+        ultimoError_ = error;
+        ui::MsgBox(QStringLiteral("No se pudo imprimir el reporte: ") + error, ui::vbExclamation | ui::vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    ++impresos_;
+    return true;
+}
+
+bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString& error)
+{
+    if (Destino == DestinoImpresora()) {
+        QString nombre = NombreImpresora.trimmed();
+        if (nombre.isEmpty()) nombre = QPrinterInfo::defaultPrinterName();
+        if (nombre.isEmpty()) {
+            error = QStringLiteral("no hay una impresora predeterminada en este equipo.");
+            return false;
+        }
+        if (!QPrinterInfo::availablePrinterNames().contains(nombre)) {
+            error = QStringLiteral("no se encuentra la impresora ") + nombre + QLatin1Char('.');
+            return false;
+        }
+        QPrinter impresora(QPrinterInfo::printerInfo(nombre), QPrinter::HighResolution);
+        PreparaImpresora(impresora, documento);
+        Pinta(documento, impresora);
+        if (impresora.printerState() == QPrinter::Error) {
+            error = QStringLiteral("la impresora ") + nombre + QStringLiteral(" no aceptó el trabajo.");
+            return false;
+        }
+        return true;
+    }
+    if (Destino == DestinoArchivo() || Destino == DestinoCorreo()) {
+        QString ruta = Destino == DestinoArchivo() ? ArchivoDestino.trimmed() : QString();
+        if (ruta.isEmpty()) {
+            const QString carpeta = lib::Estacion::CarpetaTemporal();
+            if (!lib::Estacion::AseguraCarpetaPrivada(carpeta, &error)) return false;
+            ruta = carpeta + QLatin1Char('/') + NombreArchivoPdf(pedido.Reporte);
+        }
+        if (!EscribePdf(documento, ruta, error)) return false;
+        ultimoArchivo_ = ruta;
+        if (Destino == DestinoCorreo()) {
+            if (!Correo()) {
+                error = QStringLiteral("el envío por correo no está disponible; el reporte quedó en ") + ruta;
+                return false;
+            }
+            return Correo()(ruta, pedido.Reporte, error);
+        }
+        return true;
+    }
+    // The screen: a print preview, from which the operator may print.
+    ui::FabricaVentana f;
+    f.nombre = QStringLiteral("VistaPrevia");
+    f.crear = [documento](QWidget* padre) -> QObject* {
+        auto* impresora = new QPrinter(QPrinter::HighResolution);
+        PreparaImpresora(*impresora, documento);
+        auto* vista = new QPrintPreviewDialog(impresora, padre);
+        vista->setObjectName(QStringLiteral("VistaPrevia"));
+        vista->setWindowTitle(documento.Titulo);
+        vista->resize(900, 700);
+        QObject::connect(vista, &QPrintPreviewDialog::paintRequested, vista,
+                         [documento](QPrinter* p) { Pinta(documento, *p); });
+        QObject::connect(vista, &QObject::destroyed, [impresora] { delete impresora; });
+        return vista;
+    };
+    ui::operador().Ventana(f);
+    return true;
+}
+
+}  // namespace platform::report

@@ -1,0 +1,620 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+
+#include "printing/disenos.h"
+
+#include "database/db_dll.h"
+#include "database/textosql.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+#include "platform/report/dll_print.h"
+#include "platform/sql/adodb.h"
+#include "startup/modglobal.h"
+
+#include <QDateTime>
+
+namespace printing {
+
+namespace {
+
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+using platform::report::Documento;
+using platform::report::Pedido;
+
+// One row read: columns by upper-cased name.
+class Fila {
+public:
+    QVariant Valor(const QString& campo) const { return valores_.value(campo.toUpper()); }
+    QString Texto(const QString& campo) const { return FuncionesGenerales::ValorTexto(Valor(campo)).trimmed(); }
+    bool Vacia() const { return valores_.isEmpty(); }
+    QMap<QString, QVariant> valores_;
+    QStringList orden_;  // column names in the order read
+};
+
+QList<Fila> Lee(const QString& sql)
+{
+    QList<Fila> filas;
+    adodb::Recordset rs;
+    gDB().AbrirRecordset(sql, rs);
+    if (rs.State() != adodb::adStateOpen) return filas;
+    while (!rs.EOF()) {
+        Fila f;
+        for (long i = 0; i < rs.FieldCount(); ++i) {
+            const auto& c = rs.FieldAt(i);
+            f.valores_.insert(c.Name.toUpper(), c.Value);
+            f.orden_.append(c.Name);
+        }
+        filas.append(f);
+        rs.MoveNext();
+    }
+    gDB().CierraRecordset(rs);
+    return filas;
+}
+
+QString Columna(const QString& campo)
+{
+    return campo.contains(QLatin1Char(' ')) ? QLatin1Char('[') + campo + QLatin1Char(']') : campo;
+}
+
+// A selection's value as SQL: always a quoted literal, which every engine
+// reads as the column's type (a number written bare would not compare with
+// a text column on every engine).
+QString ValorSql(const platform::report::Condicion& c)
+{
+    if (c.Operador == QLatin1String("LIKE")) {
+        QString patron;
+        for (const QChar ch : c.Valor) {
+            if (ch == QLatin1Char('*')) patron += QLatin1Char('%');
+            else if (ch == QLatin1Char('?')) patron += QLatin1Char('_');
+            else if (ch == QLatin1Char('%') || ch == QLatin1Char('_')) patron += QLatin1Char('?');
+            else patron += ch;
+        }
+        return database::Literal(patron);
+    }
+    return database::Literal(c.Valor);
+}
+
+QString E(const QString& t) { return t.toHtmlEscaped(); }
+
+QString Dinero(const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    const Importe i = ok ? Importe::DeDouble(d) : FuncionesGenerales::TextoAImporte(v.toString());
+    return i.Texto(2, true);
+}
+
+QString Cantidad(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return FuncionesGenerales::ValorTexto(v).trimmed();
+    return Importe::DeDouble(d).TextoPlano();
+}
+
+QString Fecha(const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    QDateTime f = v.toDateTime();
+    if (!f.isValid()) f = FuncionesGenerales::LeeFecha(v.toString());
+    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+}
+
+QString FechaHora(const QVariant& v)
+{
+    if (v.isNull()) return QString();
+    QDateTime f = v.toDateTime();
+    if (!f.isValid()) f = FuncionesGenerales::LeeFecha(v.toString());
+    return f.isValid() ? f.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : v.toString();
+}
+
+// "0001-00000012" and the letter of a 13-character voucher id.
+QString Numero(const QString& id) { return id.left(4) + QLatin1Char('-') + id.mid(4, 8); }
+QString Letra(const QString& id) { return id.mid(12, 1); }
+
+QString TituloTipo(const QString& tc)
+{
+    static const QMap<QString, QString> t = {
+        {QStringLiteral("FC"), QStringLiteral("FACTURA")},
+        {QStringLiteral("NC"), QStringLiteral("NOTA DE CRÉDITO")},
+        {QStringLiteral("NCFP"), QStringLiteral("NOTA DE CRÉDITO")},
+        {QStringLiteral("ND"), QStringLiteral("NOTA DE DÉBITO")},
+        {QStringLiteral("FP"), QStringLiteral("FACTURA PRO-FORMA")},
+        {QStringLiteral("TK"), QStringLiteral("TIQUE")},
+        {QStringLiteral("TKFC"), QStringLiteral("TIQUE FACTURA")},
+        {QStringLiteral("RM"), QStringLiteral("REMITO")},
+        {QStringLiteral("NP"), QStringLiteral("NOTA DE PEDIDO")},
+        {QStringLiteral("PE"), QStringLiteral("CUENTA DE HABITACIÓN")},
+        {QStringLiteral("CB"), QStringLiteral("RECIBO")},
+        {QStringLiteral("CBFP"), QStringLiteral("RECIBO")},
+        {QStringLiteral("CBCT"), QStringLiteral("RECIBO")},
+        {QStringLiteral("PG"), QStringLiteral("ORDEN DE PAGO")},
+        {QStringLiteral("OPG"), QStringLiteral("ORDEN DE PAGO")},
+    };
+    return t.value(tc.trimmed().toUpper(), tc.trimmed().toUpper());
+}
+
+QString Titulo(const Pedido& p, const QString& tc)
+{
+    const QString t = p.Opciones.value(QStringLiteral("TITULO"));
+    return t.isEmpty() ? TituloTipo(tc) : t;
+}
+
+// The company heading handed as formulas.
+QString Encabezado(const Pedido& p)
+{
+    const auto& f = p.Formulas;
+    QString nombre = f.Valor(QStringLiteral("NombreEmpresa"));
+    if (nombre.trimmed().isEmpty()) nombre = f.Valor(QStringLiteral("Empresa"));
+    if (nombre.trimmed().isEmpty()) nombre = ModGlobal::Cfg(QStringLiteral("NOMBRE"));
+    QString h = QStringLiteral("<p style=\"margin:0\"><b style=\"font-size:large\">") + E(nombre.trimmed()) + QStringLiteral("</b><br>");
+    QStringList lineas;
+    for (const char* clave : {"Direccion", "Localidad", "CodigoPostal", "Telefono", "Condicion IVA", "CUIT", "Encabezado"}) {
+        const QString v = f.Valor(QLatin1String(clave)).simplified();
+        if (!v.isEmpty() && v != QLatin1String("Telefono:")) lineas << E(v);
+    }
+    return h + lineas.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+QString Tabla(const QStringList& cabeceras, const QList<QStringList>& filas, const QList<bool>& derecha)
+{
+    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\"><tr>");
+    for (int i = 0; i < cabeceras.size(); ++i)
+        h += QStringLiteral("<th style=\"border-bottom:1px solid black\" align=\"") + (derecha.value(i) ? QStringLiteral("right") : QStringLiteral("left"))
+            + QStringLiteral("\">") + E(cabeceras[i]) + QStringLiteral("</th>");
+    h += QStringLiteral("</tr>");
+    for (const QStringList& f : filas) {
+        h += QStringLiteral("<tr>");
+        for (int i = 0; i < f.size(); ++i)
+            h += QStringLiteral("<td align=\"") + (derecha.value(i) ? QStringLiteral("right") : QStringLiteral("left"))
+                + QStringLiteral("\">") + f[i] + QStringLiteral("</td>");
+        h += QStringLiteral("</tr>");
+    }
+    return h + QStringLiteral("</table>");
+}
+
+// The first row of the table the selection names, or nothing when it
+// names none of its fields.
+Fila Primera(const Pedido& p, const QString& tabla)
+{
+    const QString donde = CondicionesSql(p.Seleccion, tabla);
+    if (donde.isEmpty()) return {};
+    const auto filas = Lee(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE ") + donde);
+    return filas.isEmpty() ? Fila{} : filas.first();
+}
+
+QString OrdenSql(const Pedido& p, const QString& tabla, const QString& porDefecto)
+{
+    QStringList r;
+    for (const auto& o : p.Orden)
+        if (o.Tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+            r << Columna(o.Campo) + (o.Ascendente ? QString() : QStringLiteral(" DESC"));
+    return QStringLiteral(" ORDER BY ") + (r.isEmpty() ? porDefecto : r.join(QStringLiteral(", ")));
+}
+
+// The voucher's header: the row the selection names, else the voucher
+// whose print rows it names.
+Fila Cabecera(const Pedido& p)
+{
+    Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    if (!c.Vacia()) return c;
+    const auto tc = p.Seleccion.Valor(QStringLiteral("AUX_MV_CPTE"), QStringLiteral("TC"));
+    const auto id = p.Seleccion.Valor(QStringLiteral("AUX_MV_CPTE"), QStringLiteral("IDCOMPROBANTE"));
+    if (!tc || !id) return c;
+    const auto filas = Lee(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + database::Literal(*tc)
+                           + QStringLiteral(" AND IDCOMPROBANTE = ") + database::Literal(*id));
+    return filas.isEmpty() ? c : filas.first();
+}
+
+// The print rows of a voucher: those the selection names on AUX_MV_CPTE,
+// within the voucher's key.
+QList<Fila> FilasImpresion(const Pedido& p, const Fila& cabecera)
+{
+    // A selection that names a voucher which is not there prints no rows.
+    if (cabecera.Vacia() && !CondicionesSql(p.Seleccion, QStringLiteral("V_MV_CPTE")).isEmpty()) return {};
+    QStringList donde;
+    const QString aux = CondicionesSql(p.Seleccion, QStringLiteral("AUX_MV_CPTE"));
+    if (!aux.isEmpty()) donde << aux;
+    if (!cabecera.Vacia()) {
+        donde << QStringLiteral("TC = ") + database::Literal(cabecera.Texto(QStringLiteral("TC")))
+              << QStringLiteral("IDCOMPROBANTE = ") + database::Literal(cabecera.Texto(QStringLiteral("IDCOMPROBANTE")))
+              << QStringLiteral("IDCOMPLEMENTO = ") + QString::number(cabecera.Valor(QStringLiteral("IDCOMPLEMENTO")).toLongLong());
+    }
+    if (donde.isEmpty()) return {};
+    return Lee(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE ") + donde.join(QStringLiteral(" AND "))
+               + OrdenSql(p, QStringLiteral("AUX_MV_CPTE"), QStringLiteral("ID")));
+}
+
+QList<Fila> LineasComprobante(const Fila& cabecera, const QString& extra = QString())
+{
+    if (cabecera.Vacia()) return {};
+    return Lee(QStringLiteral("SELECT i.*, a.TALLEDEFAULT FROM V_MV_CPTEINSUMOS i LEFT JOIN V_MA_ARTICULOS a ON a.IDARTICULO = i.IDARTICULO WHERE i.TC = ")
+               + database::Literal(cabecera.Texto(QStringLiteral("TC"))) + QStringLiteral(" AND i.IDCOMPROBANTE = ")
+               + database::Literal(cabecera.Texto(QStringLiteral("IDCOMPROBANTE"))) + QStringLiteral(" AND i.IDCOMPLEMENTO = ")
+               + QString::number(cabecera.Valor(QStringLiteral("IDCOMPLEMENTO")).toLongLong()) + extra
+               + QStringLiteral(" ORDER BY i.ID"));
+}
+
+QString SinFilas(const QString& que) { return QStringLiteral("<p><i>") + E(que) + QStringLiteral("</i></p>"); }
+
+// Lines of a voucher from its print rows (or, without them, from its
+// stored lines).
+QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool angosto, QString& pie, QString& letras)
+{
+    QList<QStringList> filas;
+    QString h;
+    const auto vuelca = [&] {
+        if (filas.isEmpty()) return;
+        if (angosto) {
+            // On the roll each line takes two rows: the description, then
+            // quantity and amount.
+            QList<QStringList> dos;
+            for (const QStringList& f : filas) {
+                dos << QStringList{f.value(1), QString()};
+                dos << QStringList{f.value(0), f.value(2)};
+            }
+            h += Tabla({QStringLiteral("Descripción"), QStringLiteral("Importe")}, dos, {false, true});
+        } else h += Tabla({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cantidad"), QStringLiteral("Precio"), QStringLiteral("Importe")},
+                        filas, {false, false, true, true, true});
+        filas.clear();
+    };
+    const auto linea = [&](const QString& codigo, const QString& descripcion, const QString& cantidad,
+                           const QString& precio, const QString& importe) {
+        if (angosto) filas << QStringList{E(cantidad) + (precio.isEmpty() ? QString() : QStringLiteral(" x ") + E(precio)), E(descripcion), E(importe)};
+        else filas << QStringList{E(codigo), E(descripcion), E(cantidad), E(precio), E(importe)};
+    };
+    if (!aux.isEmpty()) {
+        for (const Fila& f : aux) {
+            const QString tipo = f.Texto(QStringLiteral("TIPO")).toUpper();
+            if (letras.isEmpty()) letras = f.Texto(QStringLiteral("IMPORTEENLETRAS"));
+            if (tipo == QLatin1String("M")) {
+                vuelca();
+                h += QStringLiteral("<p style=\"margin-top:6px\"><b>") + E(f.Texto(QStringLiteral("SECCION"))) + QStringLiteral("</b></p>");
+            } else if (tipo == QLatin1String("IN")) {
+                linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")),
+                      f.Texto(QStringLiteral("COLUMNA5")), f.Texto(QStringLiteral("COLUMNA6")));
+            } else if (tipo == QLatin1String("TA")) {
+                linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA3")),
+                      f.Texto(QStringLiteral("COLUMNA4")), f.Texto(QStringLiteral("COLUMNA5")));
+            } else if (tipo == QLatin1String("OC")) {
+                linea(QString(), f.Texto(QStringLiteral("COLUMNA2")), QString(), QString(), f.Texto(QStringLiteral("COLUMNA6")));
+            } else if (tipo == QLatin1String("ZZ")) {
+                vuelca();
+                h += QStringLiteral("<p>Lotes: ") + E(f.Texto(QStringLiteral("SECCION"))) + QStringLiteral("</p>");
+            } else if (tipo.isEmpty() && !f.Texto(QStringLiteral("PIEDEPAGINA")).isEmpty()) {
+                pie = f.Texto(QStringLiteral("PIEDEPAGINA"));
+            }
+        }
+    } else {
+        for (const Fila& f : LineasComprobante(cabecera))
+            linea(f.Texto(QStringLiteral("IDARTICULO")), f.Texto(QStringLiteral("DESCRIPCION")), Cantidad(f.Valor(QStringLiteral("CANTIDAD"))),
+                  Dinero(f.Valor(QStringLiteral("IMPORTE"))), Dinero(f.Valor(QStringLiteral("TOTAL"))));
+    }
+    vuelca();
+    return h;
+}
+
+bool Comprobante(const Pedido& p, Documento& d, bool angosto)
+{
+    const Fila c = Cabecera(p);
+    const QList<Fila> aux = FilasImpresion(p, c);
+    if (angosto) {
+        d.PapelMm = QSizeF(80, 297);
+        d.MargenMm = 4;
+    }
+    QString h = Encabezado(p);
+    if (c.Vacia() && aux.isEmpty()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay comprobante para imprimir."));
+        return true;
+    }
+    const QString tc = c.Vacia() ? aux.first().Texto(QStringLiteral("TC")) : c.Texto(QStringLiteral("TC"));
+    const QString id = c.Vacia() ? aux.first().Texto(QStringLiteral("IDCOMPROBANTE")) : c.Texto(QStringLiteral("IDCOMPROBANTE"));
+    const QString letra = Letra(id);
+    const QString copia = p.Formulas.Valor(QStringLiteral("CodigoPostal"));
+    if (angosto) {
+        h += QStringLiteral("<hr><p align=\"center\"><b>") + E(Titulo(p, tc)) + QStringLiteral(" ") + E(letra)
+            + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("<br>Fecha: ") + E(Fecha(c.Valor(QStringLiteral("FECHA"))))
+            + QStringLiteral("</p>");
+    } else {
+        h += QStringLiteral("<table width=\"100%\" cellpadding=\"4\"><tr><td width=\"45%\"></td>"
+                            "<td align=\"center\" style=\"border:2px solid black\"><span style=\"font-size:xx-large\"><b>")
+            + E(letra) + QStringLiteral("</b></span></td><td width=\"45%\" align=\"right\"><b style=\"font-size:large\">")
+            + E(Titulo(p, tc)) + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("<br>Fecha: ")
+            + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</td></tr></table>");
+    }
+    if (!c.Vacia()) {
+        QStringList cliente;
+        cliente << QStringLiteral("Cliente: ") + E(c.Texto(QStringLiteral("NOMBRE")) + QStringLiteral(" (") + c.Texto(QStringLiteral("CUENTA")) + QLatin1Char(')'));
+        if (!c.Texto(QStringLiteral("DOMICILIO")).isEmpty()) cliente << QStringLiteral("Domicilio: ") + E(c.Texto(QStringLiteral("DOMICILIO")));
+        if (!c.Texto(QStringLiteral("DOCUMENTONUMERO")).isEmpty()) cliente << QStringLiteral("Documento: ") + E(c.Texto(QStringLiteral("DOCUMENTONUMERO")));
+        if (!c.Texto(QStringLiteral("TRANSPORTE")).isEmpty()) cliente << QStringLiteral("Habitación: ") + E(c.Texto(QStringLiteral("TRANSPORTE")));
+        h += QStringLiteral("<hr><p>") + cliente.join(QStringLiteral("<br>")) + QStringLiteral("</p><hr>");
+    }
+    QString pie, letras;
+    h += CuerpoComprobante(aux, c, angosto, pie, letras);
+    if (!c.Vacia()) {
+        QList<QStringList> totales;
+        if (letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+            totales << QStringList{QStringLiteral("Neto gravado"), Dinero(c.Valor(QStringLiteral("NETOGRAVADO")))};
+            if (!FuncionesGenerales::ValorTexto(c.Valor(QStringLiteral("NETONOGRAVADO"))).isEmpty()
+                && c.Valor(QStringLiteral("NETONOGRAVADO")).toDouble() != 0)
+                totales << QStringList{QStringLiteral("No gravado"), Dinero(c.Valor(QStringLiteral("NETONOGRAVADO")))};
+            totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QStringLiteral("ALICIVA")))) + QStringLiteral("%"),
+                                   Dinero(c.Valor(QStringLiteral("IMPORTEIVA")))};
+            if (c.Valor(QStringLiteral("IMPORTEIVAREC")).toDouble() != 0)
+                totales << QStringList{QStringLiteral("IVA recargo"), Dinero(c.Valor(QStringLiteral("IMPORTEIVAREC")))};
+        }
+        totales << QStringList{QStringLiteral("<b>TOTAL</b>"), QStringLiteral("<b>") + Dinero(c.Valor(QStringLiteral("IMPORTE"))) + QStringLiteral("</b>")};
+        h += QStringLiteral("<hr>") + Tabla({QString(), QString()}, totales, {false, true});
+    }
+    if (!letras.isEmpty()) h += QStringLiteral("<p>Son: ") + E(letras) + QStringLiteral("</p>");
+    if (!pie.isEmpty()) h += QStringLiteral("<p>") + E(pie) + QStringLiteral("</p>");
+    if (!copia.trimmed().isEmpty() && (copia == QLatin1String("ORIGINAL") || copia == QLatin1String("DUPLICADO") || copia == QLatin1String("TRIPLICADO")))
+        h += QStringLiteral("<p align=\"right\"><b>") + E(copia) + QStringLiteral("</b></p>");
+    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + letra + QLatin1Char(' ') + Numero(id);
+    d.Html = h;
+    return true;
+}
+
+// Room order and kitchen and bar orders: the lines of the room account, of
+// the kitchen or bar articles the selection names.
+bool Comanda(const Pedido& p, Documento& d)
+{
+    d.PapelMm = QSizeF(80, 297);
+    d.MargenMm = 4;
+    const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    QString titulo = p.Opciones.value(QStringLiteral("TITULO"));
+    if (titulo.isEmpty())
+        titulo = p.Reporte.compare(QLatin1String("COMANDA_COCINA"), Qt::CaseInsensitive) == 0 ? QStringLiteral("COCINA")
+            : p.Reporte.compare(QLatin1String("COMANDA_BAR"), Qt::CaseInsensitive) == 0     ? QStringLiteral("BAR")
+                                                                                            : QStringLiteral("COMANDA");
+    QString h = QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">") + E(titulo) + QStringLiteral("</b></p>");
+    if (c.Vacia()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay cuenta para imprimir."));
+        return true;
+    }
+    const QString articulo = CondicionesSql(p.Seleccion, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("a."));
+    const auto lineas = LineasComprobante(c, articulo.isEmpty() ? QString() : QStringLiteral(" AND ") + articulo);
+    const QString id = c.Texto(QStringLiteral("IDCOMPROBANTE"));
+    h += QStringLiteral("<p>Habitación: <b>") + E(c.Texto(QStringLiteral("TRANSPORTE"))) + QStringLiteral("</b><br>Cuenta: ")
+        + E(QString::number(id.mid(4, 8).toLongLong())) + QStringLiteral("<br>Mozo: ") + E(c.Texto(QStringLiteral("IDVENDEDOR")))
+        + QStringLiteral("<br>") + E(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))) + QStringLiteral("</p>");
+    QList<QStringList> filas;
+    for (const Fila& f : lineas)
+        filas << QStringList{E(Cantidad(f.Valor(QStringLiteral("CANTIDAD")))), E(f.Texto(QStringLiteral("DESCRIPCION")))};
+    h += filas.isEmpty() ? SinFilas(QStringLiteral("Sin líneas.")) : Tabla({QStringLiteral("Cant."), QStringLiteral("Descripción")}, filas, {true, false});
+    if (!c.Texto(QStringLiteral("OBSERVACIONES")).isEmpty()) h += QStringLiteral("<p>") + E(c.Texto(QStringLiteral("OBSERVACIONES"))) + QStringLiteral("</p>");
+    d.Titulo = titulo + QLatin1Char(' ') + c.Texto(QStringLiteral("TRANSPORTE"));
+    d.Html = h;
+    return true;
+}
+
+// The consumption sheet of a room account: its lines with amounts.
+bool ParteConsumo(const Pedido& p, Documento& d)
+{
+    const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
+    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
+        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("PARTE DE CONSUMO"))) + QStringLiteral("</b></p>");
+    if (c.Vacia()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay cuenta para imprimir."));
+        return true;
+    }
+    h += QStringLiteral("<p>Habitación: <b>") + E(c.Texto(QStringLiteral("TRANSPORTE"))) + QStringLiteral("</b><br>Titular: ")
+        + E(c.Texto(QStringLiteral("NOMBRE"))) + QStringLiteral("<br>Fecha: ") + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</p>");
+    QList<QStringList> filas;
+    for (const Fila& f : LineasComprobante(c))
+        filas << QStringList{E(f.Texto(QStringLiteral("IDARTICULO"))), E(f.Texto(QStringLiteral("DESCRIPCION"))),
+                             E(Cantidad(f.Valor(QStringLiteral("CANTIDAD")))), E(Dinero(f.Valor(QStringLiteral("IMPORTE")))),
+                             E(Dinero(f.Valor(QStringLiteral("TOTAL"))))};
+    h += Tabla({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cantidad"), QStringLiteral("Precio"), QStringLiteral("Importe")},
+               filas, {false, false, true, true, true});
+    h += QStringLiteral("<p align=\"right\"><b>TOTAL ") + E(Dinero(c.Valor(QStringLiteral("IMPORTE")))) + QStringLiteral("</b></p>");
+    d.Titulo = QStringLiteral("Parte de consumo ") + c.Texto(QStringLiteral("TRANSPORTE"));
+    d.Html = h;
+    return true;
+}
+
+// Receipts and payments: their print rows of kind "1" (the columns in the
+// order written) and the voucher's heading.
+bool Recibo(const Pedido& p, Documento& d)
+{
+    const Fila c = Cabecera(p);
+    QList<Fila> aux = FilasImpresion(p, c);
+    QString h = Encabezado(p);
+    const QString tc = c.Vacia() ? (aux.isEmpty() ? QString() : aux.first().Texto(QStringLiteral("TC"))) : c.Texto(QStringLiteral("TC"));
+    const QString id = c.Vacia() ? (aux.isEmpty() ? QString() : aux.first().Texto(QStringLiteral("IDCOMPROBANTE"))) : c.Texto(QStringLiteral("IDCOMPROBANTE"));
+    h += QStringLiteral("<p align=\"right\"><b style=\"font-size:large\">") + E(Titulo(p, tc)) + QStringLiteral(" ") + E(Letra(id))
+        + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("</p>");
+    if (!c.Vacia())
+        h += QStringLiteral("<p>Recibimos de: ") + E(c.Texto(QStringLiteral("NOMBRE"))) + QStringLiteral("<br>Fecha: ")
+            + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</p>");
+    QList<QStringList> filas;
+    QString letras;
+    for (const Fila& f : aux) {
+        if (letras.isEmpty()) letras = f.Texto(QStringLiteral("IMPORTEENLETRAS"));
+        QStringList celdas;
+        for (int i = 1; i <= 11; ++i) celdas << E(f.Texto(QStringLiteral("COLUMNA") + QString::number(i)));
+        while (!celdas.isEmpty() && celdas.last().isEmpty()) celdas.removeLast();
+        if (!celdas.isEmpty()) filas << celdas;
+    }
+    int ancho = 0;
+    for (const auto& f : filas) ancho = std::max(ancho, int(f.size()));
+    for (auto& f : filas) while (f.size() < ancho) f << QString();
+    h += filas.isEmpty() ? SinFilas(QStringLiteral("Sin detalle.")) : Tabla(QStringList(ancho, QString()).toList(), filas, {});
+    if (!c.Vacia()) h += QStringLiteral("<p align=\"right\"><b>TOTAL ") + E(Dinero(c.Valor(QStringLiteral("IMPORTE")))) + QStringLiteral("</b></p>");
+    if (!letras.isEmpty()) h += QStringLiteral("<p>Son: ") + E(letras) + QStringLiteral("</p>");
+    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + Numero(id);
+    d.Html = h;
+    return true;
+}
+
+// An accounting entry: its rows in sequence, with debit and credit.
+bool Asiento(const Pedido& p, Documento& d)
+{
+    const QString donde = CondicionesSql(p.Seleccion, QStringLiteral("MV_ASIENTOS"), QStringLiteral("m."));
+    QString h = Encabezado(p);
+    QList<Fila> filas;
+    if (!donde.isEmpty())
+        filas = Lee(QStringLiteral("SELECT m.*, c.DESCRIPCION AS NOMBRECUENTA FROM MV_ASIENTOS m LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.CUENTA WHERE ")
+                    + donde + QStringLiteral(" ORDER BY m.SECUENCIA, m.ID"));
+    h += QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
+        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("ASIENTO CONTABLE"))) + QStringLiteral("</b></p>");
+    if (filas.isEmpty()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay asiento para imprimir."));
+        return true;
+    }
+    const Fila& a = filas.first();
+    h += QStringLiteral("<p>Asiento Nro. ") + E(a.Texto(QStringLiteral("NUMERO ASIENTO"))) + QStringLiteral(" - Fecha: ")
+        + E(Fecha(a.Valor(QStringLiteral("FECHA")))) + QStringLiteral(" - Período ") + E(a.Texto(QStringLiteral("PERIODO")))
+        + QStringLiteral(" / Mes ") + E(a.Texto(QStringLiteral("MES_OPERATIVO"))) + QStringLiteral("<br>Comprobante: ")
+        + E(a.Texto(QStringLiteral("TC")) + QLatin1Char(' ') + a.Texto(QStringLiteral("SUCURSAL")) + QLatin1Char('-')
+            + a.Texto(QStringLiteral("NUMERO")) + QLatin1Char(' ') + a.Texto(QStringLiteral("LETRA")))
+        + QStringLiteral("</p>");
+    QList<QStringList> tabla;
+    Importe debe, haber;
+    for (const Fila& f : filas) {
+        const bool esDebe = f.Texto(QStringLiteral("DEBE-HABER")).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+        const Importe i = Importe::DeDouble(f.Valor(QStringLiteral("IMPORTE")).toDouble());
+        (esDebe ? debe : haber) += i;
+        tabla << QStringList{E(f.Texto(QStringLiteral("CUENTA"))), E(f.Texto(QStringLiteral("NOMBRECUENTA"))), E(f.Texto(QStringLiteral("DETALLE"))),
+                             esDebe ? E(i.Texto(2, true)) : QString(), esDebe ? QString() : E(i.Texto(2, true))};
+    }
+    tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(debe.Texto(2, true)), E(haber.Texto(2, true))};
+    h += Tabla({QStringLiteral("Cuenta"), QStringLiteral("Nombre"), QStringLiteral("Detalle"), QStringLiteral("Debe"), QStringLiteral("Haber")},
+               tabla, {false, false, false, true, true});
+    d.Titulo = QStringLiteral("Asiento ") + a.Texto(QStringLiteral("NUMERO ASIENTO"));
+    d.Html = h;
+    return true;
+}
+
+// A reservation coupon: the reservation's rooms the selection names.
+bool Reserva(const Pedido& p, Documento& d)
+{
+    const QString donde = CondicionesSql(p.Seleccion, QStringLiteral("VT_RESERVAS"));
+    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
+        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("CUPÓN DE RESERVA"))) + QStringLiteral("</b></p>");
+    const QList<Fila> filas = donde.isEmpty() ? QList<Fila>{}
+                                              : Lee(QStringLiteral("SELECT * FROM VT_RESERVAS WHERE ") + donde
+                                                    + OrdenSql(p, QStringLiteral("VT_RESERVAS"), QStringLiteral("IdReserva, IdHabitacion")));
+    if (filas.isEmpty()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay reserva para imprimir."));
+        return true;
+    }
+    const Fila& r = filas.first();
+    h += QStringLiteral("<p>Reserva Nro. <b>") + E(r.Texto(QStringLiteral("IdReserva"))) + QStringLiteral("</b><br>Huésped: ")
+        + E(r.Texto(QStringLiteral("Nombre"))) + QStringLiteral(" - Documento ") + E(r.Texto(QStringLiteral("NroDocumento")))
+        + QStringLiteral("<br>Reservada el: ") + E(FechaHora(r.Valor(QStringLiteral("FechaHsReserva")))) + QStringLiteral("<br>Desde: ")
+        + E(FechaHora(r.Valor(QStringLiteral("FechaHoraDesde")))) + QStringLiteral(" - Hasta: ") + E(FechaHora(r.Valor(QStringLiteral("FechaHoraHasta"))))
+        + QStringLiteral("<br>Estado: ") + E(r.Texto(QStringLiteral("Estado"))) + QStringLiteral("</p>");
+    QList<QStringList> tabla;
+    for (const Fila& f : filas)
+        tabla << QStringList{E(f.Texto(QStringLiteral("IdHabitacion"))), E(Cantidad(f.Valor(QStringLiteral("Cantidad"))))};
+    h += Tabla({QStringLiteral("Habitación"), QStringLiteral("Pasajeros")}, tabla, {false, true});
+    if (!r.Texto(QStringLiteral("Observaciones")).isEmpty())
+        h += QStringLiteral("<p>Observaciones: ") + E(r.Texto(QStringLiteral("Observaciones"))) + QStringLiteral("</p>");
+    d.Titulo = QStringLiteral("Reserva ") + r.Texto(QStringLiteral("IdReserva"));
+    d.Html = h;
+    return true;
+}
+
+// The cash closing sheet.
+bool CierreCaja(const Pedido& p, Documento& d)
+{
+    const Fila c = Primera(p, QStringLiteral("V_MV_CIERRECAJA"));
+    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
+        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("CIERRE DE CAJA"))) + QStringLiteral("</b></p>");
+    if (c.Vacia()) {
+        d.Html = h + SinFilas(QStringLiteral("No hay cierre para imprimir."));
+        return true;
+    }
+    h += QStringLiteral("<p>Cierre Nro. <b>") + E(c.Texto(QStringLiteral("IDCIERRE"))) + QStringLiteral("</b> - Caja ") + E(c.Texto(QStringLiteral("IDCAJA")))
+        + QStringLiteral(" - Fecha operativa ") + E(Fecha(c.Valor(QStringLiteral("FECHAOPERATIVA")))) + QStringLiteral("<br>Usuario: ")
+        + E(c.Texto(QStringLiteral("USUARIO"))) + QStringLiteral("<br>Apertura: ") + E(FechaHora(c.Valor(QStringLiteral("FECHAAPERTURA"))))
+        + QStringLiteral(" - Cierre: ") + E(FechaHora(c.Valor(QStringLiteral("FECHACIERRE")))) + QStringLiteral("</p>");
+    static const QList<QPair<const char*, const char*>> kImportes = {
+        {"CAMBIOINICIAL", "Cambio inicial"}, {"TOTALVENTA", "Ventas"}, {"TOTALPROFORMA", "Pro-forma"},
+        {"TOTALCOB", "Cobranzas"}, {"TOTALCOBP", "Cobranzas pro-forma"}, {"TOTALOTROSINGRESOS", "Otros ingresos"},
+        {"TOTALGASTOS", "Gastos"}, {"TOTALTARJETAS", "Tarjetas"}, {"TOTALOTROS", "Otros medios"},
+        {"TOTALEFECTIVO", "Efectivo"}, {"TOTALEFECTIVOINFORMADO", "Efectivo informado"},
+        {"DIFCAJA", "Diferencia de caja"}, {"CAMBIOFINAL", "Cambio final"}};
+    QList<QStringList> tabla;
+    for (const auto& [campo, texto] : kImportes)
+        tabla << QStringList{E(QString::fromUtf8(texto)), E(Dinero(c.Valor(QLatin1String(campo))))};
+    h += Tabla({QStringLiteral("Concepto"), QStringLiteral("Importe")}, tabla, {false, true});
+    d.Titulo = QStringLiteral("Cierre de caja ") + c.Texto(QStringLiteral("IDCIERRE"));
+    d.Html = h;
+    return true;
+}
+
+// Any other report: the rows of each table its selection names.
+bool Listado(const Pedido& p, Documento& d)
+{
+    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
+        + E(p.Opciones.value(QStringLiteral("TITULO"), p.Reporte)) + QStringLiteral("</b></p>");
+    QStringList tablas;
+    for (const auto& c : p.Seleccion.Condiciones)
+        if (!tablas.contains(c.Tabla, Qt::CaseInsensitive)) tablas << c.Tabla;
+    bool alguna = false;
+    for (const QString& t : tablas) {
+        // Only tables of the suite's own naming are read.
+        if (!platform::report::NombreValido(t) || t.contains(QLatin1Char(' '))) continue;
+        const auto filas = Lee(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE ") + CondicionesSql(p.Seleccion, t));
+        if (filas.isEmpty()) continue;
+        alguna = true;
+        QStringList cols;
+        for (const QString& n : filas.first().orden_)
+            if (!FuncionesGenerales::ValorTexto(filas.first().Valor(n)).trimmed().isEmpty()) cols << n;
+        cols = cols.mid(0, 8);
+        QList<QStringList> tabla;
+        for (const Fila& f : filas) {
+            QStringList celdas;
+            for (const QString& n : cols) celdas << E(f.Texto(n));
+            tabla << celdas;
+        }
+        h += QStringLiteral("<p><b>") + E(t) + QStringLiteral("</b></p>") + Tabla(cols, tabla, {});
+    }
+    if (!alguna) h += SinFilas(QStringLiteral("No hay datos para imprimir."));
+    d.Html = h;
+    return true;
+}
+
+}  // namespace
+
+QString CondicionesSql(const platform::report::Seleccion& seleccion, const QString& tabla, const QString& alias)
+{
+    QStringList r;
+    for (const auto& c : seleccion.De(tabla)) {
+        if (!platform::report::NombreValido(c.Campo)) continue;  // never reached: the engine checks names
+        r << alias + Columna(c.Campo) + QLatin1Char(' ') + c.Operador + QLatin1Char(' ') + ValorSql(c);
+    }
+    return r.join(QStringLiteral(" AND "));
+}
+
+void RegistraDisenos()
+{
+    using platform::report::RegistraDiseno;
+    RegistraDiseno(QStringLiteral("Comprobante"), [](const Pedido& p, Documento& d, QString&) { return Comprobante(p, d, false); });
+    RegistraDiseno(QStringLiteral("Ticket"), [](const Pedido& p, Documento& d, QString&) { return Comprobante(p, d, true); });
+    RegistraDiseno(QStringLiteral("Comanda"), [](const Pedido& p, Documento& d, QString&) { return Comanda(p, d); });
+    RegistraDiseno(QStringLiteral("ParteConsumo"), [](const Pedido& p, Documento& d, QString&) { return ParteConsumo(p, d); });
+    RegistraDiseno(QStringLiteral("Recibo"), [](const Pedido& p, Documento& d, QString&) { return Recibo(p, d); });
+    RegistraDiseno(QStringLiteral("Asiento"), [](const Pedido& p, Documento& d, QString&) { return Asiento(p, d); });
+    RegistraDiseno(QStringLiteral("Reserva"), [](const Pedido& p, Documento& d, QString&) { return Reserva(p, d); });
+    RegistraDiseno(QStringLiteral("CierreCaja"), [](const Pedido& p, Documento& d, QString&) { return CierreCaja(p, d); });
+    RegistraDiseno(QStringLiteral("Listado"), [](const Pedido& p, Documento& d, QString&) { return Listado(p, d); });
+    // Reports asked by name when their form file is missing.
+    const QList<QPair<const char*, const char*>> alias = {
+        {"H_RESERVAS", "Reserva"}, {"Asientos", "Asiento"}, {"AsientoCCosto", "Asiento"},
+        {"RP_CIERRECAJA", "CierreCaja"}, {"COMANDA_COCINA", "Comanda"},
+        {"COMANDA_BAR", "Comanda"}, {"ParteConsumoPE", "ParteConsumo"}};
+    for (const auto& [nombre, diseno] : alias) {
+        const QString d = QLatin1String(diseno);
+        RegistraDiseno(QLatin1String(nombre), [d](const Pedido& p, Documento& doc, QString& error) {
+            return platform::report::EjecutaDiseno(d, p, doc, error);
+        });
+    }
+}
+
+}  // namespace printing
