@@ -76,12 +76,15 @@ ModeloImpresoraFiscal::ModeloImpresoraFiscal(const QString& diario) : ModeloImpr
     diarioFijo_ = true;
 }
 
-void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero)
+void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero, int tras)
 {
-    fallas_[op] = Falla{veces, numero, false};
+    fallas_[op] = Falla{veces, numero, false, tras};
 }
 
-void ModeloImpresoraFiscal::RechazaOperacion(Operacion op, int veces) { fallas_[op] = Falla{veces, 0, true}; }
+void ModeloImpresoraFiscal::RechazaOperacion(Operacion op, int veces, int tras)
+{
+    fallas_[op] = Falla{veces, 0, true, tras};
+}
 
 QStringList ModeloImpresoraFiscal::LineasDiario() const
 {
@@ -98,6 +101,10 @@ QStringList ModeloImpresoraFiscal::LineasDiario() const
 void ModeloImpresoraFiscal::Alcanza(Operacion op)
 {
     auto it = fallas_.find(op);
+    if (it != fallas_.end() && !it->rechazo && it->tras > 0) {
+        --it->tras;
+        it = fallas_.end();
+    }
     if (it != fallas_.end() && !it->rechazo && it->veces > 0) {
         const std::int32_t numero = it->numero;
         if (--it->veces == 0) fallas_.erase(it);
@@ -125,6 +132,10 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     fPapel_ = fImpresora_ = fComando_ = false;
     respuesta_.clear();
     auto it = fallas_.find(op);
+    if (it != fallas_.end() && it->rechazo && it->tras > 0) {
+        --it->tras;
+        it = fallas_.end();
+    }
     if (it != fallas_.end() && it->rechazo) {
         if (--it->veces <= 0) fallas_.erase(it);
         return RechazaComando();
@@ -138,6 +149,12 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
         fPapel_ = true;
         Fallo(kBitSinPapel);
         return false;
+    }
+    if (imprime && agotaTras_ > 0 && --agotaTras_ == 0) {
+        // This command still prints; the paper is out after it.
+        sinPapel_ = true;
+        fPapel_ = true;
+        if (evento_) evento_(Estado());
     }
     return true;
 }
@@ -216,7 +233,7 @@ void ModeloImpresoraFiscal::AbreDocumento(Documento tipo, int codigo, Contador c
     l << (titulo.isEmpty() ? Titulo(c, contadores_[c] + 1) : titulo);
     if (!cliente_.isEmpty() && tipo != Documento::NoFiscal) l << cliente_;
     for (const QString& r : std::as_const(remito_))
-        if (tipo == Documento::Homologado && !r.trimmed().isEmpty()) l << r;
+        if ((tipo == Documento::Homologado || tipo == Documento::NotaCredito) && !r.trimmed().isEmpty()) l << r;
     l << Raya();
     Imprime(l);
     Contesta(QStringLiteral("@"), {});
@@ -248,6 +265,7 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
     doc_ = DocumentoAbiertoDatos{};
     cliente_.clear();
     remito_.clear();
+    encabezados_.remove(-1);  // a credit note's reference is its own
     grupoIva_ = 0;
     Contesta(QStringLiteral("E"), {numero ? Numero8(numero) : QString()});
 }
@@ -562,6 +580,7 @@ void ModeloImpresoraFiscal::CancelarComprobante()
     }
     cliente_.clear();
     remito_.clear();
+    encabezados_.remove(-1);
     Contesta(QStringLiteral("\x98"), {});
 }
 
@@ -686,6 +705,10 @@ QDateTime ModeloImpresoraFiscal::FechaHoraFiscal()
 void ModeloImpresoraFiscal::ConsultarEstado()
 {
     if (!Acepta(Operacion::ConsultarEstado, false)) return;
+    if (repone_ && sinPapel_) {
+        sinPapel_ = false;
+        repone_ = false;
+    }
     fPapel_ = sinPapel_;
     Contesta(QStringLiteral("*"), {QString::number(contadores_[Contador::TicketB]), QStringLiteral("0"),
                                    QString::number(contadores_[Contador::TicketA]), QString::number(numeroZ_)});

@@ -34,6 +34,9 @@
 //   m.FallaOperacion(Operacion::ReporteZ, 1);          the next call throws kErrorSinRespuesta
 //   m.FallaOperacion(Operacion::ConsultarEstado, 2, kErrorNoSoportado);
 //   m.RechazaOperacion(Operacion::AbrirComprobanteFiscal);  the next call: ErrorComando() true
+//   m.FallaOperacion(Operacion::CerrarComprobanteFiscal, 1, kErrorSinRespuesta, 2);  the third call throws
+//   m.AgotaPapelTras(3);         the third printing command prints, then paper is out
+//   m.AgotaPapelTras(3, true);   ... and the next status query (58) finds it loaded again
 #pragma once
 
 #include "platform/fiscal/impresorafiscal.h"
@@ -61,8 +64,18 @@ public:
     void Apagada(bool valor) { apagada_ = valor; }
     void SinPapel(bool valor) { sinPapel_ = valor; }
     void ConErrorImpresora(bool valor) { errorImpresora_ = valor; }
-    void FallaOperacion(Operacion op, int veces = 1, std::int32_t numero = kErrorSinRespuesta);
-    void RechazaOperacion(Operacion op, int veces = 1);
+    // `tras`: that many calls of the operation pass before the failure.
+    void FallaOperacion(Operacion op, int veces = 1, std::int32_t numero = kErrorSinRespuesta, int tras = 0);
+    void RechazaOperacion(Operacion op, int veces = 1, int tras = 0);
+    // Paper runs out during the `comandos`-th printing command from now: that
+    // command still prints, then the paper-out flag is up. With `repone`,
+    // the next status query (58) finds the paper loaded again, as after an
+    // operator who answered the paper question by loading it.
+    void AgotaPapelTras(int comandos, bool repone = false)
+    {
+        agotaTras_ = comandos;
+        repone_ = repone;
+    }
 
     // --- the printer's own data -------------------------------------------
     void ModeloReal(int codigo) { modeloReal_ = codigo; }     // what autodetection finds (2 by default)
@@ -157,6 +170,7 @@ private:
         int veces = 0;
         std::int32_t numero = 0;
         bool rechazo = false;
+        int tras = 0;
     };
 
     // The steps every operation takes.
@@ -179,6 +193,8 @@ private:
     bool diarioFijo_ = false;
     bool apagada_ = false, sinPapel_ = false, errorImpresora_ = false;
     bool conectada_ = false;
+    int agotaTras_ = 0;
+    bool repone_ = false;
     bool fPapel_ = false, fImpresora_ = false, fComando_ = false;
     int puerto_ = 1, modelo_ = 0, modeloReal_ = 2, baudios_ = 9600, puntoVenta_ = 2;
     bool descripcionesLargas_ = false, datosAdicionales_ = false, preciosSinIva_ = false;
