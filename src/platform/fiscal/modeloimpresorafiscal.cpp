@@ -253,10 +253,10 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
                               ? -doc_.total
                               : doc_.total;
             ++documentosDia_;
-            const auto g = doc_.grupos.begin();
-            ivaPorCodigo_[doc_.codigo] = g == doc_.grupos.end()
-                                             ? std::pair<double, double>{0, 0}
-                                             : std::pair<double, double>{g->first / 100.0, g->second.iva.ADouble()};
+            const auto orden = GruposEnOrden(doc_);
+            ivaPorCodigo_[doc_.codigo] = orden.empty() ? std::pair<double, double>{0, 0}
+                                                       : std::pair<double, double>{orden.front()->first / 100.0,
+                                                                                   orden.front()->second.iva.ADouble()};
         }
     }
     l << pie << Raya(QLatin1Char('=')) << QString();
@@ -268,6 +268,17 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
     encabezados_.remove(-1);  // a credit note's reference is its own
     grupoIva_ = 0;
     Contesta(QStringLiteral("E"), {numero ? Numero8(numero) : QString()});
+}
+
+std::vector<ModeloImpresoraFiscal::GrupoIva> ModeloImpresoraFiscal::GruposEnOrden(const DocumentoAbiertoDatos& d)
+{
+    // The taxed rates first, from the lowest; the untaxed group last.
+    std::vector<GrupoIva> orden;
+    for (auto it = d.grupos.begin(); it != d.grupos.end(); ++it)
+        if (it->first > 0) orden.push_back(it);
+    for (auto it = d.grupos.begin(); it != d.grupos.end(); ++it)
+        if (it->first <= 0) orden.push_back(it);
+    return orden;
 }
 
 void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
@@ -531,12 +542,12 @@ void ModeloImpresoraFiscal::Subtotal(bool imprime)
 void ModeloImpresoraFiscal::RespuestaIva(std::size_t indice)
 {
     const DocumentoAbiertoDatos& d = doc_.tipo != Documento::Ninguno ? doc_ : ultimo_;
-    if (indice >= d.grupos.size()) {
+    const auto orden = GruposEnOrden(d);
+    if (indice >= orden.size()) {
         Contesta(QStringLiteral("V"), {});
         return;
     }
-    auto it = d.grupos.begin();
-    std::advance(it, static_cast<long>(indice));
+    const auto it = orden[indice];
     Contesta(QStringLiteral("V"), {QString::number(indice + 1), Monto(it->first / 100.0), Monto(it->second.iva),
                                    Monto(it->second.internos), Monto(0.0), Monto(it->second.neto)});
 }

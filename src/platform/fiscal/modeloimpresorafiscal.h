@@ -16,7 +16,9 @@
 //   90 ConsultarNumeros  13 last credit note B/C, 14 last credit note A, 20 last delivery note
 //   48 datos             3 tax id, 7 point of sale (4 digits)
 //   59 Subtotal          3 item count, 4 total, 5 VAT, 6 paid, 7 internal taxes, 8 net
-//   60/61 VAT group      4 rate, 5 VAT, 6 internal taxes, 7 surcharge VAT, 8 net (no group: fields 1, 2 only)
+//   60/61 VAT group      4 rate, 5 VAT, 6 internal taxes, 7 surcharge VAT, 8 net (no group: fields 1, 2 only);
+//                        the taxed rates from the lowest, the untaxed group last
+//   121 IvaDocumento     the first taxed rate of the last document of a code and its VAT
 //   9, closes            3 the number given to the document
 //   19/20 Z, X           3 the report's number
 //
@@ -46,6 +48,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace platform::fiscal {
 
@@ -172,6 +175,9 @@ private:
         bool rechazo = false;
         int tras = 0;
     };
+
+    using GrupoIva = std::map<long long, Grupo>::const_iterator;
+    static std::vector<GrupoIva> GruposEnOrden(const DocumentoAbiertoDatos& d);
 
     // The steps every operation takes.
     void Alcanza(Operacion op);                 // the printer must answer (throws)
