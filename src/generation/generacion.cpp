@@ -584,9 +584,10 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         // station is renumbered; any other collision is an ordinary error.
         bool propio = false;
         if (nativo == adodb::nativeDuplicateKey && CerrandoMesa && c.tc != QLatin1String("PE")) {
+            // A condition replaces the key test, so the key goes into it.
             propio = db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
-                                         QStringLiteral("TC = ") + Lit(Clave(c.tc, 4))
-                                             + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
+                                         QStringLiteral("IDCOMPROBANTE = ") + Lit(c.id) + QStringLiteral(" AND TC = ")
+                                             + Lit(Clave(c.tc, 4)) + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
             const bool fiscalFS = ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
                 && FuncionesGenerales::EstaEnLista(c.tc, {QStringLiteral("FC"), QStringLiteral("ND"), QStringLiteral("NC"),
                                                            QStringLiteral("TK"), QStringLiteral("TKFC")});
@@ -704,7 +705,9 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
                                     startup::ctx().gUNegocio);
         if (Reasignar
             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,
-                                   QStringLiteral("IDCOMPROBANTE"), nullptr, 8, QStringLiteral("TC = ") + Lit(tipo)))
+                                   QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
+                                   QStringLiteral("IDCOMPROBANTE = ") + Lit(mSucursal + mNumero + mLetra)
+                                       + QStringLiteral(" AND TC = ") + Lit(tipo)))
             mNumero = proximoDeSucursal();
     }
     {

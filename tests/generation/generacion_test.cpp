@@ -387,13 +387,26 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
 // no renumbering is offered.
 TEST_P(GeneracionTest, OtroDuplicadoNoRenumera)
 {
+    // Other tickets on file are not the voucher's own number either.
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000007A', 0)");
     Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 1)");
     fases->sentenciaFinal = QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 2)");
     op.Responde(ui::vbOK, QStringLiteral("2627"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_FALSE(gen->NumeroDuplicado);
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+}
+
+// A ticket of another number on file, even a higher one, leaves the close on
+// the number its book gives.
+TEST_P(GeneracionTest, OtroTicketNoMueveElNumero)
+{
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000009A', 0)");
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000100000001A", "000100000009A"});
 }
 
 // Refusals before anything is written, by the account's own data.
