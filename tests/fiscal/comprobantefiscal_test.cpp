@@ -288,6 +288,30 @@ TEST_P(ComprobanteFiscal, ACreditNoteCarriesItsReferenceOnEveryModel)
     }
 }
 
+TEST_P(ComprobanteFiscal, SelectionTextsCannotWidenTheSelection)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(PedidoFiscal&)> llena;
+    };
+    const std::vector<Caso> casos{
+        {"voucher list", [](PedidoFiscal& p) { p.ListaIdComprobante = "'000100000001B') OR ('1'='1"; }},
+        {"row ids", [](PedidoFiscal& p) { p.ListaId = "1) OR (1=1"; }},
+        {"branch", [](PedidoFiscal& p) { p.Sucursal = "0' OR '1'='1"; }},
+        {"type", [](PedidoFiscal& p) { p.TC = "TK' OR '1'='1"; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PedidoFiscal p;
+        p.TC = "TK";
+        c.llena(p);
+        op.Responde(vbOK, "No se pudo encontrar el Documento");
+        const ResultadoFiscal r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p);
+        EXPECT_EQ(r.Fin, FinImpresionFiscal::SinComprobante);
+        EXPECT_TRUE(m->LineasDiario().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ComprobanteFiscal, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
