@@ -112,7 +112,7 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
             if (ImprimeCodigo()) d = Texto(filas, "Idarticulo").trimmed() + QLatin1Char(' ') + d;
             const QString unidad = ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")).trimmed().toUpper();
             if (unidad == QLatin1String("S") || unidad == QLatin1String("SI"))
-                d = Texto(filas, "IdUnidad") + QStringLiteral(" -") + d;
+                d = Texto(filas, "IdUnidad").trimmed() + QStringLiteral(" -") + d;
             linea = LineaFiscal{};
             linea.Descripcion = AnchoDescripcion(d, Pasada::Articulo, QString());
             const Importe cantidad = ImporteDe(filas, "Cantidad");

@@ -4,6 +4,7 @@
 #include "startup/startup_fixture.h"
 #include "platform/lib/archivoregistros.h"
 #include "stationfiles/archivosestacion.h"
+#include "startup/modglobal.h"
 #include "vouchers/clstotales.h"
 
 #include <QFile>
@@ -286,6 +287,49 @@ TEST_P(ComprobanteFiscal, ACreditNoteCarriesItsReferenceOnEveryModel)
         // Credit notes carry no payments.
         EXPECT_FALSE(Diario().contains("Efectivo"));
     }
+}
+
+TEST_P(ComprobanteFiscal, HeaderAndTrailerLinesWhenConfigured)
+{
+    Ejecuta("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('     1', 'JUAN CARLOS GOMEZ DE LA SERNA')");
+    Ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, ZONA) VALUES ('112010001', 'NORT')");
+    Ejecuta("UPDATE V_MV_CPTE SET OBSERVACIONES = 'Huesped frecuente' WHERE IDCOMPROBANTE = '000100000001B'");
+    ModGlobal::GrabaCfg("PFHeaderTrailer", "SI");
+    ModGlobal::GrabaCfg("PFZona", "SI");
+    EXPECT_TRUE(Imprime("TK", "000100000001B").Impreso());
+    const QString d = Diario();
+    // The waiter's name is cut to 15 characters; missing lookups leave their place empty.
+    for (const char* linea : {"Cuenta: 112010001", "(1) JUAN CARLOS GOM - () ", "( VTO: ) ", "Huesped frecuente", "NORT"})
+        EXPECT_TRUE(d.contains(linea)) << linea << "\n" << d.toStdString();
+}
+
+TEST_P(ComprobanteFiscal, LinesAsThePrinterGetsThem)
+{
+    // Descriptions 10 wide, the unit before the description, an exempt line.
+    using R = stationfiles::RegistroImpresoraFiscal;
+    QStringList c(R::CantidadCampos);
+    c[R::Estacion] = platform::lib::Estacion::EquipoUsuario();
+    c[R::Modelo] = "HASAR SMH/P-615F";
+    c[R::Puerto] = "COM1";
+    c[R::AnchoDescripcion] = "10";
+    QFile f(datos.path() + "/Printers.Fis");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R::Formato().Arma(c));
+    f.close();
+    ModGlobal::GrabaCfg("PFIncluyeUnidad", "SI");
+    Comprobante("TK", "000100000030B", "53", {});
+    for (const auto& [descripcion, unidad, cantidad, importe, exento] :
+         {std::tuple{"QUESO", "KG", "1.5", "10", "0"}, std::tuple{"VINO TINTO MALBEC", "UN", "2", "12.5", "0"},
+          std::tuple{"TASA", "UN", "1", "13", "1"}})
+        Ejecuta(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
+                        "IDUNIDAD, CANTIDAD, IMPORTE, IMPORTE_S_IVA, IMPUESTOS, PORCDTO, EXENTO, ALICIVA) "
+                        "VALUES ('TK', '000100000030B', 0, 'ART', '%1', '%2', %3, %4, %4, 0, 0, %5, 21)")
+                    .arg(descripcion, unidad, cantidad, importe, exento));
+    EXPECT_TRUE(Imprime("TK", "000100000030B").Impreso());
+    const QString d = Diario();
+    for (const char* linea : {"1.500 x 10.00", "KG -QUESO (21.00)", "UN -VINO T (21.00)", "UN -TASA (0.00)"})
+        EXPECT_TRUE(d.contains(linea)) << linea << "\n" << d.toStdString();
+    EXPECT_FALSE(d.contains("MALBEC"));
 }
 
 TEST_P(ComprobanteFiscal, SelectionTextsCannotWidenTheSelection)
