@@ -42,7 +42,7 @@ protected:
     }
 
     // This station's record in Printers.Fis.
-    void Estacion(const QString& modelo)
+    void Estacion(const QString& modelo, const QString& anchoDescripcion = "21")
     {
         using R = stationfiles::RegistroImpresoraFiscal;
         QStringList c(R::CantidadCampos);
@@ -50,7 +50,7 @@ protected:
         c[R::Modelo] = modelo;
         c[R::Puerto] = "COM1";
         c[R::Velocidad] = "9600";
-        c[R::AnchoDescripcion] = "21";
+        c[R::AnchoDescripcion] = anchoDescripcion;
         QFile f(datos.path() + "/Printers.Fis");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(R::Formato().Arma(c));
@@ -306,16 +306,7 @@ TEST_P(ComprobanteFiscal, HeaderAndTrailerLinesWhenConfigured)
 TEST_P(ComprobanteFiscal, LinesAsThePrinterGetsThem)
 {
     // Descriptions 10 wide, the unit before the description, an exempt line.
-    using R = stationfiles::RegistroImpresoraFiscal;
-    QStringList c(R::CantidadCampos);
-    c[R::Estacion] = platform::lib::Estacion::EquipoUsuario();
-    c[R::Modelo] = "HASAR SMH/P-615F";
-    c[R::Puerto] = "COM1";
-    c[R::AnchoDescripcion] = "10";
-    QFile f(datos.path() + "/Printers.Fis");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R::Formato().Arma(c));
-    f.close();
+    Estacion("HASAR SMH/P-615F", "10");
     ModGlobal::GrabaCfg("PFIncluyeUnidad", "SI");
     Comprobante("TK", "000100000030B", "53", {});
     for (const auto& [descripcion, unidad, cantidad, importe, exento] :
