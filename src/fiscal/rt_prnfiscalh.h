@@ -11,7 +11,88 @@
 
 #include <QString>
 
+namespace vouchers {
+class clsTotales;
+}
+
 namespace Rt_PrnFiscalH {
+
+using platform::lib::Importe;
+
+// --- fiscal vouchers ----------------------------------------------------------
+
+// What to print: one voucher of V_MV_CPTE (type, branch, number, letter,
+// complement), a range up to the "Hasta" key, or a list of row ids or of
+// voucher ids; the charge's amounts for the payment lines and the general
+// discount.
+struct PedidoFiscal {
+    QString TC;
+    QString Sucursal, Numero, Letra;
+    QString IdComplemento = QStringLiteral("0");
+    QString SucursalHasta, NumeroHasta, LetraHasta, IdComplementoHasta;
+    QString ListaId;             // "12,13": V_MV_CPTE.ID of each voucher
+    QString ListaIdComprobante;  // "'0001000000012B','0001000000013B'"
+    Importe ImporteEfectivo, ImporteCheques, ImporteTarjeta, ImporteDescuento;
+    QString AjusteImportes;      // the marker as the caller holds it (normally empty)
+    QString NumeroOrigen;        // credit notes: the voucher they refer to
+    QString TextoTarjeta = QStringLiteral("Tarjeta ");
+    QString TextoEfectivo = QStringLiteral("Efectivo ");
+};
+
+// How a fiscal print ended.
+enum class FinImpresionFiscal {
+    Impreso,            // every voucher printed and closed
+    SinComprobante,     // the selection found no voucher
+    ClienteRechazado,   // the printer refused the customer data
+    AperturaRechazada,  // the printer refused to open the document
+    ImpresoraApagada,   // a line or the closing failed, or the printer stopped answering mid-document
+    Cancelado,          // a return line was refused: the document was cancelled
+    ErrorImpresora,     // the printer failed and the operator gave up
+};
+
+struct ResultadoFiscal {
+    FinImpresionFiscal Fin = FinImpresionFiscal::Impreso;
+    bool HuboError = false;         // no valid fiscal document exists: annul the voucher
+    bool ImpresoraApagada = false;  // the operator was asked to switch the printer off
+    QString TC;                     // the type in its stored four-character form
+    // "AJUSTARIMPORTES" when the printer's total differed from the stored
+    // one: the voucher row and Totales now hold the printer's figures.
+    QString AjusteImportes;
+    // False when the printer's totals could not be read back or written to
+    // the voucher row (the operator was told; the document is printed).
+    bool TotalesGrabados = true;
+    bool Impreso() const { return !HuboError; }
+};
+
+// Prints the selected vouchers as fiscal documents (tickets, ticket-invoices,
+// invoices, debit notes), credit notes, delivery notes, or, for any other
+// type, as non-fiscal documents; every message to the operator is its own.
+// After a rounding difference between the printer and the stored total the
+// printer's figures go into `Totales` (when given) and the voucher row.
+// Voucher generation calls it after the commit and annuls the voucher when
+// the result is not Impreso():
+//
+//   Rt_PrnFiscalH::PedidoFiscal p;
+//   p.TC = "TK"; p.Sucursal = suc; p.Numero = nro; p.Letra = letra;
+//   p.ImporteEfectivo = efectivo; p.ImporteTarjeta = tarjeta; p.ImporteDescuento = descuento;
+//   const auto r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, &totales);
+//   if (!r.Impreso()) ...annul...; else if (r.AjusteImportes == "AJUSTARIMPORTES") ...rebuild from totales...
+ResultadoFiscal ImprimeComprobanteFiscal(const PedidoFiscal& Pedido, vouchers::clsTotales* Totales = nullptr);
+
+// --- non-fiscal documents -------------------------------------------------------
+
+// The three steps of a free-text document; every failure is ignored.
+void AbreNoFiscal();
+void ImprimeTextoNoFiscal(const QString& Texto);
+void CierraNoFiscal();
+
+// Prints a room order (TC "PE": the pending voucher and its lines) or the
+// accounting entry of a cash movement (any other type, with `Texto` as its
+// title) as one non-fiscal document. A failure asks Retry or Cancel; on
+// Cancel the document is closed. True when the document was printed to its
+// end.
+bool ImprimeNoFiscal(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                     const QString& Texto);
 
 // --- preparation and release ------------------------------------------------
 

@@ -148,6 +148,9 @@ void GrabaErrorAuxiliar(const QString& SQL, QString& Proceso, long Numero, const
 // EsModificacion, else 'B'.
 void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
                             bool EsAlta, bool EsModificacion, bool EsBaja, const QString& Origen);
+// The same row as a statement, for a caller that runs it in its own batch.
+QString SentenciaAccionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
+                                   bool EsAlta, bool EsModificacion, const QString& Origen);
 
 // ---------------------------------------------------------------------------
 // Shared error routine

@@ -219,28 +219,34 @@ void GrabaErrorAuxiliar(const QString& SQL, QString& Proceso, long Numero, const
 
 // ---------------------------------------------------------------------------
 
-void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                            bool EsAlta, bool EsModificacion, bool /*EsBaja*/, const QString& Origen)
+QString SentenciaAccionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
+                                  bool EsAlta, bool EsModificacion, const QString& Origen)
 {
     DB_Dll& db = gDB();
     const QString q = QStringLiteral("'");
     const QString accion = EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B");
+    auto& lista = gCamposValores();
+    lista = {
+        {QStringLiteral("TC"), db.SQLValue(FuncionesGenerales::FormateaClave(TC.trimmed(), 4), q)},
+        {QStringLiteral("IdComprobante"), db.SQLValue(IdComprobante, q)},
+        // The complement is a number; anything else is written as 0.
+        {QStringLiteral("IdComplemento"), QString::number(IdComplemento.trimmed().toLongLong())},
+        {QStringLiteral("Tipo_accion"), db.SQLValue(accion, q)},
+        {QStringLiteral("FECHAHORA"), adodb::IsoDateLiteral(FechaServidor())},
+        {QStringLiteral("Usuario"), db.SQLValue(startup::ctx().gUsuarioLogeado, q)},
+        {QStringLiteral("PC"), db.SQLValue(FuncionesSistema::NombreEquipo(), q)},
+        {QStringLiteral("SYSTEMUSER"), db.SQLValue(Origen, q)},
+    };
+    QString texto = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+    ArmaInsert(texto, lista, true);
+    return texto;
+}
+
+void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
+                            bool EsAlta, bool EsModificacion, bool /*EsBaja*/, const QString& Origen)
+{
     try {
-        auto& lista = gCamposValores();
-        lista = {
-            {QStringLiteral("TC"), db.SQLValue(FuncionesGenerales::FormateaClave(TC.trimmed(), 4), q)},
-            {QStringLiteral("IdComprobante"), db.SQLValue(IdComprobante, q)},
-            // The complement is a number; anything else is written as 0.
-            {QStringLiteral("IdComplemento"), QString::number(IdComplemento.trimmed().toLongLong())},
-            {QStringLiteral("Tipo_accion"), db.SQLValue(accion, q)},
-            {QStringLiteral("FECHAHORA"), adodb::IsoDateLiteral(FechaServidor())},
-            {QStringLiteral("Usuario"), db.SQLValue(startup::ctx().gUsuarioLogeado, q)},
-            {QStringLiteral("PC"), db.SQLValue(FuncionesSistema::NombreEquipo(), q)},
-            {QStringLiteral("SYSTEMUSER"), db.SQLValue(Origen, q)},
-        };
-        QString texto = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
-        ArmaInsert(texto, lista, true);
-        db.EjecutaConsultaSQL(texto);
+        gDB().EjecutaConsultaSQL(SentenciaAccionComprobante(TC, IdComprobante, IdComplemento, EsAlta, EsModificacion, Origen));
     } catch (const std::exception&) {
         // The audit never stops its caller.
     }

@@ -76,12 +76,15 @@ ModeloImpresoraFiscal::ModeloImpresoraFiscal(const QString& diario) : ModeloImpr
     diarioFijo_ = true;
 }
 
-void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero)
+void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero, int tras)
 {
-    fallas_[op] = Falla{veces, numero, false};
+    fallas_[op] = Falla{veces, numero, false, tras};
 }
 
-void ModeloImpresoraFiscal::RechazaOperacion(Operacion op, int veces) { fallas_[op] = Falla{veces, 0, true}; }
+void ModeloImpresoraFiscal::RechazaOperacion(Operacion op, int veces, int tras)
+{
+    fallas_[op] = Falla{veces, 0, true, tras};
+}
 
 QStringList ModeloImpresoraFiscal::LineasDiario() const
 {
@@ -98,6 +101,10 @@ QStringList ModeloImpresoraFiscal::LineasDiario() const
 void ModeloImpresoraFiscal::Alcanza(Operacion op)
 {
     auto it = fallas_.find(op);
+    if (it != fallas_.end() && !it->rechazo && it->tras > 0) {
+        --it->tras;
+        it = fallas_.end();
+    }
     if (it != fallas_.end() && !it->rechazo && it->veces > 0) {
         const std::int32_t numero = it->numero;
         if (--it->veces == 0) fallas_.erase(it);
@@ -125,6 +132,10 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     fPapel_ = fImpresora_ = fComando_ = false;
     respuesta_.clear();
     auto it = fallas_.find(op);
+    if (it != fallas_.end() && it->rechazo && it->tras > 0) {
+        --it->tras;
+        it = fallas_.end();
+    }
     if (it != fallas_.end() && it->rechazo) {
         if (--it->veces <= 0) fallas_.erase(it);
         return RechazaComando();
@@ -138,6 +149,12 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
         fPapel_ = true;
         Fallo(kBitSinPapel);
         return false;
+    }
+    if (imprime && agotaTras_ > 0 && --agotaTras_ == 0) {
+        // This command still prints; the paper is out after it.
+        sinPapel_ = true;
+        fPapel_ = true;
+        if (evento_) evento_(Estado());
     }
     return true;
 }
@@ -216,7 +233,7 @@ void ModeloImpresoraFiscal::AbreDocumento(Documento tipo, int codigo, Contador c
     l << (titulo.isEmpty() ? Titulo(c, contadores_[c] + 1) : titulo);
     if (!cliente_.isEmpty() && tipo != Documento::NoFiscal) l << cliente_;
     for (const QString& r : std::as_const(remito_))
-        if (tipo == Documento::Homologado && !r.trimmed().isEmpty()) l << r;
+        if ((tipo == Documento::Homologado || tipo == Documento::NotaCredito) && !r.trimmed().isEmpty()) l << r;
     l << Raya();
     Imprime(l);
     Contesta(QStringLiteral("@"), {});
@@ -236,10 +253,10 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
                               ? -doc_.total
                               : doc_.total;
             ++documentosDia_;
-            const auto g = doc_.grupos.begin();
-            ivaPorCodigo_[doc_.codigo] = g == doc_.grupos.end()
-                                             ? std::pair<double, double>{0, 0}
-                                             : std::pair<double, double>{g->first / 100.0, g->second.iva.ADouble()};
+            const auto orden = GruposEnOrden(doc_);
+            ivaPorCodigo_[doc_.codigo] = orden.empty() ? std::pair<double, double>{0, 0}
+                                                       : std::pair<double, double>{orden.front()->first / 100.0,
+                                                                                   orden.front()->second.iva.ADouble()};
         }
     }
     l << pie << Raya(QLatin1Char('=')) << QString();
@@ -248,8 +265,20 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
     doc_ = DocumentoAbiertoDatos{};
     cliente_.clear();
     remito_.clear();
+    encabezados_.remove(-1);  // a credit note's reference is its own
     grupoIva_ = 0;
     Contesta(QStringLiteral("E"), {numero ? Numero8(numero) : QString()});
+}
+
+std::vector<ModeloImpresoraFiscal::GrupoIva> ModeloImpresoraFiscal::GruposEnOrden(const DocumentoAbiertoDatos& d)
+{
+    // The taxed rates first, from the lowest; the untaxed group last.
+    std::vector<GrupoIva> orden;
+    for (auto it = d.grupos.begin(); it != d.grupos.end(); ++it)
+        if (it->first > 0) orden.push_back(it);
+    for (auto it = d.grupos.begin(); it != d.grupos.end(); ++it)
+        if (it->first <= 0) orden.push_back(it);
+    return orden;
 }
 
 void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
@@ -513,12 +542,12 @@ void ModeloImpresoraFiscal::Subtotal(bool imprime)
 void ModeloImpresoraFiscal::RespuestaIva(std::size_t indice)
 {
     const DocumentoAbiertoDatos& d = doc_.tipo != Documento::Ninguno ? doc_ : ultimo_;
-    if (indice >= d.grupos.size()) {
+    const auto orden = GruposEnOrden(d);
+    if (indice >= orden.size()) {
         Contesta(QStringLiteral("V"), {});
         return;
     }
-    auto it = d.grupos.begin();
-    std::advance(it, static_cast<long>(indice));
+    const auto it = orden[indice];
     Contesta(QStringLiteral("V"), {QString::number(indice + 1), Monto(it->first / 100.0), Monto(it->second.iva),
                                    Monto(it->second.internos), Monto(0.0), Monto(it->second.neto)});
 }
@@ -562,6 +591,7 @@ void ModeloImpresoraFiscal::CancelarComprobante()
     }
     cliente_.clear();
     remito_.clear();
+    encabezados_.remove(-1);
     Contesta(QStringLiteral("\x98"), {});
 }
 
@@ -686,6 +716,10 @@ QDateTime ModeloImpresoraFiscal::FechaHoraFiscal()
 void ModeloImpresoraFiscal::ConsultarEstado()
 {
     if (!Acepta(Operacion::ConsultarEstado, false)) return;
+    if (repone_ && sinPapel_) {
+        sinPapel_ = false;
+        repone_ = false;
+    }
     fPapel_ = sinPapel_;
     Contesta(QStringLiteral("*"), {QString::number(contadores_[Contador::TicketB]), QStringLiteral("0"),
                                    QString::number(contadores_[Contador::TicketA]), QString::number(numeroZ_)});

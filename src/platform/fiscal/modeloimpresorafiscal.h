@@ -16,7 +16,9 @@
 //   90 ConsultarNumeros  13 last credit note B/C, 14 last credit note A, 20 last delivery note
 //   48 datos             3 tax id, 7 point of sale (4 digits)
 //   59 Subtotal          3 item count, 4 total, 5 VAT, 6 paid, 7 internal taxes, 8 net
-//   60/61 VAT group      4 rate, 5 VAT, 6 internal taxes, 7 surcharge VAT, 8 net (no group: fields 1, 2 only)
+//   60/61 VAT group      4 rate, 5 VAT, 6 internal taxes, 7 surcharge VAT, 8 net (no group: fields 1, 2 only);
+//                        the taxed rates from the lowest, the untaxed group last
+//   121 IvaDocumento     the first taxed rate of the last document of a code and its VAT
 //   9, closes            3 the number given to the document
 //   19/20 Z, X           3 the report's number
 //
@@ -34,6 +36,9 @@
 //   m.FallaOperacion(Operacion::ReporteZ, 1);          the next call throws kErrorSinRespuesta
 //   m.FallaOperacion(Operacion::ConsultarEstado, 2, kErrorNoSoportado);
 //   m.RechazaOperacion(Operacion::AbrirComprobanteFiscal);  the next call: ErrorComando() true
+//   m.FallaOperacion(Operacion::CerrarComprobanteFiscal, 1, kErrorSinRespuesta, 2);  the third call throws
+//   m.AgotaPapelTras(3);         the third printing command prints, then paper is out
+//   m.AgotaPapelTras(3, true);   ... and the next status query (58) finds it loaded again
 #pragma once
 
 #include "platform/fiscal/impresorafiscal.h"
@@ -43,6 +48,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace platform::fiscal {
 
@@ -61,8 +67,18 @@ public:
     void Apagada(bool valor) { apagada_ = valor; }
     void SinPapel(bool valor) { sinPapel_ = valor; }
     void ConErrorImpresora(bool valor) { errorImpresora_ = valor; }
-    void FallaOperacion(Operacion op, int veces = 1, std::int32_t numero = kErrorSinRespuesta);
-    void RechazaOperacion(Operacion op, int veces = 1);
+    // `tras`: that many calls of the operation pass before the failure.
+    void FallaOperacion(Operacion op, int veces = 1, std::int32_t numero = kErrorSinRespuesta, int tras = 0);
+    void RechazaOperacion(Operacion op, int veces = 1, int tras = 0);
+    // Paper runs out during the `comandos`-th printing command from now: that
+    // command still prints, then the paper-out flag is up. With `repone`,
+    // the next status query (58) finds the paper loaded again, as after an
+    // operator who answered the paper question by loading it.
+    void AgotaPapelTras(int comandos, bool repone = false)
+    {
+        agotaTras_ = comandos;
+        repone_ = repone;
+    }
 
     // --- the printer's own data -------------------------------------------
     void ModeloReal(int codigo) { modeloReal_ = codigo; }     // what autodetection finds (2 by default)
@@ -157,7 +173,11 @@ private:
         int veces = 0;
         std::int32_t numero = 0;
         bool rechazo = false;
+        int tras = 0;
     };
+
+    using GrupoIva = std::map<long long, Grupo>::const_iterator;
+    static std::vector<GrupoIva> GruposEnOrden(const DocumentoAbiertoDatos& d);
 
     // The steps every operation takes.
     void Alcanza(Operacion op);                 // the printer must answer (throws)
@@ -179,6 +199,8 @@ private:
     bool diarioFijo_ = false;
     bool apagada_ = false, sinPapel_ = false, errorImpresora_ = false;
     bool conectada_ = false;
+    int agotaTras_ = 0;
+    bool repone_ = false;
     bool fPapel_ = false, fImpresora_ = false, fComando_ = false;
     int puerto_ = 1, modelo_ = 0, modeloReal_ = 2, baudios_ = 9600, puntoVenta_ = 2;
     bool descripcionesLargas_ = false, datosAdicionales_ = false, preciosSinIva_ = false;

@@ -76,6 +76,18 @@ TEST_F(ModeloFiscal, VatGroupsOfTheLastDocument)
     m.IvaDocumento('B', v1, v2, v3, v4, v5);
     EXPECT_DOUBLE_EQ(v1, 10.5);
     EXPECT_DOUBLE_EQ(v2, 10.5);
+    // An untaxed group comes after the taxed ones.
+    m.AbrirComprobanteFiscal('B');
+    m.ImprimirItem("EXENTO", 1, 10, 0, 0);
+    m.ImprimirItem("A", 1, 121, 21, 0);
+    m.CerrarComprobanteFiscal();
+    m.PrimerIva();
+    EXPECT_EQ(m.Respuesta(4), "21.00");
+    m.SiguienteIva();
+    EXPECT_EQ(m.Respuesta(4), "0.00");
+    EXPECT_EQ(m.Respuesta(8), "10.00");
+    m.IvaDocumento('B', v1, v2, v3, v4, v5);
+    EXPECT_DOUBLE_EQ(v1, 21);
 }
 
 TEST_F(ModeloFiscal, EachCounterHasItsAnswerField)
@@ -244,6 +256,38 @@ TEST_F(ModeloFiscal, PaperOut)
     m.SinPapel(false);
     m.ConsultarEstado();
     EXPECT_FALSE(m.FaltaPapel());
+}
+
+TEST_F(ModeloFiscal, PaperRunsOutDuringADocumentAndFailuresComeLater)
+{
+    m.Comenzar();
+    // The second printing command still prints; then the paper is out.
+    m.AgotaPapelTras(2, true);
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_FALSE(m.FaltaPapel());
+    m.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+    EXPECT_TRUE(m.FaltaPapel());
+    EXPECT_TRUE(Diario().contains("AGUA MINERAL"));
+    m.ImprimirItem("CENA", 1, 100, 21, 0);
+    EXPECT_TRUE(m.FaltaPapel());
+    EXPECT_FALSE(Diario().contains("CENA"));
+    // Loaded when the status is asked.
+    m.ConsultarEstado();
+    EXPECT_FALSE(m.FaltaPapel());
+    m.ImprimirItem("CENA", 1, 100, 21, 0);
+    EXPECT_TRUE(Diario().contains("CENA"));
+    // The third close fails, the first two pass.
+    m.FallaOperacion(Operacion::CerrarComprobanteFiscal, 1, kErrorSinRespuesta, 2);
+    m.RechazaOperacion(Operacion::AbrirComprobanteFiscal, 1, 1);
+    m.CerrarComprobanteFiscal();
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_FALSE(m.ErrorComando());
+    m.CerrarComprobanteFiscal();
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_TRUE(m.ErrorComando());
+    m.AbrirComprobanteFiscal('T');
+    EXPECT_THROW(m.CerrarComprobanteFiscal(), ErrorFiscal);
+    EXPECT_TRUE(m.DocumentoAbierto());
 }
 
 TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)

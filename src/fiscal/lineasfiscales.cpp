@@ -1,0 +1,208 @@
+// Fiscal voucher printing: the task, article and other-concept lines of the
+// open document.
+#include "fiscal/impresionfiscal.h"
+
+#include "database/db_dll.h"
+#include "fiscal/prnfiscal.h"
+#include "platform/fiscal/impresorafiscal.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace fiscal::detalle {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+enum class Pasada { Tarea, Articulo, OtroConcepto };
+
+QString Texto(const adodb::Recordset& rs, const char* campo)
+{
+    return FuncionesGenerales::ValorTexto(rs.Value(QLatin1String(campo)));
+}
+Importe ImporteDe(const adodb::Recordset& rs, const char* campo)
+{
+    return FuncionesGenerales::TextoAImporte(Texto(rs, campo));
+}
+QString Formateado(const QString& texto, short enteros, short decimales)
+{
+    QString t = texto;
+    return Rt_PrnFiscalH::FormatoNumeroFiscal(t, enteros, decimales);
+}
+
+// The description cut to the station's width.
+QString AnchoDescripcion(const QString& descripcion, Pasada pasada, const QString& codigoTarea)
+{
+    const RegistroImpresoraFiscal& reg = gImpresoraFiscal();
+    int ancho = int(FuncionesGenerales::TextoALargo(reg.AnchoDescripcion.trimmed()));
+    if (ancho <= 1) ancho = 21;
+    const int n = int(descripcion.size());
+    if (n <= ancho) return descripcion;
+    if (reg.DescripcionLarga.trimmed().toUpper() != QLatin1String("S")) return descripcion.left(ancho);
+    switch (pasada) {
+    case Pasada::Articulo:
+        return n > 50 ? descripcion.left(50) : descripcion;
+    case Pasada::OtroConcepto: {
+        const long k = std::lrint(double(n) / ancho);  // half to even
+        if (k <= 1) return descripcion.left(ancho);
+        return n > 50 ? descripcion.left(50) : descripcion;
+    }
+    case Pasada::Tarea:
+        return codigoTarea.trimmed();
+    }
+    return descripcion;
+}
+
+bool ImprimeCodigo() { return gImpresoraFiscal().ImprimeCodigo.trimmed().toUpper() == QLatin1String("S"); }
+
+}  // namespace
+
+// The VAT rate of a task or article line, in the printer's format.
+static QString TasaLinea(const adodb::Recordset& rs, const QString& alicuotaComprobante)
+{
+    const QVariant exento = rs.Value(QStringLiteral("Exento"));
+    const bool esExento = !exento.isNull()
+                          && (exento.metaType().id() == QMetaType::Bool ? exento.toBool() : exento.toLongLong() != 0);
+    if (esExento) return Formateado(QStringLiteral("0000"), 2, 2);
+    const QString tasa = Texto(rs, "AlicIVA").trimmed();
+    if (!rs.Value(QStringLiteral("AlicIVA")).isNull() && FuncionesGenerales::TextoAImporte(tasa) > Importe())
+        return Formateado(tasa, 2, 2);
+    return Formateado(alicuotaComprobante, 2, 2);
+}
+
+void ImpresionFiscal::ImprimeTareasFiscal()
+{
+    adodb::Recordset filas;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS ") + CondicionComprobante + QStringLiteral(" ORDER BY ID "),
+                         filas);
+    if (filas.State() != adodb::adStateOpen) return;
+    for (; !filas.EOF(); filas.MoveNext()) {
+        Paso([&] {
+            const QString codigo = Texto(filas, "IDTAREA").trimmed();
+            QString d = Texto(filas, "Descripcion").trimmed();
+            if (ImprimeCodigo()) d = codigo + QLatin1Char(' ') + d;
+            linea = LineaFiscal{};
+            linea.Descripcion = AnchoDescripcion(d, Pasada::Tarea, codigo);
+            linea.Cantidad = Formateado(QStringLiteral("1"), 5, 3);
+            const Importe precio = p.PreciosSinIva() ? ImporteDe(filas, "valorHora_S_Iva") : ImporteDe(filas, "ValorHora");
+            linea.PrecioUnitario = Formato(precio, 7, 2);
+            linea.TasaIVA = TasaLinea(filas, AlicIVA);
+            linea.Signo = QStringLiteral("M");
+            linea.ImpuestosInternos = Formateado(QStringLiteral("0"), 9, 8);
+        });
+        EnviaLineaFiscal();
+    }
+}
+
+void ImpresionFiscal::ImprimeInsumosFiscal()
+{
+    adodb::Recordset filas;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + CondicionComprobante + QStringLiteral(" ORDER BY ID"),
+                         filas);
+    if (filas.State() != adodb::adStateOpen) return;
+    const bool letraA = LetraComprobante == QLatin1String("A");
+    for (; !filas.EOF(); filas.MoveNext()) {
+        Paso([&] {
+            QString d = Texto(filas, "Descripcion").trimmed();
+            if (ImprimeCodigo()) d = Texto(filas, "Idarticulo").trimmed() + QLatin1Char(' ') + d;
+            const QString unidad = ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")).trimmed().toUpper();
+            if (unidad == QLatin1String("S") || unidad == QLatin1String("SI"))
+                d = Texto(filas, "IdUnidad").trimmed() + QStringLiteral(" -") + d;
+            linea = LineaFiscal{};
+            linea.Descripcion = AnchoDescripcion(d, Pasada::Articulo, QString());
+            const Importe cantidad = ImporteDe(filas, "Cantidad");
+            linea.Signo = cantidad < Importe() ? QStringLiteral("R") : QStringLiteral("M");
+            linea.Cantidad = Formato(cantidad < Importe() ? -cantidad : cantidad, 5, 3);
+            const Importe base = letraA && PreciosFinales ? ImporteDe(filas, "Importe_S_IVA") : ImporteDe(filas, "Importe");
+            const Importe dto = ImporteDe(filas, "PorcDto");
+            if (dto > Importe())
+                linea.PrecioUnitario = Formato(base - base.Por(dto.ADouble() / 100.0), 7, 4);
+            else
+                linea.PrecioUnitario = Formato(base, 7, letraA ? 2 : 4);
+            linea.TasaIVA = TasaLinea(filas, AlicIVA);
+            linea.ImpuestosInternos = Formato(ImporteDe(filas, "Impuestos"), 1, 8);
+        });
+        EnviaLineaFiscal();
+    }
+}
+
+void ImpresionFiscal::ImprimeOtrosConceptosFiscal()
+{
+    adodb::Recordset filas;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + CondicionComprobante
+                             + QStringLiteral(" AND Tipo_Obs = 'OC' ") + QStringLiteral(" ORDER BY ID"),
+                         filas);
+    if (filas.State() != adodb::adStateOpen) return;
+    for (; !filas.EOF(); filas.MoveNext()) {
+        Paso([&] {
+            linea = LineaFiscal{};
+            linea.Descripcion = AnchoDescripcion(Texto(filas, "Observacion").trimmed(), Pasada::OtroConcepto, QString());
+            linea.Cantidad = Formateado(QStringLiteral("1"), 5, 3);
+            const Importe sinIva = ImporteDe(filas, "Importe_S_IVA");
+            const Importe precio = p.PreciosSinIva() ? sinIva : ImporteDe(filas, "Importe");
+            linea.PrecioUnitario = Formato(precio < Importe() ? -precio : precio, 7, 2);
+            linea.TasaIVA = AlicIVA;
+            linea.Signo = sinIva < Importe() ? QStringLiteral("R") : QStringLiteral("M");
+            linea.ImpuestosInternos = Formateado(QStringLiteral("0"), 9, 8);
+        });
+        EnviaLineaFiscal();
+    }
+}
+
+double ImpresionFiscal::CoeficienteImpuestosInternos()
+{
+    const double precio = Numero(linea.PrecioUnitario);
+    if (precio == 0) throw std::domain_error("División por cero: impuestos internos con precio 0");
+    const double porcentaje = Numero(linea.ImpuestosInternos) / precio * 100.0;
+    const double coeficiente = 1.0 / (porcentaje / 100.0 + 1.0);
+    return Numero(Formato(Importe::DeDouble(coeficiente), 1, 8));
+}
+
+void ImpresionFiscal::EnviaLineaFiscal()
+{
+    linea.Descripcion = Rt_PrnFiscalH::LimpiaTextoFiscal(linea.Descripcion);
+    const QString& tipo = TipoDocumento;
+    if (tipo == QLatin1String("G") || tipo == QLatin1String("F") || tipo == QLatin1String("D")
+        || tipo == QLatin1String("T") || tipo == QLatin1String("C")) {
+        if (linea.Signo == QLatin1String("R")) {
+            Paso([&] {
+                const double monto = Numero(linea.Cantidad) * (Numero(linea.PrecioUnitario) + Numero(linea.ImpuestosInternos));
+                p.DevolucionRecargo(linea.Descripcion, monto, true);
+            });
+            bool rechazada = false;
+            Paso([&] { rechazada = p.ErrorComando(); });
+            if (rechazada) {
+                QString texto = TextoEstado();
+                if (tipo != QLatin1String("G")) texto += QStringLiteral(" articulo ") + linea.Descripcion;
+                ui::MsgBox(texto, ui::vbOKOnly, QString());
+                Paso([&] { p.CancelarComprobante(); });
+                SalidaCancelada();
+            }
+        } else {
+            Paso([&] {
+                const double internos = Numero(linea.ImpuestosInternos);
+                const double coeficiente = internos > 0 ? CoeficienteImpuestosInternos() : 0.0;
+                p.ImprimirItem(linea.Descripcion, Numero(linea.Cantidad), Numero(linea.PrecioUnitario),
+                               Numero(linea.TasaIVA), coeficiente);
+            });
+        }
+    } else if (tipo == QLatin1String("R")) {
+        Paso([&] { p.ImprimirItemRemito(linea.Descripcion, Numero(linea.Cantidad)); });
+    } else {
+        Paso([&] {
+            p.ImprimirTextoNoFiscal(linea.Descripcion + QLatin1Char(' ') + linea.Cantidad + QLatin1Char(' ')
+                                    + linea.PrecioUnitario);
+        });
+    }
+    if (!VerificaEstadoFiscal()) {
+        ui::MsgBox(QStringLiteral("Error en Formato registro ") + linea.Descripcion, ui::vbOKOnly, QString());
+        SalidaImpresoraApagada();
+    }
+}
+
+}  // namespace fiscal::detalle
