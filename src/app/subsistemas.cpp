@@ -9,7 +9,9 @@
 #include "generation/servicioscierre.h"
 #include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
+#include "printing/imprimircomprobante.h"
 #include "printing/instalaimpresion.h"
+#include "platform/report/dll_print.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
@@ -85,6 +87,42 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         QString tipo = tc;
         printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(), QString(),
                                              QString(), QString(), QString(), QString(), false);
+    };
+    // After the commit: the fiscal document (annulled by generation when it
+    // fails), the room order as a non-fiscal document, and the printed copy.
+    auto& cierre = generation::ServiciosCierre();
+    cierre.ImprimeComprobanteFiscal = [](generation::DocumentoFiscal& d) {
+        Rt_PrnFiscalH::PedidoFiscal p;
+        p.TC = d.TC;
+        p.Sucursal = d.Sucursal;
+        p.Numero = d.Numero;
+        p.Letra = d.Letra;
+        p.IdComplemento = d.Complemento;
+        p.ImporteEfectivo = d.Efectivo;
+        p.ImporteCheques = d.Cheques;
+        p.ImporteTarjeta = d.Tarjetas;
+        p.ImporteDescuento = d.Descuento;
+        p.NumeroOrigen = d.CpteOrigen;
+        p.TextoTarjeta = d.RotuloTarjeta;
+        p.TextoEfectivo = d.RotuloEfectivo;
+        const Rt_PrnFiscalH::ResultadoFiscal r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, d.Totales);
+        d.Respuesta = r.AjusteImportes;
+        return r.Impreso();
+    };
+    cierre.ImprimeNoFiscal = [](const QString& tc, const QString& suc, const QString& num, const QString& letra) {
+        Rt_PrnFiscalH::ImprimeNoFiscal(tc, suc, num, letra, QString());
+    };
+    cierre.ImprimirComprobante = [](const generation::Impresion& i) {
+        printing::ImpresionComprobante p;
+        p.TC = i.Tipo;
+        p.IdComprobante = i.IdComprobante;
+        p.IdComplemento = i.Complemento;
+        p.Reporte = i.Seleccion;
+        const auto& motor = platform::report::MotorReportes();
+        p.CodigoDestino = i.Destino == generation::DestinoImpresion::Impresora ? motor.DestinoImpresora()
+            : i.Destino == generation::DestinoImpresion::Pantalla            ? motor.DestinoPantalla()
+                                                                              : -1;
+        printing::ImprimirComprobante(p);
     };
     workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
