@@ -276,7 +276,12 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
                                                     QStringLiteral("NoPideDatosTarjeta"),
                                                     QStringLiteral("CodigoOpcional"), 8, QString(), true, false);
             if (LeeFalso(noPide)) {
+                const QString recargo = celda(ColPago::Observaciones).trimmed();
                 PideDatosTarjetaCredito(c.codigo, c.descripcion, socio, cupon, cuotas, autorizacion, observaciones);
+                // The remarks carry the row's card surcharge: a text typed or
+                // read from the stripe must not drop it from the charge.
+                if (recargo.startsWith(QLatin1Char('@')) && !observaciones.trimmed().startsWith(QLatin1Char('@')))
+                    observaciones = recargo;
             } else {
                 const bool conRecargo = celda(ColPago::Observaciones).startsWith(QLatin1Char('@'));
                 socio = cupon = autorizacion = QStringLiteral("1");
