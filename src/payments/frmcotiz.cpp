@@ -82,8 +82,15 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent)
     connect(UCTecladoNum1, &lookup::UCTecladoNum::TeclaOK, this, &FrmCotiz::TeclaOK);
     // Every change of the rate or the quantity goes through the keypad,
     // which reports it back: the amount follows each keystroke.
-    connect(TxtCotiz, &QLineEdit::textChanged, this, [this](const QString& t) { UCTecladoNum1->Importe(t); });
-    connect(TxtCantidad, &QLineEdit::textChanged, this, [this](const QString& t) { UCTecladoNum1->Importe(t); });
+    // A box other than the keypad's target only recomputes the amount.
+    auto sigue = [this](int caja, const QString& t) {
+        if (Objetivo == 0 || Objetivo == caja)
+            UCTecladoNum1->Importe(t);
+        else
+            ObtieneTxtImporte();
+    };
+    connect(TxtCotiz, &QLineEdit::textChanged, this, [sigue](const QString& t) { sigue(1, t); });
+    connect(TxtCantidad, &QLineEdit::textChanged, this, [sigue](const QString& t) { sigue(2, t); });
 
     // Loading.
     ui::FuncionesFormulario::AplicaEstilo(this);
