@@ -64,9 +64,10 @@ void PanelPagos::Refresca()
 {
     const auto& e = logica_.txtEdit2;
     if (e.visible) {
+        // The length first: a limit left from another column would cut the text.
+        editor_->setMaxLength(e.MaxLength > 0 ? e.MaxLength : 32767);
         if (editor_->text() != e.texto)
             editor_->setText(e.texto);
-        editor_->setMaxLength(e.MaxLength > 0 ? e.MaxLength : 32767);
         vista_->scrollTo(logica_.MSFlexGrid2().index(e.fila, e.columna));
         Ubica();
         editor_->show();
