@@ -421,8 +421,12 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     w.YaPaso = false;
     w.SolapaTotalesVisible(!t.mOcultarTotales);
     w.InicializaGrids();
-    if (conPagos)
+    if (conPagos) {
+        // The cash proposed is the total the window computed, the one the
+        // voucher is saved with (its VAT is worked out from the net).
+        w.pTotalCobrarComanda = w.pTotal;
         w.MediosPagoDefault();
+    }
     w.YaPaso = true;
     t.Aceptar = w.MuestraModal();
     if (t.Aceptar) {
