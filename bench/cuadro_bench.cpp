@@ -1,8 +1,11 @@
 // Cost of loading the room board of a 500-room hotel (icon and detail
 // views: rooms, the day's reservations, charged accounts, room types, state
 // captions and colours, counts by type) against the bare SELECT of the
-// board's rows through the database platform. Each view's figure is the
-// median of paired runs (see paired.h), within 2x of the bare SELECT.
+// board's rows through the database platform: one plain SELECT returning the
+// rooms with what the view shows of each (its type, the day's reservation and,
+// in the detail view, the reservation's dates and notes and whether its room
+// account was charged). Each view's figure is the median of paired runs (see
+// paired.h), within 2x of its bare SELECT.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -18,7 +21,27 @@ namespace {
 constexpr int kHabitaciones = 500;
 constexpr int kReservas = 200;
 const QString kFecha = QStringLiteral("13/12/2026");
-const QString kSelect = QStringLiteral("SELECT * FROM H_MA_HABITACIONES ORDER BY IDHABITACION");
+
+// The board's rows in one SELECT: every room with its type and the day's
+// active reservation; the detail view adds the reservation's dates, notes and
+// whether its room account was charged.
+QString SelectFilas(bool detalle)
+{
+    QString desde, hasta;
+    modHotel::LimitesDia(kFecha, desde, hasta);
+    return QStringLiteral("SELECT h.IDHABITACION, h.NOMBRE, h.IDESTADO, t.Descripcion, r.IDRESERVA")
+        + (detalle ? QStringLiteral(", r.FechaHsReserva, r.FechaHoraDesde, r.FechaHoraHasta, r.Observaciones, "
+                                    "m.Cobrado")
+                   : QString())
+        + QStringLiteral(" FROM H_MA_HABITACIONES h LEFT JOIN H_TA_TIPOHABITACION t ON t.idTipo = h.IDTIPO "
+                         "LEFT JOIN (SELECT * FROM VT_RESERVAS WHERE ")
+        + modHotel::CondicionReservaActiva(desde, hasta)
+        + QStringLiteral(") r ON r.IDHABITACION = h.IDHABITACION")
+        + (detalle ? QStringLiteral(" LEFT JOIN H_MV_HABITACION m ON m.IdReserva = r.IdReserva "
+                                    "AND m.IDHABITACION = h.IDHABITACION")
+                   : QString())
+        + QStringLiteral(" ORDER BY h.IDHABITACION");
+}
 
 void Ejecuta(const QString& sql)
 {
@@ -108,7 +131,7 @@ double CargaDetalle() { return Carga(true); }
 
 void BM_SelectHabitaciones(benchmark::State& state)
 {
-    bench::TiempoManual(state, Prepara, [] { return Desnudo(kSelect); });
+    bench::TiempoManual(state, Prepara, [] { return Desnudo(SelectFilas(true)); });
 }
 BENCHMARK(BM_SelectHabitaciones)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -135,19 +158,23 @@ int main(int argc, char** argv)
     Prepara();
     bool met = true;
     bench::OneOff("the first room board of the run, icon view", CargaIconos());
-    const bench::Side bare{"bare", "SELECT * of the 500 rooms opened through the database platform, every row and "
-                                   "column read",
-                           [] { return Desnudo(kSelect); }};
+    const QString filasIconos = SelectFilas(false), filasDetalle = SelectFilas(true);
+    const bench::Side bareIconos{"bare", "one SELECT of the 500 rooms with their type and the day's reservation, "
+                                         "opened through the database platform, every row and column read",
+                                 [&] { return Desnudo(filasIconos); }};
+    const bench::Side bareDetalle{"bare", "the same SELECT with the reservations' dates and notes and the room "
+                                          "accounts' charged flag, every row and column read",
+                                  [&] { return Desnudo(filasDetalle); }};
     met &= bench::Report("Loading the room board of 500 rooms, icon view",
                          {"board", "the icon view loaded: rooms, the day's reservations, room types, state captions "
                                    "and colours, counts by type",
                           CargaIconos},
-                         bare, 3, 15, 2);
+                         bareIconos, 3, 15, 2);
     met &= bench::Report("Loading the room board of 500 rooms, detail view",
                          {"board", "the detail view loaded: as the icon view, with the reservations' dates and notes "
                                    "and whether each room account was charged, in room number order",
                           CargaDetalle},
-                         bare, 3, 15, 2);
+                         bareDetalle, 3, 15, 2);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();

@@ -113,9 +113,10 @@ INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VA
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TRUF_ComandasAImpresora', 'SI', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TRUF_CERRARYCOBRAR', 'SI', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TRUF_TOPVTAS', '', '|BAR001|BAR002|BAR003|BAR005|RES001|RES002|RES004|', 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TRUF_SECTORES', '', '|PB|Planta baja|1|15|P1|Primer piso|16|30|', 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('COLOR_FONDO_SECTOR_PB', '&H00C0FFC0&', NULL, 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('COLOR_FONDO_SECTOR_P1', '&H00FFC0C0&', NULL, 'DATOS', 0);
+-- Salon sectors: numbers above the hotel's 30 rooms (the bar's and the restaurant's tables).
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TRUF_SECTORES', '', '|B|Bar|31|40|R|Restaurante|41|60|', 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('COLOR_FONDO_SECTOR_BAR', '12648384', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('COLOR_FONDO_SECTOR_RESTAURANTE', '16761024', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('HESTADO_L', 'Libre', '&H0000FF00&', 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('HESTADO_LPL', 'Libre Pendiente de Limpieza', '&H0080FF80&', 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('HESTADO_OPLI', 'Ocupado por Liberar', '&H000080FF&', 'DATOS', 0);

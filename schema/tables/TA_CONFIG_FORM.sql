@@ -1,7 +1,7 @@
 -- Positions and properties of window objects (room icons of the salon, list views).
 CREATE TABLE TA_CONFIG_FORM (
     ID INT IDENTITY(1,1) NOT NULL,
-    FORMULARIO VARCHAR(50),
+    FORMULARIO VARCHAR(100),
     TIPOOBJETO VARCHAR(50),
     NOMBRE VARCHAR(100),
     DATAFIELD VARCHAR(100),

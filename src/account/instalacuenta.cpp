@@ -5,6 +5,7 @@
 #include "account/paneltactil.h"
 #include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/sectorsalon.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/vistagrilla.h"
@@ -251,6 +252,7 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
             v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR"));
     };
     e.CeldaSector = [v](const QString& valor) { v->MSFlexGrid33().SetText(valor); };
+    e.ValidaRangosSectores = [v] { controlwindow::SectorSalon::ValidaRangosSectores(v->MSFlexGrid33()); };
     e.SiguienteControl = [vista] {
         if (QWidget* siguiente = vista->nextInFocusChain())
             siguiente->setFocus();

@@ -6,6 +6,8 @@
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/instalageneracion.h"
+#include "generation/servicioscierre.h"
+#include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/instalareservas.h"
@@ -75,6 +77,14 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
+    // A closed voucher's print rows, before its copy is printed.
+    generation::ServiciosCierre().GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc,
+                                                                  const QString& num, const QString& letra,
+                                                                  const QString& complemento, int lineas) {
+        QString tipo = tc;
+        printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(), QString(),
+                                             QString(), QString(), QString(), QString(), false);
+    };
     workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();

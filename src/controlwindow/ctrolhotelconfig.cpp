@@ -9,7 +9,6 @@
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
 
-#include <QRandomGenerator>
 #include <cmath>
 
 #undef EOF
@@ -65,13 +64,6 @@ adodb::Status EscribeClave(adodb::Connection& cn, const QString& clave, const QS
                       + QStringLiteral(", 'DATOS', 0)"));
 }
 
-long ColorAleatorio()
-{
-    auto* g = QRandomGenerator::global();
-    const long r = g->bounded(256), v = g->bounded(256), a = g->bounded(256);
-    return r + 256 * v + 65536 * a;
-}
-
 // The sector list and a colour for every sector that has none.
 adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
 {
@@ -84,7 +76,7 @@ adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Val
         const QString clave = SectorSalon::ClaveColor(s.Descripcion);
         const double color = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(clave).trimmed()).ADouble();
         if (std::trunc(color) == 0)
-            st = EscribeClave(cn, clave, QString::number(ColorAleatorio()));
+            st = EscribeClave(cn, clave, QString::number(SectorSalon::RandomRGBColor()));
     }
     return st;
 }

@@ -1,6 +1,13 @@
 #include "controlwindow/sectorsalon.h"
 
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace controlwindow {
 
@@ -95,6 +102,64 @@ bool SectorSalon::ValidaRangos(const std::vector<SectorSalon>& filas, double can
         }
     }
     return true;
+}
+
+std::vector<SectorSalon> SectorSalon::DeGrilla(const platform::ui::Grilla& grilla)
+{
+    std::vector<SectorSalon> filas;
+    for (int r = 1; r < grilla.Rows(); ++r)
+        filas.push_back({grilla.TextMatrix(r, 0), grilla.TextMatrix(r, 1), grilla.TextMatrix(r, 2),
+                         grilla.TextMatrix(r, 3)});
+    return filas;
+}
+
+bool SectorSalon::ValidaRangosSectores(const platform::ui::Grilla& grilla)
+{
+    QString mensaje;
+    const double mesas = Numero(ModGlobal::Cfg(QStringLiteral("TRUF_MESAS")));
+    if (ValidaRangos(DeGrilla(grilla), mesas, mensaje))
+        return true;
+    platform::ui::MsgBox(mensaje, platform::ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+    return false;
+}
+
+bool SectorSalon::EntraEnAlgunSector(const std::vector<SectorSalon>& filas, double numero)
+{
+    for (const SectorSalon& s : filas) {
+        const float desde = static_cast<float>(Numero(s.MesaDesde));
+        const float hasta = static_cast<float>(Numero(s.MesaHasta));
+        const float n = static_cast<float>(numero);
+        if (desde <= n && n <= hasta)
+            return true;
+    }
+    return false;
+}
+
+long SectorSalon::RandomRGBColor()
+{
+    auto* g = QRandomGenerator::global();
+    const long rojo = g->bounded(256), verde = g->bounded(256), azul = g->bounded(256);
+    return rojo + 256 * verde + 65536 * azul;
+}
+
+qint64 SectorSalon::ColorSector(const QString& descripcion)
+{
+    const QString valor = ModGlobal::Cfg(ClaveColor(descripcion)).trimmed();
+    const double color = platform::lib::FuncionesGenerales::TextoAImporte(valor).ADouble();
+    const qint64 entero = static_cast<qint64>(std::trunc(color));
+    return entero != 0 && entero > 0 && entero <= 0xFFFFFF ? entero : kColorPlantilla;
+}
+
+std::vector<SectorSalon::Etiqueta> SectorSalon::Etiquetas(const std::vector<SectorSalon>& filas)
+{
+    std::vector<Etiqueta> etiquetas;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const QString& d = filas[i].Descripcion;
+        if (d.trimmed().isEmpty())
+            continue;
+        etiquetas.push_back({static_cast<int>(i) + 1, d, ColorSector(d)});
+    }
+    return etiquetas;
 }
 
 }  // namespace controlwindow

@@ -8,7 +8,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <vector>
+
+namespace platform::ui { class Grilla; }
 
 namespace controlwindow {
 
@@ -47,6 +50,37 @@ struct SectorSalon {
     // overlapping ranges. Returns true when the rows pass; otherwise
     // `mensaje` holds the refusal.
     static bool ValidaRangos(const std::vector<SectorSalon>& filas, double cantidad, QString& mensaje);
+
+    // The rows 1 to Rows - 1 of a sector grid (columns: code, description,
+    // first and last number), the trailing empty row included.
+    static std::vector<SectorSalon> DeGrilla(const platform::ui::Grilla& grilla);
+
+    // The main window's check of its sector grid: the ranges against the
+    // salon's table count (TRUF_MESAS, 0 when missing) and each other. A
+    // refusal is shown to the operator; returns whether the rows pass.
+    static bool ValidaRangosSectores(const platform::ui::Grilla& grilla);
+
+    // Whether a number lies within the range of some row.
+    static bool EntraEnAlgunSector(const std::vector<SectorSalon>& filas, double numero);
+
+    // A random label colour: red + 256 * green + 65536 * blue.
+    static long RandomRGBColor();
+
+    // The back colour of a sector's label: its colour key when that reads
+    // as a non-zero number, else the template colour. 0x00BBGGRR.
+    static qint64 ColorSector(const QString& descripcion);
+    static constexpr qint64 kColorPlantilla = 0x0080C0FF;
+
+    // One label of a sector strip: the grid row it belongs to, its caption
+    // (the description as typed) and its back colour.
+    struct Etiqueta {
+        int Fila = 0;
+        QString Caption;
+        qint64 Color = kColorPlantilla;
+    };
+    // The labels of a strip, in grid order: rows with a blank description
+    // get none, and the next label follows the last one shown.
+    static std::vector<Etiqueta> Etiquetas(const std::vector<SectorSalon>& filas);
 
     static inline const char* kMsgSuperponen = "Los rangos ingresados se superponen!!!";
     static inline const char* kMsgNumeracion =

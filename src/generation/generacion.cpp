@@ -270,6 +270,7 @@ void GeneracionComprobante::ActualizarDatos()
         explicit EnCorrida(bool& x) : b(x) { b = true; }
         ~EnCorrida() { b = false; }
     } enCorrida(enCorrida_);
+    TrasDeshacer.clear();
     auto abandona = [&] {
         // Whatever the run began ends here, so no later commit can take it.
         if (c.enTransaccion || abrioTransaccion_)
@@ -277,20 +278,25 @@ void GeneracionComprobante::ActualizarDatos()
         c.enTransaccion = false;
         abrioTransaccion_ = false;
         Grabado = false;
+        auto pendientes = std::move(TrasDeshacer);
+        TrasDeshacer.clear();
+        for (auto& f : pendientes)
+            if (f)
+                f();
     };
     try {
         if (!Valida(c))
             return;
         PreparaPendiente(c);
 
-        // A close numbers its voucher inside its own transaction. The totals
-        // are checked before it, so that no question to the operator holds
-        // the numbering lock.
+        // A close numbers its voucher, and a charge its receipt, inside its
+        // own transaction. The totals are checked before it, so that no
+        // question to the operator holds the numbering lock.
         if (CerrandoMesa && !TotalesValidos()) {
             ErrorGrabacion = true;
             return;
         }
-        if (CerrandoMesa) {
+        if (CerrandoMesa || Cobrando) {
             db_.gCnn.errors().Clear();
             if (!db_.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
                 Rechazo(db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString(),
@@ -414,11 +420,7 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     c.cliente = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
     c.adicional = db_.DatosTabla(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("AdicionalDMD"),
                                  QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), true);
-    if (Cuenta.TipoComprobante.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0) {
-        const QString iva = ivaCliente_.trimmed();
-        if (iva == QLatin1String("1") || iva == QLatin1String("5"))
-            Cuenta.TipoComprobante = QStringLiteral("TKFC");
-    }
+    Cuenta.TipoComprobante = TipoSegunCliente(Cuenta.TipoComprobante);
     c.reserva = QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))));
     c.habitacion = Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4);
     c.s = QStringList{QString()};
@@ -584,9 +586,10 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         // station is renumbered; any other collision is an ordinary error.
         bool propio = false;
         if (nativo == adodb::nativeDuplicateKey && CerrandoMesa && c.tc != QLatin1String("PE")) {
+            // A condition replaces the key test, so the key goes into it.
             propio = db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
-                                         QStringLiteral("TC = ") + Lit(Clave(c.tc, 4))
-                                             + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
+                                         QStringLiteral("IDCOMPROBANTE = ") + Lit(c.id) + QStringLiteral(" AND TC = ")
+                                             + Lit(Clave(c.tc, 4)) + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
             const bool fiscalFS = ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
                 && FuncionesGenerales::EstaEnLista(c.tc, {QStringLiteral("FC"), QStringLiteral("ND"), QStringLiteral("NC"),
                                                            QStringLiteral("TK"), QStringLiteral("TKFC")});
@@ -659,27 +662,62 @@ void GeneracionComprobante::ConfirmaCondicionVenta()
     db_.CierraRecordset(rs);
 }
 
+// A ticket for a registered taxpayer (VAT condition 1 or 5) is issued as a
+// ticket-invoice; every other type stays as chosen.
+QString GeneracionComprobante::TipoSegunCliente(const QString& tipo) const
+{
+    if (tipo.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) != 0)
+        return tipo;
+    const QString iva = ivaCliente_.trimmed();
+    return iva == QLatin1String("1") || iva == QLatin1String("5") ? QStringLiteral("TKFC") : tipo;
+}
+
+// The letter by the company's and the customer's VAT conditions; the types
+// numbered by their own letters take the first one their type lists.
+QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
+{
+    const QString ivaCliente = ivaCliente_.trimmed();
+    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
+    QString letra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
+    if (letra == QLatin1String("B") && Entero(ivaCliente) == 7)
+        letra = QStringLiteral("E");
+    if (FuncionesGenerales::EstaEnLista(tipoNumeracion.toUpper(), {QStringLiteral("RM"), QStringLiteral("NP"),
+                                                                   QStringLiteral("TK"), QStringLiteral("FP")})) {
+        const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipoNumeracion, QStringLiteral("LETRAS"),
+                                              QStringLiteral("CODIGO"), 8, QString(), true)
+                                   .trimmed();
+        letra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+    }
+    return letra;
+}
+
+QString GeneracionComprobante::LetraComprobante()
+{
+    if (!enCorrida_ || !clienteLeido_)
+        LeeCliente();
+    ast::Numeracion num(db_, talonario_);
+    QString tipo = num.ObtieneTCNumeracion(TipoSegunCliente(Cuenta.TipoComprobante).trimmed()).trimmed();
+    QString letra = LetraDeTipo(tipo);
+    const QString T = tipo.toUpper();
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna)
+        return QStringLiteral("X");
+    // The receipt book may serve other letters only: it says which.
+    QString sucursal, numero;
+    bool modifica = false;
+    num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
+    return letra;
+}
+
 void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
 {
     // Outside a save the customer may have changed since the last read.
     if (!enCorrida_ || !clienteLeido_)
         LeeCliente();
-    const QString ivaCliente = ivaCliente_.trimmed();
     QString tipo = Cuenta.TipoComprobante.trimmed();
-    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
-    mLetra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
-    if (mLetra == QLatin1String("B") && Entero(ivaCliente) == 7)
-        mLetra = QStringLiteral("E");
     ast::Numeracion num(db_, talonario_);
     tipo = num.ObtieneTCNumeracion(tipo).trimmed();
     const QString T = tipo.toUpper();
-    if (FuncionesGenerales::EstaEnLista(T, {QStringLiteral("RM"), QStringLiteral("NP"), QStringLiteral("TK"),
-                                            QStringLiteral("FP")})) {
-        const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("LETRAS"),
-                                              QStringLiteral("CODIGO"), 8, QString(), true)
-                                   .trimmed();
-        mLetra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
-    }
+    mLetra = LetraDeTipo(tipo);
     // Next number of a branch: the highest id of the branch, any letter.
     const auto proximoDeSucursal = [&]() {
         adodb::Recordset rs;
@@ -704,7 +742,9 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
                                     startup::ctx().gUNegocio);
         if (Reasignar
             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,
-                                   QStringLiteral("IDCOMPROBANTE"), nullptr, 8, QStringLiteral("TC = ") + Lit(tipo)))
+                                   QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
+                                   QStringLiteral("IDCOMPROBANTE = ") + Lit(mSucursal + mNumero + mLetra)
+                                       + QStringLiteral(" AND TC = ") + Lit(tipo)))
             mNumero = proximoDeSucursal();
     }
     {

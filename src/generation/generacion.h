@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DB_Dll;
 namespace platform::ui { class Grilla; }
@@ -155,6 +156,11 @@ public:
     // on the main connection; a generation on another connection installs
     // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // Work that a refused run must still do once its transaction has been
+    // rolled back (an error row, a clean-up the operator accepted). A phase
+    // adds to it; the run empties it at its start and runs it after the
+    // rollback of a refusal.
+    std::vector<std::function<void()>> TrasDeshacer;
     // The steps added by the close and the charge.
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
     FasesGeneracion& Fases() { return *fases_; }
@@ -171,6 +177,11 @@ public:
     void ConfirmaCondicionVenta();
     // Letter, branch and number of the voucher being issued.
     void AsignarNumeroComprobante(bool Reasignar);
+    // The letter the numbering gives the account's voucher as it stands
+    // (customer and voucher type), without taking a number.
+    QString LetraComprobante();
+    // The customer's VAT condition as the customer row last read gave it.
+    QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
     // Whether the engine's discount, net and total agree.
     bool TotalesValidos();
     // Appends the voucher header row to the list.
@@ -206,6 +217,8 @@ private:
     QString Lit(const QString& texto);
     QString Num(Importe valor);
     bool LeeCliente();
+    QString TipoSegunCliente(const QString& tipo) const;
+    QString LetraDeTipo(const QString& tipoNumeracion);
     QDateTime FechaServidor();
 
     DB_Dll& db_;

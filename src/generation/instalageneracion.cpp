@@ -1,6 +1,7 @@
 #include "generation/instalageneracion.h"
 
 #include "controlwindow/frmcrtolhotel.h"
+#include "generation/fasescierre.h"
 #include "generation/generacion.h"
 #include "platform/ui/grilla.h"
 
@@ -91,6 +92,7 @@ void InstalaGeneracion(controlwindow::FrmCrtolHotel& ventana)
         return;
     auto* p = new Portador(&ventana);
     p->setObjectName(QString::fromLatin1(kPropiedad));
+    InstalaFasesCierre(p->gen);
     ventana.Ganchos().ActualizarDatos = [&ventana, p](const QString& key) {
         LeeVentana(ventana, p->gen);
         p->gen.Ejecuta(key);

@@ -815,7 +815,9 @@ void TotalesVentas::HabilitaCampo(const QString& campo, bool habilitado)
 void TotalesVentas::SolapaTotalesVisible(bool visible)
 {
     Carga();
-    SolapaVisible[SolapaTotales] = visible;
+    // The totals tab gives way only to the payment tab: a window without
+    // payments (a close, a pre-invoice) shows its totals.
+    SolapaVisible[SolapaTotales] = visible || !SolapaVisible[SolapaPagos];
     if (!visible && SolapaActual == SolapaTotales && SolapaVisible[SolapaPagos])
         SeleccionaSolapa(SolapaPagos);
 }

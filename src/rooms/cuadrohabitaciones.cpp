@@ -1,5 +1,7 @@
 #include "rooms/cuadrohabitaciones.h"
 
+#include "rooms/salon.h"
+
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
@@ -32,6 +34,10 @@ QString Lit(const QString& texto) { return database::Literal(texto); }
 QString Txt(const adodb::Recordset& rs, const char* campo)
 {
     return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
+}
+QString Txt(const adodb::Recordset& rs, long columna)
+{
+    return FuncionesGenerales::ValorTexto(rs.Value(columna)).trimmed();
 }
 // A stored key as the database compares it: trailing blanks and case aside.
 QString Comparable(const QString& clave) { return clave.trimmed().toUpper(); }
@@ -275,21 +281,8 @@ void CuadroHabitaciones::CargaSectores()
     Sectores.clear();
     QString lista;
     ModGlobal::Cfg(QStringLiteral("TRUF_SECTORES"), &lista);
-    // A bar list: "|a|b|c|", four fields per sector.
-    QStringList campos;
-    QString resto = lista;
-    while (resto.size() > 1) {
-        const int fin = resto.indexOf(u'|', 1);
-        if (fin < 0) {
-            campos << resto.mid(1);
-            break;
-        }
-        campos << resto.mid(1, fin - 1);
-        resto = resto.mid(fin);
-    }
-    for (int i = 0; i + 3 < campos.size(); i += 4)
-        Sectores << SectorSalon{campos[i].trimmed(), campos[i + 1].trimmed(), campos[i + 2].trimmed(),
-                                campos[i + 3].trimmed()};
+    for (const SectorSalon& s : SectorSalon::LeeLista(lista))
+        Sectores << SectorSalon{s.Codigo.trimmed(), s.Descripcion.trimmed(), s.MesaDesde.trimmed(), s.MesaHasta.trimmed()};
 }
 
 // ---------------------------------------------------------------------------
@@ -365,8 +358,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                 continue;
             Reserva r{FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed(), {}, {}, {}, {}};
             if (VistaDetalle)
-                r = {r.id, Txt(rs, "fechahsreserva"), Txt(rs, "fechahoradesde"), Txt(rs, "fechahoraHasta"),
-                     Txt(rs, "Observaciones")};
+                r = {r.id, Txt(rs, 2), Txt(rs, 3), Txt(rs, 4), Txt(rs, 5)};
             reservas.insert(k, r);
         }
         db.CierraRecordset(rs);
@@ -520,13 +512,29 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     // The icon view in text order; the detail view in the rooms' numeric
     // order, codes that are not whole numbers first.
     if (VistaDetalle) {
-        std::stable_sort(Items.begin(), Items.end(), [](const ItemCuadro& a, const ItemCuadro& b) {
-            qint64 na = 0, nb = 0;
-            const bool ea = NumeroHabitacion(a.Habitacion, na), eb = NumeroHabitacion(b.Habitacion, nb);
-            if (ea != eb)
-                return !ea;
-            return ea && na < nb;
+        // Each code read as a number once, not at every comparison.
+        struct Orden {
+            bool esNumero;
+            qint64 numero;
+            qsizetype fila;
+        };
+        std::vector<Orden> orden;
+        orden.reserve(static_cast<size_t>(Items.size()));
+        for (qsizetype i = 0; i < Items.size(); ++i) {
+            Orden o{false, 0, i};
+            o.esNumero = NumeroHabitacion(Items[i].Habitacion, o.numero);
+            orden.push_back(o);
+        }
+        std::stable_sort(orden.begin(), orden.end(), [](const Orden& a, const Orden& b) {
+            if (a.esNumero != b.esNumero)
+                return !a.esNumero;
+            return a.esNumero && a.numero < b.numero;
         });
+        QList<ItemCuadro> ordenados;
+        ordenados.reserve(Items.size());
+        for (const Orden& o : orden)
+            ordenados.append(std::move(Items[o.fila]));
+        Items = std::move(ordenados);
     } else {
         std::stable_sort(Items.begin(), Items.end(),
                          [](const ItemCuadro& a, const ItemCuadro& b) { return a.Texto < b.Texto; });
@@ -550,9 +558,15 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     }
     LblMesas.clear();
 
-    // The icon view's first load names the whole board "DEFAULT".
-    if (!VistaDetalle && !mRestaurandoSalon && NombreSector.trimmed().isEmpty())
-        NombreSector = QStringLiteral("DEFAULT");
+    // The icon view places its icons where the salon layout of the sector
+    // stored them; its first load names the whole board "DEFAULT".
+    Posiciones.clear();
+    if (!VistaDetalle && !mRestaurandoSalon) {
+        if (NombreSector.trimmed().isEmpty())
+            NombreSector = QStringLiteral("DEFAULT");
+        if (!VerTodas)
+            Posiciones = Salon::Posiciones(NombreSector);
+    }
 }
 
 // ---------------------------------------------------------------------------

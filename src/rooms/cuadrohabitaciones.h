@@ -24,7 +24,11 @@
 // number of rooms.
 #pragma once
 
+#include "controlwindow/sectorsalon.h"
+
+#include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -50,12 +54,7 @@ struct ItemCuadro {
 };
 
 // One salon sector: its rooms are the whole-number codes from Desde to Hasta.
-struct SectorSalon {
-    QString Codigo;
-    QString Descripcion;
-    QString MesaDesde;
-    QString MesaHasta;
-};
+using SectorSalon = controlwindow::SectorSalon;
 
 // The reservation window as the board opens it.
 class VentanaReservas {
@@ -95,6 +94,7 @@ public:
     QString mSectorActual;           // the salon sector chosen last ("" or "DEFAULT": every room)
     bool mRestaurandoSalon = false;  // the salon layout is rebuilding its default layout
     QList<SectorSalon> Sectores;     // the salon sectors (read from configuration by each board command)
+    bool VerTodas = false;           // "Incluir Movimientos Cobrados": the icons keep the automatic places
 
     // --- window state shared with the shell ------------------------------------
     bool mHayError = false;          // a refused operating date; never cleared by the board
@@ -103,6 +103,10 @@ public:
 
     // --- what the board shows ---------------------------------------------------
     QList<ItemCuadro> Items;         // in the order shown
+    // Icon view: the stored places of the icons of the sector shown, by item
+    // key, in twips (empty in the detail view and while the salon rebuilds
+    // its default layout).
+    QHash<QString, QPointF> Posiciones;
     platform::ui::Grilla& GrillaTipos() const;      // counts by room type
     platform::ui::Grilla& GrillaHistorial() const;  // state history of the clicked room
     QString LblTotal;                // "Total en Hotel:" and the room count

@@ -1,13 +1,85 @@
 #include "rooms/instalacuadro.h"
 
 #include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/sectorsalon.h"
+#include "platform/ui/grilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/vistacuadrohabitaciones.h"
+#include "rooms/vistasalon.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace rooms {
+
+namespace {
+
+using controlwindow::SectorSalon;
+
+// The two read-only configuration grids, empty: the top-sales articles and
+// the salon sectors.
+void InicializaGridCfg(controlwindow::FrmCrtolHotel& w)
+{
+    const int anchoCodigo = QFontMetrics(w.font()).horizontalAdvance(QString(25, u'X')) * 1440 / qMax(1, w.logicalDpiX());
+    auto prepara = [](platform::ui::Grilla& g, const QStringList& titulos, const QList<int>& anchos) {
+        g.Clear();
+        g.SetFixedCols(0);
+        g.SetCols(4);
+        g.SetRows(2);
+        for (int c = 0; c < 4; ++c) {
+            g.SetTextMatrix(0, c, titulos[c]);
+            g.SetColWidth(c, anchos[c]);
+        }
+    };
+    platform::ui::Grilla& top = w.MSFlexGrid11();
+    // The grid's width; before the tab was ever shown, the half of the
+    // window it takes.
+    const QWidget* vista = w.findChild<QWidget*>(QStringLiteral("MSFlexGrid11"), Qt::FindChildrenRecursively);
+    const int pixeles = vista && vista->isVisible() ? vista->width() : (w.width() - 260) / 2;
+    const int anchoGrilla = pixeles * 1440 / qMax(1, w.logicalDpiX());
+    prepara(top, {QStringLiteral("Pos"), QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Imagen")},
+            {500, anchoCodigo, qMax(500, anchoGrilla - 500 - anchoCodigo - 500), 0});
+    top.SetTextMatrix(1, 0, QStringLiteral("1"));
+    prepara(w.MSFlexGrid33(),
+            {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Mesa Desde"), QStringLiteral("Mesa Hasta")},
+            {700, anchoCodigo, 1000, 1000});
+}
+
+// The salon-layout tab and the sector labels of the board and the salon.
+void InstalaSalon(controlwindow::FrmCrtolHotel& ventana, CuadroHabitaciones* cuadro, VistaCuadroHabitaciones* vista)
+{
+    using controlwindow::FrmCrtolHotel;
+    FrmCrtolHotel* w = &ventana;
+    auto* salon = new VistaSalon;
+    salon->Sectores = [w] { return SectorSalon::DeGrilla(w->MSFlexGrid33()); };
+    salon->mSectorActual = &w->Estado().mSectorActual;
+    salon->lblInfo2 = w->Control<QLabel>("lblInfo2");
+    w->SetPanel(controlwindow::TabConfLugar, salon);
+
+    auto& g = w->Ganchos();
+    g.InicializaGridCfg = [w] { InicializaGridCfg(*w); };
+    g.CargarSectores = [salon] { salon->CargarSectores(); };
+    g.CargarSalon = [salon](const QString& sector) {
+        QString nombre = sector;
+        salon->CargarSalon(nombre);
+    };
+    g.CargarSectoresPrincipal = [w, vista] {
+        vista->TiraSectoresPri->Arma(SectorSalon::Etiquetas(SectorSalon::DeGrilla(w->MSFlexGrid33())));
+    };
+    // A board label shows that sector's rooms; later reloads keep it.
+    QObject::connect(vista->TiraSectoresPri, &TiraSectores::elegido, w, [w, cuadro, vista](const QString& sector) {
+        w->Estado().mSectorActual = sector;
+        cuadro->mSectorActual = sector;
+        cuadro->FechaOperativa = vista->txtFHOPERATIVA->text();
+        cuadro->CargaSectores();
+        cuadro->CargarComandas(cuadro->mSectorActual);
+        w->Estado().mSectorActual = cuadro->mSectorActual;
+        vista->Refresca();
+    });
+}
+
+}  // namespace
 
 void InstalaCuadro(controlwindow::FrmCrtolHotel& ventana)
 {
@@ -64,6 +136,7 @@ void InstalaCuadro(controlwindow::FrmCrtolHotel& ventana)
         if (auto* info = w->Control<QLabel>("lblInfo"))
             info->setText(cuadro->lblInfo);
     });
+    InstalaSalon(ventana, cuadro, vista);
 }
 
 }  // namespace rooms

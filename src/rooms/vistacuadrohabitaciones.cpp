@@ -4,6 +4,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/cuadrohabitaciones.h"
+#include "rooms/vistasalon.h"
 #include "startup/contexto.h"
 
 #include <QAction>
@@ -92,13 +93,17 @@ VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWi
     barra->addWidget(LblTotal);
     raiz->addLayout(barra);
 
+    TiraSectoresPri = new TiraSectores(QStringLiteral("lblSectorNombrePri"), this);
+    raiz->addWidget(TiraSectoresPri);
+
     auto* division = new QSplitter(Qt::Vertical, this);
     pila_ = new QStackedWidget(division);
-    LvwDBIconos = new QListWidget(pila_);
+    LvwDBLista = new ListaIconos(pila_);
+    LvwDBIconos = LvwDBLista;
     LvwDBIconos->setObjectName(QStringLiteral("LvwDB"));
-    LvwDBIconos->setViewMode(QListView::IconMode);
-    LvwDBIconos->setResizeMode(QListView::Adjust);
-    LvwDBIconos->setMovement(QListView::Static);
+    LvwDBLista->SetArrastrable(false);
+    LvwDBLista->SetLibre(false);
+    LvwDBIconos->setSelectionMode(QAbstractItemView::SingleSelection);
     LvwDBIconos->setIconSize(QSize(48, 36));
     LvwDBIconos->setGridSize(QSize(120, 72));
     LvwDBIconos->setWordWrap(true);
@@ -208,6 +213,7 @@ void VistaCuadroHabitaciones::Refresca()
     const auto& items = cuadro_.Items;
     pila_->setCurrentWidget(cuadro_.VistaDetalle ? static_cast<QWidget*>(LvwDBDetalle) : LvwDBIconos);
     LvwDBIconos->clear();
+    LvwDBLista->OlvidaUbicaciones();
     LvwDBDetalle->clear();
     for (int i = 0; i < items.size(); ++i) {
         const ItemCuadro& it = items[i];
@@ -223,7 +229,17 @@ void VistaCuadroHabitaciones::Refresca()
             auto* e = new QListWidgetItem(icono, it.Texto, LvwDBIconos);
             e->setToolTip(it.ToolTip);
             e->setData(kRolIndice, i);
+            e->setData(ListaIconos::kRolClave, it.Clave);
         }
+    }
+    // Icons with stored places stand there; the others flow as the list lays them out.
+    const bool libre = !cuadro_.VistaDetalle && !cuadro_.Posiciones.isEmpty();
+    LvwDBLista->SetLibre(libre);
+    if (libre) {
+        LvwDBLista->doItemsLayout();
+        for (auto p = cuadro_.Posiciones.cbegin(); p != cuadro_.Posiciones.cend(); ++p)
+            if (QListWidgetItem* e = LvwDBLista->ItemClave(p.key()))
+                LvwDBLista->SetPosicion(e, p.value());
     }
     LblTotal->setText(cuadro_.LblTotal);
     MSFlexGrid1->resizeRowsToContents();

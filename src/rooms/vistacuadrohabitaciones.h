@@ -30,6 +30,8 @@ namespace platform::ui { class VistaGrilla; }
 namespace rooms {
 
 class CuadroHabitaciones;
+class ListaIconos;
+class TiraSectores;
 
 class VistaCuadroHabitaciones final : public QWidget {
     Q_OBJECT
@@ -65,6 +67,8 @@ public:
     QRadioButton* optDetalles = nullptr;
     QRadioButton* optIconos = nullptr;
     QListWidget* LvwDBIconos = nullptr;    // the icon view of LvwDB
+    ListaIconos* LvwDBLista = nullptr;     // the same list, with the icons' places
+    TiraSectores* TiraSectoresPri = nullptr;  // the sector labels above the board
     QTreeWidget* LvwDBDetalle = nullptr;   // the detail view of LvwDB
     platform::ui::VistaGrilla* MSFlexGrid1 = nullptr;  // counts by room type
     platform::ui::VistaGrilla* MSFlexGrid4 = nullptr;  // state history

@@ -383,6 +383,20 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mOtrosSinIVA = Redondea(a.subtotal[Otros], D);
         mAlicIVA = TextoTasa(a.tasas.tasa[0]);
         mTotalDebitos = mTotal;
+        // The parts of that total, so that a voucher saved from them adds up.
+        mSubtotal = Redondea(a.parcial, D);
+        mNetoGravado = Redondea(a.gravado, D);
+        mNetoNoGravado = Redondea(a.noGravado, D);
+        mImporteIVA = Redondea(a.tasas.iva[0], D);
+        mAlicIVA2 = TextoTasa(a.tasas.tasa[1]);
+        mImporteIVA2 = Redondea(a.tasas.iva[1], D);
+        mAlicIVA3 = TextoTasa(a.tasas.tasa[2]);
+        mImporteIVA3 = Redondea(a.tasas.iva[2], D);
+        mImporteIVARec = Redondea(a.ivaRec, D);
+        mImpuestoInterno = Redondea(a.internos, D);
+        mImpuestoITC = Redondea(a.itc, D);
+        mPercepcionIVA = a.percIVA;
+        mPercepcionIBrutos = a.percIB;
     };
     if (SoloTotalizar) {
         p.Corre(resultadosSilenciosos);

@@ -93,7 +93,8 @@ public:
     virtual QString TextoCampo(const QString& /*campo*/) { return QString(); }
     virtual void SetTextoCampo(const QString& /*campo*/, const QString& /*texto*/) {}
     virtual void HabilitaCampo(const QString& /*campo*/, bool /*habilitado*/) {}
-    // Shows or hides the totals tab.
+    // Shows or hides the totals tab; it stays shown while the payment tab
+    // is hidden, so the window always has a tab to show.
     virtual void SolapaTotalesVisible(bool /*visible*/) {}
     // Shows the window modally; returns pAcepto when it closes.
     virtual bool MuestraModal() { return pAcepto; }

@@ -27,6 +27,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 #include "vouchers/ventanatotales.h"
+#include "workflow/comandoscuenta.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -122,6 +123,14 @@ void FlujoCuenta::Marca(const char* nombre, bool on)
         c->setChecked(on);
 }
 
+// Ends the account on the tab: the tab cleared, and the room box too, so
+// that no later command takes the account for the one on screen.
+void FlujoCuenta::LimpiaCuenta()
+{
+    v_.Inicializa();
+    SetCampo("Mesa", QString());
+}
+
 bool FlujoCuenta::HuboError() const { return v_.Estado().mHayError; }
 
 bool FlujoCuenta::Grabado() const { return generation::Generacion(v_).Grabado; }
@@ -156,7 +165,7 @@ void FlujoCuenta::UtilBel1_Click(const QString& Key)
 void FlujoCuenta::Ejecuta(const QString& key)
 {
     if (key == QLatin1String("NUEVO")) {
-        v_.Inicializa();
+        LimpiaCuenta();
         v_.DetalleOn(false);
         SetCampo("COMANDA", QString());
         SetCampo("FhAlta", ModGlobal::FechaServidor().date().toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ')
@@ -205,7 +214,7 @@ void FlujoCuenta::Ejecuta(const QString& key)
         if (ui::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
                        ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Aviso al Operador"))
             == ui::vbYes)
-            v_.Inicializa();
+            LimpiaCuenta();
         c.gValidarAlSalir = true;
     }
 }
@@ -230,7 +239,9 @@ void FlujoCuenta::GrabarModi()
     ValoresGuardados(false);
     auto& t = Totales();
     t.mDescuento = PorcDescuentoCpte;
-    TotalizaGrilla(t);
+    // The silent totals carry no discount amount: the totals window computes it.
+    t.mImporteDescuento = Importe();
+    Totaliza(t, false);
     t.mTotalCobrado = Importe();
     t.mTienePagos = false;
     ActualizarDatos(QStringLiteral("GRABAR_MODI"));
@@ -258,7 +269,7 @@ void FlujoCuenta::CerrarMesa()
 
     CierreRealizado = true;
     const QString comanda = Campo("COMANDA");
-    v_.Inicializa();
+    LimpiaCuenta();
     ++CantidadCierres;
     if (Marcado("ChkCerraryCobrar")) {
         const QString fecha = Campo("FHOPERATIVA");
@@ -280,7 +291,7 @@ void FlujoCuenta::Cobrar()
     Procesando = true;
     const QString fecha = Campo("FHOPERATIVA");
     if (!DatosValidos()) {
-        v_.Inicializa();
+        LimpiaCuenta();
     } else {
         Cuenta()->LiberaTotales();
         bool salir = false;
@@ -293,7 +304,7 @@ void FlujoCuenta::Cobrar()
                 CierreRealizado = true;
                 if (v_.Estado().mUsaFiscal && AbreCajon)
                     AbreCajon();
-                v_.Inicializa();
+                LimpiaCuenta();
             }
         }
     }
@@ -341,44 +352,20 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                                 .ADouble();
 }
 
-// The voucher totals of the article lines: the lines' totals carry their
-// VAT; the net of each line is its total without its rate (exempt lines
-// are untaxed), and the account's discount comes off the net.
-void FlujoCuenta::TotalizaGrilla(vouchers::clsTotales& t)
+// The engine totals the article grid for the account's customer and the
+// letter its voucher will be numbered with; with the window, the operator
+// sees and accepts the totals, else they are only computed.
+void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
 {
-    const auto& g = v_.MSFlexGrid2();
-    Importe neto, noGravado, iva;
-    const double tasaDefecto = Cuenta()->mTasaIvaDefecto > 0 ? Cuenta()->mTasaIvaDefecto : 21.0;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (g.TextMatrix(f, Col::Codigo).trimmed().isEmpty())
-            continue;
-        const Importe total = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
-        const QString ex = g.TextMatrix(f, Col::AuxEsExento).trimmed();
-        if (!ex.isEmpty() && ex != QLatin1String("0")) {
-            noGravado += total;
-            continue;
-        }
-        double tasa = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::AuxTasaIVA)).ADouble();
-        if (tasa <= 0)
-            tasa = tasaDefecto;
-        const Importe n = Importe::DeDouble(total.ADouble() / (1 + tasa / 100.0)).Redondeado(2);
-        neto += n;
-        iva += total - n;
-    }
-    const double d = t.mDescuento;
-    const Importe subtotal = neto + noGravado;
-    const Importe dto = Importe::DeDouble(subtotal.ADouble() * d / 100.0).Redondeado(2);
-    const double factor = subtotal.EsCero() ? 1.0 : 1.0 - dto.ADouble() / subtotal.ADouble();
-    t.mServiciosSinIVA = Importe();
-    t.mOtrosSinIVA = Importe();
-    t.mRepuestosSinIVA = subtotal;
-    t.mImporteDescuento = dto;
-    t.mNetoGravado = Importe::DeDouble(neto.ADouble() * factor).Redondeado(2);
-    t.mNetoNoGravado = subtotal - dto - t.mNetoGravado;
-    t.mImporteIVA = Importe::DeDouble(iva.ADouble() * factor).Redondeado(2);
-    t.mAlicIVA = QString::number(tasaDefecto);
-    t.mSubtotal = subtotal;
-    t.mTotal = t.mNetoGravado + t.mNetoNoGravado + t.mImporteIVA;
+    auto& gen = generation::Generacion(v_);
+    generation::LeeVentana(v_, gen);
+    const QString letra = gen.LetraComprobante();
+    QString condIva = v_.Estado().mCliCondIva.trimmed();
+    if (condIva.isEmpty())
+        condIva = gen.CondicionIvaCliente();
+    const auto& e = v_.Estado();
+    t.Totalizar(nullptr, &v_.MSFlexGrid2(), nullptr, condIva, letra, false, false, false, conVentana, QString(),
+                QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }
 
 // The totals window of a save, close or charge. Returns whether the window
@@ -399,60 +386,17 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     t.mOcultarTotales = true;
     t.mTotalCobrarComanda = cobrando ? ImporteACobrar : Importe();
     const Importe cobradoGuardado = t.mTotalCobrado;
-    TotalizaGrilla(t);
-
-    auto& w = t.Ventana();
-    w.pNoHabilitarMediosDePago = t.mNoMostrarMediosDePago;
-    w.pEsFacturaContado = t.mEsFacturaContado;
-    w.pParcial = t.mSubtotal;
-    w.pRepuestosSinIVA = t.mRepuestosSinIVA;
-    w.pDescuento = t.mDescuento;
-    w.pImporteDescuento = t.mImporteDescuento;
-    w.pNetoGravado = t.mNetoGravado;
-    w.pNetoNoGravado = t.mNetoNoGravado;
-    w.pAlicIVA = t.mAlicIVA;
-    w.pImporteIVA = t.mImporteIVA;
-    w.pTotal = t.mTotal;
-    w.pTotalCobrarComanda = cobrando ? t.mTotal : Importe();
-    w.pFechaCpte = t.mFechaCpte;
-    w.pCondicionIVA = QStringLiteral("3");
-    w.pImporteFCAnticipo = Importe();
-    w.pAcepto = false;
-    w.YaPaso = false;
-    w.SolapaTotalesVisible(!t.mOcultarTotales);
-    w.InicializaGrids();
-    if (conPagos) {
-        // The cash proposed is the total the window computed, the one the
-        // voucher is saved with (its VAT is worked out from the net).
-        w.pTotalCobrarComanda = w.pTotal;
-        w.MediosPagoDefault();
-    }
-    w.YaPaso = true;
-    t.Aceptar = w.MuestraModal();
-    if (t.Aceptar) {
-        t.mDescuento = w.pDescuento;
-        t.mImporteDescuento = w.pImporteDescuento;
-        t.mNetoGravado = w.pNetoGravado;
-        t.mNetoNoGravado = w.pNetoNoGravado;
-        t.mImporteIVA = w.pImporteIVA;
-        t.mTotal = w.pTotal;
-        if (!t.mRepuestosSinIVA.EsCero() || !w.pRepuestosSinIVA.EsCero())
-            t.mRepuestosSinIVA = w.pRepuestosSinIVA;
+    Totaliza(t, true);
+    if (t.Aceptar)
         PorcDescuentoCpte = t.mDescuento;
-    }
     if (conPagos) {
-        t.mTienePagos = true;
-        w.ObtieneTotales();
-        if (w.pCargoMediosDePago) {
-            t.mTotalDebitos = FuncionesGenerales::TextoAImporte(w.TxtTot_Debitos);
-            t.mTotalCobrado = FuncionesGenerales::TextoAImporte(w.TxtTot_Cobrado);
-            t.mTotalCreditos = FuncionesGenerales::TextoAImporte(w.TxtTot_Creditos);
-        } else {
+        if (t.Aceptar && !t.mTienePagos) {
             // No payment rows: the whole total is taken in cash.
             t.mTotalDebitos = t.mTotal;
             t.mTotalCobrado = cobradoGuardado.EsCero() ? t.mTotal : cobradoGuardado;
             t.mTotalCreditos = Importe();
         }
+        t.mTienePagos = true;
     } else {
         t.mTotalCobrado = Importe();
         t.mTienePagos = false;
@@ -639,6 +583,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
                                        : ModGlobal::Cfg(QStringLiteral("MOZO") + mozo + QStringLiteral("_PASSWORD")).trimmed();
     }
     e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
+    // The room row keeps the customer the account was opened with; the
+    // pending voucher follows every change of it.
+    if (!e.mCliCuenta.trimmed().isEmpty())
+        SetCampo("CUENTA", e.mCliCuenta.trimmed());
     e.mCliNombre = cpte.Text(QStringLiteral("Nombre"));
     e.mCliDomicilio = cpte.Text(QStringLiteral("Domicilio")).trimmed();
     e.mCliLocalidad = cpte.Text(QStringLiteral("Localidad")).trimmed();
@@ -786,6 +734,30 @@ void FlujoCuenta::EntraArticulo(const QString& codigo)
     editor->hide();
 }
 
+// The covers line: the configured covers article with the number of covers
+// of the room's table, once per account.
+void FlujoCuenta::AgregarCubiertos()
+{
+    const QString codigo =
+        FuncionesGenerales::FormateaClave(ModGlobal::Cfg(QStringLiteral("TRUF_ArtCubiertos")), 25).trimmed();
+    if (codigo.isEmpty())
+        return;
+    auto& g = v_.MSFlexGrid2();
+    for (int f = 1; f < g.Rows(); ++f)
+        if (g.TextMatrix(f, Col::Codigo).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+            return;
+    if (!gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("IDARTICULO"), nullptr, 8,
+                             QString(), true))
+        return;
+    if (Campo("IdMotivoVta").trimmed().isEmpty())
+        SetCampo("IdMotivoVta", ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")));
+    EntraArticulo(codigo);
+    // The count is written as it stands: the operator gave it with the table's data.
+    const QString cantidad = v_.Estado().mCubiertos;
+    g.SetTextMatrix(g.Rows() - 1, Col::Cantidad,
+                    cantidad.isEmpty() ? ModGlobal::Cfg(QStringLiteral("TRUF_CubiertosCant")) : cantidad);
+}
+
 void FlujoCuenta::MuestraTotal()
 {
     Cuenta()->TotalizarRapido();
@@ -902,7 +874,7 @@ void FlujoCuenta::cmdImprimir_Click()
 
 void FlujoCuenta::CmdNuevo_Click()
 {
-    v_.Inicializa();
+    LimpiaCuenta();
     v_.DetalleOn(false);
     cmdExit_Click();
 }
@@ -1032,6 +1004,7 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
             f->AsignarDatos(comanda, reserva);
         };
         campos->Servicios().UltimaComanda = [f] { return f->UltimaComanda(); };
+        campos->Servicios().AgregarCubiertos = [f] { f->AgregarCubiertos(); };
     }
     // The room field loads the room's account, unless another part of the
     // account already validates it.
@@ -1040,6 +1013,7 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
             if (!f->ValidandoCampos && !valor.isEmpty())
                 f->ReservaDeHabitacion(valor);
         });
+    InstalaComandos(ventana);
 }
 
 FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana)

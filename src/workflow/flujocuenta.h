@@ -44,6 +44,10 @@ public:
     // both empty (or no row found): a new account with its lodging line.
     void AsignarDatos(const QString& NroComanda, const QString& idReserva);
 
+    // Adds the covers line (the configured covers article, as many as the
+    // table's covers) unless the account has it or the article is missing.
+    void AgregarCubiertos();
+
     // --- buttons of the tab -------------------------------------------------------
     void CmdCerrarMesa_Click();
     void CmdCerrarMesaSinCobrar_Click();
@@ -98,6 +102,7 @@ private:
     bool Marcado(const char* nombre) const;
     void Marca(const char* nombre, bool on);
     void ActualizarDatos(const QString& key);
+    void LimpiaCuenta();
     bool HuboError() const;
     bool Grabado() const;
     void Ejecuta(const QString& key);
@@ -107,7 +112,7 @@ private:
     void Cobrar();
     void ValoresGuardados(bool cobrando);
     bool PasoTotales(bool cobrando, bool& salir);
-    void TotalizaGrilla(vouchers::clsTotales& t);
+    void Totaliza(vouchers::clsTotales& t, bool conVentana);
     void CargaLineas(const QString& idComprobante, const QString& condIva);
     void LineaAlojamiento(bool nueva, const QStringList& articulos);
     void EntraArticulo(const QString& codigo);

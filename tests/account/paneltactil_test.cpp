@@ -83,7 +83,7 @@ TEST_P(Panel, CategoriesAndArticles)
     EXPECT_EQ(top.TextMatrix(1, 1), "BAR001");
     EXPECT_EQ(top.TextMatrix(1, 2), "Cafe");
     EXPECT_EQ(sectores.Rows(), 2 + 2);
-    EXPECT_EQ(sectores.TextMatrix(2, 3), "30");
+    EXPECT_EQ(sectores.TextMatrix(2, 3), "60");
     EXPECT_EQ(Captions(panel->Rubros()),
               QStringList({"TOP 7", "ALOJAMIENTO", "BAR", "RESTAURANTE", "INSUMOS"}));
     EXPECT_EQ(panel->Rubros()[2].color, 8454143);

@@ -3,6 +3,7 @@
 // retries, two stations closing at once, the condition of sale, the totals
 // check and the receipt type.
 #include "generation/generacion.h"
+#include "generation/cuentademo.h"
 #include "numbering/numeracion_fixture.h"
 
 #include "platform/ui/operador.h"
@@ -21,57 +22,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-Importe Imp(const char* t) { return *Importe::Lee(QString::fromLatin1(t)); }
-
-// The demo's open account of room 5 (reservation 1, account number 1), with
-// its lodging line and two coffees, totalled.
-struct CuentaDemo {
-    vouchers::GrillaArticulos grilla;
-    std::unique_ptr<vouchers::clsTotales> totales = std::make_unique<vouchers::clsTotales>();
-
-    void Llena(GeneracionComprobante& g, const QString& tipo = QStringLiteral("TK"))
-    {
-        auto& c = g.Cuenta;
-        c.SetCampo("FhOperativa", "12/12/2026");
-        c.SetCampo("FhAlta", "12/12/2026 14:30");
-        c.SetCampo("COMANDA", "1");
-        c.SetCampo("CUENTA", "112010001");
-        c.SetCampo("IdDeposito", "1");
-        c.SetCampo("ClasePR", "1");
-        c.SetCampo("Mesa", "5");
-        c.SetCampo("Mozo", "1");
-        c.SetCampo("Observaciones", "Pide 'late checkout'");
-        c.SetCampo("IdReserva", "1");
-        c.SetCampo("IDMOTIVOVTA", "1");
-        c.TipoComprobante = tipo;
-        c.mNombre = QStringLiteral("Gonzalo O'Brien");
-        c.mDomicilio = QStringLiteral("Av. Rivadavia 1234");
-        c.mLocalidad = QStringLiteral("Ciudad de Buenos Aires");
-        c.mCodigoPostal = QStringLiteral("1406");
-        c.mDocumentoNumero = QStringLiteral("20111222");
-        grilla.SetRows(4);
-        const auto linea = [&](int r, std::initializer_list<std::pair<int, const char*>> celdas) {
-            for (const auto& [col, texto] : celdas)
-                grilla.SetTextMatrix(r, col, QString::fromUtf8(texto));
-        };
-        linea(1, {{0, "HAB_2"}, {1, "Alojamiento habitacion doble"}, {2, "1"}, {5, "NOC"}, {7, "1"}, {14, "56000"},
-                  {15, "56000"}, {16, "0"}, {17, "46280.9917"}, {21, "2026-12-12 14:30:00"}, {33, "21"},
-                  {78, "56000"}});
-        linea(2, {{0, "BAR001"}, {1, "Vino d'Oro"}, {2, "1"}, {5, "UN"}, {7, "2"}, {14, "2500"}, {15, "5000"},
-                  {16, "-1"}, {17, "2066.1157"}, {21, "2026-12-12 16:05:00"}, {33, "21"}, {38, "600"}, {61, "2"},
-                  {78, "2500"}});
-        // Row 3 has no code: it is not a line, whatever else it holds.
-        linea(3, {{1, "sin codigo"}, {7, "9"}});
-        auto& t = *totales;
-        t.mTotal = Importe(61000);
-        t.mRepuestosSinIVA = Imp("50413.2231");
-        t.mNetoGravado = Imp("50413.2231");
-        t.mImporteIVA = Imp("10586.7769");
-        t.mAlicIVA = QStringLiteral("21");
-        g.Grilla = &grilla;
-        g.Totales = totales.get();
-    }
-};
+using generaciontest::CuentaDemo;
+using generaciontest::Imp;
 
 // Records what the later phases were handed; can spoil the batch.
 class FasesPrueba : public generation::FasesGeneracion {
@@ -128,30 +80,7 @@ protected:
 
     // The rows of a query, one text per row: columns joined by "|", texts
     // trimmed, numbers in their shortest form, dates as "yyyy-MM-dd hh:mm".
-    QStringList Filas(const QString& sql)
-    {
-        adodb::Recordset rs;
-        const adodb::Status st = rs.Open(sql, &gDB().gCnn);
-        if (!st.ok())
-            return {QStringLiteral("<error> ") + st.Description};
-        QStringList filas;
-        for (; !rs.EOF(); rs.MoveNext()) {
-            QStringList f;
-            for (long i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant v = rs.Value(i);
-                if (v.isNull())
-                    f << QStringLiteral("NULL");
-                else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
-                    f << v.toString().trimmed();
-                else if (v.typeId() == QMetaType::QDateTime)
-                    f << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-                else
-                    f << QString::number(v.toDouble(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-            }
-            filas << f.join(QLatin1Char('|'));
-        }
-        return filas;
-    }
+    QStringList Filas(const QString& sql) { return generaciontest::Filas(sql); }
     void Espera(const QString& sql, const QStringList& esperado)
     {
         const QStringList f = Filas(sql);
@@ -206,7 +135,7 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     EXPECT_TRUE(gen->Grabado);
-    const QString id = QStringLiteral("000100000001A");
+    const QString id = QStringLiteral("000100000001B");
     Espera(kHabitacion, {"1|5|1|C|0|61000|112010001|1|Pide 'late checkout'|999900000001X|TK|" + id});
     EXPECT_FALSE(gen->Cuenta.Campo("FHCIERRE").isEmpty());
     EXPECT_NE(Valor("SELECT FHCIERRE FROM H_MV_HABITACION"), QStringLiteral("<null>"));
@@ -217,7 +146,7 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     // The check-out went with it, and the receipt book moved on.
     Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"1"});
     Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OPLI"});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
     EXPECT_EQ(fases->despues, (QStringList{"PE|999900000001X", "TK|" + id}));
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 
@@ -251,7 +180,7 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
     Espera(kStock, {});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
 
     // Lines without lots: column 21 holds their entry time, not a lot.
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxPideLote, QStringLiteral("0"));
@@ -259,7 +188,7 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroSerie, QString());
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
-    const QString id = QStringLiteral("000100000001A");
+    const QString id = QStringLiteral("000100000001B");
     Espera(kStock, {"TK|" + id + "|1|1|HAB_2|NULL|-1|1|2026-12-12 00:00",
                     "TK|" + id + "|2|1|BAR001|NULL|-2|1|2026-12-12 00:00"});
 }
@@ -286,7 +215,7 @@ TEST_P(GeneracionTest, CuentaNuevaYVentaSinDetalle)
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' ORDER BY ID", {"Consumiciones", "Consumiciones"});
-    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"C|TK|000100000001A"});
+    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"C|TK|000100000001B"});
     // An account number is handed out once, even when nobody saved it.
     const qint64 a = gen->ReservaComanda(), b = gen->ReservaComanda();
     EXPECT_EQ(a, 3);
@@ -316,7 +245,7 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
            {"Alojamiento habitacion doble", "Cafe"});
     Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"0"});
     Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
     ASSERT_EQ(Cuenta("AUX_ERR"), errores + 1);
     const QString sql = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
     EXPECT_TRUE(sql.contains("TABLA_QUE_NO_EXISTE"));
@@ -327,7 +256,7 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
     gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
     ASSERT_FALSE(gen->ErrorGrabacion);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
 
     // A charge's receipt that fails keeps its card number out of the error row.
     fases->sentenciaFinal = QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES ('4509123412341234')");
@@ -352,7 +281,7 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
         const char* id;    // the voucher stored by this station, or ""
     };
     const Caso casos[] = {
-        {"renumera", 1, {ui::vbYes}, false, "000100000002A"},
+        {"renumera", 1, {ui::vbYes}, false, "000100000002B"},
         {"rechaza", 1, {ui::vbNo}, true, ""},
         {"cinco reintentos", 99, {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes}, true, ""},
     };
@@ -363,12 +292,12 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
             SetUp();
         }
         // Another station stored ticket 0001-00000001-A.
-        Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001A', 0)");
+        Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001B', 0)");
         Ejecuta("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, PC) "
-                "VALUES ('TK', '000100000001A', 0, 'A', 'ANA', 'CAJA2')");
+                "VALUES ('TK', '000100000001B', 0, 'A', 'ANA', 'CAJA2')");
         fases->numeroViejo = caso.tomados;
         for (int r : caso.respuestas)
-            op.Responde(r, QStringLiteral("La Terminal: CAJA2, Usuario (ANA) Actualizó el comprobante: (000100000001A)"));
+            op.Responde(r, QStringLiteral("La Terminal: CAJA2, Usuario (ANA) Actualizó el comprobante: (000100000001B)"));
         if (caso.tomados > 5)
             op.Responde(ui::vbOK, QStringLiteral("Se ha detectado la numeracion duplicada!"));
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -377,7 +306,7 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         const QString id = QString::fromLatin1(caso.id);
         Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
-               id.isEmpty() ? QStringList{"000100000001A"} : QStringList{"000100000001A", id});
+               id.isEmpty() ? QStringList{"000100000001B"} : QStringList{"000100000001B", id});
         Espera("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK'", {id.isEmpty() ? "0" : "2"});
         Espera("SELECT ESTADO FROM H_MV_HABITACION", {id.isEmpty() ? "A" : "C"});
     }
@@ -387,13 +316,26 @@ TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
 // no renumbering is offered.
 TEST_P(GeneracionTest, OtroDuplicadoNoRenumera)
 {
+    // Other tickets on file are not the voucher's own number either.
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000007B', 0)");
     Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 1)");
     fases->sentenciaFinal = QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('OCUPADA', 2)");
     op.Responde(ui::vbOK, QStringLiteral("2627"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_FALSE(gen->NumeroDuplicado);
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+}
+
+// A ticket of another number on file, even a higher one, leaves the close on
+// the number its book gives.
+TEST_P(GeneracionTest, OtroTicketNoMueveElNumero)
+{
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000009B', 0)");
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000100000001B", "000100000009B"});
 }
 
 // Refusals before anything is written, by the account's own data.
@@ -561,7 +503,7 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
     EXPECT_EQ(std::set<QString>(vouchers.begin(), vouchers.end()).size(), size_t(2 * kVueltas));
     EXPECT_EQ(std::set<QString>(comandas.begin(), comandas.end()).size(), size_t(2 * kVueltas));
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
-    Espera("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GeneracionTest, ::testing::ValuesIn(testsupport::Engines()),

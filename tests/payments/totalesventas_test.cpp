@@ -220,6 +220,14 @@ TEST_P(TotalesVentasTest, LoadingRules)
     EXPECT_TRUE(sinPagos.Form_KeyDown(13, 1));
     EXPECT_EQ(sinPagos.SolapaActual, SolapaTotales);
     EXPECT_EQ(sinPagos.Caption, "Totales");
+
+    // The totals tab gives way only to the payment tab: a window never
+    // shows without a tab.
+    sinPagos.SolapaTotalesVisible(false);
+    EXPECT_TRUE(sinPagos.SolapaVisible[SolapaTotales]);
+    plano.SolapaTotalesVisible(false);
+    EXPECT_FALSE(plano.SolapaVisible[SolapaTotales]);
+    EXPECT_EQ(plano.SolapaActual, SolapaPagos);
 }
 
 TEST_P(TotalesVentasTest, NetWithoutRatesIsRefusedUnlessTheCompanyChargesNoVat)

@@ -174,6 +174,7 @@ TEST_P(Cuadro, VistaDetalleEnOrdenNumerico)
 
 TEST_P(Cuadro, SectorConNombreMuestraSusHabitaciones)
 {
+    Cfg("TRUF_SECTORES", "", "|PB|Planta baja|1|15|P1|Primer piso|16|30|");
     ASSERT_TRUE(cuadro.CmdSearch_Click());
     QString sector = "Primer piso";
     cuadro.CargarComandas(sector);

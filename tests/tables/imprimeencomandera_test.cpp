@@ -7,16 +7,13 @@
 #include "platform/lib/importe.h"
 #include "platform/serial/puertoserie.h"
 #include "stationfiles/archivosestacion.h"
+#include "support/terminalserie.h"
 #include "startup/modglobal.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 using platform::lib::Importe;
 using R = stationfiles::RegistroComandera;
@@ -38,40 +35,6 @@ QByteArray P(const QString& descripcion, const char* monto)
     return (descripcion.left(24).leftJustified(24) + "$ " + QString(monto).rightJustified(7)).toLatin1() + '\n';
 }
 
-// A pseudo-terminal standing for the printer: the program writes to its
-// slave, the test reads what arrived at the master.
-class Terminal {
-public:
-    Terminal()
-    {
-        if (openpty(&maestro, &esclavo, nullptr, nullptr, nullptr) != 0) return;
-        termios t{};
-        tcgetattr(esclavo, &t);
-        cfmakeraw(&t);
-        tcsetattr(esclavo, TCSANOW, &t);
-        fcntl(maestro, F_SETFL, fcntl(maestro, F_GETFL) | O_NONBLOCK);
-        ruta = QString::fromLocal8Bit(ttyname(esclavo));
-    }
-    ~Terminal()
-    {
-        if (maestro >= 0) close(maestro);
-        if (esclavo >= 0) close(esclavo);
-    }
-    QByteArray Recibido() const
-    {
-        QByteArray todo;
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = read(maestro, buf, sizeof buf);
-            if (n <= 0) break;
-            todo.append(buf, n);
-        }
-        return todo;
-    }
-    int maestro = -1, esclavo = -1;
-    QString ruta;
-};
-
 class Comandera : public startuptest::BaseConFixture {
 protected:
     void SetUp() override
@@ -81,9 +44,9 @@ protected:
         localePrevio = platform::lib::Regional::Locale();
         platform::lib::Regional::EstableceLocale(QLocale::c());
         tables::EstableceMomentoImpresion(QDateTime(QDate(2026, 12, 13), QTime(18, 30)));
-        ASSERT_FALSE(terminal.ruta.isEmpty());
+        ASSERT_FALSE(terminal.Ruta().isEmpty());
         ASSERT_TRUE(platform::lib::ArchivoIni::EscribeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
-                                                          platform::serial::SeccionPuertos(), "COM2", terminal.ruta));
+                                                          platform::serial::SeccionPuertos(), "COM2", terminal.Ruta()));
         Ejecuta("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('7', 'ROBERTO CARLOS GUTIERREZ')");
         Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, NOMBRE, IDVENDEDOR, TRANSPORTE, IMPORTE) "
                 "VALUES ('PE', '000100001234X', 0, 'PEREZ JUAN', '7', '101', 63)");
@@ -132,7 +95,7 @@ protected:
         return R::Formato().Arma(c);
     }
 
-    Terminal terminal;
+    testsupport::TerminalSerie terminal;
     QLocale localePrevio;
 };
 
@@ -210,10 +173,15 @@ TEST_P(Comandera, EligeElRegistroDeEstaEstacion)
 
 TEST_P(Comandera, SinComanderaNoImprimeYLoInforma)
 {
+    // No file: reported as such, and reading does not create it.
+    op.Responde(platform::ui::vbOK, "No se encuentra el archivo de comanderas");
+    EXPECT_FALSE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", true, false));
+    EXPECT_FALSE(QFileInfo::exists(datos.filePath(R::Archivo)));
+    // A file without this printer.
+    Archivo({Registro("BAR", "COM2", "NNNNNN")});
     op.Responde(platform::ui::vbOK, "No se ha configurado una comandera");
     EXPECT_FALSE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", true, false));
-    EXPECT_TRUE(QFileInfo(datos.filePath(R::Archivo)).isFile());  // left behind empty
-    EXPECT_EQ(QFileInfo(datos.filePath(R::Archivo)).size(), 0);
+    EXPECT_EQ(op.Pendientes(), 0);
     EXPECT_TRUE(terminal.Recibido().isEmpty());
 }
 

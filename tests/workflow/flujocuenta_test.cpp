@@ -2,12 +2,14 @@
 // click on a free room, the lines typed on the account tab, F8 (close and,
 // with "Cerrar y Cobrar" ticked, the charge), and back to the board; with
 // the rows written compared to tables. Then the dispatcher's own rules.
-#include "controlwindow/control_fixture.h"
+#include "workflow/cuenta_fixture.h"
 
+#include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
+#include "payments/frmmvventastotales.h"
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
@@ -20,10 +22,12 @@
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "startup/contexto.h"
+#include "startup/modglobal.h"
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,46 +41,8 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-class Flujo : public controltest::ControlFixture {
+class Flujo : public workflowtest::CuentaFixture {
 protected:
-    void SetUp() override
-    {
-        controltest::ControlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        previo_ = platform::lib::Regional::Locale();
-        platform::lib::Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
-        platform::lib::Regional::EstableceDigitosMoneda(2);
-        startup::ctx().gFechaOperativa = QStringLiteral("13/12/2026");
-        payments::InstalaVentanaTotales();
-    }
-    void TearDown() override
-    {
-        // The window gives up the focus while it is whole.
-        if (ventana) {
-            ventana->hide();
-            QCoreApplication::processEvents();
-        }
-        controltest::ControlFixture::TearDown();
-        platform::lib::Regional::EstableceDigitosMoneda(-1);
-        platform::lib::Regional::EstableceLocale(previo_);
-    }
-
-    controlwindow::FrmCrtolHotel& AbreTodo()
-    {
-        auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
-            rooms::InstalaCuadro(v);
-            account::InstalaCuenta(v);
-            generation::InstalaGeneracion(v);
-            workflow::InstalaFlujo(v);
-        });
-        w.show();
-        return w;
-    }
-    rooms::CuadroHabitaciones& Cuadro(controlwindow::FrmCrtolHotel& w)
-    {
-        return static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro))->Cuadro();
-    }
     // Types on the grid as the operator does, then Enter.
     void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
     {
@@ -88,18 +54,38 @@ protected:
         QTest::keyClicks(editor, texto.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
     }
-    // The next totals window: checks whether it offers payments, then accepts or cancels it.
+    // What a totals window showed when the operator met it.
+    struct Visto {
+        QString total, condicion;
+    };
+    QList<Visto> vistos;
+    // The next totals window: checks that it shows a tab, the payments only
+    // on a charge and the totals otherwise; then accepts or cancels it.
     void TotalesAcepta(bool conPagos, bool acepta = true)
     {
-        op.Ventana([conPagos, acepta](QObject* o) {
-            auto* d = qobject_cast<QWidget*>(o);
+        op.Ventana([this, conPagos, acepta](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
             d->show();
-            auto* pagos = d->findChild<QTabWidget*>("SSTab1");
-            if (pagos)
-                EXPECT_EQ(pagos->isTabVisible(payments::SolapaPagos), conPagos);
-            d->findChild<QPushButton*>(acepta ? "CmdAceptar" : "CmdCancelar")->click();
+            QTabWidget* tabs = d->SSTab1();
+            EXPECT_EQ(tabs->isTabVisible(payments::SolapaPagos), conPagos);
+            EXPECT_TRUE(tabs->isTabVisible(tabs->currentIndex()));
+            if (!conPagos)
+                EXPECT_EQ(tabs->currentIndex(), payments::SolapaTotales);
+            vistos << Visto{d->Caja("TOTAL")->text(), d->Logica().pCondicionIVA};
+            (acepta ? d->CmdAceptar() : d->CmdCancelar())->click();
             return acepta ? 1 : 0;
         }, "FrmMvVentasTotales");
+    }
+    // F8 with the close accepted and the charge that follows cancelled: the
+    // account waits for its charge.
+    void CierraConF8(controlwindow::FrmCrtolHotel& w)
+    {
+        vistos.clear();
+        TotalesAcepta(false);
+        TotalesAcepta(true, false);
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     QString Fila(const QString& sql)
     {
@@ -117,9 +103,6 @@ protected:
         }
         return celdas.join('\n');
     }
-
-private:
-    QLocale previo_;
 };
 
 TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
@@ -163,13 +146,12 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
 
     // F8: the close through its totals window without payments; the charge
     // that follows at once is cancelled here, so the account waits for it.
-    TotalesAcepta(false);
-    TotalesAcepta(true, false);
-    int f8 = vbKeyF8;
-    w.Form_KeyDown(f8);
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    CierraConF8(w);
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_FALSE(FuncionesGenerales::TextoAImporte(vistos[0].total).EsCero());  // the close shows its totals
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
     EXPECT_TRUE(w.Control<QCheckBox>("ChkCerraryCobrar")->isChecked());
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "");  // the closed account left the tab
     EXPECT_EQ(flujo->CantidadCierres, 1);
 
     const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva;
@@ -185,8 +167,9 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_FALSE(total.EsCero());
     EXPECT_EQ(importe("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), total);
 
-    // F9 on the account tab: the room still named on the tab is closed, so
-    // its account is charged (in cash), and the tab is cleared.
+    // F9 on the account tab, now empty: the closed account is chosen from
+    // the accounts waiting for their charge, charged in cash, and the tab
+    // is cleared.
     w.HabilitaCuenta(true);
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
     QString consulta;
@@ -198,7 +181,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     int f9 = vbKeyF9;
     w.Form_KeyDown(f9);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    EXPECT_TRUE(consulta.isEmpty());  // the room on the tab is the closed one: no pick list
+    EXPECT_TRUE(consulta.contains("ESTADO = 'C' AND (COBRADO = 0)")) << consulta.toStdString();
     EXPECT_TRUE(flujo->CierreRealizado);
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");
     EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
@@ -209,6 +192,67 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
                    + comanda.rightJustified(8, '0') + "X'"),
               "1");
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), "1");
+}
+
+// The close totals the account for its customer's VAT condition and issues
+// the voucher with the letter its numbering gives: a ticket B for a final
+// consumer, a ticket-invoice A for a registered taxpayer.
+TEST_P(Flujo, CloseFollowsTheCustomersVatCondition)
+{
+    const struct {
+        const char* habitacion;
+        const char* cliente;
+        const char* condicion;
+        const char* tipo;
+        const char* letra;
+    } casos[] = {
+        {"M1", "112010001", "3", "TK", "B"},
+        {"M2", "112010003", "1", "TKFC", "A"},
+    };
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cliente);
+        w.Ganchos().CmdSearch_Click();
+        cuadro.LvwDB_DblClick(cuadro.Indice(caso.habitacion));
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        const QString reserva = w.txtfields().Texto("IdReserva");
+        // A station with a fiscal printer issues tickets.
+        QComboBox* tipos = w.CmbTC();
+        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket", "TK"));
+        tipos->setCurrentIndex(0);
+        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
+        cuenta->setText(caso.cliente);
+        account::CuentaDe(w)->CampoValida(cuenta);
+        CierraConF8(w);
+        ASSERT_EQ(vistos.size(), 2);
+        EXPECT_EQ(vistos[0].condicion, caso.condicion);
+        const QString fila = Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva);
+        EXPECT_EQ(fila.section('|', 0, 0), caso.tipo);
+        EXPECT_TRUE(fila.endsWith(caso.letra)) << fila.toStdString();
+    }
+}
+
+// The covers line: the configured article with the configured count when
+// the table's count was not given, and only once.
+TEST_P(Flujo, CoversLineIsAddedOnce)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    ModGlobal::GrabaCfg("TRUF_ArtCubiertos", "BAR001", QString(), false, "DATOS");
+    ModGlobal::GrabaCfg("TRUF_CubiertosCant", "2", QString(), false, "DATOS");
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    ASSERT_TRUE(account::CamposDe(w)->Servicios().AgregarCubiertos);
+    account::CamposDe(w)->Servicios().AgregarCubiertos();
+    const int filas = g.Rows();
+    EXPECT_EQ(g.TextMatrix(filas - 1, vouchers::ColArt::Codigo), "BAR001");
+    EXPECT_EQ(g.TextMatrix(filas - 1, vouchers::ColArt::Cantidad), "2");
+    workflow::FlujoDe(w)->AgregarCubiertos();
+    EXPECT_EQ(g.Rows(), filas);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The occupied room 105 opens its stored account: the lines in the grid,

@@ -25,6 +25,34 @@ QString NumeroRegional(double d)
     return l.toString(d, 'g', 15);
 }
 
+// "dd/MM/yyyy", with " HH:mm:ss" when a time is given; written by hand, as
+// every date of every grid passes here.
+QString TextoFecha(const QDate& fecha, const QTime* hora)
+{
+    if (!fecha.isValid() || fecha.year() < 1 || fecha.year() > 9999)
+        return hora ? QDateTime(fecha, *hora).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                    : fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    QChar b[19];
+    auto pon = [&b](int i, int v, int k) {
+        for (int j = i + k - 1; j >= i; --j, v /= 10)
+            b[j] = QChar(u'0' + v % 10);
+    };
+    pon(0, fecha.day(), 2);
+    b[2] = u'/';
+    pon(3, fecha.month(), 2);
+    b[5] = u'/';
+    pon(6, fecha.year(), 4);
+    if (!hora)
+        return QString(b, 10);
+    b[10] = u' ';
+    pon(11, hora->hour(), 2);
+    b[13] = u':';
+    pon(14, hora->minute(), 2);
+    b[16] = u':';
+    pon(17, hora->second(), 2);
+    return QString(b, 19);
+}
+
 }  // namespace
 
 QString FuncionesGenerales::ValorTexto(const QVariant& valor)
@@ -38,14 +66,13 @@ QString FuncionesGenerales::ValorTexto(const QVariant& valor)
     case QMetaType::Float:
         return NumeroRegional(valor.toDouble());
     case QMetaType::QDate:
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return TextoFecha(valor.toDate(), nullptr);
     case QMetaType::QTime:
         return valor.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime: {
         const QDateTime dt = valor.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const QTime hora = dt.time();
+        return TextoFecha(dt.date(), hora == QTime(0, 0) ? nullptr : &hora);
     }
     case QMetaType::QByteArray:
         return QString::fromUtf8(valor.toByteArray());

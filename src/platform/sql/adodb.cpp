@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <ctime>
 
 #ifdef EOF
 #undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
@@ -239,6 +240,50 @@ long adoTypeOf(const QString& declared)
     if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
         return 135;
     return 200;
+}
+
+// A stored date ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", with 'T' and
+// fractions of a second allowed) read without the general ISO parser; other
+// shapes go through it.
+QDateTime fechaDeTexto(const char* p, int n)
+{
+    auto dig = [p](int i, int k) {
+        int v = 0;
+        for (int j = i; j < i + k; ++j) {
+            if (p[j] < '0' || p[j] > '9')
+                return -1;
+            v = v * 10 + (p[j] - '0');
+        }
+        return v;
+    };
+    if (n >= 10 && p[4] == '-' && p[7] == '-') {
+        const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2);
+        int h = 0, mi = 0, se = 0, ms = 0;
+        bool ok = y >= 0 && mo >= 0 && d >= 0;
+        if (ok && n > 10) {
+            ok = n >= 19 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':' && p[16] == ':';
+            if (ok) {
+                h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
+                ok = h >= 0 && mi >= 0 && se >= 0;
+            }
+            if (ok && n > 19) {
+                ok = p[19] == '.' && n > 20;
+                int escala = 100;
+                for (int j = 20; ok && j < n; ++j) {
+                    ok = p[j] >= '0' && p[j] <= '9';
+                    ms += (p[j] - '0') * escala;
+                    escala /= 10;
+                }
+            }
+        }
+        if (ok) {
+            const QDate fecha(y, mo, d);
+            const QTime hora(h, mi, se, ms);
+            if (fecha.isValid() && hora.isValid())
+                return QDateTime(fecha, hora);
+        }
+    }
+    return QDateTime::fromString(QString::fromUtf8(p, n), Qt::ISODate);
 }
 
 long widthOf(const QString& declared)
@@ -976,13 +1021,13 @@ bool ConnectionImpl::stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long*
                 case SQLITE_INTEGER: v = static_cast<qlonglong>(sqlite3_column_int64(st, c)); break;
                 case SQLITE_FLOAT: v = sqlite3_column_double(st, c); break;
                 case SQLITE_TEXT: {
-                    const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                        sqlite3_column_bytes(st, c));
+                    const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int largo = sqlite3_column_bytes(st, c);
                     if (dateCol[static_cast<size_t>(c)]) {
-                        QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-                        v = dt.isValid() ? QVariant(dt) : QVariant(t);
+                        const QDateTime dt = fechaDeTexto(texto, largo);
+                        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(texto, largo));
                     } else {
-                        v = t;
+                        v = QString::fromUtf8(texto, largo);
                     }
                     break;
                 }
@@ -1277,8 +1322,28 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 Connection::Connection() : impl_(std::make_unique<ConnectionImpl>(this)) {}
 Connection::~Connection() = default;
 
+namespace {
+
+// Without TZ the C library looks at /etc/localtime again on every local-time
+// conversion, and every date read from the database is one. Naming that same
+// file once keeps the zone and lets the library keep what it read.
+void FijaZonaLocal()
+{
+    static const bool hecho = [] {
+        if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+        return true;
+    }();
+    (void)hecho;
+}
+
+}  // namespace
+
 Status Connection::Open(const QString& connectionString, const QString& userId, const QString& password)
 {
+    FijaZonaLocal();
     if (impl_->engine != Engine::None)
         return ConnectionImpl::statusOnly(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
     const QString text = connectionString.isEmpty() ? ConnectionString : connectionString;

@@ -648,6 +648,42 @@ TEST_P(SqlLayer, StatementsOfOneShapeKeepTheirOwnLiterals)
               (QStringList{QStringLiteral("it's 0"), QStringLiteral("it's 98")}));
 }
 
+// Dates stored as text in an embedded file come back as dates in every shape
+// the suite writes; a text that is no date stays the text it is.
+TEST_P(SqlLayer, FechasGuardadasComoTexto)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "the server keeps dates as dates";
+    struct Caso {
+        const char* guardado;
+        QDateTime esperado;  // invalid: the text comes back as it is
+    };
+    const Caso casos[] = {
+        {"2026-12-12", QDateTime(QDate(2026, 12, 12), QTime(0, 0))},
+        {"2026-12-12 14:30:05", QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5))},
+        {"2026-12-12T14:30:05", QDateTime(QDate(2026, 12, 12), QTime(14, 30, 5))},
+        {"2026-12-12 14:30", QDateTime(QDate(2026, 12, 12), QTime(14, 30))},
+        {"2026-02-30 00:00:00", QDateTime()},
+        {"2026-12-12 25:00:00", QDateTime()},
+        {"12/12/2026", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE V_MV_CPTE SET FECHA = '%1'").arg(QLatin1String(c.guardado))).ok());
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FECHA FROM V_MV_CPTE ORDER BY ID"), &cn_).ok());
+        const QVariant v = rs.Value(0L);
+        if (c.esperado.isValid()) {
+            EXPECT_EQ(v.typeId(), QMetaType::QDateTime);
+            EXPECT_EQ(v.toDateTime(), c.esperado);
+        } else {
+            EXPECT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString(), QLatin1String(c.guardado));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
 
 }  // namespace

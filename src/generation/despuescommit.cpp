@@ -1,0 +1,252 @@
+// After the commit of a save: the fiscal document of a closed voucher (with
+// the rewrite of its amounts to the printer's, or its annulment when the
+// printer fails), the printed copy through the report engine, or the
+// account's kitchen order.
+#include <cstdio>
+#undef EOF
+#include "generation/fasescierre.h"
+
+#include "generation/claves.h"
+
+#include "database/db_dll.h"
+#include "generation/anulacion.h"
+#include "generation/servicioscierre.h"
+#include "numbering/asientos.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+#include "vouchers/clstotales.h"
+
+#include <cmath>
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+bool Es(const QString& a, const char* b)
+{
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void FasesCierre::DespuesDelCommit(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    ErrorAjusteFiscal = false;
+    AnuladoPorFiscal = false;
+    if (gen.CerrandoMesa && gen.DestinoFiscal && !Es(TC, "FP"))
+        ImprimeFiscal(gen, TC, Id);
+    else
+        CopiaYComanda(gen, TC, Id);
+}
+
+void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    auto& s = ServiciosCierre();
+    DocumentoFiscal d;
+    d.TC = TC.trimmed();
+    d.Sucursal = gen.mSucursal;
+    d.Numero = gen.mNumero;
+    d.Letra = gen.mLetra;
+    d.Totales = gen.Totales;
+    d.Descuento = gen.Totales ? gen.Totales->mImporteDescuento : Importe();
+    gen.ErrorGrabacion = false;
+    if (Es(TC, "NC"))
+        d.CpteOrigen = ui::InputBox(QStringLiteral("INGRESE EL NUMERO DEL COMPROBANTE QUE ORIGINA LA NOTA DE CREDITO"),
+                                    QStringLiteral("NOTA DE CREDITO"), QStringLiteral("00000000"));
+    totalPrevioFiscal_ = gen.Totales ? gen.Totales->mTotal : Importe();
+    bool ok = false;
+    if (s.ImprimeComprobanteFiscal)
+        ok = s.ImprimeComprobanteFiscal(d);
+    else
+        ui::MsgBox(QStringLiteral("No se puede imprimir en el controlador fiscal"), ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador"));
+    reconstruyendo_ = false;
+    if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
+        AjustaImportes(gen, TC, Id);
+    if (!ok) {
+        gen.ErrorGrabacion = true;
+        Anula(gen, TC, Id);
+    }
+    totalPrevioFiscal_ = Importe();
+}
+
+// The printer's totals replace the stored ones: the entry is built again,
+// the room row and the pending voucher take the printer's total. One
+// transaction; a failure is reported and leaves the first figures.
+void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString&)
+{
+    if (!gen.Totales)
+        return;
+    DB_Dll& db = gen.db();
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const vouchers::clsTotales& t = *gen.Totales;
+    QStringList s{QString()};
+    reconstruyendo_ = true;
+    ast::Asientos asientos(db);
+    QString tcContable = asientos.ObtieneTCEquivalente(TC).trimmed();
+    if (tcContable.isEmpty())
+        tcContable = TC.trimmed();
+    const QString suc = QStringLiteral("%1").arg(gen.mSucursal.trimmed().toLongLong(), 4, 10, QLatin1Char('0'));
+    GeneracionComprobante::Agrega(s, QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = ") + lit(Clave(tcContable, 4))
+                                         + QStringLiteral(" AND SUCURSAL = ") + lit(suc) + QStringLiteral(" AND NUMERO = ")
+                                         + lit(gen.mNumero) + QStringLiteral(" AND LETRA = ") + lit(gen.mLetra));
+    const bool asientoOk = AsientoVentas(gen, s, TC, true);
+    reconstruyendo_ = false;
+    const QString habitacion = Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4);
+    const qint64 reserva =
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble());
+    GeneracionComprobante::Agrega(s, QStringLiteral("UPDATE H_MV_HABITACION SET total = ") + t.mTotal.TextoPlano()
+                                         + QStringLiteral(" WHERE IDHABITACION=") + lit(habitacion)
+                                         + QStringLiteral(" AND IDRESERVA=") + QString::number(reserva));
+    const QString comanda = QStringLiteral("%1").arg(
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("comanda"))).ADouble()), 8,
+        10, QLatin1Char('0'));
+    const auto n = [](Importe i) { return i.TextoPlano(); };
+    const auto tasa = [](const QString& x) { return FuncionesGenerales::TextoAImporte(x).TextoPlano(); };
+    // The room account's pending voucher, by its own key.
+    const QString pendiente = QStringLiteral("Update  V_MV_CPTE SET Importe = ") + n(t.mTotal)
+        + QStringLiteral(", NetoGravado = ") + n(t.mNetoGravado) + QStringLiteral(", NetoNoGravado = ")
+        + n(t.mNetoNoGravado) + QStringLiteral(", Importe_S_IVa = ") + n(t.mNetoGravado + t.mNetoNoGravado)
+        + QStringLiteral(", ImporteIVA = ") + n(t.mImporteIVA) + QStringLiteral(", ImporteIVArec = ") + n(t.mImporteIVARec)
+        + QStringLiteral(", ImporteImpuestosInternos = ") + n(t.mImpuestoInterno) + QStringLiteral(", AlicIVA = ")
+        + tasa(t.mAlicIVA) + QStringLiteral(", AlicIVA2 = ") + tasa(t.mAlicIVA2) + QStringLiteral(", AlicIVA3 = ")
+        + tasa(t.mAlicIVA3) + QStringLiteral(", AlicIVA4 = 0, ImporteIVA2 = ") + n(t.mImporteIVA2)
+        + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(QStringLiteral("9999") + comanda + QStringLiteral("X"))
+        + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+    GeneracionComprobante::Agrega(s, pendiente);
+    QString error;
+    if (!asientoOk)
+        error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
+    else
+        EjecutaEnTransaccion(db, s, error, {pendiente});
+    if (error.isEmpty())
+        return;
+    ErrorAjusteFiscal = true;
+    QString proceso = ModGlobal::NombrePrograma();
+    if (&db == &gDB())
+        ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
+    ui::MsgBox(QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + gen.mSucursal + gen.mNumero + gen.mLetra
+                   + QStringLiteral(" se imprimio, pero sus importes no pudieron ajustarse a los del controlador "
+                                    "fiscal:\r\n")
+                   + error,
+               ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+}
+
+// A fiscal failure annuls the stored voucher in one transaction: header and
+// stock marked annulled, entry rows (by the accounting type) zeroed, payment
+// applications removed, the room account opened again.
+void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    DB_Dll& db = gen.db();
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString tipo = Clave(TC, 4);
+    const QString suc = Id.left(4), num = Id.mid(4, 8), letra = Id.mid(12, 1);
+    ast::Asientos asientos(db);
+    QString tcContable = asientos.ObtieneTCEquivalente(TC).trimmed();
+    if (tcContable.isEmpty())
+        tcContable = TC.trimmed();
+    QString nombre = (QStringLiteral("Anulado ** ") + gen.Cuenta.mNombre.trimmed()).trimmed();
+    if (nombre.size() > 50)
+        nombre = nombre.left(50);
+    const auto detalle = [](Importe total) {
+        return (QString(2, QChar(255)) + QStringLiteral("Anulado ** Importe (") + total.TextoPlano()
+                + QStringLiteral(") ** "))
+            .trimmed();
+    };
+    const auto ceros = [&](const QString& tc, Importe total) {
+        return QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
+                              "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
+                              "LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = ")
+            + lit(nombre) + QStringLiteral(", DETALLE = ") + lit(detalle(total)) + QStringLiteral(" WHERE TC = ")
+            + lit(Clave(tc, 4)) + QStringLiteral(" AND SUCURSAL = ") + lit(suc) + QStringLiteral(" AND NUMERO = ")
+            + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
+    };
+    const Importe total = gen.Totales ? gen.Totales->mTotal : Importe();
+    QStringList s;
+    s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
+            + lit(Id) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+    s << ceros(tcContable, total);
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = ") + lit(tipo) + QStringLiteral(" AND SUCURSAL = ") + lit(suc)
+            + QStringLiteral(" AND NUMERO = ") + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE TCO_ORIGEN = ") + lit(tipo)
+            + QStringLiteral(" AND SUCURSAL_ORIGEN = ") + lit(suc) + QStringLiteral(" AND NUMERO_ORIGEN = ") + lit(num)
+            + QStringLiteral(" AND LETRA_ORIGEN = ") + lit(letra);
+    s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
+            + lit(Id);
+    if (gen.Totales && gen.Totales->mTienePagos) {
+        QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
+        s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, gen.Totales->mTotalCobrado);
+    }
+    const qint64 reserva =
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble());
+    s << QStringLiteral("UPDATE H_MV_HABITACION SET FhCierre = NULL, ESTADO = 'A', TCG = '', IDCOMPROBANTEG = '' WHERE "
+                        "IDHABITACION=")
+            + lit(Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4)) + QStringLiteral(" AND IDRESERVA=")
+            + QString::number(reserva);
+    QString error;
+    if (EjecutaEnTransaccion(db, s, error, {s.first()})) {
+        AnuladoPorFiscal = true;
+        ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno nuevo "
+                                  "con la misma adicion"),
+                   ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
+    QString proceso = ModGlobal::NombrePrograma();
+    if (&db == &gDB())
+        ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
+    ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+                   + QStringLiteral(", pero la anulacion fallo y el comprobante sigue vigente:\r\n") + error,
+               ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+}
+
+// The printed copy of a voucher issued on its receipt book, or the order
+// of the room account after a plain save.
+void FasesCierre::CopiaYComanda(GeneracionComprobante& gen, const QString& /*TC*/, const QString& Id)
+{
+    auto& s = ServiciosCierre();
+    const QString suc = Id.left(4), num = Id.mid(4, 8), letra = Id.mid(12, 1);
+    if (gen.CerrandoMesa && !gen.DestinoFiscal) {
+        // Half to even, as every amount of the program.
+        int lineas = static_cast<int>(std::nearbyint(FuncionesGenerales::TextoADoble(
+            Cfg(gen, QStringLiteral("LineasSeparacionCapitulos")).trimmed())));
+        if (lineas == 0)
+            lineas = 3;
+        const QString tc = gen.Cuenta.TipoComprobante.trimmed();
+        if (Es(tc, "FP") && s.DestinoDefault && Es(s.DestinoDefault(tc, gen.mLetra), "Ninguno"))
+            return;
+        if (s.GeneraAuxiliarComprobantes)
+            s.GeneraAuxiliarComprobantes(tc, suc, num, letra, QStringLiteral("0"), lineas);
+        if (s.ImprimirComprobante)
+            s.ImprimirComprobante(Impresion{tc, Id, QStringLiteral("0"), QString(), DestinoImpresion::Configurado});
+        return;
+    }
+    if (gen.Cobrando || gen.CerrandoMesa || !gen.Cuenta.ImprimirComanda)
+        return;
+    const bool aImpresora = Es(Cfg(gen, QStringLiteral("TRUF_ComandasAImpresora")), "SI");
+    const bool aFiscal = Es(Cfg(gen, QStringLiteral("TRUF_ComandasAFiscal")), "SI");
+    const Impresion orden{QStringLiteral("PEC"), Id, QStringLiteral("0"), QStringLiteral("PE"),
+                          DestinoImpresion::Pantalla};
+    if (aImpresora || aFiscal) {
+        if (aFiscal && s.EstacionConFiscal && s.EstacionConFiscal()) {
+            if (s.ImprimeNoFiscal)
+                s.ImprimeNoFiscal(QStringLiteral("PE"), suc, num, letra);
+            return;
+        }
+        if (!aImpresora)
+            return;
+        Impresion i = orden;
+        i.Destino = DestinoImpresion::Impresora;
+        if (s.ImprimirComprobante)
+            s.ImprimirComprobante(i);
+        return;
+    }
+    if (s.ImprimirComprobante)
+        s.ImprimirComprobante(orden);
+}
+
+}  // namespace generation

@@ -1,0 +1,489 @@
+// The close's fiscal destination and number, a voucher already stored under
+// the same key, and the sales accounting entry.
+#include <cstdio>
+#undef EOF
+#include "generation/fasescierre.h"
+
+#include "generation/claves.h"
+
+#include "database/db_dll.h"
+#include "fiscal/prnfiscal.h"
+#include "fiscal/rt_prnfiscalh.h"
+#include "generation/anulacion.h"
+#include "generation/servicioscierre.h"
+#include "numbering/asientos.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "startup/listas.h"
+#include "startup/modglobal.h"
+#include "stock/cmnstock.h"
+#include "vouchers/clstotales.h"
+
+#include <cmath>
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kTituloRechazo = QStringLiteral("Atención!!!");
+
+Importe Abs(Importe i) { return i < Importe() ? -i : i; }
+
+QString DestinoDeTabla(DB_Dll& db, const QString& tc, const QString& letra)
+{
+    // The user's row first, else the row for every user.
+    const QString base = QStringLiteral("SELECT DESTINODEFAULT FROM TA_CONFIG_IMP_CPTE WHERE TC = ")
+        + db.SQLValue(Clave(tc, 4), QStringLiteral("'")) + QStringLiteral(" AND LETRA = ")
+        + db.SQLValue(letra.trimmed(), QStringLiteral("'"));
+    for (const QString& usuario :
+         {QStringLiteral(" AND USUARIO = ") + db.SQLValue(db.gUsuario, QStringLiteral("'")),
+          QStringLiteral(" AND USUARIO IS NULL")}) {
+        adodb::Recordset rs;
+        if (rs.Open(base + usuario, &db.gCnn).ok() && !rs.EOF())
+            return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Services and payment rows
+
+Servicios& ServiciosCierre()
+{
+    static Servicios s = [] {
+        Servicios d;
+        d.EstacionConFiscal = [] {
+            bool hallada = false;
+            ModGlobal::LeeImpresoraFiscal(hallada);
+            return hallada;
+        };
+        d.ObtenerNumeroFiscal = [](const QString& tc, QString& letra, QString& suc, QString& num) {
+            Rt_PrnFiscalH::ObtenerNumeroFiscal(tc, letra, suc, num);
+            return fiscal::gFiscalConectado == 0;
+        };
+        d.ImporteMaximoTicket = [](const QString& tc) { return Rt_PrnFiscalH::ImporteMaximoTicket(tc); };
+        d.DestinoDefault = [](const QString& tc, const QString& letra) { return DestinoDeTabla(gDB(), tc, letra); };
+        return d;
+    }();
+    return s;
+}
+
+std::function<std::vector<FilaPago>(vouchers::clsTotales&)>& PagosDe()
+{
+    static std::function<std::vector<FilaPago>(vouchers::clsTotales&)> f;
+    return f;
+}
+
+std::vector<FilaPago> FilasDeGrillaPagos(const platform::ui::Grilla& g)
+{
+    std::vector<FilaPago> filas;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const auto c = [&](int col) { return col < g.Cols() ? g.TextMatrix(r, col) : QString(); };
+        FilaPago f;
+        f.Codigo = c(0);
+        f.Banco = c(2);
+        f.Serie = c(4);
+        f.Cheque = c(5);
+        f.Vencimiento = c(6);
+        f.Importe = c(7);
+        f.Clearing = c(8);
+        f.Socio = c(9);
+        f.Cupon = c(10);
+        f.Cuotas = c(11);
+        f.Autorizacion = c(12);
+        f.Observaciones = c(13);
+        f.Moneda = c(16);
+        f.Cotizacion = c(17);
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+void InstalaFasesCierre(GeneracionComprobante& gen)
+{
+    gen.EstableceFases(std::make_shared<FasesCierre>());
+}
+
+// ---------------------------------------------------------------------------
+// Small helpers
+
+QString FasesCierre::Cfg(GeneracionComprobante& gen, const QString& clave)
+{
+    return ModGlobal::CfgEn(gen.db(), clave, nullptr, QStringLiteral("ActualizarDatos"));
+}
+
+bool FasesCierre::Rechaza(GeneracionComprobante&, const QString& mensaje)
+{
+    ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, kTituloRechazo);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Fiscal destination and number
+
+bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
+{
+    auto& s = ServiciosCierre();
+    const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
+    const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
+    libroIva_ = EsTipo(tc, {"FC", "TK", "TKFC", "NC"});
+    if (tc == QLatin1String("FP") || !conFiscal) {
+        gen.DestinoFiscal = false;
+        return true;
+    }
+    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.mCondicionIva).ADouble());
+    if ((cond == 3 || cond == 4 || cond == 5) && tc != QLatin1String("TK"))
+        gen.mLetra = QStringLiteral("B");
+    else if (tc == QLatin1String("TKFC") || tc == QLatin1String("NC"))
+        gen.mLetra = QStringLiteral("A");
+    if (tc == QLatin1String("TK"))
+        gen.mLetra = QStringLiteral("X");
+    const QString rotulo = QStringLiteral("Destino: ") + (s.DestinoDefault ? s.DestinoDefault(tc, gen.mLetra) : QString());
+    if (rotulo.left(28).compare(QLatin1String("Destino: Controlador Fiscal:"), Qt::CaseInsensitive) != 0) {
+        gen.DestinoFiscal = false;
+        return true;
+    }
+    for (;;) {
+        QString letra = gen.mLetra, suc, num;
+        const bool ok = s.ObtenerNumeroFiscal && s.ObtenerNumeroFiscal(tc, letra, suc, num);
+        if (ok) {
+            gen.mLetra = letra;
+            gen.mSucursal = suc;
+            gen.mNumero = num;
+            break;
+        }
+        if (ui::MsgBox(QStringLiteral("Se detecto un error en la impresora fiscal\r\n-Desea reintentar conectarse?"),
+                       ui::vbYesNo, QStringLiteral("Aviso al operador!"))
+            != ui::vbYes)
+            return false;
+    }
+    if (gen.mNumero.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se puede conectar al controlador Fiscal"));
+    if (tc == QLatin1String("TK") && gen.mLetra != QLatin1String("X") && gen.mLetra != QLatin1String("C")) {
+        ui::MsgBox(QStringLiteral("No puede emitirse un TK con Letra: ") + gen.mLetra
+                       + QStringLiteral("\r\n\r\nVerifique la configuración del Controlador Fiscal y vuelva a intentarlo"),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("ATENCIÓN"));
+        return false;
+    }
+    gen.DestinoFiscal = true;
+    if (EsTipo(tc, {"TK", "TKFC", "NC"}) && s.ImporteMaximoTicket && gen.Totales) {
+        const Importe limite = s.ImporteMaximoTicket(tc);
+        const Importe total = gen.Totales->mTotal;
+        if (limite > Importe() && total > limite) {
+            ui::MsgBox(QStringLiteral("El total del comprobante supera el maximo permitido\r\nTotal = ")
+                           + total.TextoPlano() + QStringLiteral(" Maximo permitido ") + limite.TextoPlano(),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Atencion"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// A voucher already stored under the key
+
+bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    DB_Dll& db = gen.db();
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT ANULADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ")
+                     + db.SQLValue(Id.trimmed(), QStringLiteral("'"))
+                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND TC = ") + db.SQLValue(Clave(TC, 4), QStringLiteral("'")),
+                 &db.gCnn)
+             .ok()
+        || rs.EOF())
+        return true;
+    const QVariant v = rs.Value(0L);
+    const QString anulada = FuncionesGenerales::ValorTexto(v).trimmed().toUpper();
+    const bool esAnulada = !v.isNull()
+        && !(anulada == QLatin1String("FALSE") || anulada == QLatin1String("FALSO") || anulada == QLatin1String("0")
+             || anulada == QLatin1String("NO") || anulada == QLatin1String("N") || v == QVariant(false));
+    rs.Close();
+    const QString suc = Id.left(4), num = Id.mid(4, 8), letra = Id.mid(12, 1);
+    if (esAnulada) {
+        if (gen.DestinoFiscal && EsTipo(TC, {"FC", "TK", "TKFC", "NC"})) {
+            // The annulled voucher gives way to this one, in this transaction.
+            return EjecutaAnulacionCompleta(db, TC, suc, num, letra);
+        }
+        // Writing over an annulled voucher would fail on its key: stop here.
+        ui::MsgBox(QStringLiteral("El Comprobante Fue Anulado Previamente "), ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    if (gen.DestinoFiscal && EsTipo(TC, {"FC", "TK", "TKFC"})) {
+        const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc
+                                     + QLatin1Char(' ') + num + letra
+                                     + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
+                                                      "automaticamente el comprobante registradopara volver a cargarlo...?"),
+                                 ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
+        if (r == ui::vbYes) {
+            DB_Dll* pdb = &db;
+            gen.TrasDeshacer.push_back([pdb, TC, suc, num, letra] { AnulacionCompletaPropia(*pdb, TC, suc, num, letra); });
+            return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sales accounting entry
+
+bool FasesCierre::AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                                      const QString&)
+{
+    return AsientoVentas(gen, Sentencias, TC, false);
+}
+
+bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
+                                std::vector<std::pair<QString, Importe>>& lista)
+{
+    DB_Dll& db = gen.db();
+    const vouchers::clsTotales& t = *gen.Totales;
+    lista.clear();
+    Importe totalArticulos;
+    if (gen.Grilla && !anticipo) {
+        const auto& g = *gen.Grilla;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString cuenta = g.Cols() > 39 ? g.TextMatrix(r, 39).trimmed() : QString();
+            if (g.TextMatrix(r, 0).isEmpty() || cuenta.isEmpty())
+                continue;
+            const Importe linea = Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, 7))
+                                                    * FuncionesGenerales::TextoADoble(g.TextMatrix(r, 17)));
+            auto it = std::find_if(lista.begin(), lista.end(), [&](const auto& e) {
+                return e.first.compare(cuenta, Qt::CaseInsensitive) == 0;
+            });
+            if (it != lista.end())
+                it->second += linea;
+            else
+                lista.emplace_back(cuenta, linea);
+            totalArticulos += linea;
+        }
+    }
+    const Importe suma = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA;
+    // The accounts of the sale reason and the customer's VAT condition.
+    QString servicios, repuestos, otros;
+    bool hayFila = false;
+    {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT SERVICIOS, REPUESTOS, OTROS FROM V_TA_INPUT_VENTAS WHERE IdMotivoVta = ")
+                        + db.SQLValue(Clave(motivo, 4), QStringLiteral("'")) + QStringLiteral(" and CondIva = ")
+                        + db.SQLValue(Clave(gen.Cuenta.mCondicionIva, 4), QStringLiteral("'")),
+                    &db.gCnn)
+                .ok()
+            && !rs.EOF()) {
+            hayFila = true;
+            servicios = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            repuestos = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+            otros = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
+        }
+    }
+    const auto sinCuentas = [] {
+        ui::MsgBox(QStringLiteral("No se han informado cuentas para este Motivo de Venta y/o la condicion de IVA del "
+                                  "Cliente"),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador!!!"));
+        return false;
+    };
+    if (anticipo) {
+        // The advance is posted once, on the account of the advance reason.
+        if (!hayFila)
+            return sinCuentas();
+        lista.emplace_back(otros, t.mImporteFCAnticipo);
+        return true;
+    }
+    if (totalArticulos > Importe()) {
+        if (totalArticulos < suma && hayFila)
+            lista.emplace_back(repuestos, suma - totalArticulos);
+        return true;
+    }
+    if (!hayFila)
+        return sinCuentas();
+    lista.clear();
+    lista.emplace_back(servicios, t.mServiciosSinIVA);
+    lista.emplace_back(repuestos, t.mRepuestosSinIVA);
+    // Other concepts reach the entry on their own account.
+    lista.emplace_back(otros, t.mOtrosSinIVA);
+    return true;
+}
+
+// The balancing line of an entry: on the smaller side, for the difference,
+// on the rounding account.
+static bool LineaDeAjuste(GeneracionComprobante& gen, EstadoAsiento& a, Importe tolerancia, bool sinLimite,
+                          QString* traza)
+{
+    const Importe dif = Abs(a.TotalDebe - a.TotalHaber);
+    if (dif.EsCero() || (!sinLimite && dif > tolerancia))
+        return false;
+    QString cuenta = ModGlobal::CfgEn(gen.db(), QStringLiteral("CompraCuentaRedondeo"), nullptr,
+                                      QStringLiteral("ActualizarDatos"))
+                         .trimmed();
+    if (cuenta.isEmpty())
+        cuenta = ModGlobal::CfgEn(gen.db(), QStringLiteral("CuentaDesCuentosOtorgados"), nullptr,
+                                  QStringLiteral("ActualizarDatos"))
+                     .trimmed();
+    if (cuenta.isEmpty())
+        return false;
+    const QString lado = a.TotalDebe < a.TotalHaber ? QStringLiteral("D") : QStringLiteral("H");
+    a.LimpiaPago();
+    a.Linea(cuenta, lado, dif);
+    if (traza)
+        *traza += QStringLiteral("Ajuste por Redondeo (") + cuenta + QStringLiteral(")  DebeHaber = ") + lado
+            + QStringLiteral("  Importe  ") + dif.TextoPlano() + QChar(13);
+    return true;
+}
+
+bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye)
+{
+    if (!gen.Totales)
+        return true;
+    DB_Dll& db = gen.db();
+    const vouchers::clsTotales& t = *gen.Totales;
+    const QString tc = TC.trimmed().toUpper();
+    EstadoAsiento& a = asiento_;
+    const long numeroPrevio = a.NumeroDeAsiento;
+    a = EstadoAsiento{};
+    libroIva_ = EsTipo(tc, {"FC", "TK", "TKFC", "NC"});
+
+    // Accounts that must be configured when their amount is not zero.
+    const QString ctaImpInt = Cfg(gen, QStringLiteral("CuentaImpuestoInterno"));
+    const QString ctaDto = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+    const QString ctaDtoServ = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados-servicios")).trimmed();
+    const QString ctaDtoIns = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados-insumos")).trimmed();
+    const QString ctaDtoOtr = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados-otrosc")).trimmed();
+    const QString falta = QStringLiteral("No se ha informado la cuenta para imputar ");
+    const QString corrija = QStringLiteral(", corrija esto desde configuración y vuelva a intentarlo");
+    if (ctaImpInt.isEmpty() && !t.mImpuestoInterno.EsCero())
+        return Rechaza(gen, falta + QStringLiteral("los impuestos internos") + corrija);
+    if (ctaDto.isEmpty() && !t.mImporteDescuento.EsCero())
+        return Rechaza(gen, falta + QStringLiteral("los Descuentos") + corrija);
+    if (ctaDtoServ.isEmpty() && !t.mImporteDescuento1.EsCero())
+        return Rechaza(gen, falta + QStringLiteral("los Descuentos a los Servicios") + corrija);
+    if (ctaDtoIns.isEmpty() && !t.mImporteDescuento2.EsCero())
+        return Rechaza(gen, falta + QStringLiteral("los Descuentos a los Insumos") + corrija);
+    if (ctaDtoOtr.isEmpty() && !t.mImporteDescuento3.EsCero())
+        return Rechaza(gen, falta + QStringLiteral("los Descuentos a Otros Conceptos") + corrija);
+
+    const bool normal = EsTipo(tc, {"FC", "ND", "FP", "TK", "TKFC"});
+    const QString ladoCliente = normal ? QStringLiteral("D") : QStringLiteral("H");
+    const QString ladoVentas = normal ? QStringLiteral("H") : QStringLiteral("D");
+    const int condIva =
+        static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.Cuenta.mCondicionIva.trimmed())));
+    ast::Asientos asientos(db);
+    const ast::CuentasVentas cuentas = asientos.CuentaIVADF(condIva, QString());
+    for (const QString& cuenta : {cuentas.Iva, cuentas.IvaRecargo}) {
+        if (!cuenta.trimmed().isEmpty()
+            && !db.ExisteEnTablaST(QStringLiteral("ma_cuentas"), cuenta.trimmed(), QStringLiteral("Codigo"), nullptr, 8))
+            return Rechaza(gen, QStringLiteral("No existe la cuenta ") + cuenta + QStringLiteral(" Informada en la Configuracion de IVA"));
+    }
+    a.TCContable = asientos.ObtieneTCEquivalente(tc).trimmed();
+    if (a.TCContable.isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado la equivalencia del Tipo de comprobante al sistema contable"));
+    a.FechaContable = gen.Cuenta.Campo(QStringLiteral("FhOperativa")).trimmed();
+    const QDate fecha = FuncionesGenerales::LeeFecha(a.FechaContable).date();
+    a.PeriodoContable = QString::number(ModGlobal::ObtienePeriodoEjercicio(db, fecha));
+    a.SucursalCpte = gen.mSucursal.trimmed().isEmpty()
+        ? QString()
+        : QStringLiteral("%1").arg(gen.mSucursal.trimmed().toLongLong(), 4, 10, QLatin1Char('0'));
+    a.NumeroCpte = gen.mNumero;
+    a.LetraCpte = gen.mLetra;
+    if (a.SucursalCpte.isEmpty())
+        return Rechaza(gen, QStringLiteral(" No se pudo obtener el campo sucursal (punto de venta), intentelo nuevamente..."));
+    QString referencia;
+    if (!reconstruye && asientos.ExisteAsiento(a.TCContable, a.SucursalCpte, a.NumeroCpte, a.LetraCpte, &referencia)) {
+        const QString mensaje = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + referencia;
+        if (!gen.DestinoFiscal)
+            return Rechaza(gen, mensaje);
+        if (EsTipo(tc, {"FC", "TK", "TKFC", "RM", "NC"})) {
+            const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + tc + QLatin1Char(' ') + a.SucursalCpte
+                                         + QLatin1Char(' ') + a.NumeroCpte + a.LetraCpte
+                                         + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
+                                                          "automaticamente el comprobante registrado para volver a "
+                                                          "cargarlo...?"),
+                                     ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
+            if (r == ui::vbYes) {
+                DB_Dll* pdb = &db;
+                const QString suc = a.SucursalCpte, num = a.NumeroCpte, letra = a.LetraCpte;
+                gen.TrasDeshacer.push_back(
+                    [pdb, tc, suc, num, letra] { AnulacionCompletaPropia(*pdb, tc, suc, num, letra); });
+                return Rechaza(gen, mensaje);
+            }
+        }
+    }
+    a.TipoRegistro = asientos.ObtieneTipoRegCont(a.TCContable);
+    if (a.TipoRegistro.isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto "
+                                           "desde configuración y vuelva a intentarlo"));
+    if (reconstruye && numeroPrevio > 0) {
+        // The rebuilt entry keeps its number.
+        a.NumeroDeAsiento = numeroPrevio;
+    } else {
+        const auto n = asientos.ObtieneProximoNroAsiento(QString::number(fecha.month()), a.PeriodoContable, a.TipoRegistro);
+        if (!n)
+            return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
+        a.NumeroDeAsiento = *n;
+    }
+
+    const QString motivo = Clave(gen.Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);
+    a.MotivoVentaCpte = motivo;
+    a.MonedaLinea = gen.Cuenta.MonedaCpte.trimmed().isEmpty() ? QStringLiteral("   1") : gen.Cuenta.MonedaCpte;
+    a.CotizacionLinea = gen.Cuenta.CotizacionCpte;
+    stock::CmnStock cmn(db);
+    a.SignoLibroIva = cmn.ObtieneSignoComprobante(tc, true) < 0 ? -1 : 1;
+    std::vector<std::pair<QString, Importe>> ventas;
+    if (!CuentasVentas(gen, motivo, false, ventas))
+        return false;
+    a.CabeceraEscrita = !libroIva_;
+    const auto linea = [&](const QString& cuenta, const QString& lado, Importe importe) {
+        a.Linea(cuenta.trimmed(), lado, importe);
+        AgregarLineaAsiento(gen, a, s);
+    };
+
+    linea(gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed(), ladoCliente, t.mTotal);
+    if (t.mImporteFCAnticipo > Importe()) {
+        const QString motivoAnticipo = Clave(Cfg(gen, QStringLiteral("MotivoVentasAnticipo")), 4);
+        std::vector<std::pair<QString, Importe>> anticipo;
+        if (!CuentasVentas(gen, motivoAnticipo, true, anticipo))
+            return false;
+        if (anticipo.empty() || anticipo.front().first.trimmed().isEmpty())
+            return Rechaza(gen, falta + QStringLiteral("los Anticipos") + corrija);
+        a.MotivoVentaCpte = motivoAnticipo;
+        for (const auto& [cuenta, importe] : anticipo)
+            linea(cuenta, ladoCliente, importe);
+        a.MotivoVentaCpte = motivo;
+    }
+    if (condIva == 2) {
+        linea(cuentas.Iva, ladoVentas, t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3);
+        linea(cuentas.IvaRecargo, ladoVentas, t.mImporteIVARec);
+    } else if (condIva == 1 || condIva == 3 || condIva == 4 || condIva == 5) {
+        linea(cuentas.Iva, ladoVentas, t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3);
+    }
+    for (const auto& [cuenta, importe] : ventas)
+        linea(cuenta, ladoVentas, importe);
+    linea(cuentas.Descuentos.trimmed().isEmpty() ? ctaDto : cuentas.Descuentos, ladoCliente, t.mImporteDescuento);
+    linea(ctaDtoServ, ladoCliente, t.mImporteDescuento1);
+    linea(ctaDtoIns, ladoCliente, t.mImporteDescuento2);
+    linea(ctaDtoOtr, ladoCliente, t.mImporteDescuento3);
+    linea(cuentas.ImpuestosInternos.trimmed().isEmpty() ? ctaImpInt : cuentas.ImpuestosInternos, ladoVentas,
+          t.mImpuestoInterno);
+    // Perceptions are part of the total: each goes to its own account.
+    linea(cuentas.PercepcionIva, ladoVentas, t.mPercepcionIVA);
+    linea(cuentas.PercepcionIB, ladoVentas, t.mPercepcionIBrutos);
+
+    // The entry balances, or the voucher is not written. A difference within
+    // the rounding tolerance gets its own line; after the fiscal print the
+    // printer's figures rule, so any difference is balanced there.
+    const Importe tolerancia = FuncionesGenerales::TextoAImporte(Cfg(gen, QStringLiteral("ToleranciaRedondeo")));
+    if (LineaDeAjuste(gen, a, tolerancia, reconstruye && totalPrevioFiscal_ > Importe(), nullptr))
+        AgregarLineaAsiento(gen, a, s);
+    if (a.TotalDebe != a.TotalHaber)
+        return Rechaza(gen, QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\rDebe ")
+                                + a.TotalDebe.TextoPlano() + QStringLiteral("  Haber ") + a.TotalHaber.TextoPlano());
+    return true;
+}
+
+}  // namespace generation

@@ -1,0 +1,87 @@
+// The steps that a close and a charge add to the save of a room account:
+// where the voucher is issued and its fiscal number, a voucher already
+// stored under the same key, the sales accounting entry, the receipt of a
+// charge with its entry and application, and what follows the commit (the
+// fiscal document with its amount rewrite or the annulment on failure, the
+// printed copy, the kitchen order).
+//
+//   generation::InstalaFasesCierre(gen);        // keeps the stock step as it is
+//   gen.Ejecuta("CERRARMESA");
+//
+// The printer and the report engine are reached through ServiciosCierre()
+// (servicioscierre.h). The payment rows of a charge come from PagosDe (below).
+#pragma once
+
+#include "generation/generacion.h"
+#include "generation/lineaasiento.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform::ui { class Grilla; }
+namespace vouchers { class clsTotales; }
+
+namespace generation {
+
+// One payment of a charge, as the payment grid holds it (cells as text).
+struct FilaPago {
+    QString Codigo;        // column 0: the payment account's optional code
+    QString Banco;         // 2
+    QString Serie, Cheque; // 4, 5
+    QString Vencimiento;   // 6
+    QString Importe;       // 7
+    QString Clearing;      // 8
+    QString Socio, Cupon, Cuotas, Autorizacion, Observaciones;  // 9 to 13
+    QString Moneda, Cotizacion;  // 16, 17
+};
+
+// The payment rows of the totals engine's hidden totals window. Default:
+// none (the charge then takes the collected amount in cash). The program
+// installs the reader of the payment grid.
+std::function<std::vector<FilaPago>(vouchers::clsTotales&)>& PagosDe();
+// The rows 1 .. Rows - 1 of a payment grid model.
+std::vector<FilaPago> FilasDeGrillaPagos(const platform::ui::Grilla& grilla);
+
+class FasesCierre : public FasesGeneracion {
+public:
+    bool DestinoYNumeroFiscal(GeneracionComprobante& gen) override;
+    bool ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
+    bool AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                             const QString& Id) override;
+    bool AgregaRecibo(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC, const QString& Id,
+                      QStringList& Reservados) override;
+    void DespuesDelCommit(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
+
+    // --- outcome of the last run (read by the caller and tests) ---
+    // The voucher was printed but the rewrite of its amounts to the
+    // printer's failed (the operator was told).
+    bool ErrorAjusteFiscal = false;
+    // The voucher was annulled after a fiscal failure.
+    bool AnuladoPorFiscal = false;
+    // The receipt written by the last charge.
+    QString TCRecibo, IdRecibo;
+
+private:
+    // The sales entry: false after its refusal message.
+    bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
+    bool CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
+                       std::vector<std::pair<QString, Importe>>& lista);
+    void ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    void AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    void CopiaYComanda(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    bool Rechaza(GeneracionComprobante& gen, const QString& mensaje);
+    QString Cfg(GeneracionComprobante& gen, const QString& clave);
+
+    EstadoAsiento asiento_;
+    bool libroIva_ = false;
+    Importe totalPrevioFiscal_;
+    bool reconstruyendo_ = false;
+    int talonario_ = 0;
+};
+
+// Installs FasesCierre on a generation object; the stock step already there
+// stays as it is.
+void InstalaFasesCierre(GeneracionComprobante& gen);
+
+}  // namespace generation

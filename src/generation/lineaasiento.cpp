@@ -1,0 +1,120 @@
+// One accounting entry row of a close or a charge.
+#include <cstdio>
+#undef EOF
+#include "generation/lineaasiento.h"
+
+#include "database/db_dll.h"
+#include "generation/generacion.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+
+namespace {
+
+QString Clave(const QString& valor, int ancho)
+{
+    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
+}
+
+}  // namespace
+
+void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringList& Sentencias)
+{
+    if (a.CuentaLinea.trimmed().isEmpty() || a.ImporteLinea.EsCero())
+        return;
+    ++a.SecuenciaLinea;
+    DB_Dll& db = gen.db();
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const auto num = [](Importe i) { return i.TextoPlano(); };
+    const auto& c = gen.Cuenta;
+    QStringList campos, valores;
+    const auto pon = [&](const char* campo, const QString& valor) {
+        campos << QString::fromLatin1(campo);
+        valores << valor;
+    };
+    const QDate fecha = FuncionesGenerales::LeeFecha(a.FechaContable).date();
+    if (a.CotizacionLinea.EsCero())
+        a.CotizacionLinea = Importe(1);
+    const vouchers::clsTotales* t = gen.Totales;
+    const auto tot = [&](Importe vouchers::clsTotales::*m) { return t ? t->*m : Importe(); };
+
+    pon("Fecha", FuncionesGenerales::FechaSQL(fecha));
+    pon("FechaSubDiario", FuncionesGenerales::FechaSQL(fecha));
+    pon("Mes_Operativo", lit(QString::number(fecha.month())));
+    pon("[NUMERO ASIENTO]", QString::number(a.NumeroDeAsiento));
+    pon("Cuenta", lit(a.CuentaLinea.trimmed()));
+    pon("Secuencia", QString::number(a.SecuenciaLinea));
+    pon("CabImporte", num(tot(&vouchers::clsTotales::mTotal)));
+    pon("[Debe-Haber]", lit(a.DebeHaberLinea.toUpper()));
+    pon("Importe", num(a.ImporteLinea));
+    pon("Periodo", lit(a.PeriodoContable));
+    pon("TC", lit(Clave(a.TCContable, 4)));
+    pon("Sucursal", lit(a.SucursalCpte));
+    pon("Numero", lit(a.NumeroCpte));
+    pon("Letra", lit(a.LetraCpte));
+    pon("Tipo_Reg", lit(a.TipoRegistro));
+    pon("Detalle", lit(c.Campo(QStringLiteral("Observaciones")).trimmed().left(200).remove(QLatin1Char('\''))));
+    pon("Moneda", lit(Clave(a.MonedaLinea, 4)));
+    pon("cotizacion", num(a.CotizacionLinea));
+    const bool conBanco = !a.BancoLinea.trimmed().isEmpty();
+    if (!conBanco)
+        pon("Vencimiento", QStringLiteral("NULL"));
+    const QString mozo = c.Campo(QStringLiteral("MOZO")).trimmed();
+    pon("IdVendedor", mozo.isEmpty() ? QStringLiteral("Null") : lit(Clave(mozo, 4)));
+    pon("IdMotivo", a.MotivoVentaCpte.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(Clave(a.MotivoVentaCpte, 4)));
+    if (!a.CabeceraEscrita) {
+        a.CabeceraEscrita = true;
+        const Importe s = Importe(a.SignoLibroIva < 0 ? -1 : 1);
+        pon("CabCuenta", lit(c.Campo(QStringLiteral("CUENTA")).trimmed()));
+        pon("CabNombre", lit(c.mNombre.trimmed()));
+        pon("CabCuit", lit(c.mDocumentoNumero.trimmed()));
+        pon("CabCondIVA", lit(Clave(c.mCondicionIva, 4)));
+        pon("LIVA_TIPO", QStringLiteral("'Ventas'"));
+        pon("LIVA_TOTAL", num(tot(&vouchers::clsTotales::mTotal) * s));
+        pon("LIVA_IMPNETOGRAV", num(tot(&vouchers::clsTotales::mNetoGravado) * s));
+        pon("LIVA_IMPNETONGRAV", num(tot(&vouchers::clsTotales::mNetoNoGravado) * s));
+        pon("LIVA_IMPIVA", num(tot(&vouchers::clsTotales::mImporteIVA) * s));
+        pon("LIVA_IMPIVAREC", num(tot(&vouchers::clsTotales::mImporteIVARec) * s));
+        pon("LIVA_EXENTO", num(tot(&vouchers::clsTotales::mImpuestoInterno) * s));
+        pon("LIVA_RET_GANANCIAS", QStringLiteral("0"));
+        pon("LIVA_RET_IBTOS", num(tot(&vouchers::clsTotales::mPercepcionIBrutos)));
+        pon("LIVA_RET_PERC", num(tot(&vouchers::clsTotales::mPercepcionIVA)));
+        pon("LIVA_ALICIVA", num(FuncionesGenerales::TextoAImporte(t ? t->mAlicIVA : QString())));
+        pon("LIVA_ALICIVAREC", num(FuncionesGenerales::TextoAImporte(t ? t->mAlicIVARec : QString())));
+    }
+    if (conBanco) {
+        pon("IdBanco", lit(Clave(a.BancoLinea, 4)));
+        pon("NroComprobanteBancario", lit(a.ChequeLinea.trimmed()));
+        pon("Clearing", QString::number(a.ClearingLinea));
+        pon("ChPropio", a.ChequePropio ? QStringLiteral("1") : QStringLiteral("0"));
+        pon("Vencimiento", FuncionesGenerales::FechaSQL(a.VencimientoLinea));
+        pon("CuentaOrigen", lit(c.Campo(QStringLiteral("CUENTA")).trimmed()));
+    }
+    if (a.EsTarjeta) {
+        pon("TJ_NroSocio", lit(a.SocioTarjeta.trimmed()));
+        pon("TJ_NroCupon", lit(a.CuponTarjeta.trimmed()));
+        pon("TJ_Cuotas", lit(a.CuotasTarjeta.trimmed()));
+        pon("TJ_Autorizo", lit(a.AutorizacionTarjeta.trimmed()));
+        pon("TJ_Observaciones", lit(a.ObservacionesTarjeta.trimmed()));
+    }
+    const auto& ctx = startup::ctx();
+    pon("USUARIO_LOGEADO", ctx.gUsuarioLogeado.trimmed().isEmpty() ? QStringLiteral("NULL")
+                                                                   : lit(ctx.gUsuarioLogeado.trimmed().left(50)));
+    pon("IdCajas", ctx.gIdCaja.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(Clave(ctx.gIdCaja, 4)));
+    pon("UNEGOCIO", lit(Clave(ctx.gUNegocio, 4)));
+    pon("FechaHora_Grabacion", QStringLiteral("getDate()"));
+    GeneracionComprobante::Agrega(Sentencias, QStringLiteral("INSERT INTO MV_ASIENTOS (") + campos.join(QLatin1Char(','))
+                                                  + QStringLiteral(") VALUES (") + valores.join(QLatin1Char(','))
+                                                  + QLatin1Char(')'));
+    ++a.Filas;
+    if (a.DebeHaberLinea.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        a.TotalDebe += a.ImporteLinea;
+    else if (a.DebeHaberLinea.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
+        a.TotalHaber += a.ImporteLinea;
+}
+
+}  // namespace generation

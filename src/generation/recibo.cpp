@@ -1,0 +1,330 @@
+// The receipt of a charge: its number, its entry (customer against the
+// payments, discounts and retentions), its application to the charged
+// voucher and its header.
+#include <cstdio>
+#undef EOF
+#include "generation/fasescierre.h"
+
+#include "generation/claves.h"
+
+#include "database/db_dll.h"
+#include "numbering/asientos.h"
+#include "numbering/cuentasmediospago.h"
+#include "numbering/numeracion.h"
+#include "numbering/plancuentas.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "startup/listas.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+#include "vouchers/clstotales.h"
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+// The code of the first payment account in cash of the local currency.
+QString CodigoEfectivo(DB_Dll& db)
+{
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT CODIGOOPCIONAL FROM MA_CUENTAS WHERE MEDIODEPAGO = 'EF' AND MONEDA = '   1' AND "
+                               "CODIGOOPCIONAL IS NOT NULL ORDER BY CODIGO"),
+                &db.gCnn)
+            .ok()
+        && !rs.EOF())
+        return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    return QString();
+}
+
+}  // namespace
+
+bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const QString& TC, const QString&,
+                               QStringList& Reservados)
+{
+    DB_Dll& db = gen.db();
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    TCRecibo.clear();
+    IdRecibo.clear();
+    if (!gen.Totales)
+        return Rechaza(gen, QStringLiteral("No se han informado los totales del cobro"));
+    const vouchers::clsTotales& t = *gen.Totales;
+    const QString tcg = gen.Cuenta.mTCG.trimmed();
+    const QString idg = gen.Cuenta.mIdComprobanteG.trimmed();
+    if (tcg.isEmpty() || idg.size() != 13)
+        return Rechaza(gen, QStringLiteral("No se encontro el comprobante a cobrar"));
+    const QString sucG = idg.left(4), numG = idg.mid(4, 8), letG = idg.mid(12, 1);
+    const QString cuentaCliente = gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    const QString comanda = QStringLiteral("%1").arg(
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("COMANDA"))).ADouble()), 8,
+        10, QLatin1Char('0'));
+
+    // Duplicate charge: the charged voucher's room row is locked first, so a
+    // second station charging the same voucher waits here for this one and
+    // then reads the balance this one leaves.
+    db.gCnn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET COBRADO = COBRADO WHERE TCG = ") + lit(tcg)
+                    + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(idg));
+    db.gCnn.errors().Clear();
+    ast::PlanCuentas plan(db);
+    const Importe saldo = plan.ObtieneSaldoComprobante(cuentaCliente, tcg, sucG, numG, letG);
+    if (saldo <= Importe()) {
+        ui::MsgBox(QStringLiteral("El comprobante que intenta cobrar ") + tcg + QLatin1Char(' ') + idg
+                       + QStringLiteral(" ya fue cobrado\r\npudo ser cobrado desde otro modulo o el numero es incorrecto."),
+                   ui::vbInformation + ui::vbOKOnly, QStringLiteral("Atención"));
+        adodb::Recordset rs;
+        QString estado;
+        if (rs.Open(QStringLiteral("Select ESTADO from H_MV_HABITACION where tcg = ") + lit(tcg)
+                        + QStringLiteral(" and idcomprobanteg = ") + lit(idg),
+                    &db.gCnn)
+                .ok()
+            && !rs.EOF())
+            estado = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        if (estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+            // After the rollback: the error row and the room row that no
+            // longer waits for a charge.
+            DB_Dll* pdb = &db;
+            gen.TrasDeshacer.push_back([pdb, comanda, tcg, idg] {
+                QString proceso = ModGlobal::NombrePrograma();
+                if (pdb == &gDB())
+                    ModGlobal::GrabaErrorAuxiliar(QStringLiteral("comanda ") + comanda + QStringLiteral(" tcg ") + tcg
+                                                      + QLatin1Char(' ') + idg,
+                                                  proceso, 6001, QStringLiteral("Intento de grabar cobranza duplicada"));
+                adodb::Connection& cn = pdb->gCnn;
+                cn.errors().Clear();
+                cn.Execute(QStringLiteral("Delete H_MV_HABITACION where comanda = ") + QString::number(comanda.toLongLong())
+                           + QStringLiteral(" and tcg = ") + pdb->SQLValue(tcg, QStringLiteral("'"))
+                           + QStringLiteral(" and idcomprobanteg = ") + pdb->SQLValue(idg, QStringLiteral("'")));
+                if (cn.errors().Count() > 0) {
+                    const QString d = cn.errors().Item(0).Description;
+                    cn.errors().Clear();
+                    ui::MsgBox(d, ui::vbOKOnly);
+                } else {
+                    ui::MsgBox(QStringLiteral("El comprobante dejara de estar pendiente de cobrar\r\nse genero un "
+                                              "registro con la informacion"),
+                               ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+                }
+            });
+        }
+        return false;
+    }
+
+    EstadoAsiento& a = asiento_;
+    a = EstadoAsiento{};
+    a.FechaContable = gen.Cuenta.Campo(QStringLiteral("FhOperativa")).trimmed();
+    const QDate fecha = FuncionesGenerales::LeeFecha(a.FechaContable).date();
+    a.PeriodoContable = QString::number(ModGlobal::ObtienePeriodoEjercicio(db, fecha));
+    a.MotivoVentaCpte = Clave(gen.Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);
+
+    // The receipt's number, taken inside this transaction.
+    QString tcRecibo = TC.trimmed();
+    QString suc, num, letra;
+    bool modifica = false;
+    ast::Numeracion numeracion(db, talonario_);
+    numeracion.Obtener_Nro_Comprobante(tcRecibo, suc, num, letra, modifica, true, QString(), startup::ctx().gUNegocio);
+    if (num.trimmed().isEmpty() || suc.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se pudo obtener el numero del recibo ") + tcRecibo);
+    {
+        QString sql, l = letra, tipo = tcRecibo;
+        numeracion.ActualizaUltimoNroComprobante(tipo, QStringLiteral("Ventas"), suc, QString::number(num.toLongLong() + 1),
+                                                 l, true, sql, false);
+        if (!sql.trimmed().isEmpty())
+            GeneracionComprobante::Agrega(s, sql);
+    }
+    ast::Asientos asientos(db);
+    if (asientos.ExisteAsiento(tcRecibo, suc, num, letra)) {
+        adodb::Recordset rs;
+        QString ultimo;
+        if (rs.Open(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = ")
+                        + lit(Clave(tcRecibo, 4)) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + lit(suc)
+                        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + lit(letra),
+                    &db.gCnn)
+                .ok()
+            && !rs.EOF())
+            ultimo = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        num = QStringLiteral("%1").arg(ultimo.isEmpty() ? 1 : ultimo.mid(4, 8).toLongLong() + 1, 8, 10, QLatin1Char('0'));
+    }
+    a.SucursalCpte = suc;
+    a.NumeroCpte = num;
+    a.LetraCpte = letra;
+    const bool cobroDeCredito = EsTipo(tcg, {"NC", "NCFP"});
+
+    const ast::CuentasRetencion ret = asientos.CuentasRetenciones(true);
+    if (ret.RetencionIva.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Retenciones Percepciones"));
+    if (ret.RetencionIB.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Retención Ingresos Brutos"));
+    if (ret.RetencionGanancias.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Retención de Ganancias"));
+    a.TCContable = asientos.ObtieneTCEquivalente(tcRecibo).trimmed();
+    if (a.TCContable.isEmpty())
+        return Rechaza(gen, QStringLiteral("No se ha informado la equivalencia del Tipo de comprobante al sistema contable"));
+    a.TipoRegistro = asientos.ObtieneTipoRegCont(a.TCContable);
+
+    const Importe D = t.mTotalDebitos, C = t.mTotalCreditos, K = t.mTotalCobrado;
+    if (D > K + C
+        && ui::MsgBox(QStringLiteral("La suma de Debitos Supera el Total Cobrado, El sistema ajustará los Importes a "
+                                     "Aplicar, - Confirma???"),
+                      ui::vbInformation + ui::vbYesNo, QStringLiteral("Atención!"))
+            != ui::vbYes)
+        return Rechaza(gen, QStringLiteral("La suma de los Debitos supera el Total Cobrado!"));
+    const auto n = asientos.ObtieneProximoNroAsiento(QString::number(fecha.month()), a.PeriodoContable, a.TipoRegistro);
+    if (!n)
+        return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
+    a.NumeroDeAsiento = *n;
+    a.NuevaEntrada(true);
+
+    const QString ladoCliente = cobroDeCredito ? QStringLiteral("D") : QStringLiteral("H");
+    const QString ladoPago = cobroDeCredito ? QStringLiteral("H") : QStringLiteral("D");
+    if (K > Importe()) {
+        a.Linea(cuentaCliente, ladoCliente, K);
+        AgregarLineaAsiento(gen, a, s);
+    }
+
+    std::vector<FilaPago> pagos;
+    if (PagosDe())
+        pagos = PagosDe()(*gen.Totales);
+    if (pagos.empty() && K > Importe()) {
+        // No payment rows: the collected amount was taken in cash.
+        FilaPago f;
+        f.Codigo = CodigoEfectivo(db);
+        f.Importe = K.TextoPlano();
+        pagos.push_back(f);
+    }
+    ast::CuentasMediosDePago medios(db);
+    for (const FilaPago& p : pagos) {
+        a.LimpiaPago();
+        a.MonedaLinea = p.Moneda.trimmed();
+        a.CotizacionLinea = FuncionesGenerales::TextoAImporte(p.Cotizacion.trimmed());
+        if (a.MonedaLinea.isEmpty()) {
+            a.MonedaLinea = QStringLiteral("   1");
+            a.CotizacionLinea = Importe(1);
+        }
+        const QString codigo = p.Codigo.trimmed();
+        if (codigo.isEmpty())
+            continue;
+        const QString cuenta = db.DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("Codigo"),
+                                             QStringLiteral("CodigoOpcional"), 8, QString(), true)
+                                   .trimmed();
+        QString descripcion;
+        const QString blancos;
+        bool conCuenta = false;
+        if (medios.EsCuentaEfectivo(codigo, descripcion, blancos)) {
+            if (cuenta.isEmpty())
+                return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Caja Efectivo, corrija esto desde "
+                                                   "configuración y vuelva a intentarlo"));
+            conCuenta = true;
+        } else if (medios.EsCuentaCheque(codigo, descripcion, blancos)) {
+            if (cuenta.isEmpty())
+                return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Caja Cheques de 3ros., corrija esto "
+                                                   "desde configuración y vuelva a intentarlo"));
+            a.BancoLinea = p.Banco.trimmed();
+            a.ClearingLinea = static_cast<int>(FuncionesGenerales::TextoALargo(p.Clearing.trimmed()));
+            a.ChequePropio = codigo.compare(QLatin1String("CH"), Qt::CaseInsensitive) == 0;
+            a.VencimientoLinea = FuncionesGenerales::LeeFecha(p.Vencimiento.trimmed()).date();
+            a.ChequeLinea = p.Serie.trimmed() + QLatin1Char('-') + p.Cheque.trimmed();
+            if (a.BancoLinea.isEmpty())
+                return Rechaza(gen, QStringLiteral("No se ha informado el Codigo de Banco, corrijalo y vuelva a grabar"));
+            conCuenta = true;
+        } else if (medios.EsCuentaTarjeta(codigo, descripcion, blancos)) {
+            if (cuenta.isEmpty())
+                return Rechaza(gen, QStringLiteral("La Cuenta de Tarjeta de Credito no existe corrija esto y vuelva a "
+                                                   "intentarlo"));
+            a.EsTarjeta = true;
+            a.SocioTarjeta = p.Socio.trimmed();
+            a.CuponTarjeta = p.Cupon.trimmed();
+            a.CuotasTarjeta = p.Cuotas.trimmed().isEmpty() ? QStringLiteral("1") : p.Cuotas.trimmed();
+            a.AutorizacionTarjeta = p.Autorizacion.trimmed();
+            a.ObservacionesTarjeta = p.Observaciones.trimmed();
+            if (a.SocioTarjeta.isEmpty() || a.CuponTarjeta.isEmpty() || a.AutorizacionTarjeta.isEmpty())
+                return Rechaza(gen, QStringLiteral("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y "
+                                                   "Autorización son Obligatorios, completelos y vuelva a intentarlo"));
+            // Card data never reaches the error row in the clear.
+            Reservados << a.SocioTarjeta << a.CuponTarjeta << a.AutorizacionTarjeta;
+            conCuenta = true;
+        }
+        if (!conCuenta || EsTipo(codigo, {"CB", "NC"}))
+            continue;
+        const Importe importe = FuncionesGenerales::TextoAImporte(p.Importe.trimmed());
+        if (importe.EsCero())
+            continue;
+        a.CuentaLinea = cuenta;
+        if (importe > Importe()) {
+            a.DebeHaberLinea = ladoPago;
+            a.ImporteLinea = importe;
+        } else {
+            a.DebeHaberLinea = ladoCliente;
+            a.ImporteLinea = -importe;
+        }
+        AgregarLineaAsiento(gen, a, s);
+    }
+    a.LimpiaPago();
+    a.MonedaLinea = QStringLiteral("   1");
+    const auto linea = [&](const QString& cuenta, Importe importe) {
+        if (importe > Importe()) {
+            a.Linea(cuenta.trimmed(), QStringLiteral("D"), importe);
+            AgregarLineaAsiento(gen, a, s);
+        }
+    };
+    linea(ret.Descuentos, t.mTotalDescuentos);
+    linea(ret.RetencionGanancias, t.mTotalRetGan);
+    linea(ret.RetencionIB, t.mTotalRetIB);
+    linea(ret.RetencionIva, t.mTotalRetIVA);
+
+    // Balance: a small difference (the rounding tolerance, at least 0.20)
+    // gets its own rounding line; any other difference refuses the receipt.
+    QString traza;
+    Importe tolerancia = FuncionesGenerales::TextoAImporte(Cfg(gen, QStringLiteral("ToleranciaRedondeo")));
+    const Importe minimo = *Importe::Lee(QStringLiteral("0.2"));
+    if (tolerancia < minimo)
+        tolerancia = minimo;
+    {
+        const Importe dif = a.TotalDebe - a.TotalHaber;
+        const Importe absDif = dif < Importe() ? -dif : dif;
+        if (!absDif.EsCero() && absDif <= tolerancia) {
+            QString cuenta = Cfg(gen, QStringLiteral("CompraCuentaRedondeo")).trimmed();
+            if (cuenta.isEmpty())
+                cuenta = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+            const QString lado = dif < Importe() ? QStringLiteral("D") : QStringLiteral("H");
+            a.Linea(cuenta, lado, absDif);
+            AgregarLineaAsiento(gen, a, s);
+            traza += QStringLiteral("Ajuste por Redondeo (") + cuenta + QStringLiteral(")  DebeHaber = ") + lado
+                + QStringLiteral("  Importe  ") + absDif.TextoPlano() + QChar(13);
+        }
+    }
+    if (a.TotalDebe != a.TotalHaber)
+        return Rechaza(gen, QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!") + QChar(13)
+                                + traza);
+
+    // Application to the charged voucher: never more than collected, than
+    // its total or than its open balance.
+    Importe aplicar = t.mTotal > K ? K : t.mTotal;
+    if (aplicar > saldo)
+        aplicar = saldo;
+    if (aplicar > Importe()) {
+        const bool invertida = EsTipo(tcRecibo, {"CBCT"}) && EsTipo(tcg, {"NC"});
+        const QString tipoR = Clave(tcRecibo, 4), tipoG = Clave(tcg, 4);
+        QStringList v;
+        v << lit(cuentaCliente);
+        if (!invertida)
+            v << lit(tipoR) << lit(suc) << lit(num) << lit(letra) << lit(tipoG) << lit(sucG) << lit(numG) << lit(letG);
+        else
+            v << lit(tipoG) << lit(sucG) << lit(numG) << lit(letG) << lit(tipoR) << lit(suc) << lit(num) << lit(letra);
+        v << aplicar.TextoPlano();
+        GeneracionComprobante::Agrega(
+            s, QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,SUCURSAL_ORIGEN,"
+                              "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES (")
+                + v.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+
+    // The receipt's own header.
+    gen.ActualizaDetalleComprobante(s, tcRecibo, suc + num + letra, a.CotizacionLinea, QString(),
+                                    a.MotivoVentaCpte.trimmed().isEmpty() ? QString() : a.MotivoVentaCpte, true, comanda);
+    TCRecibo = tcRecibo;
+    IdRecibo = suc + num + letra;
+    return true;
+}
+
+}  // namespace generation

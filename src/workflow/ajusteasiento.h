@@ -1,0 +1,36 @@
+// The balancing line of a sales entry: when the debit and credit totals of
+// the entry being built differ by a little, one more line on the rounding
+// account closes the gap.
+//
+//   Importe imp; QString cuenta, lado;
+//   if (workflow::AjusteRedondeoAsiento(debe, haber, cuenta, imp, lado, true))
+//       ...add the line (cuenta, lado "D" or "H", imp)...
+//
+// The account is CompraCuentaRedondeo, else CuentaDesCuentosOtorgados. The
+// line goes on the side that is short in the sale's orientation (`Normal`
+// true for FC, ND, FP, TK and TKFC; false mirrors the side). The out
+// arguments are written only when the result is true.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QString>
+
+namespace workflow {
+
+using platform::lib::Importe;
+
+// Closes a difference strictly below the configured ToleranciaRedondeo (a
+// missing or zero tolerance closes none).
+bool AjusteRedondeoAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea, QString& DebeHaber,
+                           bool Normal);
+
+// After a fiscal printer imposed its own amounts: closes a difference of at
+// most the currency's smallest unit for each line of the entry
+// (`LineasAsiento`, at least one). A larger difference is not hidden: the
+// operator is told the amount and the result is false, so the entry is
+// refused as unbalanced.
+bool AjusteDiferenciaAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea, QString& DebeHaber,
+                             bool Normal, int LineasAsiento);
+
+}  // namespace workflow

@@ -1,0 +1,347 @@
+// The line buttons beside the article grid, the customer commands, the
+// description labels, and the installation of the account tab's smaller
+// commands into the control window.
+#include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
+
+#include "account/camposcuenta.h"
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
+#include "platform/ui/vistagrilla.h"
+#include "vouchers/clscmncptes.h"
+#include "vouchers/columnas.h"
+#include "workflow/flujocuenta.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace workflow {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+namespace Col = vouchers::ColArt;
+
+bool ImprimeComandaPorDefecto(const QString& tipo, const QString& id);
+QString CambiarMesasPorDefecto(const QString& fecha);
+QString UnificarMesasPorDefecto(const QString& mesa, const QString& fecha);
+void ClienteEventualPorDefecto(DatosClienteEventual& datos);
+bool ReservaMesaPorDefecto(QString& mesa, const QString& cliente);
+
+namespace {
+
+const char kNombre[] = "recepcion_comandos";
+// The suite's customers editor.
+const char kEditorClientes[] = "ABMCLIENTES";
+
+QString ProperCase(const QString& texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (inicio && c.isLetter())
+            c = c.toUpper();
+        inicio = c.isSpace();
+    }
+    return r;
+}
+
+}  // namespace
+
+ComandosCuenta::ComandosCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(&ventana), v_(ventana)
+{
+    setObjectName(QString::fromLatin1(kNombre));
+    ImprimirComanda = [](const QString& tipo, const QString& id, const QString&) {
+        return ImprimeComandaPorDefecto(tipo, id);
+    };
+    CambiarMesas = CambiarMesasPorDefecto;
+    UnificarMesas = UnificarMesasPorDefecto;
+    VentanaClienteEventual = ClienteEventualPorDefecto;
+    ReservaMesa = ReservaMesaPorDefecto;
+    EstadoMesa = [this](const QString& mesa) {
+        auto* campos = account::CamposDe(v_);
+        return campos && campos->Servicios().EstadoMesa ? campos->Servicios().EstadoMesa(mesa) : QString();
+    };
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+account::CuentaHabitacion* ComandosCuenta::Cuenta() const { return account::CuentaDe(v_); }
+
+QString ComandosCuenta::Campo(const char* campo) const { return v_.txtfields().Texto(QString::fromLatin1(campo)); }
+
+void ComandosCuenta::SetCampo(const char* campo, const QString& valor)
+{
+    v_.txtfields().SetTexto(QString::fromLatin1(campo), valor);
+}
+
+// The pending voucher of the account on the tab: branch "9999", its
+// internal number in 8 digits, letter "X".
+QString ComandosCuenta::IdPendiente() const
+{
+    return QStringLiteral("9999") + QString::number(comun::Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
+        + QStringLiteral("X");
+}
+
+void ComandosCuenta::Proceso(const QString& texto)
+{
+    if (auto* l = v_.Control<QLabel>("lblproceso")) {
+        l->setText(texto);
+        l->repaint();
+    }
+}
+
+// The cell editor put on (fila, col) with `texto` and validated as if the
+// operator had typed it; true when order entry accepted it.
+bool ComandosCuenta::ValidaCelda(int fila, int col, const QString& dataField, const QString& texto)
+{
+    auto* c = Cuenta();
+    auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2"));
+    if (!c || !editor)
+        return false;
+    auto& g = v_.MSFlexGrid2();
+    g.MueveA(fila, col);
+    c->Cmn().TextPropiedades(editor, col);
+    ui::SetDataField(editor, dataField);
+    editor->setText(texto);
+    v_.Estado().mHayError = false;
+    return c->CampoValida(editor) && !v_.Estado().mHayError;
+}
+
+// --- line buttons ---------------------------------------------------------------------------
+
+void ComandosCuenta::CambiaCantidad(int delta)
+{
+    auto& g = v_.MSFlexGrid2();
+    const int fila = g.Row();
+    if (fila < 1 || fila >= g.Rows())
+        return;
+    const Importe cantidad = FuncionesGenerales::TextoAImporte(g.TextMatrix(fila, Col::Cantidad)) + Importe(delta);
+    const QString texto = cantidad.Texto(platform::lib::Regional::DigitosMoneda() > 0 ? 2 : 0);
+    g.SetTextMatrix(fila, Col::Cantidad, texto);
+    if (ValidaCelda(fila, Col::Cantidad, QStringLiteral("CANTIDAD"), texto))
+        Cuenta()->TotalizarRapido();
+}
+
+void ComandosCuenta::CmdRestar_Click() { CambiaCantidad(-1); }
+
+void ComandosCuenta::CmdSumar_Click() { CambiaCantidad(1); }
+
+void ComandosCuenta::CmdEliminarLinea_Click()
+{
+    auto& g = v_.MSFlexGrid2();
+    const int fila = g.Row();
+    if (fila < 1 || fila >= g.Rows())
+        return;
+    g.SetTextMatrix(fila, Col::Codigo, QString());
+    if (ValidaCelda(fila, Col::Codigo, QStringLiteral("Idarticulo"), QString())) {
+        g.RemoveItem(fila);
+        Cuenta()->TotalizarRapido();
+    }
+}
+
+// The observation goes into the current line's description, and the
+// account is saved as after any edit: only that line changes.
+void ComandosCuenta::CmdObs_Click()
+{
+    auto& g = v_.MSFlexGrid2();
+    const int fila = g.Row();
+    if (fila < 1 || fila >= g.Rows())
+        return;
+    const QString obs = ui::InputBox(QStringLiteral("Ingrese la observacion"), QStringLiteral("Observaciones"), QString());
+    if (obs.isEmpty())
+        return;
+    g.SetTextMatrix(fila, Col::Descripcion,
+                    g.TextMatrix(fila, Col::Descripcion) + QStringLiteral(" (") + obs + QStringLiteral(")"));
+    if (auto* flujo = FlujoDe(v_))
+        flujo->GrabarModificacion();
+    if (fila < g.Rows())
+        g.SetRow(fila);
+}
+
+void ComandosCuenta::CmdMozos_Click()
+{
+    auto* campos = account::CamposDe(v_);
+    if (!campos || !campos->Servicios().VentanaMozo)
+        return;
+    const account::DatosMozo d = campos->Servicios().VentanaMozo(Campo("Mozo"));
+    if (d.mozo.isEmpty())
+        return;
+    SetCampo("Mozo", d.mozo);
+    // The password typed stays in the waiter window: it is never shown.
+    if (!gDB().ExisteEnTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo"), QStringLiteral("IDVENDEDOR"), nullptr, 8,
+                             QString(), true))
+        ui::MsgBox(QStringLiteral("El codigo de Mozo ingresado no es correcto"), ui::vbInformation + ui::vbOKOnly,
+                   QStringLiteral("Atencion"));
+}
+
+void ComandosCuenta::Botonera(bool visible)
+{
+    for (const char* nombre : {"CmdRestar", "CmdSumar", "CmdEliminarLinea", "CmdObs"})
+        if (auto* b = v_.Control<QPushButton>(nombre))
+            b->setVisible(visible);
+}
+
+// --- customer commands ---------------------------------------------------------------------
+
+void ComandosCuenta::mnu_BuscarCliente_Click()
+{
+    if (!v_.SSTab1()->isTabEnabled(controlwindow::TabHabitacion))
+        return;
+    v_.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
+    QLineEdit* cuenta = v_.txtfields().Caja(QStringLiteral("cuenta"));
+    if (!cuenta)
+        return;
+    cuenta->setFocus();
+    if (auto* c = Cuenta())
+        c->mCampoActual = cuenta;
+    if (v_.Ganchos().cmdConsultar)
+        v_.Ganchos().cmdConsultar();
+}
+
+void ComandosCuenta::mnu_AltaCliente_Click()
+{
+    if (v_.Ganchos().MenuExes)
+        v_.Ganchos().MenuExes(QStringLiteral("SHELL:") + QString::fromLatin1(kEditorClientes), QStringLiteral("1"));
+}
+
+void ComandosCuenta::CmdConsultarDatos_Click()
+{
+    if (v_.Ganchos().cmdConsultar)
+        v_.Ganchos().cmdConsultar();
+}
+
+bool ComandosCuenta::VerRelacion()
+{
+    bool bien = true;
+    auto& cajas = v_.txtfields();
+    for (QLabel* etiqueta : v_.findChildren<QLabel*>(QStringLiteral("lblDesc"))) {
+        const QString campoEtiqueta = ui::DataField(etiqueta).trimmed();
+        for (int i : cajas.Indices()) {
+            QLineEdit* caja = cajas[i];
+            if (!caja)
+                continue;
+            const QString campo = ui::DataField(caja).trimmed();
+            const QString tabla = ui::Tag(caja).trimmed();
+            if (campo.isEmpty() || tabla.isEmpty() || tabla.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0
+                || campo.compare(campoEtiqueta, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString valor = caja->text().trimmed();
+            if (valor.isEmpty()) {
+                etiqueta->setText(QStringLiteral("..."));
+                continue;
+            }
+            QString clave = campoEtiqueta;
+            if (clave.compare(QLatin1String("idprovincia"), Qt::CaseInsensitive) == 0
+                || clave.compare(QLatin1String("Condicioniva"), Qt::CaseInsensitive) == 0)
+                clave = QStringLiteral("CODIGO");
+            const QString condicion = clave.compare(QLatin1String("IdLista"), Qt::CaseInsensitive) == 0
+                ? QStringLiteral(" TipoLista = 'V' ")
+                : QString();
+            const QString desc = gDB().DatosTabla(tabla, valor, ui::Tag(etiqueta), clave, 8, condicion, true);
+            etiqueta->setText(ProperCase(desc));
+            if (desc.isEmpty()) {
+                v_.Estado().mHayError = true;
+                bien = false;
+                ui::MsgBox(QStringLiteral("Codigo Inexistente, Tabla ") + tabla, ui::vbInformation,
+                           QStringLiteral("Aviso al operador..."));
+                caja->selectAll();
+            }
+        }
+    }
+    return bien;
+}
+
+// --- installation ---------------------------------------------------------------------------
+
+void InstalaComandos(controlwindow::FrmCrtolHotel& ventana)
+{
+    if (ComandosDe(ventana))
+        return;
+    auto* c = new ComandosCuenta(ventana);
+    auto* v = &ventana;
+    auto* marco = v->findChild<QGroupBox*>(QStringLiteral("frmParam3"));
+    auto* rejilla = marco ? qobject_cast<QGridLayout*>(marco->layout()) : nullptr;
+    const auto boton = [&](const char* nombre, const QString& texto, void (ComandosCuenta::*accion)(), int fila,
+                           int col, bool visible = true) {
+        auto* b = v->Control<QPushButton>(nombre);
+        if (!b) {
+            b = new QPushButton(texto, marco ? static_cast<QWidget*>(marco) : v);
+            b->setObjectName(QString::fromLatin1(nombre));
+            if (rejilla)
+                rejilla->addWidget(b, fila, col);
+        }
+        b->setVisible(visible);
+        QObject::connect(b, &QPushButton::clicked, c, [c, accion] { (c->*accion)(); });
+        return b;
+    };
+    const int fila = rejilla ? rejilla->rowCount() : 0;
+    // Commands of the account.
+    boton("CmdComandaInsumos", QStringLiteral("Comanda Cocina"), &ComandosCuenta::CmdComandaInsumos_Click, fila, 0);
+    boton("CmdCambiarMesa", QStringLiteral("Cambiar Habitación"), &ComandosCuenta::CmdCambiarMesa_Click, fila, 1);
+    boton("CmdUnificarMesa", QStringLiteral("Unificar Habitación"), &ComandosCuenta::CmdUnificarMesa_Click, fila, 2);
+    boton("Command2", QStringLiteral("Cliente Eventual"), &ComandosCuenta::Command2_Click, fila, 3);
+    boton("CmdBuscaCli", QStringLiteral("Buscar Cliente"), &ComandosCuenta::mnu_BuscarCliente_Click, fila, 4);
+    // Restaurant commands that the room account does not offer.
+    boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false)
+        ->setEnabled(false);
+    boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila, 5, false);
+    boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click, fila, 5,
+          false);
+    boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false);
+    // The line buttons, shown beside the grid while a line is current.
+    boton("CmdRestar", QStringLiteral("-"), &ComandosCuenta::CmdRestar_Click, fila + 1, 0, false)
+        ->setToolTip(QStringLiteral("Restar uno"));
+    boton("CmdSumar", QStringLiteral("+"), &ComandosCuenta::CmdSumar_Click, fila + 1, 1, false)
+        ->setToolTip(QStringLiteral("Sumar uno"));
+    boton("CmdEliminarLinea", QStringLiteral("Eliminar Linea"), &ComandosCuenta::CmdEliminarLinea_Click, fila + 1, 2,
+          false);
+    boton("CmdObs", QStringLiteral("Observación"), &ComandosCuenta::CmdObs_Click, fila + 1, 3, false);
+    if (!v->Control<QLabel>("lblproceso") && rejilla) {
+        auto* l = new QLabel(QStringLiteral("..."), marco);
+        l->setObjectName(QStringLiteral("lblproceso"));
+        rejilla->addWidget(l, fila + 1, 4, 1, 3);
+    }
+    // The account tab's "Consultar": the lookup of the current field.
+    if (auto* consultar = v->Control<QPushButton>("CmdConsultar"))
+        QObject::connect(consultar, &QPushButton::clicked, c, [c] { c->CmdConsultarDatos_Click(); });
+
+    // Menus.
+    const auto menu = [&](const char* nombre, void (ComandosCuenta::*accion)()) {
+        if (QAction* a = v->Menu(nombre))
+            QObject::connect(a, &QAction::triggered, c, [c, accion] { (c->*accion)(); });
+    };
+    menu("mnu_Ticket", &ComandosCuenta::mnu_Ticket_Click);
+    menu("mnu_TicketFactura", &ComandosCuenta::mnu_TicketFactura_Click);
+    menu("mnu_FacturaProforma", &ComandosCuenta::mnu_FacturaProforma_Click);
+    menu("mnu_BuscarCliente", &ComandosCuenta::mnu_BuscarCliente_Click);
+    menu("mnu_AltaClientes", &ComandosCuenta::mnu_AltaCliente_Click);
+    menu("mnu_ClienteEventual", &ComandosCuenta::Command2_Click);
+
+    // The line buttons follow the grid's current line.
+    v->Ganchos().Botonera = [c](bool visible) { c->Botonera(visible); };
+    QObject::connect(&v->MSFlexGrid2(), &ui::Grilla::entrandoCelda, c, [c, v](int fila, int) {
+        c->Botonera(fila >= 1 && v->SSTab1()->currentIndex() == controlwindow::TabHabitacion);
+    });
+    if (auto* cuenta = account::CuentaDe(ventana); cuenta && !cuenta->Enlaces().VerRelacion)
+        cuenta->Enlaces().VerRelacion = [c] { return c->VerRelacion(); };
+    if (auto* campos = account::CamposDe(ventana); campos && !campos->Servicios().ClienteEventual)
+        campos->Servicios().ClienteEventual = [c](const QString&) { c->Command2_Click(); };
+}
+
+ComandosCuenta* ComandosDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    return ventana.findChild<ComandosCuenta*>(QString::fromLatin1(kNombre), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace workflow

@@ -1,0 +1,199 @@
+// Moving a room account to another room, and the restaurant commands that
+// merge and split table accounts.
+#include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
+
+#include "account/cuentahabitacion.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
+#include "lookup/clscons3.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/adodb.h"
+#include "platform/ui/operador.h"
+#include "rooms/modhotel.h"
+#include "startup/modglobal.h"
+
+#include <QLineEdit>
+
+namespace workflow {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+using comun::Lit;
+using comun::Numero;
+
+namespace {
+
+QString Hab(const QString& habitacion) { return FuncionesGenerales::FormateaClave(habitacion.trimmed(), 4); }
+
+// A pick list over `sql`; the chosen row's `campo`, empty when cancelled.
+QString Elige(const QString& sql, const QString& campo)
+{
+    auto& c = lookup::gCons3();
+    c.CampoDevuelto = campo;
+    QString busca, where;
+    c.ConsultaSearch(sql, nullptr, QString(), busca, where, QString(), false, QStringLiteral("@10"));
+    return c.ValorDevuelto;
+}
+
+}  // namespace
+
+// The rooms offered as destination: those without an active reservation on
+// the operating date.
+QString CambiarMesasPorDefecto(const QString& fecha)
+{
+    QDate dia = FuncionesGenerales::LeeFecha(fecha).date();
+    if (!dia.isValid())
+        dia = QDate::currentDate();
+    const QString desde = adodb::IsoDateLiteral(QDateTime(dia, QTime(0, 0, 1)));
+    const QString hasta = adodb::IsoDateLiteral(QDateTime(dia, QTime(23, 59, 59)));
+    return Elige(QStringLiteral("SELECT IdHabitacion, Nombre, IdTipo, Capacidad FROM H_MA_HABITACIONES h WHERE NOT EXISTS "
+                                "(SELECT 1 FROM VT_RESERVAS r WHERE r.IdHabitacion = h.IdHabitacion AND "
+                                "r.FechaHoraHasta >= ")
+                     + desde + QStringLiteral(" AND r.FechaHoraDesde <= ") + hasta
+                     + QStringLiteral(" AND r.Estado <> 'CA' AND r.Estado <> 'CE' AND r.Finalizada = 0) ORDER BY "
+                                      "h.IdHabitacion"),
+                 QStringLiteral("IdHabitacion"))
+        .trimmed();
+}
+
+QString UnificarMesasPorDefecto(const QString& mesa, const QString& fecha)
+{
+    return Elige(QStringLiteral("select mesa, mozo, comanda, fhoperativa from V_MV_COMANDA WHERE FHOPERATIVA = ")
+                     + FuncionesGenerales::FechaSQL(fecha)
+                     + QStringLiteral("  AND ESTADO = 'A' and total<>0 and mesa<>") + Lit(mesa),
+                 QStringLiteral("mesa"))
+        .trimmed();
+}
+
+void ComandosCuenta::CmdCambiarMesa_Click()
+{
+    auto& db = gDB();
+    const QString actual = Campo("Mesa").trimmed();
+    const QString fecha = Campo("FHOPERATIVA");
+    const qint64 mesas = Numero(ModGlobal::Cfg(QStringLiteral("TRUF_MESAS")));
+
+    // The account's reservation, its guests and nights, and its pending
+    // voucher: the statements carry them whatever the destination.
+    QString reserva;
+    const bool activa = modHotel::ReservaActivaHabitacion(actual, fecha, reserva);
+    if (!activa)
+        reserva = QString::number(Numero(Campo("IdReserva")));
+    QString cantidad, idPendiente;
+    QDateTime desde, hasta;
+    {
+        adodb::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT cantidad,fechahoradesde,fechahorahasta FROM VT_RESERVAS where idreserva=")
+                              + QString::number(Numero(reserva)) + QStringLiteral(" AND idhabitacion=") + Lit(Hab(actual)),
+                          rs);
+        if (rs.State() == adodb::adStateOpen) {
+            if (!rs.EOF() && activa) {
+                cantidad = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+                desde = rs.Value(1L).toDateTime();
+                hasta = rs.Value(2L).toDateTime();
+            }
+            db.CierraRecordset(rs);
+        }
+        idPendiente = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), Hab(actual), QStringLiteral("IdComprobante"),
+                                    QStringLiteral("IDHABITACION"), 8,
+                                    QStringLiteral(" IDRESERVA=") + QString::number(Numero(reserva)), true)
+                          .trimmed();
+        if (idPendiente.isEmpty())
+            idPendiente = IdPendiente();
+    }
+
+    QString destino;
+    for (;;) {
+        destino = CambiarMesas ? CambiarMesas(fecha).trimmed() : QString();
+        if (destino.isEmpty())
+            return;
+        if (mesas < Numero(destino))
+            break;
+        if (!modHotel::VerificaCapacidad(destino, cantidad)) {
+            ui::MsgBox(QStringLiteral("La capacidad de la habitación ") + destino
+                           + QStringLiteral(" es menor a la cantidad de huespedes (") + cantidad + QStringLiteral(")"),
+                       ui::vbInformation, QStringLiteral("Aviso al usuario"));
+            continue;
+        }
+        // Every night of the reservation, at the hour it starts.
+        QString ocupada;
+        const qint64 noches = desde.isValid() && hasta.isValid() ? desde.date().daysTo(hasta.date()) : 0;
+        for (qint64 i = 0; i < noches; ++i) {
+            const QString momento = desde.addDays(i).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            if (modHotel::ReservaActivaHabitacion(destino, momento)) {
+                ocupada = momento;
+                break;
+            }
+        }
+        if (!ocupada.isEmpty()) {
+            ui::MsgBox(QStringLiteral("La habitación ") + destino + QStringLiteral(" tiene reservas activas (") + ocupada
+                           + QStringLiteral(") en las fechas de la reserva actual. Debe cancelar la reserva para poder "
+                                            "seleccionarla"),
+                       ui::vbInformation, QStringLiteral("Aviso al usuario"));
+            continue;
+        }
+        break;
+    }
+
+    if (ui::MsgBox(QStringLiteral("Esta seguro que desea cambiar el conenido de la Habitación ") + actual
+                       + QStringLiteral(" en la Habitación ") + destino + QStringLiteral(" como asi tambien su reserva?"),
+                   ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion, QStringLiteral("Atencion!"))
+        != ui::vbYes)
+        return;
+
+    // One transaction: either the whole move is stored or nothing.
+    const QString nro = QString::number(Numero(reserva));
+    const QStringList lote{
+        QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='L' WHERE IDHABITACION=") + Lit(Hab(actual)),
+        QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=") + Lit(Hab(destino)),
+        QStringLiteral(" UPDATE H_RESERVAS_DET SET IDHABITACION=") + Lit(Hab(destino)) + QStringLiteral(" WHERE IDRESERVA=")
+            + nro + QStringLiteral(" AND IDHABITACION=") + Lit(Hab(actual)),
+        QStringLiteral(" UPDATE H_MV_HABITACION SET IDHABITACION=") + Lit(Hab(destino)) + QStringLiteral(" WHERE IDRESERVA=")
+            + nro + QStringLiteral(" AND IDHABITACION=") + Lit(Hab(actual)),
+        // The lodging lines of the old room's type ("HAB_" taken literally).
+        QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE TC='PE' AND IDCOMPROBANTE=") + Lit(idPendiente)
+            + QStringLiteral(" AND SUBSTRING(LTRIM(IDARTICULO),1,4)='HAB_'"),
+    };
+    bool hayError = false;
+    long numeroError = 0;
+    QString texto, descripcion;
+    ModGlobal::GActualizarDatoScript(lote, hayError, numeroError, false, false, texto, descripcion, false);
+    if (hayError) {
+        ui::MsgBox(descripcion, ui::vbOKOnly, QString());
+        Proceso(QStringLiteral("No se pudo cambiar."));
+        return;
+    }
+    Proceso(QStringLiteral("Cambiada con exito!."));
+    SetCampo("Mesa", destino);
+    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")); mesa && Cuenta())
+        Cuenta()->CampoValida(mesa);
+}
+
+void ComandosCuenta::CmdUnificarMesa_Click()
+{
+    Proceso(QStringLiteral("Unificando. Espere Porfavor."));
+    const QString mesa = Campo("Mesa").trimmed();
+    const QString elegida = UnificarMesas ? UnificarMesas(mesa, Campo("FHOPERATIVA")).trimmed() : QString();
+    if (elegida.isEmpty())
+        return;
+    if (ui::MsgBox(QStringLiteral("Esta seguro que desea unificar el conenido de la Mesa ") + mesa
+                       + QStringLiteral(" en la mesa ") + elegida + QStringLiteral("\r\n"),
+                   ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion, QStringLiteral("Atencion!"))
+        != ui::vbYes)
+        return;
+    // Only open table orders are merged; a room account has no table state,
+    // so the merge stops here and nothing changes.
+    const auto abierta = [this](const QString& m) {
+        return EstadoMesa && EstadoMesa(m).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
+    };
+    if (!abierta(mesa) || !abierta(elegida))
+        return;
+}
+
+void ComandosCuenta::CmdSepararMesa_Click()
+{
+    if (CargaCpteAPasar)
+        CargaCpteAPasar(QStringLiteral("PE"), IdPendiente(), Campo("Mesa").trimmed());
+}
+
+}  // namespace workflow

@@ -1,0 +1,101 @@
+// The demo's open account of room 5 shared by the generation tests, and
+// the rows of a query as texts.
+#pragma once
+
+#include <cstdio>
+#undef EOF
+#include "database/db_dll.h"
+#include "generation/generacion.h"
+#include "platform/lib/importe.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/grillas.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <memory>
+
+namespace generaciontest {
+
+using generation::GeneracionComprobante;
+using platform::lib::Importe;
+
+inline Importe Imp(const char* t) { return *Importe::Lee(QString::fromLatin1(t)); }
+
+// The demo's open account of room 5 (reservation 1, account number 1), with
+// its lodging line and two coffees, totalled.
+struct CuentaDemo {
+    vouchers::GrillaArticulos grilla;
+    std::unique_ptr<vouchers::clsTotales> totales = std::make_unique<vouchers::clsTotales>();
+
+    void Llena(GeneracionComprobante& g, const QString& tipo = QStringLiteral("TK"))
+    {
+        auto& c = g.Cuenta;
+        c.SetCampo("FhOperativa", "12/12/2026");
+        c.SetCampo("FhAlta", "12/12/2026 14:30");
+        c.SetCampo("COMANDA", "1");
+        c.SetCampo("CUENTA", "112010001");
+        c.SetCampo("IdDeposito", "1");
+        c.SetCampo("ClasePR", "1");
+        c.SetCampo("Mesa", "5");
+        c.SetCampo("Mozo", "1");
+        c.SetCampo("Observaciones", "Pide 'late checkout'");
+        c.SetCampo("IdReserva", "1");
+        c.SetCampo("IDMOTIVOVTA", "1");
+        c.TipoComprobante = tipo;
+        c.mNombre = QStringLiteral("Gonzalo O'Brien");
+        c.mDomicilio = QStringLiteral("Av. Rivadavia 1234");
+        c.mLocalidad = QStringLiteral("Ciudad de Buenos Aires");
+        c.mCodigoPostal = QStringLiteral("1406");
+        c.mDocumentoNumero = QStringLiteral("20111222");
+        grilla.SetRows(4);
+        const auto linea = [&](int r, std::initializer_list<std::pair<int, const char*>> celdas) {
+            for (const auto& [col, texto] : celdas)
+                grilla.SetTextMatrix(r, col, QString::fromUtf8(texto));
+        };
+        linea(1, {{0, "HAB_2"}, {1, "Alojamiento habitacion doble"}, {2, "1"}, {5, "NOC"}, {7, "1"}, {14, "56000"},
+                  {15, "56000"}, {16, "0"}, {17, "46280.9917"}, {21, "2026-12-12 14:30:00"}, {33, "21"},
+                  {78, "56000"}});
+        linea(2, {{0, "BAR001"}, {1, "Vino d'Oro"}, {2, "1"}, {5, "UN"}, {7, "2"}, {14, "2500"}, {15, "5000"},
+                  {16, "-1"}, {17, "2066.1157"}, {21, "2026-12-12 16:05:00"}, {33, "21"}, {38, "600"}, {61, "2"},
+                  {78, "2500"}});
+        // Row 3 has no code: it is not a line, whatever else it holds.
+        linea(3, {{1, "sin codigo"}, {7, "9"}});
+        auto& t = *totales;
+        t.mTotal = Importe(61000);
+        t.mRepuestosSinIVA = Imp("50413.2231");
+        t.mNetoGravado = Imp("50413.2231");
+        t.mImporteIVA = Imp("10586.7769");
+        t.mAlicIVA = QStringLiteral("21");
+        g.Grilla = &grilla;
+        g.Totales = totales.get();
+    }
+};
+
+// The rows of a query, one text per row: columns joined by "|", texts
+// trimmed, numbers in their shortest form, dates as "yyyy-MM-dd hh:mm".
+inline QStringList Filas(const QString& sql)
+{
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(sql, &gDB().gCnn);
+    if (!st.ok())
+        return {QStringLiteral("<error> ") + st.Description};
+    QStringList filas;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        QStringList f;
+        for (long i = 0; i < rs.FieldCount(); ++i) {
+            const QVariant v = rs.Value(i);
+            if (v.isNull())
+                f << QStringLiteral("NULL");
+            else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                f << v.toString().trimmed();
+            else if (v.typeId() == QMetaType::QDateTime)
+                f << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            else
+                f << QString::number(v.toDouble(), 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        }
+        filas << f.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+}  // namespace generaciontest

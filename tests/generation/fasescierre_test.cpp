@@ -1,0 +1,493 @@
+// The close and the charge of the demo's room account with their entries,
+// receipt and application, the prints after the commit, the fiscal
+// printer's amount rewrite and the annulment after a fiscal failure.
+#include <cstdio>
+#undef EOF
+#include "generation/fasescierre.h"
+#include "generation/cuentademo.h"
+#include "generation/servicioscierre.h"
+#include "numbering/numeracion_fixture.h"
+
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operador.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+
+using generation::FilaPago;
+using generaciontest::CuentaDemo;
+using generaciontest::Imp;
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kAsientos = QStringLiteral(
+    "SELECT TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, TIPO_REG, PERIODO, MES_OPERATIVO, "
+    "DETALLE, CABCUENTA, LIVA_TOTAL, LIVA_IMPIVA, TJ_NROCUPON, TJ_CUOTAS, IDMOTIVO FROM MV_ASIENTOS WHERE TC = '%1' "
+    "ORDER BY SECUENCIA");
+const QString kAplicacion = QStringLiteral(
+    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE "
+    "FROM MV_APLICACION ORDER BY ID");
+const QString kTicket = QStringLiteral("000100000001B");
+
+// What the after-commit step handed to the printers.
+struct Impresiones {
+    QStringList hechas;
+};
+
+class FasesCierreTest : public numeraciontest::BaseDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        startup::ctx().gUNegocio = QStringLiteral("   1");
+        startup::ctx().gCondIvaEmpresa = 1;
+        guardados = generation::ServiciosCierre();
+        auto& s = generation::ServiciosCierre();
+        s.EstacionConFiscal = [this] { return conFiscal; };
+        s.DestinoDefault = [](const QString&, const QString&) { return QStringLiteral("Controlador Fiscal:"); };
+        s.ObtenerNumeroFiscal = [](const QString&, QString& letra, QString& suc, QString& num) {
+            letra = QStringLiteral("X");
+            suc = QStringLiteral("3");
+            num = QStringLiteral("00000042");
+            return true;
+        };
+        s.ImporteMaximoTicket = [](const QString&) { return Importe(100000); };
+        s.ImprimeComprobanteFiscal = [this](generation::DocumentoFiscal& d) {
+            impresas << QStringLiteral("fiscal ") + d.TC + QLatin1Char(' ') + d.Sucursal + d.Numero + d.Letra;
+            if (fiscalFalla)
+                return false;
+            if (totalDelPrinter) {
+                d.Totales->mTotal = *totalDelPrinter;
+                d.Totales->mImporteIVA = *totalDelPrinter - d.Totales->mNetoGravado;
+                d.Respuesta = QStringLiteral("AJUSTARIMPORTES");
+            }
+            return true;
+        };
+        s.GeneraAuxiliarComprobantes = [this](const QString& tc, const QString& suc, const QString& num,
+                                              const QString& letra, const QString&, int lineas) {
+            impresas << QStringLiteral("filas %1 %2%3%4 %5").arg(tc, suc, num, letra).arg(lineas);
+        };
+        s.ImprimirComprobante = [this](const generation::Impresion& i) {
+            impresas << QStringLiteral("reporte %1 %2 %3 %4")
+                            .arg(i.Tipo, i.IdComprobante, i.Seleccion)
+                            .arg(static_cast<int>(i.Destino));
+        };
+        s.ImprimeNoFiscal = [this](const QString& tc, const QString& suc, const QString& num, const QString& l) {
+            impresas << QStringLiteral("nofiscal ") + tc + suc + num + l;
+        };
+        pagosGuardados = generation::PagosDe();
+        generation::PagosDe() = [this](vouchers::clsTotales&) { return pagos; };
+        gen = std::make_unique<generation::GeneracionComprobante>();
+        fases = std::make_shared<generation::FasesCierre>();
+        gen->EstableceFases(fases);
+        cuenta.Llena(*gen);
+    }
+    void TearDown() override
+    {
+        gen.reset();
+        generation::ServiciosCierre() = guardados;
+        generation::PagosDe() = pagosGuardados;
+        BaseDemo::TearDown();
+    }
+    void Espera(const QString& sql, const QStringList& esperado)
+    {
+        EXPECT_EQ(generaciontest::Filas(sql).join('\n').toStdString(), esperado.join('\n').toStdString())
+            << sql.toStdString();
+    }
+    // Debit and credit totals of the entry rows of a type.
+    void Balancea(const QString& tc)
+    {
+        const QString d = Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND [DEBE-HABER] = 'D'");
+        const QString h = Valor("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND [DEBE-HABER] = 'H'");
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(d).TextoPlano().toStdString(),
+                  FuncionesGenerales::TextoAImporte(h).TextoPlano().toStdString())
+            << tc.toStdString();
+    }
+    void Cierra()
+    {
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+    }
+    void Cobra(Importe cobrado)
+    {
+        auto& t = *cuenta.totales;
+        t.mTienePagos = true;
+        t.mTotalDebitos = t.mTotal;
+        t.mTotalCobrado = cobrado;
+        gen->Ejecuta(QStringLiteral("COBRAR"));
+    }
+
+    generation::Servicios guardados;
+    std::function<std::vector<FilaPago>(vouchers::clsTotales&)> pagosGuardados;
+    bool conFiscal = false;
+    bool fiscalFalla = false;
+    std::optional<Importe> totalDelPrinter;
+    std::vector<FilaPago> pagos;
+    QStringList impresas;
+    CuentaDemo cuenta;
+    std::unique_ptr<generation::GeneracionComprobante> gen;
+    std::shared_ptr<generation::FasesCierre> fases;
+};
+
+QString Fila(const QString& tc, const QString& id, int sec, const QString& resto)
+{
+    return tc + "|" + id.left(4) + "|" + id.mid(4, 8) + "|" + id.right(1) + "|" + QString::number(sec) + "|" + resto;
+}
+
+// A close on the receipt book: the sales entry (customer against VAT and
+// sales, balanced to the cent), the printed copy through the report engine.
+TEST_P(FasesCierreTest, CierreEscribeElAsientoDeVentasEImprimeLaCopia)
+{
+    Cierra();
+    const QString c = QStringLiteral("VE|2026|12|Pide late checkout|");
+    Espera(kAsientos.arg("TK"),
+           {Fila("TK", kTicket, 1, "112010001|D|61000|" + c + "112010001|61000|10586.7769|NULL|NULL|1"),
+            Fila("TK", kTicket, 2, "213010001|H|10586.7769|" + c + "NULL|NULL|NULL|NULL|NULL|1"),
+            Fila("TK", kTicket, 3, "411010001|H|50413.2231|" + c + "NULL|NULL|NULL|NULL|NULL|1")});
+    Balancea("TK");
+    EXPECT_EQ(impresas, (QStringList{"filas TK 000100000001B 1", "reporte TK 000100000001B  0"}));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A charge in cash, by card and in two methods: the receipt's entry against
+// the expected rows (balanced to the cent) and its application to the ticket.
+TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<FilaPago> pagos;
+        QStringList pagosEsperados;  // rows after the customer's
+    };
+    FilaPago efectivo;
+    efectivo.Codigo = "EF";
+    efectivo.Importe = "40000";
+    FilaPago tarjeta;
+    tarjeta.Codigo = "VI";
+    tarjeta.Importe = "21000";
+    tarjeta.Socio = "4509123412341234";
+    tarjeta.Cupon = "778";
+    tarjeta.Autorizacion = "A1B2";
+    FilaPago tarjetaTotal = tarjeta;
+    tarjetaTotal.Importe = "61000";
+    const QString d = QStringLiteral("|CA|2026|12|Cob.TK 000100000001B (999900000001X)|NULL|NULL|NULL|");
+    const std::vector<Caso> casos = {
+        {"sin filas: efectivo", {}, {"111010001|D|61000" + d + "NULL|NULL|1"}},
+        {"tarjeta", {tarjetaTotal}, {"111040001|D|61000" + d + "778|1|1"}},
+        {"efectivo y tarjeta",
+         {efectivo, tarjeta},
+         {"111010001|D|40000" + d + "NULL|NULL|1", "111040001|D|21000" + d + "778|1|1"}},
+    };
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        pagos = caso.pagos;
+        Cierra();
+        Cobra(Importe(61000));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        ASSERT_EQ(fases->TCRecibo.trimmed().toStdString(), "CBCT");
+        const QString r = fases->IdRecibo;
+        ASSERT_EQ(r.size(), 13);
+        QStringList esperado{Fila("CBCT", r, 1, "112010001|H|61000" + d + "NULL|NULL|1")};
+        int sec = 2;
+        for (const QString& p : caso.pagosEsperados)
+            esperado << Fila("CBCT", r, sec++, p);
+        Espera(kAsientos.arg("CBCT"), esperado);
+        Balancea("CBCT");
+        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|B|61000"});
+        Espera("SELECT TC, IDCOMPROBANTE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'CBCT'",
+               {"CBCT|" + r + "|61000|TK|000100000001B"});
+        // The ticket is paid: nothing left open.
+        Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A second charge of a voucher already paid is refused and writes nothing.
+TEST_P(FasesCierreTest, SegundoCobroRechazado)
+{
+    Cierra();
+    Cobra(Importe(61000));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    const long filas = Cuenta("MV_ASIENTOS");
+    op.Responde(ui::vbOK, QStringLiteral("ya fue cobrado"));
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), filas);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Two stations charge the same closed voucher at once: one receipt, one
+// application; the other station is refused.
+TEST_P(FasesCierreTest, DosEstacionesCobranElMismoComprobante)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    Cierra();
+    auto& t = *cuenta.totales;
+    t.mTienePagos = true;
+    t.mTotalDebitos = t.mTotal;
+    t.mTotalCobrado = t.mTotal;
+    // As the account tab loads it: the closed voucher that the charge pays.
+    gen->Cuenta.mTCG = Valor("SELECT TCG FROM H_MV_HABITACION").trimmed();
+    gen->Cuenta.mIdComprobanteG = Valor("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION").trimmed();
+    op.Responde(ui::vbOK, QStringLiteral("ya fue cobrado"));
+    struct Estacion {
+        bool cobro = false;
+        QString error;
+    };
+    auto cobra = [&](Estacion& e) {
+        DB_Dll db;
+        db.gUsuario = QStringLiteral("ADMIN");
+        db.gDBName = QStringLiteral("EMPRESA");
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            e.error = QStringLiteral("sin conexion");
+            return;
+        }
+        generation::GeneracionComprobante g(db);
+        generation::InstalaFasesCierre(g);
+        g.Cuenta = gen->Cuenta;
+        g.Grilla = gen->Grilla;
+        g.Totales = gen->Totales;
+        g.Ejecuta(QStringLiteral("COBRAR"));
+        e.cobro = !g.ErrorGrabacion;
+    };
+    Estacion a, b;
+    testsupport::AlMismoTiempo([&] { cobra(a); }, [&] { cobra(b); });
+    EXPECT_TRUE(a.error.isEmpty() && b.error.isEmpty()) << (a.error + b.error).toStdString();
+    EXPECT_NE(a.cobro, b.cobro);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
+    Espera("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'CBCT'", {"1"});
+    Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+}
+
+// A charge whose batch fails keeps the card's data out of the error row.
+TEST_P(FasesCierreTest, DatosDeTarjetaFueraDeLaFilaDeError)
+{
+    class FallaAlFinal : public generation::FasesCierre {
+    public:
+        bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
+                          QStringList& reservados) override
+        {
+            const bool ok = FasesCierre::AgregaRecibo(g, s, tc, id, reservados);
+            generation::GeneracionComprobante::Agrega(s, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (X) VALUES (1)"));
+            return ok;
+        }
+    };
+    Cierra();
+    gen->EstableceFases(std::make_shared<FallaAlFinal>());
+    FilaPago tarjeta;
+    tarjeta.Codigo = "VI";
+    tarjeta.Importe = "61000";
+    tarjeta.Socio = "SOCIO-77-ZETA";
+    tarjeta.Cupon = "CUPON-5521";
+    tarjeta.Autorizacion = "AUT-A1B2";
+    pagos = {tarjeta};
+    op.Responde(ui::vbOK);
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+    const QString fila = Valor("SELECT SQL FROM AUX_ERR");
+    EXPECT_TRUE(fila.contains("MV_ASIENTOS")) << fila.toStdString();
+    for (const char* dato : {"SOCIO-77-ZETA", "CUPON-5521", "AUT-A1B2"})
+        EXPECT_FALSE(fila.contains(QLatin1String(dato))) << dato;
+}
+
+// A sales entry that does not balance (a total that is not the sum of its
+// parts) is not written, and neither is the voucher; a difference within
+// the rounding tolerance gets its own line.
+TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
+{
+    cuenta.totales->mTotal = Imp("61000.30");
+    Cierra();
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND SECUENCIA = 4",
+           {"431010001|H|0.3"});
+    Balancea("TK");
+
+    Reinicia();
+    cuenta.totales->mTotal = Importe(61100);  // a total that its parts do not reach
+    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A fiscal ticket whose print fails is annulled at once: header and stock
+// marked, entry amounts zeroed, room account open again; nothing stays in
+// force and the account can be closed again.
+TEST_P(FasesCierreTest, FallaFiscalAnulaElComprobante)
+{
+    conFiscal = true;
+    fiscalFalla = true;
+    op.Responde(ui::vbOK, QStringLiteral("Por error fiscal, se anula el comprobante generado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_TRUE(fases->AnuladoPorFiscal);
+    const QString id = QStringLiteral("000300000042X");
+    EXPECT_EQ(impresas, QStringList{"fiscal TK 000300000042X"});
+    Espera("SELECT TC, IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"TK|" + id + "|1"});
+    Espera("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)", {"0"});
+    EXPECT_GT(Cuenta("V_MV_STOCK WHERE TC = 'TK'"), 0);
+    Espera("SELECT COUNT(*), SUM(IMPORTE), SUM(CABIMPORTE), SUM(LIVA_TOTAL) FROM MV_ASIENTOS WHERE TC = 'TK'",
+           {"3|0|0|0"});
+    Espera("SELECT DISTINCT CABNOMBRE FROM MV_ASIENTOS WHERE TC = 'TK' AND CABNOMBRE IS NOT NULL",
+           {"Anulado ** Gonzalo O'Brien"});
+    Espera("SELECT ESTADO, FHCIERRE, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"A|NULL||"});
+    Espera("SELECT COUNT(*) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+
+    // The fiscal printer answers again: the account closes under a new number.
+    fiscalFalla = false;
+    generation::ServiciosCierre().ObtenerNumeroFiscal = [](const QString&, QString& l, QString& s, QString& n) {
+        l = QStringLiteral("X");
+        s = QStringLiteral("3");
+        n = QStringLiteral("00000043");
+        return true;
+    };
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {id + "|1", "000300000043X|NULL"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The printer's total differs: the entry is built again on the printer's
+// figures (same entry number, balanced), and the room row and the pending
+// voucher take its total.
+TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
+{
+    conFiscal = true;
+    totalDelPrinter = Imp("61000.02");
+    Cierra();
+    EXPECT_FALSE(fases->ErrorAjusteFiscal);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000.02", "213010001|H|10586.7969", "411010001|H|50413.2231"});
+    Balancea("TK");
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS", {"1"});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    // The pending voucher is gone when the rewrite runs: nothing of the
+    // rewrite stays, and the operator is told.
+    Reinicia();
+    conFiscal = true;
+    totalDelPrinter = Imp("61000.02");
+    auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+    generation::ServiciosCierre().ImprimeComprobanteFiscal = [this, imprime](generation::DocumentoFiscal& d) {
+        Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'PE'");
+        return imprime(d);
+    };
+    op.Responde(ui::vbOK, QStringLiteral("sus importes no pudieron ajustarse"));
+    Cierra();
+    EXPECT_TRUE(fases->ErrorAjusteFiscal);
+    EXPECT_TRUE(gen->Grabado);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000", "213010001|H|10586.7769", "411010001|H|50413.2231"});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000"});
+    EXPECT_EQ(Cuenta("AUX_ERR"), 1);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A voucher annulled earlier under the key the fiscal printer gives: a
+// fiscal ticket replaces it; any other type stops the close (its key cannot
+// be written twice).
+TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
+{
+    struct Caso {
+        const char* tipo;
+        bool reemplaza;
+    };
+    bool primero = true;
+    for (const Caso& caso : {Caso{"TK", true}, Caso{"ND", false}}) {
+        SCOPED_TRACE(caso.tipo);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        conFiscal = true;
+        gen->Cuenta.TipoComprobante = QString::fromLatin1(caso.tipo);
+        Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, ANULADA, IMPORTE) VALUES ('")
+                + caso.tipo + QStringLiteral("', '000300000042X', 0, 1, 5)"));
+        if (!caso.reemplaza)
+            op.Responde(ui::vbOK, QStringLiteral("El Comprobante Fue Anulado Previamente"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.reemplaza);
+        Espera(QStringLiteral("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = '") + caso.tipo + QLatin1Char('\''),
+               {caso.reemplaza ? QStringLiteral("NULL|61000") : QStringLiteral("1|5")});
+        EXPECT_EQ(Cuenta("MV_ASIENTOS") > 0, caso.reemplaza);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// The receipt balances: a few cents collected above the payments get a
+// rounding line; a larger difference refuses the charge.
+TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
+{
+    Cierra();
+    FilaPago efectivo;
+    efectivo.Codigo = "EF";
+    efectivo.Importe = "61000";
+    pagos = {efectivo};
+    Cobra(Imp("61000.15"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'CBCT' ORDER BY SECUENCIA",
+           {"112010001|H|61000.15", "111010001|D|61000", "431010001|D|0.15"});
+
+    Reinicia();
+    Cierra();
+    pagos = {efectivo};
+    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
+    Cobra(Importe(61005));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A plain save with "Imprimir Comanda" ticked prints the order: on the
+// screen, on the printer, or on the fiscal printer, as configured.
+TEST_P(FasesCierreTest, ComandaTrasGrabar)
+{
+    struct Caso {
+        const char* impresora;
+        const char* fiscal;
+        bool estacionFiscal;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"NO", "NO", false, "reporte PEC 999900000001X PE 2"},
+        {"SI", "NO", true, "reporte PEC 999900000001X PE 1"},
+        {"SI", "SI", true, "nofiscal PE999900000001X"},
+        {"NO", "SI", false, ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.esperado);
+        PoneCfg("TRUF_ComandasAImpresora", caso.impresora);
+        PoneCfg("TRUF_ComandasAFiscal", caso.fiscal);
+        conFiscal = caso.estacionFiscal;
+        impresas.clear();
+        gen->Cuenta.ImprimirComanda = true;
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        EXPECT_EQ(impresas.join(';').toStdString(), caso.esperado);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FasesCierreTest, ::testing::ValuesIn(testsupport::Engines()),
+                         numeraciontest::NombreMotor);
+
+}  // namespace

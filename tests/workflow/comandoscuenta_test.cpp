@@ -1,0 +1,333 @@
+// The account tab's smaller commands on the demo hotel: kitchen and bar
+// tickets on pseudo-terminal printers, moving the account to another room,
+// the voucher type, the observation of a line and the occasional customer.
+#include "workflow/cuenta_fixture.h"
+
+#include "account/cuentahabitacion.h"
+#include "generation/instalageneracion.h"
+#include "payments/totalesventas.h"
+#include "platform/lib/archivoini.h"
+#include "platform/lib/archivoregistros.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+#include "platform/serial/puertoserie.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operadorguionado.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
+#include "stationfiles/archivosestacion.h"
+#include "support/terminalserie.h"
+#include "account/instalacuenta.h"
+#include "startup/contexto.h"
+#include "vouchers/columnas.h"
+#include "workflow/comandoscuenta.h"
+#include "workflow/flujocuenta.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace platform::ui;
+using R = stationfiles::RegistroComandera;
+namespace Col = vouchers::ColArt;
+
+namespace {
+
+class Comandos : public workflowtest::CuentaFixture {
+protected:
+    // The window with every subsystem of the account, and the stored account
+    // of room 105 (reservation 1) opened on its tab.
+    controlwindow::FrmCrtolHotel& AbreCuenta105()
+    {
+        auto& w = AbreTodo();
+        auto& cuadro = Cuadro(w);
+        w.Ganchos().CmdSearch_Click();
+        cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w;
+    }
+    // A line of the demo account (pending voucher 999900000001X).
+    void Linea(int secuencia, const QString& articulo, const QString& descripcion, int cantidad, int enviada,
+               int precio)
+    {
+        Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                               "DESCRIPCION, IDUNIDAD, CANTIDAD, IDUNIDADBASE, CANTIDADUD, CANTIDADPREPARADA, "
+                               "CANTIDADAFACTURAR, COSTO, IMPORTE, IMPORTE_S_IVA, IMPUESTOS, TOTAL, PORCDTO, EXENTO, "
+                               "ALICIVA, CLASEPRECIO, TIPOLISTA, IDLISTA, PRECIOOLD, IDDEPOSITO, SUSTITUTO_DE) VALUES "
+                               "('PE', '999900000001X', 0, %1, '%2', '%3', 'UN', %4, 'UN', %4, %5, %5, 0, %6, %6, 0, "
+                               "%7, 0, 0, 21, 1, 'V', '   1', %6, '   2', '2026-12-13 12:00:00')")
+                    .arg(secuencia)
+                    .arg(articulo, descripcion)
+                    .arg(cantidad)
+                    .arg(enviada)
+                    .arg(precio)
+                    .arg(precio * cantidad));
+    }
+    // The lines of the demo account: code, quantity, kitchen and bar counters.
+    QString Lineas()
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset("SELECT IDARTICULO, CANTIDAD, CANTIDADPREPARADA, CANTIDADAFACTURAR, DESCRIPCION FROM "
+                             "V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X' ORDER BY ID",
+                             rs);
+        QStringList filas;
+        for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+            QStringList f;
+            for (long i = 0; i < 5; ++i) {
+                const QString t = platform::lib::FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+                bool ok = false;
+                const double d = t.toDouble(&ok);
+                f << (ok ? QString::number(d) : t);
+            }
+            filas << f.join('|');
+        }
+        gDB().CierraRecordset(rs);
+        return filas.join('\n');
+    }
+    // The grid row of an article code.
+    int Fila(controlwindow::FrmCrtolHotel& w, const QString& codigo)
+    {
+        auto& g = w.MSFlexGrid2();
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, Col::Codigo).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
+    }
+    // The station's two order printers, COCINA on COM2 and BAR on COM3.
+    void Comanderas(const QString& cocina, const QString& barra)
+    {
+        QFile f(datos.filePath(R::Archivo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const auto& [nombre, puerto] : {std::pair{"COCINA", "COM2"}, std::pair{"BAR", "COM3"}}) {
+            QStringList c(R::CantidadCampos);
+            c[R::Estacion] = platform::lib::Estacion::EquipoUsuario();
+            c[R::NombreComandera] = nombre;
+            c[R::Puerto] = puerto;
+            f.write(R::Formato().Arma(c));
+        }
+        Puerto("COM2", cocina);
+        Puerto("COM3", barra);
+    }
+    void Puerto(const char* com, const QString& ruta)
+    {
+        ASSERT_TRUE(platform::lib::ArchivoIni::EscribeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
+                                                          platform::serial::SeccionPuertos(), com, ruta));
+    }
+};
+
+// Only the lines changed since the last ticket go out, each to its own
+// printer; a ticket that does not print leaves its lines unsent, and the
+// next ticket carries them.
+TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
+{
+    testsupport::TerminalSerie cocina, barra;
+    Comanderas(cocina.Ruta(), barra.Ruta());
+    // The coffee went from 2 to 3 since its ticket; the menu and the
+    // pastries (kitchen and bar) were never sent.
+    Ejecuta("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = 3 WHERE IDARTICULO = 'BAR001'");
+    Linea(3, "RES001", "Menu del dia", 1, 0, 9000);
+    Linea(4, "BAR006", "Medialunas (3)", 2, 0, 3000);
+    auto& w = AbreCuenta105();
+    auto* comandos = workflow::ComandosDe(w);
+    ASSERT_NE(comandos, nullptr);
+    auto* boton = w.Control<QPushButton>("CmdComandaInsumos");
+    ASSERT_NE(boton, nullptr);
+    EXPECT_TRUE(boton->isVisible());
+
+    boton->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    QString enCocina = QString::fromLatin1(cocina.Recibido()), enBarra = QString::fromLatin1(barra.Recibido());
+    EXPECT_TRUE(enCocina.contains("Menu del dia")) << enCocina.toStdString();
+    EXPECT_TRUE(enCocina.contains("Medialunas")) << enCocina.toStdString();
+    EXPECT_FALSE(enCocina.contains("Cafe")) << enCocina.toStdString();
+    EXPECT_TRUE(enBarra.contains("Cafe")) << enBarra.toStdString();
+    EXPECT_TRUE(enBarra.contains("Medialunas")) << enBarra.toStdString();
+    EXPECT_FALSE(enBarra.contains("Menu")) << enBarra.toStdString();
+    EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|3|3|3|Cafe\nRES001|1|1|1|Menu del dia\n"
+                        "BAR006|2|2|2|Medialunas (3)");
+    EXPECT_EQ(Valor("SELECT ADICIONALDMD FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'").trimmed(),
+              "1");
+    EXPECT_TRUE(boton->styleSheet().contains("#ffc080"));
+
+    // Nothing changed: the question, and No sends nothing.
+    op.Responde(vbNo, "No hubo variacion desde la ultima impresion");
+    boton->click();
+    EXPECT_TRUE(cocina.Recibido().isEmpty());
+    EXPECT_TRUE(barra.Recibido().isEmpty());
+
+    // One more coffee and one more menu; the bar printer is gone: the
+    // kitchen ticket prints and its line is sent, the coffee stays unsent.
+    const int fCafe = Fila(w, "BAR001"), fMenu = Fila(w, "RES001");
+    ASSERT_GT(fCafe, 0);
+    ASSERT_GT(fMenu, 0);
+    w.MSFlexGrid2().MueveA(fCafe, Col::Cantidad);
+    EXPECT_TRUE(w.Control<QPushButton>("CmdSumar")->isVisibleTo(&w));
+    comandos->CmdSumar_Click();
+    w.MSFlexGrid2().MueveA(Fila(w, "RES001"), Col::Cantidad);
+    comandos->CmdSumar_Click();
+    Puerto("COM3", datos.filePath("no-existe/bar"));
+    op.Responde(vbOK);  // the bar printer's port does not open
+    boton->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    enCocina = QString::fromLatin1(cocina.Recibido());
+    EXPECT_TRUE(enCocina.contains("Menu del dia")) << enCocina.toStdString();
+    EXPECT_FALSE(enCocina.contains("Medialunas")) << enCocina.toStdString();
+    EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|4|3|3|Cafe\nRES001|2|2|2|Menu del dia\n"
+                        "BAR006|2|2|2|Medialunas (3)");
+
+    // The bar printer is back: the coffee goes out now, once.
+    Puerto("COM3", barra.Ruta());
+    boton->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    enBarra = QString::fromLatin1(barra.Recibido());
+    EXPECT_TRUE(enBarra.contains("Cafe")) << enBarra.toStdString();
+    EXPECT_FALSE(enBarra.contains("Medialunas")) << enBarra.toStdString();
+    EXPECT_TRUE(cocina.Recibido().isEmpty());
+    EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|4|4|4|Cafe\nRES001|2|2|2|Menu del dia\n"
+                        "BAR006|2|2|2|Medialunas (3)");
+}
+
+// Moving the account of room 105 (reservation 1, two guests, 12/12 10:01
+// to 16/12 10:00): refusals bring the room dialog back; the move itself
+// carries the reservation, the room movement and the rooms' states, and
+// drops only the old lodging line.
+TEST_P(Comandos, MoveAccountToAnotherRoom)
+{
+    // Room 109 is booked on the 14th at the reservation's hour.
+    Ejecuta("INSERT INTO H_RESERVAS (NroDocumento, FechaHoraDesde, FechaHoraHasta, Estado, FechaHsReserva) VALUES "
+            "('30111222', '2026-12-14 10:01:00', '2026-12-15 10:00:00', 'CO', '2026-12-01 10:00:00')");
+    Ejecuta("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES (4, '   9', 1, 0)");
+    // An article whose code differs from the lodging ones in the fourth place.
+    Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, UDBASE, IDRUBRO, IDTIPO, TASAIVA, EXENTO) "
+            "VALUES ('HABXTRA', 'Cama extra', 'UN', 'UN', '   1', '   1', 21, 0)");
+    Linea(3, "HABXTRA", "Cama extra", 1, 0, 8000);
+    auto& w = AbreCuenta105();
+    auto* comandos = workflow::ComandosDe(w);
+    QStringList ofrecidas;
+    QStringList respuestas{"1", "9", "6", "6"};
+    comandos->CambiarMesas = [&](const QString& fecha) {
+        ofrecidas << fecha;
+        return respuestas.isEmpty() ? QString() : respuestas.takeFirst();
+    };
+    op.Responde(vbOK, "La capacidad de la habitación 1 es menor a la cantidad de huespedes (2)")
+        .Responde(vbOK, "La habitación 9 tiene reservas activas (14/12/2026 10:01:00)")
+        .Responde(vbNo, "cambiar el conenido de la Habitación 5 en la Habitación 6");
+    comandos->CmdCambiarMesa_Click();
+    EXPECT_EQ(ofrecidas.size(), 3);
+    EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "5");
+
+    op.Responde(vbYes, "como asi tambien su reserva?");
+    comandos->CmdCambiarMesa_Click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const struct {
+        const char* sql;
+        const char* esperado;
+    } filas[] = {
+        {"SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", "L"},
+        {"SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   6'", "OC"},
+        {"SELECT IDHABITACION FROM H_RESERVAS_DET WHERE IDRESERVA = 1", "6"},
+        {"SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1", "6"},
+        {"SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '999900000001X' AND IDARTICULO = 'HABXTRA'", "1"},
+    };
+    for (const auto& f : filas)
+        EXPECT_EQ(Valor(f.sql).trimmed(), f.esperado) << f.sql;
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "6");
+    EXPECT_EQ(w.Control<QLabel>("lblproceso")->text(), "Cambiada con exito!.");
+}
+
+TEST(TipoComprobante, EntryCodeGivesTheTypeAndItsFlags)
+{
+    const QString b(30, ' ');
+    const struct {
+        QString entrada;
+        const char* tipo;
+        bool contado, interna;
+    } casos[] = {
+        {"Ticket Factura" + b + "TKFC", "TKFC", false, false},
+        {"Ticket" + b + "TK", "TK", true, false},
+        {"Factura Contado" + b + "FC", "FC", false, false},
+        {"Factura" + b + "fc-c", "FC", true, false},
+        {"Remito" + b + "RM-C", "RM", false, true},
+        {"Proforma" + b + "FP-C", "FP", false, true},
+        {"Nota de Credito (Fiscal Hasar)" + b + "NC", "NC", false, false},
+        {"Otro" + b + "XX", "", false, false},
+        {"", "", false, false},
+    };
+    for (const auto& c : casos) {
+        bool contado = true, interna = true;
+        EXPECT_EQ(workflow::TipoDeEntrada(c.entrada, contado, interna), c.tipo) << c.entrada.toStdString();
+        EXPECT_EQ(contado, c.contado) << c.entrada.toStdString();
+        EXPECT_EQ(interna, c.interna) << c.entrada.toStdString();
+    }
+}
+
+// The observation goes to the current line only, quotes and all, and the
+// menus choose the voucher type by its code.
+TEST_P(Comandos, ObservationTypeMenusAndOccasionalCustomer)
+{
+    Linea(3, "BAR001", "Cafe", 1, 0, 2500);
+    auto& w = AbreCuenta105();
+    auto* comandos = workflow::ComandosDe(w);
+    auto& g = w.MSFlexGrid2();
+    const int fila = Fila(w, "BAR001");
+    ASSERT_GT(fila, 0);
+    g.MueveA(fila, Col::Codigo);
+    op.Escribe("sin azucar', \"doble\"", "Ingrese la observacion");
+    w.Control<QPushButton>("CmdObs")->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Lineas(), "HAB_2|1|0|0|Alojamiento habitacion doble\nBAR001|2|2|2|Cafe (sin azucar', \"doble\")\n"
+                        "BAR001|1|0|0|Cafe");
+
+    // The list of a station without a fiscal printer has no ticket.
+    QComboBox* tc = w.CmbTC();
+    tc->setCurrentIndex(tc->count() - 1);
+    w.Menu("mnu_Ticket")->trigger();
+    EXPECT_EQ(tc->currentIndex(), tc->count() - 1);
+    tc->addItem(controlwindow::ItemTipoComprobante("Ticket Factura", "TKFC"));
+    comandos->mnu_TicketFactura_Click();
+    EXPECT_EQ(comandos->FNTC(), "TKFC");
+
+    // The occasional customer: offered with VAT condition 1, its answer
+    // stored in the pending voucher as typed; a blank account becomes the
+    // final consumer's; the voucher type becomes the ticket-invoice.
+    tc->setCurrentIndex(0);
+    w.txtfields().SetTexto("CUENTA", "");
+    QString ivaOfrecida;
+    comandos->VentanaClienteEventual = [&](workflow::DatosClienteEventual& d) {
+        ivaOfrecida = d.IVA;
+        d.Contacto = "Gonzalo O'Brien";
+        d.Calle = "Mitre 10";
+        d.IVA = "5";
+        d.DOCUMENTOTIPO = "96";
+        d.NUMERO_DOCUMENTO = "30111222";
+        d.EsEventual = true;
+        d.Aceptar = true;
+    };
+    w.Menu("mnu_ClienteEventual")->trigger();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(ivaOfrecida, "1");
+    EXPECT_TRUE(comandos->ClienteEventual);
+    EXPECT_EQ(w.txtfields().Texto("CUENTA"), "112010001");
+    EXPECT_EQ(comandos->FNTC(), "TKFC");
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"),
+              "Gonzalo O'Brien");
+    EXPECT_EQ(Valor("SELECT CONDICIONIVA FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'").trimmed(),
+              "5");
+
+    // Cancelled: the flag is cleared, the stored customer stays.
+    comandos->VentanaClienteEventual = [](workflow::DatosClienteEventual&) {};
+    comandos->Command2_Click();
+    EXPECT_FALSE(comandos->ClienteEventual);
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"),
+              "Gonzalo O'Brien");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Comandos, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace

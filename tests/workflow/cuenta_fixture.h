@@ -1,0 +1,68 @@
+// The control window on the demo hotel with every subsystem of the room
+// account plugged in (board, order entry, generation, the workflow), in the
+// station's Argentine format with two currency digits, on 13/12/2026.
+#pragma once
+
+#include "controlwindow/control_fixture.h"
+
+#include "account/instalacuenta.h"
+#include "generation/instalageneracion.h"
+#include "payments/totalesventas.h"
+#include "platform/lib/importe.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
+#include "startup/contexto.h"
+#include "workflow/flujocuenta.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace workflowtest {
+
+class CuentaFixture : public controltest::ControlFixture {
+protected:
+    void SetUp() override
+    {
+        controltest::ControlFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        previo_ = platform::lib::Regional::Locale();
+        platform::lib::Regional::EstableceLocale(QLocale(QStringLiteral("es_AR")));
+        platform::lib::Regional::EstableceDigitosMoneda(2);
+        startup::ctx().gFechaOperativa = QStringLiteral("13/12/2026");
+        payments::InstalaVentanaTotales();
+    }
+    void TearDown() override
+    {
+        // The window gives up the focus while it is whole.
+        if (ventana) {
+            ventana->hide();
+            QCoreApplication::processEvents();
+        }
+        controltest::ControlFixture::TearDown();
+        platform::lib::Regional::EstableceDigitosMoneda(-1);
+        platform::lib::Regional::EstableceLocale(previo_);
+    }
+
+    controlwindow::FrmCrtolHotel& AbreTodo()
+    {
+        auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
+            rooms::InstalaCuadro(v);
+            account::InstalaCuenta(v);
+            generation::InstalaGeneracion(v);
+            workflow::InstalaFlujo(v);
+        });
+        w.show();
+        return w;
+    }
+    rooms::CuadroHabitaciones& Cuadro(controlwindow::FrmCrtolHotel& w)
+    {
+        return static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro))->Cuadro();
+    }
+
+private:
+    QLocale previo_;
+};
+
+}  // namespace workflowtest
