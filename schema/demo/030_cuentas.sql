@@ -79,3 +79,6 @@ INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES ('11104000
 
 -- The hotel's chequebook at Banco del Lago: its own cheques and its deferred cheques.
 INSERT INTO V_TA_CTRL_CHEQUERAS (IdBanco, Serie, Numero_Desde, Numero_Hasta, CuentaBanco, CuentaBancoDiferido, Habilitada) VALUES ('   1', 'A', 1, 5000, '111020001', '111021001', 1);
+
+-- The credit cards ask for the card voucher data (card, coupon, authorisation) at the charge.
+UPDATE MA_CUENTAS SET NoPideDatosTarjeta = 0 WHERE CODIGO IN ('111040001', '111040002');

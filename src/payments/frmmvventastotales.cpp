@@ -1,5 +1,6 @@
 #include "payments/frmmvventastotales.h"
 
+#include "payments/panelpagos.h"
 #include "payments/totalesventas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/funcionesformulario.h"
@@ -221,7 +222,12 @@ QWidget* FrmMvVentasTotales::ArmaPagos()
     panelGrilla_->setObjectName(QStringLiteral("MSFlexGrid2"));
     panelGrilla_->setFocusPolicy(Qt::StrongFocus);
     panelGrilla_->setMinimumHeight(120);
-    new QVBoxLayout(panelGrilla_);
+    auto* capa = new QVBoxLayout(panelGrilla_);
+    capa->setContentsMargins(0, 0, 0, 0);
+    panelPagos_ = new PanelPagos(logica_, panelGrilla_);
+    capa->addWidget(panelPagos_);
+    panelGrilla_->setFocusProxy(panelPagos_);
+    connect(panelPagos_, &PanelPagos::cambio, this, &FrmMvVentasTotales::Refresca);
     v->addWidget(panelGrilla_, 1);
 
     auto* frm = new QGroupBox(QStringLiteral("TOTALES"), solapa);
@@ -312,6 +318,7 @@ void FrmMvVentasTotales::Refresca()
         for (int i = 0; i < 6; ++i)
             if (txtTot_[static_cast<size_t>(i)]->text() != tot[i])
                 txtTot_[static_cast<size_t>(i)]->setText(tot[i]);
+        panelPagos_->Refresca();
     } while (pendiente_);
     refrescando_ = false;
 

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace payments {
 
+class PanelPagos;
 class TotalesVentas;
 
 class FrmMvVentasTotales : public QDialog {
@@ -55,6 +56,8 @@ public:
     QLineEdit* TxtAnticipo() const { return txtTot_[4]; }
     QLineEdit* TxtImporteRecargo() const { return txtTot_[5]; }
     QWidget* PanelGrilla() const { return panelGrilla_; }
+    // The payment grid's view and its cell editor.
+    PanelPagos* Pagos() const { return panelPagos_; }
 
     // Shows the model again (and applies its focus request; closes the
     // window when the rules hid it).
@@ -87,6 +90,7 @@ private:
     QCheckBox* chkNoPasarACosto_ = nullptr;
     std::array<QLineEdit*, 6> txtTot_{};
     QWidget* panelGrilla_ = nullptr;
+    PanelPagos* panelPagos_ = nullptr;
     bool refrescando_ = false;
     bool pendiente_ = false;
     bool cerrando_ = false;

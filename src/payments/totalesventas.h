@@ -37,6 +37,7 @@
 // holds their behaviour for a tab without payment rows).
 #pragma once
 
+#include "platform/ui/grilla.h"
 #include "vouchers/ventanatotales.h"
 
 #include <QHash>
@@ -184,6 +185,48 @@ public:
     // F5: the lookup of the current payment cell.
     virtual void cmdConsultar();
 
+    // --- payment grid GrillaMediosDePago (grillamediosdepago.h) -----------------------------
+    // The cell editor over the grid, as a model: the window shows it over
+    // the cell (fila, columna) while `visible`.
+    struct EditorPago {
+        bool visible = false;
+        QString texto, DataField, Tag;
+        int MaxLength = 0;
+        int fila = -1, columna = -1;
+    };
+    platform::ui::Grilla& MSFlexGrid2();
+    const platform::ui::Grilla* GrillaMediosDePago() const override { return grillaPagos_.get(); }
+    EditorPago txtEdit2;
+    QString ControlActivo;                // "txtEdit2" once a grid or editor event ran
+    // The last instalment choice of a card row.
+    int CuotasTarjeta = 0;
+    Importe ImporteTarjeta, RecargoTarjeta;
+    void PintarImportes();
+    void TextPropiedades(int columna);
+    // Opens the editor over the current cell for a typed character (32: as
+    // a double click), or refuses, or moves on.
+    void MsflexGridEdt(int keyAscii);
+    void EditKeyCode(int keyCode);
+    void txtEdit2_KeyDown(int keyCode);
+    void MSFlexGrid2_KeyDown(int keyCode);
+    void MSFlexGrid2_KeyPress(int keyAscii);
+    void MSFlexGrid2_DblClick();
+    // The grid takes the focus back: an open editor's text goes into its cell.
+    void MSFlexGrid2_GotFocus();
+    // Validates the editor's text as the cell of its column (ErrorEnCampo
+    // tells a refusal).
+    void CampoValidaPago();
+    // Another row than the current one with the same bank, series and
+    // number (compared part by part); Enfila gets it.
+    bool PagoCpteMPDuplicado(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila);
+    void PagoCpteMPVaciaLinea(int Enfila);
+    // Fills the current row from the portfolio cheque "series-number" of the bank.
+    void AgregaCheque(const QString& CodBanco, const QString& NroCheque);
+    // The instalment plans of a card account; asks FrmCuotas when a plan
+    // carries a surcharge. The three results change only on acceptance.
+    void VerCuotas(const QString& pCuenta, int& Cuotas, Importe& ImporteTJT, Importe& ImporteRecargoTJT,
+                   bool& HayRecargos);
+
     // --- the engine's access to boxes, tabs and the show --------------------------------
     QString TextoCampo(const QString& campo) override;
     void SetTextoCampo(const QString& campo, const QString& texto) override;
@@ -217,6 +260,11 @@ private:
     Importe ImporteCampo(const QString& campo) const;
     static Importe IvaDe(Importe neto, const QString& tasa);
     void Refusa(const QString& mensaje);
+
+    bool ValidaPago(const QString& campo, const QString& texto, QString& mensaje);
+    void SiguienteFila();
+    int CeldaEditable(int fila, int columna);
+    std::unique_ptr<platform::ui::Grilla> grillaPagos_;
 
     QHash<QString, Etiqueta> rotulos_;
     QHash<QString, QString> ultimoValor_;   // upper-cased data field -> text

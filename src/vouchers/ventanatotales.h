@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace platform::ui { class Grilla; }
+
 namespace vouchers {
 
 class VentanaTotales {
@@ -96,6 +98,9 @@ public:
     virtual void SolapaTotalesVisible(bool /*visible*/) {}
     // Shows the window modally; returns pAcepto when it closes.
     virtual bool MuestraModal() { return pAcepto; }
+    // The payment grid (GrillaMediosDePago) the charge's receipt is read
+    // from; none when the window has no payment rows.
+    virtual const platform::ui::Grilla* GrillaMediosDePago() const { return nullptr; }
 };
 
 // What a totals engine creates as its window when nothing else is set

@@ -143,13 +143,16 @@ TEST_P(FrmMvVentasTotalesTest, PaymentTabAndShiftEnter)
         QTest::keyClick(v->Caja("PorcentDescuento"), Qt::Key_F2);
         EXPECT_FALSE(v->isHidden());
         EXPECT_EQ(v->SSTab1()->currentIndex(), SolapaPagos);
-        QTest::keyClick(v->PanelGrilla(), Qt::Key_F2);
+        // The default cash row pays the voucher: accepted from the payment tab.
         QTest::keyClick(v->PanelGrilla(), Qt::Key_F2);
         EXPECT_TRUE(v->isHidden());
         return v->result();
     });
     EXPECT_TRUE(t.MuestraModal());
-    EXPECT_FALSE(t.pImprimirRecibo);
+    EXPECT_TRUE(t.pCargoMediosDePago);
+    EXPECT_TRUE(t.pImprimirRecibo);
+    EXPECT_EQ(t.MSFlexGrid2().TextMatrix(1, 0), "EF");
+    EXPECT_EQ(TotalesVentas::ImporteDe(t.MSFlexGrid2().TextMatrix(1, 7)), I("1210"));
 }
 
 TEST_P(FrmMvVentasTotalesTest, ReceiptNumberFromItsBook)
