@@ -5,6 +5,7 @@
 #include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/fasescierre.h"
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
 #include "printing/auxiliarcomprobantes.h"
@@ -18,6 +19,8 @@
 #include "rooms/serviciosreservas.h"
 #include "taxpayer/consultapadronafip.h"
 #include "vouchers/artalta.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/ventanatotales.h"
 #include "workflow/flujocuenta.h"
 
 #include <QAction>
@@ -123,6 +126,15 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
             : i.Destino == generation::DestinoImpresion::Pantalla            ? motor.DestinoPantalla()
                                                                               : -1;
         printing::ImprimirComprobante(p);
+    };
+    // A charge's receipt books the rows of the totals window's payment grid.
+    generation::PagosDe() = [](vouchers::clsTotales& totales) {
+        std::vector<generation::FilaPago> filas;
+        if (const platform::ui::Grilla* g = totales.Ventana().GrillaMediosDePago())
+            for (const generation::FilaPago& f : generation::FilasDeGrillaPagos(*g))
+                if (!f.Codigo.trimmed().isEmpty())
+                    filas.push_back(f);
+        return filas;
     };
     workflow::InstalaFlujo(ventana);
     // The article lookups offer the quick creation of an article.
