@@ -668,7 +668,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         const Importe imp = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Impuestos));
         const Importe tot = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
         const Importe s = tot + Importe::DeDouble(q * imp.ADouble());
-        pon(Col::TotalMostrado, platform::lib::Regional::Locale().toString(s.ADouble(), 'g', 15));
+        pon(Col::TotalMostrado, Monto(s.TextoPlano()));
         pon(account::ColCuenta::Costo, t("Costo"));
         pon(Col::AuxTasaIVA, t("AlicIVA"));
         pon(Col::AuxRestoPorAplicar, t("Cantidad"));

@@ -274,6 +274,8 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
         {1, vouchers::ColArt::Total, "56000,00"},   {2, vouchers::ColArt::Codigo, "BAR001"},
         {2, vouchers::ColArt::Cantidad, "2"},       {2, vouchers::ColArt::Importe, "2500,00"},
         {2, vouchers::ColArt::AuxEsExento, "0"},
+        // The total the operator sees: laid out as a typed line's, no thousands mark.
+        {1, vouchers::ColArt::TotalMostrado, "56000,00"},   {2, vouchers::ColArt::TotalMostrado, "5000,00"},
     };
     for (const auto& c : celdas)
         EXPECT_EQ(g.TextMatrix(c.fila, c.col), c.valor) << c.fila << "," << c.col;
