@@ -456,7 +456,7 @@ QString ListaLiterales(const QString& lista)
 
 }  // namespace
 
-QString UsuarioAux() { return platform::lib::Estacion::EquipoUsuario(); }
+QString UsuarioAux() { return platform::lib::Estacion::ClaveEstacion(); }
 
 QString LotesConCantidad(const QString& lotes, const QString& cantidades)
 {

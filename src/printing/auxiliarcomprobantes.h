@@ -28,8 +28,9 @@
 
 namespace printing {
 
-// The owner of the print rows: computer name, "|" and user exactly as the
-// system reports them (no change of case, no cut).
+// The owner of the print rows: the station key (computer name, "|" and
+// user, upper-cased and cut to 50 characters), the one form under which the
+// rows are written and selected for printing.
 QString UsuarioAux();
 
 // Writes the print rows of the vouchers of type TC (replaced by its stored
