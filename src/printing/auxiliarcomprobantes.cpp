@@ -2,6 +2,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 #include "printing/auxiliarcomprobantes.h"
+#include "printing/textosimpresion.h"
 
 #include "database/db_dll.h"
 #include "database/textosql.h"
@@ -54,19 +55,6 @@ QString Monto(const Importe& importe)
 QString Monto(const adodb::Recordset& rs, const char* campo) { return Monto(ImporteDeValor(rs.Value(QLatin1String(campo)))); }
 // The leading number of a text in plain decimal, 0 when there is none.
 QString NumeroPlano(const QString& texto) { return database::TextoNumero(database::Val(texto)); }
-
-// Pieces of a "|" list: the stored form "|a|b|" gives a, b and one empty
-// slot; a text without "|" gives itself and an empty slot; an empty text a
-// single empty slot.
-QStringList Piezas(QString texto)
-{
-    if (texto.isEmpty()) return {QString()};
-    if (!texto.contains(QLatin1Char('|'))) return {texto.trimmed(), QString()};
-    QStringList partes = texto.split(QLatin1Char('|'));
-    if (partes.first().trimmed().isEmpty()) partes.removeFirst();
-    for (QString& p : partes) p = p.trimmed();
-    return partes;
-}
 
 // One run of the generator.
 class Generador {
@@ -460,15 +448,8 @@ QString UsuarioAux() { return platform::lib::Estacion::ClaveEstacion(); }
 
 QString LotesConCantidad(const QString& lotes, const QString& cantidades)
 {
-    QString limpio = lotes;
-    limpio.remove(QChar(0xFF));
-    const QStringList l = Piezas(limpio);
-    QStringList c = Piezas(cantidades);
-    if (cantidades.isEmpty() && !limpio.isEmpty()) c = QStringList(l.size(), QString());
-    QString resultado;
-    for (int i = 0; i < l.size() && i < c.size(); ++i)
-        if (FuncionesGenerales::TextoAImporte(c[i]) > Importe()) resultado += l[i] + QLatin1Char(' ');
-    return resultado;
+    QString copia = lotes;
+    return Cuenta_Series_Lotes(copia, cantidades);
 }
 
 void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
