@@ -104,6 +104,8 @@ void Prepara()
         e.grilla->SetTextMatrix(r, 15, QStringLiteral("2500"));
         e.grilla->SetTextMatrix(r, 17, QStringLiteral("2066.1157"));
         e.grilla->SetTextMatrix(r, 33, QStringLiteral("21"));
+        // A saved account's lines come back with their stored cost.
+        e.grilla->SetTextMatrix(r, 38, QStringLiteral("600"));
     }
     e.totales->mTotal = Importe(2500 * kLineas);
 
@@ -114,7 +116,9 @@ void Prepara()
     g.Ejecuta(QStringLiteral("CERRARMESA"));
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
-    static const QRegularExpression insert(QStringLiteral("INSERT INTO (\\w+) \\(([^)]*)\\) VALUES \\("));
+    // Every INSERT of the batch (the stock rows have no blank before their
+    // column list).
+    static const QRegularExpression insert(QStringLiteral("INSERT INTO (\\w+) ?\\(([^)]*)\\) VALUES ?\\("));
     for (auto it = insert.globalMatch(g.TextoLote); it.hasNext();) {
         const auto m = it.next();
         Estado::Forma f{m.captured(1), m.captured(2).split(QLatin1Char(',')), {}};
@@ -293,7 +297,7 @@ int main(int argc, char** argv)
          Cierre},
         {"bare", "the same rows through sqlite3 statements prepared once, bound and stepped in one transaction",
          Preparadas},
-        3, 15, 1.5);
+        5, 41, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }

@@ -339,14 +339,28 @@ QString Importe::Texto(int decimales, bool agrupaMiles) const
 
 QString Importe::TextoPlano() const
 {
-    QString s = Texto(4, false, QLocale::c());
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
+    // Written by hand: every amount of every statement passes here.
+    const unsigned long long m = v_ < 0 ? 0ULL - static_cast<unsigned long long>(v_) : static_cast<unsigned long long>(v_);
+    unsigned long long entero = m / kEscala;
+    unsigned fraccion = static_cast<unsigned>(m % kEscala);
+    int decimales = 4;
+    while (decimales > 0 && fraccion % 10 == 0) {
+        fraccion /= 10;
+        --decimales;
     }
-    return s;
+    char16_t b[32];
+    int p = 32;
+    for (int d = 0; d < decimales; ++d, fraccion /= 10)
+        b[--p] = static_cast<char16_t>(u'0' + fraccion % 10);
+    if (decimales > 0)
+        b[--p] = u'.';
+    do {
+        b[--p] = static_cast<char16_t>(u'0' + entero % 10);
+        entero /= 10;
+    } while (entero > 0);
+    if (v_ < 0)
+        b[--p] = u'-';
+    return QString(reinterpret_cast<const QChar*>(b + p), 32 - p);
 }
 
 std::ostream& operator<<(std::ostream& os, Importe importe)

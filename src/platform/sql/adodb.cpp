@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -1003,10 +1004,20 @@ bool ConnectionImpl::stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long*
             for (int c = 0; c < ncol; ++c) {
                 Field f;
                 f.Name = QString::fromUtf8(sqlite3_column_name(st, c));
-                const char* decl = sqlite3_column_decltype(st, c);
-                const QString d = decl ? QString::fromUtf8(decl) : QString();
-                f.Type = d.isEmpty() ? QMetaType::UnknownType : metaTypeOf(d);
-                f.DefinedSize = widthOf(d);
+                // A schema declares few distinct types: each is read once.
+                struct Tipo {
+                    QMetaType::Type type;
+                    long width;
+                };
+                thread_local QHash<QByteArray, Tipo> tipos;
+                const QByteArray decl(sqlite3_column_decltype(st, c));
+                auto t = tipos.constFind(decl);
+                if (t == tipos.cend()) {
+                    const QString d = QString::fromUtf8(decl);
+                    t = tipos.insert(decl, Tipo{d.isEmpty() ? QMetaType::UnknownType : metaTypeOf(d), widthOf(d)});
+                }
+                f.Type = t->type;
+                f.DefinedSize = t->width;
                 dateCol[static_cast<size_t>(c)] = f.Type == QMetaType::QDateTime;
                 rows->fields.push_back(f);
             }

@@ -65,6 +65,22 @@ TEST(Importe, RedondeadoMitadAlParExacto)
             << c.valor << " a " << c.decimales;
 }
 
+// The plain text is the four-decimal text without trailing zeros, at both
+// ends of the range too.
+TEST(Importe, TextoPlanoEnTodoElRango)
+{
+    const std::int64_t crudos[] = {0, 1, -1, 10, -10, 10000, -10000, 123456789, 1000000000000,
+                                   std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    for (std::int64_t c : crudos) {
+        QString esperado = Importe::DeCrudo(c).Texto(4, false, QLocale::c());
+        while (esperado.endsWith(u'0'))
+            esperado.chop(1);
+        if (esperado.endsWith(u'.'))
+            esperado.chop(1);
+        EXPECT_EQ(Importe::DeCrudo(c).TextoPlano(), esperado) << c;
+    }
+}
+
 TEST(Importe, AritmeticaExacta)
 {
     EXPECT_EQ((I("0.1") + I("0.2")), I("0.3"));
