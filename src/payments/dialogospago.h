@@ -11,7 +11,16 @@
 
 #include <QString>
 
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
 namespace payments {
+
+// The dialogs' accept and cancel buttons, in a row (right-aligned when
+// `alDerecha`): neither is a default button, so Enter stays with the boxes.
+QHBoxLayout* FilaAceptarCancelar(QWidget* dialogo, const QString& aceptar, const QString& cancelar,
+                                 QPushButton*& CmdAceptar, QPushButton*& CmdCancelar, bool alDerecha = true);
 
 // "Datos Tarjeta de Crédito": the card voucher data of a card account.
 // "[ESC] &Cancelar" hands back the five card values empty.

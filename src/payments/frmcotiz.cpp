@@ -61,16 +61,9 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent)
     g->addWidget(TxtCantidad, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Importe"), this), 3, 0);
     g->addWidget(TxtImporte, 3, 1);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdAceptar->setAutoDefault(false);
-    CmdCancelar->setAutoDefault(false);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(CmdAceptar);
-    botones->addWidget(CmdCancelar);
-    g->addLayout(botones, 4, 0, 1, 2);
+    g->addLayout(FilaAceptarCancelar(this, QStringLiteral("&Aceptar"), QStringLiteral("&Cancelar"), CmdAceptar, CmdCancelar,
+                                     false),
+                 4, 0, 1, 2);
     raiz->addLayout(g);
     UCTecladoNum1 = new lookup::UCTecladoNum(this);
     UCTecladoNum1->setObjectName(QStringLiteral("UCTecladoNum1"));

@@ -3,6 +3,7 @@
 #include "payments/frmcuotas.h"
 
 #include "database/db_dll.h"
+#include "payments/dialogospago.h"
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
@@ -92,17 +93,8 @@ FrmCuotas::FrmCuotas(const QString& cuenta, Importe total, QWidget* parent)
         TxtFields[i] = c;
     }
     raiz->addLayout(campos);
-    auto* botones = new QHBoxLayout;
-    CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdCancelar = new QPushButton(QStringLiteral("[ESC] Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdAceptar->setAutoDefault(false);
-    CmdCancelar->setAutoDefault(false);
-    botones->addStretch();
-    botones->addWidget(CmdAceptar);
-    botones->addWidget(CmdCancelar);
-    raiz->addLayout(botones);
+    raiz->addLayout(FilaAceptarCancelar(this, QStringLiteral("Aceptar"), QStringLiteral("[ESC] Cancelar"), CmdAceptar,
+                                        CmdCancelar));
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmCuotas::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmCuotas::cmdCancelar_Click);
 

@@ -58,20 +58,28 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent)
     nueva("AUTORIZACION", "Autorización", 20, 2, 0);
     nueva("OBSERVACIONES", "Observaciones", 254, 3, 0);
     raiz->addLayout(g);
-    auto* botones = new QHBoxLayout;
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdCancelar = new QPushButton(QStringLiteral("[ESC] &Cancelar"), this);
-    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdAceptar->setAutoDefault(false);
-    CmdCancelar->setAutoDefault(false);
-    botones->addStretch();
-    botones->addWidget(CmdAceptar);
-    botones->addWidget(CmdCancelar);
-    raiz->addLayout(botones);
+    raiz->addLayout(FilaAceptarCancelar(this, QStringLiteral("&Aceptar"), QStringLiteral("[ESC] &Cancelar"), CmdAceptar,
+                                        CmdCancelar));
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDatosTarjeta::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmDatosTarjeta::CmdCancelar_Click);
     ui::FuncionesFormulario::AplicaEstilo(this);
+}
+
+QHBoxLayout* FilaAceptarCancelar(QWidget* dialogo, const QString& aceptar, const QString& cancelar,
+                                 QPushButton*& CmdAceptar, QPushButton*& CmdCancelar, bool alDerecha)
+{
+    auto* botones = new QHBoxLayout;
+    CmdAceptar = new QPushButton(aceptar, dialogo);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdCancelar = new QPushButton(cancelar, dialogo);
+    CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdAceptar->setAutoDefault(false);
+    CmdCancelar->setAutoDefault(false);
+    if (alDerecha)
+        botones->addStretch();
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(CmdCancelar);
+    return botones;
 }
 
 QLineEdit* FrmDatosTarjeta::Campo(const QString& dataField) const { return cajas_.value(dataField.trimmed().toUpper()); }
