@@ -11,11 +11,17 @@
 
 #include <QString>
 
+class QColor;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace payments {
+
+// Paints a box of the dialogs: background and text colour (a box left is
+// painted back white on black).
+void ColoreaCaja(QLineEdit* caja, const QColor& fondo, const QColor& letra);
 
 // The dialogs' accept and cancel buttons, in a row (right-aligned when
 // `alDerecha`): neither is a default button, so Enter stays with the boxes.

@@ -155,22 +155,15 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento)
         if (objeto == TxtCotiz || objeto == TxtCantidad || objeto == TxtImporte) {
             auto* caja = static_cast<QLineEdit*>(objeto);
             Objetivo = objeto == TxtCotiz ? 1 : objeto == TxtCantidad ? 2 : 3;
-            if (objeto != TxtImporte) {
-                QPalette p = caja->palette();
-                p.setColor(QPalette::Base, ui::ColorVB(c.gColorFondo));
-                p.setColor(QPalette::Text, ui::ColorVB(c.gColorLetra));
-                caja->setPalette(p);
-            }
+            if (objeto != TxtImporte)
+                ColoreaCaja(caja, ui::ColorVB(c.gColorFondo), ui::ColorVB(c.gColorLetra));
             UCTecladoNum1->Importe(caja->text());
         }
         break;
     case QEvent::FocusOut:
         if (objeto == TxtCotiz || objeto == TxtCantidad) {
             auto* caja = static_cast<QLineEdit*>(objeto);
-            QPalette p = caja->palette();
-            p.setColor(QPalette::Base, Qt::white);
-            p.setColor(QPalette::Text, Qt::black);
-            caja->setPalette(p);
+            ColoreaCaja(caja, Qt::white, Qt::black);
             ObtieneTxtImporte();
         }
         break;

@@ -232,12 +232,8 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento)
             }
         }
     } else if (evento->type() == QEvent::FocusOut) {
-        if (auto* c = qobject_cast<QLineEdit*>(objeto)) {
-            QPalette p = c->palette();
-            p.setColor(QPalette::Base, Qt::white);
-            p.setColor(QPalette::Text, Qt::black);
-            c->setPalette(p);
-        }
+        if (auto* c = qobject_cast<QLineEdit*>(objeto))
+            ColoreaCaja(c, Qt::white, Qt::black);
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -65,6 +65,14 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent)
     ui::FuncionesFormulario::AplicaEstilo(this);
 }
 
+void ColoreaCaja(QLineEdit* caja, const QColor& fondo, const QColor& letra)
+{
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, letra);
+    caja->setPalette(p);
+}
+
 QHBoxLayout* FilaAceptarCancelar(QWidget* dialogo, const QString& aceptar, const QString& cancelar,
                                  QPushButton*& CmdAceptar, QPushButton*& CmdCancelar, bool alDerecha)
 {
@@ -206,12 +214,8 @@ bool FrmDatosTarjeta::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     } else if (evento->type() == QEvent::FocusOut) {
-        if (auto* c = qobject_cast<QLineEdit*>(objeto)) {
-            QPalette p = c->palette();
-            p.setColor(QPalette::Base, Qt::white);
-            p.setColor(QPalette::Text, Qt::black);
-            c->setPalette(p);
-        }
+        if (auto* c = qobject_cast<QLineEdit*>(objeto))
+            ColoreaCaja(c, Qt::white, Qt::black);
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -42,6 +42,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <array>
 
@@ -260,6 +261,9 @@ private:
     Importe ImporteCampo(const QString& campo) const;
     static Importe IvaDe(Importe neto, const QString& tasa);
     void Refusa(const QString& mensaje);
+    // Runs one check of a box or a payment cell: refused (told when it says
+    // why), or left on an error (the value counts as refused).
+    void CorreValidacion(const std::function<bool(QString& mensaje)>& valida);
 
     bool ValidaPago(const QString& campo, const QString& texto, QString& mensaje);
     void SiguienteFila();

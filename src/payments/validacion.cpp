@@ -41,24 +41,20 @@ void TotalesVentas::Refusa(const QString& mensaje)
     platform::ui::MsgBox(mensaje, platform::ui::vbCritical + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador!!"));
 }
 
-void TotalesVentas::CampoValida(int indice)
+void TotalesVentas::CorreValidacion(const std::function<bool(QString& mensaje)>& valida)
 {
-    Carga();
-    if (indice < 0 || indice >= kCajas)
-        return;
     ErrorEnCampo = false;
     ValidacionAbandonada = false;
-    const QString campo = TxtFields[indice].campo;
     vouchers::Pasos pasos(QStringLiteral("CampoValida"), vouchers::Pasos::Dialogo::BaseDeDatos);
     QString mensaje;
     bool refusado = false;
     const bool siguio = pasos.Corre([&] {
         mensaje.clear();
-        refusado = !Valida(indice, campo, TxtFields[indice].texto.trimmed(), mensaje);
+        refusado = !valida(mensaje);
     });
     if (!siguio) {
         // The operator left the routine on an error: the value was not
-        // checked, so the box counts as refused and an acceptance stops.
+        // checked, so it counts as refused and an acceptance stops.
         ErrorEnCampo = true;
         ValidacionAbandonada = true;
         return;
@@ -67,6 +63,15 @@ void TotalesVentas::CampoValida(int indice)
         Refusa(mensaje);
     else if (refusado)
         ErrorEnCampo = true;
+}
+
+void TotalesVentas::CampoValida(int indice)
+{
+    Carga();
+    if (indice < 0 || indice >= kCajas)
+        return;
+    const QString campo = TxtFields[indice].campo;
+    CorreValidacion([&](QString& mensaje) { return Valida(indice, campo, TxtFields[indice].texto.trimmed(), mensaje); });
 }
 
 // The case of one data field; false with `mensaje` when the text is refused

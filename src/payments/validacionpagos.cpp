@@ -51,25 +51,7 @@ bool LeeFalso(const QString& t)
 void TotalesVentas::CampoValidaPago()
 {
     Carga();
-    ErrorEnCampo = false;
-    ValidacionAbandonada = false;
-    vouchers::Pasos pasos(QStringLiteral("CampoValida"), vouchers::Pasos::Dialogo::BaseDeDatos);
-    QString mensaje;
-    bool refusado = false;
-    const bool siguio = pasos.Corre([&] {
-        mensaje.clear();
-        refusado = !ValidaPago(txtEdit2.DataField, txtEdit2.texto, mensaje);
-    });
-    if (!siguio) {
-        // Left on an error: the cell was not checked and counts as refused.
-        ErrorEnCampo = true;
-        ValidacionAbandonada = true;
-        return;
-    }
-    if (refusado && !mensaje.isEmpty())
-        Refusa(mensaje);
-    else if (refusado)
-        ErrorEnCampo = true;
+    CorreValidacion([&](QString& mensaje) { return ValidaPago(txtEdit2.DataField, txtEdit2.texto, mensaje); });
 }
 
 bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QString& mensaje)
