@@ -142,6 +142,17 @@ QString Titulo(const Pedido& p, const QString& tc)
     return t.isEmpty() ? TituloTipo(tc) : t;
 }
 
+// A form's title, centred and large.
+QString TituloCentrado(const QString& titulo)
+{
+    return QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">") + E(titulo) + QStringLiteral("</b></p>");
+}
+// The title the report file names (option TITULO), else the form's own.
+QString TituloDe(const Pedido& p, const QString& defecto)
+{
+    return TituloCentrado(p.Opciones.value(QStringLiteral("TITULO"), defecto));
+}
+
 // The company heading handed as formulas.
 QString Encabezado(const Pedido& p)
 {
@@ -370,7 +381,7 @@ bool Comanda(const Pedido& p, Documento& d)
         titulo = p.Reporte.compare(QLatin1String("COMANDA_COCINA"), Qt::CaseInsensitive) == 0 ? QStringLiteral("COCINA")
             : p.Reporte.compare(QLatin1String("COMANDA_BAR"), Qt::CaseInsensitive) == 0     ? QStringLiteral("BAR")
                                                                                             : QStringLiteral("COMANDA");
-    QString h = QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">") + E(titulo) + QStringLiteral("</b></p>");
+    QString h = TituloCentrado(titulo);
     if (c.Vacia()) {
         d.Html = h + SinFilas(QStringLiteral("No hay cuenta para imprimir."));
         return true;
@@ -395,8 +406,7 @@ bool Comanda(const Pedido& p, Documento& d)
 bool ParteConsumo(const Pedido& p, Documento& d)
 {
     const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
-    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
-        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("PARTE DE CONSUMO"))) + QStringLiteral("</b></p>");
+    QString h = Encabezado(p) + TituloDe(p, QStringLiteral("PARTE DE CONSUMO"));
     if (c.Vacia()) {
         d.Html = h + SinFilas(QStringLiteral("No hay cuenta para imprimir."));
         return true;
@@ -459,8 +469,7 @@ bool Asiento(const Pedido& p, Documento& d)
     if (!donde.isEmpty())
         filas = Lee(QStringLiteral("SELECT m.*, c.DESCRIPCION AS NOMBRECUENTA FROM MV_ASIENTOS m LEFT JOIN MA_CUENTAS c ON c.CODIGO = m.CUENTA WHERE ")
                     + donde + QStringLiteral(" ORDER BY m.SECUENCIA, m.ID"));
-    h += QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
-        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("ASIENTO CONTABLE"))) + QStringLiteral("</b></p>");
+    h += TituloDe(p, QStringLiteral("ASIENTO CONTABLE"));
     if (filas.isEmpty()) {
         d.Html = h + SinFilas(QStringLiteral("No hay asiento para imprimir."));
         return true;
@@ -493,8 +502,7 @@ bool Asiento(const Pedido& p, Documento& d)
 bool Reserva(const Pedido& p, Documento& d)
 {
     const QString donde = CondicionesSql(p.Seleccion, QStringLiteral("VT_RESERVAS"));
-    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
-        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("CUPÓN DE RESERVA"))) + QStringLiteral("</b></p>");
+    QString h = Encabezado(p) + TituloDe(p, QStringLiteral("CUPÓN DE RESERVA"));
     const QList<Fila> filas = donde.isEmpty() ? QList<Fila>{}
                                               : Lee(QStringLiteral("SELECT * FROM VT_RESERVAS WHERE ") + donde
                                                     + OrdenSql(p, QStringLiteral("VT_RESERVAS"), QStringLiteral("IdReserva, IdHabitacion")));
@@ -523,8 +531,7 @@ bool Reserva(const Pedido& p, Documento& d)
 bool CierreCaja(const Pedido& p, Documento& d)
 {
     const Fila c = Primera(p, QStringLiteral("V_MV_CIERRECAJA"));
-    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
-        + E(p.Opciones.value(QStringLiteral("TITULO"), QStringLiteral("CIERRE DE CAJA"))) + QStringLiteral("</b></p>");
+    QString h = Encabezado(p) + TituloDe(p, QStringLiteral("CIERRE DE CAJA"));
     if (c.Vacia()) {
         d.Html = h + SinFilas(QStringLiteral("No hay cierre para imprimir."));
         return true;
@@ -551,8 +558,7 @@ bool CierreCaja(const Pedido& p, Documento& d)
 // Any other report: the rows of each table its selection names.
 bool Listado(const Pedido& p, Documento& d)
 {
-    QString h = Encabezado(p) + QStringLiteral("<p align=\"center\"><b style=\"font-size:large\">")
-        + E(p.Opciones.value(QStringLiteral("TITULO"), p.Reporte)) + QStringLiteral("</b></p>");
+    QString h = Encabezado(p) + TituloDe(p, p.Reporte);
     QStringList tablas;
     for (const auto& c : p.Seleccion.Condiciones)
         if (!tablas.contains(c.Tabla, Qt::CaseInsensitive)) tablas << c.Tabla;
