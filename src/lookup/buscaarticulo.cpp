@@ -39,7 +39,7 @@ void QuitaPrefijosArticulo(QString& Codigo, double& Cantidad, QString& Lote, boo
 bool BuscaArticulo(QString& Codigo, adodb::Recordset& Lrcs, bool SoloLectura, bool& PorCodigoBarra,
                    QString& Descripcion, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
                    double& Cantidad, platform::lib::Importe& Importe, QString& Lote, const QString& /*TC*/,
-                   int& /*AvisoUnidad*/)
+                   int& AvisoUnidad)
 {
     UdBase.clear();
     if (Codigo.size() <= 3)
@@ -113,8 +113,16 @@ bool BuscaArticulo(QString& Codigo, adodb::Recordset& Lrcs, bool SoloLectura, bo
                 Codigo = Lrcs.Text(QStringLiteral("Idarticulo"));
         }
     }
-    if (encontrado)
+    if (encontrado) {
         Descripcion = Lrcs.Text(QStringLiteral("Descripcion"));
+        // Asked quietly (mode 1): an article kept for another business unit
+        // is still found, and the mode says so (2).
+        if (AvisoUnidad == 1) {
+            const QString unidad = Lrcs.Text(QStringLiteral("UNEGOCIO")).trimmed();
+            if (!unidad.isEmpty() && unidad != c.gUNegocio.trimmed())
+                AvisoUnidad = 2;
+        }
+    }
     return encontrado;
 }
 

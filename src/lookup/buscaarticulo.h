@@ -13,6 +13,8 @@
 // with a lot flag of the working context a lot written before the letter A,
 // and a scale label (mascarasbalanza.h) are taken off first. Nothing is
 // shown and nothing written; every searched text is an escaped literal.
+// AvisoUnidad 1 asks quietly whether the article belongs to the station's
+// business unit: a found article of another unit sets it to 2.
 #pragma once
 
 #include "platform/lib/importe.h"

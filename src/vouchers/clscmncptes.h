@@ -27,11 +27,13 @@
 
 #include "platform/lib/importe.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QObject;
 
+namespace adodb { class Recordset; }
 namespace platform::ui { class Grilla; }
 
 namespace vouchers {
@@ -51,6 +53,13 @@ public:
     virtual ~DialogoCargosReales() = default;
     QString Cliente, Matricula;
     virtual void MuestraModal() = 0;
+};
+
+// One extra condition on the task lines of a voucher copy: the column
+// (a column of the task table, checked by name) equals the value.
+struct CondicionTarea {
+    QString Campo;
+    QString Valor;
 };
 
 // The width in twips of a text in the window's font.
@@ -154,6 +163,40 @@ public:
                                          bool TenerEnCuentaAnulados) const;
     // The total of the vouchers issued from this one (any complement, not annulled).
     platform::lib::Importe ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra) const;
+
+    // --- voucher copy (library vouchercopy) ------------------------------------
+    // Loads a stored voucher (the origin: type TC, 13-character id, and its
+    // complement for a sales voucher or its supplier account for a purchase
+    // one) into the three entry grids, converted to the destination type:
+    // task lines into MSFlexGrid1, article lines into MSFlexGrid2 with what
+    // later vouchers have not taken yet, other concepts ("OC") into
+    // MSFlexGrid3. Each grid must come laid out by InicializaGrids (its
+    // header row and one empty line). A complement that is not a whole
+    // number is refused before anything is read.
+    //
+    //   vouchers::GrillaServicios srv; vouchers::GrillaArticulos art; vouchers::GrillaOtrosConceptos oc;
+    //   cmn.InicializaGrids(&srv, &art, &oc, nullptr, nullptr, nullptr, vouchers::AnchoTextoFijo(), "FC");
+    //   QString letra;                       // "A" comes back for an invoice
+    //   short reparto = 0;
+    //   cmn.AsignarDatosComprobante("RM", "0001000000012", "0", srv, art, oc, false, nullptr, false, "",
+    //                               &reparto, false, {}, "FC", &letra);
+    //
+    // LrcsCpte, when given, is left open on the origin's header row.
+    // IdRepartoRM: -98 coming in negates the quantities; a sales origin's
+    // distribution (IdReparto) goes out. Errors reach the operator's error
+    // dialog (retry, ignore, leave).
+    void AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
+                                 platform::ui::Grilla& MSFlexGrid1, platform::ui::Grilla& MSFlexGrid2,
+                                 platform::ui::Grilla& MSFlexGrid3, bool Inicializar = false,
+                                 adodb::Recordset* LrcsCpte = nullptr, bool Compras = false,
+                                 const QString& Proveedor = QString(), short* IdRepartoRM = nullptr,
+                                 bool ConvertirMoneda = false, const QList<CondicionTarea>& WhrTareas = {},
+                                 const QString& CpteDestino = QString(), QString* LetraDestino = nullptr);
+    // What is still pending of one article of a voucher: its lines' quantity
+    // less what its stock rows moved, never below 0; Aplicado gets the
+    // quantity moved.
+    double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& Idarticulo,
+                           double* Aplicado = nullptr) const;
 
     // --- settings read at creation -------------------------------------------
     double AlicuotaIVA() const { return alicIVA_; }
