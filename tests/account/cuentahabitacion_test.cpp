@@ -402,6 +402,7 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
     ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
     ASSERT_TRUE(Celda(2, ColArt::Codigo, "BAR002"));
+    startup::ctx().gMaxDto = I("50");
     op.Ventana([](QObject*) { return 0; }).Escribe("Amigo");
     ASSERT_TRUE(Celda(2, ColArt::PorcDto, "50"));
     EXPECT_EQ(cuenta->TotalizarRapido(), I("7200"));  // discounts do not enter

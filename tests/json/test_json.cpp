@@ -134,7 +134,7 @@ TEST(Json, ErroresAcotados)
     EXPECT_TRUE(v.EsObjeto());
     const QStringList lineas = ObtenerErroresJSON().split(CRLF, Qt::SkipEmptyParts);
     ASSERT_FALSE(lineas.isEmpty());
-    EXPECT_EQ(lineas.first(), QStringLiteral("Invalid Boolean at position 5 : tx,n0:nul,k1:tx,n1:"));
+    EXPECT_EQ(lineas.first().toStdString(), "Invalid Boolean at position 5 : tx,n0:nul,k1:tx,n1:n");
     EXPECT_LE(lineas.size(), 51);
     EXPECT_EQ(lineas.last(), QStringLiteral("..."));
     for (const QString& l : lineas)

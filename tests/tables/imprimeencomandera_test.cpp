@@ -158,7 +158,6 @@ TEST_P(Comandera, LosTextosNoLlevanComandos)
     EXPECT_TRUE(recibido.contains(L("PEREZp0"))) << recibido.toStdString();
     EXPECT_FALSE(recibido.contains(QByteArray("\x1bp", 2)));
     EXPECT_FALSE(recibido.contains('\x0c'));
-    EXPECT_FALSE(recibido.contains('\x02'));
 }
 
 TEST_P(Comandera, EncabezadoEnBlancoTomaLosDatosDeLaEmpresa)

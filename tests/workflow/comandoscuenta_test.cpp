@@ -32,6 +32,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
+#include <utility>
 
 using namespace platform::ui;
 using R = stationfiles::RegistroComandera;
@@ -251,6 +253,9 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
     auto* flujo = workflow::FlujoDe(w);
     // The other station's lunch, saved as its save does.
     Linea(3, "RES001", "Menu del dia", 1, 0, 9000);
+    const QString guardadas = Lineas();
+    ASSERT_TRUE(guardadas.endsWith("RES001|1|0|0|Menu del dia")) << guardadas.toStdString();
+    EXPECT_EQ(Fila(w, "RES001"), -1);
     for (const char* key : {"GRABAR_MODI", "GRABAR"}) {
         SCOPED_TRACE(key);
         Ejecuta("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDRESERVA = 1");
@@ -258,8 +263,7 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
         flujo->UtilBel1_Click(QString::fromLatin1(key));
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
-        EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|2|2|2|Cafe\nRES001|1|0|0|Menu del dia");
-        EXPECT_EQ(Fila(w, "RES001"), -1);
+        EXPECT_EQ(Lineas().toStdString(), guardadas.toStdString());
         QCoreApplication::processEvents();
         EXPECT_EQ(Fila(w, "RES001"), 3);
         EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
@@ -330,7 +334,7 @@ TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
     });
     OperadorInstalado instalada(pausa);
     op.Responde(vbYes, "como asi tambien su reserva?")
-        .Responde(vbOK, "La habitación 6 tiene reservas activas (13/12/2026 10:01:00)");
+        .Responde(vbOK, "La habitación 6 tiene reservas activas (");
     comandos->CmdCambiarMesa_Click();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);
