@@ -1,4 +1,6 @@
 -- Room movements: one row per stay, with the room account number (COMANDA) and its pending voucher.
+-- VERSION: bumped by every save of the account, so that a station finds out
+-- whether another one changed the account after it loaded it.
 CREATE TABLE H_MV_HABITACION (
     ID INT IDENTITY(1,1) NOT NULL,
     COMANDA INT,
@@ -17,7 +19,8 @@ CREATE TABLE H_MV_HABITACION (
     IDDEPOSITO CHAR(4),
     CUENTA VARCHAR(25),
     OBSERVACIONES VARCHAR(1000),
-    MOZO CHAR(4)
+    MOZO CHAR(4),
+    VERSION INT DEFAULT 0
 );
 CREATE INDEX IX_H_MV_HABITACION_1 ON H_MV_HABITACION (COMANDA);
 CREATE INDEX IX_H_MV_HABITACION_2 ON H_MV_HABITACION (IDHABITACION, ESTADO);

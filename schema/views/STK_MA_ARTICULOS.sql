@@ -1,7 +1,9 @@
--- Articles with their stock on hand and the prices of the first sales list.
+-- Articles with their stock on hand (the stock rows in force: an annulled row
+-- counts no more) and the prices of the first sales list.
 CREATE VIEW STK_MA_ARTICULOS AS
 SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.IDRUBRO, a.CODIGOBARRA, a.PUNTOPEDIDO, a.SUSPENDIDO, a.SUSPENDIDOV,
-       (SELECT SUM(s.CANTIDAD) FROM V_MV_STOCK s WHERE s.IDARTICULO = a.IDARTICULO) AS STOCK,
+       (SELECT SUM(s.CANTIDAD) FROM V_MV_STOCK s WHERE s.IDARTICULO = a.IDARTICULO
+          AND (s.ANULADO IS NULL OR s.ANULADO = 0)) AS STOCK,
        p.PRECIO1, p.PRECIO2, p.PRECIO3, p.PRECIO4, p.PRECIO5, p.PRECIO6, p.PRECIO7, p.PRECIO8
 FROM V_MA_ARTICULOS a
 LEFT JOIN V_MA_PRECIOS p ON p.IDARTICULO = a.IDARTICULO

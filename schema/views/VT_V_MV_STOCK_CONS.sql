@@ -1,5 +1,6 @@
--- Stock moved by each voucher and article.
+-- Stock moved by each voucher and article, by the stock rows in force.
 CREATE VIEW VT_V_MV_STOCK_CONS AS
 SELECT s.TC, s.IDCOMPROBANTE, s.IDARTICULO, SUM(s.CANTIDAD) AS CANTIDAD
 FROM V_MV_STOCK s
+WHERE s.ANULADO IS NULL OR s.ANULADO = 0
 GROUP BY s.TC, s.IDCOMPROBANTE, s.IDARTICULO

@@ -13,6 +13,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
+#include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
@@ -632,6 +633,20 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
 {
     auto& g = grilla_;
     const int r = g.Row();
+    // A line's discount under the limits of a voucher's: from 0 to 100, at
+    // most the configured maximum, and a new one only with the right.
+    if (!c.valor.trimmed().isEmpty() && !FuncionesGenerales::EsNumerico(c.valor))
+        return Rechaza(QStringLiteral("Debe ingresar un valor numerico"));
+    const Importe porcentaje = FuncionesGenerales::TextoAImporte(c.valor);
+    const Importe anterior = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, PorcDto));
+    if (porcentaje != anterior) {
+        const QString motivo =
+            vouchers::LimiteDescuento(porcentaje, startup::ctx().gMaxDto, true, estado_.mDescuentos);
+        if (!motivo.isEmpty()) {
+            PoneTexto(c.texto, g.TextMatrix(r, PorcDto));
+            return Rechaza(motivo);
+        }
+    }
     MotivoDescuento(c.valor);
     g.SetTextMatrix(r, PorcDto, c.valor);
     TotalizaLinea(r, g.TextMatrix(r, Codigo).trimmed());

@@ -191,6 +191,13 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     QString error;
     if (EjecutaEnTransaccion(db, s, error, {s.first()})) {
         AnuladoPorFiscal = true;
+        // The stored account is open again as this station left it: its
+        // next save or close is no stale one.
+        if (auto& cargada = gen.Cuenta.Cargada) {
+            cargada->Cerrada = false;
+            cargada->TCG.clear();
+            cargada->IdComprobanteG.clear();
+        }
         ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno nuevo "
                                   "con la misma adicion"),
                    ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));

@@ -98,7 +98,58 @@ struct GeneracionComprobante::Corrida {
     bool tieneFila = false;    // the reservation has a room row
     bool enTransaccion = false;
     QStringList reservados;    // texts kept out of the error row
+    CuentaGuardada referencia; // the stored row this save was prepared on
+    CuentaGuardada despues;    // the stored row as the batch leaves it
 };
+
+// ---------------------------------------------------------------------------
+// The stored account
+
+CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const QString& reserva)
+{
+    CuentaGuardada g;
+    g.Habitacion = Clave(habitacion, 4);
+    g.Reserva = QString::number(Entero(reserva));
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
+                               "IDHABITACION = ")
+                    + db.SQLValue(g.Habitacion, QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ") + g.Reserva
+                    + QStringLiteral(" ORDER BY ID DESC"),
+                &db.gCnn)
+            .ok()
+        && !rs.EOF()) {
+        g.Existe = true;
+        g.Cerrada = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive)
+            == 0;
+        g.TCG = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+        g.IdComprobanteG = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
+        g.Version = rs.Value(3L).toLongLong();
+    }
+    return g;
+}
+
+QString CuentaGuardada::Cambio(const CuentaGuardada& antes) const
+{
+    const QString hab = QStringLiteral(" de la habitación ") + Habitacion.trimmed();
+    const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
+            + IdComprobanteG + QLatin1Char(')');
+    if (antes.Existe && !Existe)
+        return QStringLiteral("La cuenta") + hab
+            + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
+    if (!antes.Existe && Existe)
+        return QStringLiteral("Otra terminal abrió la cuenta") + hab + QStringLiteral(" mientras esta la cargaba.");
+    if (!Existe)
+        return QString();
+    if (Cerrada && !antes.Cerrada)
+        return QStringLiteral("Otra terminal cerró la cuenta") + hab + comprobante + QLatin1Char('.');
+    if (!Cerrada && antes.Cerrada)
+        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab + QLatin1Char('.');
+    if (TCG.compare(antes.TCG, Qt::CaseInsensitive) != 0 || IdComprobanteG.compare(antes.IdComprobanteG, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab + comprobante + QLatin1Char('.');
+    if (Version != antes.Version)
+        return QStringLiteral("Otra terminal modificó la cuenta") + hab + QStringLiteral(" después de que esta la cargó.");
+    return QString();
+}
 
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
 
@@ -271,6 +322,7 @@ void GeneracionComprobante::ActualizarDatos()
         ~EnCorrida() { b = false; }
     } enCorrida(enCorrida_);
     TrasDeshacer.clear();
+    CuentaDesactualizada = false;
     auto abandona = [&] {
         // Whatever the run began ends here, so no later commit can take it.
         if (c.enTransaccion || abrioTransaccion_)
@@ -336,11 +388,16 @@ void GeneracionComprobante::ActualizarDatos()
             abandona();
             return;
         }
+        if (!CuentaVigente(c)) {
+            abandona();
+            return;
+        }
         EjecutaLote(c);
         if (!Grabado) {
             abandona();
             return;
         }
+        Cuenta.Cargada = c.despues;
         fases_->DespuesDelCommit(*this, c.tc, c.id);
         CuadroDesactualizado = true;
     } catch (const std::exception& e) {
@@ -423,6 +480,10 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     Cuenta.TipoComprobante = TipoSegunCliente(Cuenta.TipoComprobante);
     c.reserva = QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))));
     c.habitacion = Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4);
+    const auto& cargada = Cuenta.Cargada;
+    c.referencia = cargada && cargada->Habitacion == c.habitacion && cargada->Reserva == c.reserva
+        ? *cargada
+        : CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
     c.s = QStringList{QString()};
     NumeroDuplicado = false;
 
@@ -474,6 +535,62 @@ void GeneracionComprobante::AgregaFilaHabitacion(Corrida& c)
     f.Pon(QStringLiteral("IdComprobante"), Lit(c.idPendiente));
     c.s << QString();
     Agrega(c.s, f.Insert(QStringLiteral("H_MV_HABITACION")));
+}
+
+// The stored account, locked inside the save's transaction, must still be the
+// one this save was prepared on: the room's row is taken first (as a
+// reservation and a move take it), then the account's, and the account is
+// read again. A save, a close or a charge of an account that another station
+// changed meanwhile is refused, and so is any save or close of a closed
+// account (only a charge pays it, and a conversion turns its pending voucher
+// into another): the operator is told what changed once the transaction has
+// been rolled back, and the tab is loaded again. The batch bumps the
+// account's version.
+bool GeneracionComprobante::CuentaVigente(Corrida& c)
+{
+    adodb::Connection& cn = db_.gCnn;
+    const auto falla = [&] {
+        const QString motivo = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
+        cn.errors().Clear();
+        ErrorGrabacion = true;
+        TrasDeshacer.push_back([motivo] {
+            ui::MsgBox(motivo, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        });
+        return false;
+    };
+    cn.errors().Clear();
+    if (!abrioTransaccion_) {
+        if (!cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok())
+            return falla();
+        abrioTransaccion_ = true;
+    }
+    const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion);
+    const QString dondeCuenta = donde + QStringLiteral(" AND IDRESERVA = ") + c.reserva;
+    if (!cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=IDESTADO") + donde).ok()
+        || !cn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION=VERSION") + dondeCuenta).ok())
+        return falla();
+    const CuentaGuardada ahora = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+    QString cambio = ahora.Cambio(c.referencia);
+    if (cambio.isEmpty() && ahora.Cerrada && !Cobrando && !ConvirtiendoCpte)
+        cambio = QStringLiteral("La cuenta de la habitación ") + c.habitacion.trimmed()
+            + QStringLiteral(" ya se encuentra cerrada")
+            + (ahora.TCG.isEmpty() ? QString()
+                                   : QStringLiteral(" (comprobante ") + ahora.TCG + QLatin1Char(' ') + ahora.IdComprobanteG
+                       + QLatin1Char(')'))
+            + QLatin1Char('.');
+    if (!cambio.isEmpty()) {
+        ErrorGrabacion = true;
+        CuentaDesactualizada = true;
+        TrasDeshacer.push_back([cambio] {
+            ui::MsgBox(cambio + QStringLiteral("\r\nNo se grabaron los cambios de esta terminal: la cuenta se vuelve a "
+                                               "cargar."),
+                       ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        });
+        return false;
+    }
+    Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(ahora.Version + 1)
+                    + dondeCuenta);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -568,6 +685,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
         && cn.errors().Count() == 0)
         cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
+    if (cn.errors().Count() == 0)
+        c.despues = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
 
     if (cn.errors().Count() > 0) {
         Grabado = false;

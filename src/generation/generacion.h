@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DB_Dll;
@@ -39,6 +40,24 @@ namespace vouchers { class clsTotales; }
 namespace generation {
 
 using platform::lib::Importe;
+
+// The room row of an account as a station saw it stored: whether it exists,
+// whether it is closed, the voucher its close generated and the version that
+// every save bumps. A save compares the row it finds, under lock, with the
+// one the tab loaded, and refuses when another station changed it.
+struct CuentaGuardada {
+    QString Habitacion;   // the room key (4) and the reservation number read
+    QString Reserva;
+    bool Existe = false;
+    bool Cerrada = false;
+    QString TCG, IdComprobanteG;
+    qint64 Version = 0;
+
+    // The stored row of a room's reservation, on `db`'s connection.
+    static CuentaGuardada Lee(DB_Dll& db, const QString& habitacion, const QString& reserva);
+    // What changed from `antes` to this row, for the operator; empty: nothing.
+    QString Cambio(const CuentaGuardada& antes) const;
+};
 
 // The room account as the account tab holds it.
 struct CuentaHabitacion {
@@ -70,6 +89,11 @@ struct CuentaHabitacion {
 
     // Type and id of the closed voucher that a charge pays.
     QString mTCG, mIdComprobanteG;
+
+    // The stored room row as the tab loaded it, and as this station's last
+    // save left it. Unset (or of another room or reservation): the save takes
+    // the row it finds when it starts.
+    std::optional<CuentaGuardada> Cargada;
 
 private:
     QMap<QString, QString> campos_;
@@ -138,6 +162,9 @@ public:
     bool Grabado = false;
     bool NumeroDuplicado = false;
     bool CuadroDesactualizado = false;
+    // The save was refused because the stored account is no longer the one
+    // the tab loaded: the tab must load it again.
+    bool CuentaDesactualizada = false;
 
     // The voucher being issued, and the condition of sale chosen.
     QString mSucursal, mNumero, mLetra;
@@ -209,6 +236,7 @@ private:
     bool Valida(Corrida& c);
     void PreparaPendiente(Corrida& c);
     void AgregaFilaHabitacion(Corrida& c);
+    bool CuentaVigente(Corrida& c);
     bool Cierre(Corrida& c);
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);

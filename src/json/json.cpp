@@ -120,6 +120,14 @@ namespace {
 
 QString gErroresJSON;
 int gProfundidad = 0;
+int gAvisos = 0;
+
+// The messages of one read stay short whatever the input: each quotes at
+// most kCitado characters of it, and after kMaximoAvisos messages the rest
+// are left out.
+constexpr int kCitado = 20;
+constexpr int kMaximoAvisos = 50;
+constexpr int kLargoAviso = 200;
 
 const QString FinDeLinea = QStringLiteral("\r\n");
 
@@ -143,7 +151,12 @@ QString Desde(const QString& t, int p, int n = -1)
 
 void Anota(const QString& mensaje)
 {
-    gErroresJSON += mensaje + FinDeLinea;
+    if (++gAvisos > kMaximoAvisos) {
+        if (gAvisos == kMaximoAvisos + 1)
+            gErroresJSON += QStringLiteral("...") + FinDeLinea;
+        return;
+    }
+    gErroresJSON += mensaje.left(kLargoAviso) + FinDeLinea;
 }
 
 // Counts one nesting level while a container is read.
@@ -243,7 +256,7 @@ Valor LeerObjeto(const QString& t, int& p)
     Nivel nivel;
     SaltarBlancos(t, p);
     if (Caracter(t, p) != QLatin1Char('{')) {
-        Anota(QStringLiteral("Invalid Object at position %1 : %2").arg(p).arg(Desde(t, p)));
+        Anota(QStringLiteral("Invalid Object at position %1 : %2").arg(p).arg(Desde(t, p, kCitado)));
         return Valor(objeto);
     }
     if (NivelExcedido(nivel, t, p))
@@ -269,7 +282,7 @@ Valor LeerObjeto(const QString& t, int& p)
             if (!objeto->Agrega(clave, valor))
                 throw FallaJSON{QStringLiteral("This key is already associated with an element of this collection")};
         } catch (const FallaJSON& falla) {
-            Anota(falla.Descripcion + QStringLiteral(": ") + clave);
+            Anota(falla.Descripcion + QStringLiteral(": ") + clave.left(kCitado));
             return Valor(objeto);
         }
         if (p == inicio)  // nothing read: stop rather than read the same place again
@@ -283,7 +296,7 @@ Valor LeerArreglo(const QString& t, int& p)
     Nivel nivel;
     SaltarBlancos(t, p);
     if (Caracter(t, p) != QLatin1Char('[')) {
-        Anota(QStringLiteral("Invalid Array at position %1 : %2").arg(p).arg(Desde(t, p, 20)));
+        Anota(QStringLiteral("Invalid Array at position %1 : %2").arg(p).arg(Desde(t, p, kCitado)));
         return Valor(arreglo);
     }
     if (NivelExcedido(nivel, t, p))
@@ -306,7 +319,7 @@ Valor LeerArreglo(const QString& t, int& p)
         try {
             arreglo->Agrega(LeerValor(t, p));
         } catch (const FallaJSON& falla) {
-            Anota(falla.Descripcion + QStringLiteral(": ") + Desde(t, p, 20));
+            Anota(falla.Descripcion + QStringLiteral(": ") + Desde(t, p, kCitado));
             return Valor(arreglo);
         }
         // An element that could not be read (a word that is not true, false
@@ -399,7 +412,7 @@ bool LeerLogico(const QString& t, int& p)
         p += 5;
         return false;
     }
-    Anota(QStringLiteral("Invalid Boolean at position %1 : %2").arg(p).arg(Desde(t, p)));
+    Anota(QStringLiteral("Invalid Boolean at position %1 : %2").arg(p).arg(Desde(t, p, kCitado)));
     return false;
 }
 
@@ -410,7 +423,7 @@ Valor LeerNulo(const QString& t, int& p)
         p += 4;
         return Valor::Nulo();
     }
-    Anota(QStringLiteral("Invalid null value at position %1 : %2").arg(p).arg(Desde(t, p)));
+    Anota(QStringLiteral("Invalid null value at position %1 : %2").arg(p).arg(Desde(t, p, kCitado)));
     return Valor();
 }
 
@@ -430,7 +443,7 @@ QString LeerClave(const QString& t, int& p)
             if (!bandera) {
                 SaltarBlancos(t, p);
                 if (Caracter(t, p) != QLatin1Char(':')) {
-                    Anota(QStringLiteral("Invalid Key at position %1 : %2").arg(p).arg(clave));
+                    Anota(QStringLiteral("Invalid Key at position %1 : %2").arg(p).arg(clave.left(kCitado)));
                     return clave;
                 }
             }
@@ -461,6 +474,7 @@ Valor LeerJSON(const QString& Texto)
 {
     gErroresJSON.clear();
     gProfundidad = 0;
+    gAvisos = 0;
     int p = 1;
     try {
         SaltarBlancos(Texto, p);

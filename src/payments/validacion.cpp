@@ -187,16 +187,10 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         // Every discount, a full one and a supplier's included, within the
         // configured maximum, and a new one only by a user with the right.
-        const Importe maximo = startup::ctx().gMaxDto;
-        if (importe > Importe() && importe > maximo) {
-            mensaje = QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoPlano(maximo)
-                      + QStringLiteral(" %");
+        mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, pDescuento != descuentoInicial_[0],
+                                            DerechoDescuentos);
+        if (!mensaje.isEmpty())
             return false;
-        }
-        if (importe > Importe() && pDescuento != descuentoInicial_[0] && !DerechoDescuentos) {
-            mensaje = QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
-            return false;
-        }
         if (!Aceptando)
             CalcularTotales(true, true);
         return true;
@@ -219,11 +213,17 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             mensaje = QStringLiteral("No puede descontar %1 porque el Importe es 0.00").arg(QLatin1String(grupo));
             return false;
         }
-        (g == 1 ? pDescuento1 : g == 2 ? pDescuento2 : pDescuento3) = FuncionesGenerales::TextoADoble(texto);
+        double& porcentaje = g == 1 ? pDescuento1 : g == 2 ? pDescuento2 : pDescuento3;
+        porcentaje = FuncionesGenerales::TextoADoble(texto);
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;
         }
+        // A group's discount under the same limits as the voucher's.
+        mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, porcentaje != descuentoInicial_[g],
+                                            DerechoDescuentos);
+        if (!mensaje.isEmpty())
+            return false;
         if (!Aceptando)
             CalcularTotales(false, false);
         return true;
@@ -302,15 +302,11 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         *porc[i - 1] = FuncionesGenerales::TextoADoble(texto);
         // A supplier's discount, like a customer's, within the maximum and
         // a new one only by a user with the right.
-        const Importe maximo = startup::ctx().gMaxDto;
-        if (importe > Importe() && importe > maximo) {
-            mensaje = QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoPlano(maximo)
-                      + QStringLiteral(" %");
-            return false;
-        }
-        if (importe > Importe() && *porc[i - 1] != descuentoMInicial_[i - 1] && !DerechoDescuentos) {
-            mensaje = QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
-            return false;
+        if (importe > Importe()) {
+            mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, *porc[i - 1] != descuentoMInicial_[i - 1],
+                                                DerechoDescuentos);
+            if (!mensaje.isEmpty())
+                return false;
         }
         if (!Aceptando)
             CalcularTotales(true, false);

@@ -58,7 +58,18 @@ class Envio {
 public:
     explicit Envio(platform::serial::PuertoSerie& p) : puerto(p) {}
     void Secuencia(const QByteArray& s) { Pieza(s); }
-    void Linea(const QString& texto) { Pieza(platform::lib::cp1252::Codifica(texto) + '\n'); }
+    // Texts (observations, descriptions, names) go out as text only: a
+    // control character in them (an escape, a drawer pulse, a form feed)
+    // would reach the printer as a command, so none passes.
+    void Linea(const QString& texto)
+    {
+        QString limpio;
+        limpio.reserve(texto.size());
+        for (const QChar c : texto)
+            if (c.category() != QChar::Other_Control)
+                limpio += c;
+        Pieza(platform::lib::cp1252::Codifica(limpio) + '\n');
+    }
     void Vacias(int n)
     {
         for (int i = 0; i < n; ++i) Pieza(QByteArray(1, '\n'));

@@ -56,6 +56,17 @@ QString TextoImporte(Importe importe)
     return t;
 }
 
+QString LimiteDescuento(Importe porcentaje, Importe maximo, bool cambiado, bool conDerecho)
+{
+    if (porcentaje < Importe() || porcentaje > Importe(100))
+        return QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
+    if (porcentaje > Importe() && porcentaje > maximo)
+        return QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoImporte(maximo) + QStringLiteral(" %");
+    if (porcentaje > Importe() && cambiado && !conDerecho)
+        return QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
+    return QString();
+}
+
 QString TextoNumero(double numero)
 {
     if (!std::isfinite(numero))

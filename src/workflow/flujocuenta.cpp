@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -141,6 +142,20 @@ void FlujoCuenta::ActualizarDatos(const QString& key)
     auto& g = generation::Generacion(v_);
     g.Totales = &Totales();
     v_.ActualizarDatos(key);
+    if (!g.CuentaDesactualizada)
+        return;
+    // Another station changed the stored account: the tab shows it again as
+    // stored, once the command that saved has returned (an automatic save
+    // runs inside the grid's editing).
+    const QString comanda = Campo("COMANDA"), reserva = Campo("IdReserva"), fecha = Campo("FHOPERATIVA"),
+                  mesa = Campo("Mesa");
+    QTimer::singleShot(0, this, [this, comanda, reserva, fecha, mesa] {
+        v_.Inicializa();
+        SetCampo("FHOPERATIVA", fecha);
+        SetCampo("Mesa", mesa);
+        SetCampo("IdReserva", reserva);
+        AsignarDatos(comanda, reserva);
+    });
 }
 
 // --- toolbar dispatcher ------------------------------------------------------------------
@@ -513,15 +528,23 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     adodb::Recordset mov;
     if (!sql.isEmpty())
         db.AbrirRecordset(sql, mov);
+    auto& cargada = generation::Generacion(v_).Cuenta.Cargada;
     if (sql.isEmpty() || mov.State() != adodb::adStateOpen || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
+        // What a save of this new account expects to find stored.
+        cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
+                                                  idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
         // A new account is stored with its sales reason from its first line.
         account::CamposCuenta::CompletaMotivo(campos);
         LineaAlojamiento(true, {});
         return;
     }
 
+    // The stored row as loaded, before its lines: a save finds out whether
+    // another station changed the account after this moment.
+    cargada = generation::CuentaGuardada::Lee(db, mov.Text(QStringLiteral("idHabitacion")),
+                                              mov.Text(QStringLiteral("IdReserva")));
     TCGenerado = mov.Text(QStringLiteral("TCG"));
     IdComprobanteGenerado = mov.Text(QStringLiteral("IDCOMPROBANTEG"));
     const QDateTime alta = mov.Value(QStringLiteral("FhAlta")).toDateTime();

@@ -102,37 +102,35 @@ void ComandosCuenta::CmdCambiarMesa_Click()
             idPendiente = IdPendiente();
     }
 
+    // Why `destino` cannot take the account (its capacity, or an active
+    // reservation on one of the nights); empty when it can.
+    const auto impedimento = [&](const QString& destino) -> QString {
+        if (mesas < Numero(destino))
+            return QString();
+        if (!modHotel::VerificaCapacidad(destino, cantidad))
+            return QStringLiteral("La capacidad de la habitación ") + destino
+                + QStringLiteral(" es menor a la cantidad de huespedes (") + cantidad + QStringLiteral(")");
+        // Every night of the reservation, at the hour it starts.
+        const qint64 noches = desde.isValid() && hasta.isValid() ? desde.date().daysTo(hasta.date()) : 0;
+        for (qint64 i = 0; i < noches; ++i) {
+            const QString momento = desde.addDays(i).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            if (modHotel::ReservaActivaHabitacion(destino, momento))
+                return QStringLiteral("La habitación ") + destino + QStringLiteral(" tiene reservas activas (") + momento
+                    + QStringLiteral(") en las fechas de la reserva actual. Debe cancelar la reserva para poder "
+                                     "seleccionarla");
+        }
+        return QString();
+    };
+
     QString destino;
     for (;;) {
         destino = CambiarMesas ? CambiarMesas(fecha).trimmed() : QString();
         if (destino.isEmpty())
             return;
-        if (mesas < Numero(destino))
+        const QString motivo = impedimento(destino);
+        if (motivo.isEmpty())
             break;
-        if (!modHotel::VerificaCapacidad(destino, cantidad)) {
-            ui::MsgBox(QStringLiteral("La capacidad de la habitación ") + destino
-                           + QStringLiteral(" es menor a la cantidad de huespedes (") + cantidad + QStringLiteral(")"),
-                       ui::vbInformation, QStringLiteral("Aviso al usuario"));
-            continue;
-        }
-        // Every night of the reservation, at the hour it starts.
-        QString ocupada;
-        const qint64 noches = desde.isValid() && hasta.isValid() ? desde.date().daysTo(hasta.date()) : 0;
-        for (qint64 i = 0; i < noches; ++i) {
-            const QString momento = desde.addDays(i).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-            if (modHotel::ReservaActivaHabitacion(destino, momento)) {
-                ocupada = momento;
-                break;
-            }
-        }
-        if (!ocupada.isEmpty()) {
-            ui::MsgBox(QStringLiteral("La habitación ") + destino + QStringLiteral(" tiene reservas activas (") + ocupada
-                           + QStringLiteral(") en las fechas de la reserva actual. Debe cancelar la reserva para poder "
-                                            "seleccionarla"),
-                       ui::vbInformation, QStringLiteral("Aviso al usuario"));
-            continue;
-        }
-        break;
+        ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al usuario"));
     }
 
     if (ui::MsgBox(QStringLiteral("Esta seguro que desea cambiar el conenido de la Habitación ") + actual
@@ -141,7 +139,11 @@ void ComandosCuenta::CmdCambiarMesa_Click()
         != ui::vbYes)
         return;
 
-    // One transaction: either the whole move is stored or nothing.
+    // One transaction: either the whole move is stored or nothing. Both
+    // rooms' rows are taken first, in key order (as a reservation takes
+    // them), and the destination is checked again under that lock: a guest
+    // checked in there by another station while the operator answered is
+    // found now.
     const QString nro = QString::number(Numero(reserva));
     const QStringList lote{
         QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='L' WHERE IDHABITACION=") + Lit(Hab(actual)),
@@ -154,15 +156,37 @@ void ComandosCuenta::CmdCambiarMesa_Click()
         QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE TC='PE' AND IDCOMPROBANTE=") + Lit(idPendiente)
             + QStringLiteral(" AND SUBSTRING(LTRIM(IDARTICULO),1,4)='HAB_'"),
     };
-    bool hayError = false;
-    long numeroError = 0;
-    QString texto, descripcion;
-    ModGlobal::GActualizarDatoScript(lote, hayError, numeroError, false, false, texto, descripcion, false);
-    if (hayError) {
-        ui::MsgBox(descripcion, ui::vbOKOnly, QString());
+    adodb::Connection& cn = db.gCnn;
+    const auto rechaza = [&](const QString& motivo, int icono, const QString& titulo = QString()) {
+        cn.RollbackTrans();
+        cn.errors().Clear();
+        ui::MsgBox(motivo, icono, titulo);
+        Proceso(QStringLiteral("No se pudo cambiar."));
+    };
+    const auto error = [&](const adodb::Status& st) {
+        return st.Description.isEmpty() && cn.errors().Count() ? cn.errors().Item(0).Description : st.Description;
+    };
+    cn.errors().Clear();
+    if (const adodb::Status st = cn.BeginTrans(); !st.ok()) {
+        ui::MsgBox(error(st), ui::vbOKOnly, QString());
         Proceso(QStringLiteral("No se pudo cambiar."));
         return;
     }
+    QStringList bloqueo{Hab(actual), Hab(destino)};
+    bloqueo.sort();
+    for (const QString& h : bloqueo)
+        if (const adodb::Status st = cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=IDESTADO WHERE "
+                                                               "IDHABITACION=")
+                                                + Lit(h));
+            !st.ok())
+            return rechaza(error(st), ui::vbOKOnly);
+    if (const QString motivo = impedimento(destino); !motivo.isEmpty())
+        return rechaza(motivo, ui::vbInformation, QStringLiteral("Aviso al usuario"));
+    for (const QString& sql : lote)
+        if (const adodb::Status st = cn.Execute(sql); !st.ok())
+            return rechaza(error(st), ui::vbOKOnly);
+    if (const adodb::Status st = cn.CommitTrans(); !st.ok())
+        return rechaza(error(st), ui::vbOKOnly);
     Proceso(QStringLiteral("Cambiada con exito!."));
     SetCampo("Mesa", destino);
     if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")); mesa && Cuenta())

@@ -7,7 +7,9 @@
 
 #include "account/cuentahabitacion.h"
 #include "controlwindow/controlhotel.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
+#include "startup/contexto.h"
 #include "platform/ui/campos.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
@@ -49,6 +51,9 @@ protected:
         estado->DatosUsuario(usuario);
         estado->AsignarConfig();
         estado->mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
+        // The discount limit the login reads (20 % in the demo).
+        startup::ctx().gMaxDto =
+            platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("MaxDto")).trimmed());
         cajas = std::make_unique<platform::ui::ConjuntoCampos>();
         cajasPropias.clear();
         for (const char* c : {"FHOPERATIVA", "IdDeposito", "ClasePR", "Observaciones"}) {

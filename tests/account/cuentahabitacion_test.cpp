@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include "platform/ui/operador.h"
+#include "startup/contexto.h"
 
 #include <stdexcept>
 
@@ -224,6 +225,44 @@ TEST_P(Cuenta, DiscountAndPriceAskTheirReason)
     EXPECT_EQ(guardados, 6);
 }
 
+// A line's discount is held to the limits of a voucher's: from 0 to 100, at
+// most the configured maximum, and a new one only by a user with the right.
+TEST_P(Cuenta, LineDiscountWithinTheDiscountLimits)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    startup::ctx().gMaxDto = I("20");
+    const struct {
+        const char* valor;
+        bool derecho;
+        const char* mensaje;  // nullptr: accepted
+    } casos[] = {
+        {"150", true, "El Porcentaje debe ser >= 0 y <= 100"},
+        {"-10", true, "El Porcentaje debe ser >= 0 y <= 100"},
+        {"25", true, "No se puede ingresar un descuento mayor al 20 %"},
+        {"10", false, "El usuario no tiene permiso para otorgar descuentos"},
+        {"abc", true, "Debe ingresar un valor numerico"},
+        {"10", true, nullptr},
+        // The discount already on the line is not asked again.
+        {"10", false, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + (c.derecho ? "" : " (no right)"));
+        estado->mDescuentos = c.derecho;
+        if (c.mensaje)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
+        else
+            op.Ventana([](QObject*) { return 0; }).Escribe("Cortesia", "Ingrese el Motivo del Descuento");
+        EXPECT_EQ(Celda(1, ColArt::PorcDto, c.valor), c.mensaje == nullptr);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        // The bill never goes below nothing, nor above the list price.
+        EXPECT_GE(Imp(1, ColArt::Total), I("0"));
+        EXPECT_LE(Imp(1, ColArt::Total), I("5000"));
+    }
+    EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("4500"));
+}
+
 TEST_P(Cuenta, UnitCellConvertsThePrice)
 {
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR002"));
@@ -363,6 +402,7 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
     ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
     ASSERT_TRUE(Celda(2, ColArt::Codigo, "BAR002"));
+    startup::ctx().gMaxDto = I("50");
     op.Ventana([](QObject*) { return 0; }).Escribe("Amigo");
     ASSERT_TRUE(Celda(2, ColArt::PorcDto, "50"));
     EXPECT_EQ(cuenta->TotalizarRapido(), I("7200"));  // discounts do not enter

@@ -506,6 +506,117 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
     Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
 }
 
+// A tab that loaded the account of room 5 before another station changed
+// it: its save or close is refused with what changed, leaves the stored
+// account as the other station left it, and asks for the tab to be loaded
+// again; once loaded again, it saves.
+TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
+{
+    const struct {
+        const char* otra;     // what the other station does after this tab loaded
+        const char* esta;     // what this tab does then
+        const char* mensaje;  // what the operator is told
+        const char* filas;    // room row, TK vouchers and pending lines afterwards
+    } casos[] = {
+        // Both close: one voucher, one sales entry, one stock discharge.
+        {"CERRARMESA", "CERRARMESA", "Otra terminal cerró la cuenta de la habitación 5 (comprobante TK 000100000001B)",
+         "C|TK|000100000001B|1|3"},
+        // The kitchen-ticket save of a stale tab does not reopen the account.
+        {"CERRARMESA", "GRABAR", "cerró", "C|TK|000100000001B|1|3"},
+        // An automatic save does not remove the other station's line.
+        {"GRABAR_MODI", "GRABAR_MODI", "modificó la cuenta de la habitación 5 después de que esta la cargó", "A|NULL|NULL|0|3"},
+        {"GRABAR_MODI", "CERRARMESA", "modificó", "A|NULL|NULL|0|3"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.otra) + " / " + caso.esta);
+        Reinicia();
+        // This tab loads the stored account; the other station adds a lunch.
+        gen->Cuenta.Cargada = generation::CuentaGuardada::Lee(gDB(), "5", "1");
+        GeneracionComprobante otra;
+        otra.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        CuentaDemo suya;
+        suya.Llena(otra);
+        for (const auto& [col, texto] : {std::pair<int, const char*>{0, "RES001"}, {1, "Menu del dia"}, {2, "1"},
+                                         {5, "UN"}, {7, "1"}, {14, "9000"}, {15, "9000"}, {17, "7438.0165"}})
+            suya.grilla.SetTextMatrix(3, col, QString::fromLatin1(texto));
+        otra.Ejecuta(QString::fromLatin1(caso.otra));
+        ASSERT_FALSE(otra.ErrorGrabacion);
+
+        op.Responde(ui::vbOK, QString::fromUtf8(caso.mensaje));
+        gen->FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        gen->Ejecuta(QString::fromLatin1(caso.esta));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_TRUE(gen->CuentaDesactualizada);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(fases->despues.isEmpty());
+        const QStringList fila = Filas("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION");
+        EXPECT_EQ((fila.join('\n') + "|" + QString::number(Cuenta("V_MV_CPTE WHERE TC = 'TK'")) + "|"
+                   + QString::number(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'PE'")))
+                      .toStdString(),
+                  caso.filas);
+        Espera("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' ORDER BY ID", {"HAB_2", "BAR001", "RES001"});
+
+        // Loaded again, the tab's save goes through (a closed account stays closed).
+        gen->Cuenta.Cargada = generation::CuentaGuardada::Lee(gDB(), "5", "1");
+        if (QString::fromLatin1(caso.otra) == "GRABAR_MODI") {
+            gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+            EXPECT_FALSE(gen->ErrorGrabacion);
+            EXPECT_FALSE(gen->CuentaDesactualizada);
+            EXPECT_EQ(gen->Cuenta.Cargada->Version, 2);
+        } else {
+            op.Responde(ui::vbOK, QStringLiteral("ya se encuentra cerrada (comprobante TK 000100000001B)"));
+            gen->Ejecuta(QStringLiteral("GRABAR"));
+            EXPECT_TRUE(gen->ErrorGrabacion);
+            Espera("SELECT ESTADO, TCG FROM H_MV_HABITACION", {"C|TK"});
+        }
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// Two stations close the same account at once on the shared server: one
+// voucher is issued, the other station is told the account was closed.
+TEST_P(GeneracionTest, DosEstacionesCierranLaMismaCuenta)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    struct Estacion {
+        bool error = false, desactualizada = false, conectada = false;
+    };
+    op.Responde(ui::vbOK, QStringLiteral("Otra terminal cerró la cuenta de la habitación 5"));
+    auto cierra = [&](Estacion& e) {
+        DB_Dll db;
+        db.gUsuario = QStringLiteral("ADMIN");
+        db.gDBName = QStringLiteral("EMPRESA");
+        db.OpenServerADODB(false, 3, texto, false, false);
+        e.conectada = db.gOpenFlag;
+        if (!e.conectada)
+            return;
+        GeneracionComprobante g(db);
+        g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        g.Cuenta = gen->Cuenta;
+        g.Grilla = gen->Grilla;
+        g.Totales = gen->Totales;
+        g.Cuenta.Cargada = generation::CuentaGuardada::Lee(db, "5", "1");
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        e.error = g.ErrorGrabacion;
+        e.desactualizada = g.CuentaDesactualizada;
+    };
+    Estacion a, b;
+    testsupport::AlMismoTiempo([&] { cierra(a); }, [&] { cierra(b); });
+    ASSERT_TRUE(a.conectada && b.conectada);
+    EXPECT_NE(a.error, b.error);
+    EXPECT_EQ(a.desactualizada, a.error);
+    EXPECT_EQ(b.desactualizada, b.error);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+    EXPECT_EQ(Cuenta("V_MV_STOCK"), 2);
+    Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"C|TK|000100000001B"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"2"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, GeneracionTest, ::testing::ValuesIn(testsupport::Engines()),
                          numeraciontest::NombreMotor);
 

@@ -122,6 +122,25 @@ TEST(Json, EntradaHostilTermina)
     EXPECT_TRUE(o.EsObjeto());
 }
 
+// An answer full of bad values: every message quotes a short excerpt of the
+// input, never the rest of it, and only the first messages are kept.
+TEST(Json, ErroresAcotados)
+{
+    QString malo = QStringLiteral("{");
+    for (int i = 0; i < 2000; ++i)
+        malo += QStringLiteral("k%1:tx,n%1:nul,").arg(i);
+    malo += QLatin1Char('}');
+    const Valor v = LeerJSON(malo);
+    EXPECT_TRUE(v.EsObjeto());
+    const QStringList lineas = ObtenerErroresJSON().split(CRLF, Qt::SkipEmptyParts);
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_EQ(lineas.first().toStdString(), "Invalid Boolean at position 5 : tx,n0:nul,k1:tx,n1:n");
+    EXPECT_LE(lineas.size(), 51);
+    EXPECT_EQ(lineas.last(), QStringLiteral("..."));
+    for (const QString& l : lineas)
+        EXPECT_LE(l.size(), 80) << l.left(100).toStdString();
+}
+
 TEST(Json, EscribeEscapesYTextos)
 {
     auto o = NuevoObjeto();

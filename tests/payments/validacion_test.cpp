@@ -47,6 +47,11 @@ TEST_P(ValidacionTest, FieldCases)
         {"PorcentDescuento1", "5", "No puede descontar Servicios porque el Importe es 0.00"},
         {"PorcentDescuento3", "5", "No puede descontar Otros Conceptos porque el Importe es 0.00"},
         {"PorcentDescuento2", "5", nullptr},
+        // A group's discount is held to the same maximum and right.
+        {"PorcentDescuento2", "25", "No se puede ingresar un descuento mayor al 20 %"},
+        {"PorcentDescuento2", "150", "El Porcentaje debe ser >= 0 y <= 100"},
+        {"PorcentDescuento2", "5", "El usuario no tiene permiso para otorgar descuentos", false, true},
+        {"PorcentDescuento2", "0", nullptr, false, true},
         {"PorcentDescuento1", "0", nullptr},
         {"NetoGravado", "x", "El Campo debe ser numerico"},
         {"ImpDescuento", "", nullptr},

@@ -249,6 +249,39 @@ TEST_P(SchemaEngine, LasVistasReflejanLasTablas) {
     EXPECT_DOUBLE_EQ(Valor("SELECT Saldo FROM ve_Cptes_Impagos WHERE Cuenta = 'C1'", "Saldo").toDouble(), 60.0);
 }
 
+// The stock views count only the stock rows in force: a row annulled after a
+// fiscal failure leaves the article's stock and the voucher's movement. A
+// database whose views still count every row gets them rebuilt by the
+// upgrade.
+TEST_P(SchemaEngine, LasVistasDeStockCuentanSoloLasFilasVigentes) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    Ejecutar("DROP VIEW STK_MA_ARTICULOS");
+    Ejecutar("CREATE VIEW STK_MA_ARTICULOS AS SELECT a.IDARTICULO, (SELECT SUM(s.CANTIDAD) FROM V_MV_STOCK s "
+             "WHERE s.IDARTICULO = a.IDARTICULO) AS STOCK FROM V_MA_ARTICULOS a");
+    Ejecutar("DROP VIEW VT_V_MV_STOCK_CONS");
+    Ejecutar("CREATE VIEW VT_V_MV_STOCK_CONS AS SELECT s.TC, s.IDCOMPROBANTE, s.IDARTICULO, SUM(s.CANTIDAD) AS CANTIDAD "
+             "FROM V_MV_STOCK s GROUP BY s.TC, s.IDCOMPROBANTE, s.IDARTICULO");
+    Ejecutar("UPDATE SCHEMA_VERSION SET Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+
+    Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('BAR001', 'Cafe')");
+    // Ten in; a close annulled after a fiscal failure and stored again takes
+    // two out once; another sale takes one.
+    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, ANULADO) VALUES "
+             "('TK  ', '000100000001B', 'BAR001', 10, 0)");
+    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, ANULADO) VALUES "
+             "('TK  ', '000100000002B', 'BAR001', -2, 1)");
+    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, ANULADO) VALUES "
+             "('TK  ', '000100000002B', 'BAR001', -2, 0)");
+    Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD) VALUES "
+             "('TK  ', '000100000003B', 'BAR001', -1)");
+    EXPECT_DOUBLE_EQ(Valor("SELECT STOCK FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'BAR001'", "STOCK").toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CANTIDAD FROM VT_V_MV_STOCK_CONS WHERE IDCOMPROBANTE = '000100000002B'", "CANTIDAD")
+                         .toDouble(),
+                     -2.0);
+}
+
 // An older database: a table with fewer columns, holding rows, and no
 // version table. The upgrade adds what is missing and keeps the rows.
 TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {

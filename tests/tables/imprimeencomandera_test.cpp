@@ -143,6 +143,23 @@ TEST_P(Comandera, EnviaLaOrdenSegunLasMarcas)
     }
 }
 
+// A description or an observation holding printer commands (a drawer pulse,
+// a form feed) reaches the printer as its text only.
+TEST_P(Comandera, LosTextosNoLlevanComandos)
+{
+    const QString pulso = QString(QChar(0x1b)) + QStringLiteral("p0") + QChar(2) + QChar(2);
+    Ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET DESCRIPCION = 'MILA") + pulso + QStringLiteral("NESA") + QChar(0x0c)
+            + QStringLiteral("' WHERE IDARTICULO = 'MILA' AND CANTIDAD = 3"));
+    Ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET NOMBRE = 'PEREZ") + pulso + QStringLiteral("' WHERE TC = 'PE'"));
+    Archivo({Registro("COCINA", "COM2", "NNNSNN")});
+    EXPECT_TRUE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :cocina", true, false));
+    const QByteArray recibido = terminal.Recibido();
+    EXPECT_TRUE(recibido.contains(L("2.00  MILAp0NESA"))) << recibido.toStdString();
+    EXPECT_TRUE(recibido.contains(L("PEREZp0"))) << recibido.toStdString();
+    EXPECT_FALSE(recibido.contains(QByteArray("\x1bp", 2)));
+    EXPECT_FALSE(recibido.contains('\x0c'));
+}
+
 TEST_P(Comandera, EncabezadoEnBlancoTomaLosDatosDeLaEmpresa)
 {
     ModGlobal::GrabaCfg("NOMBRE", "HOTEL DEL LAGO");

@@ -15,6 +15,7 @@
 #include "platform/ui/operadorguionado.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/reservas.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "stationfiles/archivosestacion.h"
 #include "support/terminalserie.h"
@@ -31,6 +32,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
+#include <utility>
 
 using namespace platform::ui;
 using R = stationfiles::RegistroComandera;
@@ -238,6 +241,119 @@ TEST_P(Comandos, MoveAccountToAnotherRoom)
         EXPECT_EQ(Valor(f.sql).trimmed(), f.esperado) << f.sql;
     EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "6");
     EXPECT_EQ(w.Control<QLabel>("lblproceso")->text(), "Cambiada con exito!.");
+}
+
+// Another station saved the account after this tab loaded it: the tab's
+// automatic save and its kitchen-ticket save are refused with what changed,
+// remove none of the other station's lines, and the tab shows the account as
+// stored; saved again from there, it goes through.
+TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
+{
+    auto& w = AbreCuenta105();
+    auto* flujo = workflow::FlujoDe(w);
+    // The other station's lunch, saved as its save does.
+    Linea(3, "RES001", "Menu del dia", 1, 0, 9000);
+    const QString guardadas = Lineas();
+    ASSERT_TRUE(guardadas.endsWith("RES001|1|0|0|Menu del dia")) << guardadas.toStdString();
+    EXPECT_EQ(Fila(w, "RES001"), -1);
+    for (const char* key : {"GRABAR_MODI", "GRABAR"}) {
+        SCOPED_TRACE(key);
+        Ejecuta("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDRESERVA = 1");
+        op.Responde(vbOK, "Otra terminal modificó la cuenta de la habitación 5 después de que esta la cargó");
+        flujo->UtilBel1_Click(QString::fromLatin1(key));
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Lineas().toStdString(), guardadas.toStdString());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Fila(w, "RES001"), 3);
+        EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+    }
+    flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "3");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE'").trimmed(), "3");
+}
+
+// Hands every question to the scripted operator; while the question that
+// contains `texto` is on screen, another station acts first.
+class OperadorConPausa final : public Operador {
+public:
+    OperadorConPausa(Operador& o, QString texto, std::function<void()> accion)
+        : o_(o), texto_(std::move(texto)), accion_(std::move(accion))
+    {
+    }
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        if (accion_ && prompt.contains(texto_))
+            std::exchange(accion_, nullptr)();
+        return o_.MsgBox(prompt, buttons, title);
+    }
+    bool InputBox(const QString& p, const QString& t, QString& v) override { return o_.InputBox(p, t, v); }
+    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return o_.InputBoxOculto(p, t, v); }
+    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return o_.ArchivoAbrir(t, f, c); }
+    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override
+    {
+        return o_.ArchivoGuardar(t, f, n);
+    }
+    bool EligeFecha(const QString& t, QDate& f) override { return o_.EligeFecha(t, f); }
+    std::unique_ptr<Cartel> MuestraCartel(const QString& t, bool c) override { return o_.MuestraCartel(t, c); }
+    void CursorOcupado(bool o) override { o_.CursorOcupado(o); }
+    int Ventana(const FabricaVentana& f) override { return o_.Ventana(f); }
+
+private:
+    Operador& o_;
+    QString texto_;
+    std::function<void()> accion_;
+};
+
+// While the operator reads the move's confirmation, another station checks a
+// guest into the destination: the move checks the destination again under
+// its lock, stores nothing, and the room keeps one stay.
+TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
+{
+    auto& w = AbreCuenta105();
+    auto* comandos = workflow::ComandosDe(w);
+    QStringList respuestas{"6"};
+    comandos->CambiarMesas = [&](const QString&) { return respuestas.isEmpty() ? QString() : respuestas.takeFirst(); };
+    QString motivo, id;
+    OperadorConPausa pausa(op, "como asi tambien su reserva?", [&] {
+        DB_Dll otra;
+        otra.gUsuario = QStringLiteral("ADMIN");
+        otra.gDBName = QStringLiteral("EMPRESA");
+        otra.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(otra.gOpenFlag);
+        rooms::DatosReserva r;
+        r.Titular.NroDocumento = QStringLiteral("30111222");
+        r.Titular.Nombre = QStringLiteral("Laura Gomez");
+        r.Desde = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
+        r.Hasta = QDateTime(QDate(2026, 12, 15), QTime(10, 0));
+        r.Estado = QStringLiteral("CO");
+        r.Ocupa = true;
+        r.Habitaciones = {{QStringLiteral("6"), QStringLiteral("1")}};
+        EXPECT_TRUE(rooms::Reservas::GrabaReserva(otra, r, id, motivo)) << motivo.toStdString();
+    });
+    OperadorInstalado instalada(pausa);
+    op.Responde(vbYes, "como asi tambien su reserva?")
+        .Responde(vbOK, "La habitación 6 tiene reservas activas (");
+    comandos->CmdCambiarMesa_Click();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_FALSE(id.isEmpty());
+    const struct {
+        const char* sql;
+        const char* esperado;
+    } filas[] = {
+        {"SELECT IDHABITACION FROM H_RESERVAS_DET WHERE IDRESERVA = 1", "5"},
+        {"SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1", "5"},
+        {"SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IDHABITACION = '   6' AND FINALIZADA = 0", "1"},
+        {"SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", "OC"},
+        {"SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '999900000001X' AND IDARTICULO = 'HAB_2'", "1"},
+    };
+    for (const auto& f : filas)
+        EXPECT_EQ(Valor(f.sql).trimmed(), f.esperado) << f.sql;
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+    EXPECT_EQ(w.Control<QLabel>("lblproceso")->text(), "No se pudo cambiar.");
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }
 
 TEST(TipoComprobante, EntryCodeGivesTheTypeAndItsFlags)
