@@ -116,6 +116,9 @@ std::optional<Decimal> Decimal::Lee(QStringView texto)
 
 QString Decimal::Texto() const
 {
+    // Zero has one text whatever its scale or sign.
+    if (mMantisa == 0)
+        return QStringLiteral("0");
     __int128 m = mMantisa < 0 ? -mMantisa : mMantisa;
     QString digitos;
     do {
@@ -132,7 +135,7 @@ QString Decimal::Texto() const
             digitos.prepend(QString(int(escala - digitos.size() + 1), QLatin1Char('0')));
         digitos.insert(digitos.size() - escala, QLatin1Char('.'));
     }
-    if (mMantisa < 0 && digitos != QLatin1String("0"))
+    if (mMantisa < 0)
         digitos.prepend(QLatin1Char('-'));
     return digitos;
 }

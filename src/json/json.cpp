@@ -324,8 +324,9 @@ Valor LeerArreglo(const QString& t, int& p)
         }
         // An element that could not be read (a word that is not true, false
         // or null) leaves the position where it was: the array ends there,
-        // its message already written.
-        if (p == inicio)
+        // its message already written. At the end of the text the loop goes
+        // on to report the missing bracket.
+        if (p == inicio && !FueraDelTexto(t, p))
             return Valor(arreglo);
     }
 }

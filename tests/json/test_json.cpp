@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLectura{"clave_repetida", "{'a':1,'a':2}", "{\"a\":1}",
                     "This key is already associated with an element of this collection: a" + CRLF},
         CasoLectura{"arreglo_sin_cierre", "[1,2", "[1,]", "Missing ']': [1,2" + CRLF},
+        CasoLectura{"arreglo_cortado_tras_coma", "[1,", "[1,]", "Missing ']': [1," + CRLF},
+        CasoLectura{"arreglo_de_una_coma", "[,", "[]", "Missing ']': [," + CRLF},
+        CasoLectura{"arreglo_cortado_en_blancos", "[1, ", "[1,]", "Missing ']': [1, " + CRLF},
+        CasoLectura{"ceros_con_decimales", "[0.0,-0.00,0e5,1.10]", "[0,0,0,1.1]", ""},
         CasoLectura{"objeto_sin_cierre", "{\"a\":\"x\"", "{\"a\":\"x\"}", "Missing '}': {\"a\":\"x\"" + CRLF},
         CasoLectura{"numero_invalido", "[1,x,3]", "[1]", "Type mismatch: x,3]" + CRLF},
         CasoLectura{"logico_invalido_en_arreglo", "[tru,1]", "[false]",
@@ -97,6 +101,19 @@ TEST(Json, NumerosExactosEnLaConfiguracionC)
         EXPECT_EQ(ObtenerErroresJSON(), QString()) << c.leido;
         EXPECT_EQ(v.Item(1).tipo(), Valor::Tipo::Numero) << c.leido;
         EXPECT_EQ(EscribirJSON(v), QStringLiteral("[%1]").arg(QLatin1String(c.escrito))) << c.leido;
+    }
+    // Equal values compare equal whatever their written scale or sign.
+    const struct {
+        const char* a;
+        const char* b;
+        bool iguales;
+    } comparados[] = {{"0.0", "0", true}, {"-0.00", "0", true}, {"1.10", "1.1", true}, {"2.5E1", "25.000", true},
+                      {"0.1", "0.01", false}, {"-1", "1", false}};
+    for (const auto& c : comparados) {
+        const auto a = Decimal::Lee(QString::fromLatin1(c.a));
+        const auto b = Decimal::Lee(QString::fromLatin1(c.b));
+        ASSERT_TRUE(a && b) << c.a << " " << c.b;
+        EXPECT_EQ(*a == *b, c.iguales) << c.a << " " << c.b;
     }
     for (const char* malo : {"1e99", "--1", ".", "1e", "1.2.3", "99999999999999999999999999999999"}) {
         LeerJSON(QStringLiteral("[%1]").arg(QLatin1String(malo)));
