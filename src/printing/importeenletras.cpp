@@ -43,11 +43,11 @@ QString Grupo(int n)
     return piezas.join(QLatin1Char(' '));
 }
 
-// A non-negative whole number in words.
-QString Positivo(std::uint64_t valor)
+// A non-negative number below a million million: groups of three digits
+// up to the thousands of millions ("un mil millones").
+QString HastaBillon(std::uint64_t valor)
 {
-    if (valor < 1) return QStringLiteral("cero");
-    const std::uint64_t milesDeMillones = valor / 1000000000ULL;
+    const int milesDeMillones = int(valor / 1000000000ULL);
     const int millones = int(valor / 1000000ULL % 1000);
     const int miles = int(valor / 1000 % 1000);
     const int unidades = int(valor % 1000);
@@ -56,7 +56,7 @@ QString Positivo(std::uint64_t valor)
         if (!texto.isEmpty()) piezas << texto;
     };
     if (milesDeMillones > 0) {
-        agrega(milesDeMillones > 999 ? Positivo(milesDeMillones) : Grupo(int(milesDeMillones)));
+        agrega(Grupo(milesDeMillones));
         agrega(QStringLiteral("mil"));
     }
     if (valor >= 2000000) agrega(Grupo(millones));
@@ -66,6 +66,27 @@ QString Positivo(std::uint64_t valor)
         agrega(QStringLiteral("mil"));
     }
     agrega(Grupo(unidades));
+    return piezas.join(QLatin1Char(' '));
+}
+
+// A non-negative whole number in words. From a million million on the
+// number counts in periods of six digits: billones (10^12) and trillones
+// (10^18), each period spelt like a number below a million ("un mil
+// billones").
+QString Positivo(std::uint64_t valor)
+{
+    if (valor < 1) return QStringLiteral("cero");
+    constexpr std::uint64_t kBillon = 1000000000000ULL;
+    constexpr std::uint64_t kTrillon = 1000000000000000000ULL;
+    const std::uint64_t trillones = valor / kTrillon;
+    const std::uint64_t billones = valor / kBillon % 1000000ULL;
+    QStringList piezas;
+    if (trillones > 0)
+        piezas << (trillones == 1 ? QStringLiteral("un trillón") : HastaBillon(trillones) + QStringLiteral(" trillones"));
+    if (billones > 0)
+        piezas << (billones == 1 ? QStringLiteral("un billón") : HastaBillon(billones) + QStringLiteral(" billones"));
+    const std::uint64_t resto = valor % kBillon;
+    if (resto > 0) piezas << HastaBillon(resto);
     return piezas.join(QLatin1Char(' '));
 }
 

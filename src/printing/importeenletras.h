@@ -4,8 +4,8 @@
 //   ImporteEnLetras(Importe::DeDouble(1234.5), 0, "Pesos", "Centavos")
 //     == "un mil doscientos treinta y cuatro Pesos con cincuenta Centavos"
 //
-// Words are lower case and without accents, except "millón"; the word for one
-// is "un" everywhere ("veintiun", "un mil"). Nothing here touches the
+// Words are lower case and without accents, except "millón", "billón" and
+// "trillón"; the word for one is "un" everywhere ("veintiun", "un mil"). Nothing here touches the
 // database or shows a message.
 #pragma once
 
@@ -34,8 +34,8 @@ QString ImporteEnLetras(double importe, int largo = 0, const QString& moneda = {
 
 // A whole number in words, single blanks between words: "cero" for 0,
 // "menos " before a negative number. Numbers are grouped by thousands up
-// to the thousands of millions ("un mil millones"); larger ones spell their
-// thousands of millions as a whole number before "mil".
+// to the thousands of millions ("un mil millones"); from 10^12 on they
+// count billones and trillones ("dos billones quinientos mil millones").
 QString NumeroEnLetras(std::int64_t numero);
 
 }  // namespace printing

@@ -3,6 +3,7 @@
 #include "platform/lib/importe.h"
 
 #include <QLocale>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using platform::lib::Importe;
@@ -91,10 +92,61 @@ TEST(NumeroEnLetras, Numeros)
         {-45, "menos cuarenta y cinco"},
         {999999999999, "novecientos noventa y nueve mil novecientos noventa y nueve millones novecientos noventa y "
                        "nueve mil novecientos noventa y nueve"},
-        {1000000000000, "un mil mil millones"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(NumeroEnLetras(c.numero), QString::fromUtf8(c.esperado)) << c.numero;
+}
+
+// Every power of ten a voucher can hold, and the periods of a million
+// million and beyond with the lower groups around them.
+TEST(NumeroEnLetras, CadaOrdenDeMagnitud)
+{
+    struct Caso {
+        std::int64_t numero;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {1, "un"},
+        {10, "diez"},
+        {100, "cien"},
+        {1000, "un mil"},
+        {10000, "diez mil"},
+        {100000, "cien mil"},
+        {1000000, "un millón"},
+        {10000000, "diez millones"},
+        {100000000, "cien millones"},
+        {1000000000, "un mil millones"},
+        {10000000000, "diez mil millones"},
+        {100000000000, "cien mil millones"},
+        {1000000000000, "un billón"},
+        {10000000000000, "diez billones"},
+        {100000000000000, "cien billones"},
+        {1000000000000000, "un mil billones"},
+        {10000000000000000, "diez mil billones"},
+        {100000000000000000, "cien mil billones"},
+        {1000000000000000000, "un trillón"},
+        {2500000000000, "dos billones quinientos mil millones"},
+        {1000001000000, "un billón un millón"},
+        {1001500000001, "un billón un mil quinientos millones un"},
+        {2000002000000, "dos billones dos millones"},
+        {21000000000000, "veintiun billones"},
+        {1000000000000000001, "un trillón un"},
+        {-3000000000000, "menos tres billones"},
+        {INT64_MAX, "nueve trillones doscientos veintitres mil trescientos setenta y dos billones treinta y seis mil "
+                    "ochocientos cincuenta y cuatro millones setecientos setenta y cinco mil ochocientos siete"},
+        {INT64_MIN, "menos nueve trillones doscientos veintitres mil trescientos setenta y dos billones treinta y seis "
+                    "mil ochocientos cincuenta y cuatro millones setecientos setenta y cinco mil ochocientos ocho"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(NumeroEnLetras(c.numero), QString::fromUtf8(c.esperado)) << c.numero;
+
+    // The largest amount an amount field holds, with its cents.
+    EXPECT_EQ(ImporteEnLetras(Importe::DeCrudo(INT64_MAX), 0, "Pesos", "Centavos"),
+              QString::fromUtf8("novecientos veintidos billones trescientos treinta y siete mil doscientos tres millones "
+                                "seiscientos ochenta y cinco mil cuatrocientos setenta y siete Pesos con cincuenta y "
+                                "ocho Centavos"));
+    EXPECT_EQ(ImporteEnLetras(I("1000000000000.5"), 0, "Pesos", "Centavos"),
+              QString::fromUtf8("un billón Pesos con cincuenta Centavos"));
 }
 
 }  // namespace
