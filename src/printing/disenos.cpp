@@ -9,9 +9,12 @@
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
+#include "startup/formatos.h"
 #include "startup/modglobal.h"
+#include "vouchers/valores.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace printing {
 
@@ -77,14 +80,45 @@ QString ValorSql(const platform::report::Condicion& c)
 
 QString E(const QString& t) { return t.toHtmlEscaped(); }
 
+// An amount as every figure of a form shows it: the configured decimals,
+// thousands grouped, in the station's regional form.
+QString Monto(const Importe& i) { return ModGlobal::FmtMoneda(i.Texto(4, false), ModGlobal::DecimalesConfigurados, true); }
+
+// A stored amount (empty when Null).
 QString Dinero(const QVariant& v)
 {
     if (v.isNull()) return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    const Importe i = ok ? Importe::DeDouble(d) : FuncionesGenerales::TextoAImporte(v.toString());
-    return i.Texto(2, true);
+    return Monto(vouchers::ImporteDeValor(v));
 }
+
+// An amount of a print row, written there in the station's form without
+// thousands separators; an empty cell or one that holds no amount stays as
+// it is.
+QString DineroDeTexto(const QString& texto)
+{
+    const auto i = Importe::Lee(texto.trimmed());
+    return i ? Monto(*i) : texto.trimmed();
+}
+
+// A line's amount without VAT: the amount in the proportion of the net price
+// to the price (a discount on the line stays in it), rounded half to even at
+// the fourth decimal.
+Importe Neto(Importe importe, Importe precio, Importe precioNeto)
+{
+    if (precio.EsCero()) return importe;
+    __int128 n = static_cast<__int128>(importe.Crudo()) * precioNeto.Crudo();
+    __int128 d = precio.Crudo();
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    const __int128 resto = n % d;
+    const __int128 doble = 2 * (resto < 0 ? -resto : resto);
+    if (doble > d || (doble == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+    return Importe::DeCrudo(static_cast<std::int64_t>(q));
+}
+Importe ImporteDeTexto(const QString& texto) { return Importe::Lee(texto.trimmed()).value_or(Importe()); }
 
 QString Cantidad(const QVariant& v)
 {
@@ -153,6 +187,28 @@ QString TituloDe(const Pedido& p, const QString& defecto)
     return TituloCentrado(p.Opciones.value(QStringLiteral("TITULO"), defecto));
 }
 
+// A tax id of eleven digits in its written form: 30-71234567-1; any other
+// text as it stands.
+QString CuitEscrito(const QString& cuit)
+{
+    static const QRegularExpression once(QStringLiteral("^\\d{11}$"));
+    const QString t = cuit.trimmed();
+    return once.match(t).hasMatch() ? t.left(2) + QLatin1Char('-') + t.mid(2, 8) + QLatin1Char('-') + t.right(1) : t;
+}
+
+// A heading value written "Rotulo:valor" gets a blank after the colon, and
+// a tax id its dashes: "IVA: Responsable Inscripto", "CUIT: 30-71234567-1".
+QString Rotulo(const QString& v)
+{
+    for (const char* r : {"IVA:", "CUIT:", "Telefono:"}) {
+        const QLatin1String rotulo(r);
+        if (!v.startsWith(rotulo) || v.size() == rotulo.size()) continue;
+        const QString valor = v.mid(rotulo.size()).trimmed();
+        return rotulo + QLatin1Char(' ') + (rotulo == QLatin1String("CUIT:") ? CuitEscrito(valor) : valor);
+    }
+    return v;
+}
+
 // The company heading handed as formulas.
 QString Encabezado(const Pedido& p)
 {
@@ -163,7 +219,7 @@ QString Encabezado(const Pedido& p)
     QString h = QStringLiteral("<p style=\"margin:0\"><b style=\"font-size:large\">") + E(nombre.trimmed()) + QStringLiteral("</b><br>");
     QStringList lineas;
     for (const char* clave : {"Direccion", "Localidad", "CodigoPostal", "Telefono", "Condicion IVA", "CUIT", "Encabezado"}) {
-        const QString v = f.Valor(QLatin1String(clave)).simplified();
+        const QString v = Rotulo(f.Valor(QLatin1String(clave)).simplified());
         if (!v.isEmpty() && v != QLatin1String("Telefono:")) lineas << E(v);
     }
     return h + lineas.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
@@ -248,11 +304,30 @@ QList<Fila> LineasComprobante(const Fila& cabecera, const QString& extra = QStri
                + QStringLiteral(" ORDER BY i.ID"));
 }
 
+// An 80 mm roll with a narrow margin.
+void EnRollo(Documento& d)
+{
+    d.Rollo = true;
+    d.PapelMm = QSizeF(80, 0);
+    d.MargenMm = 4;
+}
+
+// The description of a VAT condition code, empty when there is none.
+QString CondicionIva(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty()) return QString();
+    const auto filas = Lee(QStringLiteral("SELECT Descripcion FROM TA_CONDIVA WHERE Codigo = ")
+                           + database::Literal(FuncionesGenerales::FormateaClave(codigo.trimmed(), 4)));
+    return filas.isEmpty() ? QString() : filas.first().Texto(QStringLiteral("Descripcion"));
+}
+
 QString SinFilas(const QString& que) { return QStringLiteral("<p><i>") + E(que) + QStringLiteral("</i></p>"); }
 
 // Lines of a voucher from its print rows (or, without them, from its
-// stored lines).
-QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool angosto, QString& pie, QString& letras)
+// stored lines). With `neto` (a voucher for a registered taxpayer, whose
+// foot breaks the VAT down) prices and amounts are without VAT.
+QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool angosto, bool neto, QString& pie,
+                          QString& letras)
 {
     QList<QStringList> filas;
     QString h;
@@ -272,9 +347,21 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
         filas.clear();
     };
     const auto linea = [&](const QString& codigo, const QString& descripcion, const QString& cantidad,
-                           const QString& precio, const QString& importe) {
+                           const QString& precioTexto, const QString& importeTexto) {
+        const QString precio = DineroDeTexto(precioTexto);
+        const QString importe = DineroDeTexto(importeTexto);
         if (angosto) filas << QStringList{E(cantidad) + (precio.isEmpty() ? QString() : QStringLiteral(" x ") + E(precio)), E(descripcion), E(importe)};
         else filas << QStringList{E(codigo), E(descripcion), E(cantidad), E(precio), E(importe)};
+    };
+    // Price and amount of a print row: the price of column `precio` and the
+    // amount of column `importe`, or the net price (column 7) and the
+    // amount in its proportion.
+    const auto montos = [neto](const Fila& f, const char* precio, const char* importe) {
+        const QString p = f.Texto(QLatin1String(precio));
+        const QString i = f.Texto(QLatin1String(importe));
+        if (!neto) return std::pair{p, i};
+        const QString pn = f.Texto(QStringLiteral("COLUMNA7"));
+        return std::pair{pn, Neto(ImporteDeTexto(i), ImporteDeTexto(p), ImporteDeTexto(pn)).Texto(4, false)};
     };
     if (!aux.isEmpty()) {
         for (const Fila& f : aux) {
@@ -284,11 +371,14 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
                 vuelca();
                 h += QStringLiteral("<p style=\"margin-top:6px\"><b>") + E(f.Texto(QStringLiteral("SECCION"))) + QStringLiteral("</b></p>");
             } else if (tipo == QLatin1String("IN")) {
+                const auto [precio, importe] = montos(f, "COLUMNA5", "COLUMNA6");
                 linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")),
-                      f.Texto(QStringLiteral("COLUMNA5")), f.Texto(QStringLiteral("COLUMNA6")));
+                      precio, importe);
             } else if (tipo == QLatin1String("TA")) {
-                linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA3")),
-                      f.Texto(QStringLiteral("COLUMNA4")), f.Texto(QStringLiteral("COLUMNA5")));
+                // A task: its time, the hour's value and the total.
+                const auto [precio, importe] = montos(f, "COLUMNA5", "COLUMNA6");
+                linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")),
+                      precio, importe);
             } else if (tipo == QLatin1String("OC")) {
                 linea(QString(), f.Texto(QStringLiteral("COLUMNA2")), QString(), QString(), f.Texto(QStringLiteral("COLUMNA6")));
             } else if (tipo == QLatin1String("ZZ")) {
@@ -299,9 +389,13 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
             }
         }
     } else {
-        for (const Fila& f : LineasComprobante(cabecera))
+        for (const Fila& f : LineasComprobante(cabecera)) {
+            const Importe precio = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
+            const Importe total = vouchers::ImporteDeValor(f.Valor(QStringLiteral("TOTAL")));
+            const Importe precioNeto = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE_S_IVA")));
             linea(f.Texto(QStringLiteral("IDARTICULO")), f.Texto(QStringLiteral("DESCRIPCION")), Cantidad(f.Valor(QStringLiteral("CANTIDAD"))),
-                  Dinero(f.Valor(QStringLiteral("IMPORTE"))), Dinero(f.Valor(QStringLiteral("TOTAL"))));
+                  (neto ? precioNeto : precio).Texto(4, false), (neto ? Neto(total, precio, precioNeto) : total).Texto(4, false));
+        }
     }
     vuelca();
     return h;
@@ -311,10 +405,7 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
 {
     const Fila c = Cabecera(p);
     const QList<Fila> aux = FilasImpresion(p, c);
-    if (angosto) {
-        d.PapelMm = QSizeF(80, 297);
-        d.MargenMm = 4;
-    }
+    if (angosto) EnRollo(d);
     QString h = Encabezado(p);
     if (c.Vacia() && aux.isEmpty()) {
         d.Html = h + SinFilas(QStringLiteral("No hay comprobante para imprimir."));
@@ -339,15 +430,19 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
         QStringList cliente;
         cliente << QStringLiteral("Cliente: ") + E(c.Texto(QStringLiteral("NOMBRE")) + QStringLiteral(" (") + c.Texto(QStringLiteral("CUENTA")) + QLatin1Char(')'));
         if (!c.Texto(QStringLiteral("DOMICILIO")).isEmpty()) cliente << QStringLiteral("Domicilio: ") + E(c.Texto(QStringLiteral("DOMICILIO")));
+        if (!c.Texto(QStringLiteral("LOCALIDAD")).isEmpty()) cliente << QStringLiteral("Localidad: ") + E(c.Texto(QStringLiteral("LOCALIDAD")));
+        const QString condicion = CondicionIva(c.Texto(QStringLiteral("CONDICIONIVA")));
+        if (!condicion.isEmpty()) cliente << QStringLiteral("IVA: ") + E(condicion);
         if (!c.Texto(QStringLiteral("DOCUMENTONUMERO")).isEmpty()) cliente << QStringLiteral("Documento: ") + E(c.Texto(QStringLiteral("DOCUMENTONUMERO")));
         if (!c.Texto(QStringLiteral("TRANSPORTE")).isEmpty()) cliente << QStringLiteral("Habitación: ") + E(c.Texto(QStringLiteral("TRANSPORTE")));
         h += QStringLiteral("<hr><p>") + cliente.join(QStringLiteral("<br>")) + QStringLiteral("</p><hr>");
     }
     QString pie, letras;
-    h += CuerpoComprobante(aux, c, angosto, pie, letras);
+    const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
+    h += CuerpoComprobante(aux, c, angosto, discriminaIva, pie, letras);
     if (!c.Vacia()) {
         QList<QStringList> totales;
-        if (letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
+        if (discriminaIva) {
             totales << QStringList{QStringLiteral("Neto gravado"), Dinero(c.Valor(QStringLiteral("NETOGRAVADO")))};
             if (!FuncionesGenerales::ValorTexto(c.Valor(QStringLiteral("NETONOGRAVADO"))).isEmpty()
                 && c.Valor(QStringLiteral("NETONOGRAVADO")).toDouble() != 0)
@@ -373,8 +468,7 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
 // the kitchen or bar articles the selection names.
 bool Comanda(const Pedido& p, Documento& d)
 {
-    d.PapelMm = QSizeF(80, 297);
-    d.MargenMm = 4;
+    EnRollo(d);
     const Fila c = Primera(p, QStringLiteral("V_MV_CPTE"));
     QString titulo = p.Opciones.value(QStringLiteral("TITULO"));
     if (titulo.isEmpty())
@@ -426,6 +520,15 @@ bool ParteConsumo(const Pedido& p, Documento& d)
     return true;
 }
 
+// A cell of a receipt's print row: an amount (digits with decimals after the
+// station's separator) in the form's amount layout, any other text as it is.
+QString CeldaRecibo(const QString& texto)
+{
+    const QRegularExpression importe(QStringLiteral("^-?\\d+") + QRegularExpression::escape(platform::lib::Regional::SeparadorDecimal())
+                                     + QStringLiteral("\\d+$"));
+    return importe.match(texto).hasMatch() ? DineroDeTexto(texto) : texto;
+}
+
 // Receipts and payments: their print rows of kind "1" (the columns in the
 // order written) and the voucher's heading.
 bool Recibo(const Pedido& p, Documento& d)
@@ -445,7 +548,7 @@ bool Recibo(const Pedido& p, Documento& d)
     for (const Fila& f : aux) {
         if (letras.isEmpty()) letras = f.Texto(QStringLiteral("IMPORTEENLETRAS"));
         QStringList celdas;
-        for (int i = 1; i <= 11; ++i) celdas << E(f.Texto(QStringLiteral("COLUMNA") + QString::number(i)));
+        for (int i = 1; i <= 11; ++i) celdas << E(CeldaRecibo(f.Texto(QStringLiteral("COLUMNA") + QString::number(i))));
         while (!celdas.isEmpty() && celdas.last().isEmpty()) celdas.removeLast();
         if (!celdas.isEmpty()) filas << celdas;
     }
@@ -485,12 +588,12 @@ bool Asiento(const Pedido& p, Documento& d)
     Importe debe, haber;
     for (const Fila& f : filas) {
         const bool esDebe = f.Texto(QStringLiteral("DEBE-HABER")).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
-        const Importe i = Importe::DeDouble(f.Valor(QStringLiteral("IMPORTE")).toDouble());
+        const Importe i = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
         (esDebe ? debe : haber) += i;
         tabla << QStringList{E(f.Texto(QStringLiteral("CUENTA"))), E(f.Texto(QStringLiteral("NOMBRECUENTA"))), E(f.Texto(QStringLiteral("DETALLE"))),
-                             esDebe ? E(i.Texto(2, true)) : QString(), esDebe ? QString() : E(i.Texto(2, true))};
+                             esDebe ? E(Monto(i)) : QString(), esDebe ? QString() : E(Monto(i))};
     }
-    tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(debe.Texto(2, true)), E(haber.Texto(2, true))};
+    tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(Monto(debe)), E(Monto(haber))};
     h += Tabla({QStringLiteral("Cuenta"), QStringLiteral("Nombre"), QStringLiteral("Detalle"), QStringLiteral("Debe"), QStringLiteral("Haber")},
                tabla, {false, false, false, true, true});
     d.Titulo = QStringLiteral("Asiento ") + a.Texto(QStringLiteral("NUMERO ASIENTO"));

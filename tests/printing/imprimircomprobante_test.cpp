@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         startuptest::BaseConFixture::SetUp();
+        localePrevio = platform::lib::Regional::Locale();
+        platform::lib::Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
         platform::report::ReiniciaMotorReportes();
         platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
         for (const QString& f : QDir(RECEPCION_FORMULARIOS).entryList({"*.rpt"}, QDir::Files))
@@ -47,10 +49,14 @@ protected:
             Aux(yo, tc, id, "", "", "", "", "", "");
             Aux(yo, tc, id, "M", "Insumos - Materiales Utilizados - Productos", "", "", "", "");
             Aux(yo, tc, id, "IN", "", "BAR001", "Cafe con leche", "2", "1210,00");
+            Aux(yo, tc, id, "IN", "", "HAB_1", "Alojamiento habitacion simple", "1", "48400,00");
             Aux(yo, tc, id, "ZZ", "L7 L9", "", "", "", "");
             Aux("OTRA|ESTACION", tc, id, "IN", "", "MIN001", "Articulo de otra estacion", "1", "1,00");
         }
         Aux(yo, "CB", "000100000020X", "1", "", "Efectivo", "Pago de la estadia", "", "1210,00");
+        // The customer of the invoice A: a registered taxpayer.
+        Ejecuta("UPDATE V_MV_CPTE SET CONDICIONIVA = '   1', LOCALIDAD = 'San Carlos de Bariloche' WHERE IDCOMPROBANTE = '000100000013A'");
+        Ejecuta("UPDATE V_MV_CPTE SET CONDICIONIVA = '   3' WHERE IDCOMPROBANTE = '000100000012B'");
         Ejecuta("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ' un mil doscientos diez Pesos'");
         Linea("PE", "999900000007X", "BAR001", "Cafe", 2, 600);
         Linea("PE", "999900000007X", "RES002", "Milanesa con papas fritas", 1, 2100);
@@ -60,6 +66,7 @@ protected:
         rooms::EstableceMotorReporte({});
         ast::InstalaMotorReportesAsiento(nullptr);
         platform::lib::Estacion::EstableceCarpetaPrograma(QString());
+        platform::lib::Regional::EstableceLocale(localePrevio);
         startuptest::BaseConFixture::TearDown();
     }
     void Cabecera(const QString& tc, const QString& id, const QString& nombre, int importe, int neto, int iva)
@@ -72,13 +79,22 @@ protected:
                     .arg(neto)
                     .arg(iva));
     }
+    // A print row; an article line's price is its amount over its quantity,
+    // and its net price (column 7) that price without 21% VAT.
     void Aux(const QString& usuario, const QString& tc, const QString& id, const QString& tipo, const QString& seccion,
              const QString& c1, const QString& c2, const QString& c4, const QString& c6)
     {
+        using platform::lib::Importe;
+        const Importe importe = Importe::Lee(c6, QLocale(QLocale::Spanish, QLocale::Argentina)).value_or(Importe());
+        const std::int64_t cantidad = std::max(1, c4.toInt());
+        const Importe precio = Importe::DeCrudo(importe.Crudo() / cantidad);
+        const Importe neto = precio.Entre(1.21);
+        const QLocale ar(QLocale::Spanish, QLocale::Argentina);
         Ejecuta(QString("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, SECCION, ENCABEZADO, COLUMNA1, "
-                        "COLUMNA2, COLUMNA4, COLUMNA5, COLUMNA6) VALUES ('%1', '%2', '%3', 0, '%4', '%5', '.', '%6', '%7', '%8', "
-                        "'605,00', '%9')")
-                    .arg(usuario, tc, id, tipo, seccion, c1, c2, c4, c6));
+                        "COLUMNA2, COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7) VALUES ('%1', '%2', '%3', 0, '%4', '%5', '.', '%6', '%7', '%8', "
+                        "'%9', '%10', '%11')")
+                    .arg(usuario, tc, id, tipo, seccion, c1, c2, c4)
+                    .arg(precio.Texto(2, false, ar), c6, neto.Texto(2, false, ar)));
     }
     void Linea(const QString& tc, const QString& id, const QString& articulo, const QString& descripcion, int cantidad, int precio)
     {
@@ -123,6 +139,7 @@ protected:
         op.Ventana([](QObject* w) { return qobject_cast<QPrintPreviewDialog*>(w) ? 1 : 0; }, "VistaPrevia");
     }
     QTemporaryDir programa;
+    QLocale localePrevio;
 };
 
 // An amount as the layouts write it on this station.
@@ -134,26 +151,92 @@ void Contiene(const QString& texto, std::initializer_list<QByteArray> partes, st
     for (const QByteArray& p : ausentes) EXPECT_FALSE(texto.contains(QString::fromUtf8(p))) << p.toStdString() << "\n in: " << texto.toStdString();
 }
 
-TEST_P(ImprimirComprobante, CadaFamiliaEnPdf)
+// Every form printed to PDF and read back: its paper, its margins and its
+// lines as they stand on the page, in order (blanks folded). Sheets are A4
+// with 12 mm margins and their page number; a roll is 80 mm wide with 4 mm
+// margins, as long as its content, without a page number.
+TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
 {
-    // Invoices by letter: B shows the total with VAT included, A breaks it down.
-    Contiene(Imprime(Pedido("FC", "000100000012B")),
-             {"Hotel Demo del Lago", "FACTURA", "0001-00000012", "05/03/2026", "Juan Perez", "Insumos - Materiales Utilizados",
-              "Cafe con leche", D(1210), "Lotes: L7 L9", "TOTAL", "Son: un mil doscientos diez Pesos", "CUIT:"},
-             {"Articulo de otra estacion", "IVA 21%"});
-    Contiene(Imprime(Pedido("FC", "000100000013A")), {"FACTURA", "0001-00000013", "Hoteles del Sur SA", "Neto gravado", D(2000), "IVA 21%", D(420), D(2420)});
-    // The ticket on its roll.
-    Contiene(Imprime(Pedido("TK", "000200000044B")), {"TIQUE", "0002-00000044", "Cafe con leche", "2 x 605,00", D(605)}, {"Articulo de otra estacion"});
-    // The room order, and the kitchen and bar tickets of the same account.
-    Contiene(Imprime(Pedido("PEC", "999900000007X", "PE")), {"COMANDA", "Habitación: 101", "Cuenta: 7", "Cafe", "Milanesa con papas fritas"});
-    Contiene(Imprime(Pedido("PECO", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'C' + '*' ")),
-             {"COCINA", "Milanesa con papas fritas"}, {"Cafe"});
-    Contiene(Imprime(Pedido("PEBA", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'B' + '*' ")),
-             {"BAR", "Cafe"}, {"Milanesa"});
-    // The consumption sheet of the account.
-    Contiene(Imprime(Pedido("PE", "999900000007X")), {"PARTE DE CONSUMO", "Habitación: 101", "Ana Gomez", "Milanesa con papas fritas", D(2100), D(3300)});
-    // A receipt from its print rows.
-    Contiene(Imprime(Pedido("CB", "000100000020X")), {"RECIBO", "0001-00000020", "Recibimos de: Juan Perez", "Efectivo", "Pago de la estadia", D(1210)});
+    struct Caso {
+        const char* nombre;
+        printing::ImpresionComprobante pedido;
+        double anchoMm;
+        QStringList lineas;
+        QStringList ausentes;
+        bool hastaElMargen = true;  // right-aligned figures reach the right margin
+    };
+    // The company heading (the business unit's name on vouchers, the
+    // configured one elsewhere), the tax condition and tax id written as the
+    // suite writes them.
+    const std::string empresa = "IVA: Responsable Inscripto|CUIT: 30-71234567-1";
+    const Caso casos[] = {
+        {"factura B", Pedido("FC", "000100000012B"), 210,
+         {"FACTURA", "B Nro. 0001-00000012", "Fecha: 05/03/2026", "Cliente: Juan Perez (1121001)", "IVA: Consumidor Final",
+          "Insumos - Materiales Utilizados - Productos", "BAR001 Cafe con leche 2 605,00 1.210,00",
+          "HAB_1 Alojamiento habitacion simple 1 48.400,00 48.400,00", "Lotes: L7 L9", "TOTAL 1.210,00",
+          "Son: un mil doscientos diez Pesos", "1"},
+         {"Articulo de otra estacion", "IVA 21%", "1210,00"}},
+        {"factura A", Pedido("FC", "000100000013A"), 210,
+         {"FACTURA", "A Nro. 0001-00000013", "Cliente: Hoteles del Sur SA (1121001)", "Localidad: San Carlos de Bariloche",
+          "IVA: Responsable Inscripto", "BAR001 Cafe con leche 2 500,00 1.000,00",
+          "HAB_1 Alojamiento habitacion simple 1 40.000,00 40.000,00", "Neto gravado 2.000,00", "IVA 21% 420,00",
+          "TOTAL 2.420,00", "1"},
+         {"605,00", "48.400,00"}},
+        {"tique en su rollo", Pedido("TK", "000200000044B"), 80,
+         {"TIQUE B", "Nro. 0002-00000044", "Cafe con leche", "2 x 605,00 1.210,00", "Alojamiento habitacion simple",
+          "1 x 48.400,00 48.400,00", "TOTAL 605,00"},
+         {"Articulo de otra estacion"}},
+        {"comanda", Pedido("PEC", "999900000007X", "PE"), 80,
+         {"COMANDA", "Habitación: 101", "Cuenta: 7", "2 Cafe", "1 Milanesa con papas fritas"}, {}, false},
+        {"cocina", Pedido("PECO", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'C' + '*' "), 80,
+         {"COCINA", "1 Milanesa con papas fritas"}, {"Cafe"}, false},
+        {"bar", Pedido("PEBA", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'B' + '*' "), 80,
+         {"BAR", "2 Cafe"}, {"Milanesa"}, false},
+        {"parte de consumo", Pedido("PE", "999900000007X"), 210,
+         {"PARTE DE CONSUMO", "Habitación: 101", "Titular: Ana Gomez", "BAR001 Cafe 2 600,00 1.200,00",
+          "RES002 Milanesa con papas fritas 1 2.100,00 2.100,00", "TOTAL 3.300,00", "1"},
+         {}},
+        {"recibo", Pedido("CB", "000100000020X"), 210,
+         {"RECIBO X", "Nro. 0001-00000020", "Recibimos de: Juan Perez", "Efectivo Pago de la estadia 1.210,00 1.210,00 1.000,00",
+          "TOTAL 1.210,00", "1"},
+         {"1210,00"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto& m = MotorReportes();
+        m.ArchivoDestino = programa.path() + "/salida.pdf";
+        QFile::remove(m.ArchivoDestino);
+        printing::ImpresionComprobante p = c.pedido;
+        p.CodigoDestino = m.DestinoArchivo();
+        printing::ImprimirComprobante(p);
+        const testsupport::PdfLeido pdf = testsupport::LeePdf(m.ArchivoDestino);
+        const std::string todo = pdf.Lineas.join("\n").toStdString();
+        ASSERT_FALSE(pdf.Lineas.isEmpty()) << "no se leyó " << m.ArchivoDestino.toStdString();
+        const bool rollo = c.anchoMm < 100;
+        const double margen = rollo ? 4 : 12;
+        EXPECT_NEAR(pdf.PapelMm.width(), c.anchoMm, 0.5);
+        EXPECT_EQ(pdf.Paginas, 1);
+        if (rollo) EXPECT_LT(pdf.PapelMm.height(), 200) << "a roll is as long as its content";
+        else EXPECT_NEAR(pdf.PapelMm.height(), 297, 0.5);
+        // The text starts at the margin and reaches the opposite one.
+        EXPECT_NEAR(pdf.IzquierdaMm, margen, 1.5) << todo;
+        if (c.hastaElMargen) EXPECT_GT(pdf.DerechaMm, c.anchoMm - margen - 3) << todo;
+        EXPECT_LE(pdf.DerechaMm, c.anchoMm - margen + 0.5) << todo;
+        // The lines, in this order; a sheet ends with its page number.
+        qsizetype desde = 0;
+        for (const QString& l : c.lineas) {
+            const qsizetype i = pdf.Lineas.indexOf(l, desde);
+            EXPECT_GE(i, 0) << "falta la línea «" << l.toStdString() << "» en:\n" << todo;
+            if (i >= 0) desde = i + 1;
+        }
+        if (!rollo) EXPECT_EQ(pdf.Lineas.last(), "1");
+        else EXPECT_NE(pdf.Lineas.last(), "1");
+        for (const QString& a : c.ausentes) EXPECT_FALSE(pdf.Lineas.join("\n").contains(a)) << a.toStdString() << "\n" << todo;
+        if (!rollo) {
+            EXPECT_TRUE(pdf.Lineas.first().startsWith("Hotel Demo del Lago")) << todo;
+            EXPECT_EQ(pdf.Lineas.mid(1, 2).join('|').toStdString(), empresa);
+        }
+    }
 }
 
 TEST_P(ImprimirComprobante, AsientosReservaYCierreDeCaja)

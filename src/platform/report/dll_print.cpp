@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QAbstractTextDocumentLayout>
 #include <QMarginsF>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -15,6 +17,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace platform::report {
 
@@ -55,24 +59,74 @@ QMap<QString, QString> LeeArchivo(const QString& archivo)
     return r;
 }
 
+// The document's text laid out on the printer's own resolution, in a
+// column as wide as the paper less both margins.
+class Maqueta {
+public:
+    Maqueta(const Documento& documento, QPaintDevice* dispositivo, qreal puntosPorMm)
+    {
+        QFont letra(QStringLiteral("DejaVu Sans"));
+        letra.setPointSizeF(documento.Rollo ? 7.5 : 9);
+        doc_.setDefaultFont(letra);
+        doc_.setDocumentMargin(0);
+        doc_.documentLayout()->setPaintDevice(dispositivo);
+        doc_.setHtml(documento.Html);
+        doc_.setTextWidth((documento.PapelMm.width() - 2 * documento.MargenMm) * puntosPorMm);
+    }
+    QTextDocument& doc() { return doc_; }
+    // The height of the whole text, in device points.
+    qreal Alto() { return doc_.documentLayout()->documentSize().height(); }
+
+private:
+    QTextDocument doc_;
+};
+
+qreal PuntosPorMm(const QPrinter& impresora) { return impresora.resolution() / 25.4; }
+
+// The paper of the document: a sheet as given; a roll as wide as given and
+// as long as its text plus both margins.
+QSizeF PapelDe(const Documento& documento, QPrinter& impresora)
+{
+    if (!documento.Rollo) return documento.PapelMm;
+    Maqueta m(documento, &impresora, PuntosPorMm(impresora));
+    const qreal largo = m.Alto() / PuntosPorMm(impresora) + 2 * documento.MargenMm + 1;  // 1 mm for rounding
+    return QSizeF(documento.PapelMm.width(), std::ceil(largo));
+}
+
+// The printer takes the whole paper: the layout keeps its own margins, so
+// no default margin of the printer adds to them.
 void PreparaImpresora(QPrinter& impresora, const Documento& documento)
 {
-    impresora.setPageSize(QPageSize(documento.PapelMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    impresora.setFullPage(true);
+    impresora.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     impresora.setPageOrientation(QPageLayout::Portrait);
-    impresora.setPageMargins(QMarginsF(documento.MargenMm, documento.MargenMm, documento.MargenMm, documento.MargenMm),
-                             QPageLayout::Millimeter);
+    impresora.setPageSize(QPageSize(PapelDe(documento, impresora), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     impresora.setDocName(documento.Titulo);
 }
 
 void Pinta(const Documento& documento, QPrinter& impresora)
 {
-    QTextDocument doc;
-    QFont letra(QStringLiteral("DejaVu Sans"));
-    letra.setPointSizeF(documento.PapelMm.width() < 100 ? 7.5 : 9);
-    doc.setDefaultFont(letra);
-    doc.setDocumentMargin(0);
-    doc.setHtml(documento.Html);
-    doc.print(&impresora);
+    const qreal ppm = PuntosPorMm(impresora);
+    Maqueta m(documento, &impresora, ppm);
+    const QSizeF papel = impresora.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const qreal margen = documento.MargenMm * ppm;
+    const QSizeF cuerpo((papel.width() - 2 * documento.MargenMm) * ppm, (papel.height() - 2 * documento.MargenMm) * ppm);
+    m.doc().setPageSize(cuerpo);
+    const int paginas = std::max(1, m.doc().pageCount());
+    QPainter pintor(&impresora);
+    for (int i = 0; i < paginas; ++i) {
+        if (i > 0) impresora.newPage();
+        pintor.save();
+        pintor.translate(margen, margen - i * cuerpo.height());
+        m.doc().drawContents(&pintor, QRectF(QPointF(0, i * cuerpo.height()), cuerpo));
+        pintor.restore();
+        if (!documento.Rollo) {
+            // The page number, right-aligned in the bottom margin.
+            pintor.setFont(m.doc().defaultFont());
+            const QRectF pie(margen, margen + cuerpo.height(), cuerpo.width(), margen);
+            pintor.drawText(pie, Qt::AlignRight | Qt::AlignVCenter, QString::number(i + 1));
+        }
+    }
 }
 
 QString NombreArchivoPdf(const QString& reporte)

@@ -50,12 +50,15 @@ struct Pedido {
 };
 
 // What a layout makes: a page of HTML (every value escaped by the layout)
-// and the paper it goes on.
+// and the paper it goes on. The margin is the only one: the text runs from
+// the paper's edge plus the margin. Sheets carry their page number in the
+// bottom margin; a roll is cut as long as its content and has none.
 struct Documento {
     QString Titulo;
     QString Html;
-    QSizeF PapelMm = QSizeF(210, 297);  // A4; a receipt roll is 80 mm wide
+    QSizeF PapelMm = QSizeF(210, 297);  // A4; on a roll only the width counts
     qreal MargenMm = 12;
+    bool Rollo = false;
 };
 
 // A layout: fills the document for the request; false with the reason when
