@@ -67,25 +67,26 @@ QString TextoCampo(const adodb::Recordset& rs, const QString& campo)
 
 // What the operator checks after a failed open. SQL Server's provider says
 // little, so its hints list the usual suspects; the other engines tell the
-// cause, which is said in plain words.
-QString CausaConexion(const adodb::Error& e, const QString& servidor, const QString& base, const QString& usuario)
+// cause in the error's number, which is said in plain words.
+QString CausaConexion(const adodb::Error& e, const adodb::ServerName& destino, const QString& servidor,
+                      const QString& base, const QString& usuario)
 {
-    const bool archivo = e.Source == QLatin1String("SQLite");
-    const bool postgres = e.Source == QLatin1String("PostgreSQL");
-    if (archivo && e.NativeError == adodb::nativeNotADatabase)
-        return QStringLiteral("El archivo ") + base + QStringLiteral(" no es una base de datos.");
-    if (archivo && e.Description.contains(QLatin1String("does not exist")))
-        return QStringLiteral("No existe el archivo de base de datos ") + base + u'.';
-    if (archivo)
+    if (destino.IsFile()) {
+        if (e.NativeError == adodb::nativeNotADatabase)
+            return QStringLiteral("El archivo ") + base + QStringLiteral(" no es una base de datos.");
+        if (e.NativeError == adodb::nativeDatabaseNotFound)
+            return QStringLiteral("No existe el archivo de base de datos ") + base + u'.';
         return QStringLiteral("No se puede abrir el archivo de base de datos ") + base + u'.';
-    if (postgres && e.NativeError == adodb::nativeServerNotFound)
-        return QStringLiteral("El servidor ") + servidor
-            + QStringLiteral(" no responde: verifique que este en marcha y que su nombre y puerto sean correctos.");
-    if (postgres && e.NativeError == adodb::nativeLoginFailed)
-        return QStringLiteral("El servidor ") + servidor + QStringLiteral(" rechazo el ingreso del usuario ") + usuario
-            + QStringLiteral(": verifique el usuario y la contraseña.");
-    if (postgres)
+    }
+    if (destino.TellsOpenCause()) {
+        if (e.NativeError == adodb::nativeServerNotFound)
+            return QStringLiteral("El servidor ") + servidor
+                + QStringLiteral(" no responde: verifique que este en marcha y que su nombre y puerto sean correctos.");
+        if (e.NativeError == adodb::nativeLoginFailed)
+            return QStringLiteral("El servidor ") + servidor + QStringLiteral(" rechazo el ingreso del usuario ") + usuario
+                + QStringLiteral(": verifique el usuario y la contraseña.");
         return QStringLiteral("No existe la base de datos ") + base + QStringLiteral(" en el servidor ") + servidor + u'.';
+    }
     return QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf
         + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
                          "instancia, por ejemplo : ")
@@ -171,10 +172,7 @@ bool DB_Dll::CorreDialogo()
     } else {
         gProveedor = QStringLiteral("SQLOLEDB");
         // The engine chosen in the dialog becomes the server name that selects it.
-        if (d.Plataforma == 2)
-            gServidor = QStringLiteral("SQLITE");
-        else if (d.Plataforma == 3 && !database::EsServidorPostgres(gServidor))
-            gServidor = QStringLiteral("pg:") + gServidor.trimmed();
+        gServidor = adodb::ServerNameForPlatform(d.Plataforma, gServidor);
     }
     return true;
 }
@@ -217,7 +215,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                 + QString::number(static_cast<qint32>(e.Number)) + cr + QStringLiteral("Descripcion: ") + e.Description
                 + cr + QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + cr + kCrLf
                 + QStringLiteral("Nombre de Proceso: ") + NombreProceso() + cr + kCrLf + kCrLf
-                + CausaConexion(e, gDB().gServidor, gDBName, gDB().gUsuario) + kCrLf + kCrLf + kCrLf
+                + CausaConexion(e, gCnn.Server(), gDB().gServidor, gDBName, gDB().gUsuario) + kCrLf + kCrLf + kCrLf
                 + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
             const int r = ui::MsgBox(msg, ui::vbYesNo + ui::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
             if (r == ui::vbYes) {

@@ -1,6 +1,7 @@
 #include "database/frmacceso.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/servername.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
@@ -27,24 +28,9 @@ using platform::lib::FuncionesGenerales;
 
 namespace database {
 
-bool EsServidorPostgres(const QString& servidor)
-{
-    const QString s = servidor.trimmed();
-    for (const char* prefijo : {"pg:", "postgres:", "postgresql://"})
-        if (s.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 int PlataformaDeServidor(const QString& servidor)
 {
-    const QString s = servidor.trimmed();
-    if (s.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0
-        || s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
-        return 2;
-    if (EsServidorPostgres(s))
-        return 3;
-    return s.contains(u'#') ? 1 : 0;
+    return adodb::PlatformOf(servidor);
 }
 
 }  // namespace database

@@ -118,18 +118,11 @@ QSet<QString> ColumnasDe(adodb::Connection& cn, const QString& tabla) {
 
 QSet<QString> Indices(adodb::Connection& cn) {
     QSet<QString> r;
-    QString sql;
-    if (cn.engine() == adodb::Engine::SQLite)
-        sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
-    else if (cn.engine() == adodb::Engine::PostgreSQL)
-        sql = QStringLiteral("SELECT indexname AS name FROM pg_indexes");
-    else
-        sql = QStringLiteral("SELECT name FROM sys.indexes WHERE name IS NOT NULL");
     adodb::Recordset rs;
-    if (!rs.Open(sql, &cn).ok()) return r;
+    if (!cn.OpenSchema(adodb::adSchemaIndexes, rs).ok()) return r;
     while (!rs.EOF()) {
         // The platform may qualify an index name with its table ("TABLE__NAME").
-        const QString n = rs.Text(QStringLiteral("name")).toUpper();
+        const QString n = rs.Text(QStringLiteral("INDEX_NAME")).toUpper();
         r.insert(n);
         const qsizetype sep = n.indexOf(QStringLiteral("__"));
         if (sep > 0) r.insert(n.mid(sep + 2));

@@ -56,7 +56,7 @@ bool ConexionAdmitida(DB_Dll& db)
                                                       "no tiene la tabla %2.")
                                            .arg(db.gDBName, QLatin1String(tabla)));
     }
-    if (db.gCnn.engine() != adodb::Engine::SQLite)
+    if (!db.gCnn.Server().IsFile())
         return true;
     if (db.gUsuario.trimmed().isEmpty())
         return ArranqueFallido(db, QStringLiteral("No se indicó el usuario: no se puede ingresar al sistema."));

@@ -12,16 +12,10 @@
 #include "platform/ui/operador.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <functional>
 #include <memory>
 
 namespace ModGlobal {
@@ -43,128 +37,8 @@ bool EsIdentificador(const QString& nombre)
     return re.match(nombre).hasMatch();
 }
 
-QString Corchetes(const QString& nombre)
-{
-    return QLatin1Char('[') + QString(nombre).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
-}
-
 // The suite's files of the "program folder" live in the station's data folder.
 QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
-
-// Runs `trabajo` on a short-lived connection of its own to the main
-// connection's PostgreSQL server, with the main login: the database platform
-// runs no CREATE DATABASE or CREATE ROLE.
-bool ConPostgres(const DB_Dll& principal, const std::function<bool(QSqlDatabase&)>& trabajo)
-{
-    QString hostPuerto = principal.gServidor;
-    for (const char* prefijo : {"postgresql://", "postgres:", "pg:"})
-        if (hostPuerto.startsWith(QLatin1String(prefijo), Qt::CaseInsensitive)) {
-            hostPuerto = hostPuerto.mid(static_cast<int>(qstrlen(prefijo)));
-            break;
-        }
-    QString host = hostPuerto;
-    int puerto = 5432;
-    const qsizetype dosPuntos = hostPuerto.lastIndexOf(QLatin1Char(':'));
-    if (dosPuntos > 0) {
-        host = hostPuerto.left(dosPuntos);
-        puerto = hostPuerto.mid(dosPuntos + 1).toInt();
-    }
-    while (host.endsWith(QLatin1Char('/')))
-        host.chop(1);
-    static int contador = 0;
-    const QString conexion = QStringLiteral("estadisticas-%1").arg(++contador);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexion);
-        db.setHostName(host);
-        db.setPort(puerto);
-        db.setUserName(principal.gUsuario);
-        db.setPassword(principal.gUserPassWord);
-        // the suite's database, else the server's maintenance database
-        for (const QString& base : {principal.gDBName, QStringLiteral("postgres")}) {
-            db.setDatabaseName(base);
-            if (db.open()) {
-                // Literals in their standard form, whatever the server's default.
-                QSqlQuery estandar(db);
-                ok = estandar.exec(QStringLiteral("SET standard_conforming_strings = on"))
-                    && estandar.exec(QStringLiteral("SHOW standard_conforming_strings")) && estandar.next()
-                    && estandar.value(0).toString() == QLatin1String("on") && trabajo(db);
-                db.close();
-                break;
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(conexion);
-    return ok;
-}
-
-// Whether the query with one bound value gives a row.
-bool HayFila(QSqlDatabase& db, const QString& consulta, const QString& valor, bool& error)
-{
-    QSqlQuery q(db);
-    q.prepare(consulta);
-    q.addBindValue(valor);
-    error = !q.exec();
-    return !error && q.next();
-}
-
-bool CreaBasePostgres(const DB_Dll& principal, const QString& nombre)
-{
-    return ConPostgres(principal, [&nombre](QSqlDatabase& db) {
-        bool error = false;
-        if (HayFila(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), nombre, error))
-            return true;
-        return !error
-            && QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(nombre));
-    });
-}
-
-// The password as the server stores it (a SCRAM-SHA-256 verifier), so that
-// the statement that sets it never holds the password itself and no server
-// log can show it.
-QString VerificadorScram(const QString& clave)
-{
-    constexpr int kIteraciones = 4096;
-    QByteArray sal(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sal.data()), sal.size() / 4);
-    const QByteArray secreto = clave.normalized(QString::NormalizationForm_KC).toUtf8();
-    auto hmac = [](const QByteArray& llave, const QByteArray& dato) {
-        return QMessageAuthenticationCode::hash(dato, llave, QCryptographicHash::Sha256);
-    };
-    // PBKDF2-HMAC-SHA-256, one block.
-    QByteArray u = hmac(secreto, sal + QByteArray("\0\0\0\1", 4));
-    QByteArray salada = u;
-    for (int i = 1; i < kIteraciones; ++i) {
-        u = hmac(secreto, u);
-        for (qsizetype k = 0; k < salada.size(); ++k)
-            salada[k] = static_cast<char>(salada[k] ^ u[k]);
-    }
-    const QByteArray claveCliente = hmac(salada, QByteArrayLiteral("Client Key"));
-    const QByteArray guardada = QCryptographicHash::hash(claveCliente, QCryptographicHash::Sha256);
-    const QByteArray servidor = hmac(salada, QByteArrayLiteral("Server Key"));
-    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
-        .arg(kIteraciones)
-        .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(guardada.toBase64()),
-             QString::fromLatin1(servidor.toBase64()));
-}
-
-// The statistics login on PostgreSQL: a role that may log in, owner of the
-// statistics database alone.
-bool CreaLoginPostgres(const DB_Dll& principal, const QString& base, const QString& usuario, const QString& clave)
-{
-    return ConPostgres(principal, [&](QSqlDatabase& db) {
-        bool error = false;
-        const bool existe = HayFila(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), usuario, error);
-        if (error)
-            return false;
-        QString literal = VerificadorScram(clave);
-        if (!existe
-            && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
-                                        .arg(usuario, literal)))
-            return false;
-        return QSqlQuery(db).exec(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(base, usuario));
-    });
-}
 
 QString TablaConfiguracion()
 {
@@ -248,7 +122,7 @@ long TimeOutDeTexto(const QString& valor, bool& escribeCero)
 
 QString NombreBaseEstadisticas(const DB_Dll& principal, const QString& nombre)
 {
-    if (principal.gCnn.engine() != adodb::Engine::SQLite)
+    if (!principal.gCnn.Server().IsFile())
         return nombre;
     const QFileInfo fi(principal.gDBName);
     const QString archivo = fi.suffix().isEmpty() ? nombre : nombre + QLatin1Char('.') + fi.suffix();
@@ -260,34 +134,8 @@ bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos)
 {
     if (!principal.gOpenFlag || !EsIdentificador(BaseDeDatos))
         return false;
-    switch (principal.gCnn.engine()) {
-    case adodb::Engine::SQLite: {
-        // An empty file beside the main one; the connection resolves a
-        // relative name as it does the main one's.
-        QString archivo = NombreBaseEstadisticas(principal, BaseDeDatos);
-        if (QFileInfo(archivo).isRelative()) {
-            const QString base = qEnvironmentVariable("RECEPCION_DATA");
-            archivo = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(archivo);
-        }
-        if (QFileInfo::exists(archivo))
-            return true;
-        QFile f(archivo);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return false;
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return true;
-    }
-    case adodb::Engine::SqlServer: {
-        const QString texto = QStringLiteral("IF DB_ID(N'%1') IS NULL CREATE DATABASE [%1] COLLATE Latin1_General_CI_AI")
-                                  .arg(BaseDeDatos);
-        const adodb::Status s = principal.gCnn.Execute(texto, nullptr, adodb::adExecuteNoRecords);
-        return s.ok();
-    }
-    case adodb::Engine::PostgreSQL:
-        return CreaBasePostgres(principal, BaseDeDatos);
-    default:
-        return false;
-    }
+    // On a database file, an empty file beside the main one.
+    return principal.gCnn.CreateDatabase(NombreBaseEstadisticas(principal, BaseDeDatos)).ok();
 }
 
 bool PreparaTablasEstadisticas(DB_Dll& est, const QString& carpetaPrograma)
@@ -333,36 +181,14 @@ bool CreaUsuarioBaseDeDatos(const QString& BaseDeDatos, const QString& Usuario, 
     // with none, nor with the one every installation knows.
     if (Password.isEmpty() || Password == AjustesEstadisticas().Password)
         return false;
-    const QString nombre = db.SQLValue(Usuario, QStringLiteral("'"));
-    const QString clave = db.SQLValue(Password, QStringLiteral("'"));
-    auto ejecuta = [&db](const QString& texto) {
-        return db.gCnn.Execute(texto, nullptr, adodb::adExecuteNoRecords);
-    };
-    switch (db.gCnn.engine()) {
-    case adodb::Engine::SqlServer: {
-        const adodb::Status s = ejecuta(QStringLiteral("IF SUSER_ID(N%1) IS NULL CREATE LOGIN %2 WITH PASSWORD = N%3, "
-                                                       "DEFAULT_DATABASE = %4, CHECK_POLICY = ON")
-                                            .arg(nombre, Corchetes(Usuario), clave, Corchetes(BaseDeDatos)));
-        if (!s.ok()) {
-            const adodb::Errors& errores = db.gCnn.errors();
-            if (errores.Count() > 0 && errores.Item(0).NativeError == 15116)
-                platform::ui::MsgBox(errores.Item(0).Description + QStringLiteral("\r\nDebe cambiar la contraseña del Usuario ")
-                                         + Usuario + QStringLiteral(" para que cumpla con las directivas de Windows."),
-                                     platform::ui::vbOKOnly);
-            return false;
-        }
-        // Access to the statistics database alone, to read and write it.
-        return ejecuta(QStringLiteral("USE %1\r\nIF USER_ID(N%2) IS NULL CREATE USER %3 FOR LOGIN %3\r\n"
-                                      "ALTER ROLE db_datareader ADD MEMBER %3\r\nALTER ROLE db_datawriter ADD MEMBER %3\r\n"
-                                      "USE %4")
-                           .arg(Corchetes(BaseDeDatos), nombre, Corchetes(Usuario), Corchetes(db.gDBName)))
-            .ok();
-    }
-    case adodb::Engine::PostgreSQL:
-        return CreaLoginPostgres(db, BaseDeDatos, Usuario, Password);
-    default:
-        return false;
-    }
+    if (db.gCnn.CreateLogin(BaseDeDatos, Usuario, Password).ok())
+        return true;
+    const adodb::Errors& errores = db.gCnn.errors();
+    if (errores.Count() > 0 && errores.Item(0).NativeError == 15116)
+        platform::ui::MsgBox(errores.Item(0).Description + QStringLiteral("\r\nDebe cambiar la contraseña del Usuario ")
+                                 + Usuario + QStringLiteral(" para que cumpla con las directivas de Windows."),
+                             platform::ui::vbOKOnly);
+    return false;
 }
 
 bool AbreBaseEstadisticas()
@@ -391,7 +217,7 @@ bool AbreBaseEstadisticas()
     est.OpenServerADODB(false, adodb::adUseClient, QString(), true, false);
     if (!est.gOpenFlag)
         return false;
-    if (est.gCnn.engine() == adodb::Engine::SqlServer)
+    if (!est.gCnn.Server().IsFile())
         est.gCnn.DefaultDatabase = ajustes.BaseDeDatos;
     PreparaTablasEstadisticas(est, CarpetaProgramaEstadisticas());
 

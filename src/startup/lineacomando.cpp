@@ -6,6 +6,7 @@
 
 #include "database/db_dll.h"
 #include "platform/lib/lanzador.h"
+#include "platform/sql/servername.h"
 #include "startup/contexto.h"
 
 #include <optional>
@@ -95,11 +96,10 @@ bool ReiniciaSistema(QString* error)
 
 QString NormalizaServidor(const QString& Servidor)
 {
-    // This platform's engine selectors ("sqlite:...", "pg:HOST:PORT",
-    // "postgresql://HOST:PORT") name an engine, not a protocol and a port.
-    for (const char* motor : {"sqlite:", "pg:", "postgres:", "postgresql:"})
-        if (Servidor.trimmed().startsWith(QLatin1String(motor), Qt::CaseInsensitive))
-            return Servidor.trimmed();
+    // The database platform's engine selectors name an engine, not a
+    // protocol and a port.
+    if (adodb::ParseServerName(Servidor).IsSelector())
+        return Servidor.trimmed();
     QString s = Servidor;
     const qsizetype barra = s.indexOf(QLatin1Char('/'));
     if (barra >= 0)

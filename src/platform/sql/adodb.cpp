@@ -1,9 +1,14 @@
 #include "platform/sql/adodb.h"
 
+#include "platform/sql/errors.h"
 #include "platform/sql/sqlitefunctions.h"
 #include "platform/sql/tsql.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
@@ -19,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <functional>
 #include <ctime>
 
 #ifdef EOF
@@ -28,8 +34,6 @@
 namespace adodb {
 
 namespace {
-
-const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 
 QHash<QString, QString> parseConnectionText(const QString& text)
 {
@@ -55,22 +59,7 @@ QString firstOf(const QHash<QString, QString>& kv, std::initializer_list<const c
 
 Error makeError(long number, long native, const QString& state, const QString& description)
 {
-    Error e;
-    e.Number = number;
-    e.NativeError = native;
-    e.SQLState = state;
-    e.Description = description;
-    e.Source = kSource;
-    return e;
-}
-
-// A statement sent for a transaction that a lost connection has ended.
-Error lostTransactionError()
-{
-    return makeError(adErrCommandText, nativeLostTransaction, QStringLiteral("25000"),
-                     QStringLiteral("The current transaction cannot be committed and cannot support operations that "
-                                    "write to the log file. Roll back the transaction. (the transaction ended when the "
-                                    "connection to the database server was lost; nothing of it was written)"));
+    return errors::Make(number, native, state, description);
 }
 
 // How long a statement waits for another station's write lock on an SQLite
@@ -82,129 +71,19 @@ int sqliteBusyMs(long timeoutSeconds)
     return static_cast<int>((timeoutSeconds > 0 && timeoutSeconds < kMaxSeconds ? timeoutSeconds : kMaxSeconds) * 1000);
 }
 
-Error lostConnectionError()
-{
-    return makeError(adErrUnspecified, nativeLostConnection, QStringLiteral("08S01"),
-                     QStringLiteral("[DBNETLIB][ConnectionRead (recv()).]General network error. "
-                                    "Check your network documentation. (lost connection to the database server)"));
-}
-
-// Maps an engine's error to SQL Server's numbers.
 Error mapSqlite(int code, const QString& msg)
 {
-    const int primary = code & 0xff;
-    if (primary == SQLITE_CONSTRAINT) {
-        if (msg.contains(QLatin1String("tsql_width")))
-            return makeError(adErrDataOverflow, nativeTruncation, QStringLiteral("22001"),
-                             QStringLiteral("String or binary data would be truncated. (%1)").arg(msg));
-        if (msg.contains(QLatin1String("UNIQUE")) || msg.contains(QLatin1String("PRIMARY KEY")))
-            return makeError(adErrIntegrity, nativeDuplicateKey, QStringLiteral("23000"),
-                             QStringLiteral("Violation of PRIMARY KEY or UNIQUE KEY constraint. "
-                                            "Cannot insert duplicate key. (%1)").arg(msg));
-        if (msg.contains(QLatin1String("NOT NULL")))
-            return makeError(adErrIntegrity, 515, QStringLiteral("23000"),
-                             QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls. (%1)").arg(msg));
-        return makeError(adErrIntegrity, nativeReference, QStringLiteral("23000"),
-                         QStringLiteral("The statement conflicted with a constraint. (%1)").arg(msg));
-    }
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return makeError(adErrQueryTimeout, 1222, QStringLiteral("HYT00"),
-                         QStringLiteral("Lock request time out period exceeded. (%1)").arg(msg));
-    if (msg.startsWith(QLatin1String("no such table")))
-        return makeError(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"),
-                         QStringLiteral("Invalid object name. (%1)").arg(msg));
-    if (msg.startsWith(QLatin1String("no such column")))
-        return makeError(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"),
-                         QStringLiteral("Invalid column name. (%1)").arg(msg));
-    if (msg.startsWith(QLatin1String("no such function")))
-        return makeError(adErrCommandText, 195, QStringLiteral("42000"),
-                         QStringLiteral("Not a recognized built-in function name. (%1)").arg(msg));
-    if (msg.contains(QLatin1String("already exists")))
-        return makeError(adErrCommandText, 2714, QStringLiteral("42S01"),
-                         QStringLiteral("There is already an object with that name in the database. (%1)").arg(msg));
-    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
-        return makeError(adErrCommandText, nativeSyntax, QStringLiteral("42000"),
-                         QStringLiteral("Incorrect syntax. (%1)").arg(msg));
-    return makeError(adErrCommandText, 50000, QStringLiteral("42000"), msg);
-}
-
-bool lostPg(const QSqlError& e)
-{
-    const QString code = e.nativeErrorCode();
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
-        return true;
-    const QString t = e.text();
-    return t.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("could not send data"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("could not receive data"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("connection to server"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("connection pointer is NULL"), Qt::CaseInsensitive);
+    return errors::FromSqlite(code, msg);
 }
 
 Error mapPg(const QSqlError& e)
 {
-    const QString code = e.nativeErrorCode();
-    const QString msg = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (lostPg(e))
-        return lostConnectionError();
-    if (code == u"23505")
-        return makeError(adErrIntegrity, nativeDuplicateKey, QStringLiteral("23000"),
-                         QStringLiteral("Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key. (%1)").arg(msg));
-    if (code == u"23503" || code == u"23514")
-        return makeError(adErrIntegrity, nativeReference, QStringLiteral("23000"),
-                         QStringLiteral("The statement conflicted with a constraint. (%1)").arg(msg));
-    if (code == u"23502")
-        return makeError(adErrIntegrity, 515, QStringLiteral("23000"),
-                         QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls. (%1)").arg(msg));
-    if (code == u"22001")
-        return makeError(adErrDataOverflow, nativeTruncation, QStringLiteral("22001"),
-                         QStringLiteral("String or binary data would be truncated. (%1)").arg(msg));
-    if (code == u"42P01")
-        return makeError(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"),
-                         QStringLiteral("Invalid object name. (%1)").arg(msg));
-    if (code == u"42703")
-        return makeError(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"),
-                         QStringLiteral("Invalid column name. (%1)").arg(msg));
-    if (code == u"42601")
-        return makeError(adErrCommandText, nativeSyntax, QStringLiteral("42000"),
-                         QStringLiteral("Incorrect syntax. (%1)").arg(msg));
-    if (code == u"42883")
-        return makeError(adErrCommandText, 195, QStringLiteral("42000"),
-                         QStringLiteral("Not a recognized function or operator. (%1)").arg(msg));
-    if (code == u"42P07" || code == u"42710")
-        return makeError(adErrCommandText, 2714, QStringLiteral("42S01"),
-                         QStringLiteral("There is already an object with that name in the database. (%1)").arg(msg));
-    if (code == u"22P02" || code == u"22007" || code == u"22008")
-        return makeError(adErrCommandText, 245, QStringLiteral("22018"),
-                         QStringLiteral("Conversion failed. (%1)").arg(msg));
-    if (code == u"22012")
-        return makeError(adErrCommandText, 8134, QStringLiteral("22012"),
-                         QStringLiteral("Divide by zero error encountered. (%1)").arg(msg));
-    if (code == u"57014")
-        return makeError(adErrQueryTimeout, 0, QStringLiteral("HYT00"), QStringLiteral("Query timeout expired"));
-    if (code == u"40P01")
-        return makeError(adErrCommandText, 1205, QStringLiteral("40001"),
-                         QStringLiteral("Transaction was deadlocked. (%1)").arg(msg));
-    return makeError(adErrCommandText, 50000, code.isEmpty() ? QStringLiteral("42000") : code, msg);
+    return errors::FromPostgres(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
 }
 
 Error mapOdbc(const QSqlError& e)
 {
-    const long native = e.nativeErrorCode().toLong();
-    const QString msg = e.text();
-    long number = adErrCommandText;
-    if (native == nativeDuplicateKey || native == nativeDuplicateIndex || native == nativeReference || native == 515)
-        number = adErrIntegrity;
-    else if (native == nativeUnknownObject)
-        number = adErrNoSuchTable;
-    else if (native == nativeTruncation)
-        number = adErrDataOverflow;
-    if (msg.contains(QLatin1String("08S01")) || msg.contains(QLatin1String("Communication link failure"))
-        || msg.contains(QLatin1String("General network error")))
-        return lostConnectionError();
-    return makeError(number, native, QString(), msg);
+    return errors::FromOdbc(e.nativeErrorCode().toLong(), QString(), e.text());
 }
 
 // ADO data type of a declared column type.
@@ -372,6 +251,11 @@ public:
     Engine engine = Engine::None;
     // The engine last opened or tried: its name is the source of the errors.
     Engine source = Engine::None;
+    // The server name of the last open, tried or done, and the database
+    // and login it used (kept in memory only, for the server's own
+    // administration: CreateDatabase, CreateLogin).
+    ServerName serverName;
+    QString openedDatabase, openedUser, openedPassword;
     QString name;
     QSqlDatabase db;
     sqlite3* lite = nullptr;
@@ -441,7 +325,7 @@ public:
 
     Status open(const QString& text, const QString& user, const QString& password);
     Status openSqlite(const QString& file);
-    Status openPg(const QString& server, const QString& database, const QString& user, const QString& password);
+    Status openPg(const QString& host, int port, const QString& database, const QString& user, const QString& password);
     Status openOdbc(const QString& server, const QString& database, const QString& user, const QString& password);
     bool setupPg(Error* err);
 
@@ -453,6 +337,18 @@ public:
     bool stepSqlite(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool runQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     bool applyTimeout(Error* err);
+    // A PostgreSQL failure. One without an SQL state came from the client
+    // library: the server is asked whether the session is still there.
+    Error pgFailure(const QSqlError& e)
+    {
+        Error r = mapPg(e);
+        if (r.NativeError != nativeLostConnection && e.nativeErrorCode().isEmpty()) {
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT 1")))
+                r = errors::LostConnection();
+        }
+        return r;
+    }
     // After a failed step: a lost connection inside a transaction ends it
     // for the caller too (see tranLost).
     void connectionLostIn(const Error& err)
@@ -481,6 +377,10 @@ public:
     };
     std::vector<ColumnMeta> tableColumns(const QString& table);
     QStringList tableNames(QStringList* types);
+    // (table, index) of every index the engine lists.
+    std::vector<std::pair<QString, QString>> indexNames();
+    Status createDatabase(const QString& name);
+    Status createLogin(const QString& database, const QString& user, const QString& password);
 };
 
 Status ConnectionImpl::open(const QString& text, const QString& user, const QString& password)
@@ -496,23 +396,31 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
         uid = user;
     if (!password.isEmpty())
         pwd = password;
-    if (text.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+    openedDatabase = database;
+    openedUser = uid;
+    openedPassword = pwd;
+    if (text.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
+        serverName = ParseServerName(QStringLiteral("SQLITE"));
         return openSqlite(text.mid(7));
-    if (provider.contains(QLatin1String("ORAOLEDB"), Qt::CaseInsensitive) || server.contains(u'#'))
+    }
+    serverName = ParseServerName(server);
+    if (provider.contains(QLatin1String("ORAOLEDB"), Qt::CaseInsensitive) || serverName.engine == Engine::Oracle) {
+        serverName.engine = Engine::Oracle;
         return fail(makeError(adErrUnspecified, 0, QStringLiteral("IM002"),
                               QStringLiteral("The Oracle provider is not available on this station; "
                                              "connect to SQL Server, PostgreSQL or an SQLite file instead.")));
-    if (server.compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0)
+    }
+    switch (serverName.engine) {
+    case Engine::SQLite:
         return openSqlite(database);
-    if (server.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
-        return openPg(server.mid(3), database, uid, pwd);
-    if (server.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive))
-        return openPg(server.mid(9), database, uid, pwd);
-    if (server.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
-        return openPg(server.mid(13), database, uid, pwd);
-    if (server.isEmpty())
+    case Engine::PostgreSQL:
+        return openPg(serverName.host, serverName.port, database, uid, pwd);
+    case Engine::None:
         return fail(makeError(adErrUnspecified, 0, QStringLiteral("08001"),
                               QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.")));
+    default:
+        break;
+    }
     return openOdbc(server, database, uid, pwd);
 }
 
@@ -528,7 +436,7 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
         file = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(file);
     }
     if (!QFileInfo::exists(file))
-        return fail(makeError(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+        return fail(makeError(adErrUnspecified, nativeDatabaseNotFound, QStringLiteral("42000"),
                               QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file)));
     name = QStringLiteral("adodb-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -587,18 +495,9 @@ Status ConnectionImpl::openSqlite(const QString& fileIn)
     return {};
 }
 
-Status ConnectionImpl::openPg(const QString& hostPort, const QString& database, const QString& user,
+Status ConnectionImpl::openPg(const QString& host, int port, const QString& database, const QString& user,
                               const QString& password)
 {
-    QString host = hostPort;
-    int port = 5432;
-    const qsizetype colon = hostPort.lastIndexOf(u':');
-    if (colon > 0) {
-        host = hostPort.left(colon);
-        port = hostPort.mid(colon + 1).toInt();
-    }
-    while (host.endsWith(u'/'))
-        host.chop(1);
     name = QStringLiteral("adodb-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(host);
@@ -737,7 +636,7 @@ bool ConnectionImpl::applyTimeout(Error* err)
     if (engine == Engine::PostgreSQL) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(appliedTimeout * 1000))) {
-            *err = mapPg(q.lastError());
+            *err = pgFailure(q.lastError());
             appliedTimeout = -1;
             return false;
         }
@@ -823,6 +722,193 @@ void ConnectionImpl::refreshSqliteFixups(const QString& table)
                    .arg(upd, updCols.join(QStringLiteral(", ")), qt, updConds.join(QStringLiteral(" OR ")),
                         updSets.join(QStringLiteral(", ")));
     sqlite3_exec(lite, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+std::vector<std::pair<QString, QString>> ConnectionImpl::indexNames()
+{
+    std::vector<std::pair<QString, QString>> r;
+    QString sql;
+    if (engine == Engine::SQLite)
+        sql = QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index'");
+    else if (engine == Engine::PostgreSQL)
+        sql = QStringLiteral("SELECT tablename::text, indexname::text FROM pg_indexes");
+    else
+        sql = QStringLiteral("SELECT OBJECT_NAME(object_id), name FROM sys.indexes WHERE name IS NOT NULL");
+    RowSet rs;
+    Error err;
+    if (!runSql(sql, true, &rs, nullptr, &err))
+        return r;
+    for (const auto& row : rs.rows)
+        r.emplace_back(row[0].toString(), row[1].toString());
+    return r;
+}
+
+namespace {
+
+// The password as PostgreSQL stores it (a SCRAM-SHA-256 verifier), so that
+// the statement that sets it never holds the password itself and no server
+// log can show it.
+QString ScramVerifier(const QString& password)
+{
+    constexpr int kIterations = 4096;
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    const QByteArray secret = password.normalized(QString::NormalizationForm_KC).toUtf8();
+    auto hmac = [](const QByteArray& key, const QByteArray& data) {
+        return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
+    };
+    // PBKDF2-HMAC-SHA-256, one block.
+    QByteArray u = hmac(secret, salt + QByteArray("\0\0\0\1", 4));
+    QByteArray salted = u;
+    for (int i = 1; i < kIterations; ++i) {
+        u = hmac(secret, u);
+        for (qsizetype k = 0; k < salted.size(); ++k)
+            salted[k] = static_cast<char>(salted[k] ^ u[k]);
+    }
+    const QByteArray clientKey = hmac(salted, QByteArrayLiteral("Client Key"));
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+    const QByteArray serverKey = hmac(salted, QByteArrayLiteral("Server Key"));
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(kIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
+             QString::fromLatin1(serverKey.toBase64()));
+}
+
+// Whether the query with one bound value gives a row.
+bool HasRow(QSqlDatabase& db, const QString& query, const QString& value, bool& failed)
+{
+    QSqlQuery q(db);
+    q.prepare(query);
+    q.addBindValue(value);
+    failed = !q.exec();
+    return !failed && q.next();
+}
+
+QString Bracketed(const QString& name)
+{
+    return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';
+}
+
+QString NLiteral(const QString& text)
+{
+    return QStringLiteral("N'") + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+Status AdminFailure(const QString& what)
+{
+    return Status{adErrUnspecified, what, QStringLiteral("ADODB.Connection")};
+}
+
+}  // namespace
+
+// Runs `work` on a short-lived connection of its own to the PostgreSQL
+// server of this connection, with its login: CREATE DATABASE cannot run
+// inside the statement savepoints of the session, and a new database is
+// best made from outside it.
+static bool OnPgServer(const ServerName& server, const QString& database, const QString& user, const QString& password,
+                       const std::function<bool(QSqlDatabase&)>& work)
+{
+    const QString name = QStringLiteral("adodb-admin-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(user);
+        db.setPassword(password);
+        // the connection's database, else the server's maintenance database
+        for (const QString& base : {database, QStringLiteral("postgres")}) {
+            db.setDatabaseName(base);
+            if (db.open()) {
+                // Literals in their standard form, whatever the server's default.
+                QSqlQuery standard(db);
+                ok = standard.exec(QStringLiteral("SET standard_conforming_strings = on"))
+                    && standard.exec(QStringLiteral("SHOW standard_conforming_strings")) && standard.next()
+                    && standard.value(0).toString() == QLatin1String("on") && work(db);
+                db.close();
+                break;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+Status ConnectionImpl::createDatabase(const QString& name)
+{
+    switch (engine) {
+    case Engine::SQLite: {
+        QString file = name;
+        if (QFileInfo(file).isRelative()) {
+            const QString base = qEnvironmentVariable("RECEPCION_DATA");
+            file = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(file);
+        }
+        if (QFileInfo::exists(file))
+            return {};
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return AdminFailure(QStringLiteral("Cannot create the database file \"%1\": %2").arg(file, f.errorString()));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return {};
+    }
+    case Engine::SqlServer:
+        return owner_->Execute(QStringLiteral("IF DB_ID(%1) IS NULL CREATE DATABASE %2 COLLATE Latin1_General_CI_AI")
+                                   .arg(NLiteral(name), Bracketed(name)),
+                               nullptr, adExecuteNoRecords);
+    case Engine::PostgreSQL: {
+        const bool ok = OnPgServer(serverName, openedDatabase, openedUser, openedPassword, [&name](QSqlDatabase& db) {
+            bool failed = false;
+            if (HasRow(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), name, failed))
+                return true;
+            const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            return !failed && QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quoted));
+        });
+        return ok ? Status{} : AdminFailure(QStringLiteral("Cannot create the database \"%1\".").arg(name));
+    }
+    default:
+        return statusOnly(adErrConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+}
+
+Status ConnectionImpl::createLogin(const QString& database, const QString& user, const QString& password)
+{
+    switch (engine) {
+    case Engine::SqlServer: {
+        const Status s = owner_->Execute(QStringLiteral("IF SUSER_ID(%1) IS NULL CREATE LOGIN %2 WITH PASSWORD = %3, "
+                                                        "DEFAULT_DATABASE = %4, CHECK_POLICY = ON")
+                                             .arg(NLiteral(user), Bracketed(user), NLiteral(password), Bracketed(database)),
+                                         nullptr, adExecuteNoRecords);
+        if (!s.ok())
+            return s;
+        // Access to that database alone, to read and write it.
+        return owner_->Execute(QStringLiteral("USE %1\r\nIF USER_ID(%2) IS NULL CREATE USER %3 FOR LOGIN %3\r\n"
+                                              "ALTER ROLE db_datareader ADD MEMBER %3\r\nALTER ROLE db_datawriter ADD MEMBER %3\r\n"
+                                              "USE %4")
+                                   .arg(Bracketed(database), NLiteral(user), Bracketed(user), Bracketed(openedDatabase)),
+                               nullptr, adExecuteNoRecords);
+    }
+    case Engine::PostgreSQL: {
+        // A role that may log in, owner of that database alone.
+        auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+        const bool ok = OnPgServer(serverName, openedDatabase, openedUser, openedPassword, [&](QSqlDatabase& db) {
+            bool failed = false;
+            const bool exists = HasRow(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), user, failed);
+            if (failed)
+                return false;
+            if (!exists
+                && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
+                                           .arg(quoted(user), ScramVerifier(password))))
+                return false;
+            return QSqlQuery(db).exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoted(database), quoted(user)));
+        });
+        return ok ? Status{} : AdminFailure(QStringLiteral("Cannot create the login \"%1\".").arg(user));
+    }
+    case Engine::None:
+        return statusOnly(adErrConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    default:
+        return statusOnly(adErrFeatureNotAvailable,
+                          QStringLiteral("Object or provider is not capable of performing requested operation."));
+    }
 }
 
 QStringList ConnectionImpl::tableNames(QStringList* types)
@@ -1086,13 +1172,7 @@ bool ConnectionImpl::runQt(const QString& sql, RowSet* rows, long* affected, Err
         ok = ok && q.exec();
     }
     if (!ok) {
-        *err = engine == Engine::PostgreSQL ? mapPg(q.lastError()) : mapOdbc(q.lastError());
-        if (engine == Engine::PostgreSQL && err->NativeError != nativeLostConnection && q.lastError().nativeErrorCode().isEmpty()) {
-            // No SQL state: ask the server whether it is still there.
-            QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("SELECT 1")))
-                *err = lostConnectionError();
-        }
+        *err = engine == Engine::PostgreSQL ? pgFailure(q.lastError()) : mapOdbc(q.lastError());
         return false;
     }
     if (q.isSelect()) {
@@ -1139,7 +1219,7 @@ bool ConnectionImpl::runSql(const QString& sql, bool wantRows, RowSet* rs, long*
             *err = mapPg(q.lastError());
             // No SQL state: the session is gone.
             if (q.lastError().nativeErrorCode().isEmpty())
-                *err = lostConnectionError();
+                *err = errors::LostConnection();
             return false;
         }
     }
@@ -1188,7 +1268,7 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             }
             tranLost = false;
             tranLevel = 0;
-            *err = lostTransactionError();
+            *err = errors::LostTransaction();
             return false;
         case tsql::Statement::Rollback:
             // The server already dropped it: nothing left to undo.
@@ -1276,7 +1356,7 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
         }
         case tsql::Statement::Sql: {
             if (tranLost) {
-                *err = lostTransactionError();
+                *err = errors::LostTransaction();
                 return false;
             }
             QString sql = st.sql;
@@ -1385,6 +1465,21 @@ Engine Connection::engine() const
     return impl_->engine;
 }
 
+const ServerName& Connection::Server() const
+{
+    return impl_->serverName;
+}
+
+Status Connection::CreateDatabase(const QString& name)
+{
+    return impl_->createDatabase(name);
+}
+
+Status Connection::CreateLogin(const QString& database, const QString& user, const QString& password)
+{
+    return impl_->createLogin(database, user, password);
+}
+
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
     Q_UNUSED(options);
@@ -1459,9 +1554,23 @@ Status Connection::OpenSchema(long schema, Recordset& rs, const QStringList& res
     RowSet out;
     out.hasRows = true;
     const QString catalog = DefaultDatabase;
+    const QString wantTable = restriction(2);
+    if (schema == adSchemaIndexes) {
+        out.fields = {field("TABLE_CATALOG", QMetaType::QString), field("TABLE_SCHEMA", QMetaType::QString),
+                      field("TABLE_NAME", QMetaType::QString), field("INDEX_NAME", QMetaType::QString)};
+        for (const auto& [table, index] : impl_->indexNames()) {
+            if (!wantTable.isEmpty() && table.compare(wantTable, Qt::CaseInsensitive) != 0)
+                continue;
+            out.rows.push_back({catalog, QVariant(), table, index});
+        }
+        rs.impl()->conn = this;
+        rs.impl()->lockType = adLockReadOnly;
+        rs.impl()->table.clear();
+        rs.impl()->load(std::move(out));
+        return {};
+    }
     QStringList types;
     const QStringList names = impl_->tableNames(&types);
-    const QString wantTable = restriction(2);
     if (schema == adSchemaTables) {
         out.fields = {field("TABLE_CATALOG", QMetaType::QString), field("TABLE_SCHEMA", QMetaType::QString),
                       field("TABLE_NAME", QMetaType::QString), field("TABLE_TYPE", QMetaType::QString)};
@@ -1832,7 +1941,7 @@ Status Recordset::Update()
     Error err;
     long affected = 0;
     if (c->tranLost)
-        return c->fail(lostTransactionError());
+        return c->fail(errors::LostTransaction());
     if (!c->applyTimeout(&err) || !c->runSql(sql, false, nullptr, &affected, &err, binds)) {
         c->connectionLostIn(err);
         return c->fail(err);

@@ -171,6 +171,7 @@ TEST_P(SqlLayer, SuiteQueryShapesGiveTheRows)
          {"0001|-0000000"}},
         {"SELECT CHARINDEX('-', IDCOMPROBANTE), CHARINDEX('J', NOMBRE), CHARINDEX('x', NOMBRE) FROM V_MV_CPTE WHERE ID = 1",
          {"5|1|0"}},
+        {"SELECT CHARINDEX('a', 'xxa'), CHARINDEX('xa', 'a'), 'z' FROM V_MV_CPTE WHERE ID = 1 AND TC = 'FC'", {"3|0|z"}},
         {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM V_MV_CPTE WHERE ID = 1", {"05/01/2024"}},
         {"SELECT CONVERT(INT, ANULADA) + 1, CONVERT(NVARCHAR, ID) + '-' FROM V_MV_CPTE WHERE ID = 2", {"2|2-"}},
         {"SELECT a.TC + '_' + a.IDCOMPROBANTE + a.CUENTA FROM V_MV_CPTE a WHERE a.ID = 1", {"FC  _0001-00000001C1"}},
@@ -291,6 +292,11 @@ TEST_P(SqlLayer, ErrorInsideBatchStopsItAndRollbackRestores)
 
 TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
 {
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE MA_SUBCUENTAS (CODIGO VARCHAR(10) NOT NULL PRIMARY KEY, "
+                                           "CUENTA VARCHAR(10) NOT NULL REFERENCES MA_CUENTAS (CODIGO))\n"
+                                           "INSERT INTO MA_SUBCUENTAS (CODIGO, CUENTA) VALUES ('s1', 'C2')"))
+                    .ok())
+        << describe();
     struct Case {
         const char* sql;
         long number;
@@ -301,6 +307,8 @@ TEST_P(SqlLayer, EngineErrorsArriveWithSqlServerNumbers)
         {"SELECT NO_SUCH_COLUMN FROM MA_CUENTAS", adErrCommandText, nativeUnknownColumn},
         {"INSERT INTO MA_CUENTAS (CODIGO) VALUES ('c2')", adErrIntegrity, nativeDuplicateKey},
         {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('TOOLONG', '1')", adErrDataOverflow, nativeTruncation},
+        {"INSERT INTO MA_SUBCUENTAS (CODIGO, CUENTA) VALUES ('s2', 'NOPE')", adErrIntegrity, nativeReference},
+        {"DELETE FROM MA_CUENTAS WHERE CODIGO = 'C2'", adErrIntegrity, nativeReference},
         {"SELECT FROM WHERE", adErrCommandText, nativeSyntax},
         {"SELECT 'unterminated FROM MA_CUENTAS", adErrCommandText, 105},
         {"EXEC sp_who", adErrCommandText, 2812},

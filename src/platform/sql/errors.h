@@ -1,0 +1,35 @@
+// The provider errors every backend reports, in SQL Server's numbers (see
+// adodb.h), and the mapping of each engine's own error codes onto them.
+//
+// Each backend maps from its engine's code, never from the wording of a
+// message: SQLite's extended result code (with the name of the one check
+// constraint the translation adds for text widths), PostgreSQL's SQLSTATE,
+// and SQL Server's own native number through ODBC. Example: SQLite's
+// SQLITE_CONSTRAINT_UNIQUE, PostgreSQL's 23505 and SQL Server's 2627 all
+// arrive as adErrIntegrity with NativeError 2627.
+//
+// SQLite gives no distinct code for an unknown table, column or function,
+// nor for a syntax error: those are told by the library's own message, which
+// is fixed text of the library (never translated), read by its first words.
+#pragma once
+
+#include "platform/sql/adodb.h"
+
+namespace adodb::errors {
+
+Error Make(long number, long native, const QString& state, const QString& description);
+
+// A lost connection, as the provider reports it (native 11, SQLState 08S01).
+Error LostConnection();
+// A statement sent for a transaction that a lost connection has ended.
+Error LostTransaction();
+
+// SQLite: the extended result code and the library's message.
+Error FromSqlite(int extendedCode, const QString& message);
+// PostgreSQL: the SQLSTATE ("" when the client library gave none; the caller
+// then asks the server whether the session is still there) and the message.
+Error FromPostgres(const QString& sqlState, const QString& message);
+// SQL Server through ODBC: its native number, the ODBC SQLSTATE, the message.
+Error FromOdbc(long native, const QString& sqlState, const QString& message);
+
+}  // namespace adodb::errors

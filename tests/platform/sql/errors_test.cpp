@@ -1,0 +1,85 @@
+// Each backend's engine codes arrive as SQL Server's numbers.
+#include "platform/sql/errors.h"
+
+#include <sqlite3.h>
+#undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
+
+#include <gtest/gtest.h>
+
+using namespace adodb;
+
+namespace {
+
+struct Case {
+    const char* what;
+    Error error;
+    long number;
+    long native;
+};
+
+void Check(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.error.Number, c.number);
+        EXPECT_EQ(c.error.NativeError, c.native);
+        EXPECT_FALSE(c.error.Description.isEmpty());
+    }
+}
+
+}  // namespace
+
+TEST(ErrorMapping, SQLite)
+{
+    // An embedded file has no connection to lose: none of its codes is one.
+    Check({
+        {"duplicate key", errors::FromSqlite(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: T.K"),
+         adErrIntegrity, nativeDuplicateKey},
+        {"duplicate primary key", errors::FromSqlite(SQLITE_CONSTRAINT_PRIMARYKEY, "x"), adErrIntegrity, nativeDuplicateKey},
+        {"reference", errors::FromSqlite(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed"), adErrIntegrity,
+         nativeReference},
+        {"other check", errors::FromSqlite(SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: CK_IMPORTE"), adErrIntegrity,
+         nativeReference},
+        {"truncation", errors::FromSqlite(SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: tsql_width"),
+         adErrDataOverflow, nativeTruncation},
+        {"null", errors::FromSqlite(SQLITE_CONSTRAINT_NOTNULL, "x"), adErrIntegrity, 515},
+        {"unknown object", errors::FromSqlite(SQLITE_ERROR, "no such table: T"), adErrNoSuchTable, nativeUnknownObject},
+        {"unknown column", errors::FromSqlite(SQLITE_ERROR, "no such column: C"), adErrCommandText, nativeUnknownColumn},
+        {"busy", errors::FromSqlite(SQLITE_BUSY, "database is locked"), adErrQueryTimeout, 1222},
+        {"I/O", errors::FromSqlite(SQLITE_IOERR_WRITE, "disk I/O error"), adErrCommandText, 50000},
+    });
+}
+
+TEST(ErrorMapping, PostgreSQL)
+{
+    // The codes alone decide: the server's messages may come in any language.
+    const QString msg = QStringLiteral("mensaje del servidor");
+    Check({
+        {"duplicate key", errors::FromPostgres("23505", msg), adErrIntegrity, nativeDuplicateKey},
+        {"reference", errors::FromPostgres("23503", msg), adErrIntegrity, nativeReference},
+        {"check", errors::FromPostgres("23514", msg), adErrIntegrity, nativeReference},
+        {"truncation", errors::FromPostgres("22001", msg), adErrDataOverflow, nativeTruncation},
+        {"unknown object", errors::FromPostgres("42P01", msg), adErrNoSuchTable, nativeUnknownObject},
+        {"unknown column", errors::FromPostgres("42703", msg), adErrCommandText, nativeUnknownColumn},
+        {"lost connection", errors::FromPostgres("08006", msg), adErrUnspecified, nativeLostConnection},
+        {"session ended by the server", errors::FromPostgres("57P01", msg), adErrUnspecified, nativeLostConnection},
+        {"time-out", errors::FromPostgres("57014", msg), adErrQueryTimeout, 0},
+        {"no code", errors::FromPostgres("", msg), adErrCommandText, 50000},
+    });
+    EXPECT_EQ(errors::FromPostgres("08006", msg).SQLState, QStringLiteral("08S01"));
+}
+
+TEST(ErrorMapping, SqlServerThroughOdbc)
+{
+    const QString msg = QStringLiteral("[FreeTDS][SQL Server]...");
+    Check({
+        {"duplicate key", errors::FromOdbc(2627, "23000", msg), adErrIntegrity, nativeDuplicateKey},
+        {"duplicate index", errors::FromOdbc(2601, "23000", msg), adErrIntegrity, nativeDuplicateIndex},
+        {"reference", errors::FromOdbc(547, "23000", msg), adErrIntegrity, nativeReference},
+        {"truncation", errors::FromOdbc(8152, "22001", msg), adErrDataOverflow, nativeTruncation},
+        {"unknown object", errors::FromOdbc(208, "42S02", msg), adErrNoSuchTable, nativeUnknownObject},
+        {"lost connection", errors::FromOdbc(0, "08S01", msg), adErrUnspecified, nativeLostConnection},
+        {"lost connection, state in the message", errors::FromOdbc(0, "", "[08S01] link failure"), adErrUnspecified,
+         nativeLostConnection},
+    });
+}
