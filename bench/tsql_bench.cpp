@@ -4,11 +4,15 @@
 //  - 10,000 single-row INSERTs sent as one "BEGIN TRANSACTION" batch text
 //    through the layer, against the same rows through one prepared
 //    QSqlQuery on the same SQLite file: within 1.5x.
+//  - A key lookup with a long IN list (40,000 literals) through the database
+//    object, against the same statement on a plain SQLite table by the
+//    SQLite library alone: within 3x.
 //  - Texts that once grew faster than their size (long IN lists, deep
 //    nesting, nested CHARINDEX, LIKE patterns with many %): translating
 //    (or matching) twice the text takes about twice the time, within 2.5x.
 #include "paired.h"
 
+#include "apoyo_bench.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/sqlitefunctions.h"
 #include "platform/sql/tsql.h"
@@ -20,9 +24,14 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <memory>
+
+#ifdef EOF
+#undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
+#endif
 
 namespace {
 
@@ -225,6 +234,80 @@ double timedLike(const QString& value, const QString& pattern)
     return t.ms();
 }
 
+// The configuration keys looked up by one long IN list: 40,000 keys, of
+// which about one in 200 is stored. Each run asks for other keys (a text never
+// seen before, of the same shape), as the program does.
+constexpr int kListed = 40000;
+constexpr int kStoredKeys = 2000;
+
+QString keyList(int run)
+{
+    QString s = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Clave IN ('none'");
+    s.reserve(kListed * 12);
+    for (int i = 1; i < kListed; ++i)
+        s += QStringLiteral(", 'r%1k%2'").arg(run % 2).arg(i + run);
+    return s + u')';
+}
+
+// Both tables hold the same keys: the suite's TA_CONFIGURACION through the
+// database object, and a plain table with no collation of its own.
+bool prepareKeys()
+{
+    if (!bench::AbreBaseSQLite(QStringLiteral("claves.sqlite")))
+        return false;
+    QString text = QStringLiteral("BEGIN TRANSACTION\r\n");
+    for (int i = 0; i < kStoredKeys; ++i)
+        text += QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('r%1k%2', 'v')\r\n").arg(i % 2).arg(i * 100);
+    text += QStringLiteral("COMMIT TRANSACTION");
+    gDB().EjecutaConsultaSQL(text);
+    sqlite3* db = nullptr;
+    sqlite3_open(bench::Carpeta().filePath(QStringLiteral("claves.sqlite")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE PLAIN_KEYS (Clave VARCHAR(100) NOT NULL PRIMARY KEY, Valor VARCHAR(255)); BEGIN", nullptr,
+                 nullptr, nullptr);
+    for (int i = 0; i < kStoredKeys; ++i)
+        sqlite3_exec(db, QStringLiteral("INSERT INTO PLAIN_KEYS VALUES ('r%1k%2', 'v')").arg(i % 2).arg(i * 100).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return true;
+}
+
+int keyRun = 0;
+
+double keysThroughDatabaseObject()
+{
+    const QString text = keyList(++keyRun).arg(QStringLiteral("TA_CONFIGURACION"));
+    adodb::Recordset rs;
+    const bench::Clock t;
+    gDB().AbrirRecordset(text, rs);
+    const long found = rs.Value(0L).toInt();
+    const double ms = t.ms();
+    if (found <= 0)
+        std::fprintf(stderr, "keys through the database object: none found\n");
+    return ms;
+}
+
+double keysPlain()
+{
+    static sqlite3* db = [] {
+        sqlite3* d = nullptr;
+        sqlite3_open(bench::Carpeta().filePath(QStringLiteral("claves.sqlite")).toUtf8().constData(), &d);
+        return d;
+    }();
+    const QByteArray text = keyList(++keyRun).arg(QStringLiteral("PLAIN_KEYS")).toUtf8();
+    const bench::Clock t;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
+    int found = -1;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const double ms = t.ms();
+    if (found <= 0)
+        std::fprintf(stderr, "plain keys: none found\n");
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -264,6 +347,21 @@ int main(int argc, char** argv)
                  "transaction() and commit()",
          insertPrepared},
         2, 11, 1.5);
+
+    if (prepareKeys()) {
+        bench::OneOff("the first 40,000-key IN list of the run through the database object (its shape never seen)",
+                      keysThroughDatabaseObject());
+        met &= bench::Report(
+            "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave IN (40,000 literals) on a SQLite file of 2,000 keys",
+            {"layer", "DB_Dll::AbrirRecordset of the text (restricted views, translation by shape, 40,000 values bound, "
+                      "the suite's text collation on each comparison)",
+             keysThroughDatabaseObject},
+            {"bare", "sqlite3_prepare_v2 and sqlite3_step of the same text on a plain table of the same keys",
+             keysPlain},
+            2, 9, 3.0);
+    } else {
+        met = false;
+    }
 
     const std::vector<Shape> shapes = {
         {"an IN list of literals", "SELECT ... WHERE Y IN ('0', '1', ...) with 40,000 literals", inList, 20000},

@@ -183,6 +183,68 @@ bool tokenize(const QString& text, std::vector<Token>& out, QString* error, bool
     return true;
 }
 
+
+// SQLite looks a numbered parameter (?NNN) up by a walk of the statement's
+// whole parameter list each time it codes one, so a statement with
+// thousands of them (a long IN list) takes quadratic time to prepare, while
+// an unnumbered one (?) just takes the next number. The rewriting numbers
+// the values as it meets the literals, which is not always the order they
+// stand in in the result (CHARINDEX swaps its arguments, TOP's count moves
+// to the end): the parameters are written unnumbered and the values put in
+// the order they stand, a value used twice bound twice. `literals` (the
+// token of each value, for the shape cache) follows the same order.
+// Example: "instr(?2, ?1) ... ?3" with (a, b, c) -> "instr(?, ?) ... ?" with
+// (b, a, c).
+void unnumberParams(QString& sql, QVariantList& params, std::vector<int>* literals)
+{
+    if (params.isEmpty())
+        return;
+    QString out;
+    out.reserve(sql.size());
+    std::vector<qsizetype> order;
+    order.reserve(static_cast<size_t>(params.size()));
+    QChar quote;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?' && i + 1 < n && sql.at(i + 1).isDigit()) {
+            qsizetype k = i + 1;
+            qsizetype number = 0;
+            while (k < n && sql.at(k).isDigit() && number <= params.size())
+                number = number * 10 + sql.at(k++).digitValue();
+            if (number < 1 || number > params.size())
+                return;  // not one of ours: left numbered
+            order.push_back(number - 1);
+            out += u'?';
+            i = k - 1;
+            continue;
+        }
+        out += c;
+    }
+    bool same = order.size() == static_cast<size_t>(params.size());
+    for (size_t k = 0; same && k < order.size(); ++k)
+        same = order[k] == static_cast<qsizetype>(k);
+    if (!same) {
+        QVariantList values;
+        values.reserve(static_cast<qsizetype>(order.size()));
+        std::vector<int> tokens;
+        for (qsizetype k : order) {
+            values.push_back(params.at(k));
+            if (literals && static_cast<size_t>(k) < literals->size())
+                tokens.push_back((*literals)[static_cast<size_t>(k)]);
+        }
+        params = std::move(values);
+        if (literals)
+            *literals = std::move(tokens);
+    }
+    sql = std::move(out);
+}
+
 }  // namespace
 
 bool Tokenize(const QString& text, std::vector<Token>& out, QString* error)
@@ -665,6 +727,7 @@ void Worker::parseIf(int& i, int end, std::vector<Statement>& out)
     const QString cond = render(c, j, &st);
     bindLiterals_ = false;
     st.sql = QStringLiteral("SELECT CASE WHEN ") + cond + QStringLiteral(" THEN 1 ELSE 0 END");
+    unnumberParams(st.sql, st.params, nullptr);
     i = j;
     parseOne(i, end, st.thenPart);
     while (i < end && at(i).kind == Token::Semicolon)
@@ -837,6 +900,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     st.sql = render(s, e, &st);
     bindLiterals_ = false;
     literalTokens_ = nullptr;
+    unnumberParams(st.sql, st.params, key.isEmpty() ? nullptr : &literals);
     if (!key.isEmpty() && error.isEmpty() && static_cast<qsizetype>(literals.size()) == st.params.size()) {
         auto shape = std::make_shared<ShapeCache::Shape>();
         shape->proto = st;

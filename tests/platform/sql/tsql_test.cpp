@@ -3,6 +3,7 @@
 #include "platform/sql/sqlitefunctions.h"
 #include "platform/sql/tsql.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +106,26 @@ TEST(SqliteText, LikeFollowsSqlServer)
 // result must be what rewriting it afresh gives, literals that change the
 // rewriting (TOP's count, CONVERT's style, ORDER BY positions, aliases)
 // included.
+// SQLite prepares a statement of numbered parameters (?NNN) in time that
+// grows with the square of their count: the values are bound to unnumbered
+// ones, in the order they stand in the rewritten text.
+TEST(TsqlParams, ValuesBindInTheOrderTheyStand)
+{
+    tsql::Translator tr(tsql::Dialect::SQLite);
+    const tsql::Translation t =
+        tr.TranslateUncached(QStringLiteral("SELECT CHARINDEX('a', 'xa') FROM A WHERE Y = 'it''s ?1' AND Z IN (1, 'c')"));
+    ASSERT_TRUE(t.ok()) << t.error.toStdString();
+    ASSERT_EQ(t.statements.size(), 1u);
+    const Statement& st = t.statements[0];
+    EXPECT_FALSE(st.sql.contains(QRegularExpression(QStringLiteral("\\?\\d")))) << st.sql.toStdString();
+    EXPECT_EQ(st.sql.count(u'?'), st.params.size()) << st.sql.toStdString();
+    // The searched text stands first in SQLite's instr().
+    QStringList values;
+    for (const QVariant& v : st.params)
+        values << v.toString();
+    EXPECT_EQ(values, (QStringList{"xa", "a", "it's ?1", "1", "c"})) << st.sql.toStdString();
+}
+
 TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
 {
     const std::vector<std::pair<const char*, const char*>> pairs = {
@@ -121,6 +142,10 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"SELECT X FROM A WHERE (Y = 'a'", "SELECT X FROM A WHERE (Y = 'b'"},
         {"INSERT INTO A (X) VALUES ('a') INSERT INTO A (X) VALUES ('b')",
          "INSERT INTO A (X) VALUES ('c') INSERT INTO A (X) VALUES ('d') SELECT 1"},
+        // The rewriting puts these literals in another order than they are written.
+        {"SELECT CHARINDEX('a', X) FROM A WHERE Y = 'b'", "SELECT CHARINDEX('c', X) FROM A WHERE Y = 'd'"},
+        {"SELECT CHARINDEX('a', X, 2), CHARINDEX(X, 'b') FROM A WHERE Y IN ('c', 'd')",
+         "SELECT CHARINDEX('e', X, 3), CHARINDEX(X, 'f') FROM A WHERE Y IN ('g', 'h')"},
     };
     for (const tsql::Dialect d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
         for (const auto& [primer, text] : pairs) {
