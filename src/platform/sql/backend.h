@@ -1,0 +1,126 @@
+// The engine interface under the ADO-like objects: one backend per engine
+// (sqlitebackend.cpp, postgresbackend.cpp, odbcbackend.cpp), each in charge
+// of opening, running its own dialect, transactions, mapping its errors to
+// SQL Server's numbers and the catalogue questions. The connection
+// (adodb.cpp) holds what is the same for every engine: the translation of
+// the suite's T-SQL, the transaction count, the lost-connection rules and
+// the ADO errors collection.
+//
+// A backend runs text of its engine's own dialect, never the suite's T-SQL:
+// that is translated first (or, on SQL Server, sent as it is).
+#pragma once
+
+#include "platform/sql/adodb.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tsql {
+class Translator;
+}
+
+namespace adodb {
+
+// The rows of a statement that returns rows.
+struct RowSet {
+    bool hasRows = false;
+    std::vector<Field> fields;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+// A table's column as the catalogue declares it.
+struct ColumnMeta {
+    QString name;
+    QString type;   // in the suite's words: CHAR(n), VARCHAR(n), DATETIME, MONEY, INT...
+    bool key = false;
+    bool identity = false;
+    bool nullable = true;
+    long width = 0;
+};
+
+// Where and as whom an open goes.
+struct OpenRequest {
+    ServerName server;
+    QString database;  // the database, or the database file
+    QString user;
+    QString password;
+    long connectionTimeout = 15;  // seconds
+    long commandTimeout = 30;     // seconds
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // What errors name as their source: "SQLite", "PostgreSQL", or empty
+    // for the provider's own name.
+    virtual QString errorSource() const = 0;
+
+    // On failure *err says why (nativeDatabaseNotFound, nativeNotADatabase,
+    // nativeCannotOpenDatabase, nativeServerNotFound, nativeLoginFailed...).
+    virtual bool open(const OpenRequest& request, Error* err) = 0;
+    virtual void close() = 0;
+
+    // The translation of the suite's T-SQL into this engine's dialect;
+    // null when the engine takes the text as it is.
+    virtual std::unique_ptr<tsql::Translator> makeTranslator() = 0;
+
+    // Runs one statement (or, unbound, a text of several) of the engine's
+    // dialect. rows: the rows of a statement that returns some. A failed
+    // statement inside a transaction leaves the transaction as it was.
+    virtual bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) = 0;
+    // How long a statement may wait (seconds; 0 for ever, as the engine allows).
+    virtual bool setCommandTimeout(long seconds, Error* err) = 0;
+
+    virtual bool begin(long isolationLevel, Error* err) = 0;
+    // A failed COMMIT leaves nothing of the transaction behind.
+    virtual bool commit(Error* err) = 0;
+    virtual bool rollback(Error* err) = 0;
+    // After a failed statement inside a transaction: whether the engine
+    // ended the transaction by itself (disk full, I/O error).
+    virtual bool transactionEndedByFailure() const { return false; }
+    // The server keeps the transaction count (its transaction statements
+    // run inside the text sent): the count it answers, else `layerCount`.
+    virtual int transactionCount(int layerCount) { return layerCount; }
+    // Whether a lost connection leaves a transaction the caller must end
+    // (false: the server counts the transactions and the loss ends them).
+    virtual bool callerEndsLostTransaction() const { return true; }
+
+    // The engine's way of writing a table or column name.
+    virtual QString quoteName(const QString& name) const = 0;
+    // A query answering the identity the last INSERT of the session made.
+    virtual QString lastIdentityQuery() const = 0;
+
+    // Catalogue: tables and views (with "TABLE" / "VIEW"), a table's
+    // columns, every (table, index) the engine lists.
+    virtual QStringList tableNames(QStringList* types) = 0;
+    virtual std::vector<ColumnMeta> tableColumns(const QString& table) = 0;
+    virtual std::vector<std::pair<QString, QString>> indexNames() = 0;
+    // A table was created, changed or dropped (empty: not known which).
+    virtual void schemaChanged(const QString& table) { (void)table; }
+
+    // The server's administration, with the login of the open.
+    virtual bool createDatabase(const QString& name, Error* err) = 0;
+    virtual bool createLogin(const QString& database, const QString& user, const QString& password, Error* err) = 0;
+};
+
+// The backend of the engine a server name selects; null with *err set when
+// this platform has none for it (Oracle, or no server named).
+std::unique_ptr<Backend> MakeBackend(const ServerName& server, const QString& provider, Error* err);
+
+std::unique_ptr<Backend> MakeSqliteBackend();
+std::unique_ptr<Backend> MakePostgresBackend();
+std::unique_ptr<Backend> MakeOdbcBackend();
+
+// Declared column types in ADO's terms, shared by the backends.
+long AdoTypeOf(const QString& declared);
+long WidthOf(const QString& declared);
+QMetaType::Type MetaTypeOf(const QString& declared);
+// A unique name for a Qt Sql connection.
+QString NextConnectionName(const char* prefix);
+// A file name as an open takes it: a relative name from the data folder.
+QString DataFilePath(const QString& name);
+
+}  // namespace adodb

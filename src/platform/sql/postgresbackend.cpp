@@ -1,0 +1,393 @@
+// PostgreSQL: a server reached through Qt's driver. The database is
+// prepared once for the program's SQL (the collations of the suite's text
+// semantics, + on texts, LIKE, the identity of the last INSERT); inside a
+// transaction each statement runs under a savepoint, so that a failed one
+// leaves the transaction as SQL Server would.
+#include "platform/sql/errors.h"
+#include "platform/sql/qtsqlbackend.h"
+#include "platform/sql/tsql.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+#include <functional>
+
+namespace adodb {
+
+namespace {
+
+// The password as PostgreSQL stores it (a SCRAM-SHA-256 verifier), so that
+// the statement that sets it never holds the password itself and no server
+// log can show it.
+QString ScramVerifier(const QString& password)
+{
+    constexpr int kIterations = 4096;
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    const QByteArray secret = password.normalized(QString::NormalizationForm_KC).toUtf8();
+    auto hmac = [](const QByteArray& key, const QByteArray& data) {
+        return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
+    };
+    // PBKDF2-HMAC-SHA-256, one block.
+    QByteArray u = hmac(secret, salt + QByteArray("\0\0\0\1", 4));
+    QByteArray salted = u;
+    for (int i = 1; i < kIterations; ++i) {
+        u = hmac(secret, u);
+        for (qsizetype k = 0; k < salted.size(); ++k)
+            salted[k] = static_cast<char>(salted[k] ^ u[k]);
+    }
+    const QByteArray clientKey = hmac(salted, QByteArrayLiteral("Client Key"));
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+    const QByteArray serverKey = hmac(salted, QByteArrayLiteral("Server Key"));
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(kIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
+             QString::fromLatin1(serverKey.toBase64()));
+}
+
+// Whether the query with one bound value gives a row.
+bool HasRow(QSqlDatabase& db, const QString& query, const QString& value, bool& failed)
+{
+    QSqlQuery q(db);
+    q.prepare(query);
+    q.addBindValue(value);
+    failed = !q.exec();
+    return !failed && q.next();
+}
+
+// Runs `work` on a short-lived connection of its own to the PostgreSQL
+// server of this connection, with its login: CREATE DATABASE cannot run
+// inside the statement savepoints of the session, and a new database is
+// best made from outside it.
+bool OnServer(const ServerName& server, const QString& database, const QString& user, const QString& password,
+                const std::function<bool(QSqlDatabase&)>& work)
+{
+    const QString name = NextConnectionName("adodb-admin");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(user);
+        db.setPassword(password);
+        // the connection's database, else the server's maintenance database
+        for (const QString& base : {database, QStringLiteral("postgres")}) {
+            db.setDatabaseName(base);
+            if (db.open()) {
+                // Literals in their standard form, whatever the server's default.
+                QSqlQuery standard(db);
+                ok = standard.exec(QStringLiteral("SET standard_conforming_strings = on"))
+                    && standard.exec(QStringLiteral("SHOW standard_conforming_strings")) && standard.next()
+                    && standard.value(0).toString() == QLatin1String("on") && work(db);
+                db.close();
+                break;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString quote(const QString& name)
+{
+    return tsql::Translator::QuoteName(tsql::Dialect::PostgreSQL, name);
+}
+
+class PostgresBackend final : public QtSqlBackend {
+public:
+    QString errorSource() const override { return QStringLiteral("PostgreSQL"); }
+    bool open(const OpenRequest& request, Error* err) override;
+    void close() override
+    {
+        inTransaction_ = false;
+        closeDatabase();
+    }
+    std::unique_ptr<tsql::Translator> makeTranslator() override
+    {
+        return std::make_unique<tsql::Translator>(tsql::Dialect::PostgreSQL);
+    }
+    bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) override;
+    bool setCommandTimeout(long seconds, Error* err) override
+    {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
+            *err = mapError(q.lastError());
+            return false;
+        }
+        return true;
+    }
+    bool begin(long isolationLevel, Error* err) override
+    {
+        const QString level = isolationLevel == adXactSerializable    ? QStringLiteral("SERIALIZABLE")
+                              : isolationLevel == adXactRepeatableRead ? QStringLiteral("REPEATABLE READ")
+                                                                       : QStringLiteral("READ COMMITTED");
+        if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level, nullptr, nullptr, err, {}))
+            return false;
+        inTransaction_ = true;
+        return true;
+    }
+    bool commit(Error* err) override
+    {
+        inTransaction_ = false;
+        return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
+    }
+    bool rollback(Error* err) override
+    {
+        inTransaction_ = false;
+        return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
+    }
+    QString quoteName(const QString& name) const override { return quote(name); }
+    QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
+    QStringList tableNames(QStringList* types) override;
+    std::vector<ColumnMeta> tableColumns(const QString& table) override;
+    std::vector<std::pair<QString, QString>> indexNames() override;
+    bool createDatabase(const QString& name, Error* err) override;
+    bool createLogin(const QString& database, const QString& user, const QString& password, Error* err) override;
+
+protected:
+    // A failure without an SQL state came from the client library: the
+    // server is asked whether the session is still there.
+    Error mapError(const QSqlError& e) override
+    {
+        Error r = errors::FromPostgres(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        if (r.NativeError != nativeLostConnection && e.nativeErrorCode().isEmpty()) {
+            QSqlQuery probe(db_);
+            if (!probe.exec(QStringLiteral("SELECT 1")))
+                r = errors::LostConnection();
+        }
+        return r;
+    }
+
+private:
+    bool setup(Error* err);
+
+    OpenRequest request_;
+    bool inTransaction_ = false;
+};
+
+bool PostgresBackend::open(const OpenRequest& request, Error* err)
+{
+    request_ = request;
+    const QString& host = request.server.host;
+    const int port = request.server.port;
+    QSqlDatabase& db = addDatabase("QPSQL");
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(request.database);
+    db.setUserName(request.user);
+    db.setPassword(request.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(request.connectionTimeout > 0 ? request.connectionTimeout : 15));
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        closeDatabase();
+        // The client library gives no code for a refused connection: its
+        // message (the server's, or its own when no server answered) says
+        // which. A login it refused, a database it does not have; no answer
+        // at all is a server that does not answer.
+        const QString t = e.text();
+        if (t.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+            || t.contains(QLatin1String("pg_hba.conf"), Qt::CaseInsensitive)
+            || (t.contains(QLatin1String("role"), Qt::CaseInsensitive)
+                && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)))
+            *err = errors::Make(adErrUnspecified, nativeLoginFailed, QStringLiteral("28000"),
+                                QStringLiteral("Login failed for user \"%1\" on server \"%2\": %3").arg(request.user, host, t));
+        else if (t.contains(QLatin1String("database"), Qt::CaseInsensitive)
+                 && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
+            *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                                QStringLiteral("Cannot open database \"%1\" on server \"%2\": %3").arg(request.database, host, t));
+        else
+            *err = errors::Make(adErrUnspecified, nativeServerNotFound, QStringLiteral("08001"),
+                                QStringLiteral("The server \"%1:%2\" does not answer: %3").arg(host).arg(port).arg(t));
+        return false;
+    }
+    if (!setup(err)) {
+        closeDatabase();
+        return false;
+    }
+    return true;
+}
+
+bool PostgresBackend::setup(Error* err)
+{
+    QSqlQuery q(db_);
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty() && !zone.contains('\''))
+        q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone)));
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Literals double their apostrophes and nothing else: that is safe only
+    // while backslashes in literals are plain characters, whatever the
+    // database or the role was set to.
+    if (!q.exec(QStringLiteral("SET standard_conforming_strings = on"))
+        || !q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next()
+        || q.value(0).toString() != QLatin1String("on")) {
+        *err = errors::Make(adErrUnspecified, 0, QStringLiteral("08004"),
+                         QStringLiteral("The server does not take literals in their standard form "
+                                        "(standard_conforming_strings cannot be set on)."));
+        return false;
+    }
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v1'")) && q.next())
+        return true;
+    static const char* const setup[] = {
+        "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
+        "CREATE COLLATION IF NOT EXISTS tsql_ci_ai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)",
+        "CREATE OR REPLACE FUNCTION tsql_cat(text, text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT concat($1, $2)'",
+        "CREATE OR REPLACE FUNCTION tsql_cat(bpchar, bpchar) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT concat($1, $2)'",
+        "CREATE OR REPLACE FUNCTION tsql_cat(bpchar, text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT concat($1, $2)'",
+        "CREATE OR REPLACE FUNCTION tsql_cat(text, bpchar) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT concat($1, $2)'",
+        "CREATE OR REPLACE FUNCTION tsql_like(v text, p text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT CASE "
+        "WHEN strpos(p COLLATE \"C\", '[') > 0 THEN lower(rtrim(v)) COLLATE \"C\" SIMILAR TO "
+        "lower(regexp_replace(p COLLATE \"C\", '([|*+?{}().\\\\])', '\\\\\\1', 'g')) COLLATE \"C\" "
+        "ELSE lower(rtrim(v)) COLLATE \"C\" LIKE lower(p) COLLATE \"C\" ESCAPE '' END $$",
+        "CREATE OR REPLACE FUNCTION tsql_notlike(v text, p text) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT NOT tsql_like(v, p) $$",
+        "CREATE OR REPLACE FUNCTION tsql_identity() RETURNS bigint LANGUAGE plpgsql VOLATILE AS "
+        "$$ BEGIN RETURN lastval(); EXCEPTION WHEN OTHERS THEN RETURN NULL; END $$",
+        "DO $$ BEGIN "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' AND oprleft = 'text'::regtype AND oprright = 'text'::regtype) THEN "
+        "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = tsql_cat); END IF; "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' AND oprleft = 'bpchar'::regtype AND oprright = 'bpchar'::regtype) THEN "
+        "CREATE OPERATOR + (LEFTARG = bpchar, RIGHTARG = bpchar, FUNCTION = tsql_cat); END IF; "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' AND oprleft = 'bpchar'::regtype AND oprright = 'text'::regtype) THEN "
+        "CREATE OPERATOR + (LEFTARG = bpchar, RIGHTARG = text, FUNCTION = tsql_cat); END IF; "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' AND oprleft = 'text'::regtype AND oprright = 'bpchar'::regtype) THEN "
+        "CREATE OPERATOR + (LEFTARG = text, RIGHTARG = bpchar, FUNCTION = tsql_cat); END IF; "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '#~~') THEN "
+        "CREATE OPERATOR #~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tsql_like); END IF; "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '#!~~') THEN "
+        "CREATE OPERATOR #!~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tsql_notlike); END IF; "
+        "END $$",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+    };
+    q.exec(QStringLiteral("BEGIN"));
+    for (const char* s : setup) {
+        if (!q.exec(QString::fromUtf8(s))) {
+            const QSqlError e = q.lastError();
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+            *err = errors::Make(adErrUnspecified, 0, e.nativeErrorCode(),
+                             QStringLiteral("Cannot prepare the database for the program's SQL: %1").arg(e.text()));
+            return false;
+        }
+    }
+    q.exec(QStringLiteral("COMMIT"));
+    return true;
+}
+
+bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
+{
+    const bool savepoint = inTransaction_;
+    if (savepoint) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SAVEPOINT tsql_statement"))) {
+            *err = errors::FromPostgres(q.lastError().nativeErrorCode(), q.lastError().databaseText().isEmpty()
+                                                                           ? q.lastError().text()
+                                                                           : q.lastError().databaseText());
+            // No SQL state: the session is gone.
+            if (q.lastError().nativeErrorCode().isEmpty())
+                *err = errors::LostConnection();
+            return false;
+        }
+    }
+    const bool ok = execQt(sql, rows, affected, err, binds);
+    if (savepoint && err->NativeError != nativeLostConnection) {
+        QSqlQuery q(db_);
+        if (!ok)
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT tsql_statement"));
+    }
+    return ok;
+}
+
+QStringList PostgresBackend::tableNames(QStringList* types)
+{
+    QStringList names;
+    RowSet rs;
+    Error err;
+    if (!exec(QStringLiteral("SELECT table_name::text, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type::text END "
+                             "FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1"),
+              &rs, nullptr, &err))
+        return names;
+    for (const auto& r : rs.rows) {
+        names << r[0].toString();
+        if (types)
+            *types << r[1].toString();
+    }
+    return names;
+}
+
+std::vector<ColumnMeta> PostgresBackend::tableColumns(const QString& table)
+{
+    const QString lit = table.toLower().replace(u'\'', QStringLiteral("''"));
+    QString sql;
+        sql = QStringLiteral(
+                  "SELECT c.column_name::text, CASE WHEN c.data_type = 'numeric' AND c.numeric_precision = 19 AND c.numeric_scale = 4 "
+                  "THEN 'numeric(19,4)' ELSE c.data_type::text END, c.is_nullable = 'YES', c.is_identity = 'YES', "
+                  "coalesce(c.character_maximum_length, 0), EXISTS (SELECT 1 FROM information_schema.key_column_usage k "
+                  "JOIN information_schema.table_constraints t ON t.constraint_name = k.constraint_name AND t.table_schema = k.table_schema "
+                  "WHERE t.constraint_type = 'PRIMARY KEY' AND k.table_schema = c.table_schema AND k.table_name = c.table_name "
+                  "AND k.column_name = c.column_name) FROM information_schema.columns c WHERE c.table_schema = current_schema() "
+                  "AND c.table_name = '%1' ORDER BY c.ordinal_position")
+                  .arg(lit);
+    return columnsOf(sql);
+}
+
+std::vector<std::pair<QString, QString>> PostgresBackend::indexNames()
+{
+    std::vector<std::pair<QString, QString>> r;
+    RowSet rs;
+    Error err;
+    if (exec(QStringLiteral("SELECT tablename::text, indexname::text FROM pg_indexes"), &rs, nullptr, &err))
+        for (const auto& row : rs.rows)
+            r.emplace_back(row[0].toString(), row[1].toString());
+    return r;
+}
+
+QString quotedName(const QString& n)
+{
+    return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool PostgresBackend::createDatabase(const QString& name, Error* err)
+{
+    const bool ok = OnServer(request_.server, request_.database, request_.user, request_.password, [&name](QSqlDatabase& db) {
+        bool failed = false;
+        if (HasRow(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), name, failed))
+            return true;
+        return !failed
+            && QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName(name)));
+    });
+    if (!ok)
+        *err = errors::Make(adErrUnspecified, 0, QString(), QStringLiteral("Cannot create the database \"%1\".").arg(name));
+    return ok;
+}
+
+bool PostgresBackend::createLogin(const QString& database, const QString& user, const QString& password, Error* err)
+{
+    // A role that may log in, owner of that database alone.
+    const bool ok = OnServer(request_.server, request_.database, request_.user, request_.password, [&](QSqlDatabase& db) {
+        bool failed = false;
+        const bool exists = HasRow(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), user, failed);
+        if (failed)
+            return false;
+        if (!exists
+            && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
+                                       .arg(quotedName(user), ScramVerifier(password))))
+            return false;
+        return QSqlQuery(db).exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedName(database), quotedName(user)));
+    });
+    if (!ok)
+        *err = errors::Make(adErrUnspecified, 0, QString(), QStringLiteral("Cannot create the login \"%1\".").arg(user));
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakePostgresBackend()
+{
+    return std::make_unique<PostgresBackend>();
+}
+
+}  // namespace adodb

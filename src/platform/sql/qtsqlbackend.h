@@ -1,0 +1,34 @@
+// What the backends on Qt Sql's drivers share (PostgreSQL, SQL Server
+// through ODBC): one QSqlDatabase, statements run through QSqlQuery.
+#pragma once
+
+#include "platform/sql/backend.h"
+
+#include <QSqlDatabase>
+
+class QSqlError;
+
+namespace adodb {
+
+class QtSqlBackend : public Backend {
+public:
+    ~QtSqlBackend() override { closeDatabase(); }
+    void close() override { closeDatabase(); }
+
+protected:
+    // The engine's error in SQL Server's numbers.
+    virtual Error mapError(const QSqlError& e) = 0;
+    // Runs sql (with binds, prepared); rows of a SELECT into rows.
+    bool execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
+    // A new QSqlDatabase of `driver` under a name of its own.
+    QSqlDatabase& addDatabase(const char* driver);
+    void closeDatabase();
+    // A table's columns from a catalogue query answering, per column: name,
+    // data type, nullable, identity, maximum length, part of the primary key.
+    std::vector<ColumnMeta> columnsOf(const QString& sql);
+
+    QString name_;
+    QSqlDatabase db_;
+};
+
+}  // namespace adodb

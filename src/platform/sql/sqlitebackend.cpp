@@ -1,0 +1,559 @@
+// SQLite: one file of this station, run through the library's own
+// prepared statements (kept by text while the schema stays), with the
+// suite's text semantics registered (sqlitefunctions.h) and fix-up
+// triggers that keep what SQL Server does on its own.
+#include "platform/sql/backend.h"
+#include "platform/sql/errors.h"
+#include "platform/sql/sqlitefunctions.h"
+#include "platform/sql/tsql.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#ifdef EOF
+#undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
+#endif
+
+namespace adodb {
+
+namespace {
+
+// How long a statement waits for another station's write lock on an SQLite
+// file: the command time-out, but never more than half a minute (nor for
+// ever at 0), since the wait holds the window's thread.
+int busyMs(long timeoutSeconds)
+{
+    constexpr long kMaxSeconds = 30;
+    return static_cast<int>((timeoutSeconds > 0 && timeoutSeconds < kMaxSeconds ? timeoutSeconds : kMaxSeconds) * 1000);
+}
+
+QString quote(const QString& name)
+{
+    return tsql::Translator::QuoteName(tsql::Dialect::SQLite, name);
+}
+
+// A stored date ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", with 'T' and
+// fractions of a second allowed) read without the general ISO parser; other
+// shapes go through it.
+QDateTime fechaDeTexto(const char* p, int n)
+{
+    auto dig = [p](int i, int k) {
+        int v = 0;
+        for (int j = i; j < i + k; ++j) {
+            if (p[j] < '0' || p[j] > '9')
+                return -1;
+            v = v * 10 + (p[j] - '0');
+        }
+        return v;
+    };
+    if (n >= 10 && p[4] == '-' && p[7] == '-') {
+        const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2);
+        int h = 0, mi = 0, se = 0, ms = 0;
+        bool ok = y >= 0 && mo >= 0 && d >= 0;
+        if (ok && n > 10) {
+            ok = n >= 19 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':' && p[16] == ':';
+            if (ok) {
+                h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
+                ok = h >= 0 && mi >= 0 && se >= 0;
+            }
+            if (ok && n > 19) {
+                ok = p[19] == '.' && n > 20;
+                int escala = 100;
+                for (int j = 20; ok && j < n; ++j) {
+                    ok = p[j] >= '0' && p[j] <= '9';
+                    ms += (p[j] - '0') * escala;
+                    escala /= 10;
+                }
+            }
+        }
+        if (ok) {
+            const QDate fecha(y, mo, d);
+            const QTime hora(h, mi, se, ms);
+            if (fecha.isValid() && hora.isValid())
+                return QDateTime(fecha, hora);
+        }
+    }
+    return QDateTime::fromString(QString::fromUtf8(p, n), Qt::ISODate);
+}
+
+class SqliteBackend final : public Backend {
+public:
+    ~SqliteBackend() override { close(); }
+
+    QString errorSource() const override { return QStringLiteral("SQLite"); }
+    bool open(const OpenRequest& request, Error* err) override;
+    void close() override;
+    std::unique_ptr<tsql::Translator> makeTranslator() override
+    {
+        return std::make_unique<tsql::Translator>(
+            tsql::Dialect::SQLite, [this](const QString& c, const QStringList& t) { return probeText(c, t); });
+    }
+    bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) override
+    {
+        return run(sql, rows, affected, err, binds);
+    }
+    bool setCommandTimeout(long seconds, Error*) override
+    {
+        sqlite3_busy_timeout(lite_, busyMs(seconds));
+        return true;
+    }
+    bool begin(long, Error* err) override { return execText("BEGIN IMMEDIATE", err); }
+    bool commit(Error* err) override
+    {
+        if (execText("COMMIT", err))
+            return true;
+        // A failed COMMIT leaves the transaction open here: it is rolled
+        // back, so that no half-done row stays visible and no lock stays held.
+        if (!sqlite3_get_autocommit(lite_))
+            sqlite3_exec(lite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    bool rollback(Error* err) override { return execText("ROLLBACK", err); }
+    bool transactionEndedByFailure() const override { return sqlite3_get_autocommit(lite_) != 0; }
+    QString quoteName(const QString& name) const override { return quote(name); }
+    QString lastIdentityQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
+    QStringList tableNames(QStringList* types) override;
+    std::vector<ColumnMeta> tableColumns(const QString& table) override;
+    std::vector<std::pair<QString, QString>> indexNames() override;
+    void schemaChanged(const QString& table) override
+    {
+        textColumnsLoaded_ = false;
+        dropStatements();
+        if (!table.isEmpty())
+            refreshFixups(table);
+    }
+    bool createDatabase(const QString& name, Error* err) override;
+    bool createLogin(const QString&, const QString&, const QString&, Error* err) override
+    {
+        *err = errors::Make(adErrFeatureNotAvailable, 0, QString(),
+                            QStringLiteral("A database file has no logins of its own."));
+        return false;
+    }
+
+private:
+    bool execText(const char* sql, Error* err)
+    {
+        char* msg = nullptr;
+        if (sqlite3_exec(lite_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+            *err = errors::FromSqlite(sqlite3_extended_errcode(lite_), QString::fromUtf8(msg ? msg : ""));
+            sqlite3_free(msg);
+            return false;
+        }
+        return true;
+    }
+    bool run(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
+    bool step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
+    void dropStatements()
+    {
+        for (sqlite3_stmt* st : std::as_const(statements))
+            sqlite3_finalize(st);
+        statements.clear();
+    }
+    void refreshFixups(const QString& table);
+    bool probeText(const QString& column, const QStringList& tables);
+    bool rows(const QString& sql, RowSet* rs)
+    {
+        Error err;
+        return run(sql, rs, nullptr, &err, {});
+    }
+
+    QString name_;
+    QSqlDatabase db_;
+    sqlite3* lite_ = nullptr;
+    // Prepared statements by text, reused while the schema stays.
+    QHash<QString, sqlite3_stmt*> statements;
+    // column -> (table -> text-typed), for + on texts.
+    QHash<QString, QHash<QString, bool>> textColumns;
+    bool textColumnsLoaded_ = false;
+};
+
+bool SqliteBackend::open(const OpenRequest& request, Error* err)
+{
+    QString file = request.database.trimmed();
+    if (file.isEmpty()) {
+        *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                            QStringLiteral("Cannot open database: no database file was named."));
+        return false;
+    }
+    file = DataFilePath(file);
+    if (!QFileInfo::exists(file)) {
+        *err = errors::Make(adErrUnspecified, nativeDatabaseNotFound, QStringLiteral("42000"),
+                            QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file));
+        return false;
+    }
+    name_ = NextConnectionName("adodb");
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(file);
+    if (!db_.open()) {
+        const QString msg = db_.lastError().text();
+        close();
+        *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                            QStringLiteral("Cannot open database \"%1\": %2").arg(file, msg));
+        return false;
+    }
+    const QVariant h = db_.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        lite_ = *static_cast<sqlite3* const*>(h.constData());
+    if (!lite_) {
+        close();
+        *err = errors::Make(adErrUnspecified, 0, QString(), QStringLiteral("The SQLite driver gave no handle."));
+        return false;
+    }
+    sqlitefunctions::Register(lite_);
+    sqlite3_busy_timeout(lite_, busyMs(request.commandTimeout));
+    // A file that is not a database (or cannot be read) opens without
+    // complaint and fails at its first read: read it now, so that the open
+    // fails with the cause.
+    const int leido = sqlite3_exec(lite_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if ((leido & 0xff) == SQLITE_NOTADB || (leido & 0xff) == SQLITE_CANTOPEN) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(lite_));
+        close();
+        if ((leido & 0xff) == SQLITE_CANTOPEN)
+            *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                                QStringLiteral("Cannot open database \"%1\": %2").arg(file, msg));
+        else
+            *err = errors::Make(adErrUnspecified, nativeNotADatabase, QStringLiteral("42000"),
+                                QStringLiteral("The file \"%1\" is not a database: %2").arg(file, msg));
+        return false;
+    }
+    // Stations share the file through WAL; where the file system cannot
+    // give it (a network share), sharing would corrupt the file.
+    QByteArray journal;
+    sqlite3_exec(
+        lite_, "PRAGMA journal_mode=WAL",
+        [](void* out, int n, char** values, char**) {
+            if (n > 0 && values[0])
+                *static_cast<QByteArray*>(out) = QByteArray(values[0]).toLower();
+            return 0;
+        },
+        &journal, nullptr);
+    if (journal != "wal") {
+        close();
+        *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                            QStringLiteral("Cannot open database \"%1\": its journal cannot be set to WAL (%2); a "
+                                           "database on a network share needs PostgreSQL.")
+                                .arg(file, QString::fromLatin1(journal)));
+        return false;
+    }
+    sqlite3_exec(lite_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void SqliteBackend::close()
+{
+    dropStatements();
+    if (db_.isValid())
+        db_.close();
+    db_ = QSqlDatabase();
+    if (!name_.isEmpty())
+        QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+    lite_ = nullptr;
+    textColumns.clear();
+    textColumnsLoaded_ = false;
+}
+
+bool SqliteBackend::probeText(const QString& column, const QStringList& tables)
+{
+    if (!textColumnsLoaded_) {
+        textColumnsLoaded_ = true;
+        textColumns.clear();
+        QStringList types;
+        const QStringList names = tableNames(&types);
+        for (const QString& t : names)
+            for (const ColumnMeta& c : tableColumns(t))
+                textColumns[c.name.toLower()][t.toLower()] = AdoTypeOf(c.type) >= 129 && AdoTypeOf(c.type) != 131
+                    && AdoTypeOf(c.type) != 135;
+    }
+    const auto it = textColumns.constFind(column.toLower());
+    if (it == textColumns.constEnd())
+        return false;
+    for (const QString& t : tables) {
+        const auto jt = it->constFind(t.toLower());
+        if (jt != it->constEnd())
+            return jt.value();
+    }
+    return !it->isEmpty() && it->cbegin().value();
+}
+
+// Keeps what SQL Server does on its own: fixed-width texts stored in their
+// width, over-long trailing blanks cut, identities filled, dates in one form.
+void SqliteBackend::refreshFixups(const QString& table)
+{
+    const QString qt = quote(table);
+    const QString ins = quote(QStringLiteral("tsql_fix_i_") + table);
+    const QString upd = quote(QStringLiteral("tsql_fix_u_") + table);
+    QStringList conds, sets, updConds, updSets, updCols;
+    static const QRegularExpression fixedRe(QStringLiteral("^N?CHAR\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression varRe(QStringLiteral("^N?VARCHAR\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    for (const ColumnMeta& c : tableColumns(table)) {
+        const QString qc = quote(c.name);
+        QString cond, set;
+        if (auto m = fixedRe.match(c.type); m.hasMatch()) {
+            const int n = m.captured(1).toInt();
+            cond = QStringLiteral("length(NEW.%1) <> %2").arg(qc).arg(n);
+            set = QStringLiteral("%1 = substr(%1 || '%2', 1, %3)").arg(qc, QString(n, u' ')).arg(n);
+        } else if (auto v = varRe.match(c.type); v.hasMatch()) {
+            const int n = v.captured(1).toInt();
+            cond = QStringLiteral("length(NEW.%1) > %2").arg(qc).arg(n);
+            set = QStringLiteral("%1 = substr(%1, 1, %2)").arg(qc).arg(n);
+        } else if (c.type.contains(QLatin1String("IDENTITY"), Qt::CaseInsensitive)) {
+            conds << QStringLiteral("NEW.%1 IS NULL").arg(qc);
+            sets << QStringLiteral("%1 = coalesce(%1, NEW.rowid)").arg(qc);
+            continue;
+        } else if (AdoTypeOf(c.type) == 135) {
+            cond = QStringLiteral("typeof(NEW.%1) = 'text' AND NEW.%1 <> coalesce(strftime('%Y-%m-%d %H:%M:%S', NEW.%1), NEW.%1)").arg(qc);
+            set = QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' THEN coalesce(strftime('%Y-%m-%d %H:%M:%S', %1), %1) ELSE %1 END").arg(qc);
+        } else {
+            continue;
+        }
+        conds << u'(' + cond + u')';
+        sets << set;
+        updConds << u'(' + cond + u')';
+        updSets << set;
+        updCols << qc;
+    }
+    QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(ins, upd);
+    if (!conds.isEmpty())
+        sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END;")
+                   .arg(ins, qt, conds.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")));
+    if (!updCols.isEmpty())
+        sql += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE rowid = NEW.rowid; END;")
+                   .arg(upd, updCols.join(QStringLiteral(", ")), qt, updConds.join(QStringLiteral(" OR ")),
+                        updSets.join(QStringLiteral(", ")));
+    sqlite3_exec(lite_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+QStringList SqliteBackend::tableNames(QStringList* types)
+{
+    QStringList names;
+    RowSet rs;
+    if (!rows(QStringLiteral("SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view') "
+                             "AND name NOT LIKE 'sqlite^_%' ESCAPE '^' AND name NOT LIKE 'tsql^_%' ESCAPE '^' ORDER BY name"),
+              &rs))
+        return names;
+    for (const auto& r : rs.rows) {
+        names << r[0].toString();
+        if (types)
+            *types << r[1].toString();
+    }
+    return names;
+}
+
+std::vector<ColumnMeta> SqliteBackend::tableColumns(const QString& table)
+{
+    std::vector<ColumnMeta> cols;
+    RowSet rs;
+    if (!rows(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table)), &rs))
+        return cols;
+    for (const auto& r : rs.rows) {
+        ColumnMeta c;
+        c.name = r[1].toString();
+        c.type = r[2].toString();
+        c.nullable = r[3].toInt() == 0;
+        c.key = r[5].toInt() > 0;
+        c.identity = c.type.contains(QLatin1String("IDENTITY"), Qt::CaseInsensitive)
+            || (c.key && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
+        c.width = WidthOf(c.type);
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+std::vector<std::pair<QString, QString>> SqliteBackend::indexNames()
+{
+    std::vector<std::pair<QString, QString>> r;
+    RowSet rs;
+    if (rows(QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index'"), &rs))
+        for (const auto& row : rs.rows)
+            r.emplace_back(row[0].toString(), row[1].toString());
+    return r;
+}
+
+bool SqliteBackend::createDatabase(const QString& name, Error* err)
+{
+    // An empty file; the first open makes it a database.
+    const QString file = DataFilePath(name);
+    if (QFileInfo::exists(file))
+        return true;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
+                            QStringLiteral("Cannot create the database file \"%1\": %2").arg(file, f.errorString()));
+        return false;
+    }
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+bool SqliteBackend::run(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
+{
+    // A single statement seen before runs on its prepared form.
+    if (sqlite3_stmt* cached = statements.value(sql)) {
+        return step(cached, true, rows, affected, err, binds);
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* const end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(lite_, tail, static_cast<int>(end - tail), &st, &next);
+        if (rc != SQLITE_OK) {
+            *err = errors::FromSqlite(sqlite3_extended_errcode(lite_), QString::fromUtf8(sqlite3_errmsg(lite_)));
+            return false;
+        }
+        const bool single = tail == utf8.constData() && QByteArray(next, static_cast<int>(end - next)).trimmed().isEmpty();
+        tail = next;
+        if (!st)
+            continue;  // blank tail
+        if (single) {
+            if (statements.size() >= 256)
+                dropStatements();
+            statements.insert(sql, st);
+        }
+        if (!step(st, single, rows, affected, err, binds))
+            return false;
+    }
+    return true;
+}
+
+bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err,
+                                const QVariantList& binds)
+{
+    int rc = SQLITE_OK;
+    {
+        // The texts bound stay here until the statement is reset, so SQLite
+        // need not copy them.
+        std::vector<QByteArray> held;
+        held.reserve(static_cast<size_t>(binds.size()));
+        auto bindText = [&](int index, QByteArray t) {
+            held.push_back(std::move(t));
+            sqlite3_bind_text(st, index, held.back().constData(), static_cast<int>(held.back().size()), SQLITE_STATIC);
+        };
+        for (int b = 0; b < binds.size(); ++b) {
+            const QVariant& v = binds[b];
+            if (v.isNull()) {
+                sqlite3_bind_null(st, b + 1);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Bool:
+            case QMetaType::Short: case QMetaType::Long:
+                sqlite3_bind_int64(st, b + 1, v.toLongLong());
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                sqlite3_bind_double(st, b + 1, v.toDouble());
+                break;
+            case QMetaType::QDateTime:
+                bindText(b + 1, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
+                break;
+            case QMetaType::QDate:
+                bindText(b + 1, v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray t = v.toByteArray();
+                sqlite3_bind_blob(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString:
+                bindText(b + 1, static_cast<const QString*>(v.constData())->toUtf8());
+                break;
+            default:
+                bindText(b + 1, v.toString().toUtf8());
+            }
+        }
+        const int ncol = sqlite3_column_count(st);
+        std::vector<bool> dateCol;
+        if (ncol > 0 && rows) {
+            rows->hasRows = true;
+            rows->fields.clear();
+            rows->rows.clear();
+            dateCol.resize(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c) {
+                Field f;
+                f.Name = QString::fromUtf8(sqlite3_column_name(st, c));
+                // A schema declares few distinct types: each is read once.
+                struct Tipo {
+                    QMetaType::Type type;
+                    long width;
+                };
+                thread_local QHash<QByteArray, Tipo> tipos;
+                const QByteArray decl(sqlite3_column_decltype(st, c));
+                auto t = tipos.constFind(decl);
+                if (t == tipos.cend()) {
+                    const QString d = QString::fromUtf8(decl);
+                    t = tipos.insert(decl, Tipo{d.isEmpty() ? QMetaType::UnknownType : MetaTypeOf(d), WidthOf(d)});
+                }
+                f.Type = t->type;
+                f.DefinedSize = t->width;
+                dateCol[static_cast<size_t>(c)] = f.Type == QMetaType::QDateTime;
+                rows->fields.push_back(f);
+            }
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!rows || ncol == 0)
+                continue;
+            std::vector<QVariant> r(static_cast<size_t>(ncol));
+            for (int c = 0; c < ncol; ++c) {
+                QVariant& v = r[static_cast<size_t>(c)];
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: v = static_cast<qlonglong>(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: v = sqlite3_column_double(st, c); break;
+                case SQLITE_TEXT: {
+                    const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    const int largo = sqlite3_column_bytes(st, c);
+                    if (dateCol[static_cast<size_t>(c)]) {
+                        const QDateTime dt = fechaDeTexto(texto, largo);
+                        v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(texto, largo));
+                    } else {
+                        v = QString::fromUtf8(texto, largo);
+                    }
+                    break;
+                }
+                case SQLITE_BLOB:
+                    v = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+                    break;
+                default: break;
+                }
+            }
+            rows->rows.push_back(std::move(r));
+        }
+        if (rc != SQLITE_DONE) {
+            *err = errors::FromSqlite(sqlite3_extended_errcode(lite_), QString::fromUtf8(sqlite3_errmsg(lite_)));
+            if (keep) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            } else {
+                sqlite3_finalize(st);
+            }
+            return false;
+        }
+        if (affected && ncol == 0 && !sqlite3_stmt_readonly(st))
+            *affected = sqlite3_changes(lite_);
+        if (keep) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            sqlite3_finalize(st);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSqliteBackend()
+{
+    return std::make_unique<SqliteBackend>();
+}
+
+}  // namespace adodb
