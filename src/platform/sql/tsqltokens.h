@@ -1,0 +1,78 @@
+// The T-SQL tokenizer: a text cut into tokens, and the questions the
+// other parts ask of a token.
+//
+// Accepts the suite's T-SQL as SQL Server reads it: words, [bracketed] and
+// "quoted" names, 'literals' ('' for an apostrophe, N'...' alike), numbers,
+// @variables and @@functions, operators, parentheses, commas, dots and
+// semicolons; blanks and comments (-- to the line end, nested /* */) only
+// mark the next token as spaced.
+//   SELECT [Fecha Desde] FROM dbo.V WHERE X = N'it''s'  ->
+//   Word SELECT, Name "Fecha Desde", Word FROM, Word dbo, Dot, Word V,
+//   Word WHERE, Word X, Op =, String "it's"
+// Refuses (false and the error, SQL Server's number 105 for the caller) an
+// unterminated literal, name or comment: "SELECT 'abc" fails whole.
+#pragma once
+
+#include "platform/sql/tsql.h"
+
+#include <QVariant>
+
+namespace tsql::detail {
+
+// borrow: the tokens' texts are slices of text (no copy), valid only while
+// text is; the translation copies whatever it keeps.
+bool TokenizeText(const QString& text, std::vector<Token>& out, QString* error, bool borrow);
+
+inline QChar lower(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    return c.toLower();
+}
+
+// word is lower case ASCII.
+inline bool eq(const Token& t, const char* word)
+{
+    if (t.kind != Token::Word)
+        return false;
+    const QChar* c = t.text.constData();
+    const qsizetype n = t.text.size();
+    qsizetype k = 0;
+    for (; k < n && word[k]; ++k)
+        if (lower(c[k]).unicode() != static_cast<unsigned char>(word[k]))
+            return false;
+    return k == n && !word[k];
+}
+
+inline bool eqAny(const Token& t, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (eq(t, w))
+            return true;
+    return false;
+}
+
+// Reserved words of the suite's dialect (lower case), and the names the
+// target engines reserve that T-SQL lets stand unquoted.
+bool isKeyword(const Token& t);
+bool needsQuoting(const QString& word);
+bool isTableHint(const Token& t);
+bool isTextType(const QString& upperType);
+
+// Deepest nesting of parentheses, BEGIN ... END blocks or IF statements a
+// text may have; deeper texts are a syntax error.
+constexpr int kMaxNesting = 128;
+QString nestedTooDeeply();
+
+// A text of its own, not a slice of the translated text.
+inline QString owned(const QString& t)
+{
+    return QString(t.constData(), t.size());
+}
+
+// A bound number keeps its kind: whole numbers as integers.
+QVariant numberValue(const QString& text);
+QString quoteString(const QString& v);
+
+}  // namespace tsql::detail
