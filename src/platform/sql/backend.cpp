@@ -35,6 +35,32 @@ std::unique_ptr<Backend> MakeBackend(const ServerName& server, const QString& pr
     }
 }
 
+QStringList Backend::firstTwo(const QString& sql, QStringList* seconds)
+{
+    QStringList firsts;
+    RowSet rs;
+    Error err;
+    if (!exec(sql, &rs, nullptr, &err))
+        return firsts;
+    for (const auto& r : rs.rows) {
+        firsts << r[0].toString();
+        if (seconds)
+            *seconds << r[1].toString();
+    }
+    return firsts;
+}
+
+std::vector<std::pair<QString, QString>> Backend::pairsOf(const QString& sql)
+{
+    QStringList seconds;
+    const QStringList firsts = firstTwo(sql, &seconds);
+    std::vector<std::pair<QString, QString>> r;
+    r.reserve(static_cast<size_t>(firsts.size()));
+    for (qsizetype i = 0; i < firsts.size(); ++i)
+        r.emplace_back(firsts[i], seconds[i]);
+    return r;
+}
+
 QString NextConnectionName(const char* prefix)
 {
     return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(connectionCounter.fetchAndAddRelaxed(1));

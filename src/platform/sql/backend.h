@@ -104,6 +104,12 @@ public:
     // The server's administration, with the login of the open.
     virtual bool createDatabase(const QString& name, Error* err) = 0;
     virtual bool createLogin(const QString& database, const QString& user, const QString& password, Error* err) = 0;
+
+protected:
+    // The first two columns of a catalogue query's rows: the first as a
+    // list, the second into *seconds when given.
+    QStringList firstTwo(const QString& sql, QStringList* seconds);
+    std::vector<std::pair<QString, QString>> pairsOf(const QString& sql);
 };
 
 // The backend of the engine a server name selects; null with *err set when

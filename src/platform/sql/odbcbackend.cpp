@@ -68,19 +68,9 @@ public:
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT @@IDENTITY"); }
     QStringList tableNames(QStringList* types) override
     {
-        QStringList names;
-        RowSet rs;
-        Error err;
-        if (!exec(QStringLiteral("SELECT TABLE_NAME, CASE TABLE_TYPE WHEN 'BASE TABLE' THEN 'TABLE' ELSE TABLE_TYPE END "
-                                 "FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME"),
-                  &rs, nullptr, &err))
-            return names;
-        for (const auto& r : rs.rows) {
-            names << r[0].toString();
-            if (types)
-                *types << r[1].toString();
-        }
-        return names;
+        return firstTwo(QStringLiteral("SELECT TABLE_NAME, CASE TABLE_TYPE WHEN 'BASE TABLE' THEN 'TABLE' ELSE TABLE_TYPE END "
+                                       "FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME"),
+                        types);
     }
     std::vector<ColumnMeta> tableColumns(const QString& table) override
     {
@@ -97,13 +87,7 @@ public:
     }
     std::vector<std::pair<QString, QString>> indexNames() override
     {
-        std::vector<std::pair<QString, QString>> r;
-        RowSet rs;
-        Error err;
-        if (exec(QStringLiteral("SELECT OBJECT_NAME(object_id), name FROM sys.indexes WHERE name IS NOT NULL"), &rs, nullptr, &err))
-            for (const auto& row : rs.rows)
-                r.emplace_back(row[0].toString(), row[1].toString());
-        return r;
+        return pairsOf(QStringLiteral("SELECT OBJECT_NAME(object_id), name FROM sys.indexes WHERE name IS NOT NULL"));
     }
     bool createDatabase(const QString& name, Error* err) override
     {

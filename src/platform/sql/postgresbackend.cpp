@@ -303,19 +303,9 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
 
 QStringList PostgresBackend::tableNames(QStringList* types)
 {
-    QStringList names;
-    RowSet rs;
-    Error err;
-    if (!exec(QStringLiteral("SELECT table_name::text, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type::text END "
-                             "FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1"),
-              &rs, nullptr, &err))
-        return names;
-    for (const auto& r : rs.rows) {
-        names << r[0].toString();
-        if (types)
-            *types << r[1].toString();
-    }
-    return names;
+    return firstTwo(QStringLiteral("SELECT table_name::text, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type::text END "
+                                   "FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1"),
+                    types);
 }
 
 std::vector<ColumnMeta> PostgresBackend::tableColumns(const QString& table)
@@ -336,13 +326,7 @@ std::vector<ColumnMeta> PostgresBackend::tableColumns(const QString& table)
 
 std::vector<std::pair<QString, QString>> PostgresBackend::indexNames()
 {
-    std::vector<std::pair<QString, QString>> r;
-    RowSet rs;
-    Error err;
-    if (exec(QStringLiteral("SELECT tablename::text, indexname::text FROM pg_indexes"), &rs, nullptr, &err))
-        for (const auto& row : rs.rows)
-            r.emplace_back(row[0].toString(), row[1].toString());
-    return r;
+    return pairsOf(QStringLiteral("SELECT tablename::text, indexname::text FROM pg_indexes"));
 }
 
 QString quotedName(const QString& n)

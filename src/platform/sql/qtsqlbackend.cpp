@@ -7,22 +7,32 @@
 
 namespace adodb {
 
+QSqlDatabase AddQtDatabase(const char* driver, QString& name)
+{
+    name = NextConnectionName("adodb");
+    return QSqlDatabase::addDatabase(QLatin1String(driver), name);
+}
+
+void RemoveQtDatabase(QSqlDatabase& db, QString& name)
+{
+    if (db.isValid())
+        db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+    name.clear();
+}
+
 QSqlDatabase& QtSqlBackend::addDatabase(const char* driver)
 {
     closeDatabase();
-    name_ = NextConnectionName("adodb");
-    db_ = QSqlDatabase::addDatabase(QLatin1String(driver), name_);
+    db_ = AddQtDatabase(driver, name_);
     return db_;
 }
 
 void QtSqlBackend::closeDatabase()
 {
-    if (db_.isValid())
-        db_.close();
-    db_ = QSqlDatabase();
-    if (!name_.isEmpty())
-        QSqlDatabase::removeDatabase(name_);
-    name_.clear();
+    RemoveQtDatabase(db_, name_);
 }
 
 bool QtSqlBackend::execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)

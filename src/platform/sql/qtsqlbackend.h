@@ -10,6 +10,11 @@ class QSqlError;
 
 namespace adodb {
 
+// A new QSqlDatabase of `driver` under a name of its own (kept in `name`),
+// and its closing, which removes the name.
+QSqlDatabase AddQtDatabase(const char* driver, QString& name);
+void RemoveQtDatabase(QSqlDatabase& db, QString& name);
+
 class QtSqlBackend : public Backend {
 public:
     ~QtSqlBackend() override { closeDatabase(); }

@@ -2,8 +2,8 @@
 // prepared statements (kept by text while the schema stays), with the
 // suite's text semantics registered (sqlitefunctions.h) and fix-up
 // triggers that keep what SQL Server does on its own.
-#include "platform/sql/backend.h"
 #include "platform/sql/errors.h"
+#include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/sqlitefunctions.h"
 #include "platform/sql/tsql.h"
 
@@ -189,8 +189,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
                             QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file));
         return false;
     }
-    name_ = NextConnectionName("adodb");
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_ = AddQtDatabase("QSQLITE", name_);
     db_.setDatabaseName(file);
     if (!db_.open()) {
         const QString msg = db_.lastError().text();
@@ -250,12 +249,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
 void SqliteBackend::close()
 {
     dropStatements();
-    if (db_.isValid())
-        db_.close();
-    db_ = QSqlDatabase();
-    if (!name_.isEmpty())
-        QSqlDatabase::removeDatabase(name_);
-    name_.clear();
+    RemoveQtDatabase(db_, name_);
     lite_ = nullptr;
     textColumns.clear();
     textColumnsLoaded_ = false;
@@ -334,18 +328,9 @@ void SqliteBackend::refreshFixups(const QString& table)
 
 QStringList SqliteBackend::tableNames(QStringList* types)
 {
-    QStringList names;
-    RowSet rs;
-    if (!rows(QStringLiteral("SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view') "
-                             "AND name NOT LIKE 'sqlite^_%' ESCAPE '^' AND name NOT LIKE 'tsql^_%' ESCAPE '^' ORDER BY name"),
-              &rs))
-        return names;
-    for (const auto& r : rs.rows) {
-        names << r[0].toString();
-        if (types)
-            *types << r[1].toString();
-    }
-    return names;
+    return firstTwo(QStringLiteral("SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view') "
+                                   "AND name NOT LIKE 'sqlite^_%' ESCAPE '^' AND name NOT LIKE 'tsql^_%' ESCAPE '^' ORDER BY name"),
+                    types);
 }
 
 std::vector<ColumnMeta> SqliteBackend::tableColumns(const QString& table)
@@ -370,12 +355,7 @@ std::vector<ColumnMeta> SqliteBackend::tableColumns(const QString& table)
 
 std::vector<std::pair<QString, QString>> SqliteBackend::indexNames()
 {
-    std::vector<std::pair<QString, QString>> r;
-    RowSet rs;
-    if (rows(QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index'"), &rs))
-        for (const auto& row : rs.rows)
-            r.emplace_back(row[0].toString(), row[1].toString());
-    return r;
+    return pairsOf(QStringLiteral("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index'"));
 }
 
 bool SqliteBackend::createDatabase(const QString& name, Error* err)
