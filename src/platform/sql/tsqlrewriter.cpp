@@ -738,28 +738,31 @@ void unnumberParams(QString& sql, QVariantList& params, std::vector<int>* litera
     std::vector<qsizetype> order;
     order.reserve(static_cast<size_t>(params.size()));
     QChar quote;
+    const QChar* text = sql.constData();
     const qsizetype n = sql.size();
+    qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
+        const QChar c = text[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
         } else if (c == u'\'' || c == u'"') {
             quote = c;
-        } else if (c == u'?' && i + 1 < n && sql.at(i + 1).isDigit()) {
+        } else if (c == u'?' && i + 1 < n && text[i + 1].isDigit()) {
             qsizetype k = i + 1;
             qsizetype number = 0;
-            while (k < n && sql.at(k).isDigit() && number <= params.size())
-                number = number * 10 + sql.at(k++).digitValue();
+            while (k < n && text[k].isDigit() && number <= params.size())
+                number = number * 10 + text[k++].digitValue();
             if (number < 1 || number > params.size())
                 return;  // not one of ours: left numbered
             order.push_back(number - 1);
+            out.append(text + copied, i - copied);
             out += u'?';
+            copied = k;
             i = k - 1;
-            continue;
         }
-        out += c;
     }
+    out.append(text + copied, n - copied);
     bool same = order.size() == static_cast<size_t>(params.size());
     for (size_t k = 0; same && k < order.size(); ++k)
         same = order[k] == static_cast<qsizetype>(k);
