@@ -3,6 +3,7 @@
 #include "database/carpetas.h"
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
+#include "platform/sql/servername.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -215,7 +216,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                 + QString::number(static_cast<qint32>(e.Number)) + cr + QStringLiteral("Descripcion: ") + e.Description
                 + cr + QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + cr + kCrLf
                 + QStringLiteral("Nombre de Proceso: ") + NombreProceso() + cr + kCrLf + kCrLf
-                + CausaConexion(e, gCnn.Server(), gDB().gServidor, gDBName, gDB().gUsuario) + kCrLf + kCrLf + kCrLf
+                + CausaConexion(e, adodb::ServerOf(gCnn), gDB().gServidor, gDBName, gDB().gUsuario) + kCrLf + kCrLf + kCrLf
                 + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
             const int r = ui::MsgBox(msg, ui::vbYesNo + ui::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
             if (r == ui::vbYes) {

@@ -1,5 +1,7 @@
 #include "schema/esquema.h"
 
+#include "platform/sql/servername.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>

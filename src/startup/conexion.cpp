@@ -6,6 +6,7 @@
 #include "startup/modglobal.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/servername.h"
 #include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -56,7 +57,7 @@ bool ConexionAdmitida(DB_Dll& db)
                                                       "no tiene la tabla %2.")
                                            .arg(db.gDBName, QLatin1String(tabla)));
     }
-    if (!db.gCnn.Server().IsFile())
+    if (!adodb::ServerOf(db.gCnn).IsFile())
         return true;
     if (db.gUsuario.trimmed().isEmpty())
         return ArranqueFallido(db, QStringLiteral("No se indicó el usuario: no se puede ingresar al sistema."));

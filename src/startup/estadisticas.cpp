@@ -1,6 +1,7 @@
 #include "startup/estadisticas.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/servername.h"
 #include "database/stuff3.h"
 #include "schema/esquema.h"
 #include "startup/contexto.h"
@@ -122,7 +123,7 @@ long TimeOutDeTexto(const QString& valor, bool& escribeCero)
 
 QString NombreBaseEstadisticas(const DB_Dll& principal, const QString& nombre)
 {
-    if (!principal.gCnn.Server().IsFile())
+    if (!adodb::ServerOf(principal.gCnn).IsFile())
         return nombre;
     const QFileInfo fi(principal.gDBName);
     const QString archivo = fi.suffix().isEmpty() ? nombre : nombre + QLatin1Char('.') + fi.suffix();
@@ -135,7 +136,7 @@ bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos)
     if (!principal.gOpenFlag || !EsIdentificador(BaseDeDatos))
         return false;
     // On a database file, an empty file beside the main one.
-    return principal.gCnn.CreateDatabase(NombreBaseEstadisticas(principal, BaseDeDatos)).ok();
+    return adodb::CreateDatabase(principal.gCnn, NombreBaseEstadisticas(principal, BaseDeDatos)).ok();
 }
 
 bool PreparaTablasEstadisticas(DB_Dll& est, const QString& carpetaPrograma)
@@ -181,7 +182,7 @@ bool CreaUsuarioBaseDeDatos(const QString& BaseDeDatos, const QString& Usuario, 
     // with none, nor with the one every installation knows.
     if (Password.isEmpty() || Password == AjustesEstadisticas().Password)
         return false;
-    if (db.gCnn.CreateLogin(BaseDeDatos, Usuario, Password).ok())
+    if (adodb::CreateLogin(db.gCnn, BaseDeDatos, Usuario, Password).ok())
         return true;
     const adodb::Errors& errores = db.gCnn.errors();
     if (errores.Count() > 0 && errores.Item(0).NativeError == 15116)
@@ -217,7 +218,7 @@ bool AbreBaseEstadisticas()
     est.OpenServerADODB(false, adodb::adUseClient, QString(), true, false);
     if (!est.gOpenFlag)
         return false;
-    if (!est.gCnn.Server().IsFile())
+    if (!adodb::ServerOf(est.gCnn).IsFile())
         est.gCnn.DefaultDatabase = ajustes.BaseDeDatos;
     PreparaTablasEstadisticas(est, CarpetaProgramaEstadisticas());
 

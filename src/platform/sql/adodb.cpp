@@ -411,28 +411,30 @@ Engine Connection::engine() const
     return impl_->engine;
 }
 
-const ServerName& Connection::Server() const
+const ServerName& ServerOf(const Connection& connection)
 {
-    return impl_->serverName;
+    return connection.impl()->serverName;
 }
 
-Status Connection::CreateDatabase(const QString& name)
+Status CreateDatabase(Connection& connection, const QString& name)
 {
-    if (!impl_->isOpen)
+    ConnectionImpl* c = connection.impl();
+    if (!c->isOpen)
         return ConnectionImpl::closedStatus();
     Error err;
-    if (!impl_->backend->createDatabase(name, &err))
-        return impl_->fail(err);
+    if (!c->backend->createDatabase(name, &err))
+        return c->fail(err);
     return {};
 }
 
-Status Connection::CreateLogin(const QString& database, const QString& user, const QString& password)
+Status CreateLogin(Connection& connection, const QString& database, const QString& user, const QString& password)
 {
-    if (!impl_->isOpen)
+    ConnectionImpl* c = connection.impl();
+    if (!c->isOpen)
         return ConnectionImpl::closedStatus();
     Error err;
-    if (!impl_->backend->createLogin(database, user, password, &err))
-        return impl_->fail(err);
+    if (!c->backend->createLogin(database, user, password, &err))
+        return c->fail(err);
     return {};
 }
 

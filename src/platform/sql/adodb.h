@@ -3,14 +3,14 @@
 // The suite speaks SQL Server's dialect. A Connection opens one of three
 // engines from an ADO connection text and runs the suite's T-SQL on it:
 //
-//   a text starting with "sqlite:"                     -> SQLite file named by
-//        the rest of the text
-//   Provider=OraOLEDB...                               -> Oracle: no provider
+//   Server=SQLITE (or a text starting with "sqlite:")  -> SQLite file named by
+//        Database (relative paths are taken from the data folder)
+//   Server=pg:HOST[:PORT] (or "postgres:..." / "postgresql://HOST:PORT")
+//                                                       -> PostgreSQL database
+//   Provider=OraOLEDB... / Server holding "#"          -> Oracle: no provider
 //        on this platform, Open fails with a clear error
-//   otherwise the Server's name selects the engine (see servername.h): an
-//        SQLite file named by Database (relative paths are taken from the
-//        data folder), a PostgreSQL database, Oracle (as above), or SQL
-//        Server through ODBC (FreeTDS), where the text goes unchanged
+//   any other Server                                    -> SQL Server through
+//        ODBC (FreeTDS), the text goes unchanged
 //
 // On SQLite and PostgreSQL the text is translated (see tsql.h) just before it
 // runs; the caller's text is never changed.
@@ -24,8 +24,6 @@
 // engine: "SQLite", "PostgreSQL", or SQL Server's provider). A successful
 // operation leaves the collection as it was. Nothing here throws.
 #pragma once
-
-#include "platform/sql/servername.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,7 +43,7 @@ enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
 enum CursorTypeEnum { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
 enum LockTypeEnum { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
 enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
-enum SchemaEnum { adSchemaColumns = 4, adSchemaIndexes = 12, adSchemaTables = 20 };
+enum SchemaEnum { adSchemaColumns = 4, adSchemaTables = 20 };
 enum IsolationLevelEnum {
     adXactUnspecified = -1, adXactChaos = 16, adXactReadUncommitted = 256, adXactBrowse = 256,
     adXactReadCommitted = 4096, adXactCursorStability = 4096, adXactRepeatableRead = 65536,
@@ -78,11 +76,9 @@ constexpr long nativeUnknownObject = 208;
 constexpr long nativeUnknownColumn = 207;
 constexpr long nativeSyntax = 102;
 constexpr long nativeLostConnection = 11;  // "General network error"; SQLState 08S01
-// Failed opens: the database cannot be opened, the database (or database
-// file) does not exist, the file is not a database, the server refused the
-// login, the server does not answer.
+// Failed opens: the database (or database file) does not exist, the file is
+// not a database, the server refused the login, the server does not answer.
 constexpr long nativeCannotOpenDatabase = 4060;
-constexpr long nativeDatabaseNotFound = 911;  // the database (file) named does not exist
 constexpr long nativeNotADatabase = 5172;
 constexpr long nativeLoginFailed = 18456;
 constexpr long nativeServerNotFound = 17;
@@ -116,6 +112,8 @@ private:
     std::vector<Error> items_;
 };
 
+enum class Engine { None, SQLite, PostgreSQL, SqlServer, Oracle };
+
 class Recordset;
 class ConnectionImpl;
 
@@ -139,10 +137,6 @@ public:
     Status Close();
     long State() const;              // adStateClosed / adStateOpen
     Engine engine() const;
-    // The server name of the last Open, tried or done, as read (see
-    // servername.h): where the database was looked for, and whether a failed
-    // open tells its cause.
-    const ServerName& Server() const;
 
     // Runs one text (which may hold several statements). recordsAffected gets
     // the rows changed by the last statement that changes rows. When rs is
@@ -157,22 +151,9 @@ public:
 
     // adSchemaTables: columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
     // adSchemaColumns: TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, DATA_TYPE,
-    //   CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE.
-    // adSchemaIndexes: TABLE_NAME, INDEX_NAME (as the engine names it; the
-    //   translation may qualify it with its table, "TABLE__NAME").
-    // restrictions follow ADO's order (catalog, schema, table[, column/type]);
-    // empty entries do not restrict.
+    //   CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE. restrictions follow ADO's order
+    //   (catalog, schema, table[, column/type]); empty entries do not restrict.
     Status OpenSchema(long schema, Recordset& rs, const QStringList& restrictions = {});
-
-    // Creates the database `name` on this open connection's server when it
-    // does not exist; on a database file, the empty file `name` (a relative
-    // name taken as Open takes it). The caller checks the name's shape.
-    Status CreateDatabase(const QString& name);
-    // Creates the login `user` with `password` when it does not exist and
-    // lets it read and write the database `database` alone. Not on a
-    // database file. The password never appears in a statement text where
-    // the engine allows (PostgreSQL gets the stored verifier).
-    Status CreateLogin(const QString& database, const QString& user, const QString& password);
 
     Errors& errors() { return errors_; }
     const Errors& errors() const { return errors_; }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/sql/adodb.h"
+#include "platform/sql/servername.h"
 
 #include <functional>
 #include <memory>

@@ -21,11 +21,11 @@
 // Stored station files hold "SQLITE" and "pg:HOST[:PORT]".
 #pragma once
 
+#include "platform/sql/adodb.h"
+
 #include <QString>
 
 namespace adodb {
-
-enum class Engine { None, SQLite, PostgreSQL, SqlServer, Oracle };
 
 struct ServerName {
     Engine engine = Engine::None;
@@ -45,6 +45,27 @@ struct ServerName {
 };
 
 ServerName ParseServerName(const QString& server);
+
+// The server name of a connection's last Open, tried or done, as read:
+// where the database was looked for, and whether a failed open tells its
+// cause.
+const ServerName& ServerOf(const Connection& connection);
+
+// Failed opens: the database (file) named does not exist.
+constexpr long nativeDatabaseNotFound = 911;
+
+// OpenSchema(adSchemaIndexes): TABLE_NAME, INDEX_NAME (as the engine names
+// it; the translation may qualify it with its table, "TABLE__NAME").
+constexpr long adSchemaIndexes = 12;
+
+// Creates the database `name` on the open connection's server when it does
+// not exist; on a database file, the empty file `name` (a relative name
+// taken as Open takes it). The caller checks the name's shape.
+Status CreateDatabase(Connection& connection, const QString& name);
+// Creates the login `user` with `password` when it does not exist and lets
+// it read and write the database `database` alone. Not on a database file.
+// PostgreSQL gets the password's stored verifier, never the password.
+Status CreateLogin(Connection& connection, const QString& database, const QString& user, const QString& password);
 
 // The connection dialog numbers the engines: 0 SQL Server, 1 Oracle, 2 SQLite
 // file, 3 PostgreSQL.

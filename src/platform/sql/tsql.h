@@ -54,9 +54,8 @@ struct Statement {
     bool changesSchema = false;
     QString table;            // the table a CREATE/ALTER TABLE defined (SQLite fix-ups)
     bool usesTrancount = false;  // sql holds TrancountMark where @@TRANCOUNT stood
-    // SQLite: the statement's literals as values for the parameters (?) of
-    // sql, in the order they stand, so that statements of one shape share a
-    // prepared statement.
+    // SQLite: the statement's literals as values for ?1, ?2... in sql, so
+    // that statements of one shape share a prepared statement.
     QVariantList params;
     std::vector<Statement> thenPart, elsePart;  // If
 };
