@@ -386,7 +386,7 @@ void GeneracionComprobante::ActualizarDatos()
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
             AgregaLineas(c.s, c.tc, c.id);
-            AsignarNumeroComprobante(true);
+            AsignarNumeroComprobante(true, CerrandoMesa);
         }
 
         if (CerrandoMesa && !Cierre(c)) {
@@ -904,7 +904,7 @@ QString GeneracionComprobante::LetraComprobante()
     return letra;
 }
 
-void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
+void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregunta)
 {
     // Outside a save the customer may have changed since the last read.
     if (!enCorrida_ || !clienteLeido_)
@@ -957,7 +957,7 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
     ast::Asientos asientos(db_);
     int contador = 100;
     while (asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
-        if (contador == 100
+        if (Pregunta && contador == 100
             && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
                                          "sistema intentará reasignar un nuevo numero"),
                           ui::vbYesNo + ui::vbInformation, kTituloAtencion)

@@ -216,8 +216,10 @@ public:
     void ActualizarDatos();
     // Asks cash or current account for the sale types that have a choice.
     void ConfirmaCondicionVenta();
-    // Letter, branch and number of the voucher being issued.
-    void AsignarNumeroComprobante(bool Reasignar);
+    // Letter, branch and number of the voucher being issued. `Pregunta`
+    // false: a number already taken is passed over without asking (a plain
+    // save only proposes the number; the close takes it under its lock).
+    void AsignarNumeroComprobante(bool Reasignar, bool Pregunta = true);
     // The letter the numbering gives the account's voucher as it stands
     // (customer and voucher type), without taking a number.
     QString LetraComprobante();
