@@ -158,13 +158,6 @@ ServiciosCuenta ServiciosCuenta::PorDefecto()
         lotes = lotesAnt;
         series = seriesAnt;
     };
-    s.TotalComprobante = [](const vouchers::GrillaArticulos& g) {
-        Importe total;
-        for (int f = 1; f < g.Rows(); ++f)
-            if (g.EsLinea(f))
-                total += g.ImporteEn(f, vouchers::ColArt::Total);
-        return total;
-    };
     return s;
 }
 
@@ -729,10 +722,16 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
     }
     if (editor)
         editor->setProperty("visible", false);
-    const Importe total = servicios_.TotalComprobante(g);
-    Totales().mTotal = total;
-    if (enlaces_.MuestraTotal)
-        enlaces_.MuestraTotal(ModGlobal::FmtMoneda(vouchers::TextoImporte(total), -1, false));
+    // The voucher total of the article lines as the totals engine makes it
+    // (a final consumer's voucher B with the customer's perceptions and the
+    // lines' internal taxes), shown as the engine shows amounts.
+    const Importe total = Totales().ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("3"), QStringLiteral("B"),
+                                                   estado_.mIdPercIB, estado_.mIdPercIVA, false, false, false);
+    if (enlaces_.MuestraTotal) {
+        QObject etiqueta;
+        Totales().MuestraImporte(vouchers::TextoImporte(total), nullptr, &etiqueta);
+        enlaces_.MuestraTotal(etiqueta.property("text").toString());
+    }
 }
 
 // --- grid keys and the cell editor --------------------------------------------------------------

@@ -101,8 +101,6 @@ struct ServiciosCuenta {
                        const QString& lotesAnt, const QString& seriesAnt, QString& lotes, QString& series,
                        bool porLote, bool porSerie)>
         PideSerieLote_Salidas;
-    // The voucher total of the article lines (customer perceptions given).
-    std::function<platform::lib::Importe(const vouchers::GrillaArticulos& grilla)> TotalComprobante;
     // The server's date and time.
     std::function<QDateTime()> FechaServidor;
 

@@ -1,4 +1,5 @@
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 
 #include "database/carpetas.h"
 #include "database/basesregistradas.h"
@@ -379,6 +380,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb
         const bool perdida = (st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrConnectionClosed)
             && gCnn.errors().Count() > 0;
         if (perdida) {
+            if (database::EnLoteProtegido(*this)
+                && (st.Number == adodb::adErrConnectionClosed || database::ConexionPerdidaEnError(*this)))
+                throw database::ConexionPerdida();
             ReintentaConectar();
             if (gOpenFlag)
                 continue;
@@ -449,6 +453,7 @@ void DB_Dll::EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb:
     }
     if (st.ok())
         return;
+    database::VerificaConexion(*this);
     // A truncation (native 8152) is an error like any other: the row was not
     // written, so the error list stays for the caller to see.
     const bool esperado = st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrCommandText
@@ -499,6 +504,7 @@ QString DB_Dll::RutaLogErrores() const
 
 int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const QString& Rutina)
 {
+    database::VerificaConexion(*this);
     const QString ruta = RutaLogErrores();
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(static_cast<qint32>(CodErr.Number))
         + QStringLiteral(") ") + CodErr.Description.trimmed();
@@ -518,6 +524,7 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
 
 int DB_Dll::PreguntaErrorConsulta(const adodb::Status& st)
 {
+    database::VerificaConexion(*this);
     const int r = ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
     if (r == ui::vbAbort)
         Anulado = true;

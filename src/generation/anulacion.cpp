@@ -9,6 +9,8 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
 
 namespace generation {
 
@@ -102,21 +104,62 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
     return s;
 }
 
+namespace {
+
+// Writes one row of the error table on the main database object (the trail
+// of the program's own station).
+void Rastro(DB_Dll& db, const QString& sql, const QString& proceso, long numero, const QString& descripcion)
+{
+    if (&db != &gDB())
+        return;
+    QString p = proceso;
+    ModGlobal::GrabaErrorAuxiliar(sql, p, numero, descripcion);
+}
+
+// The complete annulment with its trail: the deletion row of the voucher
+// audit and the error-table row that opens it, the statements (in the
+// transaction already open, or in one of their own), and the error-table
+// row with the statements run.
+bool AnulacionConRastro(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
+                        const QString& Letra, bool enTransaccionAbierta)
+{
+    adodb::Connection& cn = db.gCnn;
+    const QString id = Sucursal + Numero + Letra;
+    cn.errors().Clear();
+    // The audit never stops the annulment.
+    cn.Execute(ModGlobal::SentenciaAccionComprobante(TC.trimmed(), id, QStringLiteral("0"), false, false,
+                                                     ModGlobal::NombrePrograma()));
+    cn.errors().Clear();
+    Rastro(db, TC + QLatin1Char(' ') + id, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
+
+    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra);
+    QString error;
+    if (enTransaccionAbierta) {
+        for (const QString& st : sentencias) {
+            cn.errors().Clear();
+            if (!cn.Execute(st).ok() || cn.errors().Count() > 0) {
+                error = cn.errors().Count() ? cn.errors().Item(0).Description : st;
+                cn.errors().Clear();
+                break;
+            }
+        }
+    } else {
+        EjecutaEnTransaccion(db, sentencias, error);
+    }
+    Rastro(db, sentencias.join(QLatin1Char('\r')) + QLatin1Char('\r'), QStringLiteral("Eliminacion Automatica"), 0,
+           error.isEmpty() ? QString() : QStringLiteral("No se anuló: ") + error);
+    if (error.isEmpty())
+        return true;
+    platform::ui::MsgBox(error, platform::ui::vbCritical + platform::ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+    return false;
+}
+
+}  // namespace
+
 bool EjecutaAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                               const QString& Letra)
 {
-    adodb::Connection& cn = db.gCnn;
-    for (const QString& st : SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra)) {
-        cn.errors().Clear();
-        if (!cn.Execute(st).ok() || cn.errors().Count() > 0) {
-            const QString d = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
-            cn.errors().Clear();
-            platform::ui::MsgBox(d, platform::ui::vbCritical + platform::ui::vbOKOnly,
-                                 QStringLiteral("Aviso al operador"));
-            return false;
-        }
-    }
-    return true;
+    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, true);
 }
 
 bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila)
@@ -145,18 +188,22 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
             return false;
         }
     }
-    cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    // Only a COMMIT the server accepts has stored the statements.
+    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0) {
+        Error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
+        cn.errors().Clear();
+        if (cn.TransactionLevel() > 0)
+            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        cn.errors().Clear();
+        return false;
+    }
     return true;
 }
 
 bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                              const QString& Letra)
 {
-    QString error;
-    if (EjecutaEnTransaccion(db, SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra), error))
-        return true;
-    platform::ui::MsgBox(error, platform::ui::vbCritical + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-    return false;
+    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, false);
 }
 
 }  // namespace generation

@@ -17,11 +17,18 @@ namespace generation {
 // applied to it are read from MV_APLICACION).
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
                                         const QString& Numero, const QString& Letra);
-// Runs them in the transaction already open on the connection; false (and
-// the database's message) at the first failure.
+// The annulment leaves its trail: the deletion row ('B') of the voucher
+// audit and, on the main database object, the two rows of the error table
+// (process "Inicia Anulacion Automatica" with the voucher, and "Eliminacion
+// Automatica" with the statements run).
+//
+// Runs them in the transaction already open on the connection (the trail
+// goes with it); false (and the database's message) at the first failure.
 bool EjecutaAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                               const QString& Letra);
-// Runs them in a transaction of their own: all or nothing.
+// Runs them in a transaction of their own: all or nothing; the audit row and
+// the first error-table row stay even when it is rolled back. True only
+// when the server committed it; false after the operator was told.
 bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                              const QString& Letra);
 // Runs statements in one transaction of their own on the connection, each

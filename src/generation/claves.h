@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <initializer_list>
+#include <stdexcept>
+
+class DB_Dll;
 
 namespace generation {
 
@@ -21,5 +24,18 @@ inline bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos)
             return true;
     return false;
 }
+
+// A configuration key read while a save runs. A read that fails stops the
+// save (after the operator was told of it) instead of giving an empty value
+// that would change its outcome; outside a save it gives the empty value.
+QString CfgLote(DB_Dll& db, const QString& clave);
+
+// The failure that CfgLote raises inside a save.
+struct LecturaFallida : std::runtime_error {
+    explicit LecturaFallida(const QString& clave)
+        : std::runtime_error(("No se pudo leer la configuración " + clave).toStdString())
+    {
+    }
+};
 
 }  // namespace generation

@@ -66,22 +66,29 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
         ui::MsgBox(QStringLiteral("No se puede imprimir en el controlador fiscal"), ui::vbCritical + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador"));
     reconstruyendo_ = false;
-    if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
-        AjustaImportes(gen, TC, Id);
+    QString motivo;
+    if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0
+        && !AjustaImportes(gen, TC, Id)) {
+        ok = false;
+        motivo = QStringLiteral("El total del controlador fiscal difiere del comprobante en ")
+            + diferenciaFiscal_.TextoPlano() + QStringLiteral(", más de lo que el redondeo de sus lineas explica.\r\n");
+    }
     if (!ok) {
         gen.ErrorGrabacion = true;
-        Anula(gen, TC, Id);
+        Anula(gen, TC, Id, motivo);
     }
     totalPrevioFiscal_ = Importe();
+    diferenciaFiscal_ = Importe();
 }
 
 // The printer's totals replace the stored ones: the entry is built again,
 // the room row and the pending voucher take the printer's total. One
 // transaction; a failure is reported and leaves the first figures.
-void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString&)
+bool FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString&)
 {
     if (!gen.Totales)
-        return;
+        return true;
+    diferenciaFiscal_ = Importe();
     DB_Dll& db = gen.db();
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const vouchers::clsTotales& t = *gen.Totales;
@@ -97,6 +104,8 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
                                          + lit(gen.mNumero) + QStringLiteral(" AND LETRA = ") + lit(gen.mLetra));
     const bool asientoOk = AsientoVentas(gen, s, TC, true);
     reconstruyendo_ = false;
+    if (!asientoOk && !diferenciaFiscal_.EsCero())
+        return false;
     const QString habitacion = Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4);
     const qint64 reserva =
         static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble());
@@ -125,7 +134,7 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
     else
         EjecutaEnTransaccion(db, s, error, {pendiente});
     if (error.isEmpty())
-        return;
+        return true;
     ErrorAjusteFiscal = true;
     QString proceso = ModGlobal::NombrePrograma();
     if (&db == &gDB())
@@ -135,12 +144,13 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
                                     "fiscal:\r\n")
                    + error,
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+    return true;
 }
 
 // A fiscal failure annuls the stored voucher in one transaction: header and
 // stock marked annulled, entry rows (by the accounting type) zeroed, payment
 // applications removed, the room account opened again.
-void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id, const QString& motivo)
 {
     DB_Dll& db = gen.db();
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
@@ -188,9 +198,27 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
                         "IDHABITACION=")
             + lit(Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4)) + QStringLiteral(" AND IDRESERVA=")
             + QString::number(reserva);
+    // The close's check-out is undone with it: the account is open again, so
+    // its room is occupied again and its reservation's line unfinished.
+    const auto& previo = gen.CheckOut;
+    if (previo.Hecho) {
+        const QString hab = lit(previo.Habitacion);
+        if (!previo.EstadoHabitacion.isEmpty())
+            s << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = ") + lit(previo.EstadoHabitacion)
+                    + QStringLiteral(" WHERE IDHABITACION = ") + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
+        s << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = ")
+                + (previo.Finalizada.isNull() ? QStringLiteral("NULL")
+                                              : QString::number(previo.Finalizada.toLongLong() != 0 ? 1 : 0))
+                + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND IDHABITACION = ") + hab;
+        if (previo.EstadoReserva.compare(QLatin1String("CE"), Qt::CaseInsensitive) != 0)
+            s << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ")
+                    + (previo.EstadoReserva.isEmpty() ? QStringLiteral("NULL") : lit(previo.EstadoReserva))
+                    + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND ESTADO = 'CE'");
+    }
     QString error;
     if (EjecutaEnTransaccion(db, s, error, {s.first()})) {
         AnuladoPorFiscal = true;
+        gen.CheckOut = {};
         // The stored account is open again as this station left it: its
         // next save or close is no stale one.
         if (auto& cargada = gen.Cuenta.Cargada) {
@@ -198,15 +226,16 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
             cargada->TCG.clear();
             cargada->IdComprobanteG.clear();
         }
-        ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno nuevo "
-                                  "con la misma adicion"),
+        ui::MsgBox(motivo
+                       + QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno "
+                                        "nuevo con la misma adicion"),
                    ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         return;
     }
     QString proceso = ModGlobal::NombrePrograma();
     if (&db == &gDB())
         ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
-    ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+    ui::MsgBox(motivo + QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
                    + QStringLiteral(", pero la anulacion fallo y el comprobante sigue vigente:\r\n") + error,
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }

@@ -7,14 +7,17 @@
 #include "generation/claves.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/ajusteasiento.h"
 #include "generation/anulacion.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
+#include "printing/impresoracomprobante.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
 #include "stock/cmnstock.h"
@@ -30,24 +33,6 @@ namespace ui = platform::ui;
 namespace {
 
 const QString kTituloRechazo = QStringLiteral("Atención!!!");
-
-Importe Abs(Importe i) { return i < Importe() ? -i : i; }
-
-QString DestinoDeTabla(DB_Dll& db, const QString& tc, const QString& letra)
-{
-    // The user's row first, else the row for every user.
-    const QString base = QStringLiteral("SELECT DESTINODEFAULT FROM TA_CONFIG_IMP_CPTE WHERE TC = ")
-        + db.SQLValue(Clave(tc, 4), QStringLiteral("'")) + QStringLiteral(" AND LETRA = ")
-        + db.SQLValue(letra.trimmed(), QStringLiteral("'"));
-    for (const QString& usuario :
-         {QStringLiteral(" AND USUARIO = ") + db.SQLValue(db.gUsuario, QStringLiteral("'")),
-          QStringLiteral(" AND USUARIO IS NULL")}) {
-        adodb::Recordset rs;
-        if (rs.Open(base + usuario, &db.gCnn).ok() && !rs.EOF())
-            return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-    }
-    return QString();
-}
 
 }  // namespace
 
@@ -68,7 +53,13 @@ Servicios& ServiciosCierre()
             return fiscal::gFiscalConectado == 0;
         };
         d.ImporteMaximoTicket = [](const QString& tc) { return Rt_PrnFiscalH::ImporteMaximoTicket(tc); };
-        d.DestinoDefault = [](const QString& tc, const QString& letra) { return DestinoDeTabla(gDB(), tc, letra); };
+        // The station's printer settings, as every print of the station reads them.
+        d.DestinoDefault = [](const QString& tc, const QString& letra) {
+            printing::AjustesImpresion ajustes;
+            QString estacion;
+            printing::ObtieneImpresoraComprobante(tc, letra, ajustes, estacion);
+            return ajustes.DestinoDefault;
+        };
         return d;
     }();
     return s;
@@ -115,11 +106,13 @@ void InstalaFasesCierre(GeneracionComprobante& gen)
 
 QString FasesCierre::Cfg(GeneracionComprobante& gen, const QString& clave)
 {
-    return ModGlobal::CfgEn(gen.db(), clave, nullptr, QStringLiteral("ActualizarDatos"));
+    return CfgLote(gen.db(), clave);
 }
 
-bool FasesCierre::Rechaza(GeneracionComprobante&, const QString& mensaje)
+bool FasesCierre::Rechaza(GeneracionComprobante& gen, const QString& mensaje)
 {
+    // A refusal that a lost connection caused says so, once.
+    database::VerificaConexion(gen.db());
     ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, kTituloRechazo);
     return false;
 }
@@ -311,32 +304,6 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
     return true;
 }
 
-// The balancing line of an entry: on the smaller side, for the difference,
-// on the rounding account.
-static bool LineaDeAjuste(GeneracionComprobante& gen, EstadoAsiento& a, Importe tolerancia, bool sinLimite,
-                          QString* traza)
-{
-    const Importe dif = Abs(a.TotalDebe - a.TotalHaber);
-    if (dif.EsCero() || (!sinLimite && dif > tolerancia))
-        return false;
-    QString cuenta = ModGlobal::CfgEn(gen.db(), QStringLiteral("CompraCuentaRedondeo"), nullptr,
-                                      QStringLiteral("ActualizarDatos"))
-                         .trimmed();
-    if (cuenta.isEmpty())
-        cuenta = ModGlobal::CfgEn(gen.db(), QStringLiteral("CuentaDesCuentosOtorgados"), nullptr,
-                                  QStringLiteral("ActualizarDatos"))
-                     .trimmed();
-    if (cuenta.isEmpty())
-        return false;
-    const QString lado = a.TotalDebe < a.TotalHaber ? QStringLiteral("D") : QStringLiteral("H");
-    a.LimpiaPago();
-    a.Linea(cuenta, lado, dif);
-    if (traza)
-        *traza += QStringLiteral("Ajuste por Redondeo (") + cuenta + QStringLiteral(")  DebeHaber = ") + lado
-            + QStringLiteral("  Importe  ") + dif.TextoPlano() + QChar(13);
-    return true;
-}
-
 bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye)
 {
     if (!gen.Totales)
@@ -474,12 +441,32 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     linea(cuentas.PercepcionIva, ladoVentas, t.mPercepcionIVA);
     linea(cuentas.PercepcionIB, ladoVentas, t.mPercepcionIBrutos);
 
-    // The entry balances, or the voucher is not written. A difference within
-    // the rounding tolerance gets its own line; after the fiscal print the
-    // printer's figures rule, so any difference is balanced there.
-    const Importe tolerancia = FuncionesGenerales::TextoAImporte(Cfg(gen, QStringLiteral("ToleranciaRedondeo")));
-    if (LineaDeAjuste(gen, a, tolerancia, reconstruye && totalPrevioFiscal_ > Importe(), nullptr))
-        AgregarLineaAsiento(gen, a, s);
+    // The entry balances, or the voucher is not written. After the fiscal
+    // print the printer's figures rule: a difference that rounding its lines
+    // can explain gets a balancing line; any larger one is refused (the
+    // caller annuls the printed voucher). Otherwise a difference within the
+    // rounding tolerance gets its own line. The totals are passed as written,
+    // so the line's side is the short one.
+    {
+        QString cuenta, lado;
+        Importe importe;
+        bool ajusta = false;
+        if (reconstruye && totalPrevioFiscal_ > Importe()) {
+            ajusta = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true,
+                                             a.SecuenciaLinea);
+            if (!ajusta && a.TotalDebe != a.TotalHaber) {
+                diferenciaFiscal_ = a.TotalDebe < a.TotalHaber ? a.TotalHaber - a.TotalDebe : a.TotalDebe - a.TotalHaber;
+                return false;
+            }
+        }
+        if (!ajusta)
+            ajusta = AjusteRedondeoAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true);
+        if (ajusta && !cuenta.trimmed().isEmpty()) {
+            a.LimpiaPago();
+            a.Linea(cuenta.trimmed(), lado, importe);
+            AgregarLineaAsiento(gen, a, s);
+        }
+    }
     if (a.TotalDebe != a.TotalHaber)
         return Rechaza(gen, QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\rDebe ")
                                 + a.TotalDebe.TextoPlano() + QStringLiteral("  Haber ") + a.TotalHaber.TextoPlano());

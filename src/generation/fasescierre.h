@@ -67,8 +67,11 @@ private:
     bool CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
                        std::vector<std::pair<QString, Importe>>& lista);
     void ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id);
-    void AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
-    void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    // False when the printer's figures cannot be balanced into the entry:
+    // the printed voucher is then annulled as after any fiscal failure.
+    bool AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    // The annulment after a fiscal failure; `motivo` opens the operator's message.
+    void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id, const QString& motivo = QString());
     void CopiaYComanda(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     bool Rechaza(GeneracionComprobante& gen, const QString& mensaje);
     QString Cfg(GeneracionComprobante& gen, const QString& clave);
@@ -76,6 +79,9 @@ private:
     EstadoAsiento asiento_;
     bool libroIva_ = false;
     Importe totalPrevioFiscal_;
+    // The difference between the printer's figures and the entry that no
+    // balancing line may close (zero when there was none).
+    Importe diferenciaFiscal_;
     bool reconstruyendo_ = false;
     int talonario_ = 0;
 };

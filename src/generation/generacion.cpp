@@ -4,8 +4,10 @@
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "generation/generacion.h"
+#include "generation/claves.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "lookup/clscons3.h"
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
+#include "startup/lecturacfg.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 #include "stock/escritorstock.h"
@@ -44,11 +47,6 @@ inline constexpr int Costo = 38;
 inline constexpr int CantidadPreparada = ColArt::PideTalle;     // 61: quantity sent to kitchen or bar
 inline constexpr int PrecioOld = 78;
 }  // namespace ColCuenta
-
-QString Clave(const QString& valor, int ancho)
-{
-    return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
-}
 
 QString Ocho(qint64 n)
 {
@@ -111,13 +109,13 @@ CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const 
     g.Habitacion = Clave(habitacion, 4);
     g.Reserva = QString::number(Entero(reserva));
     adodb::Recordset rs;
-    if (rs.Open(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
-                               "IDHABITACION = ")
-                    + db.SQLValue(g.Habitacion, QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ") + g.Reserva
-                    + QStringLiteral(" ORDER BY ID DESC"),
-                &db.gCnn)
-            .ok()
-        && !rs.EOF()) {
+    g.Fallo = !rs.Open(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
+                                      "IDHABITACION = ")
+                           + db.SQLValue(g.Habitacion, QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ")
+                           + g.Reserva + QStringLiteral(" ORDER BY ID DESC"),
+                       &db.gCnn)
+                   .ok();
+    if (!g.Fallo && !rs.EOF()) {
         g.Existe = true;
         g.Cerrada = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive)
             == 0;
@@ -177,9 +175,7 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
 {
     if (!gen.Grilla)
         return true;
-    auto cfg = [&](const QString& clave) {
-        return ModGlobal::CfgEn(gen.db(), clave, nullptr, QStringLiteral("ActualizarDatos")).trimmed();
-    };
+    auto cfg = [&](const QString& clave) { return CfgLote(gen.db(), clave).trimmed(); };
     stock::ParametrosStock p;
     p.TC = TC;
     p.SucNroLetra = Id;
@@ -200,9 +196,17 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
 // ---------------------------------------------------------------------------
 // Small services
 
+QString CfgLote(DB_Dll& db, const QString& clave)
+{
+    QString valor;
+    if (!ModGlobal::LeeCfgEn(db, clave, valor, QStringLiteral("ActualizarDatos")) && database::EnLoteProtegido(db))
+        throw LecturaFallida(clave);
+    return valor;
+}
+
 QString GeneracionComprobante::Cfg(const QString& clave)
 {
-    return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("ActualizarDatos"));
+    return CfgLote(db_, clave);
 }
 
 QString GeneracionComprobante::Lit(const QString& texto)
@@ -254,6 +258,7 @@ QString GeneracionComprobante::TextoSeguro(const QString& texto, const QStringLi
 
 void GeneracionComprobante::Rechazo(const QString& mensaje, const QString& titulo, int icono)
 {
+    database::VerificaConexion(db_);
     ui::MsgBox(mensaje, icono + ui::vbOKOnly, titulo);
     ErrorGrabacion = true;
 }
@@ -337,6 +342,10 @@ void GeneracionComprobante::ActualizarDatos()
                 f();
     };
     try {
+        // Until the commit, a lost connection stops the save at its first
+        // sign, with one message.
+        std::optional<database::LoteProtegido> lote;
+        lote.emplace(db_);
         if (!Valida(c))
             return;
         PreparaPendiente(c);
@@ -377,7 +386,7 @@ void GeneracionComprobante::ActualizarDatos()
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
             AgregaLineas(c.s, c.tc, c.id);
-            AsignarNumeroComprobante(true);
+            AsignarNumeroComprobante(true, CerrandoMesa);
         }
 
         if (CerrandoMesa && !Cierre(c)) {
@@ -397,9 +406,27 @@ void GeneracionComprobante::ActualizarDatos()
             abandona();
             return;
         }
+        lote.reset();
         Cuenta.Cargada = c.despues;
         fases_->DespuesDelCommit(*this, c.tc, c.id);
         CuadroDesactualizado = true;
+    } catch (const database::ConexionPerdida& e) {
+        // Nothing of this run was stored; what it meant to do once rolled
+        // back rests on reads the loss may have cut short, so it is dropped.
+        TrasDeshacer.clear();
+        abandona();
+        db_.gCnn.errors().Clear();
+        // The next command starts on a fresh session, when the server answers.
+        db_.ReintentaConectar();
+        db_.gCnn.errors().Clear();
+        ErrorGrabacion = true;
+        ui::MsgBox(QString::fromUtf8(e.what())
+                       + QStringLiteral("\r\nVuelva a intentarlo cuando la conexión se restablezca."),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    } catch (const LecturaFallida&) {
+        // The operator was told of the failed read.
+        abandona();
+        ErrorGrabacion = true;
     } catch (const std::exception& e) {
         // Anything raised while the account is built or written: the
         // operator sees it and nothing of this run stays.
@@ -550,6 +577,7 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;
     const auto falla = [&] {
+        database::VerificaConexion(db_);
         const QString motivo = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
         cn.errors().Clear();
         ErrorGrabacion = true;
@@ -644,17 +672,20 @@ bool GeneracionComprobante::Cierre(Corrida& c)
 
 bool GeneracionComprobante::Cobro(Corrida& c)
 {
-    if (Cuenta.mTCG.trimmed().isEmpty()) {
-        adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDHABITACION=")
-                        + Lit(c.habitacion) + QStringLiteral(" AND IDRESERVA=") + c.reserva,
-                    &db_.gCnn)
-                .ok()
-            && !rs.EOF()) {
-            Cuenta.mTCG = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-            Cuenta.mIdComprobanteG = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
-        }
+    // The voucher charged is the one this account's own room row names: a
+    // window that charged another account before keeps nothing of it.
+    if (c.referencia.Fallo) {
+        const QString motivo = db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString();
+        db_.gCnn.errors().Clear();
+        ErrorGrabacion = true;
+        TrasDeshacer.push_back([motivo] {
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta a cobrar: no se cobró.\r\n") + motivo,
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        });
+        return false;
     }
+    Cuenta.mTCG = c.referencia.TCG;
+    Cuenta.mIdComprobanteG = c.referencia.IdComprobanteG;
     c.tc = codificaTC(Cuenta.mTCG);
     Cuenta.SetCampo(QStringLiteral("Observaciones"), QStringLiteral("Cob.") + Cuenta.mTCG + QLatin1Char(' ')
                                                           + Cuenta.mIdComprobanteG + QStringLiteral(" (") + c.id
@@ -669,6 +700,32 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 // ---------------------------------------------------------------------------
 // The batch
 
+void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
+{
+    adodb::Connection& cn = db_.gCnn;
+    const auto lee = [&](const QString& sql, QVariant& valor) {
+        adodb::Recordset rs;
+        if (!rs.Open(sql, &cn).ok())
+            return false;
+        valor = rs.EOF() ? QVariant() : rs.Value(0L);
+        return true;
+    };
+    QVariant habitacion, reserva, finalizada;
+    if (!lee(QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + Lit(c.habitacion),
+             habitacion)
+        || !lee(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva, reserva)
+        || !lee(QStringLiteral("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva
+                    + QStringLiteral(" AND IDHABITACION = ") + Lit(c.habitacion),
+                finalizada))
+        return;
+    CheckOut.Hecho = true;
+    CheckOut.Habitacion = c.habitacion;
+    CheckOut.Reserva = c.reserva;
+    CheckOut.EstadoHabitacion = FuncionesGenerales::ValorTexto(habitacion).trimmed();
+    CheckOut.EstadoReserva = FuncionesGenerales::ValorTexto(reserva).trimmed();
+    CheckOut.Finalizada = finalizada;
+}
+
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
     QString cuerpo;
@@ -680,67 +737,87 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     c.enTransaccion = true;
     cn.Execute(TextoLote, nullptr, adodb::adOptionUnspecified);
 
-    // The check-out of the room's reservation joins the open transaction.
-    if (cn.errors().Count() == 0 && CerrandoMesa && c.reserva != QLatin1String("0")
-        && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
-        && cn.errors().Count() == 0)
-        cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
+    // The check-out of the room's reservation joins the open transaction,
+    // after the states it changes have been read.
+    CheckOut = {};
+    if (cn.errors().Count() == 0 && CerrandoMesa && c.reserva != QLatin1String("0")) {
+        LeeEstadoPrevioCheckOut(c);
+        if (cn.errors().Count() == 0 && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
+            && cn.errors().Count() == 0)
+            cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
+    }
     if (cn.errors().Count() == 0)
         c.despues = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+    if (cn.errors().Count() == 0 && c.despues.Fallo)
+        cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo leer la cuenta grabada"), {}, {}, 0});
 
-    if (cn.errors().Count() > 0) {
-        Grabado = false;
-        const long nativo = cn.errors().Item(0).NativeError;
-        const QString descripcion = cn.errors().Item(0).Description;
-        const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.mDocumentoNumero});
-        // The whole batch, and the numbering lock with it, ends here.
-        cn.errors().Clear();
-        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        cn.errors().Clear();
-        c.enTransaccion = false;
-        abrioTransaccion_ = false;
-        ErrorGrabacion = true;
-
-        // Only a close whose own voucher key was taken meanwhile by another
-        // station is renumbered; any other collision is an ordinary error.
-        bool propio = false;
-        if (nativo == adodb::nativeDuplicateKey && CerrandoMesa && c.tc != QLatin1String("PE")) {
-            // A condition replaces the key test, so the key goes into it.
-            propio = db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
-                                         QStringLiteral("IDCOMPROBANTE = ") + Lit(c.id) + QStringLiteral(" AND TC = ")
-                                             + Lit(Clave(c.tc, 4)) + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
-            const bool fiscalFS = ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
-                && FuncionesGenerales::EstaEnLista(c.tc, {QStringLiteral("FC"), QStringLiteral("ND"), QStringLiteral("NC"),
-                                                           QStringLiteral("TK"), QStringLiteral("TKFC")});
-            propio = propio && !fiscalFS;
+    // The save is stored only when the server accepts every COMMIT: the
+    // batch's own level, then the level the run opened. A refused COMMIT
+    // (a deferred reference, a session the server ended) has written
+    // nothing and is handled as any failed batch.
+    if (cn.errors().Count() == 0) {
+        int niveles = abrioTransaccion_ ? 2 : 1;
+        while (niveles-- > 0) {
+            if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() && cn.errors().Count() == 0)
+                cn.errors().Append(adodb::Error{0, QStringLiteral("COMMIT TRANSACTION"), {}, {}, 0});
+            if (cn.errors().Count() > 0)
+                break;
         }
-        QString proceso = ModGlobal::NombrePrograma();
-        if (&db_ == &gDB())
-            ModGlobal::GrabaErrorAuxiliar(copia, proceso, nativo, descripcion);
-        if (propio) {
-            const QString condicion = QStringLiteral(" TC = ") + Lit(Clave(c.tc, 4));
-            const QString pc = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("PC"),
-                                              QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
-            const QString usuario = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("USUARIO"),
-                                                   QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
-            const int r = ui::MsgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
-                                         + QStringLiteral(") Actualizó el comprobante: (") + c.id
-                                         + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
-                                     ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador"));
-            NumeroDuplicado = r == ui::vbYes;
-        } else {
-            NumeroDuplicado = false;
-            ui::MsgBox(QString::number(nativo) + QLatin1Char(' ') + descripcion, ui::vbCritical + ui::vbOKOnly,
-                       QStringLiteral("Aviso al operador"));
+        if (cn.errors().Count() == 0) {
+            c.enTransaccion = false;
+            abrioTransaccion_ = false;
+            Grabado = true;
+            return;
         }
-        return;
     }
-    Grabado = true;
-    cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
-    if (abrioTransaccion_)
-        cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+
+    // The batch or its COMMIT failed: nothing of it is stored.
+    Grabado = false;
+    if (database::ConexionPerdidaEnError(db_))
+        throw database::ConexionPerdida();
+    const long nativo = cn.errors().Item(0).NativeError;
+    const QString descripcion = cn.errors().Item(0).Description;
+    const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.mDocumentoNumero});
+    // The whole batch, and the numbering lock with it, ends here.
+    cn.errors().Clear();
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    cn.errors().Clear();
     c.enTransaccion = false;
     abrioTransaccion_ = false;
+    ErrorGrabacion = true;
+
+    // Only a close whose own voucher key was taken meanwhile by another
+    // station is renumbered; any other collision is an ordinary error.
+    bool propio = false;
+    if (nativo == adodb::nativeDuplicateKey && CerrandoMesa && c.tc != QLatin1String("PE")) {
+        // A condition replaces the key test, so the key goes into it.
+        propio = db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
+                                     QStringLiteral("IDCOMPROBANTE = ") + Lit(c.id) + QStringLiteral(" AND TC = ")
+                                         + Lit(Clave(c.tc, 4)) + QStringLiteral(" AND IDCOMPLEMENTO = 0"));
+        const bool fiscalFS = ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
+            && FuncionesGenerales::EstaEnLista(c.tc, {QStringLiteral("FC"), QStringLiteral("ND"), QStringLiteral("NC"),
+                                                       QStringLiteral("TK"), QStringLiteral("TKFC")});
+        propio = propio && !fiscalFS;
+    }
+    QString proceso = ModGlobal::NombrePrograma();
+    if (&db_ == &gDB())
+        ModGlobal::GrabaErrorAuxiliar(copia, proceso, nativo, descripcion);
+    if (propio) {
+        const QString condicion = QStringLiteral(" TC = ") + Lit(Clave(c.tc, 4));
+        const QString pc = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("PC"),
+                                          QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
+        const QString usuario = db_.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), c.id, QStringLiteral("USUARIO"),
+                                               QStringLiteral("IDCOMPROBANTE"), 8, condicion, true);
+        const int r = ui::MsgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
+                                     + QStringLiteral(") Actualizó el comprobante: (") + c.id
+                                     + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
+                                 ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador"));
+        NumeroDuplicado = r == ui::vbYes;
+    } else {
+        NumeroDuplicado = false;
+        ui::MsgBox(QString::number(nativo) + QLatin1Char(' ') + descripcion, ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador"));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -827,7 +904,7 @@ QString GeneracionComprobante::LetraComprobante()
     return letra;
 }
 
-void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
+void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregunta)
 {
     // Outside a save the customer may have changed since the last read.
     if (!enCorrida_ || !clienteLeido_)
@@ -870,15 +947,17 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar)
         adodb::Recordset rs;
         if (!rs.Open(QStringLiteral("SELECT MODIFICANUMERACION FROM V_TA_CPTE WHERE CODIGO = ") + Lit(tipo), &db_.gCnn)
                  .ok()
-            || rs.EOF())
+            || rs.EOF()) {
+            database::VerificaConexion(db_);
             ui::MsgBox(QStringLiteral("Error Grabe, el comprobante seleccionado es inexistente"), ui::vbOKOnly);
+        }
     }
     if (mNumero.toLongLong() == 0)
         mNumero = QStringLiteral("00000001");
     ast::Asientos asientos(db_);
     int contador = 100;
     while (asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
-        if (contador == 100
+        if (Pregunta && contador == 100
             && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
                                          "sistema intentará reasignar un nuevo numero"),
                           ui::vbYesNo + ui::vbInformation, kTituloAtencion)

@@ -28,6 +28,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ struct CuentaGuardada {
     QString Reserva;
     bool Existe = false;
     bool Cerrada = false;
+    // The read itself failed: nothing is known of the row.
+    bool Fallo = false;
     QString TCG, IdComprobanteG;
     qint64 Version = 0;
 
@@ -183,6 +186,17 @@ public:
     // on the main connection; a generation on another connection installs
     // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // What the last close's check-out found before it finished the
+    // reservation's line and left the room "OPLI": an annulment of that
+    // voucher (after a fiscal failure) opens the account again and puts
+    // these back, so the account is never open in a room shown as vacated.
+    struct EstadoPrevioCheckOut {
+        bool Hecho = false;
+        QString Habitacion, Reserva;
+        QString EstadoHabitacion, EstadoReserva;
+        QVariant Finalizada;
+    };
+    EstadoPrevioCheckOut CheckOut;
     // Work that a refused run must still do once its transaction has been
     // rolled back (an error row, a clean-up the operator accepted). A phase
     // adds to it; the run empties it at its start and runs it after the
@@ -202,8 +216,10 @@ public:
     void ActualizarDatos();
     // Asks cash or current account for the sale types that have a choice.
     void ConfirmaCondicionVenta();
-    // Letter, branch and number of the voucher being issued.
-    void AsignarNumeroComprobante(bool Reasignar);
+    // Letter, branch and number of the voucher being issued. `Pregunta`
+    // false: a number already taken is passed over without asking (a plain
+    // save only proposes the number; the close takes it under its lock).
+    void AsignarNumeroComprobante(bool Reasignar, bool Pregunta = true);
     // The letter the numbering gives the account's voucher as it stands
     // (customer and voucher type), without taking a number.
     QString LetraComprobante();
@@ -240,6 +256,7 @@ private:
     bool Cierre(Corrida& c);
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);
+    void LeeEstadoPrevioCheckOut(Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
     QString Cfg(const QString& clave);
     QString Lit(const QString& texto);

@@ -8,6 +8,7 @@
 #include "generation/claves.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "numbering/asientos.h"
 #include "numbering/cuentasmediospago.h"
 #include "numbering/numeracion.h"
@@ -65,12 +66,24 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     // Duplicate charge: the charged voucher's room row is locked first, so a
     // second station charging the same voucher waits here for this one and
     // then reads the balance this one leaves.
-    db.gCnn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET COBRADO = COBRADO WHERE TCG = ") + lit(tcg)
-                    + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(idg));
     db.gCnn.errors().Clear();
+    if (!db.gCnn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET COBRADO = COBRADO WHERE TCG = ") + lit(tcg)
+                         + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(idg))
+             .ok()) {
+        const QString motivo = db.gCnn.errors().Count() ? db.gCnn.errors().Item(0).Description : QString();
+        db.gCnn.errors().Clear();
+        return Rechaza(gen, QStringLiteral("No se pudo reservar el comprobante a cobrar: no se cobró.\r\n") + motivo);
+    }
     ast::PlanCuentas plan(db);
-    const Importe saldo = plan.ObtieneSaldoComprobante(cuentaCliente, tcg, sucG, numG, letG);
+    bool falloSaldo = false;
+    const Importe saldo = plan.ObtieneSaldoComprobante(cuentaCliente, tcg, sucG, numG, letG, &falloSaldo);
+    // Without its balance the voucher cannot be charged, and nothing is
+    // taken for paid.
+    if (falloSaldo)
+        return Rechaza(gen, QStringLiteral("No se pudo leer el saldo del comprobante ") + tcg + QLatin1Char(' ') + idg
+                                + QStringLiteral(": no se cobró."));
     if (saldo <= Importe()) {
+        database::VerificaConexion(db);
         ui::MsgBox(QStringLiteral("El comprobante que intenta cobrar ") + tcg + QLatin1Char(' ') + idg
                        + QStringLiteral(" ya fue cobrado\r\npudo ser cobrado desde otro modulo o el numero es incorrecto."),
                    ui::vbInformation + ui::vbOKOnly, QStringLiteral("Atención"));

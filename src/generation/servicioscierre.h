@@ -72,7 +72,8 @@ struct Servicios {
     // Prints through the report engine.
     std::function<void(const Impresion&)> ImprimirComprobante;
     // The destination configured for a voucher type and letter ("Controlador
-    // Fiscal:...", "Ninguno", "Pantalla" ...). Default: TA_CONFIG_IMP_CPTE.
+    // Fiscal:...", "Ninguno", "Pantalla" ...). Default: this station's
+    // printer settings (TA_CONFIG_IMP_CPTE by station, else for every station).
     std::function<QString(const QString& TC, const QString& Letra)> DestinoDefault;
 };
 

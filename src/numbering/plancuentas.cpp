@@ -81,8 +81,14 @@ void PlanCuentas::CargaNivelesPlanCuentas()
 }
 
 Importe PlanCuentas::ObtieneSaldoComprobante(const QString& Cuenta, const QString& TC, const QString& Sucursal,
-                                             const QString& Numero, const QString& Letra)
+                                             const QString& Numero, const QString& Letra, bool* Fallo)
 {
+    if (Fallo)
+        *Fallo = false;
+    const auto falla = [&] {
+        if (Fallo)
+            *Fallo = true;
+    };
     const QString clave = FuncionesGenerales::FormateaClave(TC.trimmed(), 4);
     QString lado;
     {
@@ -90,7 +96,9 @@ Importe PlanCuentas::ObtieneSaldoComprobante(const QString& Cuenta, const QStrin
         db_.AbrirRecordset(QStringLiteral("SELECT TOP 1 DebeHaber FROM V_TA_CPTE with(nolock)  WHERE CODIGO = ")
                                + Lit(db_, clave) + QStringLiteral(" AND SISTEMA = 'VENTAS'"),
                            rs, &db_.gCnn);
-        if (rs.State() == adodb::adStateOpen && !rs.EOF())
+        if (rs.State() != adodb::adStateOpen)
+            falla();
+        else if (!rs.EOF())
             lado = rs.Text(QStringLiteral("DebeHaber")).trimmed();
         db_.CierraRecordset(rs);
     }
@@ -103,7 +111,9 @@ Importe PlanCuentas::ObtieneSaldoComprobante(const QString& Cuenta, const QStrin
                                + valor(Numero) + QStringLiteral("  AND LETRA = ") + valor(Letra),
                            rs, &db_.gCnn);
         Importe r;
-        if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+        if (rs.State() != adodb::adStateOpen)
+            falla();
+        else if (!rs.EOF()) {
             const QVariant v = rs.Value(QStringLiteral("Saldo"));
             if (!v.isNull())
                 r = Importe::DeDouble(v.toDouble());

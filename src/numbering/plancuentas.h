@@ -46,8 +46,10 @@ public:
 
     // What is still open on the voucher of the account: still to be applied
     // for a credit-side type, still to be collected for a debit-side one.
+    // A read that failed gives 0 and, when asked for, sets *Fallo.
     platform::lib::Importe ObtieneSaldoComprobante(const QString& Cuenta, const QString& TC, const QString& Sucursal,
-                                                   const QString& Numero, const QString& Letra);
+                                                   const QString& Numero, const QString& Letra,
+                                                   bool* Fallo = nullptr);
 
 private:
     int Ancho(const QString& clave);

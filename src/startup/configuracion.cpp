@@ -2,6 +2,7 @@
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
+#include "startup/lecturacfg.h"
 
 #include "database/db_dll.h"
 #include "startup/contexto.h"
@@ -86,6 +87,17 @@ QString CfgEn(DB_Dll& db, const QString& Clave, QString* ValorAux, const QString
     if (Clave.compare(QStringLiteral("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
         valor = QStringLiteral("1");
     return valor;
+}
+
+bool LeeCfgEn(DB_Dll& db, const QString& Clave, QString& Valor, const QString& Rutina)
+{
+    bool hay = false;
+    QString aux;
+    Valor.clear();
+    if (LeeFila(db, Clave, Rutina, hay, Valor, aux))
+        return true;
+    Valor.clear();
+    return false;
 }
 
 QString CfgAux(const QString& Clave)

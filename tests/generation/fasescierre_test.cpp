@@ -4,10 +4,12 @@
 #include <cstdio>
 #undef EOF
 #include "generation/fasescierre.h"
+#include "generation/anulacion.h"
 #include "generation/cuentademo.h"
 #include "generation/servicioscierre.h"
 #include "numbering/numeracion_fixture.h"
 
+#include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -43,7 +45,13 @@ protected:
         BaseDemo::SetUp();
         startup::ctx().gUNegocio = QStringLiteral("   1");
         startup::ctx().gCondIvaEmpresa = 1;
-        guardados = generation::ServiciosCierre();
+        // The program's services as this test found them (a fresh database
+        // for the next case of a table comes through SetUp again).
+        if (!guardadosListos) {
+            guardados = generation::ServiciosCierre();
+            pagosGuardados = generation::PagosDe();
+            guardadosListos = true;
+        }
         auto& s = generation::ServiciosCierre();
         s.EstacionConFiscal = [this] { return conFiscal; };
         s.DestinoDefault = [](const QString&, const QString&) { return QStringLiteral("Controlador Fiscal:"); };
@@ -60,7 +68,8 @@ protected:
                 return false;
             if (totalDelPrinter) {
                 d.Totales->mTotal = *totalDelPrinter;
-                d.Totales->mImporteIVA = *totalDelPrinter - d.Totales->mNetoGravado;
+                if (!soloTotalDelPrinter)
+                    d.Totales->mImporteIVA = *totalDelPrinter - d.Totales->mNetoGravado;
                 d.Respuesta = QStringLiteral("AJUSTARIMPORTES");
             }
             return true;
@@ -77,7 +86,6 @@ protected:
         s.ImprimeNoFiscal = [this](const QString& tc, const QString& suc, const QString& num, const QString& l) {
             impresas << QStringLiteral("nofiscal ") + tc + suc + num + l;
         };
-        pagosGuardados = generation::PagosDe();
         generation::PagosDe() = [this](vouchers::clsTotales&) { return pagos; };
         gen = std::make_unique<generation::GeneracionComprobante>();
         fases = std::make_shared<generation::FasesCierre>();
@@ -120,10 +128,13 @@ protected:
     }
 
     generation::Servicios guardados;
+    bool guardadosListos = false;
     std::function<std::vector<FilaPago>(vouchers::clsTotales&)> pagosGuardados;
     bool conFiscal = false;
     bool fiscalFalla = false;
     std::optional<Importe> totalDelPrinter;
+    // The printer hands back its total alone (an item it did not print).
+    bool soloTotalDelPrinter = false;
     std::vector<FilaPago> pagos;
     QStringList impresas;
     CuentaDemo cuenta;
@@ -207,21 +218,122 @@ TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
     }
 }
 
-// A second charge of a voucher already paid is refused and writes nothing.
+// A second charge of a voucher already paid is refused and writes nothing:
+// by the window that charged it (its room row is gone), or after another
+// module paid it in full (its room row still waits for the charge).
 TEST_P(FasesCierreTest, SegundoCobroRechazado)
 {
+    struct Caso {
+        const char* nombre;
+        bool pagadoAfuera;
+        const char* mensaje;
+    };
+    const Caso casos[] = {{"la misma ventana", false, "No se encontro el comprobante a cobrar"},
+                          {"cobrado desde otro modulo", true, "ya fue cobrado"}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        Cierra();
+        if (caso.pagadoAfuera)
+            Ejecuta("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                    "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('112010001', 'CBCT', '0009', '00000077', 'X', 'TK', "
+                    "'0001', '00000001', 'B', 61000)");
+        else
+            Cobra(Importe(61000));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        const long filas = Cuenta("MV_ASIENTOS");
+        const long recibos = Cuenta("V_MV_CPTE WHERE TC = 'CBCT'");
+        op.Responde(ui::vbOK, QString::fromLatin1(caso.mensaje));
+        if (caso.pagadoAfuera)
+            op.Responde(ui::vbOK, QStringLiteral("dejara de estar pendiente"));
+        Cobra(Importe(61000));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_EQ(Cuenta("MV_ASIENTOS"), filas);
+        EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), recibos);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A voucher partly paid elsewhere is charged for what it still owes: the
+// application is capped by its open balance, and it ends paid in full.
+TEST_P(FasesCierreTest, CobroDeUnComprobanteParcialmentePagado)
+{
     Cierra();
+    Ejecuta("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+            "LETRA_ORIGEN, IMPORTE) VALUES ('112010001', 'CBCT', '0009', '00000077', 'X', 'TK', '0001', '00000001', 'B', "
+            "20000)");
     Cobra(Importe(61000));
     ASSERT_FALSE(gen->ErrorGrabacion);
-    const long filas = Cuenta("MV_ASIENTOS");
-    op.Responde(ui::vbOK, QStringLiteral("ya fue cobrado"));
-    Cobra(Importe(61000));
-    EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_EQ(Cuenta("MV_ASIENTOS"), filas);
-    EXPECT_EQ(Cuenta("MV_APLICACION"), 1);
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
-    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    Espera("SELECT NUMERO, IMPORTE FROM MV_APLICACION ORDER BY ID", {"00000077|20000", fases->IdRecibo.mid(4, 8) + "|41000"});
+    Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A credit note closed end to end: its stock movement is the ticket's
+// reversed, and so is its entry (customer on the credit side), balanced.
+TEST_P(FasesCierreTest, NotaDeCreditoInvierteStockYAsiento)
+{
+    struct Caso {
+        const char* tipo;
+        const char* ladoCliente;
+        const char* ladoResto;
+    };
+    const Caso casos[] = {{"TK", "D", "H"}, {"NC", "H", "D"}};
+    QStringList stock;
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        gen->Cuenta.TipoComprobante = QString::fromLatin1(caso.tipo);
+        Cierra();
+        const QString tc = QString::fromLatin1(caso.tipo);
+        Espera("SELECT DISTINCT [DEBE-HABER] FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND CUENTA = '112010001'",
+               {caso.ladoCliente});
+        Espera("SELECT DISTINCT [DEBE-HABER] FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND CUENTA <> '112010001'",
+               {caso.ladoResto});
+        Balancea(tc);
+        stock << Valor("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = '" + tc + "' AND IDARTICULO = 'BAR001'");
+    }
+    ASSERT_EQ(stock.size(), 2);
+    EXPECT_NE(stock[0].toDouble(), 0.0) << stock[0].toStdString();
+    EXPECT_EQ(stock[1].toDouble(), -stock[0].toDouble()) << stock.join(' ').toStdString();
+}
+
+// The fiscal ticket's limit: a total exactly at the limit is issued; one
+// cent above it is refused before anything is written.
+TEST_P(FasesCierreTest, TicketEnElLimiteFiscal)
+{
+    struct Caso {
+        const char* limite;
+        bool emite;
+    };
+    const Caso casos[] = {{"61000", true}, {"60999.99", false}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.limite);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        conFiscal = true;
+        const Importe limite = Imp(caso.limite);
+        generation::ServiciosCierre().ImporteMaximoTicket = [limite](const QString&) { return limite; };
+        if (!caso.emite)
+            op.Responde(ui::vbOK, QStringLiteral("supera el maximo permitido"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.emite);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), caso.emite ? 1 : 0);
+        EXPECT_EQ(impresas.filter("fiscal").size(), caso.emite ? 1 : 0);
+        impresas.clear();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 // Two stations charge the same closed voucher at once: one receipt, one
@@ -346,6 +458,11 @@ TEST_P(FasesCierreTest, FallaFiscalAnulaElComprobante)
            {"Anulado ** Gonzalo O'Brien"});
     Espera("SELECT ESTADO, FHCIERRE, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"A|NULL||"});
     Espera("SELECT COUNT(*) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
+    // The account is open again in an occupied room: the close's check-out
+    // is undone with the voucher.
+    Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
+    Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1 AND IDHABITACION = '   5'", {"0"});
+    Espera("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = 1", {"RP"});
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 
     // The fiscal printer answers again: the account closes under a new number.
@@ -402,6 +519,70 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// The printer's total alone differs from the voucher's lines (an item it
+// did not print): a difference that rounding the lines explains gets a
+// balancing line; a larger one is never balanced away: the printed voucher
+// is annulled as after any fiscal failure, and the operator is told once.
+TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
+{
+    conFiscal = true;
+    soloTotalDelPrinter = true;
+    totalDelPrinter = Imp("61000.02");
+    Cierra();
+    EXPECT_FALSE(fases->AnuladoPorFiscal);
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000.02", "213010001|H|10586.7769", "411010001|H|50413.2231", "431010001|H|0.02"});
+    Balancea("TK");
+
+    Reinicia();
+    conFiscal = true;
+    soloTotalDelPrinter = true;
+    totalDelPrinter = Imp("57500");
+    op.Responde(ui::vbOK, QStringLiteral("difiere del comprobante en 3500"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_TRUE(fases->AnuladoPorFiscal);
+    Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"1"});
+    Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TK' AND CUENTA = '431010001'", {"0"});
+    Espera("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'TK'", {"0"});
+    Espera("SELECT ESTADO FROM H_MV_HABITACION", {"A"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The fiscal decision follows this station's own printer-settings row (its
+// computer and login), as every print of the station does, before the
+// demo's row for every station; a row keyed by the database user is no
+// station's.
+TEST_P(FasesCierreTest, DestinoSegunLaFilaDeLaEstacion)
+{
+    struct Caso {
+        const char* estacion;
+        const char* usuarioBase;
+        bool fiscal;
+    };
+    const Caso casos[] = {{"Controlador Fiscal:", "Pantalla", true}, {"Impresora", "Controlador Fiscal:", false}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.estacion);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        generation::ServiciosCierre().DestinoDefault = guardados.DestinoDefault;
+        conFiscal = true;
+        const QString fila = QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, CANTCOPIAS, CANTLINEAS, "
+                                            "DESTINODEFAULT) VALUES ('TK', 'X', %1, 1, 0, '%2')");
+        Ejecuta(fila.arg(QLatin1Char('\'') + platform::lib::Estacion::EquipoUsuario().replace('\'', "''") + QLatin1Char('\''),
+                         QString::fromLatin1(caso.estacion)));
+        Ejecuta(fila.arg(QStringLiteral("'ADMIN'"), QString::fromLatin1(caso.usuarioBase)));
+        impresas.clear();
+        Cierra();
+        EXPECT_EQ(gen->DestinoFiscal, caso.fiscal);
+        ASSERT_FALSE(impresas.isEmpty());
+        EXPECT_EQ(impresas.first().startsWith("fiscal "), caso.fiscal) << impresas.join(';').toStdString();
+    }
+}
+
 // A voucher annulled earlier under the key the fiscal printer gives: a
 // fiscal ticket replaces it; any other type stops the close (its key cannot
 // be written twice).
@@ -428,6 +609,12 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
         Espera(QStringLiteral("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = '") + caso.tipo + QLatin1Char('\''),
                {caso.reemplaza ? QStringLiteral("NULL|61000") : QStringLiteral("1|5")});
         EXPECT_EQ(Cuenta("MV_ASIENTOS") > 0, caso.reemplaza);
+        // The replaced voucher leaves its trail: the deletion row of the
+        // audit and the two rows of the error table.
+        EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'B' AND IDCOMPROBANTE = '000300000042X'"),
+                  caso.reemplaza ? 1 : 0);
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO IN ('Inicia Anulacion Automatica', 'Eliminacion Automatica')"),
+                  caso.reemplaza ? 2 : 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
@@ -485,6 +672,201 @@ TEST_P(FasesCierreTest, ComandaTrasGrabar)
         ASSERT_FALSE(gen->ErrorGrabacion);
         EXPECT_EQ(impresas.join(';').toStdString(), caso.esperado);
     }
+}
+
+// A COMMIT the server refuses (here a deferred reference written inside the
+// close's transaction) stores nothing: the close and the charge report a
+// failed save, and nothing is printed, announced or sent to the printer.
+TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
+{
+    struct Caso {
+        const char* nombre;
+        bool fiscal;
+        bool cobro;
+    };
+    const Caso casos[] = {{"cierre en talonario", false, false}, {"cierre fiscal", true, false}, {"cobro", false, true}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        ASSERT_EQ(testsupport::NativeExec(texto, "CREATE TABLE PADRE (ID INT PRIMARY KEY); CREATE TABLE HIJO (ID INT "
+                                                 "PRIMARY KEY, P INT REFERENCES PADRE (ID) DEFERRABLE INITIALLY DEFERRED)"),
+                  QString());
+        conFiscal = caso.fiscal;
+        if (caso.cobro)
+            Cierra();
+        impresas.clear();
+        const auto preguntas = op.Preguntas().size();
+        const long asientos = Cuenta("MV_ASIENTOS");
+        // The fault joins the save's transaction right before its COMMIT.
+        const auto falla = [](DB_Dll& db) { db.gCnn.Execute(QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)")); };
+        if (caso.cobro) {
+            generation::FasesCierre* f = fases.get();
+            class FallaAlCobrar : public generation::FasesCierre {
+            public:
+                explicit FallaAlCobrar(generation::FasesCierre* f) : f_(f) {}
+                bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc,
+                                  const QString& id, QStringList& r) override
+                {
+                    const bool ok = f_->AgregaRecibo(g, s, tc, id, r);
+                    generation::GeneracionComprobante::Agrega(s, QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)"));
+                    return ok;
+                }
+                generation::FasesCierre* f_;
+            };
+            gen->EstableceFases(std::make_shared<FallaAlCobrar>(f));
+            op.Responde(ui::vbOK, QStringLiteral("547"));
+            Cobra(Importe(61000));
+        } else {
+            auto checkout = gen->FinalizarReservaHabitacion;
+            gen->FinalizarReservaHabitacion = [checkout, falla](const QString& r, const QString& h) {
+                const bool ok = checkout(r, h);
+                falla(gDB());
+                return ok;
+            };
+            op.Responde(ui::vbOK, QStringLiteral("547"));
+            gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        }
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
+        EXPECT_EQ(Cuenta("HIJO"), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+        EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), caso.cobro ? 1 : 0);
+        Espera("SELECT ESTADO FROM H_MV_HABITACION", {caso.cobro ? "C" : "A"});
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(op.Preguntas().size(), preguntas + 1);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+
+    // Statements run in a transaction of their own (the annulment after a
+    // fiscal failure, the rewrite to the printer's amounts) report the
+    // refused COMMIT as a failure.
+    QString error;
+    EXPECT_FALSE(generation::EjecutaEnTransaccion(gDB(), {QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (2, 98)")}, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Cuenta("HIJO"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+// A balance that cannot be read is a failed charge: the account keeps
+// waiting for its charge, no receipt is written, and nothing is recorded
+// as a duplicate charge.
+TEST_P(FasesCierreTest, SaldoIlegibleNoCobraNiBorraLaCuenta)
+{
+    Cierra();
+    ASSERT_EQ(testsupport::NativeExec(texto, GetParam() == "postgres"
+                                                 ? "ALTER VIEW ve_Cptes_Impagos RENAME TO ve_cptes_impagos_fuera"
+                                                 : "DROP VIEW ve_Cptes_Impagos"),
+              QString());
+    op.Responde(ui::vbIgnore, QStringLiteral("Ha ocurrido el Siguiente Error"));
+    op.Responde(ui::vbOK, QStringLiteral("No se pudo leer el saldo"));
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    Espera("SELECT ESTADO, COBRADO, TCG FROM H_MV_HABITACION", {"C|0|TK"});
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+    EXPECT_EQ(Cuenta("AUX_ERR"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The server ends the station's session in the middle of a close: the
+// operator gets one message that names the lost connection, nothing is
+// stored, and once the connection is back the same close goes through.
+TEST_P(FasesCierreTest, ConexionPerdidaUnSoloMensaje)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    // The station connects again as the server's login of the test database.
+    const auto usuarioServidor = [this] {
+        static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+        return uid.match(texto).captured(1).trimmed();
+    };
+    const auto corta = [this] {
+        const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
+        adodb::Connection admin;
+        ASSERT_TRUE(admin.Open(texto).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
+    };
+    struct Caso {
+        const char* nombre;
+        bool antesDelLote;  // else: after the batch, right before its COMMIT
+    };
+    bool primero = true;
+    for (const Caso& caso : {Caso{"antes del lote", true}, Caso{"antes del COMMIT", false}}) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        gDB().gUsuario = usuarioServidor();
+        impresas.clear();
+        bool cortada = false;
+        if (caso.antesDelLote) {
+            conFiscal = true;
+            auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
+            generation::ServiciosCierre().ObtenerNumeroFiscal = [&, numero](const QString& tc, QString& l, QString& su,
+                                                                             QString& n) {
+                if (!cortada) {
+                    cortada = true;
+                    corta();
+                }
+                return numero(tc, l, su, n);
+            };
+        } else {
+            auto checkout = gen->FinalizarReservaHabitacion;
+            gen->FinalizarReservaHabitacion = [&, checkout](const QString& r, const QString& h) {
+                const bool ok = checkout(r, h);
+                if (!cortada) {
+                    cortada = true;
+                    corta();
+                }
+                return ok;
+            };
+        }
+        const auto preguntas = op.Preguntas().size();
+        op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(cortada);
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_EQ(op.Preguntas().size(), preguntas + 1);
+        EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        Espera("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'", {"0"});
+        Espera("SELECT ESTADO FROM H_MV_HABITACION", {"A"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+        // The connection is back: the same close is stored.
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_FALSE(gen->ErrorGrabacion);
+        Espera("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'", {"1"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A configuration key that cannot be read stops the close after the one
+// message of the failed read: it is never taken as an empty value that
+// refuses the close for another reason.
+TEST_P(FasesCierreTest, ConfiguracionIlegibleEsUnaFalla)
+{
+    // (The server keeps the views that name the table; the file drops it.)
+    if (GetParam() == "postgres")
+        ASSERT_EQ(testsupport::NativeExec(texto, "ALTER TABLE TA_CONFIGURACION RENAME TO ta_configuracion_fuera"),
+                  QString());
+    else
+        Ejecuta(QStringLiteral("DROP TABLE TA_CONFIGURACION"));
+    op.Responde(ui::vbAbort, QStringLiteral("Ha ocurrido el Siguiente Error"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    for (const auto& p : op.Preguntas())
+        EXPECT_FALSE(p.texto.contains("Balancea")) << p.texto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FasesCierreTest, ::testing::ValuesIn(testsupport::Engines()),

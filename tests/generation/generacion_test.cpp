@@ -338,6 +338,25 @@ TEST_P(GeneracionTest, OtroTicketNoMueveElNumero)
            {"000100000001B", "000100000009B"});
 }
 
+// A plain save only proposes the voucher's number: one that another
+// station's entry already holds is passed over without a question; a close
+// still asks before it takes another.
+TEST_P(GeneracionTest, GuardarNoPreguntaPorUnNumeroTomado)
+{
+    Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, [DEBE-HABER], IMPORTE) VALUES ('TK', '0001', "
+            "'00000001', 'B', '112010001', 'D', 1)");
+    gen->Ejecuta(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().first().texto.toStdString();
+    EXPECT_EQ(gen->mNumero, "00000002");
+
+    op.Responde(ui::vbYes, QStringLiteral("ya se encuentra registrado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK'", {"000100000002B"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // Refusals before anything is written, by the account's own data.
 TEST_P(GeneracionTest, ValidacionRechazaSinEscribir)
 {

@@ -105,6 +105,31 @@ protected:
                     .arg(precio)
                     .arg(cantidad * precio));
     }
+    // An accounting entry of two rows (entry 77 of voucher EC 0001-00000005).
+    void Asiento77()
+    {
+        Ejecuta("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, "
+                "CUENTA, [DEBE-HABER], IMPORTE, DETALLE) VALUES "
+                "('2026-03-05 00:00:00', '3', 77, '2026', 'EC', '0001', '00000005', 'X', 1, '1', 'D', 1500, 'Compra de insumos'), "
+                "('2026-03-05 00:00:00', '3', 77, '2026', 'EC', '0001', '00000005', 'X', 2, '11', 'H', 1500, 'Compra de insumos')");
+    }
+    // A reservation of rooms 101 (open) and 102 (finished); its id.
+    QString Reserva()
+    {
+        Ejecuta("INSERT INTO H_HUESPED (NroDocumento, Nombre) VALUES ('30111222', 'Marta <Ruiz>')");
+        Ejecuta("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, Estado, FechaHsReserva) VALUES "
+                "('30111222', 'Cuna en la habitacion', '2026-03-10 14:00:00', '2026-03-12 10:00:00', 'CO', '2026-03-01 09:30:00')");
+        const QString id = Valor("SELECT MAX(IdReserva) FROM H_RESERVAS");
+        Ejecuta("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES (" + id + ", ' 101', 2, 0), (" + id
+                + ", ' 102', 1, 1)");
+        return id;
+    }
+    // Cash closing 5.
+    void Cierre5()
+    {
+        Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, IDCAJA, TOTALVENTA, TOTALEFECTIVO, DIFCAJA) VALUES "
+                "(5, '2026-03-05 00:00:00', 'ADMIN', '   1', 4500, 3200, -10)");
+    }
     // Prints a voucher to a PDF file and returns its text.
     QString Imprime(printing::ImpresionComprobante p)
     {
@@ -164,7 +189,12 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
         QStringList lineas;
         QStringList ausentes;
         bool hastaElMargen = true;  // right-aligned figures reach the right margin
+        const char* formulario = nullptr;  // a report printed by its form file and selection
+        QString seleccion;
     };
+    Asiento77();
+    const QString reserva = Reserva();
+    Cierre5();
     // The company heading (the business unit's name on vouchers, the
     // configured one elsewhere), the tax condition and tax id written as the
     // suite writes them.
@@ -200,15 +230,33 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
          {"RECIBO X", "Nro. 0001-00000020", "Recibimos de: Juan Perez", "Efectivo Pago de la estadia 1.210,00 1.210,00 1.000,00",
           "TOTAL 1.210,00", "1"},
          {"1210,00"}},
+        {"asiento", {}, 210,
+         {"ASIENTO CONTABLE", "Asiento Nro. 77 - Fecha: 05/03/2026 - Período 2026 / Mes 3", "Comprobante: EC 0001-00000005 X",
+          "1 ACTIVO Compra de insumos 1.500,00", "11 ACTIVO CORRIENTE Compra de insumos 1.500,00", "Totales 1.500,00 1.500,00", "1"},
+         {"1500,00"}, true, "Asientos.rpt",
+         "{MV_ASIENTOS.TC} = 'EC' AND {MV_ASIENTOS.NUMERO} = '00000005' AND {MV_ASIENTOS.NUMERO ASIENTO} = 77"},
+        {"cupón de reserva", {}, 210,
+         {"CUPÓN DE RESERVA", "Huésped: Marta <Ruiz> - Documento 30111222", "Desde: 10/03/2026 14:00 - Hasta: 12/03/2026 10:00",
+          "101 2", "Observaciones: Cuna en la habitacion", "1"},
+         {"102"}, true, "H_RESERVAS.rpt", "{VT_RESERVAS.Finalizada}=false AND {VT_RESERVAS.IdReserva}=" + reserva},
+        {"cierre de caja", {}, 210,
+         {"CIERRE DE CAJA", "Cierre Nro. 5 - Caja 1 - Fecha operativa 05/03/2026", "Ventas 4.500,00", "Efectivo 3.200,00",
+          "Diferencia de caja -10,00", "1"},
+         {}, true, "RP_CIERRECAJA.rpt", "{V_MV_CIERRECAJA.IDCIERRE} = 5"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         auto& m = MotorReportes();
         m.ArchivoDestino = programa.path() + "/salida.pdf";
         QFile::remove(m.ArchivoDestino);
-        printing::ImpresionComprobante p = c.pedido;
-        p.CodigoDestino = m.DestinoArchivo();
-        printing::ImprimirComprobante(p);
+        if (c.formulario) {
+            m.Destino = m.DestinoArchivo();
+            ASSERT_TRUE(m.ImprimeReporte(programa.path() + '/' + c.formulario, {""}, c.seleccion, QString())) << m.UltimoError().toStdString();
+        } else {
+            printing::ImpresionComprobante p = c.pedido;
+            p.CodigoDestino = m.DestinoArchivo();
+            printing::ImprimirComprobante(p);
+        }
         const testsupport::PdfLeido pdf = testsupport::LeePdf(m.ArchivoDestino);
         const std::string todo = pdf.Lineas.join("\n").toStdString();
         ASSERT_FALSE(pdf.Lineas.isEmpty()) << "no se leyó " << m.ArchivoDestino.toStdString();
@@ -242,31 +290,22 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
 TEST_P(ImprimirComprobante, AsientosReservaYCierreDeCaja)
 {
     // An accounting type previews its entries of the date.
-    Ejecuta("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, "
-            "CUENTA, [DEBE-HABER], IMPORTE, DETALLE) VALUES "
-            "('2026-03-05 00:00:00', '3', 77, '2026', 'EC', '0001', '00000005', 'X', 1, '1', 'D', 150, 'Compra de insumos'), "
-            "('2026-03-05 00:00:00', '3', 77, '2026', 'EC', '0001', '00000005', 'X', 2, '11', 'H', 150, 'Compra de insumos')");
+    Asiento77();
     EsperaVistaPrevia();
     printing::ImpresionComprobante p = Pedido("EC", "000100000005X");
     p.FechaAsiento = "05/03/2026";
     printing::ImprimirComprobante(p);
     EXPECT_TRUE(p.EsAsiento);
-    Contiene(Previsualizado(), {"ASIENTO CONTABLE", "Asiento Nro. 77", "ACTIVO CORRIENTE", "Compra de insumos", "Totales", D(150)});
+    Contiene(Previsualizado(), {"ASIENTO CONTABLE", "Asiento Nro. 77", "ACTIVO CORRIENTE", "Compra de insumos", "Totales", D(1500)});
 
     // The reservation coupon from the room board.
-    Ejecuta("INSERT INTO H_HUESPED (NroDocumento, Nombre) VALUES ('30111222', 'Marta <Ruiz>')");
-    Ejecuta("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, Estado, FechaHsReserva) VALUES "
-            "('30111222', 'Cuna en la habitacion', '2026-03-10 14:00:00', '2026-03-12 10:00:00', 'CO', '2026-03-01 09:30:00')");
-    const QString id = Valor("SELECT MAX(IdReserva) FROM H_RESERVAS");
-    Ejecuta("INSERT INTO H_RESERVAS_DET (IdReserva, IdHabitacion, Cantidad, Finalizada) VALUES (" + id + ", ' 101', 2, 0), (" + id
-            + ", ' 102', 1, 1)");
+    const QString id = Reserva();
     EsperaVistaPrevia();
     rooms::ImprimeReserva(id);
     Contiene(Previsualizado(), {"Hotel Demo del Lago", "CUPÓN DE RESERVA", "Marta <Ruiz>", "10/03/2026 14:00", "101", "Cuna en la habitacion"}, {"102"});
 
     // The cash closing sheet.
-    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, IDCAJA, TOTALVENTA, TOTALEFECTIVO, DIFCAJA) VALUES "
-            "(5, '2026-03-05 00:00:00', 'ADMIN', '   1', 4500, 3200, -10)");
+    Cierre5();
     auto& m = MotorReportes();
     m.Destino = m.DestinoArchivo();
     m.ArchivoDestino = programa.path() + "/cierre.pdf";

@@ -158,6 +158,38 @@ TEST_P(TotalizarTest, RateSlotsAddUpToTheVat)
     EXPECT_EQ(w->pNetoGravado1 + w->pNetoGravado2 + w->pNetoGravado3, w->pNetoGravado);
 }
 
+// The slots take the rates in the order their first lines come: a rate
+// repeated right after itself stays in its slot, the next rate takes the
+// next slot.
+TEST_P(TotalizarTest, RateSlotsInTheOrderOfTheLines)
+{
+    struct Caso {
+        const char* tasas[3];
+        const char *alic1, *alic2;
+        const char *iva1, *iva2, *iva3;
+    };
+    const Caso casos[] = {
+        {{"21", "21", "10,5"}, "21,00", "10,50", "42", "10.5", "0"},
+        {{"10,5", "21", "21"}, "10,50", "21,00", "10.5", "42", "0"},
+        {{"21", "10,5", "21"}, "21,00", "10,50", "42", "10.5", "0"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tasas[0]);
+        auto w = std::make_shared<VentanaGuion>();
+        clsTotales tot;
+        Usa(tot, w);
+        GrillaArticulos art;
+        Llena(art, {{"100", "", "1", caso.tasas[0]}, {"100", "", "1", caso.tasas[1]}, {"100", "", "1", caso.tasas[2]}});
+        Totaliza(tot, &art);
+        EXPECT_EQ(w->pAlicIVA, caso.alic1);
+        EXPECT_EQ(w->pAlicIVA2, caso.alic2);
+        EXPECT_EQ(w->pImporteIVA, I(caso.iva1));
+        EXPECT_EQ(w->pImporteIVA2, I(caso.iva2));
+        EXPECT_EQ(w->pImporteIVA3, I(caso.iva3));
+        EXPECT_EQ(w->pImporteIVA + w->pImporteIVA2 + w->pImporteIVA3, w->pImporteIvaInsumos);
+    }
+}
+
 TEST_P(TotalizarTest, ServicesAndOtherConcepts)
 {
     auto w = std::make_shared<VentanaGuion>();

@@ -194,6 +194,50 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), "1");
 }
 
+// One window, two guests: each close and charge works on its own account's
+// voucher, so the second charge pays the second voucher and leaves the
+// first as the first charge left it.
+TEST_P(Flujo, TwoAccountsClosedAndChargedOneAfterTheOther)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    // A receipt's header names the voucher it charged (a closed voucher's
+    // names the pending one).
+    const QString deRecibos = " FROM V_MV_CPTE WHERE TC <> 'PE' AND TCORIGEN IS NOT NULL AND TCORIGEN <> 'PE'";
+    const QString recibos = "SELECT COUNT(*)" + deRecibos;
+    const int antes = Fila(recibos).toInt();
+    QStringList cobrados;
+    for (const char* habitacion : {"M1", "M2"}) {
+        SCOPED_TRACE(habitacion);
+        cuadro.LvwDB_DblClick(cuadro.Indice(habitacion));
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        const QString reserva = w.txtfields().Texto("IdReserva");
+        const QString donde = " FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva;
+        // F8: the close and, at once, the charge, both accepted.
+        TotalesAcepta(false);
+        TotalesAcepta(true);
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(Fila("SELECT COUNT(*)" + donde), "0");  // charged: the room row is gone
+        cobrados << Fila("SELECT TCORIGEN, COMPROBANTEORIGEN" + deRecibos + " AND ID = (SELECT MAX(ID)" + deRecibos + ")");
+    }
+    EXPECT_EQ(Fila(recibos).toInt(), antes + 2);
+    ASSERT_EQ(cobrados.size(), 2);
+    EXPECT_NE(cobrados[0], cobrados[1]);
+    // Each voucher is paid once, in full.
+    for (const QString& cobrado : cobrados) {
+        const QString tc = cobrado.section('|', 0, 0), id = cobrado.section('|', 1, 1);
+        const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + tc
+                                   + "' AND SUCURSAL_ORIGEN = '" + id.left(4) + "' AND NUMERO_ORIGEN = '" + id.mid(4, 8)
+                                   + "' AND LETRA_ORIGEN = '" + id.right(1) + "'");
+        ASSERT_FALSE(saldo.isEmpty()) << id.toStdString();
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << id.toStdString() << " " << saldo.toStdString();
+    }
+}
+
 // The close totals the account for its customer's VAT condition and issues
 // the voucher with the letter its numbering gives: a ticket B for a final
 // consumer, a ticket-invoice A for a registered taxpayer.

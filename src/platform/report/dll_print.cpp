@@ -118,7 +118,11 @@ void Pinta(const Documento& documento, QPrinter& impresora)
         if (i > 0) impresora.newPage();
         pintor.save();
         pintor.translate(margen, margen - i * cuerpo.height());
-        m.doc().drawContents(&pintor, QRectF(QPointF(0, i * cuerpo.height()), cuerpo));
+        // The layout moves a line that does not fit to the next page, where
+        // it may start right on the page's edge: the page's rectangle stops
+        // a point short of its edges so that such a line is drawn on its own
+        // page only.
+        m.doc().drawContents(&pintor, QRectF(0, i * cuerpo.height() + 1, cuerpo.width(), cuerpo.height() - 2));
         pintor.restore();
         if (!documento.Rollo) {
             // The page number, right-aligned in the bottom margin.

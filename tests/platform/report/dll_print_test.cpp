@@ -156,3 +156,47 @@ TEST_F(MotorReportesTest, CorreoSinEnvioInstalado)
 }
 
 }  // namespace
+
+// A roll is cut as long as its content, however long, on one page without
+// a page number; a sheet breaks into pages, each numbered in its bottom
+// margin, its text within the layout's margins only.
+TEST_F(MotorReportesTest, PapelDeRolloYDeHoja)
+{
+    const struct {
+        bool rollo;
+        int renglones;
+        int paginas;
+        double ancho, alto, margen;
+    } casos[] = {
+        {true, 3, 1, 80, 0, 4},      // a short ticket: far shorter than a sheet
+        {true, 150, 1, 80, 0, 4},    // a long ticket: longer than a sheet, still one page
+        {false, 3, 1, 210, 297, 12},
+        {false, 150, 4, 210, 297, 12},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.renglones) + (c.rollo ? " en rollo" : " en hoja"));
+        Documento d;
+        d.Rollo = c.rollo;
+        d.PapelMm = QSizeF(c.ancho, c.alto);
+        d.MargenMm = c.margen;
+        for (int i = 1; i <= c.renglones; ++i) d.Html += QString("<p>Renglon %1</p>").arg(i);
+        const QString pdf = dir.path() + "/papel.pdf";
+        QString error;
+        ASSERT_TRUE(DLL_Print::EscribePdf(d, pdf, error)) << error.toStdString();
+        const auto leido = testsupport::LeePdf(pdf);
+        EXPECT_EQ(leido.Paginas, c.paginas);
+        EXPECT_NEAR(leido.PapelMm.width(), c.ancho, 0.5);
+        EXPECT_NEAR(leido.IzquierdaMm, c.margen, 1);
+        if (c.rollo) {
+            const double porRenglon = c.renglones > 100 ? 2 : 0;
+            EXPECT_GT(leido.PapelMm.height(), porRenglon * c.renglones) << leido.PapelMm.height();
+            EXPECT_LT(leido.PapelMm.height(), c.renglones * 12 + 2 * c.margen) << leido.PapelMm.height();
+            EXPECT_EQ(leido.Lineas.last().toStdString(), QString("Renglon %1").arg(c.renglones).toStdString());
+        } else {
+            EXPECT_NEAR(leido.PapelMm.height(), c.alto, 0.5);
+            EXPECT_EQ(leido.Lineas.last().toStdString(), std::to_string(c.paginas));
+        }
+        // Nothing lost or doubled at a page break.
+        for (int i = 1; i <= c.renglones; ++i) EXPECT_EQ(leido.Lineas.count(QString("Renglon %1").arg(i)), 1) << i;
+    }
+}
