@@ -522,22 +522,34 @@ QWidget* FrmCrtolHotel::ArmaControl()
     auto* g = new QGridLayout(enc);
     struct Filtro { const char* titulo; const char* campo; const char* tag; };
     static const Filtro filtros[] = {
-        {"Desde", "Fecha_DESDE", "FECHA"},       {"Hasta", "Fecha_HASTA", "FECHA"},
-        {"Cuenta desde", "CUENTA_Desde", "MA_CUENTAS"}, {"Cuenta hasta", "CUENTA_hasta", "MA_CUENTAS"},
-        {"Descripción", "Descripcion", ""},      {"Tipo", "tc_origen", "V_TA_CPTE"},
-        {"Sucursal", "suc_origen", ""},           {"Número", "numero_origen", ""},
-        {"Letra", "letra_origen", ""},            {"Usuario", "Usuario", ""},
-        {"Habitación", "MESAx", ""},              {"Mozo", "MOZOx", ""},
+        {"Fecha.......:", "Fecha_DESDE", "FECHA"},       {"Hasta:", "Fecha_HASTA", "FECHA"},
+        {"Cuenta......:", "CUENTA_Desde", "Ma_cuentas"}, {"Hasta:", "CUENTA_hasta", "Ma_cuentas"},
+        {"Nombre.....:", "Descripcion", "Ma_cuentas"},   {"TC.............:", "tc_origen", "vt_ta_cpte"},
+        {"Cpte.....:", "suc_origen", ""},                {"", "numero_origen", ""},
+        {"", "letra_origen", ""},                        {"Usuario.....:", "Usuario", "ta_usuarios"},
+        {"MESA.:", "MESAx", ""},                         {"MOZO.:", "MOZOx", "V_TA_VENDEDORES"},
     };
+    static const int largos[] = {10, 10, 15, 15, 50, 15, 15, 15, 15, 50, 0, 4};
     int i = 0;
     for (const auto& f : filtros) {
         g->addWidget(new QLabel(QString::fromUtf8(f.titulo), enc), i / 4, (i % 4) * 2);
-        g->addWidget(Caja(enc, QString::fromLatin1(f.campo), QString::fromLatin1(f.tag)), i / 4, (i % 4) * 2 + 1);
+        QLineEdit* caja = Caja(enc, QString::fromLatin1(f.campo), QString::fromLatin1(f.tag));
+        if (largos[i] > 0)
+            caja->setMaxLength(largos[i]);
+        g->addWidget(caja, i / 4, (i % 4) * 2 + 1);
         ++i;
+    }
+    auto* marcas = new QHBoxLayout;
+    for (const auto& [nombre, texto] : {std::pair{"ChkEncolumnar", "&Mostrar Aplicación"},
+                                        std::pair{"ChkDetalle", "Con &Detalles"}}) {
+        auto* chk = new QCheckBox(QString::fromUtf8(texto), enc);
+        chk->setObjectName(QString::fromLatin1(nombre));
+        marcas->addWidget(chk);
     }
     chkVerTodas_ = new QCheckBox(QStringLiteral("Ver todas las U.Negocios"), enc);
     chkVerTodas_->setObjectName(QStringLiteral("ChkVerTodasUNegocio"));
-    g->addWidget(chkVerTodas_, 3, 0, 1, 2);
+    marcas->addWidget(chkVerTodas_);
+    g->addLayout(marcas, 3, 0, 1, 4);
     auto* consultar = Boton(enc, "cmdOjito", QStringLiteral("[F5] Consultar"));
     auto* cargar = Boton(enc, "CmdActualizar", QStringLiteral("[F9] Cargar"));
     connect(consultar, &QPushButton::clicked, this, [this] {
