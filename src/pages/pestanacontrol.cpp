@@ -2,6 +2,7 @@
 
 #include "lookup/clscons3.h"
 #include "lookup/defqconsulta.h"
+#include "pages/conversion.h"
 #include "pages/enlaces.h"
 #include "platform/lib/lanzador.h"
 #include "platform/ui/campos.h"
@@ -161,7 +162,7 @@ bool PestanaControl::wbExplorer_BeforeNavigate2(const QString& url)
     case EnlaceControl::Convertir:
         if (ConvertirComprobante)
             ConvertirComprobante(e.TC, e.IdComprobante, e.TCDestino);
-        else
+        else if (!RechazaConversion(e.TC, e.IdComprobante))
             AvisaNoDisponible(QStringLiteral("Conversión de comprobantes"));
         break;
     case EnlaceControl::Abrir:

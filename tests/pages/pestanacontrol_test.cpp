@@ -186,3 +186,21 @@ TEST_P(PestanaControlVentana, ConsultaDeSaldosDesdeElMenu)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(PestanaControlVentana, ConvertirUnaProformaConCobranzaSeRechaza)
+{
+    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+            "NUMERO_ORIGEN, LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE) VALUES ('CB', '0001', '00000009', 'X', "
+            "'000100000009X', 'FP', '9999', '00000042', 'X', '999900000042X', 10)");
+    AbreConPaginas();
+    op.Responde(platform::ui::vbOK, "cobranza aplicada: \r\nCB 000100000009X\r\nNo se puede convertir!!!");
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_999900000042X");
+    // A pro-forma without a collection: the conversion is not part of this program yet.
+    op.Responde(platform::ui::vbOK, "Conversión");
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_999900000043X");
+    EXPECT_EQ(op.Pendientes(), 0);
+}
+
+}  // namespace
