@@ -1,5 +1,7 @@
 #include "app/subsistemas.h"
 
+#include "app/instalapaginas.h"
+
 #include "account/instalacuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "controlwindow/frmctrolhotelconfig.h"
@@ -141,4 +143,6 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     vouchers::InstalaAltaArticulo();
     // Vouchers, reservations and entries print through the report engine.
     printing::InstalaImpresion();
+    // The Control tab: the voucher-control page and its links.
+    InstalaPaginas(ventana);
 }

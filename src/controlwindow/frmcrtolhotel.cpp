@@ -21,6 +21,7 @@
 #include "startup/ventanas.h"
 #include "vouchers/grillas.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -97,7 +98,7 @@ void Leyenda(QWidget* marco, const char* nombre, std::array<QLabel*, kSlotsLeyen
 }
 
 // The suite's code of a function key, 0 for any other key.
-int TeclaFuncion(int qtKey)
+int CodigoTeclaFuncion(int qtKey)
 {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
         return platform::ui::vbKeyF1 + (qtKey - Qt::Key_F1);
@@ -161,26 +162,31 @@ QAction* FrmCrtolHotel::Menu(const char* nombre) const { return findChild<QActio
 
 void FrmCrtolHotel::ArmaMenus()
 {
-    auto accion = [this](QMenu* m, const char* nombre, const QString& texto, const QKeySequence& atajo = {}) {
+    auto accion = [this](QMenu* m, const char* nombre, const QString& texto, const QKeySequence& atajo = {},
+                         Comando comando = Comando::Cantidad) {
         QAction* a = m->addAction(texto);
         a->setObjectName(QString::fromLatin1(nombre));
         if (!atajo.isEmpty())
             a->setShortcut(atajo);
+        if (comando != Comando::Cantidad) {
+            menus_[static_cast<size_t>(comando)] = a;
+            connect(a, &QAction::triggered, this, [this, comando] { Despacha(comando); });
+        }
         return a;
     };
     QMenu* op = menuBar()->addMenu(QStringLiteral("Operaciones [Alt]"));
     op->setObjectName(QStringLiteral("mnu_Operaciones"));
-    accion(op, "mnu_Ticket", QStringLiteral("Comprobante Ticket"), QKeySequence(QStringLiteral("Ctrl+A")));
-    accion(op, "mnu_TicketFactura", QStringLiteral("Comprobante Ticket - Factura"), QKeySequence(QStringLiteral("Ctrl+B")));
-    accion(op, "mnu_FacturaProforma", QStringLiteral("Comprobante Factura Proforma"), QKeySequence(QStringLiteral("Ctrl+C")));
-    accion(op, "mnu_BuscarCliente", QStringLiteral("Buscar Cliente"), QKeySequence(QStringLiteral("Ctrl+D")));
-    accion(op, "mnu_AltaClientes", QStringLiteral("Alta de Clientes"), QKeySequence(QStringLiteral("Ctrl+G")));
-    accion(op, "mnu_ClienteEventual", QStringLiteral("Cliente Eventual"), QKeySequence(QStringLiteral("Ctrl+I")));
+    accion(op, "mnu_Ticket", QStringLiteral("Comprobante Ticket"), QKeySequence(QStringLiteral("Ctrl+A")), Comando::Ticket);
+    accion(op, "mnu_TicketFactura", QStringLiteral("Comprobante Ticket - Factura"), QKeySequence(QStringLiteral("Ctrl+B")), Comando::TicketFactura);
+    accion(op, "mnu_FacturaProforma", QStringLiteral("Comprobante Factura Proforma"), QKeySequence(QStringLiteral("Ctrl+C")), Comando::FacturaProforma);
+    accion(op, "mnu_BuscarCliente", QStringLiteral("Buscar Cliente"), QKeySequence(QStringLiteral("Ctrl+D")), Comando::BuscarCliente);
+    accion(op, "mnu_AltaClientes", QStringLiteral("Alta de Clientes"), QKeySequence(QStringLiteral("Ctrl+G")), Comando::AltaClientes);
+    accion(op, "mnu_ClienteEventual", QStringLiteral("Cliente Eventual"), QKeySequence(QStringLiteral("Ctrl+I")), Comando::ClienteEventual);
     accion(op, "mnu_MovimientosCaja", QStringLiteral("Movimientos de Caja (Egresos/Ingresos)"),
-           QKeySequence(QStringLiteral("Ctrl+E")));
-    accion(op, "mnu_SaldosCaja", QStringLiteral("Consulta de Saldos de Caja"), QKeySequence(QStringLiteral("Ctrl+F")));
-    accion(op, "mnu_AbrirCajon", QStringLiteral("Abrir Cajon"));
-    accion(op, "mnu_CierresCaja", QStringLiteral("Cierres de Caja y Turnos"), QKeySequence(QStringLiteral("Ctrl+X")));
+           QKeySequence(QStringLiteral("Ctrl+E")), Comando::MovimientosCaja);
+    accion(op, "mnu_SaldosCaja", QStringLiteral("Consulta de Saldos de Caja"), QKeySequence(QStringLiteral("Ctrl+F")), Comando::SaldosCaja);
+    accion(op, "mnu_AbrirCajon", QStringLiteral("Abrir Cajon"), {}, Comando::AbrirCajon);
+    accion(op, "mnu_CierresCaja", QStringLiteral("Cierres de Caja y Turnos"), QKeySequence(QStringLiteral("Ctrl+X")), Comando::CierresCaja);
 
     QMenu* cfg = menuBar()->addMenu(QStringLiteral("Configuracion"));
     cfg->setObjectName(QStringLiteral("mnu_Configuracion"));
@@ -206,6 +212,14 @@ void FrmCrtolHotel::ArmaMenus()
     QAction* salir = menuBar()->addAction(QStringLiteral("Salir"));
     salir->setObjectName(QStringLiteral("mnu_Salir"));
     connect(salir, &QAction::triggered, this, &FrmCrtolHotel::Form_Unload);
+}
+
+QPushButton* FrmCrtolHotel::BotonComando(QWidget* padre, const char* nombre, const QString& texto, Comando comando)
+{
+    QPushButton* b = Boton(padre, nombre, texto);
+    botones_[static_cast<size_t>(comando)] = b;
+    connect(b, &QPushButton::clicked, this, [this, comando] { Despacha(comando); });
+    return b;
 }
 
 QLineEdit* FrmCrtolHotel::Caja(QWidget* padre, const QString& dataField, const QString& tag)
@@ -268,9 +282,9 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     v->addLayout(slots_[TabCuadro], 1);
 
     auto* abajo = new QHBoxLayout;
-    abajo->addWidget(Boton(frmParam, "CmdCierreTurno", QStringLiteral("Cierre de Turno")));
-    abajo->addWidget(Boton(frmParam, "CmdIngresoEgreso", QStringLiteral("Egresos / Ingresos")));
-    abajo->addWidget(Boton(frmParam, "CmdReserva", QStringLiteral("Reservas")));
+    abajo->addWidget(BotonComando(frmParam, "CmdCierreTurno", QStringLiteral("Cierre de Turno"), Comando::CierreTurno));
+    abajo->addWidget(BotonComando(frmParam, "CmdIngresoEgreso", QStringLiteral("Egresos / Ingresos"), Comando::IngresoEgreso));
+    abajo->addWidget(BotonComando(frmParam, "CmdReserva", QStringLiteral("Reservas"), Comando::Reserva));
     auto* salir = Boton(frmParam, "cmdSalir", QStringLiteral("CERRAR SISTEMA"));
     salir->hide();
     connect(salir, &QPushButton::clicked, this, &FrmCrtolHotel::Form_Unload);
@@ -353,16 +367,16 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
 
     auto* frmParam3 = Marco(frmDetalle_, "frmParam3");
     auto* b = new QGridLayout(frmParam3);
-    b->addWidget(Boton(frmParam3, "CmdNuevo", QStringLiteral("Nuevo")), 0, 0);
-    b->addWidget(Boton(frmParam3, "CmdConsultar", QStringLiteral("Consultar")), 0, 1);
-    cmdImprimir_ = Boton(frmParam3, "cmdImprimir", QStringLiteral("Pre-Factura [F7]"));
+    b->addWidget(BotonComando(frmParam3, "CmdNuevo", QStringLiteral("Nuevo"), Comando::NuevaCuenta), 0, 0);
+    b->addWidget(BotonComando(frmParam3, "CmdConsultar", QStringLiteral("Consultar"), Comando::ConsultarCuenta), 0, 1);
+    cmdImprimir_ = BotonComando(frmParam3, "cmdImprimir", QStringLiteral("Pre-Factura [F7]"), Comando::PreFactura);
     b->addWidget(cmdImprimir_, 0, 2);
-    cmdCerrarMesa_ = Boton(frmParam3, "CmdCerrarMesa", QStringLiteral("Cerrar y cobrar [F8]"));
+    cmdCerrarMesa_ = BotonComando(frmParam3, "CmdCerrarMesa", QStringLiteral("Cerrar y cobrar [F8]"), Comando::CerrarYCobrar);
     b->addWidget(cmdCerrarMesa_, 0, 3);
-    b->addWidget(Boton(frmParam3, "CmdCerrarFacturar", QStringLiteral("Cerrar y Facturar")), 0, 4);
-    cmdCobrar_ = Boton(frmParam3, "CmdCobrar", QStringLiteral("&Cobrar [F9]"));
+    b->addWidget(BotonComando(frmParam3, "CmdCerrarFacturar", QStringLiteral("Cerrar y Facturar"), Comando::CerrarYFacturar), 0, 4);
+    cmdCobrar_ = BotonComando(frmParam3, "CmdCobrar", QStringLiteral("&Cobrar [F9]"), Comando::Cobrar);
     b->addWidget(cmdCobrar_, 0, 5);
-    b->addWidget(Boton(frmParam3, "CmdSalirCuenta", QStringLiteral("Salir")), 0, 6);
+    b->addWidget(BotonComando(frmParam3, "CmdSalirCuenta", QStringLiteral("Salir"), Comando::SalirCuenta), 0, 6);
     chkCerraryCobrar_ = new QCheckBox(QStringLiteral("Ce&rrar y Cobrar"), frmParam3);
     chkCerraryCobrar_->setObjectName(QStringLiteral("ChkCerraryCobrar"));
     b->addWidget(chkCerraryCobrar_, 1, 0, 1, 2);
@@ -383,6 +397,7 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
     utilBel1_->setObjectName(QStringLiteral("UtilBel1"));
     utilBel1_->hide();
     connect(utilBel1_, &BarraHerramientas::clicked, this, [this](const QString& key) {
+        DespachaBarra(key);
         if (ganchos_.UtilBel1_Click)
             ganchos_.UtilBel1_Click(key);
     });
@@ -414,7 +429,7 @@ QWidget* FrmCrtolHotel::ArmaInformes()
     fila->addWidget(Caja(pagina, QStringLiteral("Fecha_DESDEc"), QStringLiteral("FECHA")));
     fila->addWidget(new QLabel(QStringLiteral("Hasta"), pagina));
     fila->addWidget(Caja(pagina, QStringLiteral("Fecha_HASTAc"), QStringLiteral("FECHA")));
-    cmdCargarInformes_ = Boton(pagina, "CmdCargar", QStringLiteral("&Cargar"));
+    cmdCargarInformes_ = BotonComando(pagina, "CmdCargar", QStringLiteral("&Cargar"), Comando::CargarInformes);
     fila->addWidget(cmdCargarInformes_);
     chkImprimirFiscal_ = new QCheckBox(QStringLiteral("&Imprimir en Controlador Fiscal"), pagina);
     chkImprimirFiscal_->setObjectName(QStringLiteral("ChkImprimirFiscal"));
@@ -522,24 +537,36 @@ QWidget* FrmCrtolHotel::ArmaControl()
     auto* g = new QGridLayout(enc);
     struct Filtro { const char* titulo; const char* campo; const char* tag; };
     static const Filtro filtros[] = {
-        {"Desde", "Fecha_DESDE", "FECHA"},       {"Hasta", "Fecha_HASTA", "FECHA"},
-        {"Cuenta desde", "CUENTA_Desde", "MA_CUENTAS"}, {"Cuenta hasta", "CUENTA_hasta", "MA_CUENTAS"},
-        {"Descripción", "Descripcion", ""},      {"Tipo", "tc_origen", "V_TA_CPTE"},
-        {"Sucursal", "suc_origen", ""},           {"Número", "numero_origen", ""},
-        {"Letra", "letra_origen", ""},            {"Usuario", "Usuario", ""},
-        {"Habitación", "MESAx", ""},              {"Mozo", "MOZOx", ""},
+        {"Fecha.......:", "Fecha_DESDE", "FECHA"},       {"Hasta:", "Fecha_HASTA", "FECHA"},
+        {"Cuenta......:", "CUENTA_Desde", "Ma_cuentas"}, {"Hasta:", "CUENTA_hasta", "Ma_cuentas"},
+        {"Nombre.....:", "Descripcion", "Ma_cuentas"},   {"TC.............:", "tc_origen", "vt_ta_cpte"},
+        {"Cpte.....:", "suc_origen", ""},                {"", "numero_origen", ""},
+        {"", "letra_origen", ""},                        {"Usuario.....:", "Usuario", "ta_usuarios"},
+        {"MESA.:", "MESAx", ""},                         {"MOZO.:", "MOZOx", "V_TA_VENDEDORES"},
     };
+    static const int largos[] = {10, 10, 15, 15, 50, 15, 15, 15, 15, 50, 0, 4};
     int i = 0;
     for (const auto& f : filtros) {
         g->addWidget(new QLabel(QString::fromUtf8(f.titulo), enc), i / 4, (i % 4) * 2);
-        g->addWidget(Caja(enc, QString::fromLatin1(f.campo), QString::fromLatin1(f.tag)), i / 4, (i % 4) * 2 + 1);
+        QLineEdit* caja = Caja(enc, QString::fromLatin1(f.campo), QString::fromLatin1(f.tag));
+        if (largos[i] > 0)
+            caja->setMaxLength(largos[i]);
+        g->addWidget(caja, i / 4, (i % 4) * 2 + 1);
         ++i;
+    }
+    auto* marcas = new QHBoxLayout;
+    for (const auto& [nombre, texto] : {std::pair{"ChkEncolumnar", "&Mostrar Aplicación"},
+                                        std::pair{"ChkDetalle", "Con &Detalles"}}) {
+        auto* chk = new QCheckBox(QString::fromUtf8(texto), enc);
+        chk->setObjectName(QString::fromLatin1(nombre));
+        marcas->addWidget(chk);
     }
     chkVerTodas_ = new QCheckBox(QStringLiteral("Ver todas las U.Negocios"), enc);
     chkVerTodas_->setObjectName(QStringLiteral("ChkVerTodasUNegocio"));
-    g->addWidget(chkVerTodas_, 3, 0, 1, 2);
-    auto* consultar = Boton(enc, "cmdOjito", QStringLiteral("[F5] Consultar"));
-    auto* cargar = Boton(enc, "CmdActualizar", QStringLiteral("[F9] Cargar"));
+    marcas->addWidget(chkVerTodas_);
+    g->addLayout(marcas, 3, 0, 1, 4);
+    auto* consultar = BotonComando(enc, "cmdOjito", QStringLiteral("[F5] Consultar"), Comando::ConsultarControl);
+    auto* cargar = BotonComando(enc, "CmdActualizar", QStringLiteral("[F9] Cargar"), Comando::CargarControl);
     connect(consultar, &QPushButton::clicked, this, [this] {
         if (ganchos_.cmdOjito_Click)
             ganchos_.cmdOjito_Click();
@@ -596,6 +623,121 @@ void FrmCrtolHotel::SetPanel(int tab, QWidget* panel)
     if (panel)
         slots_[static_cast<size_t>(tab)]->addWidget(panel);
 }
+
+// --- contributions -----------------------------------------------------------------
+
+void FrmCrtolHotel::Agrega(std::unique_ptr<ContribucionPestana> pestana)
+{
+    if (!pestana)
+        return;
+    const int tab = pestana->Lugar();
+    if (tab < 0 || tab >= CantidadPestanas)
+        return;
+    SetPanel(tab, pestana->Panel());
+    contribuciones_[static_cast<size_t>(tab)] = std::move(pestana);
+}
+
+ContribucionPestana* FrmCrtolHotel::Contribucion(int tab) const
+{
+    return tab >= 0 && tab < CantidadPestanas ? contribuciones_[static_cast<size_t>(tab)].get() : nullptr;
+}
+
+void FrmCrtolHotel::Registra(Comando comando, std::function<void()> accion)
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i < kComandos && accion)
+        acciones_[i].push_back(std::move(accion));
+}
+
+void FrmCrtolHotel::Registra(TeclaBarra tecla, std::function<void()> accion)
+{
+    const auto i = static_cast<size_t>(tecla);
+    if (i < kTeclasBarra && accion)
+        accionesBarra_[i].push_back(std::move(accion));
+}
+
+void FrmCrtolHotel::Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion)
+{
+    if (accion)
+        accionesTecla_.push_back({pestana, static_cast<int>(tecla), std::move(accion)});
+}
+
+void FrmCrtolHotel::Despacha(Comando comando)
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i >= kComandos)
+        return;
+    // A routine may register more: run the ones there were when the command came.
+    const auto acciones = acciones_[i];
+    for (const auto& a : acciones)
+        a();
+}
+
+bool FrmCrtolHotel::DespachaBarra(const QString& key)
+{
+    TeclaBarra tecla{};
+    if (!TeclaDeTexto(key, tecla))
+        return false;
+    const auto acciones = accionesBarra_[static_cast<size_t>(tecla)];
+    for (const auto& a : acciones)
+        a();
+    return !acciones.empty();
+}
+
+bool FrmCrtolHotel::DespachaTecla(int keyCode)
+{
+    const int tab = ssTab1_->currentIndex();
+    std::vector<std::function<void()>> acciones;
+    for (const AccionTecla& a : accionesTecla_)
+        if (a.pestana == tab && a.tecla == keyCode)
+            acciones.push_back(a.accion);
+    for (const auto& a : acciones)
+        a();
+    return !acciones.empty();
+}
+
+bool FrmCrtolHotel::Ejecuta(Comando comando)
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i >= kComandos || !Habilitado(comando))
+        return false;
+    if (QAction* a = menus_[i])
+        a->trigger();
+    else if (QAbstractButton* b = botones_[i])
+        b->click();
+    else
+        Despacha(comando);
+    return true;
+}
+
+void FrmCrtolHotel::Habilita(Comando comando, bool habilitado)
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i >= kComandos)
+        return;
+    if (QAction* a = menus_[i])
+        a->setEnabled(habilitado);
+    if (QAbstractButton* b = botones_[i])
+        b->setEnabled(habilitado);
+}
+
+bool FrmCrtolHotel::Habilitado(Comando comando) const
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i >= kComandos)
+        return false;
+    if (const QAction* a = menus_[i])
+        return a->isEnabled();
+    if (const QAbstractButton* b = botones_[i])
+        return b->isEnabled();
+    return true;
+}
+
+void FrmCrtolHotel::Habilita(TeclaBarra tecla, bool habilitada) { utilBel1_->SetHabilitado(TextoTecla(tecla), habilitada); }
+
+bool FrmCrtolHotel::Habilitada(TeclaBarra tecla) const { return utilBel1_->Habilitado(TextoTecla(tecla)); }
+
+int FrmCrtolHotel::PestanaActual() const { return ssTab1_->currentIndex(); }
 
 QWidget* FrmCrtolHotel::Panel(int tab) const
 {
@@ -704,6 +846,9 @@ void FrmCrtolHotel::Carga()
     const QString fecha = txtfields_.Texto(QStringLiteral("FHOPERATIVA"));
     txtfields_.SetTexto(QStringLiteral("Fecha_Desde"), fecha);
     txtfields_.SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
+    for (const auto& p : contribuciones_)
+        if (p)
+            p->Carga();
     if (EsReinicio() && ganchos_.CmdSearch_Click)
         ganchos_.CmdSearch_Click();
     if (ganchos_.CargarSectoresPrincipal)
@@ -886,6 +1031,9 @@ void FrmCrtolHotel::Inicializa()
         ganchos_.inicializaGridTipos();
     if (ganchos_.inicializaGridHistorial)
         ganchos_.inicializaGridHistorial();
+    for (const auto& p : contribuciones_)
+        if (p)
+            p->Reinicia();
 }
 
 void FrmCrtolHotel::DetalleOn(bool on)
@@ -998,11 +1146,18 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     default:
         break;
     }
+    if (ContribucionPestana* p = Contribucion(tab))
+        p->Muestra();
 }
 
 bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
 {
     using namespace platform::ui;
+    if (DespachaTecla(keyCode))
+        return true;
+    if (ContribucionPestana* p = Contribucion(ssTab1_->currentIndex());
+        p && keyCode >= vbKeyF1 && keyCode <= vbKeyF12 && p->Tecla(static_cast<TeclaFuncion>(keyCode)))
+        return true;
     switch (ssTab1_->currentIndex()) {
     case TabHabitacion: {
         const int antes = keyCode;
@@ -1063,7 +1218,7 @@ bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
         }
         // The window sees the function keys before its controls do.
         if (w && w->window() == this && cargada_ && !descargada_) {
-            int codigo = TeclaFuncion(k->key());
+            int codigo = CodigoTeclaFuncion(k->key());
             if (codigo != 0 && !k->isAutoRepeat() && Form_KeyDown(codigo))
                 return true;
         }
@@ -1150,6 +1305,9 @@ void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
         ganchos_.InicializaGridCfg();
     if (ganchos_.CargarPanelTactil)
         ganchos_.CargarPanelTactil(true);
+    for (const auto& p : contribuciones_)
+        if (p)
+            p->Redimensiona();
 }
 
 void FrmCrtolHotel::closeEvent(QCloseEvent* e)
@@ -1166,6 +1324,9 @@ void FrmCrtolHotel::Form_Unload()
     ModGlobal::GrabaParametrosFormulario(this, QString());
     if (ganchos_.LiberaTotales)
         ganchos_.LiberaTotales();
+    for (const auto& p : contribuciones_)
+        if (p)
+            p->Descarga();
     ModGlobal::FinalizaSistema();
     hide();
     if (ganchos_.FinPrograma)

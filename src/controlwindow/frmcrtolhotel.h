@@ -13,36 +13,34 @@
 //
 // (controlwindow::CreaVentanaControl below does those steps for the entry.)
 //
-// How a subsystem plugs in:
-// - Content: SetPanel(tab, widget) puts the subsystem's panel into the
-//   tab's slot (the shell keeps what it owns around it: the operating date
-//   and state legend on the board tab, the legend below the reservations,
-//   the header boxes, voucher types and buttons of the account tab, the
-//   filter boxes of the control tab). The account tab's touch panel goes
-//   into FrmRubros() (categories) and FrmGraf() (articles).
-// - Routines the shell calls (loading, tab change, keys, reset, resize,
-//   unload): the std::function members of Enganches, reached through
-//   Ganchos(). An empty one does nothing (returns false / an empty text).
-// - Controls: every control carries its name (objectName), so a subsystem
-//   finds it with Control<QPushButton>("CmdCobrar"), menus with
-//   Menu("mnu_Ticket"), and connects to its signals. The data-field boxes are
-//   txtfields(), addressed by data field ("Mesa", "FHOPERATIVA" ...).
-// - Shared state and rights: Estado() (controlhotel.h).
-// - The grids the shell lays out: MSFlexGrid2() (article grid of the
-//   account), MSFlexGrid11() and MSFlexGrid33() (read-only top-sales and
-//   sector grids of the configuration tab).
+// How a subsystem plugs in: through the contract in contrato.h (the window
+// is the Anfitrion there). A subsystem includes that header, never this one:
+// its tab is a ContribucionPestana, its commands are actions registered
+// under Comando, TeclaBarra or a tab's TeclaFuncion.
+//
+// Being replaced by that contract (no new user):
+// - SetPanel(tab, widget); the account tab's touch panel in FrmRubros() and
+//   FrmGraf().
+// - The std::function members of Enganches, reached through Ganchos(). An
+//   empty one does nothing (returns false / an empty text).
+// - Control<T>("name") and Menu("name"), and the grids MSFlexGrid2(),
+//   MSFlexGrid11() and MSFlexGrid33().
 //
 // The fiscal printer of the station is read through Ganchos().ImpresoraFiscal
 // (default: the station has none).
 #pragma once
 
+#include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
 #include "platform/ui/campos.h"
 
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -63,19 +61,6 @@ class VistaGrilla;
 namespace lookup { class FhOcx; }
 
 namespace controlwindow {
-
-// The tabs of SSTab1, by number.
-enum Pestana : int {
-    TabCuadro = 0,         // "Cuadro de Habitaciones"
-    TabHabitacion = 1,     // "Habitacion"
-    TabInformes = 2,       // "Informes"
-    TabConfiguracion = 3,  // "Configuracion"
-    TabConfLugar = 4,      // "Conf.Lugar"
-    TabConfCaja = 5,       // "Conf. Caja"
-    TabControl = 6,        // "Control"
-    TabReservas = 7,       // "Reservas"
-    CantidadPestanas = 8
-};
 
 // The station's fiscal printer, as the loading starts it.
 struct ImpresoraFiscalEstacion {
@@ -154,7 +139,7 @@ inline constexpr char kEditorArticulos[] = "ABMARTICULOS";
 inline constexpr char kEditorHuespedes[] = "ABMHUESPEDES";
 inline constexpr char kEditorTemporadas[] = "ABMTEMPORADAS";
 
-class FrmCrtolHotel : public QMainWindow {
+class FrmCrtolHotel : public QMainWindow, public Anfitrion {
     Q_OBJECT
 public:
     explicit FrmCrtolHotel(QWidget* parent = nullptr);
@@ -167,8 +152,22 @@ signals:
 
 public:
 
-    ControlHotel& Estado() { return estado_; }
+    ControlHotel& Estado() override { return estado_; }
     Enganches& Ganchos() { return ganchos_; }
+
+    // --- the contract (contrato.h) ----------------------------------------------
+    void Agrega(std::unique_ptr<ContribucionPestana> pestana) override;
+    void Registra(Comando comando, std::function<void()> accion) override;
+    void Registra(TeclaBarra tecla, std::function<void()> accion) override;
+    void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) override;
+    bool Ejecuta(Comando comando) override;
+    void Habilita(Comando comando, bool habilitado) override;
+    bool Habilitado(Comando comando) const override;
+    void Habilita(TeclaBarra tecla, bool habilitada) override;
+    bool Habilitada(TeclaBarra tecla) const override;
+    QWidget* Ventana() override { return this; }
+    platform::ui::ConjuntoCampos& Campos() override { return txtfields_; }
+    int PestanaActual() const override;
 
     // --- plugging in -----------------------------------------------------------
     // Puts a subsystem's panel into a tab's slot (the window takes it).
@@ -218,10 +217,10 @@ public:
 
     // Selects a tab, as the operator would; false when the tab is disabled
     // or not allowed to the working user.
-    bool SeleccionaPestana(int tab);
+    bool SeleccionaPestana(int tab) override;
     // The account tab and the menu "Habitaciones" on or off (the board load
     // turns them on).
-    void HabilitaCuenta(bool on);
+    void HabilitaCuenta(bool on) override;
     // A function key as the window sees it first (the suite's key code, by
     // reference); true when the key was used.
     bool Form_KeyDown(int& keyCode);
@@ -257,6 +256,13 @@ private:
     QWidget* ArmaControl();
     QWidget* ArmaReservas();
     QLineEdit* Caja(QWidget* padre, const QString& dataField, const QString& tag = QString());
+    QPushButton* BotonComando(QWidget* padre, const char* nombre, const QString& texto, Comando comando);
+    // Runs the actions registered under a command, a toolbar key or a
+    // function key of the current tab (false when none is).
+    void Despacha(Comando comando);
+    bool DespachaBarra(const QString& key);
+    bool DespachaTecla(int keyCode);
+    ContribucionPestana* Contribucion(int tab) const;
     void Carga();
     void SSTab1_Click(int tab);
     void InicializaGral();
@@ -267,6 +273,19 @@ private:
 
     ControlHotel estado_;
     Enganches ganchos_;
+    std::array<std::unique_ptr<ContribucionPestana>, CantidadPestanas> contribuciones_;
+    static constexpr size_t kComandos = static_cast<size_t>(Comando::Cantidad);
+    static constexpr size_t kTeclasBarra = static_cast<size_t>(TeclaBarra::Cantidad);
+    std::array<QAction*, kComandos> menus_{};
+    std::array<QAbstractButton*, kComandos> botones_{};
+    std::array<std::vector<std::function<void()>>, kComandos> acciones_;
+    std::array<std::vector<std::function<void()>>, kTeclasBarra> accionesBarra_;
+    struct AccionTecla {
+        int pestana;
+        int tecla;
+        std::function<void()> accion;
+    };
+    std::vector<AccionTecla> accionesTecla_;
     platform::ui::ConjuntoCampos txtfields_;
 
     QTabWidget* ssTab1_ = nullptr;

@@ -24,8 +24,15 @@ QString LineaComandoLanzador(const QString& ParametroAdicional)
 {
     const DB_Dll& db = gDB();
     const auto& c = startup::ctx();
-    return LineaComandoLanzador(db.gServidor, db.gDBName, db.gUsuario, db.gUserPassWord, ParametroAdicional,
+    // The password never travels on a command line (other users can read
+    // it): the child finds it in its environment (EntornoLanzador).
+    return LineaComandoLanzador(db.gServidor, db.gDBName, db.gUsuario, QString(), ParametroAdicional,
                                 c.gUsuarioLogeado, c.gIdCaja);
+}
+
+QStringList EntornoLanzador()
+{
+    return {QString::fromLatin1(VariableClave()) + QLatin1Char('=') + gDB().gUserPassWord};
 }
 
 ArranquePrograma ArmaArranque(const QString& Exe, const QString& lineaComando)
@@ -53,7 +60,8 @@ void MenuExes(const QString& Exe, const QString& ParametroAdicional, qint64& IdT
 {
     const ArranquePrograma a = ArmaArranque(Exe, LineaComandoLanzador(ParametroAdicional));
     for (;;) {
-        const platform::lib::ResultadoInicio r = platform::lib::IniciaPrograma(a.programa, a.argumentos);
+        const platform::lib::ResultadoInicio r =
+            platform::lib::IniciaPrograma(a.programa, a.argumentos, EntornoLanzador());
         if (r.ok) {
             IdTarea = r.idProceso;
             break;

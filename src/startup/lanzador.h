@@ -8,9 +8,14 @@
 namespace ModGlobal {
 
 // The suite's command line the launcher appends, from the main database
-// object's connection values and the working context:
-// " ; @server=S; @dbname=D; @usuario=U; @Password=P; @ParametroAdicional=A; quor@ ; @UsuarioLogeado = L; @Caja=C;"
+// object's connection values and the working context, with an empty
+// password:
+// " ; @server=S; @dbname=D; @usuario=U; @Password=; @ParametroAdicional=A; quor@ ; @UsuarioLogeado = L; @Caja=C;"
 QString LineaComandoLanzador(const QString& ParametroAdicional);
+// The environment entries a started program of the suite receives: the
+// database password under RECEPCION_CLAVE, which its entry reads when the
+// command line brings none.
+QStringList EntornoLanzador();
 // The same from given values.
 QString LineaComandoLanzador(const QString& servidor, const QString& dbName, const QString& usuario,
                              const QString& password, const QString& parametroAdicional,

@@ -21,7 +21,7 @@ using platform::ui::OperadorInstalado;
 namespace {
 
 const QString kLinea = QStringLiteral(
-    " ; @server=pg:db1:5432; @dbname=HOTEL; @usuario=recep; @Password=s3creto; @ParametroAdicional=XYZ; quor@ ;"
+    " ; @server=pg:db1:5432; @dbname=HOTEL; @usuario=recep; @Password=; @ParametroAdicional=XYZ; quor@ ;"
     " @UsuarioLogeado = MARIA; @Caja=   3;");
 
 class Lanzador : public ::testing::Test {
@@ -93,6 +93,9 @@ TEST_F(Lanzador, FormasDelNombre)
         const auto& ll = registro_.Llamadas()[0];
         EXPECT_EQ(ll.programa, Programa(c.programa)) << c.exe;
         EXPECT_EQ(ll.argumentos, QStringList(c.propios) << kLinea) << c.exe;
+        // The password goes in the child's environment, never on its command line.
+        EXPECT_EQ(ll.entorno, QStringList{QStringLiteral("RECEPCION_CLAVE=s3creto")}) << c.exe;
+        EXPECT_FALSE(ll.argumentos.join(' ').contains(QStringLiteral("s3creto"))) << c.exe;
         EXPECT_NE(tarea, 0) << c.exe;
     }
     EXPECT_TRUE(operador_.Preguntas().isEmpty());

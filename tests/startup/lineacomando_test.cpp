@@ -91,10 +91,10 @@ namespace {
 class LanzadorConEntorno : public platform::lib::LanzadorRegistro {
 public:
     platform::lib::ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
-                                          const QString& carpeta) override
+                                          const QString& carpeta, const QStringList& entorno) override
     {
         claveVista = qEnvironmentVariable(ModGlobal::VariableClaveReinicio());
-        return LanzadorRegistro::Inicia(programa, argumentos, carpeta);
+        return LanzadorRegistro::Inicia(programa, argumentos, carpeta, entorno);
     }
     QString claveVista;
 };

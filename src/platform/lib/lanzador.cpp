@@ -14,7 +14,7 @@ namespace platform::lib {
 // ---------------------------------------------------------------- real
 
 ResultadoInicio LanzadorReal::Inicia(const QString& programa, const QStringList& argumentos,
-                                     const QString& carpeta)
+                                     const QString& carpeta, const QStringList& entorno)
 {
     ResultadoInicio r;
     const QFileInfo fi(programa);
@@ -28,6 +28,12 @@ ResultadoInicio LanzadorReal::Inicia(const QString& programa, const QStringList&
     if (!carpeta.isEmpty())
         p.setWorkingDirectory(carpeta);
     p.setStandardInputFile(QProcess::nullDevice());
+    if (!entorno.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& e : entorno)
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        p.setProcessEnvironment(env);
+    }
     r.ok = p.startDetached(&r.idProceso);
     if (!r.ok)
         r.error = QStringLiteral("No se pudo iniciar %1: %2").arg(programa, p.errorString());
@@ -55,9 +61,9 @@ ResultadoInicio LanzadorReal::AbreDocumento(const QString& archivo)
 // ---------------------------------------------------------------- recording
 
 ResultadoInicio LanzadorRegistro::Inicia(const QString& programa, const QStringList& argumentos,
-                                         const QString& carpeta)
+                                         const QString& carpeta, const QStringList& entorno)
 {
-    llamadas_.push_back({programa, argumentos, carpeta, QString()});
+    llamadas_.push_back({programa, argumentos, carpeta, QString(), entorno});
     ResultadoInicio r;
     r.ok = falla_.isEmpty();
     r.idProceso = r.ok ? static_cast<qint64>(llamadas_.size()) : 0;
@@ -67,7 +73,7 @@ ResultadoInicio LanzadorRegistro::Inicia(const QString& programa, const QStringL
 
 ResultadoInicio LanzadorRegistro::AbreDocumento(const QString& archivo)
 {
-    llamadas_.push_back({QString(), QStringList(), QString(), archivo});
+    llamadas_.push_back({QString(), QStringList(), QString(), archivo, QStringList()});
     ResultadoInicio r;
     r.ok = falla_.isEmpty();
     r.idProceso = r.ok ? static_cast<qint64>(llamadas_.size()) : 0;
@@ -148,7 +154,7 @@ std::optional<QString> ResuelvePrograma(const QString& nombreDado)
     return std::nullopt;
 }
 
-ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumentos)
+ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumentos, const QStringList& entorno)
 {
     const auto ruta = ResuelvePrograma(nombre);
     if (!ruta) {
@@ -156,7 +162,7 @@ ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumen
         r.error = QStringLiteral("No se encuentra el programa %1").arg(nombre.trimmed());
         return r;
     }
-    return lanzador().Inicia(*ruta, argumentos, Estacion::CarpetaPrograma());
+    return lanzador().Inicia(*ruta, argumentos, Estacion::CarpetaPrograma(), entorno);
 }
 
 ResultadoInicio ReiniciaPrograma(const QStringList& argumentos)

@@ -37,10 +37,12 @@ struct ResultadoInicio {
 class Lanzador {
 public:
     virtual ~Lanzador() = default;
-    // Starts `programa` (a path) with `argumentos`, in `carpeta` when given;
+    // Starts `programa` (a path) with `argumentos`, in `carpeta` when given,
+    // with this program's environment plus the "NAME=value" entries of
+    // `entorno` (what must not show on a command line, such as a password);
     // nothing is waited for.
     virtual ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
-                                   const QString& carpeta = QString()) = 0;
+                                   const QString& carpeta = QString(), const QStringList& entorno = {}) = 0;
     // Opens a document with the program the desktop associates with it.
     virtual ResultadoInicio AbreDocumento(const QString& archivo) = 0;
 };
@@ -50,7 +52,7 @@ public:
 class LanzadorReal : public Lanzador {
 public:
     ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
-                           const QString& carpeta = QString()) override;
+                           const QString& carpeta = QString(), const QStringList& entorno = {}) override;
     ResultadoInicio AbreDocumento(const QString& archivo) override;
 };
 
@@ -62,9 +64,10 @@ public:
         QStringList argumentos;
         QString carpeta;
         QString documento;  // set for a document
+        QStringList entorno;
     };
     ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
-                           const QString& carpeta = QString()) override;
+                           const QString& carpeta = QString(), const QStringList& entorno = {}) override;
     ResultadoInicio AbreDocumento(const QString& archivo) override;
 
     const std::vector<Llamada>& Llamadas() const { return llamadas_; }
@@ -98,7 +101,8 @@ std::optional<QString> ResuelvePrograma(const QString& nombre);
 // Starts a program of the suite by name. A name that maps to no executable
 // fails with "No se encuentra el programa " and the name, without starting
 // anything.
-ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumentos);
+ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumentos,
+                               const QStringList& entorno = {});
 
 // Starts this program again with `argumentos` (the self-restart).
 ResultadoInicio ReiniciaPrograma(const QStringList& argumentos);

@@ -1,0 +1,170 @@
+// How a subsystem plugs into the control window "Control de Habitaciones".
+//
+// The window is a shell of eight tabs, a menu bar, the account toolbar and
+// the function keys. It knows no subsystem: each subsystem brings what it
+// owns through this header, and only through it.
+//
+// - A tab: a class derived from ContribucionPestana gives the tab's panel and
+//   the routines the window runs on it (its loading, the tab being shown, a
+//   function key while it is current, the reset, a resize, the unload).
+// - An action: a routine registered under a typed id, run when the operator
+//   uses the command the window shows for it:
+//     Comando       a menu entry or one of the window's buttons;
+//     TeclaBarra    a key of the account toolbar ("NUEVO", "GRABAR" ...);
+//     TeclaFuncion  a function key on one tab (registered with the tab).
+//   Several routines may be registered under one id; they run in the order
+//   they were registered. A key registered on a tab is the tab's before
+//   anything the window itself does with that key.
+//
+// The plugging in happens in one place, src/app/subsistemas.cpp, before the
+// window loads:
+//
+//   class PestanaCaja final : public controlwindow::ContribucionPestana {
+//   public:
+//       controlwindow::Pestana Lugar() const override { return controlwindow::TabConfCaja; }
+//       QWidget* Panel() override { return new VistaCaja; }        // the window takes it
+//       void Carga() override { /* read what the tab shows */ }
+//   };
+//
+//   void InstalaCaja(controlwindow::Anfitrion& w)
+//   {
+//       w.Agrega(std::make_unique<PestanaCaja>());
+//       w.Registra(controlwindow::Comando::MovimientosCaja, [&w] { AbreMovimientos(w.Ventana()); });
+//       w.Registra(controlwindow::TabControl, controlwindow::TeclaFuncion::F5, [] { Consulta(); });
+//   }
+//
+// This header pulls in no Widgets header.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace platform::ui { class ConjuntoCampos; }
+
+namespace controlwindow {
+
+class ControlHotel;
+
+// The tabs of the window, by number.
+enum Pestana : int {
+    TabCuadro = 0,         // "Cuadro de Habitaciones"
+    TabHabitacion = 1,     // "Habitacion"
+    TabInformes = 2,       // "Informes"
+    TabConfiguracion = 3,  // "Configuracion"
+    TabConfLugar = 4,      // "Conf.Lugar"
+    TabConfCaja = 5,       // "Conf. Caja"
+    TabControl = 6,        // "Control"
+    TabReservas = 7,       // "Reservas"
+    CantidadPestanas = 8
+};
+
+// The commands the window shows: its menu entries and its buttons.
+enum class Comando : int {
+    // Menu "Operaciones [Alt]".
+    Ticket,             // "Comprobante Ticket"
+    TicketFactura,      // "Comprobante Ticket - Factura"
+    FacturaProforma,    // "Comprobante Factura Proforma"
+    BuscarCliente,      // "Buscar Cliente"
+    AltaClientes,       // "Alta de Clientes" (and the button "Actualización Clientes")
+    ClienteEventual,    // "Cliente Eventual"
+    MovimientosCaja,    // "Movimientos de Caja (Egresos/Ingresos)"
+    SaldosCaja,         // "Consulta de Saldos de Caja"
+    AbrirCajon,         // "Abrir Cajon"
+    CierresCaja,        // "Cierres de Caja y Turnos"
+    // Buttons of the board tab.
+    CierreTurno,        // "Cierre de Turno"
+    IngresoEgreso,      // "Egresos / Ingresos"
+    Reserva,            // "Reservas"
+    // Buttons of the account tab.
+    NuevaCuenta,        // "Nuevo"
+    ConsultarCuenta,    // "Consultar"
+    PreFactura,         // "Pre-Factura [F7]"
+    CerrarYCobrar,      // "Cerrar y cobrar [F8]"
+    CerrarYFacturar,    // "Cerrar y Facturar"
+    Cobrar,             // "&Cobrar [F9]"
+    SalirCuenta,        // "Salir"
+    // Button of the reports tab.
+    CargarInformes,     // "&Cargar"
+    // Buttons of the control tab.
+    ConsultarControl,   // "[F5] Consultar"
+    CargarControl,      // "[F9] Cargar"
+    Cantidad
+};
+
+// The keys of the account toolbar.
+enum class TeclaBarra : int { Nuevo, Borrar, Reporte, Consultar, Planilla, Cancelar, Grabar, Cerrar, Cantidad };
+
+// A function key, by the suite's key code.
+enum class TeclaFuncion : int { F1 = 112, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+
+// The toolbar key's text ("NUEVO" ...), and the key of a text (false when
+// the text names none).
+QString TextoTecla(TeclaBarra tecla);
+bool TeclaDeTexto(const QString& texto, TeclaBarra& tecla);
+
+// A tab's subsystem. The window takes the contribution and keeps it as long
+// as it lives.
+class ContribucionPestana {
+public:
+    virtual ~ContribucionPestana();
+    // The tab it fills.
+    virtual Pestana Lugar() const = 0;
+    // Its panel, asked once when it plugs in; the window takes it.
+    virtual QWidget* Panel() = 0;
+    // The window's loading, after the configuration, the lists and the
+    // rights are in place.
+    virtual void Carga() {}
+    // The operator brought the tab to the front.
+    virtual void Muestra() {}
+    // A function key while the tab is current and no registered action took
+    // it; true when the tab used it.
+    virtual bool Tecla(TeclaFuncion) { return false; }
+    // The window clears its working state (at the loading, and for each new
+    // room account): the tab drops what it showed of the previous one.
+    virtual void Reinicia() {}
+    // The window changed its size.
+    virtual void Redimensiona() {}
+    // The window is unloading: release what the tab holds.
+    virtual void Descarga() {}
+};
+
+// The window as its subsystems see it.
+class Anfitrion {
+public:
+    virtual ~Anfitrion();
+
+    // --- plugging in -----------------------------------------------------------
+    virtual void Agrega(std::unique_ptr<ContribucionPestana> pestana) = 0;
+    virtual void Registra(Comando comando, std::function<void()> accion) = 0;
+    virtual void Registra(TeclaBarra tecla, std::function<void()> accion) = 0;
+    virtual void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) = 0;
+
+    // --- commands ----------------------------------------------------------------
+    // Uses a command as the operator would: runs its actions when it is
+    // enabled; false when it is not (a button on a tab that is off is off).
+    virtual bool Ejecuta(Comando comando) = 0;
+    virtual void Habilita(Comando comando, bool habilitado) = 0;
+    virtual bool Habilitado(Comando comando) const = 0;
+    virtual void Habilita(TeclaBarra tecla, bool habilitada) = 0;
+    virtual bool Habilitada(TeclaBarra tecla) const = 0;
+
+    // --- the window ----------------------------------------------------------------
+    // The parent of the dialogs a subsystem opens and the context of its
+    // connections.
+    virtual QWidget* Ventana() = 0;
+    // Rights, configuration and the state the tabs share.
+    virtual ControlHotel& Estado() = 0;
+    // The window's data-field boxes (operating date, filters ...).
+    virtual platform::ui::ConjuntoCampos& Campos() = 0;
+    // Selects a tab as the operator would; false when it is disabled or not
+    // allowed to the working user.
+    virtual bool SeleccionaPestana(int pestana) = 0;
+    virtual int PestanaActual() const = 0;
+    // The account tab and its menu entry on or off.
+    virtual void HabilitaCuenta(bool habilitada) = 0;
+};
+
+}  // namespace controlwindow

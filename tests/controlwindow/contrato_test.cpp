@@ -1,0 +1,201 @@
+// The contract between the control window and its subsystems, through the
+// bare window (no subsystem plugged in) and a contribution of the test's own:
+// a tab, the commands (menu entries and buttons), the toolbar keys and the
+// function keys.
+#include "control_fixture.h"
+
+#include "controlwindow/contrato.h"
+#include "platform/ui/barraherramientas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+using namespace controlwindow;
+using controltest::ControlFixture;
+
+namespace {
+
+// A tab that records what the window asked of it.
+class PestanaPrueba final : public ContribucionPestana {
+public:
+    PestanaPrueba(Pestana lugar, QStringList& registro) : lugar_(lugar), registro_(registro) {}
+    Pestana Lugar() const override { return lugar_; }
+    QWidget* Panel() override
+    {
+        panel = new QLabel(QStringLiteral("panel de prueba"));
+        return panel;
+    }
+    void Carga() override { registro_ << "Carga"; }
+    void Muestra() override { registro_ << "Muestra"; }
+    bool Tecla(TeclaFuncion t) override
+    {
+        registro_ << QStringLiteral("Tecla F%1").arg(static_cast<int>(t) - static_cast<int>(TeclaFuncion::F1) + 1);
+        return t == TeclaFuncion::F6;
+    }
+    void Reinicia() override { registro_ << "Reinicia"; }
+    void Redimensiona() override { registro_ << "Redimensiona"; }
+    void Descarga() override { registro_ << "Descarga"; }
+    QLabel* panel = nullptr;
+
+private:
+    Pestana lugar_;
+    QStringList& registro_;
+};
+
+}  // namespace
+
+class Contrato : public ControlFixture {
+protected:
+    // The bare window: only `instala` plugs in.
+    FrmCrtolHotel& AbreSolo(const std::function<void(Anfitrion&)>& instala)
+    {
+        ventana.reset(CreaVentanaControl([&](FrmCrtolHotel& w) {
+            w.Ganchos().FinPrograma = [this] { llamadas << "FinPrograma"; };
+            instala(w);
+        }));
+        return *ventana;
+    }
+};
+
+// The tab's panel sits in its tab; the window loads it once, shows it when the
+// operator brings it to the front, passes it the keys it does not use itself,
+// resets it with the window and lets it go at the exit.
+TEST_P(Contrato, PestanaRecibeSuCicloDeVida)
+{
+    PestanaPrueba* pestana = nullptr;
+    FrmCrtolHotel& w = AbreSolo([&](Anfitrion& a) {
+        auto p = std::make_unique<PestanaPrueba>(TabControl, llamadas);
+        pestana = p.get();
+        a.Agrega(std::move(p));
+    });
+    ASSERT_NE(pestana->panel, nullptr);
+    EXPECT_EQ(w.Panel(TabControl), pestana->panel);
+    EXPECT_TRUE(w.SSTab1()->widget(TabControl)->isAncestorOf(pestana->panel));
+    // The loading resets the window first, then loads the tab.
+    EXPECT_EQ(llamadas, (QStringList{"Reinicia", "Carga"}));
+
+    llamadas.clear();
+    ASSERT_TRUE(w.SeleccionaPestana(TabInformes));
+    EXPECT_TRUE(llamadas.isEmpty());
+    ASSERT_TRUE(w.SeleccionaPestana(TabControl));
+    EXPECT_EQ(llamadas, QStringList{"Muestra"});
+
+    // The tab is asked for the keys while it is current: it takes F6 and
+    // leaves F5 to the window; on another tab it is not asked.
+    llamadas.clear();
+    QTest::keyClick(w.txtfields().Caja("Fecha_DESDE"), Qt::Key_F6);
+    QTest::keyClick(w.txtfields().Caja("Fecha_DESDE"), Qt::Key_F5);
+    EXPECT_EQ(llamadas, (QStringList{"Tecla F6", "Tecla F5"}));
+    ASSERT_TRUE(w.SeleccionaPestana(TabReservas));
+    llamadas.clear();
+    QTest::keyClick(w.txtfields().Caja("Fecha_DESDE"), Qt::Key_F6);
+    EXPECT_TRUE(llamadas.isEmpty());
+
+    llamadas.clear();
+    w.Inicializa();
+    EXPECT_EQ(llamadas, QStringList{"Reinicia"});
+
+    llamadas.clear();
+    w.resize(w.width() + 10, w.height());
+    QApplication::sendPostedEvents();
+    w.show();
+    w.resize(w.width() + 10, w.height());
+    EXPECT_TRUE(llamadas.contains("Redimensiona"));
+
+    llamadas.clear();
+    w.Form_Unload();
+    EXPECT_EQ(llamadas, (QStringList{"Descarga", "FinPrograma"}));
+}
+
+// A command runs what was registered under it, in order, whether the
+// operator uses the menu entry or the button; a disabled command runs nothing.
+TEST_P(Contrato, ComandoDeMenuYBoton)
+{
+    FrmCrtolHotel& w = AbreSolo([this](Anfitrion& a) {
+        a.Registra(Comando::MovimientosCaja, [this] { llamadas << "movimientos 1"; });
+        a.Registra(Comando::MovimientosCaja, [this] { llamadas << "movimientos 2"; });
+        a.Registra(Comando::AltaClientes, [this] { llamadas << "clientes"; });
+        a.Registra(Comando::IngresoEgreso, [this] { llamadas << "egresos"; });
+        a.Registra(Comando::Cobrar, [this] { llamadas << "cobrar"; });
+    });
+    const struct { const char* menu; const char* boton; QStringList esperado; } casos[] = {
+        {"mnu_MovimientosCaja", nullptr, {"movimientos 1", "movimientos 2"}},
+        {"mnu_AltaClientes", nullptr, {"clientes"}},
+        {nullptr, "Cmdclientes", {"clientes"}},   // the configuration tab's button is the same command
+        {nullptr, "CmdIngresoEgreso", {"egresos"}},
+        {"mnu_SaldosCaja", nullptr, {}},           // nothing registered
+    };
+    for (const auto& c : casos) {
+        llamadas.clear();
+        if (c.menu)
+            w.Menu(c.menu)->trigger();
+        else
+            w.Control<QPushButton>(c.boton)->click();
+        EXPECT_EQ(llamadas, c.esperado) << (c.menu ? c.menu : c.boton);
+    }
+
+    // A button on a tab that is off is off too.
+    llamadas.clear();
+    EXPECT_FALSE(w.Ejecuta(Comando::Cobrar));
+    w.HabilitaCuenta(true);
+    w.Habilita(Comando::Cobrar, false);
+    EXPECT_FALSE(w.Ejecuta(Comando::Cobrar));
+    EXPECT_TRUE(llamadas.isEmpty());
+    w.Habilita(Comando::Cobrar, true);
+    EXPECT_TRUE(w.Habilitado(Comando::Cobrar));
+    EXPECT_TRUE(w.Ejecuta(Comando::Cobrar));
+    EXPECT_EQ(llamadas, QStringList{"cobrar"});
+}
+
+// A function key registered on a tab is that tab's before the window's own
+// use of the key; elsewhere the key keeps its meaning.
+TEST_P(Contrato, TeclaDeFuncionPorPestana)
+{
+    FrmCrtolHotel& w = AbreSolo([this](Anfitrion& a) {
+        a.Registra(TabControl, TeclaFuncion::F5, [this] { llamadas << "F5 control"; });
+        a.Registra(Comando::ConsultarControl, [this] { llamadas << "consultar"; });
+        a.Registra(Comando::CargarControl, [this] { llamadas << "cargar"; });
+    });
+    const struct { int tab; Qt::Key tecla; QStringList esperado; } casos[] = {
+        {TabControl, Qt::Key_F5, {"F5 control"}},
+        {TabControl, Qt::Key_F9, {"cargar"}},   // the window's key presses its button
+        {TabReservas, Qt::Key_F5, {}},
+        {TabCuadro, Qt::Key_F5, {}},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(w.SeleccionaPestana(c.tab)) << c.tab;
+        llamadas.clear();
+        QTest::keyClick(w.txtfields().Caja("FHOPERATIVA"), c.tecla);
+        EXPECT_EQ(llamadas, c.esperado) << "tab " << c.tab << " key " << c.tecla;
+    }
+}
+
+// A toolbar key runs what was registered under it while it is enabled,
+// pressed on the toolbar or through its function key.
+TEST_P(Contrato, TeclaDeLaBarra)
+{
+    FrmCrtolHotel& w = AbreSolo([this](Anfitrion& a) {
+        a.Registra(TeclaBarra::Grabar, [this] { llamadas << "grabar"; });
+        a.Registra(TeclaBarra::Nuevo, [this] { llamadas << "nuevo"; });
+    });
+    w.HabilitaCuenta(true);
+    w.Habilita(TeclaBarra::Grabar, false);
+    EXPECT_FALSE(w.Habilitada(TeclaBarra::Grabar));
+    w.UtilBel1()->Presiona("GRABAR");
+    EXPECT_TRUE(llamadas.isEmpty());
+    w.Habilita(TeclaBarra::Grabar, true);
+    w.UtilBel1()->Presiona("GRABAR");
+    EXPECT_EQ(llamadas, QStringList{"grabar"});
+
+    llamadas.clear();
+    ASSERT_TRUE(w.SeleccionaPestana(TabHabitacion));
+    QTest::keyClick(w.txtfields().Caja("Mesa"), Qt::Key_F2);
+    EXPECT_EQ(llamadas, QStringList{"nuevo"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Contrato, ::testing::ValuesIn(testsupport::Engines()));
