@@ -3,6 +3,7 @@
 #include "app/instalapaginas.h"
 
 #include "account/instalacuenta.h"
+#include "app/instalacaja.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
@@ -75,6 +76,8 @@ public:
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    InstalaCajaDiaria(ventana);
+    InstalaCierreCaja(ventana);
     static PadronAfip padron;
     rooms::EstablecePadron(&padron);
     ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
