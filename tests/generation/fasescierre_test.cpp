@@ -430,7 +430,7 @@ TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
     op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_EQ(Cuenta("MV_ASIENTOS"), 0);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -492,7 +492,7 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
            {"112010001|D|61000.02", "213010001|H|10586.7969", "411010001|H|50413.2231"});
     Balancea("TK");
-    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS", {"1"});
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'", {"1"});
     Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -608,7 +608,7 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
         EXPECT_EQ(gen->ErrorGrabacion, !caso.reemplaza);
         Espera(QStringLiteral("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = '") + caso.tipo + QLatin1Char('\''),
                {caso.reemplaza ? QStringLiteral("NULL|61000") : QStringLiteral("1|5")});
-        EXPECT_EQ(Cuenta("MV_ASIENTOS") > 0, caso.reemplaza);
+        EXPECT_EQ(Cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = '") + caso.tipo + QLatin1Char('\'')) > 0, caso.reemplaza);
         // The replaced voucher leaves its trail: the deletion row of the
         // audit and the two rows of the error table.
         EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'B' AND IDCOMPROBANTE = '000300000042X'"),

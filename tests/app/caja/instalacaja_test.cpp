@@ -61,7 +61,7 @@ TEST_P(CajaEnVentana, CtrlEAndTheBoardButtonPostAMovementOnTheOperatingDate)
     GrabaConF2("20");
     QTest::mouseClick(w.Control<QPushButton>("CmdIngresoEgreso"), Qt::LeftButton);
     EXPECT_EQ(Asientos(), "10");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '00000004' AND FECHA = "
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '00000001' AND FECHA = "
                     "'2026-12-12 00:00:00'"),
               "2");
 }

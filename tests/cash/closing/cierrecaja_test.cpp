@@ -69,7 +69,7 @@ TEST_P(Cierre, LoadingFillsThePagesOfTheRegisterAndDate)
     EXPECT_EQ(c.ObtieneCambioEfectivo(), Importe(24800));
     // The card collection of register 1 and the card total.
     ASSERT_EQ(c.MSFlexGrid2.Rows(), 2);
-    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 2), "CB  _000100000002X");
+    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 2), "CB  _000900000002X");
     EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 3), "111040001 Tarjeta Visa");
     EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 4), "12000");
     ASSERT_EQ(c.MSFlexGrid3.Rows(), 2);

@@ -31,7 +31,7 @@ protected:
     QStringList Asiento(const QString& numero)
     {
         return Filas("SELECT CUENTA, [DEBE-HABER], CABIMPORTE, IMPORTE, SECUENCIA, DETALLE FROM MV_ASIENTOS WHERE TC = "
-                     "'EC' AND NUMERO = '"
+                     "'EC' AND SUCURSAL = '0001' AND NUMERO = '"
                      + numero + "' ORDER BY SECUENCIA");
     }
 };
@@ -45,7 +45,7 @@ TEST_P(SalidaCajaTest, LoadProposesTheConfiguredDefaultsAndTheNextNumber)
     EXPECT_EQ(s.lblcuenta, "Caja en pesos");
     EXPECT_EQ(s.Campo("CuentaContra"), "521010001");
     EXPECT_EQ(s.Campo("Observaciones"), "Egreso de caja");
-    EXPECT_EQ(s.Campo("SUCURSAL") + s.Campo("NUMERO") + s.Campo("LETRA"), "000100000004X");
+    EXPECT_EQ(s.Campo("SUCURSAL") + s.Campo("NUMERO") + s.Campo("LETRA"), "000100000001X");
     ASSERT_FALSE(s.UnidadesNegocio.isEmpty());
     EXPECT_EQ(s.UnidadesNegocio.first(), "   1 Hotel del Lago");
     EXPECT_EQ(s.TipoMovimiento, "Egresos");
@@ -68,7 +68,7 @@ TEST_P(SalidaCajaTest, PostsTheTwoLinesWithTheSideOfTheMovement)
         {"Egresos", "-100", "D", "H", "-100", "100"}, {"INGRESOS", "-100", "D", "H", "-100", "100"},
         {"ingresos", "250.5", "D", "H", "250.5", "250.5"}, {"Retiro", "0", "H", "D", "0", "0"},
     };
-    int numero = 4;
+    int numero = 1;
     for (const CasoPosteo& c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.importe);
         SalidaCaja s = Nueva();
@@ -83,14 +83,14 @@ TEST_P(SalidaCajaTest, PostsTheTwoLinesWithTheSideOfTheMovement)
                       .arg(c.medio, c.contra, c.cab, c.imp));
     }
     // Both lines of one movement share the entry number; each movement has its own.
-    EXPECT_EQ(Filas("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO >= '00000004'"),
+    EXPECT_EQ(Filas("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001'"),
               QStringList{"6"});
-    // The used numbers are recorded with the entry: the book goes on at 10.
-    EXPECT_EQ(Filas("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'"), QStringList{"10"});
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'EC'"), QStringList{"9"});
+    // The used numbers are recorded with the entry: the book goes on at 7.
+    EXPECT_EQ(Filas("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'"), QStringList{"7"});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'EC'"), QStringList{"6"});
     // The line carries the register, the user, the unit and the period.
     EXPECT_EQ(Filas("SELECT IDCAJAS, USUARIO_LOGEADO, UNEGOCIO, PERIODO, MES_OPERATIVO, TIPO_REG, MONEDA FROM "
-                    "MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '00000004' AND SECUENCIA = 1"),
+                    "MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '00000001' AND SECUENCIA = 1"),
               QStringList{"1|admin|1|2026|12|CA|1"});
 }
 
@@ -102,7 +102,7 @@ TEST_P(SalidaCajaTest, TheConceptIsStoredAsTyped)
         s.SetCampo("Observaciones", concepto);
         s.ProcesaComando("GRABAR");
         ASSERT_TRUE(s.Aceptar) << Mensajes().toStdString();
-        EXPECT_EQ(Filas("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '" + s.Campo("NUMERO")
+        EXPECT_EQ(Filas("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '" + s.Campo("NUMERO")
                         + "' ORDER BY SECUENCIA"),
                   QStringList({concepto, concepto}));
     }
@@ -181,7 +181,7 @@ TEST_P(SalidaCajaTest, LeavingPostsNothingAndUnknownKeysDoNothing)
     s.ProcesaComando("salir");
     EXPECT_FALSE(s.Aceptar);
     EXPECT_TRUE(s.Oculta);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '00000004'"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001'"), "0");
 }
 
 TEST_P(SalidaCajaTest, AnUsedNumberTypedByTheOperatorIsRetriedWithTheNextOne)
@@ -189,15 +189,18 @@ TEST_P(SalidaCajaTest, AnUsedNumberTypedByTheOperatorIsRetriedWithTheNextOne)
     // The receipt book lets the operator change the number; the number typed
     // is already used: the posting is renumbered and the new number told.
     Ejecuta("UPDATE V_TA_CPTE SET Modificanumeracion = 1 WHERE CODIGO = 'EC'");
+    Ejecuta("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('EC', '0001', '00000002', 'X')");
     SalidaCaja s = Nueva();
     ASSERT_TRUE(s.NumeroEditable);
     s.SetCampo("NUMERO", "00000002");
     s.SetCampo("Importe", "10");
-    op.Responde(vbOK, "El numero asignado es: 0001 00000004X");
+    op.Responde(vbOK, "El numero asignado es: 0001 00000001X");
     s.ProcesaComando("GRABAR");
     EXPECT_TRUE(s.Aceptar) << Mensajes().toStdString();
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '00000002'"), QStringList{"2"});
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO = '00000004'"), QStringList{"2"});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '00000002'"),
+              QStringList{"0"});
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '00000001'"),
+              QStringList{"2"});
 }
 
 TEST_P(SalidaCajaTest, TheWitnessPrintoutShowsTheStoredEntry)
@@ -286,8 +289,8 @@ TEST_P(SalidaCajaTest, TwoStationsNeverShareAVoucherOrEntryNumber)
     EXPECT_EQ(std::set<QString>(claves.begin(), claves.end()).size(), claves.size());
     EXPECT_EQ(claves.size(), size_t(2 * kVueltas));
     // One entry number per movement, two lines each.
-    EXPECT_EQ(Filas("SELECT COUNT(*) FROM (SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'EC' AND NUMERO > "
-                    "'00000003' GROUP BY [NUMERO ASIENTO] HAVING COUNT(*) = 2 AND COUNT(DISTINCT NUMERO) = 1) x"),
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM (SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = "
+                    "'0001' GROUP BY [NUMERO ASIENTO] HAVING COUNT(*) = 2 AND COUNT(DISTINCT NUMERO) = 1) x"),
               QStringList{QString::number(2 * kVueltas)});
 }
 
