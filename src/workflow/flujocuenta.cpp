@@ -595,15 +595,11 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
           cpte.Text(QStringLiteral("Modelo")).trimmed().compare(QLatin1String("SIN DETALLE"), Qt::CaseInsensitive) == 0);
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
                                QStringLiteral("IDVENDEDOR"), 8, QString(), true);
-    // The waiter's password stays in the configuration: it is never put
-    // into a control of the window. The loaded account's waiter has given
-    // it already.
+    // The loaded account's waiter has proved the password already.
     if (auto* cc = account::CamposDe(v_)) {
         if (cc->Enlaces().MuestraMozo)
             cc->Enlaces().MuestraMozo(NombreMozo);
-        const QString mozo = Campo("Mozo").trimmed();
-        cc->mPassMozo = mozo.isEmpty() ? QString()
-                                       : ModGlobal::Cfg(QStringLiteral("MOZO") + mozo + QStringLiteral("_PASSWORD")).trimmed();
+        cc->mPassMozo = Campo("Mozo").trimmed();
     }
     e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
     // The room row keeps the customer the account was opened with; the
