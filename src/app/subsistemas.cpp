@@ -2,6 +2,7 @@
 
 #include "app/instalapaginas.h"
 
+#include "account/camposcuenta.h"
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -11,6 +12,7 @@
 #include "generation/fasescierre.h"
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
+#include "lookup/clscons3.h"
 #include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
 #include "printing/imprimircomprobante.h"
@@ -20,13 +22,19 @@
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
+#include "tables/dialogs/frmdatosmesascomanda.h"
+#include "tables/dialogs/instalamesas.h"
 #include "taxpayer/consultapadronafip.h"
 #include "vouchers/artalta.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/ventanatotales.h"
+#include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -70,6 +78,54 @@ public:
         return !hayError;
     }
 };
+
+// The table dialogs: the waiter, the destination room, the table data. A
+// station that asks the table data of each new account works its accounts
+// as tables: the account tab then shows the split, booking and waiter
+// buttons.
+void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
+{
+    account::CamposCuenta* campos = account::CamposDe(ventana);
+    tables::EnlacesReserva reservas;
+    reservas.FechaOperativa = [&ventana] { return ventana.txtfields().Texto(QStringLiteral("FHOPERATIVA")); };
+    reservas.UltimaComanda = [] { return account::CamposCuenta::UltimaComandaGuardada(); };
+    reservas.RecargaCuadro = [&ventana] {
+        if (ventana.Ganchos().CmdSearch_Click)
+            ventana.Ganchos().CmdSearch_Click();
+    };
+    reservas.AbreMesa = [&ventana, recarga = reservas.RecargaCuadro](const QString& mesa, const QString& comanda,
+                                                                    const QString& observaciones) {
+        auto& cajas = ventana.txtfields();
+        cajas.SetTexto(QStringLiteral("Mesa"), mesa);
+        cajas.SetTexto(QStringLiteral("COMANDA"), comanda);
+        cajas.SetTexto(QStringLiteral("OBSERVACIONES"), observaciones);
+        if (QLineEdit* caja = cajas.Caja(QStringLiteral("Mesa")); caja && ventana.Ganchos().CampoValida)
+            ventana.Ganchos().CampoValida(caja);
+        recarga();
+    };
+    reservas.EligeMesa = [] {
+        auto& c = lookup::gCons3();
+        c.CampoDevuelto = QStringLiteral("MESA");
+        QString busca, where;
+        c.ConsultaSearch(QStringLiteral("select mesa, mozo, comanda, fhoperativa from V_MV_COMANDA"), nullptr, QString(),
+                         busca, where);
+        return c.ValorDevuelto;
+    };
+    tables::InstalaMesas(workflow::ComandosDe(ventana), campos ? &campos->Servicios() : nullptr, reservas);
+    ventana.Ganchos().DatosMesa = &tables::FrmDatosMesasComanda::Pide;
+    const auto botones = [&ventana] {
+        const bool mesas = ventana.Estado().mPideDatosMesas;
+        for (const char* nombre : {"CmdSepararMesa", "CmdReservar", "CmdCancelarReserva", "CmdMozos"})
+            if (auto* b = ventana.Control<QPushButton>(nombre)) {
+                b->setVisible(mesas);
+                if (QLatin1String(nombre) == QLatin1String("CmdSepararMesa"))
+                    b->setEnabled(mesas);
+            }
+    };
+    botones();
+    if (QTabWidget* tabs = ventana.SSTab1())
+        QObject::connect(tabs, &QTabWidget::currentChanged, &ventana, [botones](int) { botones(); });
+}
 
 }  // namespace
 
@@ -142,6 +198,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         return filas;
     };
     workflow::InstalaFlujo(ventana);
+    InstalaMesas(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
     // Vouchers, reservations and entries print through the report engine.
