@@ -438,11 +438,11 @@ TEST_P(Campos, FieldLookups)
     Caja("CUENTA")->setObjectName("txtfields");
     Caja("CUENTA")->setProperty("Tag", "VT_CLIENTES");
 
-    elige = "   2";
+    elige = "   1";
     campos->cmdConsultar(Caja("Mozo"));
     EXPECT_EQ(pedidos.takeFirst(), "IDVENDEDOR: SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES");
-    EXPECT_EQ(Caja("Mozo")->text(), "2");
-    EXPECT_EQ(nombreMozo, "Lucia Fernandez");  // validated
+    EXPECT_EQ(Caja("Mozo")->text(), "1");
+    EXPECT_EQ(nombreMozo, "Recepcion");  // validated
 
     elige = "";
     Caja("CUENTA")->setText("112010001");
