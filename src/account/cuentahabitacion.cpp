@@ -822,6 +822,14 @@ void CuentaHabitacion::EditKeyCode(int keyCode)
     TotalizarRapido();
 }
 
+void CuentaHabitacion::ListaParaTeclear()
+{
+    auto& g = grilla_;
+    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Codigo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    g.MueveA(g.Rows() - 1, Codigo);
+}
+
 void CuentaHabitacion::GrabarModificacion()
 {
     if (mRevalidando)

@@ -359,6 +359,66 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     EXPECT_FALSE(workflow::FlujoDe(w)->Procesando);
 }
 
+// The station's operating date comes from the cash opening: an account
+// carried over from the day before keeps its own dates without moving it,
+// and the next room's new account starts with its own times, stored so.
+TEST_P(Flujo, AccountsKeepTheirOwnDatesAndTheOperatingDateStays)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));  // opened on 12/12
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
+    EXPECT_EQ(w.txtfields().Texto("FhAlta"), "12/12/2026 14:30");
+
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
+    const QDateTime ahora = ModGlobal::FechaServidor();
+    const QDateTime alta = FuncionesGenerales::LeeFecha(w.txtfields().Texto("FhAlta"));
+    EXPECT_EQ(alta.date(), ahora.date()) << w.txtfields().Texto("FhAlta").toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FhCierre"), "");
+
+    // The lodging line saved the new account at once: with its own opening.
+    adodb::Recordset rs;
+    gDB().AbrirRecordset("SELECT FHALTA, FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = '   1'", rs);
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Value(0L).toDateTime().date(), ahora.date());
+    EXPECT_EQ(rs.Value(1L).toDateTime().date(), QDate(2026, 12, 13));
+    gDB().CierraRecordset(rs);
+}
+
+// By keyboard from the control window's opening to an article line: the
+// date has the keyboard, Enter loads the board and hands it the keyboard,
+// Enter on a room opens its account on an empty line of its grid.
+TEST_P(Flujo, KeyboardFromTheDateToTheFirstLine)
+{
+    auto& w = AbreTodo();
+    QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
+    EXPECT_EQ(w.focusWidget(), fecha);
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    QTest::keyClick(fecha, Qt::Key_Return);
+    auto* vista = static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
+    ASSERT_GT(Cuadro(w).Items.size(), 0);
+    EXPECT_EQ(w.focusWidget(), vista->LvwDBIconos);
+    EXPECT_GE(vista->Seleccionado(), 0);
+
+    ASSERT_TRUE(vista->Selecciona("M5"));
+    QTest::keyClick(vista->LvwDBIconos, Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    EXPECT_EQ(w.focusWidget(), w.findChild<VistaGrilla*>("MSFlexGrid2"));
+    EXPECT_EQ(g.Row(), g.Rows() - 1);
+    EXPECT_EQ(g.Col(), vouchers::ColArt::Codigo);
+    EXPECT_EQ(g.TextMatrix(g.Row(), vouchers::ColArt::Codigo), "");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Codigo), "BAR001");  // the stored lines stay above it
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The dispatcher's guards and small keys.
 TEST_P(Flujo, DispatcherGuardsAndKeys)
 {
