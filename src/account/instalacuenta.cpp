@@ -99,7 +99,11 @@ protected:
             int tecla = k->key();
             if (FuncionesFormulario::EsTeclaAceptar(tecla)) {
                 validando_ = true;
-                if (cuenta->CampoValida(caja))
+                // The operating date's validation loads the board, which
+                // takes the keyboard itself.
+                if (cuenta->CampoValida(caja)
+                    && platform::ui::DataField(caja).trimmed().compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive)
+                        != 0)
                     FuncionesFormulario::MueveFoco(tecla, caja);
                 validando_ = false;
                 return true;

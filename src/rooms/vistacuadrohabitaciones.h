@@ -82,11 +82,13 @@ protected:
     // Enter on a room of the board opens it, as the double click does.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
-private:
-    QIcon Icono(int imagen, qint64 color, const QString& codigo);
+public:
     // The keyboard to the board shown, on its selected room (the first one
     // when none is).
     void FocoEnCuadro();
+
+private:
+    QIcon Icono(int imagen, qint64 color, const QString& codigo);
     std::unique_ptr<CuadroHabitaciones> propio_;
     CuadroHabitaciones& cuadro_;
     QStackedWidget* pila_ = nullptr;

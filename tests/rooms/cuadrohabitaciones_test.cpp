@@ -149,8 +149,11 @@ TEST_P(Cuadro, VistaDetalleEnOrdenNumerico)
     ASSERT_EQ(cuadro.Items.size(), 32);
     EXPECT_EQ(cuadro.Items[0].Texto, "1.5 - L");
     EXPECT_EQ(cuadro.Items[1].Texto, "Suite $ - L");
-    for (int i = 2; i < 32; ++i)
-        EXPECT_TRUE(cuadro.Items[i].Texto.startsWith(QString::number(100 + i - 1) + " - ")) << cuadro.Items[i].Texto.toStdString();
+    // Then the rooms by the numbers on their doors: 101 … 115, 201 … 215.
+    EXPECT_EQ(cuadro.Items[2].Texto, "101 - L");
+    for (int i = 3; i < 32; ++i)
+        EXPECT_LT(cuadro.Items[i - 1].Texto.section(' ', 0, 0).toInt(), cuadro.Items[i].Texto.section(' ', 0, 0).toInt())
+            << cuadro.Items[i].Texto.toStdString();
 
     const QStringList cinco = Item("5").SubItems;
     ASSERT_EQ(cinco.size(), 7);

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -324,7 +325,9 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     for (const auto& c : celdas)
         EXPECT_EQ(g.TextMatrix(c.fila, c.col), c.valor) << c.fila << "," << c.col;
     EXPECT_TRUE(g.TextMatrix(2, vouchers::ColArt::AuxNroLote).contains("16:05"));  // when the line was entered
-    EXPECT_EQ(g.Rows(), 3);  // no second lodging line
+    // No second lodging line; an empty line waits for the next article.
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(3, vouchers::ColArt::Codigo), "");
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");
     EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
     EXPECT_FALSE(w.txtfields().Caja("Mesa")->isEnabled());
@@ -348,7 +351,10 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     w.Control<QPushButton>("cmdImprimir")->setStyleSheet(QString());
     account::CuentaDe(w)->CampoValida(w.txtfields().Caja("Mesa"));
     EXPECT_TRUE(w.Control<QPushButton>("cmdImprimir")->styleSheet().contains("#FFC080"));
-    EXPECT_EQ(g.Rows(), 3);
+    int conArticulo = 0;
+    for (int f = 1; f < g.Rows(); ++f)
+        conArticulo += g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty() ? 0 : 1;
+    EXPECT_EQ(conArticulo, 2);
     TotalesAcepta(false, false);
     int f8 = vbKeyF8;
     w.Form_KeyDown(f8);
