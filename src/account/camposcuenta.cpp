@@ -206,6 +206,12 @@ QString CamposCuenta::MotivoPorDefecto()
     return motivo.isEmpty() ? ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")).trimmed() : motivo;
 }
 
+void CamposCuenta::TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora)
+{
+    cajas.SetTexto(QStringLiteral("FhAlta"), ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    cajas.SetTexto(QStringLiteral("FhCierre"), QString());
+}
+
 void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
 {
     if (cajas.Texto(QStringLiteral("IdMotivoVta")).trimmed().isEmpty())
@@ -229,10 +235,12 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     QString cpte;
+    bool guardada = false;
     if (!donde.isEmpty()) {
         db.AbrirRecordset(QStringLiteral("SELECT * FROM H_MV_HABITACION") + donde + QStringLiteral(" ORDER BY ID DESC"),
                           rs);
         if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+            guardada = true;
             cpte = rs.Text(QStringLiteral("IDCOMPROBANTE")).trimmed();
             const auto fecha = [&](const char* c) {
                 const QDateTime f = rs.Value(QString::fromLatin1(c)).toDateTime();
@@ -250,6 +258,8 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         db.CierraRecordset(rs);
     }
     if (cpte.isEmpty()) {
+        if (!guardada)
+            TiemposCuentaNueva(cajas_, cuenta_.Servicios().FechaServidor());
         CompletaMotivo(cajas_);
         return EntraAlojamiento(mesa);
     }

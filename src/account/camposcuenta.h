@@ -18,6 +18,7 @@
 #include <functional>
 
 class QObject;
+class QDateTime;
 
 namespace platform::ui { class ConjuntoCampos; }
 namespace controlwindow { class ControlHotel; }
@@ -145,6 +146,9 @@ public:
     static QString MotivoPorDefecto();
     // A new account's empty sales-reason box takes that default.
     static void CompletaMotivo(platform::ui::ConjuntoCampos& cajas);
+    // A new account's own times: opened now, not closed; nothing of the
+    // account shown before it.
+    static void TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora);
 
 private:
     void CasoMozo(const QString& valor, QObject* texto);

@@ -822,6 +822,20 @@ void CuentaHabitacion::EditKeyCode(int keyCode)
     TotalizarRapido();
 }
 
+void CuentaHabitacion::ListaParaTeclear()
+{
+    auto& g = grilla_;
+    // A last line whose article is in and whose cursor waits on a later
+    // cell (the nights of a new stay's lodging) is completed first.
+    const int ultima = g.Rows() - 1;
+    if (ultima >= g.FixedRows() && g.Row() == ultima && g.Col() != Codigo
+        && !g.TextMatrix(ultima, Codigo).trimmed().isEmpty())
+        return;
+    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Codigo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    g.MueveA(g.Rows() - 1, Codigo);
+}
+
 void CuentaHabitacion::GrabarModificacion()
 {
     if (mRevalidando)

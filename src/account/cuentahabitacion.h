@@ -158,6 +158,9 @@ public:
     void EditKeyCode(int keyCode);
     // The automatic save after an edit.
     void GrabarModificacion();
+    // The cursor on an empty last line, in its code column, ready for the
+    // next article (a line is added when the last one holds an article).
+    void ListaParaTeclear();
 
     // The voucher letter the lines are priced with: "B" for a company of VAT
     // condition 1, "C" otherwise.

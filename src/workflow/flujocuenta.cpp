@@ -535,7 +535,9 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         // What a save of this new account expects to find stored.
         cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
-        // A new account is stored with its sales reason from its first line.
+        // A new account is stored with its own times and with its sales
+        // reason from its first line.
+        account::CamposCuenta::TiemposCuentaNueva(campos, ModGlobal::FechaServidor());
         account::CamposCuenta::CompletaMotivo(campos);
         LineaAlojamiento(true, {});
         return;
@@ -551,7 +553,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     for (int i : campos.Indices()) {
         QLineEdit* caja = campos[i];
         const QString campo = caja ? caja->property("DataField").toString().trimmed() : QString();
-        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0)
+        // The operating date is the station's, set at the cash opening: an
+        // account carried over from an earlier day does not move it.
+        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0
+            || campo.compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive) == 0)
             continue;
         if (!mov.HasField(campo))
             continue;
