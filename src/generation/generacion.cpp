@@ -2,6 +2,7 @@
 // row, numbering, the header and line rows, the batch and its outcome, the
 // duplicate-number recovery.
 #include <cstdio>
+#include <tuple>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "generation/generacion.h"
 #include "generation/claves.h"
@@ -161,6 +162,7 @@ GeneracionComprobante::GeneracionComprobante(DB_Dll& db)
     FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
         return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
     };
+    ConfirmaTransaccion = [this] { return db_.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok(); };
 }
 
 GeneracionComprobante::~GeneracionComprobante() = default;
@@ -700,6 +702,26 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 // ---------------------------------------------------------------------------
 // The batch
 
+bool GeneracionComprobante::GrabadoPeseALaPerdida(const Corrida& c)
+{
+    // A close stores its voucher, a charge its receipt; an annulled voucher
+    // of the same key is one the close would have replaced.
+    QString tc = c.tc, id = c.id;
+    if (Cobrando)
+        std::tie(tc, id) = fases_->ReciboAgregado();
+    if (tc.trimmed().isEmpty() || id.trimmed().isEmpty())
+        return false;
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ") + Lit(Clave(tc, 4))
+                     + QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(id.trimmed())
+                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND (ANULADA IS NULL OR ANULADA = 0)"),
+                 &db_.gCnn)
+             .ok()
+        || rs.EOF())
+        return false;
+    return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() > 0;
+}
+
 void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;
@@ -758,7 +780,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     if (cn.errors().Count() == 0) {
         int niveles = abrioTransaccion_ ? 2 : 1;
         while (niveles-- > 0) {
-            if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() && cn.errors().Count() == 0)
+            if (!ConfirmaTransaccion() && cn.errors().Count() == 0)
                 cn.errors().Append(adodb::Error{0, QStringLiteral("COMMIT TRANSACTION"), {}, {}, 0});
             if (cn.errors().Count() > 0)
                 break;
@@ -766,6 +788,19 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         if (cn.errors().Count() == 0) {
             c.enTransaccion = false;
             abrioTransaccion_ = false;
+            Grabado = true;
+            return;
+        }
+        // Lost at a COMMIT itself: the server may have stored the save
+        // before the session ended. On a fresh session, the voucher tells.
+        if ((CerrandoMesa || Cobrando) && database::ConexionPerdidaEnError(db_)) {
+            cn.errors().Clear();
+            c.enTransaccion = false;
+            abrioTransaccion_ = false;
+            db_.ReintentaConectar();
+            cn.errors().Clear();
+            if (!GrabadoPeseALaPerdida(c))
+                throw database::ConexionPerdida();
             Grabado = true;
             return;
         }

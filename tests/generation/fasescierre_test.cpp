@@ -752,6 +752,78 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }
 
+// The session ends at the COMMIT itself. When the server had committed
+// before it ended, the save is stored and goes on as one; when it had not,
+// the operator hears once that nothing was stored.
+TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
+    const auto corta = [this] {
+        const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
+        adodb::Connection admin;
+        ASSERT_TRUE(admin.Open(texto).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
+    };
+    struct Caso {
+        const char* nombre;
+        bool cobro;
+        bool confirmado;  // the server committed before the session ended
+    };
+    const Caso casos[] = {{"cierre confirmado", false, true},
+                          {"cierre sin confirmar", false, false},
+                          {"cobro confirmado", true, true},
+                          {"cobro sin confirmar", true, false}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        gDB().gUsuario = usuarioServidor;
+        if (caso.cobro)
+            Cierra();
+        impresas.clear();
+        bool cortada = false;
+        auto& cn = gDB().gCnn;
+        // Only the outermost COMMIT stores anything on the server.
+        gen->ConfirmaTransaccion = [&] {
+            const bool ultimo = cn.TransactionLevel() == 1;
+            if (ultimo && !caso.confirmado) {
+                cortada = true;
+                corta();
+            }
+            const bool ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
+            if (!ultimo || !caso.confirmado)
+                return ok;
+            // Committed, but the answer never reaches the station.
+            cortada = true;
+            corta();
+            cn.Execute(QStringLiteral("SELECT 1"));
+            return false;
+        };
+        const auto preguntas = op.Preguntas().size();
+        if (!caso.confirmado)
+            op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+        if (caso.cobro)
+            Cobra(Importe(61000));
+        else
+            gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(cortada);
+        EXPECT_EQ(gen->Grabado, caso.confirmado);
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.confirmado);
+        EXPECT_EQ(op.Preguntas().size(), preguntas + (caso.confirmado ? 0 : 1));
+        if (!caso.confirmado)
+            EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), caso.cobro || caso.confirmado ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), caso.cobro && caso.confirmado ? 1 : 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 // A balance that cannot be read is a failed charge: the account keeps
 // waiting for its charge, no receipt is written, and nothing is recorded
 // as a duplicate charge.
