@@ -1,6 +1,7 @@
 #include "support/servidorsmtp.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -126,6 +127,8 @@ private:
 
 ServidorSmtpPrueba::ServidorSmtpPrueba(const Opciones& o) : mOp(o)
 {
+    // TLS writes to a client that already left must not end the test run.
+    std::signal(SIGPIPE, SIG_IGN);
     mEscucha = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
