@@ -13,6 +13,8 @@
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
 #include "lookup/clscons3.h"
+#include "mail/imp_recibos.h"
+#include "mail/verificaemail.h"
 #include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
 #include "printing/imprimircomprobante.h"
@@ -144,10 +146,21 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
-    // A closed voucher's print rows, before its copy is printed.
+    // A closed voucher's print rows, before its copy is printed: receipts
+    // and payment orders write their receipt image, whose formulas go with
+    // the print of that voucher.
+    static QString formulasDe;
+    static QStringList formulasRecibo;
     generation::ServiciosCierre().GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc,
                                                                   const QString& num, const QString& letra,
                                                                   const QString& complemento, int lineas) {
+        formulasDe.clear();
+        formulasRecibo = QStringList{QString()};
+        if (IMP_Recibos::EsCobranza(tc) || IMP_Recibos::EsOrdenDePago(tc)) {
+            if (IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, num, letra, QString(), formulasRecibo, 1, -1))
+                formulasDe = tc.trimmed().toUpper() + suc + num + letra;
+            return;
+        }
         QString tipo = tc;
         printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(), QString(),
                                              QString(), QString(), QString(), QString(), false);
@@ -186,6 +199,11 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         p.CodigoDestino = i.Destino == generation::DestinoImpresion::Impresora ? motor.DestinoImpresora()
             : i.Destino == generation::DestinoImpresion::Pantalla            ? motor.DestinoPantalla()
                                                                               : -1;
+        if (IMP_Recibos::EsCobranza(i.Tipo) || IMP_Recibos::EsOrdenDePago(i.Tipo)) {
+            // A receipt whose image could not be written whole is not printed.
+            if (formulasDe != i.Tipo.trimmed().toUpper() + i.IdComprobante) return;
+            p.FormulasAdicionales = formulasRecibo;
+        }
         printing::ImprimirComprobante(p);
     };
     // A charge's receipt books the rows of the totals window's payment grid.
@@ -205,4 +223,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     printing::InstalaImpresion();
     // The Control tab: the voucher-control page and its links.
     InstalaPaginas(ventana);
+    // A voucher type that prints to "E-M@ail" opens the e-mail window with
+    // the voucher's document.
+    mail::InstalaCorreo();
 }

@@ -281,7 +281,7 @@ bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString&
                 error = QStringLiteral("el envío por correo no está disponible; el reporte quedó en ") + ruta;
                 return false;
             }
-            return Correo()(ruta, pedido.Reporte, error);
+            return Correo()(ruta, pedido, error);
         }
         return true;
     }

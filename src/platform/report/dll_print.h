@@ -71,8 +71,10 @@ bool ExisteDiseno(const QString& nombre);
 // Runs a registered layout (false with a reason when there is none).
 bool EjecutaDiseno(const QString& nombre, const Pedido& pedido, Documento& documento, QString& error);
 
-// Sends a PDF by mail; false with the reason when it could not.
-using EnvioCorreo = std::function<bool(const QString& archivoPdf, const QString& reporte, QString& error)>;
+// Sends a PDF by mail; gets the request the PDF was made for (its report
+// name and the selection that names the voucher); false with the reason
+// when it could not.
+using EnvioCorreo = std::function<bool(const QString& archivoPdf, const Pedido& pedido, QString& error)>;
 void EstableceEnvioCorreo(EnvioCorreo envio);
 
 class DLL_Print {

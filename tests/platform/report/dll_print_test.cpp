@@ -146,12 +146,15 @@ TEST_F(MotorReportesTest, CorreoSinEnvioInstalado)
     EXPECT_FALSE(m.ImprimeReporte(dir.path() + "/VALE.rpt", {""}, QString(), QString()));
 
     QString enviado;
-    EstableceEnvioCorreo([&](const QString& pdf, const QString&, QString&) {
+    QString reporte;
+    EstableceEnvioCorreo([&](const QString& pdf, const Pedido& p, QString&) {
         enviado = pdf;
+        reporte = p.Reporte;
         return true;
     });
     EXPECT_TRUE(m.ImprimeReporte(dir.path() + "/VALE.rpt", {""}, QString(), QString()));
     EstableceEnvioCorreo({});
+    EXPECT_EQ(reporte, "VALE");
     EXPECT_TRUE(testsupport::TextoPdf(enviado).contains("Reporte VALE"));
 }
 
