@@ -114,6 +114,7 @@ TEST_P(CajaEnVentana, CtrlXAsksAndNoLeavesTheProgramRunning)
 TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEndsTheProgram)
 {
     auto& w = AbreConCaja();
+    Ejecuta("DELETE FROM V_MV_COMANDA");  // the demo's open salon orders would stop the close
     op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
     op.Ventana(
         [this](QObject* o) {
