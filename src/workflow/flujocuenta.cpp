@@ -506,8 +506,8 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (v_.Ganchos().InicializaGrids)
         v_.Ganchos().InicializaGrids(v_.MSFlexGrid2());
     auto& g = v_.MSFlexGrid2();
-    g.SetColWidth(Col::AuxNroLote, 2200);
-    g.SetTextMatrix(0, Col::AuxNroLote, QStringLiteral("Fecha Carga"));
+    g.SetColWidth(Col::FechaCarga, 2200);
+    g.SetTextMatrix(0, Col::FechaCarga, QStringLiteral("Fecha Carga"));
     g.SetColWidth(Col::Impuestos, 0);
     TCGenerado.clear();
     IdComprobanteGenerado.clear();
@@ -667,23 +667,23 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         pon(Col::Codigo, t("Idarticulo"));
         pon(Col::Descripcion, t("Descripcion"));
         pon(Col::UD, t("IdUnidad"));
-        pon(67, t("IdUnidad"));
+        pon(Col::UnidadOculta, t("IdUnidad"));
         pon(Col::Cantidad, t("Cantidad"));
         pon(Col::UDEquiv, t("IdUnidadBase"));
         pon(Col::CantEquiv, t("CantidadUD"));
         pon(Col::AuxCoeficiente, QStringLiteral("1"));
         pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
-        pon(Col::PideTalle, t("Cantidadpreparada"));
+        pon(Col::CantidadPreparada, t("Cantidadpreparada"));
         pon(Col::Importe, Monto(t("Importe")));
-        pon(account::ColCuenta::PrecioLista, Monto(t("precioold")));
+        pon(Col::PrecioOld, Monto(t("precioold")));
         if (!exento && letraB)
             pon(Col::AuxPrecioConIVA, Monto(t("Importe")));
         pon(Col::PorcDto, Monto(t("PorcDto")));
-        pon(87, t("ControladoPor"));
+        pon(Col::ControladoPor, t("ControladoPor"));
         pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
         pon(Col::Impuestos, Monto(t("Impuestos")));
         pon(Col::Total, Monto(t("Total")));
-        pon(Col::AuxNroLote, t("Sustituto_de"));
+        pon(Col::FechaCarga, t("Sustituto_de"));
         pon(Col::AuxNroSerie, t("Nro_Serie"));
         pon(Col::AuxEsExento, exento ? QStringLiteral("-1") : QStringLiteral("0"));
         // The line total with its internal taxes.
@@ -692,7 +692,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         const Importe tot = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
         const Importe s = tot + Importe::DeDouble(q * imp.ADouble());
         pon(Col::TotalMostrado, Monto(s.TextoPlano()));
-        pon(account::ColCuenta::Costo, t("Costo"));
+        pon(Col::Costo, t("Costo"));
         pon(Col::AuxTasaIVA, t("AlicIVA"));
         pon(Col::AuxRestoPorAplicar, t("Cantidad"));
         rs.MoveNext();
