@@ -241,7 +241,7 @@ void FlujoCuenta::Grabar()
         return;
     if (Marcado("ChkComanda")) {
         bool salir = false;
-        if (PasoTotales(false, salir) && Totales().Aceptar)
+        if (PasoTotales(false, salir))
             ActualizarDatos(QStringLiteral("GRABAR"));
         return;
     }
@@ -274,7 +274,7 @@ void FlujoCuenta::CerrarMesa()
         return;
     }
     bool salir = false;
-    if (!PasoTotales(false, salir) || salir || !Totales().Aceptar)
+    if (!PasoTotales(false, salir))
         return;
     // The save renumbers a voucher whose number another station took, and
     // tells the operator after the last try.
@@ -310,10 +310,10 @@ void FlujoCuenta::Cobrar()
     } else {
         Cuenta()->LiberaTotales();
         bool salir = false;
-        const bool mostrado = PasoTotales(true, salir);
+        const bool aceptado = PasoTotales(true, salir);
         if (salir)
             return;  // a collected total that does not match: nothing stored, the engine kept
-        if (mostrado && Totales().Aceptar) {
+        if (aceptado) {
             ActualizarDatos(QStringLiteral("COBRAR"));
             if (!HuboError()) {
                 CierreRealizado = true;
@@ -383,8 +383,9 @@ void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
                 QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }
 
-// The totals window of a save, close or charge. Returns whether the window
-// was shown; `salir` is set when a charge's collected total does not match.
+// The totals window of a save, close or charge. Returns whether the operator
+// accepted the totals and the save may go on; `salir` is set when a charge's
+// collected total does not match (and false is returned).
 bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 {
     salir = false;
@@ -421,7 +422,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
                    QStringLiteral("Aviso al Operador"));
         salir = true;
     }
-    return true;
+    return t.Aceptar && !salir;
 }
 
 // --- validation -------------------------------------------------------------------------
