@@ -40,14 +40,6 @@ namespace {
 const QChar kCR(13);
 const QString kTituloAtencion = QStringLiteral("Atención");
 
-// Columns of the article grid that carry a room account's stored values
-// through the window (the loading puts them there, the save writes them back).
-namespace ColCuenta {
-inline constexpr int SustitutoDe = ColArt::AuxNroLote;          // 21: the line's entry date
-inline constexpr int Costo = 38;
-inline constexpr int CantidadPreparada = ColArt::PideTalle;     // 61: quantity sent to kitchen or bar
-inline constexpr int PrecioOld = 78;
-}  // namespace ColCuenta
 
 QString Ocho(qint64 n)
 {
@@ -187,6 +179,8 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
         p.IdDeposito = cfg(QStringLiteral("DEPOSITODEFAULT"));
     p.IdMotivoStock = cfg(QStringLiteral("MOTIVOSTOCKDEFAULT"));
     p.Cuenta = gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    // The grid is the room account's: its kitchen quantities are no stock flags.
+    p.CuentaHabitacion = true;
     QString sql;
     stock::EscritorStock escritor(gen.db());
     if (!escritor.ActualizaStock(*gen.Grilla, p, sql))
@@ -1209,9 +1203,9 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
               Lit(sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed()));
         f.Pon(QStringLiteral("IdUnidad"), claveONull(r, ColArt::UD));
         f.Pon(QStringLiteral("Cantidad"), num(r, ColArt::Cantidad));
-        f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColCuenta::CantidadPreparada));
-        f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColCuenta::CantidadPreparada));
-        f.Pon(QStringLiteral("Costo"), num(r, ColCuenta::Costo));
+        f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColArt::CantidadPreparada));
+        f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColArt::CantidadPreparada));
+        f.Pon(QStringLiteral("Costo"), num(r, ColArt::Costo));
         f.Pon(QStringLiteral("Importe"), num(r, ColArt::Importe));
         f.Pon(QStringLiteral("Importe_S_IVA"), num(r, ColArt::AuxPrecioSinIVA));
         f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
@@ -1224,9 +1218,9 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
               Num(Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::PorcDto)))));
         f.Pon(QStringLiteral("ControladoPor"), Lit(g.TextMatrix(r, ColArt::ControladoPor)));
         f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
-        f.Pon(QStringLiteral("PrecioOld"), num(r, ColCuenta::PrecioOld));
+        f.Pon(QStringLiteral("PrecioOld"), num(r, ColArt::PrecioOld));
         f.Pon(QStringLiteral("AlicIVA"), num(r, ColArt::AuxTasaIVA));
-        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColCuenta::SustitutoDe).trimmed()));
+        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColArt::FechaCarga).trimmed()));
         Agrega(Lista, f.Insert(QStringLiteral("V_MV_CPTEINSUMOS")));
     }
 }

@@ -38,7 +38,7 @@ TEST_P(Cuenta, ArticleLinePricedAtTheSeasonOfTheOperatingDate)
         ASSERT_TRUE(Celda(1, ColArt::Codigo, "hab_1"));
         EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
         // The list includes VAT: the price without it in 17 and 78, with it in 27 and 14.
-        EXPECT_EQ(Imp(1, account::ColCuenta::PrecioLista), I(c.precio).Entre(1.21).Redondeado(2));
+        EXPECT_EQ(Imp(1, vouchers::ColArt::PrecioOld), I(c.precio).Entre(1.21).Redondeado(2));
         EXPECT_EQ(Imp(1, ColArt::AuxPrecioConIVA), I(c.precio));
         EXPECT_EQ(Imp(1, ColArt::Importe), I(c.precio));
         EXPECT_EQ(Imp(1, ColArt::Total), I(c.precio));
