@@ -3,6 +3,14 @@
 #   with src/ as include root. Public dependencies in DEPS.
 function(recepcion_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  # Every library of ours it names must be defined above it (the folder
+  # order of the top-level CMakeLists.txt); imported targets have a "::".
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep MATCHES "::" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} depends on ${dep}, which is not defined above it: "
+                          "fix the folder order in the top-level CMakeLists.txt or the dependency")
+    endif()
+  endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")

@@ -1,4 +1,7 @@
 -- Applications of a receipt or payment (or credit note) to the vouchers it settles.
+-- TC_PRINT and IDCOMPROBANTE_PRINT name the receipt or payment whose printed
+-- document lists the row (one payment may apply several vouchers of its own);
+-- Null: the row's own voucher.
 CREATE TABLE MV_APLICACION (
     ID INT IDENTITY(1,1) NOT NULL,
     TC CHAR(4),
@@ -16,7 +19,9 @@ CREATE TABLE MV_APLICACION (
     IMPORTE MONEY,
     MONEDA CHAR(4),
     COTIZACION DECIMAL(18,4),
-    USUARIO VARCHAR(100)
+    USUARIO VARCHAR(100),
+    TC_PRINT CHAR(4),
+    IDCOMPROBANTE_PRINT CHAR(13)
 );
 CREATE INDEX IX_MV_APLICACION_1 ON MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA);
 CREATE INDEX IX_MV_APLICACION_2 ON MV_APLICACION (TCO_ORIGEN, IDCOMPROBANTE_ORIGEN);

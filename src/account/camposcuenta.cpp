@@ -18,6 +18,7 @@
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
 #include "startup/modglobal.h"
+#include "tables/clavemozo.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -74,9 +75,10 @@ bool EstadoSinCuenta(const QString& estado)
     return false;
 }
 
-QString PasswordMozo(const QString& mozo)
+// Whether the account's waiter `mozo` has already proved the password.
+bool MozoProbado(const QString& mozo, const QString& probado)
 {
-    return ModGlobal::Cfg(QStringLiteral("MOZO") + mozo.trimmed() + QStringLiteral("_PASSWORD")).trimmed();
+    return !probado.trimmed().isEmpty() && mozo.trimmed().compare(probado.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -90,8 +92,7 @@ ServiciosCampos ServiciosCampos::PorDefecto()
         if (!platform::ui::operador().InputBoxOculto(QStringLiteral("Clave del mozo ") + mozo.trimmed(),
                                                      QStringLiteral("MOZO"), clave))
             return d;
-        d.password = clave.trimmed();
-        if (!mozo.trimmed().isEmpty() && d.password == PasswordMozo(mozo))
+        if (!mozo.trimmed().isEmpty() && tables::ClaveMozo::Comprueba(mozo, clave))
             d.mozo = mozo.trimmed();
         else
             platform::ui::MsgBox(QStringLiteral("La clave ingresada no es correcta"), platform::ui::vbCritical,
@@ -205,6 +206,12 @@ QString CamposCuenta::MotivoPorDefecto()
     return motivo.isEmpty() ? ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")).trimmed() : motivo;
 }
 
+void CamposCuenta::TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora)
+{
+    cajas.SetTexto(QStringLiteral("FhAlta"), ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    cajas.SetTexto(QStringLiteral("FhCierre"), QString());
+}
+
 void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
 {
     if (cajas.Texto(QStringLiteral("IdMotivoVta")).trimmed().isEmpty())
@@ -228,10 +235,12 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     QString cpte;
+    bool guardada = false;
     if (!donde.isEmpty()) {
         db.AbrirRecordset(QStringLiteral("SELECT * FROM H_MV_HABITACION") + donde + QStringLiteral(" ORDER BY ID DESC"),
                           rs);
         if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+            guardada = true;
             cpte = rs.Text(QStringLiteral("IDCOMPROBANTE")).trimmed();
             const auto fecha = [&](const char* c) {
                 const QDateTime f = rs.Value(QString::fromLatin1(c)).toDateTime();
@@ -249,6 +258,8 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         db.CierraRecordset(rs);
     }
     if (cpte.isEmpty()) {
+        if (!guardada)
+            TiemposCuentaNueva(cajas_, cuenta_.Servicios().FechaServidor());
         CompletaMotivo(cajas_);
         return EntraAlojamiento(mesa);
     }
@@ -260,7 +271,7 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
                                             : db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), mozo,
                                                             QStringLiteral("NOMBRE"), QStringLiteral("IDVENDEDOR"), 8,
                                                             QString(), true));
-    mPassMozo = mozo.isEmpty() ? QString() : PasswordMozo(mozo);
+    mPassMozo = mozo;
 
     // The pending voucher's lines, in the order they were entered.
     auto& g = cuenta_.Grilla();
@@ -344,10 +355,9 @@ void CamposCuenta::CasoMozo(const QString& valor, QObject*)
     if (!c.isEmpty()) {
         if (!BuscaMozo(c))
             return;
-        const QString p = PasswordMozo(c);
-        // A waiter with a password gives it once per account; it is compared
-        // exactly and never put into a control.
-        if (!cuenta_.mRevalidando && !p.isEmpty() && p != mPassMozo) {
+        // A waiter with a password proves it once per account; the password
+        // itself is never kept nor put into a control.
+        if (!cuenta_.mRevalidando && tables::ClaveMozo::TieneClave(c) && !MozoProbado(c, mPassMozo)) {
             const DatosMozo d = servicios_.VentanaMozo(c);
             if (d.mozo.trimmed().isEmpty()) {
                 mPassMozo.clear();
@@ -357,12 +367,7 @@ void CamposCuenta::CasoMozo(const QString& valor, QObject*)
             cajas_.SetTexto(QStringLiteral("Mozo"), c);
             if (!BuscaMozo(c))
                 return;
-            const QString esperada = PasswordMozo(c);
-            if (!esperada.isEmpty() && d.password.trimmed() != esperada) {
-                mPassMozo.clear();
-                return cuenta_.Rechaza(QStringLiteral("La clave ingresada no es correcta"));
-            }
-            mPassMozo = d.password.trimmed();
+            mPassMozo = c;
         }
     }
     cuenta_.GrabarModificacion();
@@ -459,7 +464,7 @@ void CamposCuenta::CasoMesa(const QString& valor, QObject*)
     if (cajas_.Texto(QStringLiteral("Mozo")).trimmed().isEmpty() && estado_.mRequiereMozo) {
         const DatosMozo d = servicios_.VentanaMozo(QString());
         cajas_.SetTexto(QStringLiteral("Mozo"), d.mozo);
-        mPassMozo = d.password.trimmed();
+        mPassMozo = d.mozo.trimmed();
         cuenta_.GrabarModificacion();
     }
 }

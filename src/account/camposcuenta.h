@@ -18,6 +18,7 @@
 #include <functional>
 
 class QObject;
+class QDateTime;
 
 namespace platform::ui { class ConjuntoCampos; }
 namespace controlwindow { class ControlHotel; }
@@ -61,17 +62,16 @@ struct EnlacesCampos {
 };
 
 // The waiter window: shown with a waiter code; the operator keeps it or
-// chooses another and types the waiter's password. Returns the accepted
-// waiter (empty when cancelled) and the typed password.
+// chooses another and proves it with the waiter's password. Returns the
+// waiter whose password was proved (empty when cancelled).
 struct DatosMozo {
     QString mozo;
-    QString password;
 };
 
 // The neighbours' services the header fields use.
 struct ServiciosCampos {
     // The waiter window. The default asks the password of the given waiter
-    // through a masked input box and accepts it only when it matches.
+    // through a masked input box and accepts the waiter only when it matches.
     std::function<DatosMozo(const QString& mozo)> VentanaMozo;
     // Loads a room account into the tab, by account number or by the
     // reservation; with neither (or no stored account) it starts the account
@@ -127,8 +127,8 @@ public:
     // written into the field and confirmed as if Enter had been pressed.
     void cmdConsultar(QObject* campo);
 
-    // The password last given for the account's waiter (LblPassMozo). It is
-    // never shown.
+    // The waiter who has proved the password for the account (LblPassMozo):
+    // a waiter code, never a password.
     QString mPassMozo;
     QString mListaAnterior;
     QString mDepositoAnterior;
@@ -146,6 +146,9 @@ public:
     static QString MotivoPorDefecto();
     // A new account's empty sales-reason box takes that default.
     static void CompletaMotivo(platform::ui::ConjuntoCampos& cajas);
+    // A new account's own times: opened now, not closed; nothing of the
+    // account shown before it.
+    static void TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora);
 
 private:
     void CasoMozo(const QString& valor, QObject* texto);

@@ -180,7 +180,9 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
     servicios_.PideSerieLote_Salidas = [this](const QString& articulo, const QString& descripcion, double& cantidad,
                                               const QString& lotesAnt, const QString& seriesAnt, QString& lotes,
                                               QString& series, bool porLote, bool porSerie) {
-        const bool talle = grilla_.TextMatrix(grilla_.Row(), vouchers::ColArt::PideTalle).trimmed() == QLatin1String("-1");
+        // The account's lines carry no size flag: that column holds their
+        // kitchen quantity (vouchers::ColArt::CantidadPreparada).
+        const bool talle = false;
         QString deposito;  // the configured default deposit
         stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt, lotes,
                                                 series, porLote, porSerie, talle, deposito, true);
@@ -441,16 +443,16 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             g.SetTextMatrix(r(), AuxRubroArticulo, txt("IDRUBRO").trimmed());
             g.SetTextMatrix(r(), AuxTipoArticulo, txt("idTipo").trimmed());
             g.SetTextMatrix(r(), AuxTasaIVA, txt("TasaIVA"));
-            // Column 21 is the stock writer's lot list on a line with lots or
-            // serial numbers (the quantity asks for them); any other line
-            // keeps there the moment it was entered.
+            // The stock writer's lot list on a line with lots or serial
+            // numbers (the quantity asks for them); any other line keeps
+            // there the moment it was entered (FechaCarga).
             if (serie || porLote) {
                 g.SetTextMatrix(r(), AuxNroLote, QString());
                 g.SetTextMatrix(r(), AuxNroSerie, QString());
             } else {
                 g.SetTextMatrix(r(), AuxNroLote, servicios_.FechaServidor().toString(ModGlobal::FormatoFechaHora()));
             }
-            g.SetTextMatrix(r(), ColCuenta::Costo, txt("Costo"));
+            g.SetTextMatrix(r(), vouchers::ColArt::Costo, txt("Costo"));
             if (g.TextMatrix(r(), Cantidad).trimmed().isEmpty())
                 g.SetTextMatrix(r(), Cantidad, QStringLiteral("1"));
 
@@ -472,7 +474,7 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             precio = Redondea(precio);
             precioConIva = Redondea(precioConIva);
             g.SetImporte(r(), AuxPrecioSinIVA, precio);
-            g.SetImporte(r(), ColCuenta::PrecioLista, precio);
+            g.SetImporte(r(), vouchers::ColArt::PrecioOld, precio);
             g.SetImporte(r(), AuxPrecioConIVA, precioConIva);
             g.SetTextMatrix(r(), AuxListaConIVA, conIva ? QStringLiteral("-1") : QStringLiteral("0"));
 
@@ -651,7 +653,7 @@ void CuentaHabitacion::CasoImporte(Campo& c)
     auto& g = grilla_;
     const int r = g.Row();
     g.SetTextMatrix(r, vouchers::ColArt::Importe, ModGlobal::FmtMoneda(c.valor, -1, false));
-    if (g.ImporteEn(r, vouchers::ColArt::Importe) < g.ImporteEn(r, ColCuenta::PrecioLista))
+    if (g.ImporteEn(r, vouchers::ColArt::Importe) < g.ImporteEn(r, vouchers::ColArt::PrecioOld))
         MotivoDescuento(c.valor);
     RecalculaLinea();
     GrabarModificacion();
@@ -820,6 +822,20 @@ void CuentaHabitacion::EditKeyCode(int keyCode)
             g.MueveA(g.Row() + 1, 0);
     }
     TotalizarRapido();
+}
+
+void CuentaHabitacion::ListaParaTeclear()
+{
+    auto& g = grilla_;
+    // A last line whose article is in and whose cursor waits on a later
+    // cell (the nights of a new stay's lodging) is completed first.
+    const int ultima = g.Rows() - 1;
+    if (ultima >= g.FixedRows() && g.Row() == ultima && g.Col() != Codigo
+        && !g.TextMatrix(ultima, Codigo).trimmed().isEmpty())
+        return;
+    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Codigo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    g.MueveA(g.Rows() - 1, Codigo);
 }
 
 void CuentaHabitacion::GrabarModificacion()

@@ -16,10 +16,11 @@
 // "DataField" and "Tag" properties (a QLineEdit of the window, or the grid's
 // cell editor prepared by ClsCmnCptes::TextPropiedades).
 //
-// Column 21 of an article line holds the lots picked for the line only
-// when its article asks for lots or serial numbers (columns 19 or 20 hold
-// "-1"); any other line carries there the date and time it was entered,
-// which the stock writer does not read as lots.
+// Column FechaCarga (AuxNroLote) of an article line holds the lots picked
+// for the line only when its article asks for lots or serial numbers
+// (AuxPideSerie or AuxPideLote hold "-1"); any other line carries there the
+// date and time it was entered, which the stock writer does not read as lots
+// (vouchers/columnas.h).
 //
 // What other subsystems give is reached through Servicios() (season of a
 // day, operating-date window, units and equivalences, the lots-and-serials
@@ -47,12 +48,6 @@ class clsTotales;
 }
 
 namespace account {
-
-// Columns of the article line that only order entry names.
-namespace ColCuenta {
-inline constexpr int Costo = 38;          // the article's cost
-inline constexpr int PrecioLista = 78;    // the list price a typed price is judged against
-}  // namespace ColCuenta
 
 // What the window shows or runs for the account's rules.
 struct EnlacesCuenta {
@@ -158,6 +153,9 @@ public:
     void EditKeyCode(int keyCode);
     // The automatic save after an edit.
     void GrabarModificacion();
+    // The cursor on an empty last line, in its code column, ready for the
+    // next article (a line is added when the last one holds an article).
+    void ListaParaTeclear();
 
     // The voucher letter the lines are priced with: "B" for a company of VAT
     // condition 1, "C" otherwise.

@@ -99,7 +99,11 @@ protected:
             int tecla = k->key();
             if (FuncionesFormulario::EsTeclaAceptar(tecla)) {
                 validando_ = true;
-                if (cuenta->CampoValida(caja))
+                // The operating date's validation loads the board, which
+                // takes the keyboard itself.
+                if (cuenta->CampoValida(caja)
+                    && platform::ui::DataField(caja).trimmed().compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive)
+                        != 0)
                     FuncionesFormulario::MueveFoco(tecla, caja);
                 validando_ = false;
                 return true;
@@ -308,9 +312,17 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.
-    QObject::connect(w.SSTab1(), &QTabWidget::currentChanged, portador, [c, v](int tab) {
-        if (tab == controlwindow::TabHabitacion && !c->TieneCaso(QStringLiteral("MESA")))
+    // An opened room account gives the keyboard to its lines, on an empty
+    // line at their end.
+    QObject::connect(w.SSTab1(), &QTabWidget::currentChanged, portador, [c, v, vista](int tab) {
+        if (tab != controlwindow::TabHabitacion)
+            return;
+        if (!c->TieneCaso(QStringLiteral("MESA")))
             v->DetalleOn(true);
+        if (v->txtfields().Texto(QStringLiteral("Mesa")).trimmed().isEmpty() || !vista->isEnabled())
+            return;
+        c->ListaParaTeclear();
+        vista->setFocus();
     });
 
     // The header boxes: Enter validates.

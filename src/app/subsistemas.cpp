@@ -2,7 +2,9 @@
 
 #include "app/instalapaginas.h"
 
+#include "account/camposcuenta.h"
 #include "account/instalacuenta.h"
+#include "app/instalacaja.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "controlwindow/frmctrolhotelconfig.h"
 #include "fiscal/prnfiscal.h"
@@ -10,6 +12,9 @@
 #include "generation/fasescierre.h"
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
+#include "lookup/clscons3.h"
+#include "mail/imp_recibos.h"
+#include "mail/verificaemail.h"
 #include "printing/auxiliarcomprobantes.h"
 #include "payments/totalesventas.h"
 #include "printing/imprimircomprobante.h"
@@ -19,13 +24,19 @@
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
+#include "tables/dialogs/frmdatosmesascomanda.h"
+#include "tables/dialogs/instalamesas.h"
 #include "taxpayer/consultapadronafip.h"
 #include "vouchers/artalta.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/ventanatotales.h"
+#include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -70,11 +81,61 @@ public:
     }
 };
 
+// The table dialogs: the waiter, the destination room, the table data. A
+// station that asks the table data of each new account works its accounts
+// as tables: the account tab then shows the split, booking and waiter
+// buttons.
+void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
+{
+    account::CamposCuenta* campos = account::CamposDe(ventana);
+    tables::EnlacesReserva reservas;
+    reservas.FechaOperativa = [&ventana] { return ventana.txtfields().Texto(QStringLiteral("FHOPERATIVA")); };
+    reservas.UltimaComanda = [] { return account::CamposCuenta::UltimaComandaGuardada(); };
+    reservas.RecargaCuadro = [&ventana] {
+        if (ventana.Ganchos().CmdSearch_Click)
+            ventana.Ganchos().CmdSearch_Click();
+    };
+    reservas.AbreMesa = [&ventana, recarga = reservas.RecargaCuadro](const QString& mesa, const QString& comanda,
+                                                                    const QString& observaciones) {
+        auto& cajas = ventana.txtfields();
+        cajas.SetTexto(QStringLiteral("Mesa"), mesa);
+        cajas.SetTexto(QStringLiteral("COMANDA"), comanda);
+        cajas.SetTexto(QStringLiteral("OBSERVACIONES"), observaciones);
+        if (QLineEdit* caja = cajas.Caja(QStringLiteral("Mesa")); caja && ventana.Ganchos().CampoValida)
+            ventana.Ganchos().CampoValida(caja);
+        recarga();
+    };
+    reservas.EligeMesa = [] {
+        auto& c = lookup::gCons3();
+        c.CampoDevuelto = QStringLiteral("MESA");
+        QString busca, where;
+        c.ConsultaSearch(QStringLiteral("select mesa, mozo, comanda, fhoperativa from V_MV_COMANDA"), nullptr, QString(),
+                         busca, where);
+        return c.ValorDevuelto;
+    };
+    tables::InstalaMesas(workflow::ComandosDe(ventana), campos ? &campos->Servicios() : nullptr, reservas);
+    ventana.Ganchos().DatosMesa = &tables::FrmDatosMesasComanda::Pide;
+    const auto botones = [&ventana] {
+        const bool mesas = ventana.Estado().mPideDatosMesas;
+        for (const char* nombre : {"CmdSepararMesa", "CmdReservar", "CmdCancelarReserva", "CmdMozos"})
+            if (auto* b = ventana.Control<QPushButton>(nombre)) {
+                b->setVisible(mesas);
+                if (QLatin1String(nombre) == QLatin1String("CmdSepararMesa"))
+                    b->setEnabled(mesas);
+            }
+    };
+    botones();
+    if (QTabWidget* tabs = ventana.SSTab1())
+        QObject::connect(tabs, &QTabWidget::currentChanged, &ventana, [botones](int) { botones(); });
+}
+
 }  // namespace
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
+    InstalaCajaDiaria(ventana);
+    InstalaCierreCaja(ventana);
     static PadronAfip padron;
     rooms::EstablecePadron(&padron);
     ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
@@ -85,10 +146,21 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
-    // A closed voucher's print rows, before its copy is printed.
+    // A closed voucher's print rows, before its copy is printed: receipts
+    // and payment orders write their receipt image, whose formulas go with
+    // the print of that voucher.
+    static QString formulasDe;
+    static QStringList formulasRecibo;
     generation::ServiciosCierre().GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc,
                                                                   const QString& num, const QString& letra,
                                                                   const QString& complemento, int lineas) {
+        formulasDe.clear();
+        formulasRecibo = QStringList{QString()};
+        if (IMP_Recibos::EsCobranza(tc) || IMP_Recibos::EsOrdenDePago(tc)) {
+            if (IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, num, letra, QString(), formulasRecibo, 1, -1))
+                formulasDe = tc.trimmed().toUpper() + suc + num + letra;
+            return;
+        }
         QString tipo = tc;
         printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(), QString(),
                                              QString(), QString(), QString(), QString(), false);
@@ -127,6 +199,11 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         p.CodigoDestino = i.Destino == generation::DestinoImpresion::Impresora ? motor.DestinoImpresora()
             : i.Destino == generation::DestinoImpresion::Pantalla            ? motor.DestinoPantalla()
                                                                               : -1;
+        if (IMP_Recibos::EsCobranza(i.Tipo) || IMP_Recibos::EsOrdenDePago(i.Tipo)) {
+            // A receipt whose image could not be written whole is not printed.
+            if (formulasDe != i.Tipo.trimmed().toUpper() + i.IdComprobante) return;
+            p.FormulasAdicionales = formulasRecibo;
+        }
         printing::ImprimirComprobante(p);
     };
     // A charge's receipt books the rows of the totals window's payment grid.
@@ -139,10 +216,14 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         return filas;
     };
     workflow::InstalaFlujo(ventana);
+    InstalaMesas(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
     // Vouchers, reservations and entries print through the report engine.
     printing::InstalaImpresion();
     // The Control tab: the voucher-control page and its links.
     InstalaPaginas(ventana);
+    // A voucher type that prints to "E-M@ail" opens the e-mail window with
+    // the voucher's document.
+    mail::InstalaCorreo();
 }

@@ -854,6 +854,9 @@ void FrmCrtolHotel::Carga()
     if (ganchos_.CargarSectoresPrincipal)
         ganchos_.CargarSectoresPrincipal();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // The operator starts on the board: Enter in the date loads it.
+    if (QLineEdit* f = txtfields_.Caja(QStringLiteral("FHOPERATIVA")))
+        f->setFocus();
 }
 
 void FrmCrtolHotel::InicializaGral()

@@ -22,6 +22,7 @@
 #include "startup/modglobal.h"
 #include "stock/cmnstock.h"
 #include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
 
 #include <cmath>
 
@@ -243,11 +244,14 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
     if (gen.Grilla && !anticipo) {
         const auto& g = *gen.Grilla;
         for (int r = 1; r < g.Rows(); ++r) {
-            const QString cuenta = g.Cols() > 39 ? g.TextMatrix(r, 39).trimmed() : QString();
-            if (g.TextMatrix(r, 0).isEmpty() || cuenta.isEmpty())
+            namespace Col = vouchers::ColArt;
+            const QString cuenta =
+                g.Cols() > Col::CuentaContable ? g.TextMatrix(r, Col::CuentaContable).trimmed() : QString();
+            if (g.TextMatrix(r, Col::Codigo).isEmpty() || cuenta.isEmpty())
                 continue;
-            const Importe linea = Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, 7))
-                                                    * FuncionesGenerales::TextoADoble(g.TextMatrix(r, 17)));
+            const Importe linea =
+                Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, Col::Cantidad))
+                                  * FuncionesGenerales::TextoADoble(g.TextMatrix(r, Col::AuxPrecioSinIVA)));
             auto it = std::find_if(lista.begin(), lista.end(), [&](const auto& e) {
                 return e.first.compare(cuenta, Qt::CaseInsensitive) == 0;
             });

@@ -2,6 +2,7 @@
 // row, numbering, the header and line rows, the batch and its outcome, the
 // duplicate-number recovery.
 #include <cstdio>
+#include <tuple>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "generation/generacion.h"
 #include "generation/claves.h"
@@ -39,14 +40,6 @@ namespace {
 const QChar kCR(13);
 const QString kTituloAtencion = QStringLiteral("Atención");
 
-// Columns of the article grid that carry a room account's stored values
-// through the window (the loading puts them there, the save writes them back).
-namespace ColCuenta {
-inline constexpr int SustitutoDe = ColArt::AuxNroLote;          // 21: the line's entry date
-inline constexpr int Costo = 38;
-inline constexpr int CantidadPreparada = ColArt::PideTalle;     // 61: quantity sent to kitchen or bar
-inline constexpr int PrecioOld = 78;
-}  // namespace ColCuenta
 
 QString Ocho(qint64 n)
 {
@@ -161,6 +154,7 @@ GeneracionComprobante::GeneracionComprobante(DB_Dll& db)
     FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
         return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
     };
+    ConfirmaTransaccion = [this] { return db_.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok(); };
 }
 
 GeneracionComprobante::~GeneracionComprobante() = default;
@@ -185,6 +179,8 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
         p.IdDeposito = cfg(QStringLiteral("DEPOSITODEFAULT"));
     p.IdMotivoStock = cfg(QStringLiteral("MOTIVOSTOCKDEFAULT"));
     p.Cuenta = gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    // The grid is the room account's: its kitchen quantities are no stock flags.
+    p.CuentaHabitacion = true;
     QString sql;
     stock::EscritorStock escritor(gen.db());
     if (!escritor.ActualizaStock(*gen.Grilla, p, sql))
@@ -700,6 +696,26 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 // ---------------------------------------------------------------------------
 // The batch
 
+bool GeneracionComprobante::GrabadoPeseALaPerdida(const Corrida& c)
+{
+    // A close stores its voucher, a charge its receipt; an annulled voucher
+    // of the same key is one the close would have replaced.
+    QString tc = c.tc, id = c.id;
+    if (Cobrando)
+        std::tie(tc, id) = fases_->ReciboAgregado();
+    if (tc.trimmed().isEmpty() || id.trimmed().isEmpty())
+        return false;
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ") + Lit(Clave(tc, 4))
+                     + QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(id.trimmed())
+                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND (ANULADA IS NULL OR ANULADA = 0)"),
+                 &db_.gCnn)
+             .ok()
+        || rs.EOF())
+        return false;
+    return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() > 0;
+}
+
 void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;
@@ -758,7 +774,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     if (cn.errors().Count() == 0) {
         int niveles = abrioTransaccion_ ? 2 : 1;
         while (niveles-- > 0) {
-            if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() && cn.errors().Count() == 0)
+            if (!ConfirmaTransaccion() && cn.errors().Count() == 0)
                 cn.errors().Append(adodb::Error{0, QStringLiteral("COMMIT TRANSACTION"), {}, {}, 0});
             if (cn.errors().Count() > 0)
                 break;
@@ -766,6 +782,19 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         if (cn.errors().Count() == 0) {
             c.enTransaccion = false;
             abrioTransaccion_ = false;
+            Grabado = true;
+            return;
+        }
+        // Lost at a COMMIT itself: the server may have stored the save
+        // before the session ended. On a fresh session, the voucher tells.
+        if ((CerrandoMesa || Cobrando) && database::ConexionPerdidaEnError(db_)) {
+            cn.errors().Clear();
+            c.enTransaccion = false;
+            abrioTransaccion_ = false;
+            db_.ReintentaConectar();
+            cn.errors().Clear();
+            if (!GrabadoPeseALaPerdida(c))
+                throw database::ConexionPerdida();
             Grabado = true;
             return;
         }
@@ -1174,9 +1203,9 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
               Lit(sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed()));
         f.Pon(QStringLiteral("IdUnidad"), claveONull(r, ColArt::UD));
         f.Pon(QStringLiteral("Cantidad"), num(r, ColArt::Cantidad));
-        f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColCuenta::CantidadPreparada));
-        f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColCuenta::CantidadPreparada));
-        f.Pon(QStringLiteral("Costo"), num(r, ColCuenta::Costo));
+        f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColArt::CantidadPreparada));
+        f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColArt::CantidadPreparada));
+        f.Pon(QStringLiteral("Costo"), num(r, ColArt::Costo));
         f.Pon(QStringLiteral("Importe"), num(r, ColArt::Importe));
         f.Pon(QStringLiteral("Importe_S_IVA"), num(r, ColArt::AuxPrecioSinIVA));
         f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
@@ -1189,9 +1218,9 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
               Num(Importe::DeDouble(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::PorcDto)))));
         f.Pon(QStringLiteral("ControladoPor"), Lit(g.TextMatrix(r, ColArt::ControladoPor)));
         f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
-        f.Pon(QStringLiteral("PrecioOld"), num(r, ColCuenta::PrecioOld));
+        f.Pon(QStringLiteral("PrecioOld"), num(r, ColArt::PrecioOld));
         f.Pon(QStringLiteral("AlicIVA"), num(r, ColArt::AuxTasaIVA));
-        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColCuenta::SustitutoDe).trimmed()));
+        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColArt::FechaCarga).trimmed()));
         Agrega(Lista, f.Insert(QStringLiteral("V_MV_CPTEINSUMOS")));
     }
 }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DB_Dll;
@@ -137,6 +138,8 @@ public:
     {
         return true;
     }
+    // The receipt the last AgregaRecibo added: its type and id.
+    virtual std::pair<QString, QString> ReciboAgregado() const { return {}; }
     // After the commit: the fiscal document, the printed copy or the order.
     virtual void DespuesDelCommit(GeneracionComprobante&, const QString& /*TC*/, const QString& /*Id*/) {}
 };
@@ -186,6 +189,10 @@ public:
     // on the main connection; a generation on another connection installs
     // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // Runs one COMMIT of the save on its connection; false when the server
+    // did not accept it (the connection's errors tell why). Tests replace it
+    // to lose the connection around the COMMIT.
+    std::function<bool()> ConfirmaTransaccion;
     // What the last close's check-out found before it finished the
     // reservation's line and left the room "OPLI": an annulment of that
     // voucher (after a fiscal failure) opens the account again and puts
@@ -257,6 +264,9 @@ private:
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);
     void LeeEstadoPrevioCheckOut(Corrida& c);
+    // After the connection was lost at a COMMIT: whether the voucher the run
+    // stores (the close's voucher, the charge's receipt) is on the server.
+    bool GrabadoPeseALaPerdida(const Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
     QString Cfg(const QString& clave);
     QString Lit(const QString& texto);

@@ -557,7 +557,11 @@ bool Recibo(const Pedido& p, Documento& d)
     for (auto& f : filas) while (f.size() < ancho) f << QString();
     h += filas.isEmpty() ? SinFilas(QStringLiteral("Sin detalle.")) : Tabla(QStringList(ancho, QString()).toList(), filas, {});
     if (!c.Vacia()) h += QStringLiteral("<p align=\"right\"><b>TOTAL ") + E(Dinero(c.Valor(QStringLiteral("IMPORTE")))) + QStringLiteral("</b></p>");
+    // A receipt image hands its amount in words and concept as formulas.
+    if (letras.isEmpty()) letras = p.Formulas.Valor(QStringLiteral("Prm_ImporteEnLetras"));
     if (!letras.isEmpty()) h += QStringLiteral("<p>Son: ") + E(letras) + QStringLiteral("</p>");
+    const QString concepto = p.Formulas.Valor(QStringLiteral("Prm_Concepto")).trimmed();
+    if (!concepto.isEmpty()) h += QStringLiteral("<p>Concepto: ") + E(concepto) + QStringLiteral("</p>");
     d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + Numero(id);
     d.Html = h;
     return true;

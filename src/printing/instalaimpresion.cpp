@@ -45,7 +45,11 @@ void InstalaImpresion()
         auto& m = platform::report::MotorReportes();
         const int destino = m.Destino;
         m.Destino = m.DestinoPantalla();
-        m.ImprimeReporte(Formulario(nombre), {QString()}, formula, QString());
+        platform::report::PedidoReporte p;
+        p.NombreRep = nombre;
+        p.Orden = {QString()};
+        p.Formula = formula;
+        platform::report::Reporte(CarpetaReportes(), p);
         m.Destino = destino;
     });
 }

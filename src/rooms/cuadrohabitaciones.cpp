@@ -63,19 +63,21 @@ bool NumeroHabitacion(const QString& codigo, qint64& numero)
 // ---------------------------------------------------------------------------
 // Occupation without the reservation window
 
-bool OcupacionDirecta::Ocupar(const QString& habitacion, const QString& fechaOperativa)
+bool OcupacionDirecta::Ocupar(const QString& habitacion, const QString& fechaOperativa, QString& idReserva)
 {
     QString motivo;
-    if (OcupaHabitacion(gDB(), habitacion, fechaOperativa, motivo))
+    if (OcupaHabitacion(gDB(), habitacion, fechaOperativa, motivo, &idReserva))
         return true;
     ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso"));
     return false;
 }
 
 bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, const QString& fechaOperativa,
-                                       QString& motivo)
+                                       QString& motivo, QString* idReserva)
 {
     motivo.clear();
+    if (idReserva)
+        idReserva->clear();
     QString limiteDesde, limiteHasta;
     const QDateTime leida = FuncionesGenerales::LeeFecha(fechaOperativa.trimmed());
     if (!leida.isValid() || !modHotel::LimitesDia(fechaOperativa, limiteDesde, limiteHasta)) {
@@ -140,6 +142,8 @@ bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, co
     st = cn.CommitTrans();
     if (!st.ok())
         return falla(st.Description);
+    if (idReserva)
+        *idReserva = id;
     return true;
 }
 
@@ -218,20 +222,9 @@ const CuadroHabitaciones::Presentacion& CuadroHabitaciones::PresentacionEstado(c
     return mayusculas != tabla.cend() ? *mayusculas : otro;
 }
 
-QString CuadroHabitaciones::HabitacionDeTexto(const QString& texto)
+QString CuadroHabitaciones::NumeroMostrado(const QString& habitacion, const QString& nombre)
 {
-    const int p = texto.indexOf(u'-');
-    return (p < 0 ? texto : texto.left(p)).trimmed();
-}
-
-QString CuadroHabitaciones::EstadoDeTexto(const QString& texto)
-{
-    const int p = texto.indexOf(u'-');
-    if (p < 0)
-        return QString();
-    const QString resto = texto.mid(p + 1);
-    const int b = resto.indexOf(u'|');
-    return (b < 0 ? resto : resto.left(b)).trimmed();
+    return nombre.trimmed().isEmpty() ? habitacion.trimmed() : nombre.trimmed();
 }
 
 QString CuadroHabitaciones::CaptionEstado(const QString& codigo)
@@ -485,8 +478,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
             it.Habitacion = codigo;
             it.Nombre = rs.Value(1L).toString().trimmed();
             it.Estado = p.Codigo;
-            it.Texto = it.Nombre.isEmpty() ? codigo + QStringLiteral(" - ") + p.Codigo
-                                           : codigo + QStringLiteral(" - ") + p.Codigo + QStringLiteral(" | ") + it.Nombre;
+            it.Texto = NumeroMostrado(codigo, it.Nombre) + QStringLiteral(" - ") + p.Codigo;
             it.Imagen = p.Imagen;
             it.Color = colores.value(p.Codigo, -1);
             if (VistaDetalle) {
@@ -509,10 +501,10 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
         db.CierraRecordset(rs);
     }
 
-    // The icon view in text order; the detail view in the rooms' numeric
-    // order, codes that are not whole numbers first.
-    if (VistaDetalle) {
-        // Each code read as a number once, not at every comparison.
+    // Both views in the numeric order of the numbers shown; rooms shown by
+    // something that is not a whole number first, in text order.
+    {
+        // Each number read once, not at every comparison.
         struct Orden {
             bool esNumero;
             qint64 numero;
@@ -522,26 +514,23 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
         orden.reserve(static_cast<size_t>(Items.size()));
         for (qsizetype i = 0; i < Items.size(); ++i) {
             Orden o{false, 0, i};
-            o.esNumero = NumeroHabitacion(Items[i].Habitacion, o.numero);
+            o.esNumero = NumeroHabitacion(NumeroMostrado(Items[i].Habitacion, Items[i].Nombre), o.numero);
             orden.push_back(o);
         }
-        std::stable_sort(orden.begin(), orden.end(), [](const Orden& a, const Orden& b) {
+        std::stable_sort(orden.begin(), orden.end(), [this](const Orden& a, const Orden& b) {
             if (a.esNumero != b.esNumero)
                 return !a.esNumero;
-            return a.esNumero && a.numero < b.numero;
+            return a.esNumero ? a.numero < b.numero : Items[a.fila].Texto < Items[b.fila].Texto;
         });
         QList<ItemCuadro> ordenados;
         ordenados.reserve(Items.size());
         for (const Orden& o : orden)
             ordenados.append(std::move(Items[o.fila]));
         Items = std::move(ordenados);
-    } else {
-        std::stable_sort(Items.begin(), Items.end(),
-                         [](const ItemCuadro& a, const ItemCuadro& b) { return a.Texto < b.Texto; });
     }
 
-    LblTotal = QStringLiteral("Total en Hotel:")
-        + FuncionesGenerales::AlineaDerecha(ModGlobal::FmtMoneda(QString::number(total), -1, false), 15);
+    // A count of rooms, without decimals.
+    LblTotal = QStringLiteral("Total en Hotel:") + FuncionesGenerales::AlineaDerecha(QString::number(total), 15);
 
     inicializaGridHistorial();
     inicializaGridTipos();
@@ -603,7 +592,7 @@ bool CuadroHabitaciones::LvwDB_DblClick(int indice)
     mOcupoHabitacion = false;
     if (indice < 0 || indice >= Items.size())
         return false;
-    const QString habitacion = HabitacionDeTexto(Items[indice].Texto);
+    const QString habitacion = Items[indice].Habitacion;
     const QString fecha = FechaOperativa;
     QString idReserva;
     if (!modHotel::ReservaActivaHabitacion(habitacion, fecha, idReserva)) {
@@ -612,10 +601,17 @@ bool CuadroHabitaciones::LvwDB_DblClick(int indice)
             estado = QStringLiteral("L");
         if (!estado.isEmpty() && estado != u"L")
             return false;
-        if (!VentanaDeReservas().Ocupar(habitacion, fecha))
+        QString grabada;
+        if (!VentanaDeReservas().Ocupar(habitacion, fecha, grabada))
             return false;
         if (!modHotel::ReservaActivaHabitacion(habitacion, fecha, idReserva)) {
-            ui::MsgBox(QStringLiteral("No se pudo grabar la reserva"), ui::vbCritical, QStringLiteral("Aviso"));
+            // A stored stay that does not cover the operating date has no
+            // account to open today: the operator is told what was stored.
+            ui::MsgBox(grabada.isEmpty() ? QStringLiteral("No se pudo grabar la reserva")
+                                         : QStringLiteral("Se grabó la reserva ") + grabada
+                               + QStringLiteral(", pero no está activa en la fecha operativa ") + fecha.trimmed()
+                               + QStringLiteral(": la cuenta de la habitación no se abre."),
+                       grabada.isEmpty() ? ui::vbCritical : ui::vbInformation, QStringLiteral("Aviso"));
             return false;
         }
         mOcupoHabitacion = true;
@@ -642,7 +638,7 @@ void CuadroHabitaciones::LvwDB_ItemClick(int indice)
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT TOP 10 FECHAHS, IDESTADO FROM H_HISTORIAL_ESTADOS WHERE IDHABITACION=")
-                          + Lit(modHotel::ClaveHabitacion(HabitacionDeTexto(Items[indice].Texto)))
+                          + Lit(modHotel::ClaveHabitacion(Items[indice].Habitacion))
                           + QStringLiteral(" ORDER BY FECHAHS DESC"),
                       rs, &db.gCnn);
     QHash<QString, QString> captions;
@@ -667,7 +663,7 @@ CuadroHabitaciones::EntradasMenu CuadroHabitaciones::PreparaMenu(int indice) con
     EntradasMenu m;
     if (indice < 0 || indice >= Items.size())
         return m;
-    const QString estado = EstadoDeTexto(Items[indice].Texto).toUpper();
+    const QString estado = Items[indice].Estado.toUpper();
     static const QStringList conReserva = {QStringLiteral("R"), QStringLiteral("RP"), QStringLiteral("PR"),
                                            QStringLiteral("OC"), QStringLiteral("OPLM")};
     m.Pasajeros = m.ImprimirReserva = conReserva.contains(estado);
@@ -678,7 +674,7 @@ void CuadroHabitaciones::EjecutaMenu(int indice, const QString& clave)
 {
     if (indice < 0 || indice >= Items.size())
         return;
-    const QString habitacion = HabitacionDeTexto(Items[indice].Texto);
+    const QString habitacion = Items[indice].Habitacion;
     if (Igual(clave, QStringLiteral("AbrirHabitacion"))) {
         LvwDB_DblClick(indice);
     } else if (Igual(clave, QStringLiteral("ImprimirReserva"))) {
@@ -698,13 +694,13 @@ void CuadroHabitaciones::CambiarEstado(int indice)
 {
     if (indice < 0 || indice >= Items.size())
         return;
-    const QString habitacion = HabitacionDeTexto(Items[indice].Texto);
+    const QString habitacion = Items[indice].Habitacion;
     QString nuevo;
     if (!EligeEstadoHabitacion(habitacion, FechaOperativa, nuevo))
         return;
     nuevo = nuevo.trimmed().toUpper();
     if (ui::MsgBox(QStringLiteral("¿Desea cambiar el estado de la habitacion ") + habitacion + QStringLiteral(", de ")
-                       + CaptionEstado(EstadoDeTexto(Items[indice].Texto)) + QStringLiteral(" a ") + CaptionEstado(nuevo)
+                       + CaptionEstado(Items[indice].Estado) + QStringLiteral(" a ") + CaptionEstado(nuevo)
                        + u'?',
                    ui::vbYesNo + ui::vbInformation, QStringLiteral("Aviso"))
         != ui::vbYes)

@@ -10,7 +10,7 @@
 //   rooms::CuadroHabitaciones cuadro;               // main database object
 //   cuadro.FechaOperativa = "13/12/2026";
 //   if (cuadro.CmdSearch_Click()) ...               // date checks, then the load
-//   for (const auto& it : cuadro.Items) ...         // "   5" -> Texto "5 - OC | 105"
+//   for (const auto& it : cuadro.Items) ...         // "   5" (named 105) -> Texto "105 - OC"
 //   cuadro.LvwDB_DblClick(cuadro.Indice("M1"));     // occupies a free room, opens its account
 //   cuadro.EjecutaMenu(i, "CambiarEstado");         // the state dialog, question, write
 //
@@ -46,7 +46,7 @@ struct ItemCuadro {
     QString Habitacion;    // the trimmed room code
     QString Nombre;        // the trimmed room name
     QString Estado;        // the effective state code shown
-    QString Texto;         // room, " - ", state and, with a name, " | " and the name
+    QString Texto;         // the room's number shown (NumeroMostrado), " - " and the state
     int Imagen = 8;        // the state's picture, 1 to 19
     QString ToolTip;       // icon view: a blank and the state's caption
     QStringList SubItems;  // detail view: Estado, Tipo Hab., Fecha Reserva, Ingreso, Egreso, Observaciones, Cobrado
@@ -61,8 +61,9 @@ class VentanaReservas {
 public:
     virtual ~VentanaReservas() = default;
     // Occupy mode: the room from the operating date on. True when the save
-    // ran (the window's pAceptar).
-    virtual bool Ocupar(const QString& habitacion, const QString& fechaOperativa) = 0;
+    // ran (the window's pAceptar), with the number of the reservation it
+    // stored in `idReserva` (empty when unknown).
+    virtual bool Ocupar(const QString& habitacion, const QString& fechaOperativa, QString& idReserva) = 0;
     // Guests-only mode on the reservation.
     virtual void ModificarPasajeros(const QString& idReserva) = 0;
 };
@@ -73,12 +74,13 @@ public:
 // a reservation cannot be edited without the window: it says so.
 class OcupacionDirecta final : public VentanaReservas {
 public:
-    bool Ocupar(const QString& habitacion, const QString& fechaOperativa) override;
+    bool Ocupar(const QString& habitacion, const QString& fechaOperativa, QString& idReserva) override;
     void ModificarPasajeros(const QString& idReserva) override;
     // The occupation itself on a database object, without messages: false
-    // with the reason in `motivo` when it was refused or failed.
+    // with the reason in `motivo` when it was refused or failed; the stored
+    // reservation's number in `idReserva` when given.
     static bool OcupaHabitacion(DB_Dll& db, const QString& habitacion, const QString& fechaOperativa,
-                                QString& motivo);
+                                QString& motivo, QString* idReserva = nullptr);
 };
 
 class CuadroHabitaciones {
@@ -179,9 +181,9 @@ public:
         QString ToolTip;  // a blank and the caption
     };
     static const Presentacion& PresentacionEstado(const QString& efectivo);
-    // Room code and state code read back from an item's text.
-    static QString HabitacionDeTexto(const QString& texto);
-    static QString EstadoDeTexto(const QString& texto);
+    // The room as the operator knows it: its name (the number on its door),
+    // or its code when it has none. The code stays inside the program.
+    static QString NumeroMostrado(const QString& habitacion, const QString& nombre);
     // The caption configured for a state ("HESTADO_" + code), trimmed.
     static QString CaptionEstado(const QString& codigo);
 

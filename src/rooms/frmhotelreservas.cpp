@@ -236,7 +236,11 @@ void frmHotelReservas::InicializaGrid()
 
 void frmHotelReservas::Inicializa()
 {
-    txtfields.Limpia();
+    // The guest's boxes and the names shown beside them.
+    if (ficha_)
+        ficha_->Limpia();
+    else
+        txtfields.Limpia();
     optEstado[0]->setChecked(true);
     InicializaGrid();
     mGrabando = false;
@@ -598,9 +602,15 @@ void frmHotelReservas::UtilBel1_click(const QString& key)
             mGrabando = false;
             return;
         }
-        // Only a save that stored the reservation counts as done.
-        if (ActualizarDatos())
+        // Only a save that stored the reservation counts as done. A walk-in
+        // goes on to the room's account at once.
+        if (ActualizarDatos()) {
             pAceptar = true;
+            if (Ocupa) {
+                accept();
+                return;
+            }
+        }
         if (isVisible())
             if (QLineEdit* doc = Caja("NroDocumento")) {
                 doc->setFocus();
@@ -667,6 +677,14 @@ void frmHotelReservas::keyPressEvent(QKeyEvent* e)
 
 namespace {
 
+// A walk-in's proposed exit: the usual check-out time of the next day.
+QString SalidaPropuesta(QString entrada)
+{
+    modHotel::QuitarDiaSemana(entrada);
+    const QDateTime dia = FuncionesGenerales::LeeFecha(entrada.trimmed());
+    return dia.isValid() ? dia.date().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) : entrada;
+}
+
 // Opens the window through the operator, prepared by `prepara`; `lee` reads
 // it after it closed. A window whose loading refused the room is not shown.
 void AbreVentana(const std::function<void(frmHotelReservas&)>& prepara, const std::function<void(frmHotelReservas&)>& lee)
@@ -687,17 +705,22 @@ void AbreVentana(const std::function<void(frmHotelReservas&)>& prepara, const st
 
 }  // namespace
 
-bool VentanaReservasHotel::Ocupar(const QString& habitacion, const QString& fechaOperativa)
+bool VentanaReservasHotel::Ocupar(const QString& habitacion, const QString& fechaOperativa, QString& idReserva)
 {
     bool aceptado = false;
+    idReserva.clear();
     AbreVentana(
         [&](frmHotelReservas& w) {
             w.Ocupa = true;
-            w.FhHasta = fechaOperativa;
             w.FhDesde = fechaOperativa;
+            w.FhHasta = SalidaPropuesta(fechaOperativa);
             w.HabitacionSel = habitacion;
         },
-        [&](frmHotelReservas& w) { aceptado = w.pAceptar && !w.Error; });
+        [&](frmHotelReservas& w) {
+            aceptado = w.pAceptar && !w.Error;
+            if (aceptado)
+                idReserva = w.IdGrabada;
+        });
     return aceptado;
 }
 

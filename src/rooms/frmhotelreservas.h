@@ -124,7 +124,7 @@ private:
 // of a room's reservation, each through the operator.
 class VentanaReservasHotel final : public VentanaReservas {
 public:
-    bool Ocupar(const QString& habitacion, const QString& fechaOperativa) override;
+    bool Ocupar(const QString& habitacion, const QString& fechaOperativa, QString& idReserva) override;
     void ModificarPasajeros(const QString& idReserva) override;
 };
 

@@ -120,6 +120,10 @@ void InstalaCuadro(controlwindow::FrmCrtolHotel& ventana)
         cuadro->mRecargarCuadro = e.mRecargarCuadro;
         cuadro->mSectorActual = e.mSectorActual;
         vista->CmdSearch_Click();
+        // Loaded from the operating date: the keyboard goes on to the board.
+        if (QLineEdit* fecha = w->txtfields().Caja(QStringLiteral("FHOPERATIVA"));
+            fecha && w->focusWidget() == fecha && !cuadro->mHayError)
+            vista->FocoEnCuadro();
         e.mHayError = cuadro->mHayError;
         e.mRecargarCuadro = cuadro->mRecargarCuadro;
         e.mSectorActual = cuadro->mSectorActual;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,7 +152,14 @@ VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWi
     raiz->addWidget(division, 1);
 
     connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
-    connect(txtFHOPERATIVA, &QLineEdit::returnPressed, this, [this] { CmdSearch_Click(); });
+    // Enter in the date loads the board and hands the keyboard to it: the
+    // arrows choose a room and Enter opens it.
+    connect(txtFHOPERATIVA, &QLineEdit::returnPressed, this, [this] {
+        if (CmdSearch_Click())
+            FocoEnCuadro();
+    });
+    LvwDBIconos->installEventFilter(this);
+    LvwDBDetalle->installEventFilter(this);
     connect(optDetalles, &QRadioButton::clicked, this, [this] {
         cuadro_.VistaDetalle = true;
         CmdSearch_Click();
@@ -273,6 +281,31 @@ void VistaCuadroHabitaciones::LvwDB_DblClick()
     // A room occupied without going on to its account: the board shows it.
     if (!abierta && cuadro_.mOcupoHabitacion)
         CmdSearch_Click();
+}
+
+void VistaCuadroHabitaciones::FocoEnCuadro()
+{
+    if (cuadro_.VistaDetalle) {
+        if (!LvwDBDetalle->currentItem() && LvwDBDetalle->topLevelItemCount() > 0)
+            LvwDBDetalle->setCurrentItem(LvwDBDetalle->topLevelItem(0));
+        LvwDBDetalle->setFocus();
+    } else {
+        if (!LvwDBIconos->currentItem() && LvwDBIconos->count() > 0)
+            LvwDBIconos->setCurrentRow(0);
+        LvwDBIconos->setFocus();
+    }
+}
+
+bool VistaCuadroHabitaciones::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if ((objeto == LvwDBIconos || objeto == LvwDBDetalle) && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && Seleccionado() >= 0) {
+            LvwDB_DblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void VistaCuadroHabitaciones::LvwDB_ItemClick()

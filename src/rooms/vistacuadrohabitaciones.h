@@ -78,6 +78,15 @@ signals:
     // After each board command: whether the date passed its checks.
     void cargado(bool aceptado);
 
+protected:
+    // Enter on a room of the board opens it, as the double click does.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+public:
+    // The keyboard to the board shown, on its selected room (the first one
+    // when none is).
+    void FocoEnCuadro();
+
 private:
     QIcon Icono(int imagen, qint64 color, const QString& codigo);
     std::unique_ptr<CuadroHabitaciones> propio_;

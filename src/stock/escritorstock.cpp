@@ -11,6 +11,7 @@
 #include "stock/comun.h"
 #include "stock/serieslotes.h"
 #include "stock/stock.h"
+#include "vouchers/columnas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,17 +29,8 @@ namespace {
 const QString kDelGrid = QStringLiteral("ELDELGRID");
 constexpr int kAnchoLote = 25;
 
-// Grid columns of an article line read here.
-namespace C {
-constexpr int Codigo = 0, Descripcion = 1, UD = 5, Deposito = 6, Cantidad = 7, Coeficiente = 8, UDEquiv = 9,
-              CantEquiv = 10, PorcDto = 11, UDPrecio = 12, ImportePorUD = 13, Importe = 14, AuxEsExento = 16,
-              AuxPrecioSinIVA = 17, AuxPideSerie = 19, AuxPideLote = 20, AuxNroLote = 21, AuxNroSerie = 22,
-              AuxCantidadInsumo = 28, AuxTasaIVA = 33, AuxCpteOrigen = 34, AuxIdCpteOrigen = 35, LoteOrigen = 36,
-              LoteAduana = 37, Costo = 38, Impuestos = 40, UDBase = 41, IVARNI = 45, LoteEntero = 46,
-              CantidadesPropias = 61, CantidadM3 = 62, CantidadBultos = 63, CantidadKG = 64, PorPorcentaje = 68,
-              CantidadBase = 74, UsaCantidadBase = 76, IdInsert = 80, IdCompulsa = 81, Oferta = 85, MotivoStock = 86,
-              ControladoPor = 87, EnComodato = 88, ITC = 93;
-}
+// Grid columns of an article line.
+namespace C = vouchers::ColArt;
 
 bool Igual(const QString& a, const QString& b)
 {
@@ -91,10 +83,11 @@ QString Lista(const Grilla& g, int r, int col)
     return UsaListas(g, r) ? g.TextMatrix(r, col) : QString();
 }
 // Whether the entries carry their own quantities (column 22): only a line
-// with lists has them.
-bool CantidadesPropias(const Grilla& g, int r)
+// with lists has them, and never a room account's line, whose flag column
+// holds its kitchen quantity instead.
+bool CantidadesPropias(const Grilla& g, int r, bool cuentaHabitacion)
 {
-    return UsaListas(g, r) && EscritorStock::EsVerdadero(g.TextMatrix(r, C::CantidadesPropias));
+    return !cuentaHabitacion && UsaListas(g, r) && EscritorStock::EsVerdadero(g.TextMatrix(r, C::CantidadesPropias));
 }
 QString Item(const Grilla& g, int r, int col, int n)
 {
@@ -177,12 +170,12 @@ void EscritorStock::Rechaza(const QString& mensaje)
 
 // --- entries of a line --------------------------------------------------------
 
-int EscritorStock::CuentaEntradasLinea(const Grilla& g, int r, int signo, bool transferencia)
+int EscritorStock::CuentaEntradasLinea(const Grilla& g, int r, int signo, bool transferencia, bool cuentaHabitacion)
 {
     const QString c21 = Lista(g, r, C::AuxNroLote), c22 = Lista(g, r, C::AuxNroSerie);
     if (signo != 1)
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
-    if (CantidadesPropias(g, r))
+    if (CantidadesPropias(g, r, cuentaHabitacion))
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
     if (EsVerdadero(g.TextMatrix(r, C::AuxPideSerie)))
         return transferencia ? SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false)
@@ -191,7 +184,8 @@ int EscritorStock::CuentaEntradasLinea(const Grilla& g, int r, int signo, bool t
 }
 
 EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, bool transferencia,
-                                                const QString& LoteFijo, int n, const QString& loteAnterior)
+                                                const QString& LoteFijo, int n, const QString& loteAnterior,
+                                                bool cuentaHabitacion)
 {
     EntradaLinea e;
     e.Cantidad = FuncionesGenerales::TextoADoble(g.TextMatrix(r, C::Cantidad).trimmed());
@@ -205,7 +199,7 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
             e.Lote = Clave(Lista(g, r, C::AuxNroLote).trimmed(), kAnchoLote).trimmed();
             if (e.Lote.isEmpty() && !LoteFijo.trimmed().isEmpty())
                 e.Lote = Clave(LoteFijo.trimmed(), kAnchoLote).trimmed();
-        } else if (CantidadesPropias(g, r)) {
+        } else if (CantidadesPropias(g, r, cuentaHabitacion)) {
             if (!item21.isEmpty()) {
                 e.Lote = Clave(item21.section(kSep, 0, 0).trimmed(), kAnchoLote).trimmed();
                 e.Serie.clear();
@@ -238,9 +232,9 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
         return e;
     }
     // An exit: a blank quantity-list flag reads as "no list of quantities".
-    if (g.TextMatrix(r, C::CantidadesPropias).trimmed().isEmpty())
+    if (!cuentaHabitacion && g.TextMatrix(r, C::CantidadesPropias).trimmed().isEmpty())
         g.SetTextMatrix(r, C::CantidadesPropias, QStringLiteral("0"));
-    if (CantidadesPropias(g, r)) {
+    if (CantidadesPropias(g, r, cuentaHabitacion)) {
         e.Lote = Clave(item21, kAnchoLote).trimmed();
         if (!e.Lote.isEmpty())
             e.Lote.chop(1);
@@ -258,9 +252,9 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
     return e;
 }
 
-bool EscritorStock::HayOtraEntradaLinea(const Grilla& g, int r, int signo, int n, int cuenta)
+bool EscritorStock::HayOtraEntradaLinea(const Grilla& g, int r, int signo, int n, int cuenta, bool cuentaHabitacion)
 {
-    if (signo == 1 && !(CantidadesPropias(g, r) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
+    if (signo == 1 && !(CantidadesPropias(g, r, cuentaHabitacion) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
         return n < Cant(g.TextMatrix(r, C::Cantidad)) && cuenta > 1;
     return n < cuenta && cuenta > 1;
 }
@@ -389,11 +383,12 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
             const bool producido = g.TextMatrix(r, C::AuxCantidadInsumo).trimmed() == QLatin1String("-1");
             if (e.op && (e.pasada == 1) != producido)
                 continue;
-            const int cuenta = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia);
+            const int cuenta = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia, p.CuentaHabitacion);
             QString lote;
             for (int n = 1;; ++n) {
                 ++e.secuencia;
-                const EntradaLinea ent = ObtieneEntradaLinea(g, r, e.signo, p.EsTransferencia, p.LoteFijo, n, lote);
+                const EntradaLinea ent =
+                    ObtieneEntradaLinea(g, r, e.signo, p.EsTransferencia, p.LoteFijo, n, lote, p.CuentaHabitacion);
                 lote = ent.Lote;
                 if (ent.Omitida) {
                     --e.secuencia;
@@ -424,7 +419,7 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
                     if (!Escribe(e, sentencia))
                         return false;
                 }
-                if (!HayOtraEntradaLinea(g, r, e.signo, n, cuenta))
+                if (!HayOtraEntradaLinea(g, r, e.signo, n, cuenta, p.CuentaHabitacion))
                     break;
             }
         }
@@ -521,17 +516,17 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     f.Pon(QStringLiteral("IdUnidad"), T(C::UD).isEmpty() ? QStringLiteral("NULL") : detalle::LitClave(T(C::UD), 4));
     // Quantity.
     const double Q = Cant(g.TextMatrix(r, C::Cantidad));
-    const int N = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia);
+    const int N = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia, p.CuentaHabitacion);
     double q = Q;
     if (e.signo == 1) {
-        if (CantidadesPropias(g, r))
+        if (CantidadesPropias(g, r, p.CuentaHabitacion))
             q = ent.Cantidad;
         else if (!S.isEmpty() && L.isEmpty())
             q = ent.Cantidad;
         else if ((!L.isEmpty() || !S.isEmpty()) && N > 1)
             q = 1;
     } else if (ent.Cantidad > 0 || !L.isEmpty() || !S.isEmpty()) {
-        if (Igual(T(C::UD), T(C::UDBase)) || FuncionesGenerales::TextoADoble(T(C::Coeficiente)) == 1) {
+        if (Igual(T(C::UD), T(C::UnidadBase)) || FuncionesGenerales::TextoADoble(T(C::AuxCoeficiente)) == 1) {
             q = ent.Cantidad;
             g.SetTextMatrix(r, C::CantidadBase, Num(ent.Cantidad));
         }
@@ -544,17 +539,17 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     // Units.
     const bool conLista = !L.isEmpty() || !S.isEmpty();
     if (EsVerdadero(T(C::UsaCantidadBase))) {
-        if (!T(C::UDBase).isEmpty()) {
+        if (!T(C::UnidadBase).isEmpty()) {
             f.Pon(QStringLiteral("CantidadUD"), Num(FuncionesGenerales::TextoAImporte(T(C::CantidadBase)) * e.signo));
-            f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UDBase), 4));
+            f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UnidadBase), 4));
         }
     } else if (e.confirmaUD) {
         f.Pon(QStringLiteral("CantidadUD"), Num(FuncionesGenerales::TextoAImporte(T(C::CantEquiv)) * e.signo));
         f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UDEquiv), 4));
-    } else if (!T(C::UDBase).isEmpty()) {
+    } else if (!T(C::UnidadBase).isEmpty()) {
         f.Pon(QStringLiteral("CantidadUD"),
               conLista ? Num(cantidad) : Num(FuncionesGenerales::TextoAImporte(T(C::CantidadBase)) * e.signo));
-        f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UDBase), 4));
+        f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UnidadBase), 4));
     } else {
         f.Pon(QStringLiteral("CantidadUD"),
               conLista ? Num(cantidad) : Num(FuncionesGenerales::TextoAImporte(T(C::Cantidad)) * e.signo));
@@ -610,9 +605,9 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     f.Pon(QStringLiteral("IVARNI"), NumCelda(T(C::IVARNI)));
     if (!Igual(p.IdTecnico.trimmed(), QStringLiteral("NULL")) && !p.IdTecnico.trimmed().isEmpty())
         f.Pon(QStringLiteral("IdTecnico"), detalle::LitClave(p.IdTecnico, 4));
-    if (T(C::Coeficiente).isEmpty())
-        g.SetTextMatrix(r, C::Coeficiente, QStringLiteral("1"));
-    f.Pon(QStringLiteral("EQUIV_UDBASE"), NumCelda(T(C::Coeficiente)));
+    if (T(C::AuxCoeficiente).isEmpty())
+        g.SetTextMatrix(r, C::AuxCoeficiente, QStringLiteral("1"));
+    f.Pon(QStringLiteral("EQUIV_UDBASE"), NumCelda(T(C::AuxCoeficiente)));
     f.Pon(QStringLiteral("IDINSERT"), NumCelda(T(C::IdInsert)));
     f.Pon(QStringLiteral("IDCOMPULSA"), NumCelda(T(C::IdCompulsa)));
     f.Pon(QStringLiteral("Oferta"), NumCelda(T(C::Oferta)));
@@ -652,7 +647,7 @@ bool EscritorStock::DescargaInsumos(Grilla& g, Estado& e)
             continue;
         const QString codigo = g.TextMatrix(r, C::Codigo).trimmed();
         double Q = Cant(g.TextMatrix(r, C::Cantidad));
-        const QString c68 = g.TextMatrix(r, C::PorPorcentaje);
+        const QString c68 = g.TextMatrix(r, C::InsumosPorPorcentaje);
         const bool porcentaje = !c68.isEmpty() && EsVerdadero(c68);
         if (porcentaje && Cant(g.TextMatrix(r, C::CantidadBase)) > 0)
             Q = Cant(g.TextMatrix(r, C::CantidadBase));
@@ -773,7 +768,7 @@ QString EscritorStock::ArmaFilaInsumo(Grilla& g, int r, Estado& e, bool filaProp
         const int s = q < Importe() ? -1 : 1;
         if (EsVerdadero(T(C::UsaCantidadBase))) {
             f.Pon(QStringLiteral("CantidadUd"), Num(Abs(FuncionesGenerales::TextoAImporte(T(C::CantidadBase))) * s));
-            f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UDBase), 4));
+            f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UnidadBase), 4));
             conUnidad = true;
         } else if (e.confirmaUD) {
             f.Pon(QStringLiteral("CantidadUd"), Num(Abs(FuncionesGenerales::TextoAImporte(T(C::CantEquiv))) * s));

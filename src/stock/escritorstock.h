@@ -59,6 +59,11 @@ struct ParametrosStock {
     double SecuenciaFija = 0;
     QString ArtMoneda = QStringLiteral("1");
     platform::lib::Importe ArtCotizacion = platform::lib::Importe(1);
+    // The grid is a room account's: its PideTalle column holds the quantity
+    // already sent to the kitchen or bar, so no line carries the flag of
+    // lot items with their own quantities, and the writer leaves that column
+    // as it is.
+    bool CuentaHabitacion = false;
 };
 
 // One entry of a line: its lot, serial and quantity (before the sign).
@@ -81,10 +86,14 @@ public:
     bool HayError = false;
 
     // --- entries of a line --------------------------------------------------
-    static int CuentaEntradasLinea(const platform::ui::Grilla& g, int r, int signo, bool transferencia);
+    // `cuentaHabitacion`: the grid is a room account's (ParametrosStock).
+    static int CuentaEntradasLinea(const platform::ui::Grilla& g, int r, int signo, bool transferencia,
+                                   bool cuentaHabitacion = false);
     static EntradaLinea ObtieneEntradaLinea(platform::ui::Grilla& g, int r, int signo, bool transferencia,
-                                            const QString& LoteFijo, int n, const QString& loteAnterior);
-    static bool HayOtraEntradaLinea(const platform::ui::Grilla& g, int r, int signo, int n, int cuenta);
+                                            const QString& LoteFijo, int n, const QString& loteAnterior,
+                                            bool cuentaHabitacion = false);
+    static bool HayOtraEntradaLinea(const platform::ui::Grilla& g, int r, int signo, int n, int cuenta,
+                                    bool cuentaHabitacion = false);
     // The next automatic lot: one more than the highest numeric lot stored.
     QString ObtieneLoteAutomatico();
 

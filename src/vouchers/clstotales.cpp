@@ -264,6 +264,12 @@ void clsTotales::MuestraImporte(const QString& importe, PanelesEstado* StatB, QO
 // ---------------------------------------------------------------------------
 // Line totals
 
+bool clsTotales::LineaConIvaIncluido(const QString& letra) const
+{
+    const QString l = letra.trimmed();
+    return Igual(l, "B") || Igual(l, "C") || preciosFinales_;
+}
+
 void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, const QString& /*Idarticulo*/,
                                         bool TotalFinal, bool /*Compras*/, bool EsExentoDeIvaArticulos,
                                         bool Redondear)
@@ -277,7 +283,7 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
         tasa = gAlicIVA;
     if (Igual(letra, "C") || (!Igual(letra, "B") && preciosFinales_))
         letra = QStringLiteral("B");
-    const bool letraB = Igual(letra.trimmed(), "B") || Igual(letra.trimmed(), "C");
+    const bool letraB = LineaConIvaIncluido(letra);
     const bool listaConIVA = Celda(g, Linea, ColArt::AuxListaConIVA) == QLatin1String("-1");
     const bool masDeUnaEquiv = NumeroCelda(g, Linea, ColArt::CantEquiv) > 1;
 

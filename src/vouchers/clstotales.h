@@ -169,6 +169,10 @@ public:
 
 private:
     void LeeAlicuotasIVA();
+    // Whether an article line of this letter shows its price with VAT: the
+    // line step then keeps the price with VAT as it stands and writes the
+    // line's discount, with VAT, apart.
+    bool LineaConIvaIncluido(const QString& letra) const;
 
     int clasePrecioOferta_ = 0;
     bool usaMultiplesDescuentosCompras_ = false;

@@ -11,6 +11,17 @@
 //   articulos.SetTextMatrix(fila, ColArt::Importe, "121");
 //
 // Columns named "Aux..." are hidden working columns of the line.
+//
+// A few columns hold something else on the room account's grid, which order
+// entry, its loading and its save share: they carry a second name below
+// (FechaCarga, CantidadPreparada, PrecioOld), and the readers that serve both
+// kinds of grid (the stock writer) are told which one they read
+// (stock::ParametrosStock::CuentaHabitacion). Names that the stock writer
+// gives a column for what it does with it are aliases of the column's own
+// name, so one column keeps one meaning.
+//
+// This is the only map of these columns: code and test fixtures use these
+// names, never bare numbers.
 #pragma once
 
 namespace vouchers {
@@ -25,7 +36,7 @@ inline constexpr int Ancho = 4;                  // width (lumber trade)
 inline constexpr int UD = 5;                     // "UD": unit of measure
 inline constexpr int Deposito = 6;               // "Dep.": deposit
 inline constexpr int Cantidad = 7;               // "Cant.": quantity
-inline constexpr int AuxCoeficiente = 8;         // coefficient; the length in the lumber trade ("Largo")
+inline constexpr int AuxCoeficiente = 8;         // coefficient of the line's unit to its base unit; the length in the lumber trade ("Largo")
 inline constexpr int Largo = 8;
 inline constexpr int UDEquiv = 9;                // "UDEquiv": equivalent unit
 inline constexpr int CantEquiv = 10;             // "Cant. Equiv": quantity in the equivalent unit
@@ -39,7 +50,7 @@ inline constexpr int AuxPrecioSinIVA = 17;       // unit price without VAT
 inline constexpr int TotalMostrado = 18;         // "TOTAL": line total shown, taxes included
 inline constexpr int AuxPideSerie = 19;          // the article asks for serial numbers
 inline constexpr int AuxPideLote = 20;           // the article asks for lots
-inline constexpr int AuxNroLote = 21;            // lot numbers, separated by "|"
+inline constexpr int AuxNroLote = 21;            // lot numbers, separated by "|" (room account: see FechaCarga)
 inline constexpr int AuxNroSerie = 22;           // serial numbers, separated by "|"
 inline constexpr int AuxRestoPorAplicar = 23;    // remainder still to apply
 inline constexpr int AuxTipoArticulo = 24;
@@ -60,7 +71,9 @@ inline constexpr int Costo = 38;                 // unit cost of the line
 inline constexpr int CuentaContable = 39;        // the article's ledger account
 inline constexpr int Impuestos = 40;             // "Impuestos": internal taxes per unit
 inline constexpr int UnidadBase = 41;            // the line's base unit
-inline constexpr int Perecedero = 46;            // the article is perishable
+inline constexpr int IVARNI = 45;                // recorded with the stock row as IVARNI
+inline constexpr int Perecedero = 46;            // the article is perishable: its lot cell is one whole lot
+inline constexpr int LoteEntero = Perecedero;    // the stock writer: column 21 as one lot, not a list
 inline constexpr int DtoLinea1 = 47;             // purchases: three cascaded line discounts
 inline constexpr int DtoLinea2 = 48;
 inline constexpr int DtoLinea3 = 49;
@@ -75,19 +88,26 @@ inline constexpr int ListaRec2 = 57;
 inline constexpr int ListaRec3 = 58;
 inline constexpr int TipoArticulo = 59;          // description of the article's type
 inline constexpr int Presentacion = 60;          // presentation of the article or line
-inline constexpr int PideTalle = 61;             // the article asks for a size
+inline constexpr int PideTalle = 61;             // the article asks for a size: its lot items (size, colour)
+                                                 // carry their own quantities in column 22 (room account: see CantidadPreparada)
+inline constexpr int CantidadesPropias = PideTalle;  // the stock writer: the lot items carry their own quantities
 inline constexpr int CantidadM3 = 62;            // quantity in cubic metres
 inline constexpr int CantidadBultos = 63;        // "Bl/Pq": bundles or packs
 inline constexpr int CantidadKG = 64;            // quantity in kilograms
 inline constexpr int UnidadOculta = 67;          // the line's unit, kept hidden
 inline constexpr int InsumosPorPorcentaje = 68;  // supplies counted by percentage
 inline constexpr int IdCpteCopiado = 69;         // id of the voucher the line was copied from
+inline constexpr int CantidadBase = 74;          // the line quantity in its base unit (written by the stock writer)
 inline constexpr int CodigoArtProveedor = 75;    // the supplier's code of the article
-inline constexpr int Pesable = 76;               // the article is weighed
+inline constexpr int Pesable = 76;               // the article is weighed: column 74 holds the base-unit quantity to record
+inline constexpr int UsaCantidadBase = Pesable;  // the stock writer: record column 74 as the base-unit quantity
 inline constexpr int CodigoBarra = 77;           // the article's bar code
 inline constexpr int PrecioLista = 79;           // list price of a purchase line
+inline constexpr int IdInsert = 80;              // recorded with the stock row as IDINSERT
+inline constexpr int IdCompulsa = 81;            // recorded with the stock row as IDCOMPULSA
 inline constexpr int PideMedidas = 83;           // "PideMedidas"
 inline constexpr int LargoAnt = 84;              // "LargoAnt": previous length
+inline constexpr int Oferta = 85;                // recorded with the stock row as Oferta
 inline constexpr int MotivoStock = 86;           // stock reason
 inline constexpr int ControladoPor = 87;         // the article's ControladoPor; "ML/M2" in the lumber trade
 inline constexpr int EnComodato = 88;            // "EnComodato": the article is on loan
@@ -100,6 +120,14 @@ inline constexpr int PideEquivalencia = 94;      // the article asks for an equi
 inline constexpr int AuxSecuenciaOrigen = 95;    // line sequence in the origin voucher
 inline constexpr int AuxCodigoPercepcion = 96;   // perception code of the line
 inline constexpr int Columnas = 97;
+
+// The room account's grid: what these columns hold there instead.
+inline constexpr int FechaCarga = 21;            // "Fecha Carga": when the line was entered (stored as
+                                                 // Sustituto_de); the lots, when its article uses lots or serials
+inline constexpr int CantidadPreparada = 61;     // quantity already sent to the kitchen or bar (stored as
+                                                 // CantidadPreparada and CantidadAFacturar)
+inline constexpr int PrecioOld = 78;             // the list price when the line was entered (stored as PrecioOld);
+                                                 // a typed price below it needs the right
 }  // namespace ColArt
 
 // GrillaServicios: the service (task) lines (24 columns).

@@ -182,6 +182,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
 
     // Articles.
     if (MSFlexGrid2) {
+        const bool conIvaSinDto = LineaConIvaIncluido(letra);
         mTotalBL = mTotalM3 = mTotalKG = Importe();
         const QString m3 = c.gUnidadMedidaM3.trimmed(), bl = c.gUnidadMedidaBL.trimmed(),
                       kg = c.gUnidadMedidaKG.trimmed();
@@ -211,8 +212,13 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                     Importe ivaLinea, netoLinea;
                     if (!exento) {
                         const Importe conIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
-                        ivaLinea = conIva.EsCero() ? Importe::DeDouble(ImporteIVA(neto, tasa) * cantidad)
-                                                   : Importe::DeDouble((conIva - neto).ADouble() * cantidad);
+                        // A line shown with VAT keeps its undiscounted price with VAT;
+                        // its discount with VAT is taken off here.
+                        const Importe dtoConIva = conIvaSinDto ? ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo)
+                                                               : Importe();
+                        ivaLinea = conIva.EsCero()
+                                       ? Importe::DeDouble(ImporteIVA(neto, tasa) * cantidad)
+                                       : Importe::DeDouble((conIva - neto).ADouble() * cantidad) - dtoConIva;
                         a.iva += ivaLinea;
                         a.ivaGrilla[Articulos] += ivaLinea;
                         a.ivaRec += Importe::DeDouble(ImporteIVAREC(neto, Importe::DeDouble(tasa / 2.0)).ADouble() * cantidad);

@@ -178,7 +178,8 @@ void ComandosCuenta::CmdMozos_Click()
     if (d.mozo.isEmpty())
         return;
     SetCampo("Mozo", d.mozo);
-    // The password typed stays in the waiter window: it is never shown.
+    // The waiter has proved the password in the waiter window.
+    campos->mPassMozo = d.mozo.trimmed();
     if (!gDB().ExisteEnTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo"), QStringLiteral("IDVENDEDOR"), nullptr, 8,
                              QString(), true))
         ui::MsgBox(QStringLiteral("El codigo de Mozo ingresado no es correcto"), ui::vbInformation + ui::vbOKOnly,

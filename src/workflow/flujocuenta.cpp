@@ -241,7 +241,7 @@ void FlujoCuenta::Grabar()
         return;
     if (Marcado("ChkComanda")) {
         bool salir = false;
-        if (PasoTotales(false, salir) && Totales().Aceptar)
+        if (PasoTotales(false, salir))
             ActualizarDatos(QStringLiteral("GRABAR"));
         return;
     }
@@ -274,7 +274,7 @@ void FlujoCuenta::CerrarMesa()
         return;
     }
     bool salir = false;
-    if (!PasoTotales(false, salir) || salir || !Totales().Aceptar)
+    if (!PasoTotales(false, salir))
         return;
     // The save renumbers a voucher whose number another station took, and
     // tells the operator after the last try.
@@ -310,10 +310,10 @@ void FlujoCuenta::Cobrar()
     } else {
         Cuenta()->LiberaTotales();
         bool salir = false;
-        const bool mostrado = PasoTotales(true, salir);
+        const bool aceptado = PasoTotales(true, salir);
         if (salir)
             return;  // a collected total that does not match: nothing stored, the engine kept
-        if (mostrado && Totales().Aceptar) {
+        if (aceptado) {
             ActualizarDatos(QStringLiteral("COBRAR"));
             if (!HuboError()) {
                 CierreRealizado = true;
@@ -383,8 +383,9 @@ void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
                 QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }
 
-// The totals window of a save, close or charge. Returns whether the window
-// was shown; `salir` is set when a charge's collected total does not match.
+// The totals window of a save, close or charge. Returns whether the operator
+// accepted the totals and the save may go on; `salir` is set when a charge's
+// collected total does not match (and false is returned).
 bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 {
     salir = false;
@@ -421,7 +422,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
                    QStringLiteral("Aviso al Operador"));
         salir = true;
     }
-    return true;
+    return t.Aceptar && !salir;
 }
 
 // --- validation -------------------------------------------------------------------------
@@ -506,8 +507,8 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (v_.Ganchos().InicializaGrids)
         v_.Ganchos().InicializaGrids(v_.MSFlexGrid2());
     auto& g = v_.MSFlexGrid2();
-    g.SetColWidth(Col::AuxNroLote, 2200);
-    g.SetTextMatrix(0, Col::AuxNroLote, QStringLiteral("Fecha Carga"));
+    g.SetColWidth(Col::FechaCarga, 2200);
+    g.SetTextMatrix(0, Col::FechaCarga, QStringLiteral("Fecha Carga"));
     g.SetColWidth(Col::Impuestos, 0);
     TCGenerado.clear();
     IdComprobanteGenerado.clear();
@@ -535,7 +536,9 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         // What a save of this new account expects to find stored.
         cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
-        // A new account is stored with its sales reason from its first line.
+        // A new account is stored with its own times and with its sales
+        // reason from its first line.
+        account::CamposCuenta::TiemposCuentaNueva(campos, ModGlobal::FechaServidor());
         account::CamposCuenta::CompletaMotivo(campos);
         LineaAlojamiento(true, {});
         return;
@@ -551,7 +554,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     for (int i : campos.Indices()) {
         QLineEdit* caja = campos[i];
         const QString campo = caja ? caja->property("DataField").toString().trimmed() : QString();
-        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0)
+        // The operating date is the station's, set at the cash opening: an
+        // account carried over from an earlier day does not move it.
+        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0
+            || campo.compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive) == 0)
             continue;
         if (!mov.HasField(campo))
             continue;
@@ -595,15 +601,11 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
           cpte.Text(QStringLiteral("Modelo")).trimmed().compare(QLatin1String("SIN DETALLE"), Qt::CaseInsensitive) == 0);
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
                                QStringLiteral("IDVENDEDOR"), 8, QString(), true);
-    // The waiter's password stays in the configuration: it is never put
-    // into a control of the window. The loaded account's waiter has given
-    // it already.
+    // The loaded account's waiter has proved the password already.
     if (auto* cc = account::CamposDe(v_)) {
         if (cc->Enlaces().MuestraMozo)
             cc->Enlaces().MuestraMozo(NombreMozo);
-        const QString mozo = Campo("Mozo").trimmed();
-        cc->mPassMozo = mozo.isEmpty() ? QString()
-                                       : ModGlobal::Cfg(QStringLiteral("MOZO") + mozo + QStringLiteral("_PASSWORD")).trimmed();
+        cc->mPassMozo = Campo("Mozo").trimmed();
     }
     e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
     // The room row keeps the customer the account was opened with; the
@@ -667,23 +669,23 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         pon(Col::Codigo, t("Idarticulo"));
         pon(Col::Descripcion, t("Descripcion"));
         pon(Col::UD, t("IdUnidad"));
-        pon(67, t("IdUnidad"));
+        pon(Col::UnidadOculta, t("IdUnidad"));
         pon(Col::Cantidad, t("Cantidad"));
         pon(Col::UDEquiv, t("IdUnidadBase"));
         pon(Col::CantEquiv, t("CantidadUD"));
         pon(Col::AuxCoeficiente, QStringLiteral("1"));
         pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
-        pon(Col::PideTalle, t("Cantidadpreparada"));
+        pon(Col::CantidadPreparada, t("Cantidadpreparada"));
         pon(Col::Importe, Monto(t("Importe")));
-        pon(account::ColCuenta::PrecioLista, Monto(t("precioold")));
+        pon(Col::PrecioOld, Monto(t("precioold")));
         if (!exento && letraB)
             pon(Col::AuxPrecioConIVA, Monto(t("Importe")));
         pon(Col::PorcDto, Monto(t("PorcDto")));
-        pon(87, t("ControladoPor"));
+        pon(Col::ControladoPor, t("ControladoPor"));
         pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
         pon(Col::Impuestos, Monto(t("Impuestos")));
         pon(Col::Total, Monto(t("Total")));
-        pon(Col::AuxNroLote, t("Sustituto_de"));
+        pon(Col::FechaCarga, t("Sustituto_de"));
         pon(Col::AuxNroSerie, t("Nro_Serie"));
         pon(Col::AuxEsExento, exento ? QStringLiteral("-1") : QStringLiteral("0"));
         // The line total with its internal taxes.
@@ -692,7 +694,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         const Importe tot = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total));
         const Importe s = tot + Importe::DeDouble(q * imp.ADouble());
         pon(Col::TotalMostrado, Monto(s.TextoPlano()));
-        pon(account::ColCuenta::Costo, t("Costo"));
+        pon(Col::Costo, t("Costo"));
         pon(Col::AuxTasaIVA, t("AlicIVA"));
         pon(Col::AuxRestoPorAplicar, t("Cantidad"));
         rs.MoveNext();

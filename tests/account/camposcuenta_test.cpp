@@ -198,7 +198,7 @@ TEST_P(Campos, RoomAsksTheRequiredWaiter)
     int ventanas = 0;
     campos->Servicios().VentanaMozo = [&](const QString&) {
         ++ventanas;
-        return account::DatosMozo{"2", "x"};
+        return account::DatosMozo{"2"};
     };
     cuenta->mRevalidando = true;
     ASSERT_TRUE(Valida("Mesa", "1"));
@@ -218,8 +218,8 @@ TEST_P(Campos, WaiterAndItsPassword)
     EXPECT_FALSE(Valida("Mozo", "9"));
     op.Responde(ui::vbOK, "El Vendedor Informado no existe");
     EXPECT_FALSE(Valida("Mozo", "1' OR '1'='1"));
-    ASSERT_TRUE(Valida("Mozo", "2"));
-    EXPECT_EQ(nombreMozo, "Lucia Fernandez");
+    ASSERT_TRUE(Valida("Mozo", "1"));
+    EXPECT_EQ(nombreMozo, "Recepcion");
 
     Cfg("MOZO3_PASSWORD", "Clave7");
     struct Caso {
@@ -240,6 +240,10 @@ TEST_P(Campos, WaiterAndItsPassword)
         EXPECT_EQ(Valida("Mozo", "3"), c.acepta);
         EXPECT_EQ(op.Pendientes(), 0);
     }
+    // A password kept in the clear is replaced by its hash once proved; the
+    // account remembers the waiter, not the password.
+    EXPECT_TRUE(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'MOZO3_PASSWORD'").startsWith("PBKDF2-SHA256$"));
+    EXPECT_EQ(campos->mPassMozo, "3");
     // Given once: the same waiter is not asked again, nor during a re-validation.
     EXPECT_TRUE(Valida("Mozo", "3"));
     campos->mPassMozo.clear();
@@ -434,11 +438,11 @@ TEST_P(Campos, FieldLookups)
     Caja("CUENTA")->setObjectName("txtfields");
     Caja("CUENTA")->setProperty("Tag", "VT_CLIENTES");
 
-    elige = "   2";
+    elige = "   1";
     campos->cmdConsultar(Caja("Mozo"));
     EXPECT_EQ(pedidos.takeFirst(), "IDVENDEDOR: SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES");
-    EXPECT_EQ(Caja("Mozo")->text(), "2");
-    EXPECT_EQ(nombreMozo, "Lucia Fernandez");  // validated
+    EXPECT_EQ(Caja("Mozo")->text(), "1");
+    EXPECT_EQ(nombreMozo, "Recepcion");  // validated
 
     elige = "";
     Caja("CUENTA")->setText("112010001");

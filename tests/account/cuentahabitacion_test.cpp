@@ -38,7 +38,7 @@ TEST_P(Cuenta, ArticleLinePricedAtTheSeasonOfTheOperatingDate)
         ASSERT_TRUE(Celda(1, ColArt::Codigo, "hab_1"));
         EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
         // The list includes VAT: the price without it in 17 and 78, with it in 27 and 14.
-        EXPECT_EQ(Imp(1, account::ColCuenta::PrecioLista), I(c.precio).Entre(1.21).Redondeado(2));
+        EXPECT_EQ(Imp(1, vouchers::ColArt::PrecioOld), I(c.precio).Entre(1.21).Redondeado(2));
         EXPECT_EQ(Imp(1, ColArt::AuxPrecioConIVA), I(c.precio));
         EXPECT_EQ(Imp(1, ColArt::Importe), I(c.precio));
         EXPECT_EQ(Imp(1, ColArt::Total), I(c.precio));
@@ -408,7 +408,6 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     ASSERT_TRUE(Celda(2, ColArt::PorcDto, "50"));
     EXPECT_EQ(cuenta->TotalizarRapido(), I("7200"));  // discounts do not enter
     EXPECT_EQ(totalMostrado, "7200,00");
-    ASSERT_TRUE(Celda(2, ColArt::PorcDto, "0"));
     const int antes = guardados;
     Ejecuta("UPDATE V_MA_PRECIOS SET PRECIO1 = 9999 WHERE IDARTICULO = 'BAR001'");
     int clase = 0;
@@ -416,14 +415,14 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     EXPECT_EQ(guardados, antes);
     EXPECT_FALSE(cuenta->mRevalidando);
     EXPECT_EQ(Imp(1, ColArt::Importe), I("2500"));  // no re-pricing
-    EXPECT_EQ(totalMostrado, "7200,00");
+    EXPECT_EQ(totalMostrado, "6100,00") << "the engine's total takes the line discount";
     // The total is the totals engine's: the customer's gross-income
-    // perception enters it (3% of the net 5950,4132).
+    // perception enters it (3% of the net 5041,3223).
     Ejecuta("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) VALUES ('   7', 'IIBB', 3, 0)");
     estado->mIdPercIB = "7";
     cuenta->TotalizarDetalleArticulos(false, clase, editor.get());
-    EXPECT_EQ(totalMostrado, "7378,51");
-    EXPECT_EQ(cuenta->Totales().mTotal, I("7378.51"));
+    EXPECT_EQ(totalMostrado, "6251,24");
+    EXPECT_EQ(cuenta->Totales().mTotal, I("6251.24"));
 }
 
 TEST_P(Cuenta, GridKeys)

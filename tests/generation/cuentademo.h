@@ -29,6 +29,12 @@ struct CuentaDemo {
 
     void Llena(GeneracionComprobante& g, const QString& tipo = QStringLiteral("TK"))
     {
+        // The tests read every pending voucher: the salon's open table orders
+        // of the demo (branch 0000) are left out.
+        for (const char* sql : {"DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE LIKE '0000%'",
+                                "DELETE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE LIKE '0000%'",
+                                "DELETE FROM V_MV_COMANDA"})
+            gDB().EjecutaConsultaSQL(QString::fromLatin1(sql));
         auto& c = g.Cuenta;
         c.SetCampo("FhOperativa", "12/12/2026");
         c.SetCampo("FhAlta", "12/12/2026 14:30");

@@ -430,7 +430,7 @@ TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
     op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_EQ(Cuenta("MV_ASIENTOS"), 0);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -492,7 +492,7 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
            {"112010001|D|61000.02", "213010001|H|10586.7969", "411010001|H|50413.2231"});
     Balancea("TK");
-    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS", {"1"});
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'", {"1"});
     Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -608,7 +608,7 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
         EXPECT_EQ(gen->ErrorGrabacion, !caso.reemplaza);
         Espera(QStringLiteral("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = '") + caso.tipo + QLatin1Char('\''),
                {caso.reemplaza ? QStringLiteral("NULL|61000") : QStringLiteral("1|5")});
-        EXPECT_EQ(Cuenta("MV_ASIENTOS") > 0, caso.reemplaza);
+        EXPECT_EQ(Cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = '") + caso.tipo + QLatin1Char('\'')) > 0, caso.reemplaza);
         // The replaced voucher leaves its trail: the deletion row of the
         // audit and the two rows of the error table.
         EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'B' AND IDCOMPROBANTE = '000300000042X'"),
@@ -750,6 +750,78 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Cuenta("HIJO"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+// The session ends at the COMMIT itself. When the server had committed
+// before it ended, the save is stored and goes on as one; when it had not,
+// the operator hears once that nothing was stored.
+TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
+    const auto corta = [this] {
+        const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
+        adodb::Connection admin;
+        ASSERT_TRUE(admin.Open(texto).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
+    };
+    struct Caso {
+        const char* nombre;
+        bool cobro;
+        bool confirmado;  // the server committed before the session ended
+    };
+    const Caso casos[] = {{"cierre confirmado", false, true},
+                          {"cierre sin confirmar", false, false},
+                          {"cobro confirmado", true, true},
+                          {"cobro sin confirmar", true, false}};
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        gDB().gUsuario = usuarioServidor;
+        if (caso.cobro)
+            Cierra();
+        impresas.clear();
+        bool cortada = false;
+        auto& cn = gDB().gCnn;
+        // Only the outermost COMMIT stores anything on the server.
+        gen->ConfirmaTransaccion = [&] {
+            const bool ultimo = cn.TransactionLevel() == 1;
+            if (ultimo && !caso.confirmado) {
+                cortada = true;
+                corta();
+            }
+            const bool ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
+            if (!ultimo || !caso.confirmado)
+                return ok;
+            // Committed, but the answer never reaches the station.
+            cortada = true;
+            corta();
+            cn.Execute(QStringLiteral("SELECT 1"));
+            return false;
+        };
+        const auto preguntas = op.Preguntas().size();
+        if (!caso.confirmado)
+            op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+        if (caso.cobro)
+            Cobra(Importe(61000));
+        else
+            gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(cortada);
+        EXPECT_EQ(gen->Grabado, caso.confirmado);
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.confirmado);
+        EXPECT_EQ(op.Preguntas().size(), preguntas + (caso.confirmado ? 0 : 1));
+        if (!caso.confirmado)
+            EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), caso.cobro || caso.confirmado ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), caso.cobro && caso.confirmado ? 1 : 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 // A balance that cannot be read is a failed charge: the account keeps

@@ -48,9 +48,11 @@ TEST_P(InstalaGeneracionTest, LaTeclaDeGrabarEscribeLaCuentaDeLaVentana)
     v.ActualizarDatos(QStringLiteral("GRABAR_MODI"));
     EXPECT_FALSE(v.Estado().mHayError);
     EXPECT_TRUE(v.Estado().mRecargarCuadro);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE'").toInt(), 1);
-    EXPECT_EQ(Valor("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE'").toDouble(), 3);
-    EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'PE'").trimmed().toStdString(), "Gonzalo Perez");
+    // The room account's pending voucher (the demo's salon orders aside).
+    const QString donde = " WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'";
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS" + donde).toInt(), 1);
+    EXPECT_EQ(Valor("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS" + donde).toDouble(), 3);
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE" + donde).trimmed().toStdString(), "Gonzalo Perez");
 
     // A new account gets its internal number in the window's box.
     v.txtfields().SetTexto(QStringLiteral("COMANDA"), QStringLiteral("0"));

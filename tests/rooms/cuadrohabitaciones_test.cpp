@@ -52,12 +52,10 @@ TEST(CuadroReglas, EstadoMostradoYSuImagen)
     }
 }
 
-TEST(CuadroReglas, HabitacionYEstadoDelTexto)
+TEST(CuadroReglas, NumeroMostrado)
 {
-    EXPECT_EQ(CuadroHabitaciones::HabitacionDeTexto("5 - OC | 105"), "5");
-    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("5 - OC | 105"), "OC");
-    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("7 - LPL"), "LPL");
-    EXPECT_EQ(CuadroHabitaciones::EstadoDeTexto("7"), "");
+    EXPECT_EQ(CuadroHabitaciones::NumeroMostrado("   5", " 105 "), "105");
+    EXPECT_EQ(CuadroHabitaciones::NumeroMostrado("   7", ""), "7");
 }
 
 class Cuadro : public HotelFixture {
@@ -94,21 +92,20 @@ TEST_P(Cuadro, CargaLasTreintaHabitacionesEnSusEstados)
     EXPECT_TRUE(cuadro.CuentaHabilitada);
     EXPECT_FALSE(cuadro.mHayError);
     ASSERT_EQ(cuadro.Items.size(), 30);
-    EXPECT_EQ(Item("5").Texto, "5 - OC | 105");       // stay in progress
+    EXPECT_EQ(Item("5").Texto, "105 - OC");       // stay in progress
     EXPECT_EQ(Item("5").Imagen, 19);
     EXPECT_EQ(Item("5").Color, 0x0000FF);             // the colour the demo configures for OC
-    EXPECT_EQ(Item("8").Texto, "8 - L | 108");        // its reservation starts next week
-    EXPECT_EQ(Item("3").Texto, "3 - LPL | 103");
-    EXPECT_EQ(Item("12").Texto, "12 - MR | 112");
+    EXPECT_EQ(Item("8").Texto, "108 - L");        // its reservation starts next week
+    EXPECT_EQ(Item("3").Texto, "103 - LPL");
+    EXPECT_EQ(Item("12").Texto, "112 - MR");
     EXPECT_EQ(Item("1").ToolTip, " Libre");
     EXPECT_EQ(Item("1").Clave, "M1");
-    // The icon view in text order: 10 before 2.
-    EXPECT_LT(cuadro.Indice("M10"), cuadro.Indice("M2"));
+    // Rooms in the order of their numbers: 102 before 110.
+    EXPECT_LT(cuadro.Indice("M2"), cuadro.Indice("M10"));
     EXPECT_EQ(cuadro.mSectorActual, "DEFAULT");
     EXPECT_TRUE(cuadro.LblTotal.startsWith("Total en Hotel:"));
     EXPECT_EQ(cuadro.LblTotal.size(), QString("Total en Hotel:").size() + 15);
-    EXPECT_TRUE(cuadro.LblTotal.trimmed().endsWith("30,00") || cuadro.LblTotal.trimmed().endsWith("30.00"))
-        << cuadro.LblTotal.toStdString();
+    EXPECT_EQ(cuadro.LblTotal, "Total en Hotel:" + QString(13, ' ') + "30");  // a count, without decimals
 
     // Counts by room type: type, free, occupied, reserved, blocked.
     const Grilla& g = cuadro.GrillaTipos();
@@ -131,10 +128,10 @@ TEST_P(Cuadro, ConteoSigueElEstadoGuardadoYLaReserva)
     Reserva("2", "2026-12-13 10:01:00", "2026-12-14 10:00:00", "PR");
     PoneEstado("4", "B");
     ASSERT_TRUE(cuadro.CmdSearch_Click());
-    EXPECT_EQ(Item("1").Texto, "1 - R | 101");
+    EXPECT_EQ(Item("1").Texto, "101 - R");
     EXPECT_EQ(Item("1").Imagen, 16);
-    EXPECT_EQ(Item("2").Texto, "2 - RP | 102");
-    EXPECT_EQ(Item("4").Texto, "4 - B | 104");
+    EXPECT_EQ(Item("2").Texto, "102 - RP");
+    EXPECT_EQ(Item("4").Texto, "104 - B");
     const Grilla& g = cuadro.GrillaTipos();
     EXPECT_EQ(g.TextMatrix(1, 2), "5");  // libres
     EXPECT_EQ(g.TextMatrix(1, 4), "1");  // reservadas
@@ -150,10 +147,13 @@ TEST_P(Cuadro, VistaDetalleEnOrdenNumerico)
     cuadro.VistaDetalle = true;
     ASSERT_TRUE(cuadro.CmdSearch_Click()) << Mensajes().toStdString();
     ASSERT_EQ(cuadro.Items.size(), 32);
-    EXPECT_EQ(cuadro.Items[0].Texto, "$ - L | Suite $");
-    EXPECT_EQ(cuadro.Items[1].Texto, "1.5 - L");
-    for (int i = 2; i < 32; ++i)
-        EXPECT_TRUE(cuadro.Items[i].Texto.startsWith(QString::number(i - 1) + " - ")) << cuadro.Items[i].Texto.toStdString();
+    EXPECT_EQ(cuadro.Items[0].Texto, "1.5 - L");
+    EXPECT_EQ(cuadro.Items[1].Texto, "Suite $ - L");
+    // Then the rooms by the numbers on their doors: 101 … 115, 201 … 215.
+    EXPECT_EQ(cuadro.Items[2].Texto, "101 - L");
+    for (int i = 3; i < 32; ++i)
+        EXPECT_LT(cuadro.Items[i - 1].Texto.section(' ', 0, 0).toInt(), cuadro.Items[i].Texto.section(' ', 0, 0).toInt())
+            << cuadro.Items[i].Texto.toStdString();
 
     const QStringList cinco = Item("5").SubItems;
     ASSERT_EQ(cinco.size(), 7);
@@ -234,7 +234,7 @@ TEST_P(Cuadro, DobleClicOcupaUnaHabitacionLibre)
     EXPECT_TRUE(modHotel::ReservaActivaHabitacion("1", roomstest::kFecha, id));
     EXPECT_TRUE(modHotel::ReservaActivaHabitacion("1", "14/12/2026"));  // until the next morning
     ASSERT_TRUE(cuadro.CmdSearch_Click());
-    EXPECT_EQ(Item("1").Texto, "1 - OC | 101");
+    EXPECT_EQ(Item("1").Texto, "101 - OC");
 
     // An occupied room with its reservation opens its account at once.
     cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
@@ -273,15 +273,27 @@ TEST_P(Cuadro, DobleClicEnReservaProvisoriaPreguntaAntesDeOcupar)
 TEST_P(Cuadro, OcupacionQueNoCubreLaFechaSeInforma)
 {
     // A reservation window that saves a stay outside the operating date.
+    // Told what it stored, the board names the reservation instead of
+    // reporting a failed save.
     struct FueraDeFecha : rooms::VentanaReservas {
-        bool Ocupar(const QString&, const QString&) override { return true; }
+        QString id;
+        bool Ocupar(const QString&, const QString&, QString& idReserva) override
+        {
+            idReserva = id;
+            return true;
+        }
         void ModificarPasajeros(const QString&) override {}
     } ventana;
     cuadro.Reservas = &ventana;
     ASSERT_TRUE(cuadro.CmdSearch_Click());
-    op.Responde(vbOK, "No se pudo grabar la reserva");
-    cuadro.LvwDB_DblClick(cuadro.Indice("M2"));
-    EXPECT_TRUE(abiertas.isEmpty());
+    for (const auto& [id, mensaje] : {std::pair<QString, QString>{"", "No se pudo grabar la reserva"},
+                                      {"77", "Se grabó la reserva 77, pero no está activa en la fecha operativa "
+                                             "13/12/2026: la cuenta de la habitación no se abre."}}) {
+        ventana.id = id;
+        op.Responde(vbOK, mensaje);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M2"));
+        EXPECT_TRUE(abiertas.isEmpty());
+    }
 }
 
 TEST_P(Cuadro, MenuSegunElEstado)
@@ -324,7 +336,7 @@ TEST_P(Cuadro, CambioDeEstadoConSuHistorial)
     cuadro.EjecutaMenu(cuadro.Indice("M3"), "CambiarEstado");
     EXPECT_EQ(habilitadas, QList<bool>({true, false, true, true, false, true, true, true, false}));
     EXPECT_EQ(Estado("3"), "EL");
-    EXPECT_EQ(Item("3").Texto, "3 - EL | 103");  // the board was reloaded
+    EXPECT_EQ(Item("3").Texto, "103 - EL");  // the board was reloaded
 
     // The history, newest first, then one empty row.
     Ejecuta("INSERT INTO H_HISTORIAL_ESTADOS (IDHABITACION, FECHAHS, IDESTADO) VALUES ('   3', '2026-12-01 08:00:00', 'OC')");

@@ -63,8 +63,11 @@ TEST_P(Ventana, ReservaNuevaDesdeLaGrilla)
     EXPECT_EQ(Valor("SELECT NroDocumento FROM H_RESERVAS_HUESPED WHERE IDRESERVA = " + id), "27888999");
     EXPECT_EQ(Estado("9"), "R");
     EXPECT_TRUE(modHotel::ReservaActivaHabitacion("9", "19/12/2026"));
-    // The window is cleared for the next reservation.
+    // The window is cleared for the next reservation, the names beside the
+    // guest's codes too.
     EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "");
+    for (QLabel* l : {w.lblprovincia, w.lblcondiva, w.lbltipodoc})
+        EXPECT_EQ(l->text(), "...");
     EXPECT_EQ(w.MSFlexGrid1().Rows(), 2);
     EXPECT_TRUE(w.optEstado[0]->isChecked());
 }
@@ -207,20 +210,21 @@ TEST_P(Ventana, OcuparDesdeElCuadro)
     });
     EXPECT_FALSE(cuadro.LvwDB_DblClick(cuadro.Indice("M9")));
     EXPECT_EQ(Estado("9"), "L");
-    // The walk-in's departure must be moved past the entry; then it saves.
+    // A walk-in is proposed one night, the exit after the entry; its save
+    // closes the window and the room's account opens.
     op.Ventana([this](QObject* o) {
         auto& w = *static_cast<frmHotelReservas*>(o);
+        w.show();
         EXPECT_EQ(w.windowTitle(), "Abrir habitacion");
-        EXPECT_EQ(w.txtfields.Texto("FhHasta"), roomstest::kFecha);
+        EXPECT_EQ(w.txtfields.Texto("FHDesde") + " " + w.txtfields.Texto("HsDesde"),
+                  QString(roomstest::kFecha) + " 10:01");
+        EXPECT_EQ(w.txtfields.Texto("FhHasta") + " " + w.txtfields.Texto("HsHasta"), "14/12/2026 10:00");
         Titular(w, "1");
-        op.Responde(vbOK, "Verifique la Fecha Hasta, debe ser mayor a 13/12/2026 10:01");
-        w.UtilBel1_click("GRABAR");
-        EXPECT_FALSE(w.pAceptar);
-        w.txtfields.SetTexto("FhHasta", "15/12/2026");
         op.Responde(vbNo, "cupon");
         w.UtilBel1_click("GRABAR");
-        w.UtilBel1_click("CERRAR");
-        return 1;
+        EXPECT_TRUE(w.pAceptar);
+        EXPECT_FALSE(w.isVisible());
+        return w.result();
     });
     EXPECT_TRUE(cuadro.LvwDB_DblClick(cuadro.Indice("M9"))) << Mensajes().toStdString();
     EXPECT_EQ(abiertas, QStringList({"9"}));

@@ -74,7 +74,7 @@ TEST_P(CuadroEnVentana, SinCuentaElCuadroMuestraLaOcupacion)
     vista->LvwDB_DblClick();
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
     ASSERT_TRUE(vista->Selecciona("M4"));
-    EXPECT_EQ(vista->LvwDBIconos->currentItem()->text(), "4 - OC | 104");
+    EXPECT_EQ(vista->LvwDBIconos->currentItem()->text(), "104 - OC");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CuadroEnVentana, ::testing::ValuesIn(testsupport::Engines()));

@@ -49,7 +49,7 @@ TEST_P(VistaCuadro, MuestraLasHabitacionesConSusColores)
     QTest::mouseClick(vista.CmdSearch, Qt::LeftButton);
     ASSERT_EQ(vista.LvwDBIconos->count(), 30);
     ASSERT_TRUE(vista.Selecciona("M5"));
-    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "5 - OC | 105");
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "105 - OC");
     // The icon carries the state's colour.
     const QImage img = vista.LvwDBIconos->currentItem()->icon().pixmap(48, 36).toImage();
     EXPECT_EQ(img.pixelColor(8, 18).rgb(), QColor(255, 0, 0).rgb());
@@ -60,7 +60,7 @@ TEST_P(VistaCuadro, MuestraLasHabitacionesConSusColores)
     QTest::mouseClick(vista.optDetalles, Qt::LeftButton);
     EXPECT_TRUE(cuadro.VistaDetalle);
     ASSERT_EQ(vista.LvwDBDetalle->topLevelItemCount(), 30);
-    EXPECT_EQ(vista.LvwDBDetalle->topLevelItem(4)->text(0), "5 - OC | 105");
+    EXPECT_EQ(vista.LvwDBDetalle->topLevelItem(4)->text(0), "105 - OC");
     EXPECT_EQ(vista.LvwDBDetalle->topLevelItem(4)->text(2), "Doble");
     EXPECT_EQ(vista.LvwDBDetalle->headerItem()->text(7), "Cobrado");
 }
@@ -77,7 +77,7 @@ TEST_P(VistaCuadro, DobleClicYMenuContextual)
     vista.LvwDB_DblClick();
     EXPECT_EQ(Estado("1"), "OC");
     ASSERT_TRUE(vista.Selecciona("M1"));
-    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "1 - OC | 101");
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "101 - OC");
 
     // The menu's entries follow the room's state; a left button shows nothing.
     ASSERT_TRUE(vista.Selecciona("M2"));
@@ -98,7 +98,7 @@ TEST_P(VistaCuadro, DobleClicYMenuContextual)
     vista.LvwDB_MouseUp(Qt::RightButton, QPoint());
     EXPECT_EQ(Estado("2"), "B");
     ASSERT_TRUE(vista.Selecciona("M2"));
-    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "2 - B | 102");
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "102 - B");
 
     // A click shows the room's history.
     vista.LvwDB_ItemClick();

@@ -3,6 +3,7 @@
 #include "platform/ui/grilla.h"
 #include "startup/contexto.h"
 #include "stock/escritorstock.h"
+#include "vouchers/columnas.h"
 
 using platform::ui::Grilla;
 using stock::EscritorStock;
@@ -11,6 +12,7 @@ using stocktest::StockFixture;
 
 namespace {
 
+namespace Col = vouchers::ColArt;
 const QChar kSep = QChar(0x00FF);
 
 class EscritorStockTest : public StockFixture {
@@ -31,16 +33,16 @@ protected:
     {
         const int r = g.Rows();
         g.SetRows(r + 1);
-        g.SetTextMatrix(r, 0, codigo);
-        g.SetTextMatrix(r, 1, desc);
-        g.SetTextMatrix(r, 5, ud);
-        g.SetTextMatrix(r, 7, cant);
-        g.SetTextMatrix(r, 14, QStringLiteral("100"));
-        g.SetTextMatrix(r, 17, QStringLiteral("82.6446"));
-        g.SetTextMatrix(r, 19, QStringLiteral("0"));
-        g.SetTextMatrix(r, 20, QStringLiteral("0"));
-        g.SetTextMatrix(r, 38, costo);
-        g.SetTextMatrix(r, 41, ud);
+        g.SetTextMatrix(r, Col::Codigo, codigo);
+        g.SetTextMatrix(r, Col::Descripcion, desc);
+        g.SetTextMatrix(r, Col::UD, ud);
+        g.SetTextMatrix(r, Col::Cantidad, cant);
+        g.SetTextMatrix(r, Col::Importe, QStringLiteral("100"));
+        g.SetTextMatrix(r, Col::AuxPrecioSinIVA, QStringLiteral("82.6446"));
+        g.SetTextMatrix(r, Col::AuxPideSerie, QStringLiteral("0"));
+        g.SetTextMatrix(r, Col::AuxPideLote, QStringLiteral("0"));
+        g.SetTextMatrix(r, Col::Costo, costo);
+        g.SetTextMatrix(r, Col::UnidadBase, ud);
         return r;
     }
     static ParametrosStock Param(const QString& tc, const QString& id)
@@ -96,13 +98,13 @@ protected:
 // stock; the time stamp is not read as a lot.
 TEST_P(EscritorStockTest, VentaEscribeSusFilas)
 {
-    Grilla g(1, 97);
+    Grilla g(1, Col::Columnas);
     const int r1 = Linea(g, "BAR001", "Cafe", "UN", "2", "600");
-    g.SetTextMatrix(r1, 21, QStringLiteral("14/12/2026 10:31:00"));
+    g.SetTextMatrix(r1, Col::FechaCarga, QStringLiteral("14/12/2026 10:31:00"));
     const int r2 = Linea(g, "BAR007", "Vino tinto malbec botella", "UN", "3", "7000");
-    g.SetTextMatrix(r2, 20, QStringLiteral("-1"));
-    g.SetTextMatrix(r2, 21, QStringLiteral("|L2025-11") + kSep + QStringLiteral("|L2026-01") + kSep);
-    g.SetTextMatrix(r2, 22, QStringLiteral("|1|2"));
+    g.SetTextMatrix(r2, Col::AuxPideLote, QStringLiteral("-1"));
+    g.SetTextMatrix(r2, Col::AuxNroLote, QStringLiteral("|L2025-11") + kSep + QStringLiteral("|L2026-01") + kSep);
+    g.SetTextMatrix(r2, Col::AuxNroSerie, QStringLiteral("|1|2"));
     ParametrosStock p = Param("TK", "000100000042B");
     QString sql;
     EscritorStock esc;
@@ -116,14 +118,14 @@ TEST_P(EscritorStockTest, VentaEscribeSusFilas)
     };
     EXPECT_EQ(Filas("TK", "000100000042B"), esperadas);
     // An exit line's quantity-list flag reads "no list" afterwards.
-    EXPECT_EQ(g.TextMatrix(r1, 61), "0");
+    EXPECT_EQ(g.TextMatrix(r1, Col::CantidadesPropias), "0");
 }
 
 // A credit note brings the goods back in; a cost cell of 0 takes the
 // article's cost; "PorDefault" with no supplier account leaves it out.
 TEST_P(EscritorStockTest, DevolucionEntraAlStock)
 {
-    Grilla g(1, 97);
+    Grilla g(1, Col::Columnas);
     Linea(g, "BAR001", "Cafe", "UN", "1");
     Linea(g, "", "linea sin codigo", "UN", "5");
     Linea(g, "BAR002", "Agua", "UN", "0");
@@ -148,9 +150,9 @@ TEST_P(EscritorStockTest, DescargaDeInsumos)
 {
     Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
     Ejecuta("UPDATE V_MA_ARTICULOS SET PRODUCCION = 0, PROCEDENCIA = NULL WHERE IDARTICULO = 'RES002'");
-    Grilla g(1, 97);
+    Grilla g(1, Col::Columnas);
     const int r = Linea(g, "RES002", "Milanesa con papas fritas", "UN", "2", "0");
-    g.SetTextMatrix(r, 68, QString());
+    g.SetTextMatrix(r, Col::InsumosPorPorcentaje, QString());
     ParametrosStock p = Param("TK", "000100000043B");
     QString sql;
     EscritorStock esc;
@@ -179,10 +181,10 @@ TEST_P(EscritorStockTest, OrdenDeProduccion)
 {
     Ejecuta("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, SISTEMA, ES) VALUES ('OP', 'Orden de produccion', 'STOCK', 'E')");
     Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
-    Grilla g(1, 97);
+    Grilla g(1, Col::Columnas);
     Linea(g, "INS001", "Papa", "KG", "3", "900");
     const int r = Linea(g, "RES002", "Milanesa con papas fritas", "UN", "2", "1500");
-    g.SetTextMatrix(r, 28, "-1");
+    g.SetTextMatrix(r, Col::AuxCantidadInsumo, "-1");
     Linea(g, "INS002", "Carne vacuna", "KG", "1", "9500");
     ParametrosStock p = Param("OP", "000100000003X");
     QString sql;
@@ -205,7 +207,7 @@ TEST_P(EscritorStockTest, FechaDeRecepcionDentroDelLote)
     Ejecuta("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA) VALUES ('OC', '000100000009X', 0, '211010001')");
     const QString fecha = "SELECT FECHARECEPCION FROM C_MV_CPTE WHERE TC = 'OC'";
     for (const bool confirma : {false, true}) {
-        Grilla g(1, 97);
+        Grilla g(1, Col::Columnas);
         Linea(g, "INS001", "Papa", "KG", "10", "900");
         ParametrosStock p = Param("FCC", "000100000077A");
         p.TcOrigen = "OC";
@@ -222,7 +224,10 @@ TEST_P(EscritorStockTest, FechaDeRecepcionDentroDelLote)
     EXPECT_TRUE(Valor(fecha).startsWith("2026-12-14")) << Valor(fecha).toStdString();
 }
 
-// The entries of one line, by sign and by how its lists are filled.
+// The entries of one line, by sign and by how its lists are filled. On a
+// room account's grid the entry time stands where lots go on a line without
+// lots, and the kitchen quantity where the own-quantities flag goes: neither
+// is read as the other, and the kitchen quantity stays as it was.
 TEST_P(EscritorStockTest, EntradasDeUnaLinea)
 {
     struct Caso {
@@ -234,6 +239,7 @@ TEST_P(EscritorStockTest, EntradasDeUnaLinea)
         const char* c61;
         const char* cant;
         QStringList esperadas;  // "lote/serie/cantidad" per entry, "-" when skipped
+        bool cuenta = false;    // a room account's grid
     };
     const QString L1 = QStringLiteral("L1"), L2 = QStringLiteral("L2");
     const Caso casos[] = {
@@ -247,28 +253,36 @@ TEST_P(EscritorStockTest, EntradasDeUnaLinea)
         {"entrada con cantidades propias", 1, "0", "-1", "|" + L1 + "|" + L2, "|2|5", "-1", "7",
          {"L1//2", "L2//5"}},
         {"entrada sin listas", 1, "0", "0", "", "", "", "2", {"//2"}},
+        {"cuenta: hora de carga y cantidad de cocina", -1, "0", "0", "14/12/2026 10:00", "", "3", "4", {"//4"}, true},
+        {"cuenta: lote y serie con cantidad de cocina", -1, "-1", "0", "|" + L1 + kSep + "S9", "|1", "1", "1",
+         {"L1/S9/1"}, true},
+        {"cuenta: salida por lotes, nada en cocina", -1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|1|3", "", "4",
+         {"L1//1", "L2//3"}, true},
     };
     for (const Caso& k : casos) {
-        Grilla g(2, 97);
-        g.SetTextMatrix(1, 0, "BAR007");
-        g.SetTextMatrix(1, 7, k.cant);
-        g.SetTextMatrix(1, 19, k.c19);
-        g.SetTextMatrix(1, 20, k.c20);
-        g.SetTextMatrix(1, 21, k.c21);
-        g.SetTextMatrix(1, 22, k.c22);
-        g.SetTextMatrix(1, 61, k.c61);
-        const int cuenta = EscritorStock::CuentaEntradasLinea(g, 1, k.signo, false);
+        Grilla g(2, Col::Columnas);
+        g.SetTextMatrix(1, Col::Codigo, "BAR007");
+        g.SetTextMatrix(1, Col::Cantidad, k.cant);
+        g.SetTextMatrix(1, Col::AuxPideSerie, k.c19);
+        g.SetTextMatrix(1, Col::AuxPideLote, k.c20);
+        g.SetTextMatrix(1, Col::AuxNroLote, k.c21);
+        g.SetTextMatrix(1, Col::AuxNroSerie, k.c22);
+        g.SetTextMatrix(1, k.cuenta ? Col::CantidadPreparada : Col::CantidadesPropias, k.c61);
+        const int cuenta = EscritorStock::CuentaEntradasLinea(g, 1, k.signo, false, k.cuenta);
         QStringList vistas;
         QString lote;
         for (int n = 1;; ++n) {
-            const stock::EntradaLinea e = EscritorStock::ObtieneEntradaLinea(g, 1, k.signo, false, "", n, lote);
+            const stock::EntradaLinea e =
+                EscritorStock::ObtieneEntradaLinea(g, 1, k.signo, false, "", n, lote, k.cuenta);
             lote = e.Lote;
             vistas << (e.Omitida ? QStringLiteral("-")
                                  : e.Lote.trimmed() + "/" + e.Serie.trimmed() + "/" + QString::number(e.Cantidad));
-            if (!EscritorStock::HayOtraEntradaLinea(g, 1, k.signo, n, cuenta) || n > 10)
+            if (!EscritorStock::HayOtraEntradaLinea(g, 1, k.signo, n, cuenta, k.cuenta) || n > 10)
                 break;
         }
         EXPECT_EQ(vistas, k.esperadas) << k.nombre;
+        if (k.cuenta)
+            EXPECT_EQ(g.TextMatrix(1, Col::CantidadPreparada), k.c61) << k.nombre;
     }
 }
 
@@ -278,11 +292,11 @@ TEST_P(EscritorStockTest, Rechazos)
 {
     {
         SCOPED_TRACE("lote de 30 caracteres");
-        Grilla g(1, 97);
+        Grilla g(1, Col::Columnas);
         const int r = Linea(g, "BAR007", "Vino", "UN", "1");
-        g.SetTextMatrix(r, 20, "-1");
-        g.SetTextMatrix(r, 21, "|" + QString(30, 'L') + kSep);
-        g.SetTextMatrix(r, 22, "|1");
+        g.SetTextMatrix(r, Col::AuxPideLote, "-1");
+        g.SetTextMatrix(r, Col::AuxNroLote, "|" + QString(30, 'L') + kSep);
+        g.SetTextMatrix(r, Col::AuxNroSerie, "|1");
         ParametrosStock p = Param("TK", "000100000050B");
         QString sql;
         op.Responde(platform::ui::vbOK, "supera los 25 caracteres");
@@ -292,7 +306,7 @@ TEST_P(EscritorStockTest, Rechazos)
     }
     {
         SCOPED_TRACE("tipo desconocido");
-        Grilla g(1, 97);
+        Grilla g(1, Col::Columnas);
         Linea(g, "BAR001", "Cafe", "UN", "1");
         ParametrosStock p = Param("ZZ", "000100000051B");
         QString sql;
@@ -304,7 +318,7 @@ TEST_P(EscritorStockTest, Rechazos)
     {
         SCOPED_TRACE("sin unidad de negocio");
         startup::ctx().gUNegocio.clear();
-        Grilla g(1, 97);
+        Grilla g(1, Col::Columnas);
         Linea(g, "BAR001", "Cafe", "UN", "1");
         ParametrosStock p = Param("TK", "000100000052B");
         QString sql = "previo";
@@ -320,9 +334,9 @@ TEST_P(EscritorStockTest, Rechazos)
 // Texts with apostrophes enter the statements escaped.
 TEST_P(EscritorStockTest, TextosEscapados)
 {
-    Grilla g(1, 97);
+    Grilla g(1, Col::Columnas);
     const int r = Linea(g, "BAR001", "Cafe d'Or", "UN", "1");
-    g.SetTextMatrix(r, 87, "O'K");
+    g.SetTextMatrix(r, Col::ControladoPor, "O'K");
     ParametrosStock p = Param("TK", "000100000060B");
     p.IdVendedor = "A'B";
     QString sql;
@@ -360,7 +374,7 @@ TEST_P(EscritorStockTest, AsientoDeStockCuadra)
     };
     int nro = 0;
     for (const Caso& k : casos) {
-        Grilla g(1, 97);
+        Grilla g(1, Col::Columnas);
         Linea(g, "BAR001", "Cafe", "UN", k.cant1, "600");
         Linea(g, "INS001", "Papa", "KG", k.cant2, "900");
         QString motivo = "1", tc = "VS", suc = "0001", num = QString("%1").arg(++nro, 8, 10, QChar('0')), letra = "X";

@@ -3,6 +3,7 @@
 #include "platform/ui/grilla.h"
 #include "startup/modglobal.h"
 #include "stock/stock.h"
+#include "vouchers/columnas.h"
 
 #include <memory>
 
@@ -11,6 +12,8 @@ using stock::RegistroInsumo;
 using stocktest::StockFixture;
 
 namespace {
+
+namespace Col = vouchers::ColArt;
 
 class StockTest : public StockFixture {};
 
@@ -138,27 +141,27 @@ TEST_P(StockTest, UnidadesDeReferenciaDeLaLinea)
     c.gUnidadMedidaM3 = "";
     c.gUnidadMedidaBL = "CJ";
     c.gUnidadMedidaKG = "KG";
-    platform::ui::Grilla g(3, 97);
-    g.SetTextMatrix(1, 0, "BAR002");
-    g.SetTextMatrix(1, 5, "UN");
-    g.SetTextMatrix(1, 7, "24");
-    g.SetTextMatrix(2, 0, "BAR002");
-    g.SetTextMatrix(2, 5, "UN");
-    g.SetTextMatrix(2, 7, "24");
-    g.SetTextMatrix(2, 9, "cj");
-    g.SetTextMatrix(2, 10, "2,0");
-    g.SetTextMatrix(2, 63, "previo");
-    g.SetTextMatrix(2, 94, "-1");
+    platform::ui::Grilla g(3, Col::Columnas);
+    g.SetTextMatrix(1, Col::Codigo, "BAR002");
+    g.SetTextMatrix(1, Col::UD, "UN");
+    g.SetTextMatrix(1, Col::Cantidad, "24");
+    g.SetTextMatrix(2, Col::Codigo, "BAR002");
+    g.SetTextMatrix(2, Col::UD, "UN");
+    g.SetTextMatrix(2, Col::Cantidad, "24");
+    g.SetTextMatrix(2, Col::UDEquiv, "cj");
+    g.SetTextMatrix(2, Col::CantEquiv, "2,0");
+    g.SetTextMatrix(2, Col::CantidadBultos, "previo");
+    g.SetTextMatrix(2, Col::PideEquivalencia, "-1");
     stock::Stock st;
     g.SetRow(1);
     st.CalculaCantidadesUnidadesReferencia(g);
-    EXPECT_EQ(g.TextMatrix(1, 63), "2");   // 24 units are two boxes
-    EXPECT_EQ(g.TextMatrix(1, 62), "");    // unconfigured unit and blank column 9: column 10
-    EXPECT_EQ(g.TextMatrix(1, 64), "0");
+    EXPECT_EQ(g.TextMatrix(1, Col::CantidadBultos), "2");   // 24 units are two boxes
+    EXPECT_EQ(g.TextMatrix(1, Col::CantidadM3), "");    // unconfigured unit and blank column 9: column 10
+    EXPECT_EQ(g.TextMatrix(1, Col::CantidadKG), "0");
     g.SetRow(2);
     st.CalculaCantidadesUnidadesReferencia(g);
-    EXPECT_EQ(g.TextMatrix(2, 63), "previo");   // column 94 keeps the bundle column
-    EXPECT_EQ(g.TextMatrix(2, 62), "0");
+    EXPECT_EQ(g.TextMatrix(2, Col::CantidadBultos), "previo");   // column 94 keeps the bundle column
+    EXPECT_EQ(g.TextMatrix(2, Col::CantidadM3), "0");
 }
 
 TEST_P(StockTest, Recetas)

@@ -190,6 +190,48 @@ TEST_P(TotalizarTest, RateSlotsInTheOrderOfTheLines)
     }
 }
 
+// A line priced from a list with VAT keeps that price for the next
+// recalculation; its discount still comes off the voucher's total, once,
+// however often the line is worked out again.
+TEST_P(TotalizarTest, LineDiscountOnAPriceWithVat)
+{
+    struct Caso {
+        const char* nombre;
+        const char* letra;
+        const char *base, *conIva, *dto, *exento;
+        const char* total;
+    };
+    const Caso casos[] = {
+        {"B, list with VAT, 50% off", "B", "1818,1818", "2200", "50", "", "1100"},
+        {"B, list with VAT, no discount", "B", "1818,1818", "2200", "", "", "2200"},
+        {"B, exempt line, 50% off", "B", "2200", "", "50", "1", "1100"},
+        {"A, list with VAT, 50% off", "A", "1818,1818", "2200", "50", "", "1100"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        clsTotales tot;
+        GrillaArticulos art;
+        art.SetRows(2);
+        art.SetTextMatrix(1, ColArt::Codigo, "BAR002");
+        art.SetTextMatrix(1, ColArt::AuxPrecioSinIVA, c.base);
+        art.SetTextMatrix(1, ColArt::AuxTasaIVA, "21");
+        art.SetTextMatrix(1, ColArt::PorcDto, c.dto);
+        art.SetTextMatrix(1, ColArt::Cantidad, "1");
+        art.SetTextMatrix(1, ColArt::AuxEsExento, c.exento);
+        if (*c.conIva) {
+            art.SetTextMatrix(1, ColArt::AuxListaConIVA, "-1");
+            art.SetTextMatrix(1, ColArt::AuxPrecioConIVA, c.conIva);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            QString letra = c.letra;
+            tot.TotalizaLineaArticulos(&art, 1, letra, "BAR002", false, false, false, true);
+            const Importe total =
+                tot.ObtieneImporte(nullptr, &art, nullptr, "5", c.letra, "", "", false, false, false);
+            EXPECT_EQ(total.Redondeado(2), I(c.total)) << "pass " << vez;
+        }
+    }
+}
+
 TEST_P(TotalizarTest, ServicesAndOtherConcepts)
 {
     auto w = std::make_shared<VentanaGuion>();

@@ -271,7 +271,8 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
     flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "3");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE'").trimmed(), "3");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'").trimmed(),
+              "3");
 }
 
 // Hands every question to the scripted operator; while the question that

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -324,7 +325,9 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     for (const auto& c : celdas)
         EXPECT_EQ(g.TextMatrix(c.fila, c.col), c.valor) << c.fila << "," << c.col;
     EXPECT_TRUE(g.TextMatrix(2, vouchers::ColArt::AuxNroLote).contains("16:05"));  // when the line was entered
-    EXPECT_EQ(g.Rows(), 3);  // no second lodging line
+    // No second lodging line; an empty line waits for the next article.
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(3, vouchers::ColArt::Codigo), "");
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");
     EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
     EXPECT_FALSE(w.txtfields().Caja("Mesa")->isEnabled());
@@ -348,7 +351,10 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     w.Control<QPushButton>("cmdImprimir")->setStyleSheet(QString());
     account::CuentaDe(w)->CampoValida(w.txtfields().Caja("Mesa"));
     EXPECT_TRUE(w.Control<QPushButton>("cmdImprimir")->styleSheet().contains("#FFC080"));
-    EXPECT_EQ(g.Rows(), 3);
+    int conArticulo = 0;
+    for (int f = 1; f < g.Rows(); ++f)
+        conArticulo += g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty() ? 0 : 1;
+    EXPECT_EQ(conArticulo, 2);
     TotalesAcepta(false, false);
     int f8 = vbKeyF8;
     w.Form_KeyDown(f8);
@@ -357,6 +363,66 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
     EXPECT_EQ(workflow::FlujoDe(w)->CantidadCierres, 0);
     EXPECT_FALSE(workflow::FlujoDe(w)->Procesando);
+}
+
+// The station's operating date comes from the cash opening: an account
+// carried over from the day before keeps its own dates without moving it,
+// and the next room's new account starts with its own times, stored so.
+TEST_P(Flujo, AccountsKeepTheirOwnDatesAndTheOperatingDateStays)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));  // opened on 12/12
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
+    EXPECT_EQ(w.txtfields().Texto("FhAlta"), "12/12/2026 14:30");
+
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    w.Ganchos().CmdSearch_Click();
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
+    const QDateTime ahora = ModGlobal::FechaServidor();
+    const QDateTime alta = FuncionesGenerales::LeeFecha(w.txtfields().Texto("FhAlta"));
+    EXPECT_EQ(alta.date(), ahora.date()) << w.txtfields().Texto("FhAlta").toStdString();
+    EXPECT_EQ(w.txtfields().Texto("FhCierre"), "");
+
+    // The lodging line saved the new account at once: with its own opening.
+    adodb::Recordset rs;
+    gDB().AbrirRecordset("SELECT FHALTA, FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = '   1'", rs);
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Value(0L).toDateTime().date(), ahora.date());
+    EXPECT_EQ(rs.Value(1L).toDateTime().date(), QDate(2026, 12, 13));
+    gDB().CierraRecordset(rs);
+}
+
+// By keyboard from the control window's opening to an article line: the
+// date has the keyboard, Enter loads the board and hands it the keyboard,
+// Enter on a room opens its account on an empty line of its grid.
+TEST_P(Flujo, KeyboardFromTheDateToTheFirstLine)
+{
+    auto& w = AbreTodo();
+    QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
+    EXPECT_EQ(w.focusWidget(), fecha);
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    QTest::keyClick(fecha, Qt::Key_Return);
+    auto* vista = static_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
+    ASSERT_GT(Cuadro(w).Items.size(), 0);
+    EXPECT_EQ(w.focusWidget(), vista->LvwDBIconos);
+    EXPECT_GE(vista->Seleccionado(), 0);
+
+    ASSERT_TRUE(vista->Selecciona("M5"));
+    QTest::keyClick(vista->LvwDBIconos, Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = w.MSFlexGrid2();
+    EXPECT_EQ(w.focusWidget(), w.findChild<VistaGrilla*>("MSFlexGrid2"));
+    EXPECT_EQ(g.Row(), g.Rows() - 1);
+    EXPECT_EQ(g.Col(), vouchers::ColArt::Codigo);
+    EXPECT_EQ(g.TextMatrix(g.Row(), vouchers::ColArt::Codigo), "");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Codigo), "BAR001");  // the stored lines stay above it
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The dispatcher's guards and small keys.

@@ -1,5 +1,7 @@
 #include "platform/report/dll_print.h"
 
+#include "platform/lib/funcionesgenerales.h"
+
 #include "platform/lib/estacion.h"
 #include "platform/ui/operador.h"
 
@@ -225,13 +227,19 @@ bool DLL_Print::ImprimeReporte(const QString& archivo, const QStringList& orden,
                                const QString& formula3, const QString& formula4, const QString& formula5,
                                const QString& subReporte1, const QString& subReporte2, const QString& subReporte3)
 {
+    return ImprimeReporte(archivo, orden, seleccion, {formula1, formula2, formula3, formula4, formula5},
+                          {subReporte1, subReporte2, subReporte3});
+}
+
+bool DLL_Print::ImprimeReporte(const QString& archivo, const QStringList& orden, const QString& seleccion,
+                               const QStringList& formulasDelReporte, const QStringList& subReportes)
+{
     ultimoError_.clear();
     ultimoArchivo_.clear();
     QString error;
     Pedido pedido;
     Documento documento;
-    const bool ok = Arma(archivo, orden, seleccion, {formula1, formula2, formula3, formula4, formula5},
-                         {subReporte1, subReporte2, subReporte3}, pedido, documento, error)
+    const bool ok = Arma(archivo, orden, seleccion, formulasDelReporte, subReportes, pedido, documento, error)
         && Envia(pedido, documento, error);
     ultimoPedido_ = pedido;
     ultimoDocumento_ = documento;
@@ -243,6 +251,36 @@ bool DLL_Print::ImprimeReporte(const QString& archivo, const QStringList& orden,
     }
     ++impresos_;
     return true;
+}
+
+bool Reporte(const QString& carpetaReportes, const PedidoReporte& pedido)
+{
+    if (carpetaReportes.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Se debe informar la Variable pPathSistema$ del Control DLL_Print"),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    QString archivo = pedido.NombreRep;
+    if (!archivo.contains(QLatin1Char('/')) && !archivo.contains(QLatin1Char('\\'))) {
+        const QString enCarpeta = lib::FuncionesGenerales::AgregaBarra(carpetaReportes) + archivo + QStringLiteral(".rpt");
+        // Without its file the report is its layout of the same name.
+        if (QFileInfo::exists(enCarpeta))
+            archivo = enCarpeta;
+    }
+    QStringList formulas;
+    for (qsizetype k = 0; k < pedido.Titulos.size() && k < 5; ++k) {
+        if (pedido.Titulos[k].isEmpty())
+            continue;
+        QString valor = pedido.Titulos[k];
+        valor.replace(QLatin1Char('\''), QStringLiteral("''"));
+        formulas << QStringLiteral("TituloParametro") + (k == 0 ? QString() : QString::number(k)) + QStringLiteral(" = '")
+                + valor + QLatin1Char('\'');
+    }
+    QStringList subReportes;
+    for (qsizetype k = 0; k < pedido.SubReportes.size() && k < 4; ++k)
+        if (!pedido.SubReportes[k].trimmed().isEmpty())
+            subReportes << pedido.SubReportes[k].section(QLatin1Char('|'), 0, 0).trimmed();
+    return MotorReportes().ImprimeReporte(archivo, pedido.Orden, pedido.Formula, formulas, subReportes);
 }
 
 bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString& error)
@@ -281,7 +319,7 @@ bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString&
                 error = QStringLiteral("el envío por correo no está disponible; el reporte quedó en ") + ruta;
                 return false;
             }
-            return Correo()(ruta, pedido.Reporte, error);
+            return Correo()(ruta, pedido, error);
         }
         return true;
     }

@@ -71,8 +71,10 @@ bool ExisteDiseno(const QString& nombre);
 // Runs a registered layout (false with a reason when there is none).
 bool EjecutaDiseno(const QString& nombre, const Pedido& pedido, Documento& documento, QString& error);
 
-// Sends a PDF by mail; false with the reason when it could not.
-using EnvioCorreo = std::function<bool(const QString& archivoPdf, const QString& reporte, QString& error)>;
+// Sends a PDF by mail; gets the request the PDF was made for (its report
+// name and the selection that names the voucher); false with the reason
+// when it could not.
+using EnvioCorreo = std::function<bool(const QString& archivoPdf, const Pedido& pedido, QString& error)>;
 void EstableceEnvioCorreo(EnvioCorreo envio);
 
 class DLL_Print {
@@ -105,6 +107,10 @@ public:
                         const QString& subReporte1 = QString(), const QString& subReporte2 = QString(),
                         const QString& subReporte3 = QString());
 
+    // The same with the report's own formula assignments and any number of
+    // sub-reports.
+    bool ImprimeReporte(const QString& archivo, const QStringList& orden, const QString& seleccion,
+                        const QStringList& formulasDelReporte, const QStringList& subReportes);
     // After a report: what was asked and made (tests and the mail window read
     // these).
     const Pedido& UltimoPedido() const { return ultimoPedido_; }
@@ -131,6 +137,22 @@ private:
     QString ultimoError_;
     int impresos_ = 0;
 };
+
+// The report runner: one report of the reports folder (or a full path) with
+// its selection, sort fields, up to five title texts and up to four
+// sub-reports, on the engine's destination. No connection text: the layouts
+// read on the program's connection.
+struct PedidoReporte {
+    QString NombreRep;        // a name of the folder (".rpt" added), or a path with a separator
+    QStringList Orden;        // sort fields "+{Tabla.Campo}"
+    QString Formula;          // selection of the main report
+    QStringList Titulos;      // entries 0 to 4 ("TituloParametro", "TituloParametro1" ...); empty: not given
+    QStringList SubReportes;  // up to four names; the fourth may carry "name|selection"
+};
+// False, after telling the operator, without a reports folder or when the
+// report could not be made. A sub-report's own selection is not supported by
+// the layouts: only its name reaches them.
+bool Reporte(const QString& carpetaReportes, const PedidoReporte& pedido);
 
 // The engine of the run.
 DLL_Print& MotorReportes();

@@ -1,5 +1,7 @@
 #include "platform/report/seleccion.h"
 
+#include <QDate>
+
 #include <QRegularExpression>
 
 namespace platform::report {
@@ -173,6 +175,67 @@ std::optional<Seleccion> Seleccion::Lee(const QString& formula, QString* error)
         return std::nullopt;
     }
     return s;
+}
+
+QString Seleccion::Formula() const
+{
+    QStringList partes;
+    for (const Condicion& c : Condiciones) {
+        QString valor = c.Valor;
+        valor.replace(QLatin1Char('\''), QStringLiteral("''"));
+        partes << QLatin1Char('{') + c.Tabla + QLatin1Char('.') + c.Campo + QStringLiteral("} ") + c.Operador
+                + QStringLiteral(" '") + valor + QLatin1Char('\'');
+    }
+    return partes.join(QStringLiteral(" AND "));
+}
+
+bool ArmaFormulaFiltro(const QList<FilaFiltroReporte>& filas, Seleccion& seleccion, QString* error)
+{
+    auto falla = [&](const QString& e) {
+        if (error)
+            *error = e;
+        return false;
+    };
+    Seleccion s;
+    for (const FilaFiltroReporte& f : filas) {
+        const QString desde = f.ValorDesde.trimmed(), hasta = f.ValorHasta.trimmed();
+        if (desde.isEmpty() && hasta.isEmpty())
+            continue;
+        const QString campo = f.CampoFormula.trimmed();
+        const qsizetype punto = campo.indexOf(QLatin1Char('.'));
+        if (!campo.startsWith(QLatin1Char('{')) || !campo.endsWith(QLatin1Char('}')) || punto < 0)
+            return falla(QStringLiteral("Campo de filtro no válido: ") + campo);
+        Condicion base;
+        base.Tabla = campo.mid(1, punto - 1);
+        base.Campo = campo.mid(punto + 1, campo.size() - punto - 2);
+        if (!NombreValido(base.Tabla) || !NombreValido(base.Campo))
+            return falla(QStringLiteral("Campo de filtro no válido: ") + campo);
+        auto fecha = [&](const QString& texto, int dias, QString& iso) {
+            const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid())
+                return false;
+            iso = d.addDays(dias).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+            return true;
+        };
+        if (!desde.isEmpty()) {
+            Condicion c = base;
+            c.Operador = QStringLiteral(">=");
+            c.Valor = desde;
+            if (f.TipoCampo == 7 && !fecha(desde, 0, c.Valor))
+                return falla(QStringLiteral("La fecha ") + desde + QStringLiteral(" no es válida"));
+            s.Condiciones << c;
+        }
+        if (!hasta.isEmpty()) {
+            Condicion c = base;
+            c.Operador = f.TipoCampo == 7 ? QStringLiteral("<") : QStringLiteral("<=");
+            c.Valor = hasta;
+            if (f.TipoCampo == 7 && !fecha(hasta, 1, c.Valor))
+                return falla(QStringLiteral("La fecha ") + hasta + QStringLiteral(" no es válida"));
+            s.Condiciones << c;
+        }
+    }
+    seleccion = s;
+    return true;
 }
 
 QList<Condicion> Seleccion::De(const QString& tabla) const

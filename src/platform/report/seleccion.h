@@ -41,7 +41,24 @@ public:
     QList<Condicion> De(const QString& tabla) const;
     // The value of the first "=" condition on a table's field, if any.
     std::optional<QString> Valor(const QString& tabla, const QString& campo) const;
+    // The selection as formula text that Lee reads back to the same
+    // conditions: "{T.C} op 'valor'" joined by " AND ", apostrophes doubled;
+    // empty when it selects everything.
+    QString Formula() const;
 };
+
+// One row of a report's filter: the bounds as the operator typed them, the
+// report field "{Tabla.Campo}" and its data type (7 a date, 129 a text).
+struct FilaFiltroReporte {
+    QString ValorDesde, ValorHasta, CampoFormula;
+    int TipoCampo = 129;
+};
+// The selection the filter rows describe: a lower bound gives ">=", an
+// upper bound "<=" (for a date, "<" the next day, so the whole last day
+// counts); a blank bound restricts nothing. Dates ("dd/mm/yyyy") are written
+// in the ISO form every engine compares. False, with the reason, for a field
+// that is not "{Tabla.Campo}" with plain names or a date that is no date.
+bool ArmaFormulaFiltro(const QList<FilaFiltroReporte>& filas, Seleccion& seleccion, QString* error = nullptr);
 
 // A sort field: "+{Tabla.Campo}" ascending, "-{Tabla.Campo}" descending.
 struct CampoOrden {

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogoarchivo.h"
 
 #include "platform/ui/operador.h"
+#include "platform/ui/operadorqt.h"
 
 namespace platform::ui {
 
@@ -9,6 +10,20 @@ void DialogoArchivo::MuestraAbrir()
     const QString r = operador().ArchivoAbrir(titulo_, filtro_, carpeta_);
     cancelado_ = r.isEmpty() ? 1 : 0;
     nombre_ = r;
+}
+
+void DialogoArchivo::MuestraAbrirVarios()
+{
+    // The program's own dialogs choose several files; another operator (a
+    // test's script) answers one.
+    if (auto* qt = dynamic_cast<OperadorQt*>(&operador())) {
+        nombres_ = qt->ArchivosAbrir(titulo_, filtro_, carpeta_);
+    } else {
+        const QString f = operador().ArchivoAbrir(titulo_, filtro_, carpeta_);
+        nombres_ = f.isEmpty() ? QStringList() : QStringList{f};
+    }
+    cancelado_ = nombres_.isEmpty() ? 1 : 0;
+    nombre_ = nombres_.value(0);
 }
 
 void DialogoArchivo::MuestraGuardar()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::ui {
 
@@ -24,16 +25,21 @@ public:
 
     // Shows the open dialog modally; NombreArchivo and Cancelado tell the outcome.
     void MuestraAbrir();
+    // The open dialog with several files chosen at once: NombresArchivo
+    // holds them (NombreArchivo the first).
+    void MuestraAbrirVarios();
     // Shows the save dialog, proposing NombreArchivo.
     void MuestraGuardar();
 
     QString NombreArchivo() const { return nombre_; }
+    QStringList NombresArchivo() const { return nombres_; }
     void SetNombreArchivo(const QString& n) { nombre_ = n; }
     // 0 when a file was chosen, 1 when cancelled.
     int Cancelado() const { return cancelado_; }
 
 private:
     QString titulo_, filtro_, carpeta_, nombre_;
+    QStringList nombres_;
     int cancelado_ = 0;
 };
 

@@ -176,6 +176,11 @@ QString OperadorQt::ArchivoAbrir(const QString& title, const QString& filtro, co
     return QFileDialog::getOpenFileName(Padre(), title, carpeta, FiltroQt(filtro));
 }
 
+QStringList OperadorQt::ArchivosAbrir(const QString& title, const QString& filtro, const QString& carpeta)
+{
+    return QFileDialog::getOpenFileNames(Padre(), title, carpeta, FiltroQt(filtro));
+}
+
 QString OperadorQt::ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre)
 {
     return QFileDialog::getSaveFileName(Padre(), title, nombre, FiltroQt(filtro));

@@ -14,6 +14,8 @@ public:
     bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override;
     QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) override;
     QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) override;
+    // The open dialog with several files chosen at once; empty when cancelled.
+    QStringList ArchivosAbrir(const QString& title, const QString& filtro, const QString& carpeta);
     bool EligeFecha(const QString& title, QDate& fecha) override;
     std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override;
     void CursorOcupado(bool ocupado) override;

@@ -146,12 +146,15 @@ TEST_F(MotorReportesTest, CorreoSinEnvioInstalado)
     EXPECT_FALSE(m.ImprimeReporte(dir.path() + "/VALE.rpt", {""}, QString(), QString()));
 
     QString enviado;
-    EstableceEnvioCorreo([&](const QString& pdf, const QString&, QString&) {
+    QString reporte;
+    EstableceEnvioCorreo([&](const QString& pdf, const Pedido& p, QString&) {
         enviado = pdf;
+        reporte = p.Reporte;
         return true;
     });
     EXPECT_TRUE(m.ImprimeReporte(dir.path() + "/VALE.rpt", {""}, QString(), QString()));
     EstableceEnvioCorreo({});
+    EXPECT_EQ(reporte, "VALE");
     EXPECT_TRUE(testsupport::TextoPdf(enviado).contains("Reporte VALE"));
 }
 
@@ -199,4 +202,37 @@ TEST_F(MotorReportesTest, PapelDeRolloYDeHoja)
         // Nothing lost or doubled at a page break.
         for (int i = 1; i <= c.renglones; ++i) EXPECT_EQ(leido.Lineas.count(QString("Renglon %1").arg(i)), 1) << i;
     }
+}
+
+TEST_F(MotorReportesTest, ElEjecutorDeReportesUsaLaCarpetaLosTitulosYLosSubreportes)
+{
+    auto& m = MotorReportes();
+    m.Destino = m.DestinoArchivo();
+    // Without the reports folder nothing is printed.
+    op.Responde(platform::ui::vbOK, "pPathSistema");
+    PedidoReporte p;
+    p.NombreRep = "VALE";
+    EXPECT_FALSE(Reporte("  ", p));
+    EXPECT_EQ(m.Impresos(), 0);
+
+    p.Orden = {QString()};
+    p.Formula = "{VT_RESERVAS.IdReserva} = 12";
+    p.Titulos = {"Reserva", "", "O'Hara"};
+    p.SubReportes = {"", "Huespedes", "", "Detalle|{X.Y} = 1"};
+    ASSERT_TRUE(Reporte(dir.path(), p));
+    const Pedido& hecho = m.UltimoPedido();
+    EXPECT_EQ(hecho.Archivo, dir.path() + "/VALE.rpt");
+    EXPECT_EQ(hecho.Formulas.Valor("TituloParametro"), "Reserva");
+    EXPECT_FALSE(hecho.Formulas.Tiene("TituloParametro1"));
+    EXPECT_EQ(hecho.Formulas.Valor("TituloParametro2"), "O'Hara");
+    EXPECT_EQ(hecho.SubReportes, (QStringList{"Huespedes", "Detalle"}));
+    ASSERT_EQ(hecho.Seleccion.Condiciones.size(), 1);
+
+    // A path is used as it stands; a name without a file is its layout.
+    p.NombreRep = dir.path() + "/VALE.rpt";
+    ASSERT_TRUE(Reporte(dir.path(), p));
+    EXPECT_EQ(m.UltimoPedido().Archivo, dir.path() + "/VALE.rpt");
+    p.NombreRep = "Prueba";
+    ASSERT_TRUE(Reporte(dir.path(), p));
+    EXPECT_EQ(m.UltimoPedido().Diseno, "Prueba");
 }

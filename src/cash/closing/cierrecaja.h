@@ -1,0 +1,148 @@
+// The close of one operating date of the working cash register: the
+// banknote count, the card coupons and the expenses of the day, the fiscal
+// Z and X reports, the change left for the next shift, and the confirmation
+// that closes the date and writes the closing records.
+//
+// cash::CierreCaja holds the state of the window "Cierres de Caja y Turnos"
+// and every rule; the window FrmCierreCaja shows its grids and boxes and
+// hands it the operator's keys, so a test drives a whole close without a
+// window:
+//
+//   cash::CierreCaja c;                 // main database object, working context
+//   c.Fecha = "12/12/2026";
+//   c.Form_Load();                      // closing number, grids, lists, change
+//   c.MSFlexGrid1.SetTextMatrix(1, 2, "3");
+//   if (c.Confirma()) ...               // closed: the program ends
+//
+// The confirmation closes the date and writes the closing records in one
+// transaction, with the closing's number settled inside it.
+#pragma once
+
+#include "platform/lib/importe.h"
+#include "platform/ui/grilla.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+
+class DB_Dll;
+
+namespace cash {
+
+// The day totals of a closing, as the closing row stores them.
+struct TotalesDia {
+    platform::lib::Importe Venta, VentaProf, Cob, CobProf, Gastos, Tarjetas, Efectivo, DifCaja, TotalEfectivoInformado,
+        TotalOtros, CambioInicio, CambioFin, TotalOtrosIngresos;
+};
+
+class CierreCaja {
+public:
+    static constexpr int kCajasCambio = 12;
+
+    CierreCaja();  // main database object, the program's current receipt book
+    CierreCaja(DB_Dll& db, int& talonario);
+
+    // --- window state ---------------------------------------------------------
+    QString Fecha;                 // the operating date being closed, dd/mm/yyyy
+    long lNroCierre = 0;           // the closing of the register and date, 0 when none
+    bool bHayError = false;
+    QString CuentaEfectivo;        // the cash account
+    bool CierrePendiente = false;  // no closing row, or not confirmed yet
+    bool CierreDiarioOk = false;
+    bool Terminado = false;        // the confirmation succeeded: the program ends
+    // The register, business unit and user of the closing (the working
+    // context's), and the expense account (read at loading).
+    QString IdCaja, UNegocio, Usuario, CuentaEgreso;
+
+    // Grids: banknote count, card collections, card summary, expenses.
+    platform::ui::Grilla MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, MSFlexGrid4;
+    QString TxtMensaje, TxtMensajeGs;  // messages to the administrator (cards, expenses)
+    QString TxtAviso;                  // the cashier's notice
+    QString LblEfectivo = QStringLiteral("EFECTIVO");
+    std::array<QString, kCajasCambio> TxtBilletes, TxtCantidad;  // change left for the next shift
+    QString TxtTotal = QStringLiteral("0.00");
+
+    // Opens the entry correction of a collection (type, branch, number,
+    // letter); empty while the program has none.
+    std::function<void(const QString&, const QString&, const QString&, const QString&)> AbreCorreccion;
+    // Opens the manual cash movement window on a date.
+    std::function<void(const QString& fecha)> AbreSalidaCaja;
+
+    // --- loading ---------------------------------------------------------------
+    void Form_Load();
+    void ObtieneNroCierre();
+    void CargaDatos();
+    void InicializaGrid();
+    void CargarArqueo();
+    QString ObtieneCantidad(platform::lib::Importe Denominacion, const QString& Cuenta);
+    void cargarTarjetas();
+    void CargarResumenTarjetas();
+    void CargaGastos();
+    void CargarCierreCaja();
+
+    // --- banknote count ----------------------------------------------------------
+    // The check of a count: a negative count is refused (message, bHayError).
+    bool CampoValida(const QString& texto);
+    platform::lib::Importe ObtieneCambioEfectivo() const;
+    platform::lib::Importe ObtieneCambio3(platform::lib::Importe Denominacion) const;
+    double SumaFilas(long MenosCual) const;
+
+    // --- change left for the next shift ----------------------------------------
+    void Totaliza();
+    QString ObtieneCambio(platform::lib::Importe Denominacion, const QString& Cuenta);
+    QString ObtieneInicial(platform::lib::Importe Denominacion);
+    QString ObtieneCambio2(platform::lib::Importe Denominacion) const;
+    platform::lib::Importe ObtieneCambioFin() const;
+    bool CambioCorrecto() const { return true; }
+
+    // --- buttons -----------------------------------------------------------------
+    void CmdCierreZ_Click();
+    void CmdCierreX_Click();
+    // Leaving the fiscal page: the Z question when no Z was printed yet.
+    void SaleDePaginaCierre();
+    void CmdPlanilla_Click();
+    void CmdSalida_Click();
+    void CmdModificar_Click(int fila);
+    // "@DESDECOMANDA" with the unit, register and date, for the suite's cash programs.
+    QString ParametroProgramas() const;
+
+    // --- the close ---------------------------------------------------------------
+    // Whether a room order of the date is open or unpaid.
+    bool MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero);
+    // The daily close's refusal and questions; true when the cashier confirmed.
+    bool PreguntasCierreDiario();
+    TotalesDia TotalesDiarios();
+    // "CONFIRMAR CIERRE Y TERMINAR": the questions, then the daily close and
+    // the closing records in one transaction. True when the date is closed
+    // (Terminado): the caller ends the program.
+    bool Confirma();
+    // The daily close and the closing records in one transaction, the
+    // closing's number settled inside it (a number another station took
+    // meanwhile is taken again). False with the database's error.
+    bool GrabaCierre(const TotalesDia& t, QString& error);
+
+    // --- entries of a closing ---------------------------------------------------
+    // The cash difference (counted minus expected) as an entry replacing the
+    // closing's earlier one. False when it was not written.
+    bool AsientoAjusteDif(platform::lib::Importe Importe);
+    // The balances to transfer to the destination register (kind P for
+    // "PGFP", else T), or an opening balance brought in.
+    bool ActualizarTransferencia(const QString& TC, bool EsSaldoInicial, platform::lib::Importe ImporteCambio);
+
+private:
+    QDate Dia() const;
+    QString Dia(const QString& columna) const;  // the day-bound condition on a column
+    QString Caja() const;                       // the register's stored key
+    QString Lit(const QString& s) const;
+    platform::lib::Importe Suma(const QString& sql);
+    // Runs the statements after "BEGIN TRANSACTION", then commits; false
+    // (rolled back, error kept) on the first failure.
+    bool EnTransaccion(const std::function<bool(QStringList&)>& sentencias, QString& error, long& nativo);
+    bool EscribeCierre(QStringList& s, const TotalesDia& t);
+
+    DB_Dll& db_;
+    int& talonario_;
+};
+
+}  // namespace cash

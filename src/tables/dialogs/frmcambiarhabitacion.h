@@ -1,0 +1,61 @@
+// The destination-room dialog "Mesas": the room an account moves to, or the
+// room whose open order it merges with.
+//
+//   QString destino = tables::FrmcambiarHabitacion::CambiarMesas("13/12/2026");  // "" = cancelled
+//   QString otra = tables::FrmcambiarHabitacion::UnificarMesas("5", "13/12/2026");
+//
+// The lists alone (what the dialog offers) come from ReglasMesas, which a
+// test reads without the window.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace tables {
+
+struct ItemMesa {
+    QString texto;
+    QString ayuda;
+};
+
+class ReglasMesas {
+public:
+    // The rooms without an active reservation on `fecha` (blank: today,
+    // which `fecha` then keeps): stored code, " - L", and the trimmed name
+    // followed by " | " when there is one.
+    static QList<ItemMesa> Libres(QString& fecha);
+    // The other rooms with an open order of a total other than zero on `fecha`.
+    static QList<ItemMesa> Abiertas(const QString& mesa, const QString& fecha);
+    // The room of a chosen destination item: the text before its first "-".
+    static QString RoomDeItem(const QString& item);
+};
+
+class FrmcambiarHabitacion : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmcambiarHabitacion(QWidget* padre = nullptr);
+
+    static QString CambiarMesas(const QString& fecha);
+    static QString UnificarMesas(const QString& mesa, const QString& fecha);
+
+    // Fills the list (the first item selected).
+    void Carga(const QString& descripcion, const QList<ItemMesa>& items);
+    // The selected item's text; "" when the list is empty.
+    QString Elegido() const;
+
+    QLabel* LblDesc = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+    QPushButton* cmdcancelar = nullptr;
+    bool Aceptado = false;
+
+private:
+    static QString Muestra(const QString& descripcion, const QList<ItemMesa>& items);
+};
+
+}  // namespace tables

@@ -1,0 +1,97 @@
+// The account split window "Dividir Mesas": the lines of an account's
+// pending voucher, on each of which the operator types a destination table
+// (or room) and the quantity to move there. Accepting moves the quantities
+// in one transaction: onto the destination's open order, the open account
+// of a destination room, or a target order created for it.
+//
+//   tables::SeparaMesa s;                       // the rules, on their own grid
+//   s.CargaCpteAPasar("PE", "999900000001X", "5");
+//   s.Grilla().SetTextMatrix(1, SeparaMesa::ColMesa, "33");
+//   s.Grilla().SetTextMatrix(1, SeparaMesa::ColCantidad, "1");
+//   if (s.Aceptar()) ...                        // written, grid emptied
+//
+//   tables::FrmSepararHabitacion::Abre("PE", id, "5");   // the window, modeless
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QPushButton;
+
+namespace platform::ui {
+class Grilla;
+class VistaGrilla;
+class EditorCelda;
+}
+
+namespace tables {
+
+struct DatosComanda;
+
+class SeparaMesa {
+public:
+    // The grid's columns.
+    enum Col : int {
+        ColArticulo = 0, ColDescripcion = 1, ColUnidad = 2, ColTC = 3, ColIdCpte = 4, ColComplemento = 5,
+        ColCosto = 6, ColImporte = 7, ColImporteSinIva = 8, ColImpuestos = 9, ColTotal = 10, ColExento = 11,
+        ColClase = 12, ColLista = 13, ColAlicIva = 14, ColPrecioOld = 15, ColCantOrigen = 16, ColMesaOrigen = 17,
+        ColMesa = 18, ColCantidad = 19, ColIdLinea = 20, Columnas = 21,
+    };
+
+    SeparaMesa();
+    ~SeparaMesa();
+    platform::ui::Grilla& Grilla() { return *grilla_; }
+
+    void IniciaGrid();
+    // Lists the lines of voucher TC/IdCpte as lines of the origin table
+    // Mesa; false (nothing loaded) when TC or IdCpte is empty.
+    bool CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa);
+    // Judges a typed cell of row `fila` by its data field ("Cantidad",
+    // "Mesa"); false after telling the operator.
+    bool CampoValida(int fila, const QString& dataField, const QString& texto);
+    // Moves the typed quantities; true when written (the grid is then
+    // emptied). Nothing is written when any part fails.
+    bool Aceptar();
+
+    // The table's open order of the date (empty when none): a destination
+    // with one is not free.
+    static QString OrdenAbierta(const QString& mesa, const QString& fecha);
+    // The pending voucher of a room's open account on the date (empty when
+    // none); `ocupada` tells whether the room has an active reservation.
+    static QString CuentaAbierta(const QString& mesa, const QString& fecha, bool& ocupada);
+    // The origin order's data: its table order, else the room account whose
+    // pending voucher is `id`; false when neither exists.
+    static bool DatosOrigen(const QString& id, DatosComanda& d);
+
+    bool lHayError = false;
+
+private:
+    std::unique_ptr<platform::ui::Grilla> grilla_;
+    QString tc_, idOrigen_;
+};
+
+class FrmSepararHabitacion : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSepararHabitacion(QWidget* padre = nullptr);
+    ~FrmSepararHabitacion() override;
+
+    // Loads the voucher's lines and shows the one window, modeless.
+    static void CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa);
+    // The window shown by the command (nullptr before the first opening).
+    static FrmSepararHabitacion* Ventana();
+
+    SeparaMesa Reglas;
+    platform::ui::VistaGrilla* MSFlexGrid2 = nullptr;
+    platform::ui::EditorCelda* txtEdit2 = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+
+    void CmdAceptar_Click();
+    void cmdCancelar_Click();
+};
+
+}  // namespace tables

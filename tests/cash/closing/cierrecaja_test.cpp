@@ -1,0 +1,285 @@
+// The cash closing of register 1 on the demo's date: the loaded pages, the
+// day totals against a worked example, the closing records as rows, the
+// entries of a closing, two stations closing at once, and the wizard
+// through a full close with the device model's Z report.
+#include "cash/desk/caja_fixture.h"
+
+#include "cash/closing/cierrecaja.h"
+#include "cash/closing/frmcierrecaja.h"
+#include "fiscal/fiscal_fixture.h"
+#include "platform/ui/vistagrilla.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <atomic>
+#include <barrier>
+#include <set>
+#include <thread>
+
+using cash::CierreCaja;
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+using namespace platform::ui;
+
+namespace {
+
+class Cierre : public cashtest::CajaFixture {
+protected:
+    void SetUp() override
+    {
+        cashtest::CajaFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The demo's salon orders are open on 12/12/2026 and would stop the
+        // close; the refusal has a test of its own.
+        Ejecuta("DELETE FROM V_MV_COMANDA");
+        // The sheet written when register 1 opened on 12/12/2026, with 5
+        // notes of 100 as change, one Z report printed and an earlier
+        // difference entry recorded.
+        Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA, CANTIDADZ, "
+                "TCAJUSTE, SUCAJUSTE, NROAJUSTE, LETAJUSTE) VALUES (7, '2026-12-12 00:00:00', 'admin', '   1', '   1', "
+                "'2026-12-12 07:00:00', 1, 'EC', '0001', '00000099', 'X')");
+        Ejecuta("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOINICIAL, "
+                "CAMBIOFINAL, COTIZACION) VALUES (7, '111010001', 100, 0, 0, 5, 0, 1)");
+        Cfg("Cantidad_6", "5");  // box 6 holds the notes of 100
+    }
+    // Loaded on the demo's date, with 24800 counted in pesos.
+    void Cargado(CierreCaja& c)
+    {
+        c.Fecha = "12/12/2026";
+        c.Form_Load();
+        for (const auto& [den, cant] : {std::pair{"20000", "1"}, std::pair{"1000", "4"}, std::pair{"100", "8"}})
+            for (int f = 1; f < c.MSFlexGrid1.Rows(); ++f)
+                if (c.MSFlexGrid1.TextMatrix(f, 4) == "111010001" && c.MSFlexGrid1.TextMatrix(f, 1) == den)
+                    c.MSFlexGrid1.SetTextMatrix(f, 2, cant);
+    }
+};
+
+TEST_P(Cierre, LoadingFillsThePagesOfTheRegisterAndDate)
+{
+    CierreCaja c;
+    Cargado(c);
+    EXPECT_EQ(c.lNroCierre, 7);
+    EXPECT_TRUE(c.CierrePendiente);
+    EXPECT_EQ(c.CuentaEfectivo, "111010001");
+    // 22 denominations in blocks by account, highest first, "(sumar)" last.
+    ASSERT_EQ(c.MSFlexGrid1.Rows(), 23);
+    EXPECT_EQ(c.MSFlexGrid1.TextMatrix(1, 0), "Caja en pesos");
+    EXPECT_EQ(c.MSFlexGrid1.TextMatrix(1, 1), "20000");
+    EXPECT_EQ(c.MSFlexGrid1.TextMatrix(11, 1), "(sumar)");
+    EXPECT_EQ(c.MSFlexGrid1.TextMatrix(11, 3), "");
+    EXPECT_EQ(c.MSFlexGrid1.TextMatrix(12, 0), "Caja en dolares");
+    EXPECT_EQ(c.ObtieneCambioEfectivo(), Importe(24800));
+    // The card collection of register 1 and the card total.
+    ASSERT_EQ(c.MSFlexGrid2.Rows(), 2);
+    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 2), "CB  _000900000002X");
+    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 3), "111040001 Tarjeta Visa");
+    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(1, 4), "12000");
+    ASSERT_EQ(c.MSFlexGrid3.Rows(), 2);
+    EXPECT_EQ(c.MSFlexGrid3.TextMatrix(1, 1), "12000");
+    // The expense of the day, and the empty row below it.
+    ASSERT_EQ(c.MSFlexGrid4.Rows(), 3);
+    EXPECT_EQ(c.MSFlexGrid4.TextMatrix(1, 1), "Compra de articulos de limpieza");
+    EXPECT_EQ(c.MSFlexGrid4.TextMatrix(1, 2), "1500.00");
+    // The change left: the configured 5 notes of 100.
+    EXPECT_EQ(c.TxtBilletes[6], "100");
+    EXPECT_EQ(c.TxtCantidad[6], "5");
+    EXPECT_EQ(c.TxtTotal, "500.00");
+    EXPECT_EQ(c.ParametroProgramas(), "@DESDECOMANDA1|1|12/12/2026");
+}
+
+TEST_P(Cierre, DayTotalsOfAWorkedExample)
+{
+    CierreCaja c;
+    Cargado(c);
+    const cash::TotalesDia t = c.TotalesDiarios();
+    EXPECT_EQ(t.Cob, Importe(82000));            // pesos 20000, card 12000, dollars 50000
+    EXPECT_EQ(t.CobProf, Importe());
+    EXPECT_EQ(t.Gastos, Importe(700));           // 1500 spent, 800 given back
+    EXPECT_EQ(t.Tarjetas, Importe(12000));
+    EXPECT_EQ(t.Efectivo, Importe(24300));       // 20000 + 5000 + 800 - 1500
+    EXPECT_EQ(t.TotalOtros, Importe(50000));
+    EXPECT_EQ(t.TotalOtrosIngresos, Importe(5800));
+    EXPECT_EQ(t.TotalEfectivoInformado, Importe(24800));
+    EXPECT_EQ(t.CambioInicio, Importe(500));
+    EXPECT_EQ(t.CambioFin, Importe(500));
+    // 500 of change and 24300 of cash movements (the expense's cash line
+    // among them) are expected; 24800 were counted: no difference. Taking
+    // the expense account out again would report 700 too much.
+    EXPECT_EQ(t.DifCaja, Importe());
+}
+
+TEST_P(Cierre, TheConfirmationClosesTheDateAndWritesTheRecords)
+{
+    CierreCaja c;
+    Cargado(c);
+    c.TxtMensaje = "Falta un cupon de l'Hotel";
+    c.TxtMensajeGs = "   ";
+    op.Responde(vbYes, "¿Confirma?");
+    op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    ASSERT_TRUE(c.Confirma()) << Mensajes().toStdString();
+    EXPECT_TRUE(c.Terminado);
+    EXPECT_EQ(Filas("SELECT IDCIERRE, IDCAJA, USUARIO, TOTALCOB, TOTALGASTOS, TOTALTARJETAS, TOTALEFECTIVO, "
+                    "TOTALEFECTIVOINFORMADO, TOTALOTROS, TOTALOTROSINGRESOS, CAMBIOINICIAL, CAMBIOFINAL, DIFCAJA, CANTIDADZ, "
+                    "TCAJUSTE, NROAJUSTE FROM V_MV_CIERRECAJA"),
+              QStringList{"7|1|admin|82000|700|12000|24300|24800|50000|5800|500|500|0|1|EC|00000099"});
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE FECHACIERRE IS NOT NULL AND FECHAAPERTURA = "
+                    "'2026-12-12 07:00:00'"),
+              "1");
+    // One banknote row per grid line; the change at the opening kept.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = 7"), "22");
+    EXPECT_EQ(Filas("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, CAMBIOINICIAL FROM V_MV_CIERRECAJA00 "
+                    "WHERE IDCIERRE = 7 AND CANTIDAD > 0 ORDER BY DENOMINACION"),
+              QStringList({"111010001|100|8|800|5|5", "111010001|1000|4|4000|0|0", "111010001|20000|1|20000|0|0"}));
+    EXPECT_EQ(Filas("SELECT TIPOMENSAJE, MENSAJE FROM V_MV_CIERRECAJA01 WHERE IDCIERRE = 7"),
+              QStringList{"Tarjetas|Falta un cupon de l'Hotel"});
+    // The balances to transfer: the change stays in the register.
+    EXPECT_EQ(Filas("SELECT TIPO, CUENTA, IMPORTE, IMPORTEP, MONEDA, COTIZACION, TRANSFERENCIA, TRANSFERENCIAP FROM "
+                    "V_MV_CIERRECAJA02 WHERE IDCIERRE = 7 ORDER BY TIPO, CUENTA"),
+              QStringList({"GS|521010001|1500|<null>|1|1|<null>|<null>", "MP|111010001|24300|0|1|1|23800|0",
+                           "MP|111010002|50000|0|2|1000|50000|0", "MP|111040001|12000|0|1|1|12000|0"}));
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
+}
+
+TEST_P(Cierre, RefusalsAndAFailedWriteLeaveEverythingAsItWas)
+{
+    // A negative count is refused before any question.
+    {
+        CierreCaja c;
+        Cargado(c);
+        c.MSFlexGrid1.SetTextMatrix(2, 2, "-1");
+        op.Responde(vbOK, "La Cantidad no puede ser Menor a Cero");
+        EXPECT_FALSE(c.Confirma());
+    }
+    // An open room order of the date refuses the close.
+    Ejecuta("INSERT INTO V_MV_COMANDA (MESA, COMANDA, FHOPERATIVA, ESTADO, COBRADO, TOTAL) VALUES ('5', 9, "
+            "'2026-12-12 00:00:00', 'A', 0, 100)");
+    {
+        CierreCaja c;
+        Cargado(c);
+        op.Responde(vbOK, "Todavía hay mesas que se encuentran sin cobrar.");
+        EXPECT_FALSE(c.Confirma());
+    }
+    Ejecuta("DELETE FROM V_MV_COMANDA");
+    // "No" at the confirmation writes nothing.
+    {
+        CierreCaja c;
+        Cargado(c);
+        op.Responde(vbNo, "¿Confirma?");
+        EXPECT_FALSE(c.Confirma());
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = 7"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1 AND FECHA = '2026-12-12 00:00:00'"), "0");
+}
+
+TEST_P(Cierre, TheCashDifferenceEntryReplacesTheEarlierOne)
+{
+    CierreCaja c;
+    Cargado(c);
+    for (const auto& [importe, caja, dif] : {std::tuple{"25.5", "D", "H"}, std::tuple{"-12.3", "H", "D"}}) {
+        ASSERT_TRUE(c.AsientoAjusteDif(FuncionesGenerales::TextoAImporte(importe))) << Mensajes().toStdString();
+        const QStringList filas = Filas("SELECT CUENTA, [DEBE-HABER], IMPORTE, CABIMPORTE, SECUENCIA, CPTE_ORIGEN FROM "
+                                        "MV_ASIENTOS WHERE DETALLE = 'AJUSTE AUTOMATICO POR DIFERENCIA DE CAJA NRO.7' ORDER BY "
+                                        "SECUENCIA");
+        const QString abs = QString(importe).remove('-');
+        EXPECT_EQ(filas, QStringList({QString("111010001|%1|%2|%3|1|7").arg(caja, abs, importe),
+                                      QString("521010002|%1|%2|%3|2|7").arg(dif, abs, importe)}));
+    }
+    EXPECT_NE(Valor("SELECT NROAJUSTE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "00000099");
+}
+
+TEST_P(Cierre, TheBalancesAreTransferredToTheDestinationRegister)
+{
+    CierreCaja c;
+    Cargado(c);
+    op.Responde(vbYes, "¿Confirma?");
+    op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    ASSERT_TRUE(c.Confirma());
+    ASSERT_TRUE(c.ActualizarTransferencia("TR", false, Importe())) << Mensajes().toStdString();
+    const QStringList filas = Filas("SELECT CUENTA, IDCAJAS, [DEBE-HABER], IMPORTE, CABIMPORTE, SECUENCIA FROM MV_ASIENTOS "
+                                    "WHERE TC = 'TR' ORDER BY SECUENCIA");
+    EXPECT_EQ(filas, QStringList({"111010001|2|D|23800|85800|1", "111010001|1|H|23800|85800|2", "111010002|2|D|50000|85800|3",
+                                  "111010002|1|H|50000|85800|4", "111040001|2|D|12000|85800|5", "111040001|1|H|12000|85800|6"}));
+    // Once more: the first transfer is replaced.
+    ASSERT_TRUE(c.ActualizarTransferencia("TR", false, Importe()));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR'"), "6");
+    EXPECT_EQ(Valor("SELECT TCT FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7").trimmed(), "TR");
+    // An opening balance brought in: cash from the destination register.
+    ASSERT_TRUE(c.ActualizarTransferencia("TR", true, Importe(300)));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR' AND DETALLE LIKE '%Por Saldo Inicial de caja NRO.7'"), "2");
+}
+
+TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two connections closing at once: PostgreSQL";
+    constexpr int kVueltas = 5;
+    std::barrier sincronia(2);
+    std::atomic<int> fallas{0};
+    auto estacion = [&](const QString& caja) {
+        DB_Dll db;
+        db.gUsuario = "admin";
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        if (!db.gOpenFlag) {
+            ++fallas;
+            sincronia.arrive_and_drop();
+            return;
+        }
+        int talonario = 0;
+        for (int v = 0; v < kVueltas; ++v) {
+            CierreCaja c(db, talonario);
+            c.IdCaja = caja;
+            c.Fecha = QDate(2026, 12, 20).addDays(v).toString("dd/MM/yyyy");
+            c.CuentaEfectivo = "111010001";
+            c.CuentaEgreso = "521010001";
+            c.InicializaGrid();
+            QString error;
+            sincronia.arrive_and_wait();
+            if (!c.GrabaCierre(cash::TotalesDia{}, error))
+                ++fallas;
+        }
+    };
+    std::thread a(estacion, QStringLiteral("1"));
+    std::thread b(estacion, QStringLiteral("2"));
+    a.join();
+    b.join();
+    EXPECT_EQ(fallas.load(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE FECHAOPERATIVA >= '2026-12-20 00:00:00'"),
+              QString::number(2 * kVueltas));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM (SELECT IDCAJA, FECHAOPERATIVA FROM V_MV_CIERRECAJA GROUP BY IDCAJA, FECHAOPERATIVA "
+                    "HAVING COUNT(*) > 1) x"),
+              "0");
+}
+
+TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
+{
+    Ejecuta("UPDATE V_MV_CIERRECAJA SET CANTIDADZ = 0");
+    fiscaltest::ImpresoraPrueba impresora(datos.path());
+    impresora.Conectada();
+    CierreCaja c;
+    Cargado(c);
+    cash::FrmCierreCaja w(c);
+    EXPECT_EQ(w.SSTab1()->count(), 5);
+    EXPECT_EQ(w.SSTab1()->tabText(4), "Final");
+    for (int i = 0; i < 3; ++i)
+        w.CmdSiguiente(i)->click();
+    EXPECT_EQ(w.SSTab1()->currentIndex(), 3);
+    w.Boton("CmdCierreZ")->click();
+    EXPECT_EQ(Valor("SELECT CANTIDADZ FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "1");
+    EXPECT_TRUE(impresora.Diario().contains("Z")) << impresora.Diario().toStdString();
+    w.CmdSiguiente(3)->click();  // a Z was printed: no question
+    EXPECT_EQ(w.SSTab1()->currentIndex(), 4);
+    op.Responde(vbOK, "Debe realizar el cierre antes de imprimir la planilla");
+    w.Boton("CmdPlanilla")->click();
+    op.Responde(vbYes, "¿Confirma?");
+    op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    w.CmdSiguiente(4)->click();
+    EXPECT_TRUE(c.Terminado);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND FECHACIERRE IS NOT NULL"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Cierre, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "startup/startup_fixture.h"
+
+#include "mail/emailaux.h"
+
+#include <QFile>
+
+namespace {
+
+TEST(EMailAux, ColoresTextosYNombresDeImagen)
+{
+    struct Caso {
+        const char* color;
+        const char* html;
+    };
+    for (const Caso& c : {Caso{"255", "#FF0000"}, Caso{"65280", "#00FF00"}, Caso{"16711680", "#0000FF"}, Caso{"0", "#000000"},
+                          Caso{"16777215", "#FFFFFF"}, Caso{"268435455", "#FFFFFF"}})
+        EXPECT_EQ(eMailAux::ColorHTML(c.color).value_or("?").toStdString(), c.html) << c.color;
+    EXPECT_FALSE(eMailAux::ColorHTML("rojo"));
+
+    QString t = "Hola\r\nChau";
+    EXPECT_EQ(eMailAux::TextoAHTML(t), "<HTML><BODY>Hola<BR>\nChau</BODY></HTML>");
+    EXPECT_EQ(t, "Hola<BR>\nChau");
+
+    QString v = "Mi%20Foto+1.jpg";
+    EXPECT_EQ(eMailAux::GetStringFile(v, true).value_or("?"), "Mi_Foto_1.jpg");
+    EXPECT_EQ(v, "Mi Foto 1.jpg");
+    v = "Mi%20Foto+1.jpg";
+    EXPECT_EQ(eMailAux::GetStringFile(v, false).value_or("?"), "Mi_Foto+1.jpg");
+    v = "%2541";
+    EXPECT_EQ(eMailAux::GetStringFile(v, false).value_or("?"), "%41");
+    v = "a/b";
+    EXPECT_EQ(eMailAux::GetStringFile(v, false).value_or("?"), "a\\b");
+    v = "x%zz";
+    EXPECT_FALSE(eMailAux::GetStringFile(v, false));
+
+    EXPECT_EQ(eMailAux::GetFileNameFromURL("logo.gif"), "");
+    EXPECT_EQ(eMailAux::GetFileNameFromURL("file:///C:/Fotos/logo%201.gif"), "logo_1.gif");
+
+    const auto imgs = eMailAux::ImagenesLocales(
+        "<p><img src='http://x/a.gif'><IMG alt=\"\" SRC=\"file:///tmp/x.gif\"> <img src=FILE:///tmp/x.gif></p>");
+    ASSERT_EQ(imgs.size(), 2);
+    EXPECT_EQ(imgs[0].Indice, 1);
+    EXPECT_EQ(imgs[0].Ruta, "/tmp/x.gif");
+    EXPECT_EQ(imgs[1].Indice, 2);
+}
+
+class HojaEstilo : public startuptest::BaseConFixture {};
+
+TEST_P(HojaEstilo, UnaClasePorClasificacion)
+{
+    Ejecuta("INSERT INTO TA_CLASIFICACIONES (CODIGO, DESCRIPCION, COLOR) VALUES ('A', 'Alta', '255'), ('B   ', 'Baja', '16711680')");
+    ASSERT_TRUE(eMailAux::GeneraHojaEstilo(temporal.path()));
+    QFile f(temporal.path() + "/Style_Qelv.css");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lineas.size(), 36);  // 33 fixed lines, 2 classes, and the end of the last line
+    EXPECT_EQ(lineas[21], ".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[22], ".TableRowClasificacionA{ background: #FF0000; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[23], ".TableRowClasificacionB{ background: #0000FF; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[24], ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[34], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, HojaEstilo, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

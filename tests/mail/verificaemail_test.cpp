@@ -1,0 +1,157 @@
+#include "startup/startup_fixture.h"
+
+#include "mail/enviomail.h"
+#include "mail/verificaemail.h"
+
+#include "platform/lib/importe.h"
+#include "platform/report/dll_print.h"
+#include "printing/imprimircomprobante.h"
+#include "printing/instalaimpresion.h"
+#include "startup/modglobal.h"
+#include "support/textopdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+using platform::lib::Regional;
+
+// What the e-mail window was shown with.
+struct Mostrado {
+    QString De, Para, Asunto, Comentario, Mensaje, Adjunto, TC, Id, Cuenta;
+    bool MostrarAntes = false;
+};
+
+// The demo hotel with the report forms, a receipt of customer 112010002, a
+// pro-forma invoice of the same customer (whose contact the demo has), and
+// mail templates of their own.
+class VerificaeMailTest : public startuptest::BaseConFixture {
+protected:
+    bool ConDemo() const override { return true; }
+    void SetUp() override
+    {
+        BaseConFixture::SetUp();
+        if (HasFatalFailure()) return;
+        localePrevio = Regional::Locale();
+        Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+        startup::ctx().gCantidadDecimales = "2";
+        startup::ctx().gUsuarioLogeado = "operador";
+        platform::report::ReiniciaMotorReportes();
+        platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
+        for (const QString& f : QDir(RECEPCION_FORMULARIOS).entryList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QString(RECEPCION_FORMULARIOS) + '/' + f, programa.path() + '/' + f));
+        printing::InstalaImpresion();
+        mail::InstalaCorreo();
+        mail::EstableceVentanaCorreo([this](mail::EnvioMail& e) {
+            mostrados << Mostrado{e.De, e.Para, e.Asunto, e.Comentario, e.Mensaje, e.Adjunto, e.TC, e.IdComprobante, e.Cuenta,
+                                  e.MostrarAntes};
+        });
+        Ejecuta("UPDATE TA_REPORTES SET ARCHIVO = NULL");
+        for (const char* v : {"('CB', '000100000042X', '0001', '00000042', 'X', 1000)", "('FC', '000100000010A', '0001', '00000010', 'A', 1000)",
+                              "('FP', '000100000012X', '0001', '00000012', 'X', 2420)"})
+            Ejecuta(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, IMPORTE, IDCOMPLEMENTO, CUENTA, "
+                            "NOMBRE, FECHA, UNEGOCIO) VALUES %1")
+                        .arg(QString(v).replace(")", ", 0, '112010002', 'Agencia de Viajes Horizonte', '2026-03-01 00:00:00', '   1')")));
+        Ejecuta("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                "LETRA_ORIGEN, IMPORTE) VALUES ('112010002', 'CB', '0001', '00000042', 'X', 'FC', '0001', '00000010', 'A', 1000)");
+        Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE) VALUES "
+                "('CB', '0001', '00000042', 'X', '111010001', 'D', 1000, 'Pago de la estadia')");
+        Ejecuta("DELETE FROM V_MA_EMAIL");
+        Ejecuta("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                "('CBCT', 0, 0, 'x@hotel.test', 'x@hotel.test', 'No', 'No'), "
+                "('CB;FP', 0, NULL, 'caja@hotel.test', 'plantilla@hotel.test', 'Comprobante', 'Gracias por elegirnos')");
+    }
+    void TearDown() override
+    {
+        mail::EstableceVentanaCorreo({});
+        platform::report::EstableceEnvioCorreo({});
+        platform::lib::Estacion::EstableceCarpetaPrograma(QString());
+        Regional::EstableceLocale(localePrevio);
+        BaseConFixture::TearDown();
+    }
+    QTemporaryDir programa;
+    QLocale localePrevio;
+    QList<Mostrado> mostrados;
+};
+
+TEST_P(VerificaeMailTest, ElReciboViajaConSuDetalleEnPdf)
+{
+    QString cuenta = "  ", tc = "CB", id = "000100000042X";
+    bool pantalla = false, forzar = false;
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    EXPECT_EQ(cuenta, id);
+    ASSERT_EQ(mostrados.size(), 1);
+    const Mostrado m = mostrados.first();
+    EXPECT_TRUE(m.MostrarAntes);
+    EXPECT_EQ(m.De, "caja@hotel.test");
+    EXPECT_EQ(m.Para, "plantilla@hotel.test");  // the voucher id names no account with contacts
+    EXPECT_EQ(m.Asunto, "Comprobante(CB 000100000042X)");
+    EXPECT_EQ(m.Comentario, "Gracias por elegirnos");
+    EXPECT_EQ(QFileInfo(m.Adjunto).fileName(), "000100000042X1.PDF");
+    EXPECT_TRUE(m.Adjunto.startsWith(temporal.path() + "/E-MAILS/ENVIOS/"));
+    EXPECT_EQ(QFileInfo(QFileInfo(m.Adjunto).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    const QString texto = testsupport::TextoPdf(m.Adjunto);
+    EXPECT_TRUE(texto.contains("Caja en pesos")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("FC -000100000010A")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Mil Pesos")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Sin detalle"));
+
+    // Mailed again in the same second: a folder of its own.
+    cuenta = "112010002";
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_EQ(mostrados[1].Para, "reservas@horizonte.invalid");
+    EXPECT_NE(QFileInfo(mostrados[1].Adjunto).path(), QFileInfo(m.Adjunto).path());
+    EXPECT_TRUE(QFileInfo(m.Adjunto).isFile());
+
+    // A type that no template names exactly is not mailed.
+    tc = "CBF";
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    EXPECT_EQ(mostrados.size(), 2);
+}
+
+TEST_P(VerificaeMailTest, UnComprobanteImpresoAlCorreoAbreLaVentanaConSuPdf)
+{
+    Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'E-M@ail' WHERE TC = 'FP'");
+    printing::ImprimirComprobante("FP", "000100000012X");
+    ASSERT_EQ(mostrados.size(), 1);
+    const Mostrado m = mostrados.first();
+    EXPECT_EQ(m.TC, "FP");
+    EXPECT_EQ(m.Id, "000100000012X");
+    EXPECT_EQ(m.Cuenta, "112010002");
+    EXPECT_EQ(m.Para, "reservas@horizonte.invalid");
+    EXPECT_EQ(QFileInfo(m.Adjunto).fileName(), "1120100021.PDF");
+    EXPECT_TRUE(testsupport::TextoPdf(m.Adjunto).contains("000100000012X") || testsupport::TextoPdf(m.Adjunto).contains("00000012"))
+        << testsupport::TextoPdf(m.Adjunto).toStdString();
+
+    // Without a template the operator completes the mail.
+    Ejecuta("UPDATE V_MA_EMAIL SET BAJA = 1");
+    printing::ImprimirComprobante("FP", "000100000012X");
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_EQ(mostrados[1].Asunto, "");
+    EXPECT_EQ(mostrados[1].Para, "reservas@horizonte.invalid");
+}
+
+TEST_P(VerificaeMailTest, SinConfirmacionYSinServidorQuedaRegistradoElFallo)
+{
+    Ejecuta("UPDATE V_MA_EMAIL SET SINCONFIRMACION = 1");
+    ModGlobal::GrabaCfg("email_server", "");
+    QString cuenta = "112010002", tc = "FP", id = "000100000012X";
+    bool pantalla = false, forzar = false;
+    op.Responde(platform::ui::vbOK, "Faltan Datos");
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    EXPECT_TRUE(mostrados.isEmpty());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT STATUS, PARA, TC FROM V_MA_EMAILMOV", &gDB().gCnn).ok());
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_NE(rs.Text("STATUS"), "OK");
+    EXPECT_EQ(rs.Text("PARA"), "reservas@horizonte.invalid");
+    EXPECT_EQ(rs.Text("TC").trimmed(), "FP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, VerificaeMailTest, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The destination-room dialog "Mesas": what it offers, and the account's
+// move and merge commands driving it.
+#include "tables/dialogs/mesas_fixture.h"
+
+#include "tables/dialogs/frmcambiarhabitacion.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace platform::ui;
+using tables::FrmcambiarHabitacion;
+using tables::ItemMesa;
+using tables::ReglasMesas;
+
+namespace {
+
+class Mesas : public mesastest::MesasFixture {};
+
+QStringList Textos(const QList<ItemMesa>& items)
+{
+    QStringList t;
+    for (const ItemMesa& i : items)
+        t << i.texto;
+    return t;
+}
+
+TEST_P(Mesas, WhatTheListsOffer)
+{
+    // Rooms without an active reservation: room 5 (reservation 1) is left out.
+    QString fecha = "13/12/2026";
+    const QList<ItemMesa> libres = ReglasMesas::Libres(fecha);
+    const QStringList textos = Textos(libres);
+    EXPECT_TRUE(textos.contains("   6 - L106 | "));
+    EXPECT_FALSE(textos.contains("   5 - L105 | "));
+    EXPECT_EQ(libres.first().ayuda, "  Libre");
+    EXPECT_EQ(ReglasMesas::RoomDeItem("   6 - L106 | ").trimmed(), "6");
+    Ejecuta("UPDATE H_MA_HABITACIONES SET Nombre = '' WHERE IdHabitacion = '   6'");
+    EXPECT_TRUE(Textos(ReglasMesas::Libres(fecha)).contains("   6 - L"));
+    QString blanco = " ";
+    ReglasMesas::Libres(blanco);
+    EXPECT_EQ(blanco, QDate::currentDate().toString("dd/MM/yyyy"));
+
+    // Open orders of the date with a total, but the account's own table.
+    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"    31", "    32"}));
+    EXPECT_EQ(Textos(ReglasMesas::Abiertas("31", "12/12/2026")), QStringList({"    32"}));
+    EXPECT_TRUE(ReglasMesas::Abiertas("5", "13/12/2026").isEmpty());
+    Ejecuta("UPDATE V_MV_COMANDA SET TOTAL = 0 WHERE COMANDA = 902");
+    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"    31"}));
+    EXPECT_TRUE(ReglasMesas::Abiertas("5' OR '1'='1", "12/12/2026").size() == 1);
+}
+
+// The move command asks the dialog; a cancel changes nothing, a chosen
+// room takes the account.
+TEST_P(Mesas, MoveDrivesTheDialog)
+{
+    auto& w = AbreCuenta5();
+    auto* comandos = workflow::ComandosDe(w);
+    op.Ventana([](QObject* o) {
+        auto* d = qobject_cast<FrmcambiarHabitacion*>(o);
+        EXPECT_EQ(d->windowTitle(), "Mesas");
+        d->cmdcancelar->click();
+        return d->result();
+    });
+    comandos->CmdCambiarMesa_Click();
+    EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "5");
+
+    op.Ventana([](QObject* o) {
+        auto* d = qobject_cast<FrmcambiarHabitacion*>(o);
+        EXPECT_EQ(d->LblDesc->text(), "Seleccione la habitación Destino.");
+        EXPECT_EQ(d->ListView1->headerItem()->text(0), "Mesa");
+        const auto hallados = d->ListView1->findItems("   6 - L", Qt::MatchStartsWith);
+        EXPECT_TRUE(d->ListView1->findItems("   5 - L", Qt::MatchStartsWith).isEmpty());
+        if (hallados.isEmpty())
+            return 0;
+        d->ListView1->setCurrentItem(hallados.first());
+        d->CmdAceptar->click();
+        return d->result();
+    });
+    op.Responde(vbYes, "cambiar el conenido de la Habitación 5 en la Habitación 6");
+    comandos->CmdCambiarMesa_Click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "6");
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "6");
+}
+
+// The merge offers the date's other open orders; the first one is chosen
+// when the operator accepts without touching the list; the close box
+// chooses nothing.
+TEST_P(Mesas, MergeDrivesTheDialog)
+{
+    auto& w = AbreCuenta5();
+    w.txtfields().SetTexto("FHOPERATIVA", "12/12/2026");
+    auto* comandos = workflow::ComandosDe(w);
+    op.Ventana([](QObject* o) {
+        auto* d = qobject_cast<FrmcambiarHabitacion*>(o);
+        EXPECT_EQ(d->LblDesc->text(), "Seleccione la mesa a unificar.");
+        EXPECT_EQ(d->ListView1->topLevelItemCount(), 2);
+        d->close();
+        return d->result();
+    });
+    comandos->CmdUnificarMesa_Click();
+    op.Ventana([](QObject* o) {
+        auto* d = qobject_cast<FrmcambiarHabitacion*>(o);
+        d->CmdAceptar->click();
+        return d->result();
+    });
+    op.Responde(vbNo, "unificar el conenido de la Mesa 5 en la mesa 31");
+    comandos->CmdUnificarMesa_Click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDA"), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Mesas, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace
