@@ -182,7 +182,8 @@ void CierreCaja::CargarArqueo()
     db_.gCnn.errors().Clear();
 }
 
-QString CierreCaja::ObtieneCantidad(Importe Denominacion, const QString& Cuenta)
+QString CierreCaja::FiguraBillete(Importe Denominacion, const QString& Cuenta,
+                                  const std::function<QString(const std::function<QVariant(const char*)>&)>& lee)
 {
     adodb::Recordset rs;
     db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja00 where idcierre = ") + QString::number(lNroCierre)
@@ -190,12 +191,18 @@ QString CierreCaja::ObtieneCantidad(Importe Denominacion, const QString& Cuenta)
                            + Denominacion.TextoPlano(),
                        rs, &db_.gCnn);
     QString r = QStringLiteral("0");
-    if (rs.State() != 0 && !rs.EOF()) {
-        const Importe cantidad = Imp(rs.Value(QStringLiteral("Cantidad")));
-        r = cantidad.EsCero() ? Imp(rs.Value(QStringLiteral("Valor"))).TextoPlano() : cantidad.TextoPlano();
-    }
+    if (rs.State() != 0 && !rs.EOF())
+        r = lee([&rs](const char* campo) { return rs.Value(QString::fromLatin1(campo)); });
     db_.gCnn.errors().Clear();
     return r;
+}
+
+QString CierreCaja::ObtieneCantidad(Importe Denominacion, const QString& Cuenta)
+{
+    return FiguraBillete(Denominacion, Cuenta, [](const auto& campo) {
+        const Importe cantidad = Imp(campo("Cantidad"));
+        return cantidad.EsCero() ? Imp(campo("Valor")).TextoPlano() : cantidad.TextoPlano();
+    });
 }
 
 void CierreCaja::cargarTarjetas()
@@ -348,30 +355,13 @@ void CierreCaja::Totaliza() { TxtTotal = Fmt(ObtieneCambioFin()); }
 
 QString CierreCaja::ObtieneCambio(Importe Denominacion, const QString& Cuenta)
 {
-    adodb::Recordset rs;
-    db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja00 where idcierre = ") + QString::number(lNroCierre)
-                           + QStringLiteral(" and cuentamoneda = ") + Lit(Cuenta) + QStringLiteral(" and denominacion = ")
-                           + Denominacion.TextoPlano(),
-                       rs, &db_.gCnn);
-    QString r = QStringLiteral("0");
-    if (rs.State() != 0 && !rs.EOF())
-        r = Imp(rs.Value(QStringLiteral("CambioFinal"))).TextoPlano();
-    db_.gCnn.errors().Clear();
-    return r;
+    return FiguraBillete(Denominacion, Cuenta, [](const auto& campo) { return Imp(campo("CambioFinal")).TextoPlano(); });
 }
 
 QString CierreCaja::ObtieneInicial(Importe Denominacion)
 {
-    adodb::Recordset rs;
-    db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja00 where idcierre = ") + QString::number(lNroCierre)
-                           + QStringLiteral(" and cuentamoneda = ") + Lit(CuentaEfectivo) + QStringLiteral(" and denominacion = ")
-                           + Denominacion.TextoPlano(),
-                       rs, &db_.gCnn);
-    QString r = QStringLiteral("0");
-    if (rs.State() != 0 && !rs.EOF())
-        r = Imp(rs.Value(QStringLiteral("CambioInicial"))).TextoPlano();
-    db_.gCnn.errors().Clear();
-    return r;
+    return FiguraBillete(Denominacion, CuentaEfectivo,
+                         [](const auto& campo) { return Imp(campo("CambioInicial")).TextoPlano(); });
 }
 
 QString CierreCaja::ObtieneCambio2(Importe Denominacion) const

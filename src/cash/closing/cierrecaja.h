@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <functional>
 
@@ -135,6 +136,10 @@ private:
     QString Dia(const QString& columna) const;  // the day-bound condition on a column
     QString Caja() const;                       // the register's stored key
     QString Lit(const QString& s) const;
+    // A figure of this closing's banknote row (denomination, account) read by
+    // `lee` from the open row; "0" when the row is missing.
+    QString FiguraBillete(platform::lib::Importe Denominacion, const QString& Cuenta,
+                          const std::function<QString(const std::function<QVariant(const char*)>&)>& lee);
     platform::lib::Importe Suma(const QString& sql);
     // Runs the statements after "BEGIN TRANSACTION", then commits; false
     // (rolled back, error kept) on the first failure.
