@@ -1212,6 +1212,16 @@ bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
 
 bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The menu keys come before a text box's own use of them (Ctrl+C is a
+    // voucher type here, not a copy), as the operator learnt them.
+    if (evento->type() == QEvent::ShortcutOverride) {
+        auto* w = qobject_cast<QWidget*>(objeto);
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (w && w->window() == this && TeclaDeMenu(QKeySequence(k->keyCombination()))) {
+            evento->ignore();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);
         auto* k = static_cast<QKeyEvent*>(evento);
@@ -1227,6 +1237,14 @@ bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
         }
     }
     return QMainWindow::eventFilter(objeto, evento);
+}
+
+bool FrmCrtolHotel::TeclaDeMenu(const QKeySequence& tecla) const
+{
+    for (const QAction* a : menus_)
+        if (a && a->isVisible() && a->isEnabled() && a->shortcut() == tecla)
+            return true;
+    return false;
 }
 
 // --- business unit and cash register ----------------------------------------------

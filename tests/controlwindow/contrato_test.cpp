@@ -152,6 +152,25 @@ TEST_P(Contrato, ComandoDeMenuYBoton)
     EXPECT_EQ(llamadas, QStringList{"cobrar"});
 }
 
+// A menu key comes before a text box's own use of it: Ctrl+C in a box with
+// selected text still chooses the proforma voucher, as the menu says.
+TEST_P(Contrato, TeclaDeMenuAntesQueLaCaja)
+{
+    FrmCrtolHotel& w = AbreSolo([this](Anfitrion& a) {
+        a.Registra(Comando::FacturaProforma, [this] { llamadas << "proforma"; });
+    });
+    w.Menu("mnu_FacturaProforma")->setVisible(true);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* caja = w.txtfields().Caja("FHOPERATIVA");
+    caja->setFocus();
+    caja->selectAll();
+    llamadas.clear();
+    QTest::keyClick(caja, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(llamadas, QStringList{"proforma"});
+}
+
 // A function key registered on a tab is that tab's before the window's own
 // use of the key; elsewhere the key keeps its meaning.
 TEST_P(Contrato, TeclaDeFuncionPorPestana)
