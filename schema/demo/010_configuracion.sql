@@ -1,7 +1,7 @@
 -- Configuration of the demo hotel: start-up cache, company, accounting, cash desk and room control.
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('MostrarStockenConsultas', 'NO', NULL, 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TituloClientes', 'Clientes', NULL, 'DATOS', 0);
-INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TituloProveedores', 'Proveedores', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TituloClientes', '112010', NULL, 'DATOS', 0);
+INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('TituloProveedores', '211010', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('EXIGECLAVECONSULTALIKEARTICULOS', 'NO', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('UsaConsultaLike', 'SI', NULL, 'DATOS', 0);
 INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES ('CantidadDecimales', '2', NULL, 'DATOS', 0);
