@@ -38,9 +38,8 @@ public:
 void CorreFrmAcceso(DatosAcceso& datos);
 
 namespace database {
-// The engine a server name selects, as DatosAcceso::Plataforma numbers it:
-// 2 "SQLITE", 3 "pg:HOST[:PORT]" (or "postgres:", "postgresql://"), 1 a name
-// holding "#" (Oracle), 0 any other name (SQL Server).
+// The engine a server name selects, as DatosAcceso::Plataforma numbers it
+// (the database platform reads the name: adodb::PlatformOf, which says which
+// spellings select which engine).
 int PlataformaDeServidor(const QString& servidor);
-bool EsServidorPostgres(const QString& servidor);
 }  // namespace database

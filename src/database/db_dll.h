@@ -36,7 +36,7 @@ public:
 // Values the connection dialog step shows and reads back.
 struct DatosAcceso {
     QString DbName, Servidor, UserId, UserPassword;
-    int Plataforma = 0;        // 0 SQL Server, 1 Oracle, 2 SQLite file, 3 PostgreSQL
+    int Plataforma = 0;        // the dialog's engine choice, numbered as adodb::PlatformOf numbers it
     bool Aceptar = false;
 };
 

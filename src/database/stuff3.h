@@ -26,7 +26,7 @@ public:
     // given. `modoBloque`: block mode instead of GO mode.
     static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
                          bool modoBloque);
-    // The same on another database object: SQLite and PostgreSQL cannot
+    // The same on another database object: not every engine can
     // switch the main connection to another database with USE, so a script
     // meant for the statistics database runs on that database's own object.
     static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,

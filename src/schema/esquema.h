@@ -7,7 +7,7 @@
 //   steps/NNNN_*.sql     ordered upgrade steps; the highest NNNN is the version
 //   demo/*.sql           the demo hotel's rows, run in name order
 // The text runs through the database platform, which translates it for
-// SQLite and PostgreSQL.
+// the engines that do not read T-SQL.
 #pragma once
 
 #include <cstdio>

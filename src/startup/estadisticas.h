@@ -1,7 +1,7 @@
 // The statistics database: a second database object on the database
-// JQ_ESTADISTICAS of the main connection's server (on SQLite a second file
-// beside the main one), whose configuration key "TimeOut" gives the main
-// connection's command time-out.
+// JQ_ESTADISTICAS of the main connection's server (on a database file, a
+// second file beside the main one), whose configuration key "TimeOut"
+// gives the main connection's command time-out.
 //
 //   ModGlobal::AbreBaseEstadisticas();        // (re)opens it, sets ctx().gTimeOut
 //   QString v = ModGlobal::CfgJQ("TimeOut");  // only while it is open
@@ -53,13 +53,13 @@ void GrabaCfgJQ(const QString& Clave, const QVariant& Valor, const QString& Valo
 // is to be written back as 0 (a missing, zero or non-numeric value).
 long TimeOutDeTexto(const QString& valor, bool& escribeCero);
 
-// The statistics database's name for the main object: on SQLite the file
-// beside the main one (same folder and extension), elsewhere the name.
+// The statistics database's name for the main object: on a database file
+// the file beside the main one (same folder and extension), else the name.
 QString NombreBaseEstadisticas(const DB_Dll& principal, const QString& nombre);
 
 // Creates the statistics database with the main login's rights when it does
-// not exist: on SQL Server and PostgreSQL on the main connection's server,
-// on SQLite an empty file beside the main one. Returns false when it is
+// not exist: on a server on the main connection's server, on a database
+// file an empty file beside the main one. Returns false when it is
 // still missing. The name must be a plain identifier.
 bool CreaBaseEstadisticas(DB_Dll& principal, const QString& BaseDeDatos);
 // Gives the open statistics object its configuration table when it lacks
