@@ -6,9 +6,7 @@ using detail::Worker;
 
 QString Translator::QuoteName(Dialect dialect, const QString& name)
 {
-    QString n = dialect == Dialect::PostgreSQL ? name.toLower() : name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
+    return dialect == Dialect::PostgreSQL ? detail::PostgresName(name) : detail::SqliteName(name);
 }
 
 Translator::Translator(Dialect dialect, TextColumnProbe probe)
@@ -33,7 +31,9 @@ Translation Translator::translate(const QString& text, ShapeCache* shapes) const
         r.nativeError = 105;
         return r;
     }
-    Worker w(dialect_, probe_, tokens);
+    const std::unique_ptr<Worker> rewriter = dialect_ == Dialect::PostgreSQL ? detail::PostgresRewriter(probe_, tokens)
+                                                                              : detail::SqliteRewriter(probe_, tokens);
+    Worker& w = *rewriter;
     if (w.tooDeep()) {
         r.error = detail::nestedTooDeeply();
         r.nativeError = 102;

@@ -1,5 +1,5 @@
-// The rewriter of SELECT, INSERT, UPDATE and DELETE into SQLite's or
-// PostgreSQL's dialect, token by token: table hints dropped, TOP n to LIMIT,
+// The rewriter of SELECT, INSERT, UPDATE and DELETE into the target
+// dialect, token by token: table hints dropped, TOP n to LIMIT,
 // getDate(), ISNULL, LEN, SUBSTRING, CHARINDEX, LEFT, RIGHT, CONVERT and
 // CAST, + on texts, [names], dbo., N'...', DELETE t WHERE, @@IDENTITY,
 // @@TRANCOUNT, COLLATE ..._CI_AI, the suite's text comparisons (the TSQL
@@ -12,24 +12,16 @@
 //               (the columns carry the tsql_ci collation)
 // Refuses, with SQL Server's numbers, SELECT ... INTO (156), TOP n PERCENT
 // but 100 PERCENT, and constructs the engines cannot state.
-// Where the two dialects differ the rewriting asks pg(); the differences
-// are the functions' names and argument orders, LIKE, collations and the
-// quoting of names.
+// What a dialect says its own way (functions, LIKE, collations, names,
+// literals) is asked of the dialect's rewriter (tsqlsqlite.cpp,
+// tsqlpostgres.cpp); this file is the same for every target.
 #include "platform/sql/tsqlworker.h"
 
 namespace tsql::detail {
 
-QString Worker::name(const Token& t) const
-{
-    return Translator::QuoteName(d_, t.text);
-}
-
 QString Worker::collation(const QString& tsqlName) const
 {
-    const bool ai = tsqlName.contains(QLatin1String("_AI"), Qt::CaseInsensitive);
-    if (pg())
-        return ai ? QStringLiteral("tsql_ci_ai") : QStringLiteral("tsql_ci");
-    return ai ? QStringLiteral("TSQL_AI") : QStringLiteral("TSQL");
+    return collationName(tsqlName.contains(QLatin1String("_AI"), Qt::CaseInsensitive));
 }
 
 int Worker::qualifiedName(int i, int end, QString& bare) const
@@ -117,7 +109,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         }
         QString bare;
         qualifiedName(s + 2, e, bare);
-        st.sql = QStringLiteral("DELETE FROM ") + Translator::QuoteName(d_, bare);
+        st.sql = QStringLiteral("DELETE FROM ") + quote(bare);
         out.push_back(st);
         return;
     } else if (!eqAny(f, {"select", "insert", "update", "delete"})) {
@@ -137,7 +129,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     // A statement of a known shape: its rewriting with this one's literals.
     std::vector<int> literals;
     QString& key = key_;
-    if (shapes && !pg() && !st.changesSchema && shapeKey(s, e, key)) {
+    if (shapes && bindsLiterals() && !st.changesSchema && shapeKey(s, e, key)) {
         std::shared_ptr<const ShapeCache::Shape> known;
         {
             std::lock_guard<std::mutex> lock(shapes->mutex);
@@ -174,7 +166,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
                 return;
             }
     }
-    bindLiterals_ = !pg() && !st.changesSchema;
+    bindLiterals_ = bindsLiterals() && !st.changesSchema;
     if (!key.isEmpty())
         literalTokens_ = &literals;
     st.sql = render(s, e, &st);
@@ -196,7 +188,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     out.push_back(std::move(st));
 }
 
-// ---- + on texts (SQLite) -----------------------------------------------
+// ---- + on texts ---------------------------------------------------------
 
 bool Worker::columnIsText(const Token& t) const
 {
@@ -288,9 +280,9 @@ bool Worker::rightIsText(int j) const
 
 // ---- statement text -----------------------------------------------------
 
-// PostgreSQL compares varchar with its trailing blanks; SQL Server does not.
-// A literal that is compared, listed in IN (...) or stored by VALUES (...)
-// loses its trailing blanks there (a fixed-width column pads it again).
+// A literal that is compared, listed in IN (...) or stored by VALUES (...):
+// where the dialect compares texts with their trailing blanks (SQL Server
+// does not) it loses them there (a fixed-width column pads it again).
 bool Worker::comparedLiteral(int i) const
 {
     auto isCmp = [](const Token& t) {
@@ -317,7 +309,7 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     const Token& f = at(i);
     if (!eqAny(f, {"getdate", "isnull", "len", "substring", "left", "right", "charindex", "convert", "cast", "space",
                    "replicate", "year", "month", "day"})
-        && !(pg() && eq(f, "replace")))
+        && !(eq(f, "replace") && rewritesReplace()))
         return false;
     const int lp = i + 1;
     const int rp = matching(lp, e);
@@ -338,8 +330,7 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     const QString sp = (f.space && !out.isEmpty()) ? QStringLiteral(" ") : QString();
     QString r;
     if (eq(f, "getdate")) {
-        r = pg() ? QStringLiteral("LOCALTIMESTAMP(0)")
-                 : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
+        r = now();
     } else if (eq(f, "isnull")) {
         if (!need(2, 2))
             return true;
@@ -347,43 +338,26 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     } else if (eq(f, "len")) {
         if (!need(1, 1))
             return true;
-        r = pg() ? QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(arg(0))
-                 : QStringLiteral("length(rtrim(%1, ' '))").arg(arg(0));
+        r = length(arg(0));
     } else if (eq(f, "substring")) {
         if (!need(3, 3))
             return true;
-        r = pg() ? QStringLiteral("substr(concat(%1), %2, %3)").arg(arg(0), arg(1), arg(2))
-                 : QStringLiteral("substr(%1, %2, %3)").arg(arg(0), arg(1), arg(2));
+        r = substring(arg(0), arg(1), arg(2));
     } else if (eq(f, "left")) {
         if (!need(2, 2))
             return true;
-        r = pg() ? QStringLiteral("left(concat(%1), %2)").arg(arg(0), arg(1))
-                 : QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1));
+        r = left(arg(0), arg(1));
     } else if (eq(f, "right")) {
         if (!need(2, 2))
             return true;
-        r = pg() ? QStringLiteral("right(concat(%1), %2)").arg(arg(0), arg(1))
-                 : QStringLiteral("substr(%1, -(%2))").arg(arg(0), arg(1));
+        r = right(arg(0), arg(1));
     } else if (eq(f, "charindex")) {
         if (!need(2, 3))
             return true;
         // Each argument appears once in the rewriting, so nested calls grow
         // the text only by their own size.
         const QString needle = arg(0), hay = arg(1);
-        if (pg()) {
-            const QString h = QStringLiteral("lower(CAST(%1 AS text)) COLLATE \"C\"");
-            const QString nd = QStringLiteral("lower(CAST(%1 AS text)) COLLATE \"C\"").arg(needle);
-            if (args.size() == 3) {
-                // "***=": the rest of the pattern is a plain text.
-                r = QStringLiteral("regexp_instr(%1, '***=' || %2, greatest(%3, 1))").arg(h.arg(hay), nd, arg(2));
-            } else {
-                r = QStringLiteral("strpos(%1, %2)").arg(h.arg(hay), nd);
-            }
-        } else if (args.size() == 3) {
-            r = QStringLiteral("tsql_charindex(%1, %2, %3)").arg(needle, hay, arg(2));
-        } else {
-            r = QStringLiteral("instr(lower(%1), lower(%2))").arg(hay, needle);
-        }
+        r = charIndex(needle, hay, args.size() == 3 ? arg(2) : QString());
     } else if (eq(f, "convert") || eq(f, "cast")) {
         QString type;
         QString typeArgs;
@@ -421,29 +395,18 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
         }
         const bool text = isTextType(type);
         if (text && style == u"103") {
-            r = pg() ? QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(value)
-                     : QStringLiteral("strftime('%d/%m/%Y', %1)").arg(value);
+            r = dateText103(value);
         } else if (text) {
-            r = pg() ? QStringLiteral("CAST(%1 AS text)").arg(value)
-                     : QStringLiteral("CAST(%1 AS TEXT)").arg(value);
+            r = castText(value);
         } else if (type == u"INT" || type == u"INTEGER" || type == u"SMALLINT" || type == u"TINYINT"
                    || type == u"BIGINT" || type == u"BIT") {
-            r = pg() ? QStringLiteral("CAST(%1 AS %2)").arg(value, type == u"BIGINT" ? QStringLiteral("bigint")
-                                                                                     : QStringLiteral("integer"))
-                     : QStringLiteral("CAST(%1 AS INTEGER)").arg(value);
+            r = castInteger(value, type == u"BIGINT");
         } else if (type == u"DECIMAL" || type == u"NUMERIC" || type == u"MONEY" || type == u"SMALLMONEY") {
-            r = pg() ? QStringLiteral("CAST(%1 AS numeric%2)").arg(value, typeArgs)
-                     : QStringLiteral("CAST(%1 AS NUMERIC)").arg(value);
+            r = castDecimal(value, typeArgs);
         } else if (type == u"FLOAT" || type == u"REAL") {
-            r = pg() ? QStringLiteral("CAST(%1 AS double precision)").arg(value)
-                     : QStringLiteral("CAST(%1 AS REAL)").arg(value);
+            r = castFloat(value);
         } else if (type == u"DATETIME" || type == u"SMALLDATETIME" || type == u"DATE") {
-            if (pg())
-                r = QStringLiteral("CAST(%1 AS %2)").arg(value, type == u"DATE" ? QStringLiteral("date")
-                                                                                 : QStringLiteral("timestamp"));
-            else
-                r = type == u"DATE" ? QStringLiteral("strftime('%Y-%m-%d 00:00:00', %1)").arg(value)
-                                    : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', %1)").arg(value);
+            r = castDate(value, type == u"DATE");
         } else {
             setError(QStringLiteral("Conversion to %1 is not supported on this engine.").arg(type), 243);
             return true;
@@ -451,27 +414,19 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     } else if (eq(f, "space")) {
         if (!need(1, 1))
             return true;
-        r = pg() ? QStringLiteral("repeat(' ', %1)").arg(arg(0))
-                 : QStringLiteral("substr('%1', 1, %2)").arg(QString(255, u' '), arg(0));
+        r = space(arg(0));
     } else if (eq(f, "replicate")) {
         if (!need(2, 2))
             return true;
-        r = pg() ? QStringLiteral("repeat(CAST(%1 AS text), %2)").arg(arg(0), arg(1))
-                 : QStringLiteral("replace(printf('%.*c', %2, 'x'), 'x', %1)").arg(arg(0), arg(1));
+        r = replicate(arg(0), arg(1));
     } else if (eq(f, "year") || eq(f, "month") || eq(f, "day")) {
         if (!need(1, 1))
             return true;
-        const QString part = f.text.toLower();
-        r = pg() ? QStringLiteral("CAST(extract(%1 from %2) AS integer)").arg(part, arg(0))
-                 : QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)")
-                       .arg(part == u"year" ? QStringLiteral("%Y") : part == u"month" ? QStringLiteral("%m")
-                                                                                         : QStringLiteral("%d"),
-                            arg(0));
-    } else if (eq(f, "replace") && pg()) {
+        r = datePart(f.text.toLower(), arg(0));
+    } else if (eq(f, "replace")) {
         if (!need(3, 3))
             return true;
-        r = QStringLiteral("replace(CAST(%1 AS text) COLLATE \"C\", CAST(%2 AS text) COLLATE \"C\", %3)")
-                .arg(arg(0), arg(1), arg(2));
+        r = replace(arg(0), arg(1), arg(2));
     } else {
         return false;
     }
@@ -486,14 +441,16 @@ QString Worker::render(int b, int e, Statement* st)
     out.reserve((e - b) * 8);
     std::vector<QString> limits(1);
     bool plusChain = false;
-    // SQLite: ORDER BY / GROUP BY items and literals get the suite's text
-    // collation, so that expressions order, group and compare as columns do.
-    const bool collate = !pg() && bindLiterals_;
+    // Where literals are bound, ORDER BY / GROUP BY items and literals get
+    // the suite's text collation, so that expressions order, group and
+    // compare as columns do (see bindsLiterals()).
+    const bool collate = bindLiterals_;
+    const QString itemCollation = collate ? textCollation() : QString();
     int collateDepth = -1;
     bool itemOpen = false;
     auto closeItem = [&] {
         if (collateDepth >= 0 && itemOpen) {
-            out += QStringLiteral(" COLLATE TSQL");
+            out += itemCollation;
             itemOpen = false;
         }
     };
@@ -576,15 +533,15 @@ QString Worker::render(int b, int e, Statement* st)
             if (collate && (eq(t, "in") || (eq(t, "not") && eq(at(i + 1), "in")))
                 && (at(i - 1).kind == Token::RParen || at(i - 1).kind == Token::Name
                     || (at(i - 1).kind == Token::Word && !isKeyword(at(i - 1)))))
-                out += QStringLiteral(" COLLATE TSQL");
-            if (pg() && eq(t, "not") && eq(at(i + 1), "like")) {
-                out += sp, out += QStringLiteral("#!~~");
-                ++i;
-                continue;
-            }
-            if (pg() && eq(t, "like")) {
-                out += sp, out += QStringLiteral("#~~");
-                continue;
+                out += itemCollation;
+            if (eq(t, "like") || (eq(t, "not") && eq(at(i + 1), "like"))) {
+                const bool negated = eq(t, "not");
+                const QString op = likeOperator(negated);
+                if (!op.isEmpty()) {
+                    out += sp, out += op;
+                    i += negated ? 1 : 0;
+                    continue;
+                }
             }
             if (eq(t, "collate") && (at(i + 1).kind == Token::Word || at(i + 1).kind == Token::Name)) {
                 out += sp, out += QStringLiteral("COLLATE ") + collation(at(i + 1).text);
@@ -592,7 +549,7 @@ QString Worker::render(int b, int e, Statement* st)
                 continue;
             }
             if (eq(t, "as") && at(i + 1).kind == Token::String) {
-                out += sp, out += QStringLiteral("AS ") + Translator::QuoteName(d_, at(i + 1).text);
+                out += sp, out += QStringLiteral("AS ") + quote(at(i + 1).text);
                 ++i;
                 continue;
             }
@@ -605,7 +562,7 @@ QString Worker::render(int b, int e, Statement* st)
                     plusChain = false;
                 out += sp, out += t.text;
             } else if (needsQuoting(t.text)) {
-                out += sp, out += Translator::QuoteName(d_, t.text);
+                out += sp, out += quote(t.text);
             } else {
                 out += sp, out += t.text;
             }
@@ -618,12 +575,12 @@ QString Worker::render(int b, int e, Statement* st)
                     out += u' ';
                 continue;
             }
-            out += sp, out += name(t);
+            out += sp, out += quote(t.text);
             break;
         case Token::String:
             if (bindLiterals_ && st) {
                 literal(out, t.space, t.text, st, i);
-            } else if (pg() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
+            } else if (trimsComparedLiterals() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
                 // (An all-blank literal stays: it is compared with blanks
                 // cut from a fixed-width text, e.g. a SUBSTRING of a key.)
                 QString v = t.text;
@@ -644,7 +601,7 @@ QString Worker::render(int b, int e, Statement* st)
         case Token::Variable:
             if (t.text.compare(QLatin1String("@@identity"), Qt::CaseInsensitive) == 0
                 || t.text.compare(QLatin1String("@@scope_identity"), Qt::CaseInsensitive) == 0) {
-                out += sp, out += (pg() ? QStringLiteral("tsql_identity()") : QStringLiteral("last_insert_rowid()"));
+                out += sp, out += lastIdentity();
             } else if (t.text.compare(QLatin1String("@@trancount"), Qt::CaseInsensitive) == 0) {
                 out += sp, out += TrancountMark;
                 if (st)
@@ -656,7 +613,7 @@ QString Worker::render(int b, int e, Statement* st)
         case Token::Op:
             if (t.text == u"+") {
                 bool text = false;
-                if (!pg())
+                if (infersTextConcatenation())
                     text = plusChain || leftIsText(i - 1) || rightIsText(i + 1);
                 plusChain = text;
                 out += sp, out += (text ? QStringLiteral("||") : t.text);

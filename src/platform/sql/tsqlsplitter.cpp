@@ -218,7 +218,7 @@ void Worker::parseIf(int& i, int end, std::vector<Statement>& out)
     }
     Statement st;
     st.kind = Statement::If;
-    bindLiterals_ = !pg();
+    bindLiterals_ = bindsLiterals();
     const QString cond = render(c, j, &st);
     bindLiterals_ = false;
     st.sql = QStringLiteral("SELECT CASE WHEN ") + cond + QStringLiteral(" THEN 1 ELSE 0 END");

@@ -1,8 +1,10 @@
 // The rewriting's state for one text: its tokens, the statement splitter
-// (tsqlsplitter.cpp), the rewriter of SELECT, INSERT, UPDATE and DELETE for
-// each target dialect (tsqlrewriter.cpp), the DDL translator (tsqlddl.cpp)
-// and the shape cache (tsqlshapes.cpp). What each accepts and refuses is
-// said at the top of its file.
+// (tsqlsplitter.cpp), the rewriter of SELECT, INSERT, UPDATE and DELETE
+// (tsqlrewriter.cpp), the DDL translator (tsqlddl.cpp) and the shape cache
+// (tsqlshapes.cpp), all written once for every target. What a target
+// dialect says its own way is asked of it through the hooks below, one
+// implementation per dialect: tsqlsqlite.cpp, tsqlpostgres.cpp. What each
+// part accepts and refuses is said at the top of its file.
 #pragma once
 
 #include "platform/sql/tsqltokens.h"
@@ -34,8 +36,8 @@ void unnumberParams(QString& sql, QVariantList& params, std::vector<int>* litera
 
 class Worker {
 public:
-    Worker(Dialect d, const Translator::TextColumnProbe& probe, const std::vector<Token>& t)
-        : d_(d), probe_(probe), tk_(t), n_(static_cast<int>(t.size()))
+    Worker(const Translator::TextColumnProbe& probe, const std::vector<Token>& t)
+        : probe_(probe), tk_(t), n_(static_cast<int>(t.size()))
     {
         // Each parenthesis's partner and each token's innermost open
         // parenthesis, found once, so that no question about them scans.
@@ -54,6 +56,9 @@ public:
             }
         }
     }
+    virtual ~Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
 
     // Deeper texts are refused whole: the rewriting recurses once per level.
     bool tooDeep() const { return maxDepth_ > kMaxNesting; }
@@ -66,8 +71,88 @@ public:
     // literals) share one rewriting; null: every statement is rewritten.
     ShapeCache* shapes = nullptr;
 
-private:
-    bool pg() const { return d_ == Dialect::PostgreSQL; }
+protected:
+    // ---- What a target dialect says its own way ---------------------------
+    // Function arguments come already rewritten.
+
+    // A name as the dialect writes it.
+    virtual QString quote(const QString& name) const = 0;
+    // The suite's case-insensitive (and accent-insensitive) text collation.
+    virtual QString collationName(bool accentInsensitive) const = 0;
+    // Literals of SELECT, INSERT, UPDATE, DELETE and IF conditions become
+    // bound values, and statements that differ only in them share one
+    // rewriting (the shape cache). Also: ORDER BY and GROUP BY items, bound
+    // text literals and the left side of IN carry the text collation,
+    // since only the dialect's columns do.
+    virtual bool bindsLiterals() const = 0;
+    // A literal that is compared, listed in IN or stored by VALUES loses its
+    // trailing blanks (the dialect compares them; SQL Server does not).
+    virtual bool trimsComparedLiterals() const = 0;
+    // + between texts is written ||; otherwise + stays as written.
+    virtual bool infersTextConcatenation() const = 0;
+    // The dialect's LIKE / NOT LIKE operator; empty: the words as written.
+    virtual QString likeOperator(bool negated) const = 0;
+    // @@IDENTITY.
+    virtual QString lastIdentity() const = 0;
+    virtual bool rewritesReplace() const = 0;
+    virtual QString now() const = 0;  // getDate()
+    virtual QString length(const QString& a) const = 0;  // LEN: without trailing blanks
+    virtual QString substring(const QString& a, const QString& from, const QString& count) const = 0;
+    virtual QString left(const QString& a, const QString& count) const = 0;
+    virtual QString right(const QString& a, const QString& count) const = 0;
+    // CHARINDEX, case-insensitive; `start` empty when not given.
+    virtual QString charIndex(const QString& needle, const QString& hay, const QString& start) const = 0;
+    virtual QString dateText103(const QString& value) const = 0;  // CONVERT(text, date, 103): dd/mm/yyyy
+    virtual QString castText(const QString& value) const = 0;
+    virtual QString castInteger(const QString& value, bool big) const = 0;
+    virtual QString castDecimal(const QString& value, const QString& typeArgs) const = 0;
+    virtual QString castFloat(const QString& value) const = 0;
+    virtual QString castDate(const QString& value, bool dateOnly) const = 0;
+    virtual QString space(const QString& count) const = 0;
+    virtual QString replicate(const QString& text, const QString& count) const = 0;
+    virtual QString datePart(const QString& part, const QString& value) const = 0;  // "year", "month", "day"
+    virtual QString replace(const QString& text, const QString& what, const QString& with) const = 0;
+    // DDL. The column's type for a SQL Server type (upper case) and its
+    // arguments; empty: no such type. `rowid`: an identity that is the
+    // table's whole key (only when identityKeyIsRowid()).
+    virtual QString columnType(const QString& type, const QString& args, bool isMax, int width, bool identity,
+                               bool rowid) const = 0;
+    // An identity column that is the table's whole key becomes the row's
+    // own number.
+    virtual bool identityKeyIsRowid() const = 0;
+    // A text column's collation, `tsqlCollation` the one written (or empty).
+    virtual void collateColumn(QString& columnSql, const QString& tsqlCollation) const = 0;
+    // A non-key identity is filled in after the insert (so it is not NOT NULL).
+    virtual bool identityFilledAfterInsert() const = 0;
+    virtual QString defaultValue(const QString& expression) const = 0;
+    // The check that keeps a text column within its declared width; empty:
+    // the column's type keeps it.
+    virtual QString widthCheck(const QString& quotedColumn, int width) const = 0;
+    // A key or index column's ASC / DESC word as the dialect keeps it.
+    virtual QString indexOrder(const Token& word) const = 0;
+    // ALTER TABLE: what the statement adds or changes, item by item.
+    struct TableChange {
+        QString table, quoted;
+        std::vector<Statement>* out = nullptr;
+        QStringList parts;  // items kept for one statement at the end
+        void push(const QString& sql)
+        {
+            Statement st;
+            st.changesSchema = true;
+            st.table = table;
+            st.sql = sql;
+            out->push_back(std::move(st));
+        }
+    };
+    // ADD [CONSTRAINT name] PRIMARY KEY / UNIQUE / FOREIGN KEY / CHECK at
+    // token `c` up to `end`.
+    virtual void addConstraint(TableChange& change, const QString& name, int c, int end) = 0;
+    virtual void addColumn(TableChange& change, const QString& columnSql) = 0;
+    virtual void endAdd(TableChange& change) = 0;
+    virtual void dropConstraint(TableChange& change, const QString& name) = 0;
+    // ALTER COLUMN name type [NULL | NOT NULL] at token `k` (the column's name).
+    virtual void alterColumn(TableChange& change, int k, int end) = 0;
+
     const Token& at(int i) const
     {
         static const Token none{Token::Semicolon, false, QString()};
@@ -90,9 +175,17 @@ private:
     void translateStatement(int s, int e, std::vector<Statement>& out);
     QString render(int b, int e, Statement* st);
     bool renderFunction(int i, int e, QString& out, int& next, Statement* st);
-    QString name(const Token& t) const;
     QString collation(const QString& tsqlName) const;
-    // + on texts (SQLite).
+    // " COLLATE " and the text collation, written after bound literals and
+    // collated items.
+    const QString& textCollation()
+    {
+        if (textCollation_.isEmpty())
+            textCollation_ = QStringLiteral(" COLLATE ") + collationName(false);
+        return textCollation_;
+    }
+    QString textCollation_;
+    // + on texts (where the dialect writes them ||).
     bool comparedLiteral(int i) const;
     bool leftIsText(int j) const;
     bool rightIsText(int j) const;
@@ -115,7 +208,7 @@ private:
         out += u'?';
         out += QString::number(st->params.size());
         if (text)
-            out += QStringLiteral(" COLLATE TSQL");
+            out += textCollation();
     }
     // DDL
     void createTable(int s, int e, std::vector<Statement>& out);
@@ -133,7 +226,6 @@ private:
     QString columnList(int lp, int rp);
     int qualifiedName(int i, int end, QString& bare) const;
 
-    Dialect d_;
     const Translator::TextColumnProbe& probe_;
     const std::vector<Token>& tk_;
     int n_;
@@ -144,6 +236,12 @@ private:
     bool shapeKey(int s, int e, QString& key) const;
     QString key_;  // reused for every statement's shape
 };
+
+// The rewriter of each target dialect.
+std::unique_ptr<Worker> SqliteRewriter(const Translator::TextColumnProbe& probe, const std::vector<Token>& t);
+std::unique_ptr<Worker> PostgresRewriter(const Translator::TextColumnProbe& probe, const std::vector<Token>& t);
+QString SqliteName(const QString& name);
+QString PostgresName(const QString& name);
 
 }  // namespace detail
 

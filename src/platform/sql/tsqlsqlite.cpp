@@ -1,0 +1,152 @@
+// The rewriter into SQLite's dialect: how SQLite says what the shared
+// rewriting (tsqlrewriter.cpp, tsqlddl.cpp) meets.
+// - Every literal of SELECT, INSERT, UPDATE, DELETE and IF conditions is a
+//   bound value; statements that differ only in them share one rewriting.
+//   Texts compare through the TSQL / TSQL_AI collations (sqlitefunctions),
+//   so bound text literals, ORDER BY / GROUP BY items and the left side of
+//   IN carry them; + between texts becomes ||.
+//     SELECT TOP 1 NAME FROM T WHERE CODE = 'c1' ORDER BY LEFT(NAME, 3)
+//     -> SELECT NAME FROM "T" WHERE CODE = ? COLLATE TSQL
+//        ORDER BY substr(NAME, 1, ?) COLLATE TSQL LIMIT 1     with ("c1", 3)
+// - Functions through SQLite's own (substr, instr, strftime, printf) and the
+//   platform's tsql_charindex; names quoted as written.
+// - DDL: an identity that is the whole key is the rowid (INTEGER PRIMARY
+//   KEY AUTOINCREMENT); another identity is filled in after the insert (a
+//   trigger of the SQLite backend); types kept as declared; a text column's
+//   width kept by the check tsql_width; ALTER TABLE ADD PRIMARY KEY / UNIQUE
+//   becomes a unique index named TABLE__NAME, and DROP CONSTRAINT drops it.
+// Refuses ALTER COLUMN (156). ALTER TABLE ADD of a reference or a check is
+// left out (SQLite cannot add them to a table).
+#include "platform/sql/tsqlworker.h"
+
+namespace tsql::detail {
+
+QString SqliteName(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+namespace {
+
+class Sqlite final : public Worker {
+public:
+    using Worker::Worker;
+
+protected:
+    QString quote(const QString& name) const override { return SqliteName(name); }
+    QString collationName(bool ai) const override { return ai ? QStringLiteral("TSQL_AI") : QStringLiteral("TSQL"); }
+    bool bindsLiterals() const override { return true; }
+    bool trimsComparedLiterals() const override { return false; }
+    bool infersTextConcatenation() const override { return true; }
+    QString likeOperator(bool) const override { return QString(); }
+    QString lastIdentity() const override { return QStringLiteral("last_insert_rowid()"); }
+    bool rewritesReplace() const override { return false; }
+    QString now() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')"); }
+    QString length(const QString& a) const override { return QStringLiteral("length(rtrim(%1, ' '))").arg(a); }
+    QString substring(const QString& a, const QString& from, const QString& count) const override
+    {
+        return QStringLiteral("substr(%1, %2, %3)").arg(a, from, count);
+    }
+    QString left(const QString& a, const QString& count) const override
+    {
+        return QStringLiteral("substr(%1, 1, %2)").arg(a, count);
+    }
+    QString right(const QString& a, const QString& count) const override
+    {
+        return QStringLiteral("substr(%1, -(%2))").arg(a, count);
+    }
+    QString charIndex(const QString& needle, const QString& hay, const QString& start) const override
+    {
+        if (!start.isEmpty())
+            return QStringLiteral("tsql_charindex(%1, %2, %3)").arg(needle, hay, start);
+        return QStringLiteral("instr(lower(%1), lower(%2))").arg(hay, needle);
+    }
+    QString dateText103(const QString& v) const override { return QStringLiteral("strftime('%d/%m/%Y', %1)").arg(v); }
+    QString castText(const QString& v) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(v); }
+    QString castInteger(const QString& v, bool) const override { return QStringLiteral("CAST(%1 AS INTEGER)").arg(v); }
+    QString castDecimal(const QString& v, const QString&) const override
+    {
+        return QStringLiteral("CAST(%1 AS NUMERIC)").arg(v);
+    }
+    QString castFloat(const QString& v) const override { return QStringLiteral("CAST(%1 AS REAL)").arg(v); }
+    QString castDate(const QString& v, bool dateOnly) const override
+    {
+        return dateOnly ? QStringLiteral("strftime('%Y-%m-%d 00:00:00', %1)").arg(v)
+                        : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', %1)").arg(v);
+    }
+    QString space(const QString& count) const override
+    {
+        return QStringLiteral("substr('%1', 1, %2)").arg(QString(255, u' '), count);
+    }
+    QString replicate(const QString& text, const QString& count) const override
+    {
+        return QStringLiteral("replace(printf('%.*c', %2, 'x'), 'x', %1)").arg(text, count);
+    }
+    QString datePart(const QString& part, const QString& v) const override
+    {
+        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)")
+            .arg(part == u"year" ? QStringLiteral("%Y") : part == u"month" ? QStringLiteral("%m") : QStringLiteral("%d"),
+                 v);
+    }
+    QString replace(const QString&, const QString&, const QString&) const override { return QString(); }
+
+    QString columnType(const QString& type, const QString& args, bool isMax, int, bool identity,
+                       bool rowid) const override
+    {
+        if (identity)
+            return rowid ? QStringLiteral("INTEGER") : type + QStringLiteral(" IDENTITY");
+        if (isMax)
+            return type;
+        return args.isEmpty() ? type : type + u'(' + args + u')';
+    }
+    bool identityKeyIsRowid() const override { return true; }
+    void collateColumn(QString& sql, const QString& coll) const override
+    {
+        sql += QStringLiteral(" COLLATE ") + collation(coll);
+    }
+    bool identityFilledAfterInsert() const override { return true; }
+    // SQLite wants default expressions in parentheses.
+    QString defaultValue(const QString& e) const override { return e.startsWith(u'(') ? e : u'(' + e + u')'; }
+    QString widthCheck(const QString& column, int width) const override
+    {
+        return QStringLiteral("CONSTRAINT tsql_width CHECK (length(rtrim(%1, ' ')) <= %2)").arg(column).arg(width);
+    }
+    QString indexOrder(const Token& word) const override { return word.text.toUpper(); }
+
+    void addConstraint(TableChange& change, const QString& name, int c, int end) override
+    {
+        if (!eqAny(at(c), {"primary", "unique"}))
+            return;  // a reference or a check cannot be added to a table
+        int m = c + (eq(at(c), "primary") ? 2 : 1);
+        while (eqAny(at(m), {"clustered", "nonclustered"}))
+            ++m;
+        const int r = matching(m, end);
+        change.push(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 %3")
+                        .arg(quote(change.table + QStringLiteral("__") + (name.isEmpty() ? QStringLiteral("key") : name)),
+                             change.quoted, columnList(m, r)));
+    }
+    void addColumn(TableChange& change, const QString& columnSql) override
+    {
+        change.push(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(change.quoted, columnSql));
+    }
+    void endAdd(TableChange&) override {}
+    void dropConstraint(TableChange& change, const QString& name) override
+    {
+        change.push(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quote(change.table + QStringLiteral("__") + name)));
+    }
+    void alterColumn(TableChange&, int, int) override
+    {
+        setError(QStringLiteral("ALTER COLUMN is not supported on this engine."), 156);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Worker> SqliteRewriter(const Translator::TextColumnProbe& probe, const std::vector<Token>& t)
+{
+    return std::make_unique<Sqlite>(probe, t);
+}
+
+}  // namespace tsql::detail
