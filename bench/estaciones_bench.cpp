@@ -1,0 +1,329 @@
+// Closes of many front-desk stations on one PostgreSQL server: N stations,
+// each its own process with its own connection, open a 20-line room account
+// (GRABAR) and close it into a ticket (CERRARMESA) through
+// generation::GeneracionComprobante, over and over, all at once. Every
+// station closes its own rooms; they meet only where the suite makes them
+// meet: the voucher type's and the entry's numbering series and the
+// article's stock.
+//
+// Reported at 1, 5 and 20 stations: closes per second over the window in
+// which every station was closing, and the time of one close (p50, p99,
+// max). Targets: closes per second grow with the stations up to the
+// machine's cores, and p99 at 20 stations under 1 s.
+//
+// Needs a PostgreSQL server it may create a database on:
+//   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
+//   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
+// RECEPCION_BENCH_CIERRES sets the closes per station (default 25) and
+// RECEPCION_BENCH_ESTACIONES the station counts (default "1 5 20").
+#include "apoyo_bench.h"
+#include "generation/generacion.h"
+#include "platform/lib/importe.h"
+#include "platform/ui/operador.h"
+#include "schema/esquema.h"
+#include "startup/contexto.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/grillas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::lib::Importe;
+constexpr int kLineas = 20;
+const QString kBase = QStringLiteral("recepcion_bench_estaciones");
+
+double Ahora()  // wall clock, ms: the stations wait on each other
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+QMap<QString, QString> Parametros()
+{
+    QMap<QString, QString> p;
+    for (const QString& par : qEnvironmentVariable("RECEPCION_BENCH_PG").split(u' ', Qt::SkipEmptyParts))
+        p.insert(par.section(u'=', 0, 0), par.section(u'=', 1));
+    return p;
+}
+
+QString TextoConexion()
+{
+    const auto p = Parametros();
+    return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
+        .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+             p.value(QStringLiteral("port"), QStringLiteral("5432")), kBase,
+             p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
+}
+
+bool Administra(const QStringList& sentencias)
+{
+    const auto p = Parametros();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+        db.setHostName(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        db.setPort(p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        db.setUserName(p.value(QStringLiteral("user"), QStringLiteral("postgres")));
+        db.setPassword(p.value(QStringLiteral("password")));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& s : sentencias)
+            if (ok && !q.exec(s)) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(s), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    return ok;
+}
+
+// ---- one station -----------------------------------------------------------
+
+// Answers as Escape does, and tells on the error output what was asked:
+// a close that asks anything is worth a look.
+class Operador final : public platform::ui::Operador {
+public:
+    int MsgBox(const QString& prompt, int buttons, const QString&) override
+    {
+        std::fprintf(stderr, "station: %s\n", qPrintable(QString(prompt).replace(u'\r', u' ').replace(u'\n', u' ')));
+        return platform::ui::RespuestaEscape(buttons);
+    }
+    bool InputBox(const QString&, const QString&, QString&) override { return false; }
+    bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
+    QString ArchivoAbrir(const QString&, const QString&, const QString&) override { return QString(); }
+    QString ArchivoGuardar(const QString&, const QString&, const QString&) override { return QString(); }
+    bool EligeFecha(const QString&, QDate&) override { return false; }
+    std::unique_ptr<platform::ui::Cartel> MuestraCartel(const QString&, bool) override
+    {
+        struct Nulo final : platform::ui::Cartel {
+            void Texto(const QString&) override {}
+            bool Cancelado() override { return false; }
+        };
+        return std::make_unique<Nulo>();
+    }
+    void CursorOcupado(bool) override {}
+    int Ventana(const platform::ui::FabricaVentana&) override { return 0; }
+};
+
+struct Estacion {
+    int numero = 0;  // unique over the whole run of the benchmark
+    std::unique_ptr<vouchers::GrillaArticulos> grilla;
+    std::unique_ptr<vouchers::clsTotales> totales;
+    int cuenta = 0;
+};
+
+void Llena(Estacion& e, generation::GeneracionComprobante& g)
+{
+    auto& c = g.Cuenta;
+    c.SetCampo("FhOperativa", "12/12/2026");
+    c.SetCampo("FhAlta", "12/12/2026 14:30");
+    c.SetCampo("COMANDA", "0");
+    c.SetCampo("CUENTA", "112010002");
+    c.SetCampo("IdDeposito", "1");
+    c.SetCampo("ClasePR", "1");
+    // Each station its own rooms, each account its own reservation.
+    c.SetCampo("Mesa", QString::number(1000 + e.numero % 100 * 10 + e.cuenta % 10));
+    c.SetCampo("Mozo", "1");
+    c.SetCampo("IdReserva", QString::number(1000 * (e.numero + 1) + ++e.cuenta));
+    c.SetCampo("IDMOTIVOVTA", "1");
+    c.TipoComprobante = QStringLiteral("TK");
+    c.mNombre = QStringLiteral("Agencia de Viajes Horizonte");
+    g.Grilla = e.grilla.get();
+    g.Totales = e.totales.get();
+}
+
+// One account opened and closed; the close's time in ms, negative when it
+// failed.
+double Cierra(Estacion& e)
+{
+    generation::GeneracionComprobante g;
+    Llena(e, g);
+    g.Ejecuta(QStringLiteral("GRABAR"));
+    if (g.ErrorGrabacion)
+        return -1;
+    const double t = Ahora();
+    g.Ejecuta(QStringLiteral("CERRARMESA"));
+    const double ms = Ahora() - t;
+    return g.ErrorGrabacion || !g.Grabado ? -ms - 1 : ms;
+}
+
+// Opens, warms up with two closes, says "listo", waits for a line on its
+// input, closes `cierres` accounts and prints each close's time and the
+// window it closed in.
+int CorreEstacion(int numero, int cierres)
+{
+    Estacion e;
+    e.numero = numero;
+    Operador operador;
+    platform::ui::OperadorInstalado instalado(operador);
+    gDB().OpenServerADODB(false, 3, TextoConexion(), false, false);
+    if (!gDB().gOpenFlag) {
+        std::printf("error no abre\n");
+        return 1;
+    }
+    startup::ctx().gUNegocio = QStringLiteral("   1");
+    e.grilla = std::make_unique<vouchers::GrillaArticulos>();
+    e.totales = std::make_unique<vouchers::clsTotales>();
+    e.grilla->SetRows(kLineas + 1);
+    for (int r = 1; r <= kLineas; ++r) {
+        e.grilla->SetTextMatrix(r, 0, QStringLiteral("BAR001"));
+        e.grilla->SetTextMatrix(r, 1, QStringLiteral("Cafe %1").arg(r));
+        e.grilla->SetTextMatrix(r, 2, QStringLiteral("1"));
+        e.grilla->SetTextMatrix(r, 5, QStringLiteral("UN"));
+        e.grilla->SetTextMatrix(r, 7, QStringLiteral("1"));
+        e.grilla->SetTextMatrix(r, 14, QStringLiteral("2500"));
+        e.grilla->SetTextMatrix(r, 15, QStringLiteral("2500"));
+        e.grilla->SetTextMatrix(r, 17, QStringLiteral("2066.1157"));
+        e.grilla->SetTextMatrix(r, 33, QStringLiteral("21"));
+        e.grilla->SetTextMatrix(r, 38, QStringLiteral("600"));
+    }
+    e.totales->mTotal = Importe(2500 * kLineas);
+    for (int i = 0; i < 2; ++i)
+        Cierra(e);
+    std::printf("listo\n");
+    std::fflush(stdout);
+    std::string linea;
+    std::getline(std::cin, linea);
+    const double desde = Ahora();
+    for (int i = 0; i < cierres; ++i) {
+        const double ms = Cierra(e);
+        std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
+    }
+    std::printf("ventana %.3f %.3f\n", desde, Ahora());
+    std::fflush(stdout);
+    return 0;
+}
+
+// ---- the stations together ---------------------------------------------------
+
+double Percentil(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+struct Medida {
+    double porSegundo = 0, p50 = 0, p99 = 0, maximo = 0;
+    int cierres = 0, fallas = 0;
+};
+
+Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
+{
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int k = 0; k < estaciones; ++k) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(programa, {QStringLiteral("--estacion"), QString::number(primera + k), QString::number(cierres)});
+        procesos.push_back(std::move(p));
+    }
+    for (auto& p : procesos) {
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning)
+            p->waitForReadyRead(1000);
+        p->readLine();
+    }
+    for (auto& p : procesos)
+        p->write("ya\n");
+    Medida m;
+    std::vector<double> tiempos;
+    double desde = 0, hasta = 0;
+    for (auto& p : procesos) {
+        p->waitForFinished(-1);
+        for (const QByteArray& l : p->readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> partes = l.split(' ');
+            if (partes.value(0) == "ms") {
+                tiempos.push_back(partes.value(1).toDouble());
+            } else if (partes.value(0) == "falla") {
+                ++m.fallas;
+            } else if (partes.value(0) == "ventana") {
+                const double a = partes.value(1).toDouble(), b = partes.value(2).toDouble();
+                desde = desde == 0 ? a : std::min(desde, a);
+                hasta = std::max(hasta, b);
+            }
+        }
+    }
+    // Every close of every station, over the time from the first station's
+    // start to the last one's end (each station also opens its accounts).
+    m.cierres = static_cast<int>(tiempos.size());
+    m.porSegundo = hasta > desde ? m.cierres * 1000.0 / (hasta - desde) : 0;
+    m.p50 = Percentil(tiempos, 0.50);
+    m.p99 = Percentil(tiempos, 0.99);
+    m.maximo = tiempos.empty() ? 0 : *std::max_element(tiempos.begin(), tiempos.end());
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], "--estacion") == 0)
+        return CorreEstacion(std::atoi(argv[2]), std::atoi(argv[3]));
+
+    if (qEnvironmentVariableIsEmpty("RECEPCION_BENCH_PG")) {
+        std::printf("RECEPCION_BENCH_PG is not set: start a throw-away server with scripts/pg.sh and name it, e.g.\n"
+                    "  RECEPCION_BENCH_PG=\"host=127.0.0.1 port=$PGPORT user=postgres\" %s\n",
+                    argv[0]);
+        return 0;
+    }
+    const int cierres = qEnvironmentVariableIsEmpty("RECEPCION_BENCH_CIERRES")
+        ? 25
+        : qEnvironmentVariableIntValue("RECEPCION_BENCH_CIERRES");
+    QList<int> cuentas;
+    for (const QString& n : qEnvironmentVariable("RECEPCION_BENCH_ESTACIONES", QStringLiteral("1 5 20"))
+                                .split(u' ', Qt::SkipEmptyParts))
+        cuentas << n.toInt();
+
+    if (!Administra({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kBase),
+                     QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kBase)}))
+        return 1;
+    {
+        adodb::Connection cn;
+        if (!cn.Open(TextoConexion()).ok() || !schema::Crear(cn).ok() || !schema::CargarDemo(cn).ok()) {
+            std::fprintf(stderr, "the demo hotel could not be created\n");
+            return 1;
+        }
+    }
+    std::printf("%d closes per station of a 20-line room account into a ticket (TK), each station a process with "
+                "its own connection, all on one PostgreSQL server; %d cores\n\n",
+                cierres, QThread::idealThreadCount());
+    std::printf("stations  closes/s  close p50 ms  p99 ms  max ms  failed\n");
+    bool met = true;
+    double anterior = 0;
+    int primera = 0;
+    for (int n : cuentas) {
+        const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
+        primera += n;
+        std::printf("%8d  %8.1f  %12.0f  %6.0f  %6.0f  %6d\n", n, m.porSegundo, m.p50, m.p99, m.maximo, m.fallas);
+        std::fflush(stdout);
+        if (m.fallas > 0)
+            met = false;
+        if (n <= QThread::idealThreadCount() && m.porSegundo < anterior)
+            met = false;
+        if (n >= 20 && m.p99 >= 1000)
+            met = false;
+        anterior = m.porSegundo;
+    }
+    Administra({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kBase)});
+    std::printf("\n%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
+    return 0;
+}
