@@ -2,6 +2,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "cash/closing/cierrecaja.h"
 
+#include "accounting/frmmodificaasientos.h"
 #include "cash/desk/aperturacaja.h"
 #include "cash/desk/ctrlcajas.h"
 #include "database/db_dll.h"
@@ -84,6 +85,9 @@ CierreCaja::CierreCaja(DB_Dll& db, int& talonario) : db_(db), talonario_(talonar
     IdCaja = c.gIdCaja;
     UNegocio = c.gUNegocio;
     Usuario = c.gUsuarioLogeado;
+    // A card collection is corrected in the entry correction, opened
+    // modally on the collection's voucher.
+    AbreCorreccion = accounting::CorrigeCobranza;
 }
 
 QDate CierreCaja::Dia() const { return FuncionesGenerales::LeeFecha(Fecha.trimmed()).date(); }

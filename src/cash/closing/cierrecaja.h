@@ -65,7 +65,7 @@ public:
     QString TxtTotal = QStringLiteral("0.00");
 
     // Opens the entry correction of a collection (type, branch, number,
-    // letter); empty while the program has none.
+    // letter): the entry correction window, modally.
     std::function<void(const QString&, const QString&, const QString&, const QString&)> AbreCorreccion;
     // Opens the manual cash movement window on a date.
     std::function<void(const QString& fecha)> AbreSalidaCaja;

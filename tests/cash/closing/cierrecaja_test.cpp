@@ -4,11 +4,14 @@
 // through a full close with the device model's Z report.
 #include "cash/desk/caja_fixture.h"
 
+#include "accounting/frmmodificaasientos.h"
+
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
 #include "fiscal/fiscal_fixture.h"
 #include "platform/ui/vistagrilla.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <atomic>
@@ -278,6 +281,34 @@ TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
     EXPECT_TRUE(c.Terminado);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND FECHACIERRE IS NOT NULL"), "1");
+}
+
+// "&Corregir cobranza" opens the entry correction modally on the card
+// collection chosen in the list, with its filters locked.
+TEST_P(Cierre, CorregirCobranzaOpensTheEntryCorrectionOnTheCollection)
+{
+    CierreCaja c;
+    Cargado(c);
+    cash::FrmCierreCaja w(c);
+    QPushButton* corregir = w.Boton("CmdModificar");
+    ASSERT_NE(corregir, nullptr);
+    ASSERT_TRUE(corregir->isEnabled());
+    QString abierta;
+    op.Ventana(
+        [&abierta](QObject* o) {
+            auto* f = qobject_cast<accounting::FrmModificaAsientos*>(o);
+            if (!f)
+                return 0;
+            abierta = f->TxtFields("TC")->text() + "|" + f->TxtFields("SUCURSAL")->text() + "|"
+                + f->TxtFields("NUMERO")->text() + "|" + f->TxtFields("LETRA")->text();
+            EXPECT_TRUE(f->Logica().gLlamadoInterno);
+            EXPECT_EQ(f->Logica().MSFlexGrid1.Rows(), 4);  // the header and the entry's two lines
+            return 0;
+        },
+        "FrmModificaAsientos");
+    c.MSFlexGrid2.MueveA(1, 2);
+    corregir->click();
+    EXPECT_EQ(abierta, "CB  |0009|00000002|X");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cierre, ::testing::ValuesIn(testsupport::Engines()));
