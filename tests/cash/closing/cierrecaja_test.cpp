@@ -5,6 +5,7 @@
 #include "cash/desk/caja_fixture.h"
 
 #include "accounting/frmmodificaasientos.h"
+#include "accounting/modificaasientos.h"
 
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
