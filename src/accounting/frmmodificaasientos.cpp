@@ -14,7 +14,9 @@
 #include "startup/ventanas.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,6 +83,8 @@ FrmModificaAsientos::FrmModificaAsientos(ModificaAsientos& logica, QWidget* pare
         auto* e = new QLineEdit(padre);
         e->setObjectName(QStringLiteral("txtfields"));
         e->setMaxLength(c.MaxLength);
+        // As wide as what it takes (up to 15 characters).
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * std::min(c.MaxLength, 15) * 3 / 4 + 12);
         e->setContextMenuPolicy(Qt::NoContextMenu);
         e->installEventFilter(this);
         campos_->Agrega(e, QString::fromLatin1(c.DataField), QString::fromLatin1(c.Tag), indice);
@@ -114,10 +118,12 @@ FrmModificaAsientos::FrmModificaAsientos(ModificaAsientos& logica, QWidget* pare
     numero->addWidget(caja(4, frame1_));
     numero->addWidget(caja(7, frame1_), 2);
     numero->addWidget(caja(8, frame1_));
+    numero->addStretch(1);
     g->addLayout(numero, 2, 3);
     cmdEjecutar_ = Boton("CmdEjecutar", QStringLiteral("&Ejecutar >>>"), frame1_);
     connect(cmdEjecutar_, &QPushButton::clicked, this, &FrmModificaAsientos::CmdEjecutar_Click);
     g->addWidget(cmdEjecutar_, 2, 5);
+    g->setColumnStretch(6, 1);
     cmdCompletar_ = Boton("CmdCompletar", QStringLiteral("Repetir"), frame1_);
     cmdCompletar_->hide();
     connect(cmdCompletar_, &QPushButton::clicked, this, [this] { logica_.CmdCompletar_Click(); });
@@ -136,6 +142,7 @@ FrmModificaAsientos::FrmModificaAsientos(ModificaAsientos& logica, QWidget* pare
         logica_.CmdReemplazar_Click();
     });
     r->addWidget(cmdReemplazar_);
+    r->addStretch(1);
     auto* filtros = new QHBoxLayout;
     filtros->addWidget(frame1_, 3);
     filtros->addWidget(frmReemplazo_, 2);
@@ -177,7 +184,14 @@ FrmModificaAsientos::FrmModificaAsientos(ModificaAsientos& logica, QWidget* pare
             logica_.EditKeyCode(key == Qt::Key_Up ? ui::vbKeyUp : ui::vbKeyDown);
         }
     });
-    connect(&logica_.MSFlexGrid1, &ui::Grilla::entrandoCelda, this, [this] { AlEntrarCelda(); });
+    picRegla_ = new QFrame(vista_->viewport());
+    picRegla_->setObjectName(QStringLiteral("PicRegla"));
+    picRegla_->setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 255);"));
+    picRegla_->hide();
+    connect(&logica_.MSFlexGrid1, &ui::Grilla::entrandoCelda, this, [this] {
+        AlEntrarCelda();
+        MueveRegla();
+    });
     connect(vista_, &ui::VistaGrilla::focoRecibido, this, [this] { AlEntrarCelda(); });
     connect(vista_, &ui::VistaGrilla::clic, this, [this] {
         AlEntrarCelda();
@@ -275,6 +289,17 @@ void FrmModificaAsientos::AlEntrarCelda()
     campoActivo_ = txtEdit_;
     const auto& g = logica_.MSFlexGrid1;
     barra_->SetHabilitado(QStringLiteral("CONSULTAR"), !logica_.TextPropiedades(g.Row(), g.Col()).Tag.trimmed().isEmpty());
+}
+
+void FrmModificaAsientos::MueveRegla()
+{
+    // Shown at the first change of the current cell, then just under the current row.
+    const QRect celda = vista_->RectCelda(logica_.MSFlexGrid1.Row(), kColCuenta);
+    if (celda.isEmpty())
+        return;
+    picRegla_->setGeometry(3, celda.bottom() - 1, std::max(0, vista_->viewport()->width() - 10), 4);
+    picRegla_->show();
+    picRegla_->raise();
 }
 
 void FrmModificaAsientos::ConfirmaCaja(QLineEdit* caja, int keyCode)

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,7 @@ private:
     void ConfirmaCaja(QLineEdit* caja, int keyCode);
     void ConfirmaEditor(int keyCode);
     void AlEntrarCelda();
+    void MueveRegla();
     void MuestraSuma();
     void MenuGrilla();
 
@@ -84,6 +86,7 @@ private:
     platform::ui::VistaGrilla* vista_ = nullptr;
     platform::ui::EditorCelda* txtEdit_ = nullptr;
     QLabel* lblSuma_ = nullptr;
+    QFrame* picRegla_ = nullptr;  // the row marker under the current row
     platform::ui::BarraEstado* sbStatusBar_ = nullptr;
     platform::ui::ConjuntoCampos* campos_ = nullptr;
     QPointer<QLineEdit> campoActivo_;  // the box or the editor used last

@@ -17,6 +17,7 @@
 #include "startup/modglobal.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,8 @@ TEST_P(Ventana, OpenedOnACollectionItCorrectsTheEntryByKeys)
             auto* vista = w->MSFlexGrid1();
             vista->setFocus();
             m.MSFlexGrid1.MueveA(2, accounting::kColDebe);
+            auto* regla = w->findChild<QFrame*>("PicRegla");
+            EXPECT_TRUE(regla && regla->isVisible());  // the marker follows the current row
             QTest::keyClicks(vista, "5");
             EXPECT_TRUE(w->TxtEdit()->isVisible());
             QTest::keyClicks(w->TxtEdit(), "00");
