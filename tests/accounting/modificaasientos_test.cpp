@@ -155,6 +155,25 @@ TEST_P(Correccion, AccountCorrectionsAndRefusals)
     EXPECT_EQ(Filas("SELECT TC, IDCOMPROBANTE, TIPO_ACCION, USUARIO FROM V_MV_CPTEACCIONES").last(), "CB|000900000002X|M|admin");
 }
 
+// Another station moved the line after this one loaded it: the save finds
+// no line under the loaded key, writes nothing over the other station's
+// account and says so.
+TEST_P(Correccion, ALineAnotherStationMovedIsNotOverwritten)
+{
+    ModificaAsientos m;
+    Carga(m);
+    adodb::Connection otra;
+    ASSERT_TRUE(otra.Open(texto).ok());
+    ASSERT_TRUE(otra.Execute("UPDATE MV_ASIENTOS SET CUENTA = '111040002' WHERE TC = 'CB' AND NUMERO = '00000002' AND SECUENCIA = 1")
+                    .ok());
+    m.MSFlexGrid1.MueveA(2, 1);
+    op.Responde(vbOK, "Se esperaba modificar una fila");
+    QString t = "111010001";
+    m.TxtEdit_KeyDown(13, t);
+    EXPECT_EQ(Linea(1), "111040002|<null>|004512|1");
+    EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES"), 0);  // the audit row went with the rolled-back save
+}
+
 TEST_P(Correccion, APresentedCouponKeepsItsDataAndItsAccount)
 {
     Ejecuta("UPDATE MV_ASIENTOS SET TJ_PRESENTACION = 15 WHERE TC = 'CB' AND NUMERO = '00000002' AND SECUENCIA = 1");
