@@ -14,6 +14,7 @@
 #include "platform/ui/barraestado.h"
 #include "platform/ui/barraherramientas.h"
 #include "platform/ui/vistagrilla.h"
+#include "startup/lanzador.h"
 #include "startup/modglobal.h"
 
 #include <QFileInfo>
@@ -162,6 +163,21 @@ TEST_P(Editor, StartedWithTheVoucherItOpensOnItsEntry)
     QSignalSpy fin(w, &QDialog::finished);
     w->close();
     EXPECT_EQ(fin.count(), 1);
+}
+
+// The line the launcher gives a started program of the suite (no password
+// on it; the password in the environment) opens the same voucher.
+TEST_P(Editor, TheLauncherLineOpensTheVoucher)
+{
+    const auto l = ModGlobal::LineaComandoSuite::Lee(linea.join(' '));
+    const QString clave = GetParam() == "sqlite" ? QString("clave-del-editor") : l.Password;
+    qputenv(ModGlobal::VariableClave(), clave.toUtf8());
+    const QString lanzada = ModGlobal::LineaComandoLanzador(l.Servidor, l.DbName, l.Usuario, QString(),
+                                                            "@DESDECOMANDACB|000900000002X", l.Usuario, "1");
+    accounting::EditorAsientos e;
+    ASSERT_EQ(e.Main({lanzada}), accounting::EditorAsientos::Resultado::Ventana);
+    EXPECT_EQ(e.Ventana()->TxtFields("NUMERO")->text(), "00000002");
+    EXPECT_EQ(e.Logica()->MSFlexGrid1.Rows(), 4);
 }
 
 // The control pages start the editor by name; the build puts it in the
