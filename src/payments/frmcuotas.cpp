@@ -45,7 +45,7 @@ Importe Redondea2(Importe v) { return v.Redondeado(2); }
 }  // namespace
 
 FrmCuotas::FrmCuotas(const QString& cuenta, Importe total, QWidget* parent)
-    : QDialog(parent), pCuenta(cuenta), pTotalTjt(total)
+    : QDialog(parent), pCuenta(cuenta), pTotalTjt(total), pSaldoTjt(total)
 {
     setObjectName(QStringLiteral("FrmCuotas"));
     setWindowTitle(QStringLiteral("Cobranzas con Tarjetas de Crédito. "));
@@ -105,6 +105,13 @@ FrmCuotas::FrmCuotas(const QString& cuenta, Importe total, QWidget* parent)
     Campo(QStringLiteral("TOTAL"))->setText(TotalesVentas::TextoPlano(pTotalTjt));
 }
 
+void FrmCuotas::ParaPagar(const QString& nombreTarjeta, Importe saldo)
+{
+    if (!nombreTarjeta.trimmed().isEmpty())
+        LBLTARJETA->setText(QStringLiteral("TARJETA DE CREDITO ") + nombreTarjeta.trimmed());
+    pSaldoTjt = saldo > Importe() ? saldo : pTotalTjt;
+}
+
 QLineEdit* FrmCuotas::Campo(const QString& dataField) const
 {
     for (QLineEdit* c : TxtFields)
@@ -160,9 +167,9 @@ bool FrmCuotas::CuotaValida()
 
 void FrmCuotas::CalculaRecargo()
 {
-    const double recargo = (pTotalTjt * pRecargoTjt).ADouble() / 100.0;
+    const double recargo = (pSaldoTjt * pRecargoTjt).ADouble() / 100.0;
     Campo(QStringLiteral("RECARGO"))->setText(TextoDoble(recargo));
-    Campo(QStringLiteral("IMPORTE"))->setText(TotalesVentas::TextoPlano(pTotalTjt + Importe::DeDouble(recargo)));
+    Campo(QStringLiteral("IMPORTE"))->setText(TotalesVentas::TextoPlano(pSaldoTjt + Importe::DeDouble(recargo)));
 }
 
 void FrmCuotas::CampoValida(int indice)
@@ -180,7 +187,7 @@ void FrmCuotas::CampoValida(int indice)
             mensaje = QStringLiteral("Cantidad de Cuotas incorrecto");
     } else if (campo == QLatin1String("IMPORTE")) {
         const Importe limite =
-            FuncionesGenerales::TextoAImporte(Campo(QStringLiteral("RECARGO"))->text()) + pTotalTjt;
+            FuncionesGenerales::TextoAImporte(Campo(QStringLiteral("RECARGO"))->text()) + pSaldoTjt;
         if (valor <= Importe())
             mensaje = QStringLiteral("Debe ingresar un valor mayor a cero!!!");
         else if (valor > limite)
@@ -261,7 +268,7 @@ void FrmCuotas::closeEvent(QCloseEvent* e)
 
 // The card instalments of a card account (TotalesVentas).
 void TotalesVentas::VerCuotas(const QString& pCuenta, int& Cuotas, Importe& ImporteTJT, Importe& ImporteRecargoTJT,
-                              bool& HayRecargos)
+                              bool& HayRecargos, Importe aPagar, const QString& nombre)
 {
     HayRecargos = false;
     DB_Dll& db = gDB();
@@ -283,7 +290,11 @@ void TotalesVentas::VerCuotas(const QString& pCuenta, int& Cuotas, Importe& Impo
     qint64 cuotas = 0;
     ui::operador().Ventana(ui::FabricaVentana{
         QStringLiteral("FrmCuotas"),
-        [&](QWidget* padre) -> QObject* { return new FrmCuotas(pCuenta, total, padre); },
+        [&](QWidget* padre) -> QObject* {
+            auto* f = new FrmCuotas(pCuenta, total, padre);
+            f->ParaPagar(nombre, aPagar);
+            return f;
+        },
         [&](QObject* w, int) {
             auto* f = static_cast<FrmCuotas*>(w);
             acepto = f->pAceptar;

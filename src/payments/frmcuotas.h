@@ -2,7 +2,7 @@
 // charge. The card account's plans (instalments and surcharge percentage)
 // are shown in 24 pairs; the operator types the instalments, the dialog
 // takes the first plan with at least as many, computes the surcharge on
-// the voucher total and proposes the amount, which the operator may lower.
+// what is left to pay and proposes the amount, which the operator may lower.
 // Opened by TotalesVentas::VerCuotas; the plans load when it is built.
 #pragma once
 
@@ -27,6 +27,14 @@ public:
     bool pAceptar = false;
     Importe pRecargoTjt;   // percentage of the chosen plan; after acceptance the surcharge amount
     Importe pTotalTjt;
+    // What this card pays before its surcharge: the voucher total unless
+    // other payments already cover part of it. The surcharge, the proposed
+    // amount and its limit are computed on it.
+    Importe pSaldoTjt;
+
+    // Names the card to the operator and sets what it is to pay (zero or
+    // less: the voucher total).
+    void ParaPagar(const QString& nombreTarjeta, Importe saldo);
 
     // Boxes 0 CUOTAS, 1 IMPORTE, 2 RECARGO, 3 TOTAL.
     std::array<QLineEdit*, 4> TxtFields{};

@@ -113,6 +113,21 @@ void TotalesVentas::ObtieneTotales()
     Tot_Retenciones();
 }
 
+Importe TotalesVentas::RestoSinFila(int fila)
+{
+    const Grilla& g = MSFlexGrid2();
+    Importe cubierto = ImporteDe(TxtTot_Descuentos), recargos;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (r == fila)
+            continue;
+        cubierto += ImporteDe(g.TextMatrix(r, ColPago::Importe));
+        const QString obs = g.TextMatrix(r, ColPago::Observaciones);
+        if (obs.startsWith(QLatin1Char('@')))
+            recargos += ImporteDe(obs.mid(1));
+    }
+    return (ImporteDe(TxtTot_Debitos) + recargos) - cubierto;
+}
+
 void TotalesVentas::Tot_Retenciones()
 {
     mTotalRetGan = mTotalRetIB = mTotalRetIVA = Importe();

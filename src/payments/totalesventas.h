@@ -225,8 +225,14 @@ public:
     void AgregaCheque(const QString& CodBanco, const QString& NroCheque);
     // The instalment plans of a card account; asks FrmCuotas when a plan
     // carries a surcharge. The three results change only on acceptance.
+    // `aPagar` is what the card is to pay before its surcharge (zero: the
+    // voucher total); `nombre` names the card to the operator.
     void VerCuotas(const QString& pCuenta, int& Cuotas, Importe& ImporteTJT, Importe& ImporteRecargoTJT,
-                   bool& HayRecargos);
+                   bool& HayRecargos, Importe aPagar = Importe(), const QString& nombre = QString());
+    // What is left to pay when payment row `fila` is filled anew: the debts
+    // and the other rows' surcharges less what the other rows and the
+    // discounts already cover.
+    Importe RestoSinFila(int fila);
 
     // --- the engine's access to boxes, tabs and the show --------------------------------
     QString TextoCampo(const QString& campo) override;

@@ -98,8 +98,13 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         if (Es(c.vista, "BC"))
             pon(ColPago::Banco, ast::Bancos().ObtieneIdBanco(c.codigo));
         if (c.vista.isEmpty() && Es(c.medio, "TJ") && c.noPideInformado) {
+            // This row's own plan: a previous card row's choice never carries
+            // over (a cancelled dialog leaves them empty).
+            const Importe resto = RestoSinFila(fila);
+            CuotasTarjeta = 0;
+            ImporteTarjeta = RecargoTarjeta = Importe();
             bool hayRecargos = false;
-            VerCuotas(c.codigo, CuotasTarjeta, ImporteTarjeta, RecargoTarjeta, hayRecargos);
+            VerCuotas(c.codigo, CuotasTarjeta, ImporteTarjeta, RecargoTarjeta, hayRecargos, resto, c.descripcion);
             if (CuotasTarjeta == 0)
                 CuotasTarjeta = 1;
             if (c.noPide)
@@ -110,8 +115,9 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
                 pon(ColPago::Cuotas, QString::number(CuotasTarjeta));
                 pon(ColPago::Importe, TextoPlano(ImporteTarjeta));
             } else if (hayRecargos) {
-                // What is still to be collected (the collected total holds the discounts).
-                pon(ColPago::Importe, TextoPlano(ImporteDe(TxtTot_Debitos) - ImporteDe(TxtTot_Cobrado)));
+                // A plan without surcharge keeps the amount the operator
+                // accepted; otherwise the row takes what is left to pay.
+                pon(ColPago::Importe, TextoPlano(ImporteTarjeta > Importe() ? ImporteTarjeta : resto));
             }
         }
         pon(ColPago::Cotizacion, QStringLiteral("1"));

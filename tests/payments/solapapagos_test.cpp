@@ -329,7 +329,7 @@ TEST_P(SolapaPagosTest, CardWithInstalmentsAndStripe)
     op.Ventana(
         [](QObject* w) {
             auto* f = static_cast<FrmCuotas*>(w);
-            EXPECT_EQ(f->LBLTARJETA->text(), "TARJETA DE CREDITO 111040001");
+            EXPECT_EQ(f->LBLTARJETA->text(), "TARJETA DE CREDITO Tarjeta Visa");
             f->Campo("CUOTAS")->setText("3");
             f->TxtFields_KeyDown(0, ui::vbKeyReturn);
             f->CmdAceptar_Click();
@@ -456,6 +456,68 @@ TEST_P(SolapaPagosTest, PortfolioChequeForSupplier)
     t.AgregaCheque("2", "A-5");
     EXPECT_EQ(Celda(t, 1, ColPago::Numero), "5");
     EXPECT_EQ(op.Pendientes(), 0);
+}
+
+
+// A card row after a cash payment: the instalment dialog names the card and
+// proposes what is left (the surcharge on it), and the row keeps what the
+// operator accepted; a cancelled dialog leaves the rest to pay.
+TEST_P(SolapaPagosTest, CardAfterCashPaysTheRest)
+{
+    struct Caso {
+        const char* nombre;
+        const char* cuotas;   // nullptr: the dialog is cancelled
+        const char* importe;  // typed over the proposal (nullptr: kept)
+        const char* propuesto;
+        const char* fila;
+        const char* recargo;  // the row's surcharge mark ("" none)
+    };
+    const Caso casos[] = {
+        {"plan with surcharge", "3", nullptr, "781", "781", "71"},
+        {"plan without surcharge, amount lowered", "1", "300", "710", "300", ""},
+        {"cancelled", nullptr, nullptr, "", "710", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TotalesVentas t;
+        Carga(t);
+        Teclea(t, 1, ColPago::Importe, "500");
+        ASSERT_EQ(Celda(t, 2, ColPago::Cuenta), "EF");
+        ASSERT_EQ(Monto(t, 2), I("710"));
+        QString propuesto;
+        op.Ventana(
+            [&](QObject* w) {
+                auto* f = static_cast<FrmCuotas*>(w);
+                EXPECT_EQ(f->LBLTARJETA->text(), "TARJETA DE CREDITO Tarjeta Visa");
+                EXPECT_EQ(TotalesVentas::ImporteDe(f->Campo("TOTAL")->text()), I("1210"));
+                if (!c.cuotas) {
+                    f->cmdCancelar_Click();
+                    return 0;
+                }
+                f->Campo("CUOTAS")->setText(c.cuotas);
+                f->TxtFields_KeyDown(0, ui::vbKeyReturn);
+                propuesto = f->Campo("IMPORTE")->text();
+                if (c.importe) {
+                    f->Campo("IMPORTE")->setText(c.importe);
+                    f->TxtFields_KeyDown(1, ui::vbKeyReturn);
+                    EXPECT_FALSE(f->ErrorCampo);
+                }
+                f->CmdAceptar_Click();
+                return 1;
+            },
+            "FrmCuotas");
+        Teclea(t, 2, 0, "VI");
+        EXPECT_EQ(Celda(t, 2, ColPago::Descripcion), "Tarjeta Visa");
+        if (*c.propuesto)
+            EXPECT_EQ(TotalesVentas::ImporteDe(propuesto), I(c.propuesto));
+        EXPECT_EQ(Monto(t, 2), I(c.fila));
+        const QString obs = Celda(t, 2, ColPago::Observaciones);
+        if (*c.recargo)
+            EXPECT_EQ(TotalesVentas::ImporteDe(obs.mid(1)), I(c.recargo)) << qPrintable(obs);
+        else
+            EXPECT_FALSE(obs.startsWith('@')) << qPrintable(obs);
+        EXPECT_EQ(Monto(t, 1), I("500"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, SolapaPagosTest, ::testing::ValuesIn(testsupport::Engines()),
