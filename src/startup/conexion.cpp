@@ -4,6 +4,7 @@
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
+#include "startup/controlacceso.h"
 
 #include "database/db_dll.h"
 #include "platform/sql/servername.h"
@@ -81,6 +82,14 @@ quint32 Color(const QString& valor)
 
 bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& ConnString, long& lCursor)
 {
+    long id = 0;
+    return ConectarSistema(PideSiVacio, LineaComando, ConnString, lCursor, id);
+}
+
+bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& ConnString, long& lCursor,
+                     long& IdAcceso)
+{
+    IdAcceso = 0;
     DB_Dll& db = gDB();
     auto& c = ctx();
     c.gColorLetra = 0;
@@ -157,8 +166,14 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
                 GrabaMascarasPorDefecto();
             CargaConfiguracionGeneral(CarpetaPrograma());
         }
-        if (!db.Anulado)
-            RegistraIngresoControlAcceso(QString());
+        // The run's own row is written by the step that opens the
+        // connection; a later step (a window's load) writes a row of its
+        // own, whose Id goes to its caller.
+        if (!db.Anulado) {
+            IdAcceso = IngresoControlAcceso(QString());
+            if (abre)
+                c.gIdAcceso = IdAcceso;
+        }
     } catch (const std::exception&) {
         // The remaining settings of the run are skipped; the connection stands.
     }
@@ -239,6 +254,15 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
 
 void RegistraIngresoControlAcceso(const QString& NombrePrograma)
 {
+    const long id = IngresoControlAcceso(NombrePrograma);
+    if (id > 0)
+        ctx().gIdAcceso = id;
+    else
+        ctx().gIdAcceso = 0;
+}
+
+long IngresoControlAcceso(const QString& NombrePrograma)
+{
     DB_Dll& db = gDB();
     auto& c = ctx();
     const QString programa = NombrePrograma.isEmpty() ? ModGlobal::NombrePrograma() : NombrePrograma;
@@ -287,29 +311,35 @@ void RegistraIngresoControlAcceso(const QString& NombrePrograma)
     QString texto, descripcion;
     GActualizarDatoScript(sentencias, hayError, numero, false, false, texto, descripcion, true);
     if (hayError)
-        return;
+        return 0;
 
     // The Id of the row just inserted, as this connection saw it: never the
     // last row of the table, which may be another program's.
+    long id = 0;
     adodb::Recordset rs;
     try {
         db.AbrirRecordset(QStringLiteral("SELECT @@IDENTITY AS Id"), rs, &db.gCnn);
         if (rs.State() == adodb::adStateOpen) {
             if (!rs.EOF() && !rs.Value(0L).isNull())
-                c.gIdAcceso = rs.Value(0L).toLongLong();
+                id = static_cast<long>(rs.Value(0L).toLongLong());
             db.CierraRecordset(rs);
         }
     } catch (const std::exception&) {
-        // gIdAcceso keeps its value.
+        // No Id: the row stays without an exit time.
     }
+    return id;
 }
 
-void RegistraEgresoControlAcceso()
+void RegistraEgresoControlAcceso() { EgresoControlAcceso(ctx().gIdAcceso); }
+
+void EgresoControlAcceso(long IdAcceso)
 {
+    if (IdAcceso <= 0)
+        return;
     DB_Dll& db = gDB();
     const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
         + adodb::IsoDateLiteral(QDateTime::currentDateTime()) + QStringLiteral(" WHERE EGRESO IS NULL AND ")
-        + QStringLiteral(" ID = ") + QString::number(ctx().gIdAcceso);
+        + QStringLiteral(" ID = ") + QString::number(IdAcceso);
     adodb::Errors& errores = db.gCnn.errors();
     errores.Clear();
     try {

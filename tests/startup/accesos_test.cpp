@@ -1,6 +1,7 @@
 #include "startup_fixture.h"
 
 #include "platform/lib/funcionessistema.h"
+#include "startup/controlacceso.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
@@ -29,14 +30,18 @@ TEST_P(Accesos, IngresoConTareaDelMenuYEgresoDeLaUltimaFila)
     EXPECT_TRUE(QDateTime::fromString(ingreso.left(16), "yyyy-MM-dd HH:mm").isValid()) << ingreso.toStdString();
     EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
 
-    // A further entry (a drill-down window) gets its own row; the exit
-    // stamps only that last one.
-    ModGlobal::RegistraIngresoControlAcceso();
-    const long segunda = startup::ctx().gIdAcceso;
-    EXPECT_NE(segunda, primera);
-    ModGlobal::RegistraEgresoControlAcceso();
+    // A window's row has an Id of its own and leaves the run's alone; each
+    // exit stamps only its own row.
+    const long ventana = ModGlobal::IngresoControlAcceso();
+    ASSERT_GT(ventana, 0);
+    EXPECT_NE(ventana, primera);
+    EXPECT_EQ(startup::ctx().gIdAcceso, primera);
+    const QString filaVentana = " FROM Control_Acceso WHERE Id = " + QString::number(ventana);
+    ModGlobal::EgresoControlAcceso(ventana);
+    EXPECT_NE(Valor("SELECT EGRESO" + filaVentana), "<null>");
     EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
-    EXPECT_NE(Valor("SELECT EGRESO FROM Control_Acceso WHERE Id = " + QString::number(segunda)), "<null>");
+    ModGlobal::RegistraEgresoControlAcceso();
+    EXPECT_NE(Valor("SELECT EGRESO" + fila), "<null>");
 }
 
 TEST_P(Accesos, TareaDelUsuarioLlamadoComoLaBase)

@@ -1,6 +1,7 @@
 #include "startup_fixture.h"
 
 #include "platform/lib/funcionesgenerales.h"
+#include "startup/controlacceso.h"
 #include "startup/modglobal.h"
 #include "startup/principalhotel.h"
 
@@ -282,15 +283,19 @@ TEST_P(Entrada, SegundaConexionConLaBaseAbierta)
     const long primera = c.gIdAcceso;
     c.gIdCaja = "5";  // chosen in the control window meanwhile
     // A drill-down window runs the connection step again with another line:
-    // nothing is read from it, and a further access-log row is written.
+    // nothing is read from it, and a further access-log row is written,
+    // whose Id goes to the window; the run keeps its own row.
     QString cs;
-    long cursor = 3;
-    ASSERT_TRUE(ModGlobal::ConectarSistema(false, "@Server=OTRO;@Usuario=X;@Caja=9;", cs, cursor));
+    long cursor = 3, id = 0;
+    ASSERT_TRUE(ModGlobal::ConectarSistema(false, "@Server=OTRO;@Usuario=X;@Caja=9;", cs, cursor, id));
     EXPECT_EQ(c.gIdCaja, "5");
     EXPECT_EQ(c.gParametroAdicional, "P1");
     EXPECT_NE(gDB().gServidor, "OTRO");
-    EXPECT_GT(c.gIdAcceso, primera);
+    EXPECT_EQ(c.gIdAcceso, primera);
+    EXPECT_GT(id, primera);
     EXPECT_EQ(Cuenta("Control_Acceso"), 2);
+    ASSERT_TRUE(ModGlobal::ConectarSistema(false, QString(), cs, cursor));
+    EXPECT_EQ(c.gIdAcceso, primera);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Entrada, ::testing::ValuesIn(testsupport::Engines()));
