@@ -163,7 +163,7 @@ QString Empresa()
         nombre = QStringLiteral(" ");
     return kTabla + QStringLiteral("<TR VALIGN=TOP>")
         + QStringLiteral("<TD COLSPAN=40 ROWSPAN=2 NOWRAP><FONT SIZE=4 "
-                         "COLOR=0000FF FACE=' Times New Roman '><B><I>")
+                         "COLOR=#0000FF FACE=' Times New Roman '><B><I>")
         + T(nombre) + QStringLiteral("</I></B></FONT></TD> ") + QStringLiteral("<TD COLSPAN=15> </TD>")
         + QStringLiteral("<TD COLSPAN=10><FONT SIZE=1 FACE=' Times New "
                          "Roman'><I>Fecha</I></FONT></TD>")
@@ -188,7 +188,7 @@ bool Titulo(Pagina& p, const QString& tablaTipos, const Comprobante& c)
         + QStringLiteral("<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 "
                          "FACE=' Times New Roman '><B><I><U>");
     const QString banda = QStringLiteral("</U></I></B></FONT></TD>")
-        + QStringLiteral("</TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>")
+        + QStringLiteral("</TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>")
         + QStringLiteral("<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond "
                          "'>(Detallado)</FONT></TD>");
     if (!q.Vacia())
@@ -275,7 +275,7 @@ bool Historial(Pagina& p, const Comprobante& c, const QString& condicion)
             + Literal(c.Id()) + condicion,
         QStringLiteral("<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 "
                        "ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>")
-            + QStringLiteral("<B>HISTORIAL DE ACCIONES</B>") + kTabla + QStringLiteral("<TR VALIGN=TOP BGCOLOR=E0EFE0>")
+            + QStringLiteral("<B>HISTORIAL DE ACCIONES</B>") + kTabla + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#E0EFE0>")
             + QStringLiteral("<TD CLASS=TableCABDetalle>TIPO ACCION</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle>COMENTARIO</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle>FECHA HORA</TD>")
@@ -298,7 +298,7 @@ QString DelComplemento(const QVariant& complemento)
 bool Unidad(Pagina& p, const QString& codigo, const QString& descripcion)
 {
     return p.Linea(QStringLiteral("<br> <HR NOSHADE> <font size=2 FACE=' Tahoma "
-                                  "' color=ff000e><b>  Unidad de negocio:  ")
+                                  "' color=#ff000e><b>  Unidad de negocio:  ")
         + T(codigo) + QStringLiteral(" - ") + T(descripcion) + QStringLiteral("</b></font>"));
 }
 
@@ -329,7 +329,7 @@ bool Aplicaciones(Pagina& p, const Comprobante& c, bool aplicadosPor, const QStr
         + QLatin1Char(' ') + T(c.Sucursal + c.Numero) + QLatin1Char(' ') + T(c.Letra);
     return Seccion(p, sql,
         kApertura + kCaptura + caption + QStringLiteral("</B>") + kTabla
-            + QStringLiteral("<TR VALIGN=TOP BGCOLOR=E0EFE0><TD "
+            + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD "
                              "CLASS=TableCABDetalle>TC</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle>COMPROBANTE</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>"),
@@ -359,7 +359,7 @@ bool Recepciones(Pagina& p, const Comprobante& c)
             + Literal(FG::FormateaClave(c.Sucursal, 4) + FG::FormateaClave(c.Numero, 8) + c.Letra)
             + QStringLiteral(" AND SECUENCIA = 1"),
         kApertura + kCaptura + QStringLiteral("INFORMES DE RECEPCION</B>") + kTabla
-            + QStringLiteral("<TR VALIGN=TOP BGCOLOR=E0EFE0><TD "
+            + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD "
                              "CLASS=TableCABDetalle>FECHA</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle>COMPROBANTE</TD>")
             + QStringLiteral("<TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD></TR>"),
@@ -493,7 +493,7 @@ bool GeneraDetalle(const QString& ruta, const Comprobante& c, bool esVenta, cons
             // Article lines, tasks and notes.
             const QString detalle = QStringLiteral("TableROWDetalle");
             auto encabezado = [](std::initializer_list<const char*> celdas) {
-                QString h = QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea>");
+                QString h = QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea>");
                 for (const char* c : celdas)
                     h += QStringLiteral("<TD CLASS=TableCABDetalle") + QString::fromLatin1(c) + QStringLiteral("</TD>");
                 return h + QStringLiteral("</TR>");
@@ -561,7 +561,7 @@ bool GeneraDetalle(const QString& ruta, const Comprobante& c, bool esVenta, cons
             const QString ivaVacia = pie(QStringLiteral("ALIGN=CENTER></td>"));
             ok = p.Linea(QStringLiteral("</table></table><br><hr HEIGHT=3 NOSHADE><table "
                                         "WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                                        "CELLPADDING=0><tr BGCOLOR=C0C0C0>")
+                                        "CELLPADDING=0><tr BGCOLOR=#C0C0C0>")
                 + QStringLiteral("<td class=TableCABpIE > <B> SUBTOTAL:   </B></td>")
                 + QStringLiteral("<td class=TableCABpIE> <B> DESCUENTOS:   </B></td>")
                 + QStringLiteral("<td class=TableCABpIE> <B> IMPUESTOS:   </B></td>")
@@ -680,7 +680,7 @@ bool GeneraAsiento(const QString& ruta, const Comprobante& c, const QString& cab
                         + Literal(FG::FormateaClave(c.Numero, 8)) + QStringLiteral(" and LETRA=")
                         + Literal(FG::FormateaClave(c.Letra, 4)) + entrada,
                     kApertura + kCaptura + QStringLiteral("ASIENTOS </B>") + kTabla
-                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD "
+                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                          "CLASS=TableCABDetalle>CUENTA</TD>")
                         + QStringLiteral("<TD CLASS=TableCABDetalle>DESCRIPCION</TD>")
                         + QStringLiteral("<TD CLASS=TableCABDetalle>CHEQUE</TD>")
@@ -703,7 +703,7 @@ bool GeneraAsiento(const QString& ruta, const Comprobante& c, const QString& cab
             ok = ok
                 && p.Linea(QStringLiteral("</table></table><br><hr HEIGHT=3 NOSHADE><table "
                                           "width=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                                          "CELLPADDING=0><tr BGCOLOR=FFFFFF>")
+                                          "CELLPADDING=0><tr BGCOLOR=#FFFFFF>")
                     + QStringLiteral("<td class=TableCABpIE ><B> Suma de Debitos y Creditos: ")
                     + QStringLiteral("&nbsp;").repeated(72) + QStringLiteral(" </B></td>")
                     + QStringLiteral("<td></td> <td></td> <td></td> <td></td> <td "
@@ -786,7 +786,7 @@ bool GeneraRecibo(const QString& ruta, const Comprobante& c, bool esVenta)
                          + Literal(FG::FormateaClave(c.Numero, 8)) + QStringLiteral(" and LETRA=")
                          + Literal(FG::FormateaClave(c.Letra, 4)) + QStringLiteral(" and CUENTA <> ") + Literal(cuenta),
                      QStringLiteral("<br>") + kCaptura + QStringLiteral("DETALLES DEL PAGO</B></FONT>") + kTabla
-                         + QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD "
+                         + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                           "CLASS=TableCABDetalle>MEDIO DE PAGO</TD>")
                          + QStringLiteral("<TD CLASS=TableCABDetalle>NUMERO</TD><TD "
                                           "CLASS=TableCABDetalle>BANCO</TD>")
@@ -819,7 +819,7 @@ bool GeneraRecibo(const QString& ruta, const Comprobante& c, bool esVenta)
                         + QStringLiteral(" and MV_APLICACION.NUMERO=") + Literal(FG::FormateaClave(c.Numero, 8))
                         + QStringLiteral(" and MV_APLICACION.LETRA=") + Literal(FG::FormateaClave(c.Letra, 4)),
                     QStringLiteral("<br>") + kCaptura + QStringLiteral("COMPROBANTES AFECTADOS</B></FONT>") + kTabla
-                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD "
+                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                          "CLASS=TableCABDetalle>FECHA</TD>")
                         + QStringLiteral("<TD CLASS=TableCABDetalle>COMPROBANTE</TD>")
                         + QStringLiteral("<TD CLASS=TableCABDetalle "
@@ -910,7 +910,7 @@ bool GeneraStock(const QString& ruta, const Comprobante& c, bool esVenta)
                                    "CANTIDAD, PRECIOVENTA FROM V_MV_STOCK")
                         + clave,
                     kApertura + kCaptura + QStringLiteral("INSUMOS</B>") + kTabla
-                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD "
+                        + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                          "CLASS=TableCABDetalle>CODIGO</TD>")
                         + QStringLiteral("<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD "
                                          "CLASS=TableCABDetalle>UNIDAD</TD>")

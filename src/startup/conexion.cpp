@@ -31,6 +31,14 @@ namespace {
 
 const QString kTexto = QStringLiteral("'");
 
+// The access-log rows of windows still open (their Ids): the end of the
+// run stamps them with the run's own.
+QList<long>& FilasVentanas()
+{
+    static QList<long> filas;
+    return filas;
+}
+
 // The number at the start of a text, rounded half to even.
 long Numero(const QString& texto) { return static_cast<long>(RedondeoPar(NumeroInicial(texto))); }
 
@@ -173,6 +181,8 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
             IdAcceso = IngresoControlAcceso(QString());
             if (abre)
                 c.gIdAcceso = IdAcceso;
+            else if (IdAcceso > 0)
+                FilasVentanas().append(IdAcceso);
         }
     } catch (const std::exception&) {
         // The remaining settings of the run are skipped; the connection stands.
@@ -336,6 +346,8 @@ void EgresoControlAcceso(long IdAcceso)
 {
     if (IdAcceso <= 0)
         return;
+    if (IdAcceso != ctx().gIdAcceso)
+        FilasVentanas().removeAll(IdAcceso);
     DB_Dll& db = gDB();
     const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
         + adodb::IsoDateLiteral(QDateTime::currentDateTime()) + QStringLiteral(" WHERE EGRESO IS NULL AND ")
@@ -376,6 +388,9 @@ QString AdaptaConsultaOracle(const QString& Texto)
 
 void FinalizaSistema()
 {
+    const QList<long> ventanas = FilasVentanas();
+    for (const long id : ventanas)
+        EgresoControlAcceso(id);
     RegistraEgresoControlAcceso();
     LiberaDB();
 }

@@ -25,7 +25,8 @@ void EgresoControlAcceso(long IdAcceso);
 
 // The connection step of a window that keeps its own access-log row: the
 // same step as the four-argument ConectarSistema, with the row's Id in
-// IdAcceso (0 when none was written) and the run's own row untouched.
+// IdAcceso (0 when none was written) and the run's own row untouched. A
+// window row still open when the run ends gets its exit with the run's.
 bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& ConnString, long& lCursor, long& IdAcceso);
 
 }  // namespace ModGlobal

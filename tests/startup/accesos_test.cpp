@@ -44,6 +44,28 @@ TEST_P(Accesos, IngresoConTareaDelMenuYEgresoDeLaUltimaFila)
     EXPECT_NE(Valor("SELECT EGRESO" + fila), "<null>");
 }
 
+TEST_P(Accesos, ElFinDelProgramaCierraLasFilasDeVentanasAbiertas)
+{
+    ModGlobal::RegistraIngresoControlAcceso();
+    const long run = startup::ctx().gIdAcceso;
+    QString cs;
+    long cursor = 3, abierta = 0, cerrada = 0;
+    ASSERT_TRUE(ModGlobal::ConectarSistema(false, QString(), cs, cursor, abierta));
+    ASSERT_TRUE(ModGlobal::ConectarSistema(false, QString(), cs, cursor, cerrada));
+    ASSERT_GT(abierta, 0);
+    ModGlobal::EgresoControlAcceso(cerrada);
+    EXPECT_EQ(startup::ctx().gIdAcceso, run);
+    ModGlobal::FinalizaSistema();
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    for (const long id : {run, abierta, cerrada}) {
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open("SELECT EGRESO FROM Control_Acceso WHERE Id = " + QString::number(id), &cn).ok());
+        ASSERT_FALSE(rs.EOF());
+        EXPECT_FALSE(rs.Value(0L).isNull()) << id;
+    }
+}
+
 TEST_P(Accesos, TareaDelUsuarioLlamadoComoLaBase)
 {
     gDB().gUsuario = "empresa";  // the database is EMPRESA
