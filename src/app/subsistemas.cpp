@@ -7,6 +7,7 @@
 #include "app/instalacaja.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "controlwindow/frmctrolhotelconfig.h"
+#include "drilldown/instala.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/fasescierre.h"
@@ -221,8 +222,10 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     vouchers::InstalaAltaArticulo();
     // Vouchers, reservations and entries print through the report engine.
     printing::InstalaImpresion();
-    // The Control tab: the voucher-control page and its links.
-    InstalaPaginas(ventana);
+    // The Control tab: the voucher-control page and its links; a voucher's
+    // number opens the sales-voucher drill-down window.
+    if (pages::PestanaControl* control = InstalaPaginas(ventana))
+        drilldown::InstalaDetalleVentas(*control, QString::fromLatin1(controlwindow::kEditorArticulos));
     // A voucher type that prints to "E-M@ail" opens the e-mail window with
     // the voucher's document.
     mail::InstalaCorreo();
