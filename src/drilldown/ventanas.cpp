@@ -148,8 +148,10 @@ bool VentanaDetalle::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         // Ctrl+Break (the Cancel key) closes the window; Escape does not.
-        const bool cancelar
-            = k->key() == Qt::Key_Cancel || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
+        // An X11 keyboard may report it as the Break keysym.
+        constexpr quint32 kBreak = 0xff6b;
+        const bool cancelar = k->key() == Qt::Key_Cancel || k->nativeVirtualKey() == kBreak
+            || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
         if (cancelar) {
             close();
             return true;
