@@ -13,6 +13,7 @@
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
 #include "numbering/numeracion.h"
+#include "platform/sql/execoptions.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
@@ -751,7 +752,10 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
-    cn.Execute(TextoLote, nullptr, adodb::adOptionUnspecified);
+    // Any failure rolls the whole save back (below), so the statements need
+    // no way back one by one: the batch goes in with the fewest round trips
+    // the engine allows, while the numbering series stays locked.
+    cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing);
 
     // The check-out of the room's reservation joins the open transaction,
     // after the states it changes have been read.

@@ -2,6 +2,7 @@
 
 #include "platform/sql/backend.h"
 #include "platform/sql/errors.h"
+#include "platform/sql/execoptions.h"
 #include "platform/sql/tsql.h"
 
 #include <QFileInfo>
@@ -440,7 +441,21 @@ Status CreateLogin(Connection& connection, const QString& database, const QStrin
 
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
-    Q_UNUSED(options);
+    struct NoStatementRollback {
+        Backend* backend;
+        explicit NoStatementRollback(Backend* b) : backend(b)
+        {
+            if (backend)
+                backend->setStatementRollback(false);
+        }
+        ~NoStatementRollback()
+        {
+            if (backend)
+                backend->setStatementRollback(true);
+        }
+    } allOrNothing(impl_->isOpen && options != adOptionUnspecified && (options & adExecuteAllOrNothing)
+                       ? impl_->backend.get()
+                       : nullptr);
     if (!rs)
         return impl_->run(commandText, nullptr, recordsAffected);
     if (rs->State() == adStateOpen)

@@ -85,6 +85,10 @@ public:
     // The server keeps the transaction count (its transaction statements
     // run inside the text sent): the count it answers, else `layerCount`.
     virtual int transactionCount(int layerCount) { return layerCount; }
+    // Whether a failed statement inside a transaction must leave the
+    // transaction as it was (the default), or the caller rolls the whole
+    // transaction back after any failure (adExecuteAllOrNothing).
+    virtual void setStatementRollback(bool on) { (void)on; }
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

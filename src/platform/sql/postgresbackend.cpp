@@ -140,6 +140,7 @@ public:
         inTransaction_ = false;
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
+    void setStatementRollback(bool on) override { statementRollback_ = on; }
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
@@ -167,6 +168,7 @@ private:
 
     OpenRequest request_;
     bool inTransaction_ = false;
+    bool statementRollback_ = true;
 };
 
 bool PostgresBackend::open(const OpenRequest& request, Error* err)
@@ -278,7 +280,7 @@ bool PostgresBackend::setup(Error* err)
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
-    const bool savepoint = inTransaction_;
+    const bool savepoint = inTransaction_ && statementRollback_;
     if (savepoint) {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SAVEPOINT tsql_statement"))) {

@@ -1,6 +1,7 @@
 // Transactions that must never half-commit: a connection lost in the middle,
 // a COMMIT that fails, an edit of a row another station removed.
 #include "platform/sql/adodb.h"
+#include "platform/sql/execoptions.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,39 @@ TEST_P(Transactions, UpdateOfARowChangedElsewhereFails)
         EXPECT_EQ(count(QStringLiteral("NOMBRE = 'dos'")), 0) << elsewhere;
         rs.CancelUpdate();
     }
+}
+
+// An all-or-nothing text inside the caller's transaction: what it writes is
+// kept by the caller's COMMIT; a failure stops it at the failed statement,
+// says why, and the caller's ROLLBACK leaves nothing. Afterwards, and with
+// ADO's unspecified option, a failed statement again leaves the transaction
+// as it was.
+TEST_P(Transactions, AllOrNothingText)
+{
+    const QString lote = QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID) VALUES (2) "
+                                        "UPDATE P SET NOMBRE = 'dos' WHERE ID = 2 INSERT INTO P (ID) VALUES (%1) "
+                                        "UPDATE P SET NOMBRE = 'tres' WHERE ID = 2");
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    EXPECT_TRUE(cn_.Execute(lote.arg(3), nullptr, adExecuteAllOrNothing).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("ID = 2 AND NOMBRE = 'tres'")), 1);
+    EXPECT_EQ(count(QStringLiteral("ID = 3")), 1);
+
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM P WHERE ID > 1")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    EXPECT_FALSE(cn_.Execute(lote.arg(1), nullptr, adExecuteAllOrNothing).ok());  // 1 is taken
+    ASSERT_GT(cn_.errors().Count(), 0);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("ID > 1 OR NOMBRE <> 'uno'")), 0);
+
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (1)"), nullptr, adOptionUnspecified).ok());
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (4)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("ID = 4")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
