@@ -27,7 +27,7 @@
 #include "rooms/serviciosreservas.h"
 #include "tables/dialogs/frmdatosmesascomanda.h"
 #include "tables/dialogs/instalamesas.h"
-#include "taxpayer/consultapadronafip.h"
+#include "taxpayer/padronafip.h"
 #include "vouchers/artalta.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/ventanatotales.h"
@@ -68,19 +68,6 @@ void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
             fin();
     };
 }
-
-// The reservation and guest windows ask the tax agency's register.
-class PadronAfip final : public rooms::ConsultaPadron {
-public:
-    bool Consulta(const QString& numero, bool porDocumento, rooms::DatosPadron& d, QString& mensaje) override
-    {
-        QString cuit = numero, tipoDocumento, numeroDocumento;
-        bool hayError = false, porDoc = porDocumento;
-        JSON::ConsultaPadronAfip(cuit, d.Nombre, tipoDocumento, numeroDocumento, d.Direccion, d.Localidad,
-                                 d.CodPostal, d.IdProvincia, d.CondicionIva, hayError, mensaje, porDoc);
-        return !hayError;
-    }
-};
 
 // The table dialogs: the waiter, the destination room, the table data. A
 // station that asks the table data of each new account works its accounts
@@ -137,7 +124,9 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     InstalaFiscal(ventana);
     InstalaCajaDiaria(ventana);
     InstalaCierreCaja(ventana);
-    static PadronAfip padron;
+    // The reservation, guest and occasional-customer windows ask the tax
+    // agency's register.
+    static taxpayer::PadronAfip padron;
     rooms::EstablecePadron(&padron);
     ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
     rooms::InstalaCuadro(ventana);

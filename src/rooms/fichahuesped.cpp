@@ -153,20 +153,14 @@ void FichaHuesped::cmdAfip_Click()
         }
     };
     estado(QStringLiteral("Procesando..."));
-    const QString numero = campos_.Texto(QStringLiteral("NroDocumento"));
-    QString sinPuntos = numero;
-    sinPuntos.remove(u'.');
-    const QString tipo = sinPuntos.size() == 8 ? QStringLiteral("3") : QStringLiteral("1");
-    if (!ModGlobal::ValidaCUIT(numero, tipo)) {
-        estado(QStringLiteral("El Cuit Informado no es válido!"));
+    DatosPadron d;
+    QString mensaje, tipo;
+    const ResultadoPadron r = ConsultaPadronDe(campos_.Texto(QStringLiteral("NroDocumento")), d, mensaje, &tipo);
+    if (r == ResultadoPadron::NumeroInvalido) {
+        estado(mensaje);
         return;
     }
-    QString limpio = FuncionesGenerales::QuitaCaracteres(numero, QStringLiteral("-"), QStringLiteral("/"),
-                                                         QStringLiteral("."));
-    limpio.remove(u' ');
-    DatosPadron d;
-    QString mensaje;
-    if (!Padron().Consulta(limpio, tipo == u"3", d, mensaje)) {
+    if (r == ResultadoPadron::Error) {
         if (lblproceso_) {
             lblproceso_->setAutoFillBackground(true);
             lblproceso_->setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));

@@ -1,7 +1,9 @@
 #include "rooms/serviciosreservas.h"
 
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
+#include "startup/cuit.h"
 
 namespace rooms {
 
@@ -25,6 +27,26 @@ MotorReporte gMotor;
 ConsultaPadron& Padron() { return gPadron ? *gPadron : gPadronAusente; }
 void EstablecePadron(ConsultaPadron* padron) { gPadron = padron; }
 QString PadronNoDisponible() { return QStringLiteral("La consulta del padrón no está disponible."); }
+
+ResultadoPadron ConsultaPadronDe(const QString& numero, DatosPadron& datos, QString& mensaje, QString* tipo,
+                                 QString* limpio)
+{
+    QString sinPuntos = numero;
+    sinPuntos.remove(u'.');
+    const QString t = sinPuntos.size() == 8 ? QStringLiteral("3") : QStringLiteral("1");
+    if (tipo)
+        *tipo = t;
+    if (!ModGlobal::ValidaCUIT(numero, t)) {
+        mensaje = QStringLiteral("El Cuit Informado no es válido!");
+        return ResultadoPadron::NumeroInvalido;
+    }
+    QString n = platform::lib::FuncionesGenerales::QuitaCaracteres(numero, QStringLiteral("-"), QStringLiteral("/"),
+                                                                   QStringLiteral("."));
+    n.remove(u' ');
+    if (limpio)
+        *limpio = n;
+    return Padron().Consulta(n, t == u"3", datos, mensaje) ? ResultadoPadron::Datos : ResultadoPadron::Error;
+}
 
 void EstableceMotorReporte(MotorReporte motor) { gMotor = std::move(motor); }
 

@@ -17,6 +17,7 @@ namespace rooms {
 
 // What the register answers for a taxpayer.
 struct DatosPadron {
+    QString Cuit;          // the tax id the answer is about (a document search finds it)
     QString Nombre;
     QString Direccion;
     QString Localidad;
@@ -39,6 +40,16 @@ ConsultaPadron& Padron();
 void EstablecePadron(ConsultaPadron* padron);
 // The default's answer.
 QString PadronNoDisponible();
+
+// A number typed in a window asked to the register in use, as every window
+// asks it: 8 characters once the points go are an identity document (type
+// "3"), anything else a tax id (type "1") whose check digit is tested when
+// that type is a tax-id type; dashes, slashes, points and blanks are removed
+// before the query. `tipo` and `limpio` give back the type assumed and the
+// number asked.
+enum class ResultadoPadron { Datos, NumeroInvalido, Error };
+ResultadoPadron ConsultaPadronDe(const QString& numero, DatosPadron& datos, QString& mensaje, QString* tipo = nullptr,
+                                 QString* limpio = nullptr);
 
 // The report engine's run of a report: its name ("H_RESERVAS") and the
 // selection formula.

@@ -8,16 +8,11 @@
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
 #include "platform/lib/funcionesgenerales.h"
-#include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
+#include "taxpayer/frmclieventual.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace workflow {
 
@@ -26,58 +21,42 @@ namespace ui = platform::ui;
 
 namespace {
 
-struct CampoCliente { const char* campo; const char* titulo; QString DatosClienteEventual::*miembro; };
+struct CampoCliente { const char* campo; QString DatosClienteEventual::*miembro; };
 const CampoCliente kCampos[] = {
-    {"Contacto", "Nombre", &DatosClienteEventual::Contacto},
-    {"Calle", "Domicilio", &DatosClienteEventual::Calle},
-    {"Localidad", "Localidad", &DatosClienteEventual::Localidad},
-    {"IVA", "Condición de IVA", &DatosClienteEventual::IVA},
-    {"DOCUMENTOTIPO", "Tipo de documento", &DatosClienteEventual::DOCUMENTOTIPO},
-    {"NUMERO_DOCUMENTO", "Número de documento", &DatosClienteEventual::NUMERO_DOCUMENTO},
-    {"CPOSTAL", "Código postal", &DatosClienteEventual::CPOSTAL},
-    {"PROVINCIA", "Provincia", &DatosClienteEventual::PROVINCIA},
+    {"CONTACTO", &DatosClienteEventual::Contacto},
+    {"CALLE", &DatosClienteEventual::Calle},
+    {"LOCALIDAD", &DatosClienteEventual::Localidad},
+    {"IVA", &DatosClienteEventual::IVA},
+    {"DOCUMENTOTIPO", &DatosClienteEventual::DOCUMENTOTIPO},
+    {"NUMERO_DOCUMENTO", &DatosClienteEventual::NUMERO_DOCUMENTO},
+    {"CPOSTAL", &DatosClienteEventual::CPOSTAL},
+    {"PROVINCIA", &DatosClienteEventual::PROVINCIA},
 };
 
 }  // namespace
 
-// A plain form with the customer's boxes (by data field) and the choice of
-// an occasional customer.
+// The occasional-customer window, filled from the tab's customer data and
+// read back when accepted.
 void ClienteEventualPorDefecto(DatosClienteEventual& datos)
 {
     ui::FabricaVentana f;
     f.nombre = QStringLiteral("FrmCliEventual");
     f.crear = [&datos](QWidget* padre) -> QObject* {
-        auto* d = new QDialog(padre);
-        d->setObjectName(QStringLiteral("FrmCliEventual"));
-        d->setWindowTitle(QStringLiteral("Cliente Eventual"));
-        d->setMinimumWidth(460);
-        auto* form = new QFormLayout(d);
-        for (const auto& c : kCampos) {
-            auto* caja = new QLineEdit(datos.*(c.miembro), d);
-            caja->setObjectName(QStringLiteral("txtfields"));
-            ui::SetDataField(caja, QString::fromLatin1(c.campo));
-            form->addRow(QString::fromUtf8(c.titulo), caja);
-        }
-        auto* eventual = new QCheckBox(QStringLiteral("Cliente eventual"), d);
-        eventual->setObjectName(QStringLiteral("ChkEventual"));
-        eventual->setChecked(true);
-        form->addRow(eventual);
-        auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
-        QObject::connect(botones, &QDialogButtonBox::accepted, d, &QDialog::accept);
-        QObject::connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
-        form->addRow(botones);
-        return d;
+        auto* w = new taxpayer::FrmCliEventual(datos.EsCliente, padre);
+        for (const auto& c : kCampos)
+            w->Campos().SetTexto(QString::fromLatin1(c.campo), datos.*(c.miembro));
+        w->EsEventual = datos.EsEventual;
+        return w;
     };
-    f.alCerrar = [&datos](QObject* ventana, int resultado) {
-        datos.Aceptar = resultado == QDialog::Accepted;
+    f.alCerrar = [&datos](QObject* ventana, int) {
+        auto* w = static_cast<taxpayer::FrmCliEventual*>(ventana);
+        datos.Aceptar = w->Aceptar;
         if (!datos.Aceptar)
             return;
-        for (QLineEdit* caja : ventana->findChildren<QLineEdit*>(QStringLiteral("txtfields")))
-            for (const auto& c : kCampos)
-                if (ui::DataField(caja).compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0)
-                    datos.*(c.miembro) = caja->text();
-        if (auto* eventual = ventana->findChild<QCheckBox*>(QStringLiteral("ChkEventual")))
-            datos.EsEventual = eventual->isChecked();
+        datos.EsEventual = w->EsEventual;
+        datos.Codigo = w->gCodigo;
+        for (const auto& c : kCampos)
+            datos.*(c.miembro) = w->Campos().Texto(QString::fromLatin1(c.campo));
     };
     ui::operador().Ventana(f);
 }
@@ -102,6 +81,10 @@ void ComandosCuenta::Command2_Click()
     ClienteEventual = false;
     if (d.Aceptar) {
         ClienteEventual = d.EsEventual;
+        // The account the window found or created for the person is the
+        // voucher's.
+        if (!d.Codigo.trimmed().isEmpty())
+            SetCampo("CUENTA", d.Codigo.trimmed());
         e.mCliCuenta = Campo("CUENTA").trimmed();
         if (e.mCliCuenta.isEmpty()) {
             e.mCliCuenta = ModGlobal::Cfg(QStringLiteral("CUENTACONSUMIDORFINAL"));

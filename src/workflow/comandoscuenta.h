@@ -31,8 +31,9 @@ namespace workflow {
 struct DatosClienteEventual {
     QString Contacto, Calle, Localidad, IVA, DOCUMENTOTIPO, NUMERO_DOCUMENTO, CPOSTAL, PROVINCIA;
     bool EsCliente = true;    // in: the window works on a customer
-    bool EsEventual = false;  // out: the operator chose an occasional customer
+    bool EsEventual = false;  // in and out: the caller's occasional-customer flag
     bool Aceptar = false;     // out: the window was accepted
+    QString Codigo;           // out: the person's own account, found or created ("" with the final consumer)
 };
 
 // The voucher type of an entry of the voucher-type list (its last four

@@ -100,7 +100,7 @@ void ServidorHttpPrueba::Conversa(int cliente)
         }
     }
     QByteArray respuesta = "HTTP/1.1 " + QByteArray::number(r.Estado) + " X\r\n"
-                           "Content-Type: application/json; charset=utf-8\r\n"
+                           "Content-Type: " + r.Tipo + "\r\n"
                            "Content-Length: " + QByteArray::number(r.Cuerpo.size()) + "\r\n"
                            "Connection: close\r\n\r\n" + r.Cuerpo;
     qsizetype enviado = 0;

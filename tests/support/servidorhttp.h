@@ -24,6 +24,7 @@ public:
         int Estado = 200;
         QByteArray Cuerpo;
         bool Callar = false;  // keeps the connection open without answering
+        QByteArray Tipo = "application/json; charset=utf-8";  // Content-Type
     };
 
     ServidorHttpPrueba();
