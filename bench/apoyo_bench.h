@@ -52,7 +52,7 @@ void TiempoManual(benchmark::State& state, Prepara prepara, Corre corre)
 {
     prepara();
     for (auto _ : state)
-        state.SetIterationTime(corre() / 1000.0);
+        state.SetIterationTime(corre().pared / 1000.0);
 }
 
 }  // namespace bench

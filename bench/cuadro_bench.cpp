@@ -1,11 +1,13 @@
-// Cost of loading the room board of a 500-room hotel (icon and detail
-// views: rooms, the day's reservations, charged accounts, room types, state
-// captions and colours, counts by type) against the bare SELECT of the
-// board's rows through the database platform: one plain SELECT returning the
-// rooms with what the view shows of each (its type, the day's reservation and,
-// in the detail view, the reservation's dates and notes and whether its room
-// account was charged). Each view's figure is the median of paired runs (see
-// paired.h), within 2x of its bare SELECT.
+// Cost of loading the room board of a 500-room hotel as the operator sees it
+// after "Cargar  >>" (icon and detail views: rooms, the day's reservations,
+// charged accounts, room types, state captions and colours, counts by type,
+// then the board widget filled and painted offscreen) against the bare route
+// to the same picture: one plain SELECT returning the rooms with what the view
+// shows of each (its type, the day's reservation and, in the detail view, the
+// reservation's dates and notes and whether its room account was charged),
+// read through the database platform into a plain list or tree widget of the
+// same size, icons and cells, painted offscreen. Each view's figure is the
+// median of paired runs (see paired.h), within 1.5x of its bare side.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -13,14 +15,23 @@
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 
+#include "rooms/vistacuadrohabitaciones.h"
+
 #include <QApplication>
+#include <QHash>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
 
 namespace {
 
 constexpr int kHabitaciones = 500;
 constexpr int kReservas = 200;
 const QString kFecha = QStringLiteral("13/12/2026");
+const QSize kTamano(1024, 700);
 
 // The board's rows in one SELECT: every room with its type and the day's
 // active reservation; the detail view adds the reservation's dates, notes and
@@ -94,44 +105,98 @@ void Prepara()
     Ejecuta(lote);
 }
 
-// The bare SELECT: every row and column read through the platform's recordset.
-double Desnudo(const QString& sql)
+// The bare route: the SELECT, every row and column read through the
+// platform's recordset into a plain list (icons) or tree (detail) of the
+// board's size, one icon per state, painted offscreen.
+struct Plano {
+    QListWidget lista;
+    QTreeWidget arbol;
+    QHash<QString, QIcon> iconos;
+    Plano()
+    {
+        lista.setViewMode(QListView::IconMode);
+        lista.setIconSize(QSize(48, 36));
+        lista.setGridSize(QSize(120, 72));
+        lista.setWordWrap(true);
+        lista.setSpacing(4);
+        lista.resize(kTamano);
+        arbol.setRootIsDecorated(false);
+        arbol.setIconSize(QSize(24, 18));
+        arbol.setColumnCount(8);
+        arbol.resize(kTamano);
+    }
+    QIcon Icono(const QString& estado)
+    {
+        const auto it = iconos.constFind(estado);
+        if (it != iconos.cend())
+            return *it;
+        QPixmap p(48, 36);
+        p.fill(Qt::cyan);
+        const QIcon i(p);
+        iconos.insert(estado, i);
+        return i;
+    }
+};
+
+bench::Tiempo Desnudo(const QString& sql, bool detalle)
 {
+    // Kept for the run, as a window keeps its controls (left to the end of
+    // the process, after the application object).
+    static Plano& plano = *new Plano;
     const bench::Clock t;
     adodb::Recordset rs;
     const adodb::Status st = rs.Open(sql, &gDB().gCnn);
     if (!st.ok())
         std::fprintf(stderr, "%s\n", qPrintable(st.Description));
-    long filas = 0;
+    plano.lista.clear();
+    plano.arbol.clear();
     for (; !rs.EOF(); rs.MoveNext()) {
+        QStringList celdas;
         for (long c = 0; c < rs.FieldCount(); ++c)
-            benchmark::DoNotOptimize(rs.Value(c));
-        ++filas;
+            celdas << rs.Value(c).toString();
+        const QIcon icono = plano.Icono(celdas.value(2));
+        if (detalle) {
+            auto* f = new QTreeWidgetItem(&plano.arbol, celdas.mid(1));
+            f->setIcon(0, icono);
+        } else {
+            new QListWidgetItem(icono, celdas.value(1) + QStringLiteral(" - ") + celdas.value(2), &plano.lista);
+        }
     }
-    benchmark::DoNotOptimize(filas);
+    const QPixmap cuadro = detalle ? plano.arbol.grab() : plano.lista.grab();
+    benchmark::DoNotOptimize(cuadro.cacheKey());
     return t.ms();
 }
 
-double Carga(bool detalle)
+// The program's route: the board's load as "Cargar  >>" runs it once the date
+// has passed its checks, then the board widget refreshed and painted.
+bench::Tiempo Carga(bool detalle)
 {
-    rooms::CuadroHabitaciones cuadro;
+    // One board window for the run, as the control window keeps its tab.
+    static rooms::CuadroHabitaciones& cuadro = *new rooms::CuadroHabitaciones;
+    static rooms::VistaCuadroHabitaciones* vista = [] {
+        auto* v = new rooms::VistaCuadroHabitaciones(cuadro);
+        v->resize(kTamano);
+        return v;
+    }();
     cuadro.FechaOperativa = kFecha;
     cuadro.VistaDetalle = detalle;
     const bench::Clock t;
     QString sector;
     cuadro.CargarComandas(sector);
-    benchmark::DoNotOptimize(cuadro.Items.size());
-    const double ms = t.ms();
+    vista->Refresca();
+    const QPixmap pintado = vista->grab();
+    benchmark::DoNotOptimize(pintado.cacheKey());
+    const bench::Tiempo ms = t.ms();
     if (cuadro.Items.size() != kHabitaciones)
         std::fprintf(stderr, "board holds %d rooms\n", static_cast<int>(cuadro.Items.size()));
     return ms;
 }
-double CargaIconos() { return Carga(false); }
-double CargaDetalle() { return Carga(true); }
+bench::Tiempo CargaIconos() { return Carga(false); }
+bench::Tiempo CargaDetalle() { return Carga(true); }
 
 void BM_SelectHabitaciones(benchmark::State& state)
 {
-    bench::TiempoManual(state, Prepara, [] { return Desnudo(SelectFilas(true)); });
+    bench::TiempoManual(state, Prepara, [] { return Desnudo(SelectFilas(true), true); });
 }
 BENCHMARK(BM_SelectHabitaciones)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -160,21 +225,24 @@ int main(int argc, char** argv)
     bench::OneOff("the first room board of the run, icon view", CargaIconos());
     const QString filasIconos = SelectFilas(false), filasDetalle = SelectFilas(true);
     const bench::Side bareIconos{"bare", "one SELECT of the 500 rooms with their type and the day's reservation, "
-                                         "opened through the database platform, every row and column read",
-                                 [&] { return Desnudo(filasIconos); }};
+                                         "opened through the database platform, every row and column read into a plain icon list of the "
+                                         "board's size, painted offscreen",
+                                 [&] { return Desnudo(filasIconos, false); }};
     const bench::Side bareDetalle{"bare", "the same SELECT with the reservations' dates and notes and the room "
-                                          "accounts' charged flag, every row and column read",
-                                  [&] { return Desnudo(filasDetalle); }};
+                                          "accounts' charged flag, every row and column read into a plain tree of the board's "
+                                          "size, painted offscreen",
+                                  [&] { return Desnudo(filasDetalle, true); }};
     met &= bench::Report("Loading the room board of 500 rooms, icon view",
                          {"board", "the icon view loaded: rooms, the day's reservations, room types, state captions "
-                                   "and colours, counts by type",
+                                   "and colours, counts by type; the board widget filled and painted offscreen",
                           CargaIconos},
-                         bareIconos, 3, 15, 2);
+                         bareIconos, 3, 15, 1.5);
     met &= bench::Report("Loading the room board of 500 rooms, detail view",
                          {"board", "the detail view loaded: as the icon view, with the reservations' dates and notes "
-                                   "and whether each room account was charged, in room number order",
+                                   "and whether each room account was charged, in room number order; the board widget "
+                                   "filled and painted offscreen",
                           CargaDetalle},
-                         bareDetalle, 3, 15, 2);
+                         bareDetalle, 3, 15, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();

@@ -2,7 +2,7 @@
 // 31 days (rooms, the stays of the period, the state captions, every cell
 // worked out and written) against the bare SELECT of the rooms with the
 // stays of the period through the database platform. The figure is the
-// median of paired runs (see paired.h), within 2x of the bare SELECT.
+// median of paired runs (see paired.h), within 1.5x of the bare SELECT.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -75,7 +75,7 @@ void Prepara()
     Ejecuta(lote);
 }
 
-double Desnudo()
+bench::Tiempo Desnudo()
 {
     const bench::Clock t;
     adodb::Recordset rs;
@@ -92,7 +92,7 @@ double Desnudo()
     return t.ms();
 }
 
-double Grilla()
+bench::Tiempo Grilla()
 {
     rooms::DisponibilidadReservas d;
     d.Fh_Desde = kDesde;
@@ -101,7 +101,7 @@ double Grilla()
     const bench::Clock t;
     d.cmdBuscar_Click();
     benchmark::DoNotOptimize(d.MSFlexGrid3().Rows());
-    const double ms = t.ms();
+    const bench::Tiempo ms = t.ms();
     if (d.MSFlexGrid3().Rows() != kHabitaciones + 2 || d.MSFlexGrid3().Cols() != 32)
         std::fprintf(stderr, "grid of %d x %d\n", d.MSFlexGrid3().Rows(), d.MSFlexGrid3().Cols());
     return ms;
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         {"bare", "one SELECT of the rooms with the stays of the period opened through the database platform, "
                  "every row and column read",
          Desnudo},
-        3, 15, 2);
+        3, 15, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();

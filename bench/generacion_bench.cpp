@@ -1,9 +1,14 @@
-// Cost of closing a 20-line room account into a ticket on a SQLite file of
-// the demo hotel (validation, numbering inside the transaction, the batch of
-// room row, pending voucher, ticket header and lines, receipt book and the
-// check-out), against writing the same rows with prepared statements bound
-// once, in one transaction. The figure is the median of paired runs (see
-// paired.h), within 1.5x of the prepared statements.
+// Cost of closing a room account of 20, 200 and 1,000 lines into a ticket on
+// a SQLite file of the demo hotel (validation, numbering inside the
+// transaction, the batch of room row, pending voucher, ticket header and
+// lines, receipt book and the check-out, the commit's flush), against writing
+// the same rows with prepared statements bound once, in one transaction.
+// Both sides start from the account as its save left it (the same save runs
+// before either clock), so the bare side's DELETEs remove the rows the close
+// removes; the bare side's values are the close's own, converted before its
+// clock, with the keys of each run its own. The figure is the median of
+// paired runs (see paired.h), within 1.5x of the prepared statements on wall
+// time: the operator waits for the commit.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "generation/generacion.h"
@@ -15,24 +20,25 @@
 #include "vouchers/grillas.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using platform::lib::Importe;
-constexpr int kLineas = 20;
 
 struct Estado {
+    int lineas = 0;
     std::unique_ptr<vouchers::GrillaArticulos> grilla;
     std::unique_ptr<vouchers::clsTotales> totales;
-    int reserva = 5000;
     // The statements of one close, as table and columns (empty for the
     // deletes and updates, which are written out below).
     struct Forma {
@@ -50,18 +56,25 @@ struct Estado {
     sqlite3_stmt* talonario = nullptr;
     sqlite3_stmt* reserva_ = nullptr;
     sqlite3_stmt* habitacion = nullptr;
-    int numero = 1;
+    QString idOriginal;  // the pending voucher of the close the shapes came from
 };
 
-Estado& E()
+int gNumero = 1;
+int gReserva = 5000;
+
+Estado& E(int lineas)
 {
-    static Estado e;
-    return e;
+    static std::map<int, std::unique_ptr<Estado>> estados;
+    auto& e = estados[lineas];
+    if (!e) {
+        e = std::make_unique<Estado>();
+        e->lineas = lineas;
+    }
+    return *e;
 }
 
-void Llena(generation::GeneracionComprobante& g)
+void Llena(Estado& e, generation::GeneracionComprobante& g)
 {
-    Estado& e = E();
     auto& c = g.Cuenta;
     c.SetCampo("FhOperativa", "12/12/2026");
     c.SetCampo("FhAlta", "12/12/2026 14:30");
@@ -71,7 +84,7 @@ void Llena(generation::GeneracionComprobante& g)
     c.SetCampo("ClasePR", "1");
     c.SetCampo("Mesa", "6");
     c.SetCampo("Mozo", "1");
-    c.SetCampo("IdReserva", QString::number(++e.reserva));
+    c.SetCampo("IdReserva", QString::number(++gReserva));
     c.SetCampo("IDMOTIVOVTA", "1");
     c.TipoComprobante = QStringLiteral("TK");
     c.mNombre = QStringLiteral("Agencia de Viajes Horizonte");
@@ -79,17 +92,31 @@ void Llena(generation::GeneracionComprobante& g)
     g.Totales = e.totales.get();
 }
 
-void Prepara()
+void AbreBase()
 {
     static bool hecho = false;
     if (hecho)
         return;
     hecho = true;
-    Estado& e = E();
     bench::AbreBaseSQLite(QStringLiteral("generacion.sqlite"));
     if (!schema::CargarDemo(gDB().gCnn).ok())
         std::fprintf(stderr, "demo not loaded\n");
     startup::ctx().gUNegocio = QStringLiteral("   1");
+}
+
+// The pending voucher a save of the account left.
+QString Pendiente(const generation::GeneracionComprobante& g)
+{
+    return QStringLiteral("9999%1X").arg(g.Cuenta.Campo(QStringLiteral("COMANDA")).toLongLong(), 8, 10, QLatin1Char('0'));
+}
+
+Estado& Prepara(int lineas)
+{
+    AbreBase();
+    Estado& e = E(lineas);
+    if (e.lite)
+        return e;
+    const int kLineas = lineas;
     e.grilla = std::make_unique<vouchers::GrillaArticulos>();
     e.totales = std::make_unique<vouchers::clsTotales>();
     e.grilla->SetRows(kLineas + 1);
@@ -111,8 +138,9 @@ void Prepara()
 
     // One close tells the shapes of the rows it writes.
     generation::GeneracionComprobante g;
-    Llena(g);
+    Llena(e, g);
     g.Ejecuta(QStringLiteral("GRABAR"));
+    e.idOriginal = Pendiente(g);
     g.Ejecuta(QStringLiteral("CERRARMESA"));
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
@@ -188,96 +216,151 @@ void Prepara()
     e.talonario = prepara(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = ? WHERE CODIGO = 'BK' AND A_ULTIMO_NRO < ?"));
     e.reserva_ = prepara(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 1 WHERE IDRESERVA = ? AND IDHABITACION = ?"));
     e.habitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OPLI' WHERE IDHABITACION = ?"));
+    return e;
 }
 
-double Cierre()
+// The account as its save leaves it, as the close finds it: where both sides
+// start, before their clocks.
+void Guardada(Estado& e, generation::GeneracionComprobante& g)
 {
-    generation::GeneracionComprobante g;
-    Llena(g);
+    Llena(e, g);
     g.Ejecuta(QStringLiteral("GRABAR"));
+}
+
+bench::Tiempo Cierre(int lineas)
+{
+    Estado& e = Prepara(lineas);
+    generation::GeneracionComprobante g;
+    Guardada(e, g);
     const bench::Clock t;
     g.Ejecuta(QStringLiteral("CERRARMESA"));
-    const double ms = t.ms();
+    const bench::Tiempo ms = t.ms();
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
     return ms;
 }
 
-double Preparadas()
+// One value bound to a statement's parameter, converted beforehand.
+struct Valor {
+    enum { Nulo, Numero, Texto } clase = Nulo;
+    double numero = 0;
+    QByteArray texto;
+};
+
+bench::Tiempo Preparadas(int lineas)
 {
-    Estado& e = E();
-    const int n = ++e.numero;
-    const QByteArray id = QStringLiteral("0001%1A").arg(n, 8, 10, QLatin1Char('0')).toUtf8();
-    const QByteArray pendiente = QStringLiteral("9999%1X").arg(n, 8, 10, QLatin1Char('0')).toUtf8();
+    Estado& e = Prepara(lineas);
+    generation::GeneracionComprobante g;
+    Guardada(e, g);
+    const int n = ++gNumero;
+    const QByteArray reserva = g.Cuenta.Campo(QStringLiteral("IdReserva")).toUtf8();
+    const QByteArray pendiente = Pendiente(g).toUtf8();
     const QByteArray hab = QByteArrayLiteral("   6");
+    // The close's own values, each voucher key and number of this run its own
+    // (keys of a branch the program never numbers, so they meet none of its own).
+    QHash<QString, QByteArray> claves;
+    const auto clave = [&](const QString& original) {
+        if (original == e.idOriginal)
+            return pendiente;
+        auto it = claves.find(original);
+        if (it == claves.end())
+            it = claves.insert(original, QStringLiteral("8%1%2A")
+                                             .arg(claves.size() + 1, 3, 10, QLatin1Char('0'))
+                                             .arg(n, 8, 10, QLatin1Char('0'))
+                                             .toUtf8());
+        return *it;
+    };
+    std::vector<std::vector<Valor>> valores(e.inserts.size());
+    for (size_t k = 0; k < e.inserts.size(); ++k) {
+        const auto& forma = e.inserts[k];
+        for (int i = 0; i < forma.columnas.size(); ++i) {
+            const QString c = forma.columnas[i].trimmed().toUpper();
+            const QVariant v = i < static_cast<int>(forma.valores.size()) ? forma.valores[i] : QVariant();
+            Valor x;
+            if (c == QLatin1String("IDCOMPROBANTE") && !v.isNull())
+                x = {Valor::Texto, 0, clave(v.toString())};
+            else if (c == QLatin1String("IDRESERVA"))
+                x = {Valor::Texto, 0, reserva};
+            else if (c == QLatin1String("NUMERO") && !v.isNull())
+                x = {Valor::Numero, double(n), {}};
+            else if (v.isNull())
+                x = {};
+            else if (v.typeId() == QMetaType::Double)
+                x = {Valor::Numero, v.toDouble(), {}};
+            else
+                x = {Valor::Texto, 0, v.toString().toUtf8()};
+            valores[k].push_back(std::move(x));
+        }
+    }
+    const QByteArray id = claves.isEmpty() ? pendiente : claves.begin().value();
     const auto texto = [](sqlite3_stmt* st, int i, const QByteArray& v) {
         sqlite3_bind_text(st, i, v.constData(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
+    int borradas = 0;
     const auto corre = [&](sqlite3_stmt* st) {
         if (sqlite3_step(st) != SQLITE_DONE)
             std::fprintf(stderr, "step: %s: %s\n", sqlite3_errmsg(e.lite), sqlite3_sql(st));
         sqlite3_reset(st);
     };
+    const auto borra = [&](sqlite3_stmt* st) {
+        corre(st);
+        borradas += sqlite3_changes(e.lite);
+    };
+
     const bench::Clock t;
     sqlite3_exec(e.lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     texto(e.borraFila, 1, hab);
-    sqlite3_bind_int(e.borraFila, 2, n);
-    corre(e.borraFila);
+    texto(e.borraFila, 2, reserva);
+    borra(e.borraFila);
     texto(e.borraLineas, 1, pendiente);
-    corre(e.borraLineas);
+    borra(e.borraLineas);
     texto(e.borraCabecera, 1, pendiente);
-    corre(e.borraCabecera);
+    borra(e.borraCabecera);
     for (size_t k = 0; k < e.inserts.size(); ++k) {
         sqlite3_stmt* st = e.preparadas[k];
-        const QStringList& cols = e.inserts[k].columnas;
-        const auto& valores = e.inserts[k].valores;
-        std::vector<QByteArray> textos(cols.size());
-        for (int i = 0; i < cols.size(); ++i) {
-            const QString c = cols[i].toUpper();
-            const QVariant v = i < static_cast<int>(valores.size()) ? valores[i] : QVariant();
-            if (c == QLatin1String("TC"))
-                textos[i] = QStringLiteral("B%1").arg(k, 3, 10, QLatin1Char('0')).toUtf8();
-            else if (c == QLatin1String("IDCOMPROBANTE"))
-                textos[i] = id;
-            else if (c == QLatin1String("IDRESERVA"))
-                sqlite3_bind_int(st, i + 1, n);
-            else if (v.isNull())
-                sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(st, i + 1, v.toDouble());
+        const auto& fila = valores[k];
+        for (size_t i = 0; i < fila.size(); ++i) {
+            const Valor& v = fila[i];
+            const int p = static_cast<int>(i) + 1;
+            if (v.clase == Valor::Nulo)
+                sqlite3_bind_null(st, p);
+            else if (v.clase == Valor::Numero)
+                sqlite3_bind_double(st, p, v.numero);
             else
-                textos[i] = v.toString().toUtf8();
-            if (!textos[i].isNull())
-                sqlite3_bind_text(st, i + 1, textos[i].constData(), static_cast<int>(textos[i].size()), SQLITE_TRANSIENT);
+                texto(st, p, v.texto);
         }
         corre(st);
     }
     sqlite3_bind_text(e.enlace, 1, "BK", 2, SQLITE_STATIC);
     texto(e.enlace, 2, id);
     texto(e.enlace, 3, hab);
-    sqlite3_bind_int(e.enlace, 4, n);
+    texto(e.enlace, 4, reserva);
     corre(e.enlace);
     sqlite3_bind_int(e.talonario, 1, n + 1);
     sqlite3_bind_int(e.talonario, 2, n + 1);
     corre(e.talonario);
-    sqlite3_bind_int(e.reserva_, 1, n);
+    texto(e.reserva_, 1, reserva);
     texto(e.reserva_, 2, hab);
     corre(e.reserva_);
     texto(e.habitacion, 1, hab);
     corre(e.habitacion);
-    sqlite3_exec(e.lite, "COMMIT", nullptr, nullptr, nullptr);
-    return t.ms();
+    if (sqlite3_exec(e.lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "commit: %s\n", sqlite3_errmsg(e.lite));
+    const bench::Tiempo ms = t.ms();
+    if (borradas < 3)
+        std::fprintf(stderr, "the bare close removed %d saved rows\n", borradas);
+    return ms;
 }
 
 void BM_CierreCuenta(benchmark::State& state)
 {
-    bench::TiempoManual(state, Prepara, [] { return Cierre(); });
+    bench::TiempoManual(state, [] { Prepara(20); }, [] { return Cierre(20); });
 }
 BENCHMARK(BM_CierreCuenta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FilasPreparadas(benchmark::State& state)
 {
-    bench::TiempoManual(state, Prepara, [] { return Preparadas(); });
+    bench::TiempoManual(state, [] { Prepara(20); }, [] { return Preparadas(20); });
 }
 BENCHMARK(BM_FilasPreparadas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -289,15 +372,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    Prepara();
-    const bool met = bench::Report(
-        "Closing a 20-line room account into a ticket on a SQLite file",
-        {"close", "CERRARMESA on a saved account: validation, numbering in the transaction, room row, pending "
-                  "voucher, ticket header and lines, receipt book and check-out",
-         Cierre},
-        {"bare", "the same rows through sqlite3 statements prepared once, bound and stepped in one transaction",
-         Preparadas},
-        5, 41, 1.5);
+    bool met = true;
+    for (const int lineas : {20, 200, 1000}) {
+        Prepara(lineas);
+        const QByteArray titulo =
+            QStringLiteral("Closing a %1-line room account into a ticket on a SQLite file").arg(lineas).toUtf8();
+        const int pares = lineas >= 1000 ? 9 : lineas >= 200 ? 21 : 41;
+        met &= bench::Report(
+            titulo.constData(),
+            {"close", "CERRARMESA on a saved account: validation, numbering in the transaction, room row, pending "
+                      "voucher, ticket header and lines, receipt book and check-out",
+             [=] { return Cierre(lineas); }},
+            {"bare", "the same rows through sqlite3 statements prepared once, the close's values converted "
+                     "beforehand, bound and stepped in one transaction; the saved rows deleted",
+             [=] { return Preparadas(lineas); }},
+            lineas >= 1000 ? 2 : 5, pares, 1.5, bench::Juzga::Pared);
+    }
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }

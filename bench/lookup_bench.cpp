@@ -79,7 +79,7 @@ QString Filtrada()
 }
 
 // The bare SELECT: every row read through the platform's recordset.
-double Desnudo(const QString& sql)
+bench::Tiempo Desnudo(const QString& sql)
 {
     const bench::Clock t;
     adodb::Recordset rs;
@@ -99,7 +99,7 @@ double Desnudo(const QString& sql)
 // Opens a new window each time, as every lookup of the program does; like the
 // program's, each window after the first takes the list its predecessor kept
 // (the first, which builds the list, is reported apart as a one-off).
-double AbreVentana()
+bench::Tiempo AbreVentana()
 {
     const bench::Clock t;
     lookup::Lib_FrmCons3 w;
@@ -110,7 +110,7 @@ double AbreVentana()
     return t.ms();
 }
 
-double FiltraVentana()
+bench::Tiempo FiltraVentana()
 {
     lookup::Lib_FrmCons3 w;
     w.SQL = Compuesta();

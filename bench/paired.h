@@ -3,9 +3,12 @@
 // first pairs are a warm-up and are not counted, and each side is reported
 // by its median. One figure per target, with what each side does.
 //
-// Times are the CPU time of the benchmark's thread (user and system), so
-// that other work on a shared machine does not enter the figures; the work
-// measured runs on that one thread.
+// Every run is timed twice over the same interval: the CPU time of the
+// benchmark's thread (user and system), which other work on a shared machine
+// hardly moves, and the wall time, which is what the operator waits for: a
+// commit's flush to disk, a server's work. A target is judged on the wall
+// time where the work writes or waits on a server, on the thread's CPU time
+// where it only computes on this thread.
 #pragma once
 
 #include <algorithm>
@@ -16,20 +19,31 @@
 
 namespace bench {
 
+// One run's figures, in milliseconds.
+struct Tiempo {
+    double cpu = 0;
+    double pared = 0;
+};
+
 class Clock {
 public:
     Clock() { start(); }
-    void start() { start_ = now(); }
-    double ms() const { return (now() - start_) / 1e6; }
+    void start()
+    {
+        cpu_ = Ahora(CLOCK_THREAD_CPUTIME_ID);
+        pared_ = Ahora(CLOCK_MONOTONIC);
+    }
+    Tiempo ms() const { return {(Ahora(CLOCK_THREAD_CPUTIME_ID) - cpu_) / 1e6, (Ahora(CLOCK_MONOTONIC) - pared_) / 1e6}; }
 
 private:
-    static double now()
+    static double Ahora(clockid_t reloj)
     {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(reloj, &t);
         return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
     }
-    double start_ = 0;
+    double cpu_ = 0;
+    double pared_ = 0;
 };
 
 inline double Median(std::vector<double> v)
@@ -44,20 +58,21 @@ inline double Median(std::vector<double> v)
 struct Side {
     const char* label;  // "program" / "bare" / ...
     const char* what;   // what this side does
-    std::function<double()> run;  // one run, its time in ms
+    std::function<Tiempo()> run;  // one run, its times
 };
 
+// The medians of each side, by clock.
 struct Result {
-    double a = 0;
-    double b = 0;
-    double ratio() const { return b > 0 ? a / b : 0; }
+    Tiempo a, b;
+    double ratioCpu() const { return b.cpu > 0 ? a.cpu / b.cpu : 0; }
+    double ratioPared() const { return b.pared > 0 ? a.pared / b.pared : 0; }
 };
 
 inline Result Paired(const Side& a, const Side& b, int warmups, int pairs)
 {
-    std::vector<double> ta, tb;
+    std::vector<double> ca, cb, pa, pb;
     for (int i = 0; i < warmups + pairs; ++i) {
-        double x, y;
+        Tiempo x, y;
         if (i % 2 == 0) {
             x = a.run();
             y = b.run();
@@ -66,37 +81,41 @@ inline Result Paired(const Side& a, const Side& b, int warmups, int pairs)
             x = a.run();
         }
         if (i >= warmups) {
-            ta.push_back(x);
-            tb.push_back(y);
+            ca.push_back(x.cpu);
+            cb.push_back(y.cpu);
+            pa.push_back(x.pared);
+            pb.push_back(y.pared);
         }
     }
-    return {Median(ta), Median(tb)};
+    return {{Median(ca), Median(pa)}, {Median(cb), Median(pb)}};
 }
 
-// Prints the target's figure; returns whether the target was met. A target
-// of 0 means none is set: the ratio is printed for information.
+// Which clock judges a target.
+enum class Juzga { Cpu, Pared };
+
+// Prints the figures of both clocks; returns whether the target was met on
+// the clock that judges it.
 inline bool Report(const char* title, const Side& a, const Side& b, int warmups, int pairs, double target,
-                   const char* unit = "ms")
+                   Juzga juzga = Juzga::Cpu)
 {
     const Result r = Paired(a, b, warmups, pairs);
-    std::printf("%s\n  median of %d paired runs after %d warm-up pairs (thread CPU time)\n", title, pairs, warmups);
-    std::printf("  %-8s %10.3f %s  %s\n", a.label, r.a, unit, a.what);
-    std::printf("  %-8s %10.3f %s  %s\n", b.label, r.b, unit, b.what);
-    if (target <= 0) {
-        std::printf("  ratio %.2f (no target set)\n\n", r.ratio());
-        std::fflush(stdout);
-        return true;
-    }
-    const bool met = r.ratio() <= target;
-    std::printf("  ratio %.2f (target <= %.2f): %s\n\n", r.ratio(), target, met ? "met" : "NOT MET");
+    std::printf("%s\n  median of %d paired runs after %d warm-up pairs; target judged on %s\n", title, pairs, warmups,
+                juzga == Juzga::Pared ? "wall time" : "thread CPU time");
+    std::printf("  %-8s %10s %10s\n", "", "wall ms", "cpu ms");
+    std::printf("  %-8s %10.3f %10.3f  %s\n", a.label, r.a.pared, r.a.cpu, a.what);
+    std::printf("  %-8s %10.3f %10.3f  %s\n", b.label, r.b.pared, r.b.cpu, b.what);
+    const double ratio = juzga == Juzga::Pared ? r.ratioPared() : r.ratioCpu();
+    const bool met = ratio <= target;
+    std::printf("  ratio wall %.2f, cpu %.2f (target <= %.2f on %s): %s\n\n", r.ratioPared(), r.ratioCpu(), target,
+                juzga == Juzga::Pared ? "wall" : "cpu", met ? "met" : "NOT MET");
     std::fflush(stdout);
     return met;
 }
 
 // A one-off cost, printed apart from the paired figures.
-inline void OneOff(const char* what, double ms)
+inline void OneOff(const char* what, Tiempo t)
 {
-    std::printf("one-off: %s: %.3f ms\n\n", what, ms);
+    std::printf("one-off: %s: %.3f ms wall, %.3f ms cpu\n\n", what, t.pared, t.cpu);
     std::fflush(stdout);
 }
 

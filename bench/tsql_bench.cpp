@@ -6,7 +6,7 @@
 //    QSqlQuery on the same SQLite file: within 1.5x.
 //  - A key lookup with a long IN list (40,000 literals) through the database
 //    object, against the same statement on a plain SQLite table by the
-//    SQLite library alone: within 3x.
+//    SQLite library alone: within 1.5x.
 //  - Texts that once grew faster than their size (long IN lists, deep
 //    nesting, nested CHARINDEX, LIKE patterns with many %): translating
 //    (or matching) twice the text takes about twice the time, within 2.5x.
@@ -119,18 +119,18 @@ adodb::Connection& layer()
     return cn;
 }
 
-double timedBatch(adodb::Connection& cn)
+bench::Tiempo timedBatch(adodb::Connection& cn)
 {
     const QString text(batchText().constData(), batchText().size());  // a text never seen before
     const bench::Clock t;
     const adodb::Status s = cn.Execute(text);
-    const double ms = t.ms();
+    const bench::Tiempo ms = t.ms();
     if (!s.ok())
         std::fprintf(stderr, "layer batch failed: %s\n", qPrintable(s.Description));
     return ms;
 }
 
-double insertThroughLayer()
+bench::Tiempo insertThroughLayer()
 {
     layer().Execute(QStringLiteral("DELETE FROM AUX_BENCH"));
     return timedBatch(layer());
@@ -150,7 +150,7 @@ QSqlDatabase bare()
     return QSqlDatabase::database(name);
 }
 
-double insertPrepared()
+bench::Tiempo insertPrepared()
 {
     QSqlDatabase db = bare();
     QSqlQuery(db).exec(QStringLiteral("DELETE FROM AUX_BENCH"));
@@ -181,7 +181,7 @@ QString repeated(const char* piece, int times)
     return r;
 }
 
-double timedTranslation(const QString& text)
+bench::Tiempo timedTranslation(const QString& text)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);
     const bench::Clock t;
@@ -226,7 +226,7 @@ bool linear(const Shape& s)
                          {"n", "the same shape at n", [&] { return timedTranslation(small); }}, 2, 9, 2.5);
 }
 
-double timedLike(const QString& value, const QString& pattern)
+bench::Tiempo timedLike(const QString& value, const QString& pattern)
 {
     const bench::Clock t;
     for (int i = 0; i < 100; ++i)
@@ -274,20 +274,20 @@ bool prepareKeys()
 
 int keyRun = 0;
 
-double keysThroughDatabaseObject()
+bench::Tiempo keysThroughDatabaseObject()
 {
     const QString text = keyList(++keyRun).arg(QStringLiteral("TA_CONFIGURACION"));
     adodb::Recordset rs;
     const bench::Clock t;
     gDB().AbrirRecordset(text, rs);
     const long found = rs.Value(0L).toInt();
-    const double ms = t.ms();
+    const bench::Tiempo ms = t.ms();
     if (found <= 0)
         std::fprintf(stderr, "keys through the database object: none found\n");
     return ms;
 }
 
-double keysPlain()
+bench::Tiempo keysPlain()
 {
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
@@ -302,7 +302,7 @@ double keysPlain()
     if (sqlite3_step(st) == SQLITE_ROW)
         found = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
-    const double ms = t.ms();
+    const bench::Tiempo ms = t.ms();
     if (found <= 0)
         std::fprintf(stderr, "plain keys: none found\n");
     return ms;
@@ -320,12 +320,12 @@ int main(int argc, char** argv)
         bench::Clock t;
         for (int i = 0; i < 1000; ++i)
             benchmark::DoNotOptimize(tr.TranslateUncached(kSelect));
-        const double uncached = t.ms() * 1e3 / 1000;
+        const double uncached = t.ms().cpu * 1e3 / 1000;
         tr.Translate(kSelect);
         t.start();
         for (int i = 0; i < 100000; ++i)
             benchmark::DoNotOptimize(tr.Translate(kSelect));
-        const double cached = t.ms() * 1e3 / 100000;
+        const double cached = t.ms().cpu * 1e3 / 100000;
         std::printf("For reference, a typical SELECT of the suite: translated %.2f us; found again by its text %.3f us\n\n",
                     uncached, cached);
     }
@@ -346,7 +346,7 @@ int main(int argc, char** argv)
         {"bare", "one QSqlQuery prepared once, the five values bound and run per row, between "
                  "transaction() and commit()",
          insertPrepared},
-        2, 11, 1.5);
+        2, 11, 1.5, bench::Juzga::Pared);
 
     if (prepareKeys()) {
         bench::OneOff("the first 40,000-key IN list of the run through the database object (its shape never seen)",
@@ -358,7 +358,7 @@ int main(int argc, char** argv)
              keysThroughDatabaseObject},
             {"bare", "sqlite3_prepare_v2 and sqlite3_step of the same text on a plain table of the same keys",
              keysPlain},
-            2, 9, 3.0);
+            2, 9, 1.5);
     } else {
         met = false;
     }

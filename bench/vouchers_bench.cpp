@@ -4,7 +4,8 @@
 //    does the same arithmetic on arrays of fixed-point amounts;
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
-// Each figure is the median of paired runs (see paired.h).
+// Each figure is the median of paired runs (see paired.h): the totals within
+// 3x of the plain loop, the prices within 1.5x of the bare SELECTs.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "database/db_dll.h"
@@ -65,7 +66,7 @@ void Llena(GrillaArticulos& g)
     }
 }
 
-double Motor()
+bench::Tiempo Motor()
 {
     static clsTotales tot;
     GrillaArticulos g;
@@ -81,7 +82,7 @@ double Motor()
     return t.ms();
 }
 
-double Plano()
+bench::Tiempo Plano()
 {
     const bench::Clock t;
     Importe total;
@@ -118,7 +119,7 @@ void Prepara()
         std::fprintf(stderr, "insert: %s\n", qPrintable(st.Description));
 }
 
-double Precios()
+bench::Tiempo Precios()
 {
     static clsTotales tot;
     const bench::Clock t;
@@ -136,7 +137,7 @@ double Precios()
     return t.ms();
 }
 
-double Selects()
+bench::Tiempo Selects()
 {
     const bench::Clock t;
     double suma = 0;
@@ -158,12 +159,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Prepara();
-    bench::Report("500-line voucher, line totals",
+    bool met = true;
+    met &= bench::Report("500-line voucher, line totals",
                   {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
                    Motor},
-                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 0);
-    bench::Report("500-line voucher, list prices",
+                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 3.0);
+    met &= bench::Report("500-line voucher, list prices",
                   {"engine", "ImporteLista for every line on the SQLite file", Precios},
-                  {"bare", "one SELECT of the price row per line through the database platform", Selects}, 2, 9, 0);
+                  {"bare", "one SELECT of the price row per line through the database platform", Selects}, 2, 9, 1.5);
+    std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }
