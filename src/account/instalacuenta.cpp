@@ -344,14 +344,23 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->mEdicionPendiente = true;
         c->TotalizarRapido();
     });
-    QObject::connect(editor, &platform::ui::EditorCelda::teclaAbajo, portador, [c, editor](int tecla, Qt::KeyboardModifiers) {
-        if (!FuncionesFormulario::EsTeclaAceptar(tecla))
-            return;
+    auto confirma = [c, editor] {
         if (!c->CampoValida(editor))
             return;  // the editor stays open over its cell with the typed text
         editor->Confirma();
         c->mEdicionPendiente = false;
         c->EditKeyCode(13);
+    };
+    QObject::connect(editor, &platform::ui::EditorCelda::teclaAbajo, portador, [confirma](int tecla, Qt::KeyboardModifiers) {
+        if (FuncionesFormulario::EsTeclaAceptar(tecla))
+            confirma();
+    });
+    // Enter on a cell that already holds a value (a proposed price, a
+    // quantity) takes it at once, as Enter in the editor does; an empty cell
+    // opens for typing. The editor has opened on the same key just before.
+    QObject::connect(vista, &platform::ui::VistaGrilla::teclaEscrita, portador, [confirma, editor](int ascii) {
+        if (ascii == 13 && editor->Abierto() && !editor->text().trimmed().isEmpty())
+            confirma();
     });
     QObject::connect(vista, &platform::ui::VistaGrilla::teclaAbajo, portador, [c, editor, grilla](int tecla, Qt::KeyboardModifiers) {
         c->MsflexKey(FuncionesFormulario::CodigoVB(tecla));

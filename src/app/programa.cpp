@@ -16,7 +16,8 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("recepcion"));
-    platform::ui::OperadorQt enPantalla;
+    // A box without a title of its own is titled with the program's name.
+    platform::ui::OperadorQt enPantalla(QStringLiteral("Recepción"));
     platform::ui::OperadorInstalado instalado(operador ? *operador : enPantalla);
 
     int codigo = 0;

@@ -172,8 +172,11 @@ void FrmDatosTarjeta::TxtFields_KeyDown(const QString& dataField, int keyCode)
         caja->setText(t);
     }
     CampoValida(caja);
-    if (campo == QLatin1String("OBSERVACIONES"))
+    // Enter on the last box accepts the card data.
+    if (campo == QLatin1String("OBSERVACIONES")) {
+        CmdAceptar_Click();
         return;
+    }
     int k = ui::vbKeyReturn;
     ui::FuncionesFormulario::MueveFoco(k, caja);
 }

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace payments;
 using paymentstest::I;
@@ -161,12 +162,13 @@ TEST_P(DialogosPagoTest, CardDataWindow)
         f.TxtFields_KeyDown("SOCIO", ui::vbKeyReturn);
         EXPECT_EQ(f.Campo("SOCIO")->text(), "");
     }
-    // A stripe left unconfirmed in the box is read when accepting: never stored whole.
+    // A stripe left unconfirmed in the box is read when accepting (here by
+    // Enter on the last box): never stored whole.
     QString socio, cupon = "5", cuotas = "1", aut = "X", obs;
     op.Ventana([](QObject* w) {
         auto* f = static_cast<FrmDatosTarjeta*>(w);
         f->Campo("SOCIO")->setText("%B4509950000001234&GOMEZ/ANA&2812");
-        f->CmdAceptar_Click();
+        QTest::keyClick(f->Campo("OBSERVACIONES"), Qt::Key_Return);
         return f->result();
     });
     PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);

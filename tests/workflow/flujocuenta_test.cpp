@@ -422,6 +422,27 @@ TEST_P(Flujo, KeyboardFromTheDateToTheFirstLine)
     EXPECT_EQ(g.Col(), vouchers::ColArt::Codigo);
     EXPECT_EQ(g.TextMatrix(g.Row(), vouchers::ColArt::Codigo), "");
     EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Codigo), "BAR001");  // the stored lines stay above it
+
+    // A typed code, then one Enter for each value the line proposes
+    // (quantity, price) reaches the next line; no cell needs a second Enter.
+    auto* grilla = w.findChild<VistaGrilla*>("MSFlexGrid2");
+    auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
+    ASSERT_TRUE(grilla && editor);
+    const int fila = g.Row();
+    QTest::keyClick(grilla, Qt::Key_B);
+    ASSERT_TRUE(editor->Abierto());
+    QTest::keyClicks(editor, "AR001");
+    QTest::keyClick(editor, Qt::Key_Return);
+    int enter = 0;
+    while (g.Row() == fila && enter < 4) {
+        ASSERT_FALSE(editor->Abierto()) << "column " << g.Col() << " waits for a second Enter";
+        QTest::keyClick(grilla, Qt::Key_Return);
+        ++enter;
+    }
+    EXPECT_EQ(g.Row(), fila + 1);
+    EXPECT_LE(enter, 2);
+    EXPECT_EQ(g.TextMatrix(fila, vouchers::ColArt::Codigo), "BAR001");
+    EXPECT_FALSE(g.TextMatrix(fila, vouchers::ColArt::Importe).trimmed().isEmpty());
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

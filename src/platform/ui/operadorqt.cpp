@@ -18,14 +18,15 @@ namespace platform::ui {
 
 QString TextoRespuesta(int respuesta)
 {
+    // Each with its Alt key; no two buttons of one set share a letter.
     switch (respuesta) {
-    case vbOK: return QStringLiteral("Aceptar");
-    case vbCancel: return QStringLiteral("Cancelar");
-    case vbAbort: return QStringLiteral("Anular");
-    case vbRetry: return QStringLiteral("Reintentar");
-    case vbIgnore: return QStringLiteral("Omitir");
-    case vbYes: return QStringLiteral("Sí");
-    case vbNo: return QStringLiteral("No");
+    case vbOK: return QStringLiteral("&Aceptar");
+    case vbCancel: return QStringLiteral("&Cancelar");
+    case vbAbort: return QStringLiteral("&Anular");
+    case vbRetry: return QStringLiteral("&Reintentar");
+    case vbIgnore: return QStringLiteral("&Omitir");
+    case vbYes: return QStringLiteral("&Sí");
+    case vbNo: return QStringLiteral("&No");
     default: return QString();
     }
 }
@@ -45,9 +46,11 @@ QWidget* Padre()
     return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
 }
 
-QString Titulo(const QString& title)
+QString Titulo(const QString& programa, const QString& title)
 {
-    return title.isEmpty() ? QApplication::applicationName() : title;
+    if (!title.isEmpty())
+        return title;
+    return programa.isEmpty() ? QApplication::applicationName() : programa;
 }
 
 QMessageBox::ButtonRole Rol(int respuesta)
@@ -60,10 +63,10 @@ QMessageBox::ButtonRole Rol(int respuesta)
     }
 }
 
-bool Entrada(const QString& prompt, const QString& title, QString& valor, bool oculto)
+bool Entrada(const QString& programa, const QString& prompt, const QString& title, QString& valor, bool oculto)
 {
     QInputDialog d(Padre());
-    d.setWindowTitle(Titulo(title));
+    d.setWindowTitle(Titulo(programa, title));
     d.setLabelText(SaltosDeLinea(prompt));
     d.setTextValue(valor);
     d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
@@ -77,11 +80,11 @@ bool Entrada(const QString& prompt, const QString& title, QString& valor, bool o
 
 class CartelQt final : public Cartel {
 public:
-    CartelQt(const QString& texto, bool cancelable)
+    CartelQt(const QString& programa, const QString& texto, bool cancelable)
     {
         dialogo_ = new QDialog(Padre(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         dialogo_->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialogo_->setWindowTitle(QApplication::applicationName());
+        dialogo_->setWindowTitle(Titulo(programa, QString()));
         dialogo_->setObjectName(QStringLiteral("CartelEspera"));
         dialogo_->setWindowModality(Qt::ApplicationModal);
         auto* lay = new QVBoxLayout(dialogo_);
@@ -137,7 +140,7 @@ private:
 int OperadorQt::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(Padre());
-    box.setWindowTitle(Titulo(title));
+    box.setWindowTitle(Titulo(programa_, title));
     box.setTextFormat(Qt::PlainText);
     box.setText(SaltosDeLinea(prompt));
     switch (IconoBotones(buttons)) {
@@ -163,12 +166,12 @@ int OperadorQt::MsgBox(const QString& prompt, int buttons, const QString& title)
 
 bool OperadorQt::InputBox(const QString& prompt, const QString& title, QString& valor)
 {
-    return Entrada(prompt, title, valor, false);
+    return Entrada(programa_, prompt, title, valor, false);
 }
 
 bool OperadorQt::InputBoxOculto(const QString& prompt, const QString& title, QString& valor)
 {
-    return Entrada(prompt, title, valor, true);
+    return Entrada(programa_, prompt, title, valor, true);
 }
 
 QString OperadorQt::ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta)
@@ -189,7 +192,7 @@ QString OperadorQt::ArchivoGuardar(const QString& title, const QString& filtro, 
 bool OperadorQt::EligeFecha(const QString& title, QDate& fecha)
 {
     QDialog d(Padre());
-    d.setWindowTitle(Titulo(title));
+    d.setWindowTitle(Titulo(programa_, title));
     auto* lay = new QVBoxLayout(&d);
     auto* cal = new QCalendarWidget(&d);
     cal->setSelectedDate(fecha.isValid() ? fecha : QDate::currentDate());
@@ -209,7 +212,7 @@ bool OperadorQt::EligeFecha(const QString& title, QDate& fecha)
 
 std::unique_ptr<Cartel> OperadorQt::MuestraCartel(const QString& texto, bool cancelable)
 {
-    return std::make_unique<CartelQt>(texto, cancelable);
+    return std::make_unique<CartelQt>(programa_, texto, cancelable);
 }
 
 void OperadorQt::CursorOcupado(bool ocupado)

@@ -5,10 +5,15 @@
 
 #include "platform/ui/operador.h"
 
+#include <utility>
+
 namespace platform::ui {
 
 class OperadorQt final : public Operador {
 public:
+    // `programa`: the title of a box that has none of its own (the program's
+    // name as the operator knows it); empty: the application's name.
+    explicit OperadorQt(QString programa = QString()) : programa_(std::move(programa)) {}
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& valor) override;
     bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override;
@@ -20,13 +25,16 @@ public:
     std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override;
     void CursorOcupado(bool ocupado) override;
     int Ventana(const FabricaVentana& fabrica) override;
+
+private:
+    QString programa_;
 };
 
 // A system text with the suite's line breaks ("\r", "\r\n") in Qt's form ("\n").
 QString SaltosDeLinea(const QString& texto);
 
-// The caption of a reply's button ("Aceptar", "Cancelar", "Anular",
-// "Reintentar", "Omitir", "Sí", "No").
+// The caption of a reply's button with its Alt key ("&Aceptar", "&Cancelar",
+// "&Anular", "&Reintentar", "&Omitir", "&Sí", "&No").
 QString TextoRespuesta(int respuesta);
 
 }  // namespace platform::ui

@@ -44,16 +44,51 @@ TEST(OperadorQt, MessageBoxShowsSpanishButtonsDefaultAndEscape)
     });
     EXPECT_EQ(op.MsgBox("¿Graba?", vbYesNoCancel + vbQuestion + vbDefaultButton2, "Aviso al Operador"), vbCancel);
     textos.sort();
-    EXPECT_EQ(textos, (QStringList{"Cancelar", "No", "Sí"}));
-    EXPECT_EQ(porDefecto, "No");
+    EXPECT_EQ(textos, (QStringList{"&Cancelar", "&No", "&Sí"}));  // each with its Alt key
+    EXPECT_EQ(porDefecto, "&No");
 
     AlAparecer([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         for (QAbstractButton* b : box->buttons())
-            if (b->text() == "Reintentar")
+            if (b->text() == "&Reintentar")
                 b->click();
     });
     EXPECT_EQ(op.MsgBox("Error", vbAbortRetryIgnore + vbCritical, "ATENCION"), vbRetry);
+}
+
+// Every button answers to Alt and its letter; a box without a title of its
+// own is titled with the program's name.
+TEST(OperadorQt, AltKeysAnswerAndTheProgramNamesUntitledBoxes)
+{
+    OperadorQt op(QStringLiteral("Recepción"));
+    struct Caso {
+        Qt::Key tecla;
+        int respuesta;
+    };
+    for (const Caso c : {Caso{Qt::Key_N, vbNo}, Caso{Qt::Key_S, vbYes}}) {
+        QString titulo;
+        AlAparecer([&](QWidget* w) {
+            titulo = w->windowTitle();
+            QAbstractButton* elegido = nullptr;
+            for (QAbstractButton* b : qobject_cast<QMessageBox*>(w)->buttons())
+                if (b->shortcut() == QKeySequence(Qt::ALT | c.tecla))
+                    elegido = b;
+            if (elegido)
+                elegido->click();
+            else
+                qobject_cast<QMessageBox*>(w)->reject();
+        });
+        EXPECT_EQ(op.MsgBox("¿Sale?", vbYesNo + vbQuestion, QString()), c.respuesta);
+        EXPECT_EQ(titulo, "Recepción");
+    }
+    QString titulo;
+    AlAparecer([&](QWidget* w) {
+        titulo = w->windowTitle();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QString v;
+    op.InputBox("Dato", "", v);
+    EXPECT_EQ(titulo, "Recepción");
 }
 
 TEST(OperadorQt, MaskedInputBoxHidesTheTextAndReturnsIt)
