@@ -166,7 +166,7 @@ bool TotalesVentas::MediosPagoDefault()
     Importe pendiente = (ImporteDe(TxtTot_Debitos) + ImporteDe(TxtImporteRecargo)) - ImporteDe(TxtTot_Cobrado);
     if (pTotalCobrarComanda > Importe() && !YaPaso) {
         pendiente = pTotalCobrarComanda;
-        TxtTot_Debitos = TextoPlano(pTotalCobrarComanda);
+        TxtTot_Debitos = TextoMoneda(pTotalCobrarComanda);  // as every other amount of the window
     }
     if (pendiente.EsCero() || pEsProveedores || MedioPagoContado.trimmed().isEmpty())
         return false;

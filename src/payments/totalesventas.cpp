@@ -235,7 +235,16 @@ void TotalesVentas::Carga()
         SSTab1_Click();
         pCargoMediosDePago = false;
     });
-    p.Corre([&] { Campo("AlicIva").visible = Campo("AlicIVARec").visible = !pTieneTasaIVADiferencial; });
+    p.Corre([&] {
+        // Lines with rates of their own hide the rate boxes: the two lines
+        // then show VAT amounts only, and their captions say so.
+        Campo("AlicIva").visible = Campo("AlicIVARec").visible = !pTieneTasaIVADiferencial;
+        Rotulo("lblTotales(3)").texto =
+            pTieneTasaIVADiferencial ? QStringLiteral("Importe IVA") : QStringLiteral("Alicuota IVA %");
+        Rotulo("lblTotales(4)").texto = pTieneTasaIVADiferencial
+                                            ? QStringLiteral("Importe IVA Recargo (R.No Insc.)")
+                                            : QStringLiteral("Alicuota IVA Recargo (R.No Insc.)  % ");
+    });
     p.Corre([&] {
         for (const char* f : {"ImporteIVA", "ImpIVARec", "ImpIVA2", "ImpuestoInt", "NetoGravado", "NetoNoGravado",
                               "PercepIVA", "PercepIb", "SubServicios", "SubArticulos", "SubOtrosConceptos"})

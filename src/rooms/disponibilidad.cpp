@@ -87,7 +87,12 @@ ui::Grilla& DisponibilidadReservas::MSFlexGrid3() const { return d->grilla; }
 
 QString DisponibilidadReservas::CaptionDia(const QDate& dia)
 {
-    QString nombre = platform::lib::Regional::Locale().dayName(dia.dayOfWeek(), QLocale::ShortFormat);
+    // The weekday in the station's language when it is Spanish, else in
+    // Spanish: the front desk reads Spanish whatever the system's setting.
+    QLocale idioma = platform::lib::Regional::Locale();
+    if (idioma.language() != QLocale::Spanish)
+        idioma = QLocale(QLocale::Spanish);
+    QString nombre = idioma.dayName(dia.dayOfWeek(), QLocale::ShortFormat);
     nombre.remove(u'_');
     return nombre + u'_' + dia.toString(QStringLiteral("dd/MM/yyyy"));
 }

@@ -69,6 +69,24 @@ protected:
     }
 };
 
+// A table order's amount shows in the layout of every other amount; lines
+// with rates of their own hide the rate boxes and the VAT line names the
+// amount it shows.
+TEST_P(SolapaPagosTest, AmountsAndTheVatLineReadAsTheyAre)
+{
+    for (const bool propias : {false, true}) {
+        TotalesVentas t;
+        Venta(t, "1000", "210");
+        t.pTotal = t.pTotalCobrarComanda = I("1210");
+        t.pNoHabilitarMediosDePago = false;
+        t.pTieneTasaIVADiferencial = propias;
+        t.Carga();
+        EXPECT_EQ(t.Campo("AlicIva").visible, !propias);
+        EXPECT_EQ(t.Rotulo("lblTotales(3)").texto, propias ? "Importe IVA" : "Alicuota IVA %");
+        EXPECT_EQ(t.TxtTot_Debitos, t.TxtTot_Cobrado) << qPrintable(t.TxtTot_Debitos);
+    }
+}
+
 TEST_P(SolapaPagosTest, LayoutOfTheGrid)
 {
     TotalesVentas t;

@@ -35,6 +35,7 @@ TEST(DisponibilidadReglas, CaptionDeCadaCelda)
     const QString dia = DisponibilidadReservas::CaptionDia(QDate(2026, 12, 13));
     QString copia = dia;
     EXPECT_EQ(modHotel::QuitarDiaSemana(copia), "13/12/2026") << dia.toStdString();
+    EXPECT_TRUE(dia.startsWith("dom")) << dia.toStdString();  // Sunday, in Spanish
 }
 
 class Disponibilidad : public HotelFixture {
