@@ -3,7 +3,6 @@
 #include "database/db_dll.h"
 #include "lookup/defqconsulta.h"
 #include "platform/lib/funcionesgenerales.h"
-#include "platform/lib/lanzador.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/funcionesformulario.h"
 #include "rooms/reservas.h"
@@ -11,6 +10,7 @@
 #include "startup/cuit.h"
 #include "startup/modglobal.h"
 #include "taxpayer/altacuenta.h"
+#include "taxpayer/frmtomadatosinscripcionafip.h"
 
 #undef EOF
 
@@ -80,14 +80,26 @@ QString ProvinciaPorNombre(const QString& nombre)
     return codigo;
 }
 
-// The certificate page opened with the desktop's program for web pages.
-bool ConstanciaEnNavegador(const QString& cuit, FrmCliEventual::DatosConstancia&)
+// The agency's registration certificate in its own window: the tax id
+// goes into the page's form; the data the operator takes come back.
+bool ConstanciaEnVentana(const QString& cuit, FrmCliEventual::DatosConstancia& d)
 {
-    QString base = ModGlobal::Cfg(QStringLiteral("CONSTANCIAAFIP_SERVIDOR")).trimmed();
-    if (base.isEmpty())
-        base = QStringLiteral("https://soa.afip.gob.ar");
-    platform::lib::lanzador().AbreDocumento(base + QStringLiteral("/sr-padron/v1/constancia/") + cuit);
-    return false;
+    FrmTomaDatosInscripcionAfip w(QApplication::activeWindow());
+    w.pCuit = cuit;
+    w.show();
+    w.Carga();
+    if (w.isVisible())
+        w.exec();
+    if (!w.pOK)
+        return false;
+    d.Cuit = w.pCuit;
+    d.RazonSocial = w.pRazonSocial;
+    d.Direccion = w.pDireccion;
+    d.Localidad = w.pLocalidad;
+    d.CodigoPostal = w.pCodigoPostal;
+    d.CondicionIVA = w.pCondicionIVA;
+    d.Provincia = w.pProvincia;
+    return true;
 }
 
 }  // namespace
@@ -96,7 +108,7 @@ FrmCliEventual::FrmCliEventual(bool esCliente, QWidget* padre) : QDialog(padre),
 {
     setObjectName(QStringLiteral("FrmCliEventual"));
     QConsulta = LookupPorDefecto;
-    Constancia = ConstanciaEnNavegador;
+    Constancia = ConstanciaEnVentana;
 
     auto* rejilla = new QGridLayout(this);
     int fila = 0;
