@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace rooms {
 
@@ -210,21 +212,27 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     for (int r = 0; r < habitaciones.size(); ++r) {
         const Habitacion& h = habitaciones[r];
         g.SetTextMatrix(r + 1, 0, h.Codigo + QStringLiteral(" - ") + h.Nombre);
+        // A room's days repeat a few cells: one per stay and one for the days
+        // without a stay, each worked out the first time it is shown.
+        const int sinEstancia = static_cast<int>(h.Estancias.size());
+        std::vector<std::optional<Caption>> celdas(static_cast<size_t>(sinEstancia) + 1);
         for (int c = 1; c <= dias; ++c) {
             const auto [inicio, fin] = columnas[c - 1];
-            const Estancia* activa = nullptr;
-            for (const Estancia& e : h.Estancias)
-                if (e.Hasta >= inicio && e.Desde <= fin) {
-                    activa = &e;
+            int k = sinEstancia;
+            for (int j = 0; j < sinEstancia; ++j)
+                if (h.Estancias[j].Hasta >= inicio && h.Estancias[j].Desde <= fin) {
+                    k = j;
                     break;
                 }
-            bool esCaption = false;
-            const QString clave = ClaveCelda(activa != nullptr, activa ? activa->Estado : QString(), h.Estado, esCaption);
-            Caption cap;
-            if (esCaption)
-                cap.Texto = clave;
-            else
-                cap = d->captions.value(clave.toUpper());
+            std::optional<Caption>& celda = celdas[static_cast<size_t>(k)];
+            if (!celda) {
+                const Estancia* activa = k < sinEstancia ? &h.Estancias[k] : nullptr;
+                bool esCaption = false;
+                const QString clave =
+                    ClaveCelda(activa != nullptr, activa ? activa->Estado : QString(), h.Estado, esCaption);
+                celda = esCaption ? Caption{clave, 0} : d->captions.value(clave.toUpper());
+            }
+            const Caption& cap = *celda;
             if (cap.Texto.isEmpty() && cap.Color <= 0)
                 continue;
             g.SetTextMatrix(r + 1, c, cap.Texto);
