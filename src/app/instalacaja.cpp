@@ -4,12 +4,11 @@
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/frmsalidacaja.h"
 #include "cash/desk/paginacaja.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
@@ -17,7 +16,7 @@
 namespace {
 
 // A waiter may not record cash movements or close the cash register.
-bool RehusaMozo(controlwindow::FrmCrtolHotel& ventana)
+bool RehusaMozo(controlwindow::Anfitrion& ventana)
 {
     if (!ventana.Estado().gEsMozo)
         return false;
@@ -26,40 +25,53 @@ bool RehusaMozo(controlwindow::FrmCrtolHotel& ventana)
     return true;
 }
 
+// The cash page of the tab "Informes", below the period boxes: prepared at
+// the loading, loaded by "&Cargar".
+class PestanaCaja final : public controlwindow::ContribucionPestana {
+public:
+    explicit PestanaCaja(controlwindow::Anfitrion& w) : w_(w) {}
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabInformes; }
+    QWidget* Panel() override
+    {
+        auto* panel = new QWidget;
+        pagina_ = std::make_unique<cash::PaginaCaja>(panel);
+        auto* capa = new QVBoxLayout(panel);
+        capa->setContentsMargins(0, 0, 0, 0);
+        capa->addWidget(pagina_->WbCaja());
+        return panel;
+    }
+    void Carga() override { pagina_->PrepararHtmlCaja(); }
+    void Cargar()
+    {
+        auto& campos = w_.Campos();
+        pagina_->CargarGrafico(campos.Texto(QStringLiteral("Fecha_DESDEc")), campos.Texto(QStringLiteral("Fecha_HASTAc")),
+                               campos.Texto(QStringLiteral("FHOPERATIVA")),
+                               w_.Marcada(controlwindow::Opcion::ImprimirFiscal));
+    }
+
+private:
+    controlwindow::Anfitrion& w_;
+    std::unique_ptr<cash::PaginaCaja> pagina_;
+};
+
 }  // namespace
 
-void InstalaCajaDiaria(controlwindow::FrmCrtolHotel& ventana)
+void InstalaCajaDiaria(controlwindow::Anfitrion& ventana)
 {
     auto movimientos = [&ventana] {
         if (!RehusaMozo(ventana))
-            cash::AbreSalidaCaja(ventana.txtfields().Texto(QStringLiteral("FHOPERATIVA")));
+            cash::AbreSalidaCaja(ventana.Campos().Texto(QStringLiteral("FHOPERATIVA")));
     };
-    if (QAction* menu = ventana.Menu("mnu_MovimientosCaja"))
-        QObject::connect(menu, &QAction::triggered, &ventana, movimientos);
-    if (auto* boton = ventana.Control<QPushButton>("CmdIngresoEgreso"))
-        QObject::connect(boton, &QPushButton::clicked, &ventana, movimientos);
+    ventana.Registra(controlwindow::Comando::MovimientosCaja, movimientos);
+    ventana.Registra(controlwindow::Comando::IngresoEgreso, movimientos);
 
-    // The page view fills the tab below the period boxes; the page object
-    // lives as long as the window's routines that use it.
-    auto* panel = new QWidget;
-    auto pagina = std::make_shared<cash::PaginaCaja>(panel);
-    auto* capa = new QVBoxLayout(panel);
-    capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(pagina->WbCaja());
-    ventana.SetPanel(controlwindow::TabInformes, panel);
-    ventana.Ganchos().PrepararHtmlCaja = [pagina] { pagina->PrepararHtmlCaja(); };
-    if (auto* cargar = ventana.Control<QPushButton>("CmdCargar")) {
-        QObject::connect(cargar, &QPushButton::clicked, &ventana, [&ventana, pagina] {
-            const auto* fiscal = ventana.Control<QCheckBox>("ChkImprimirFiscal");
-            auto& campos = ventana.txtfields();
-            pagina->CargarGrafico(campos.Texto(QStringLiteral("Fecha_DESDEc")),
-                                  campos.Texto(QStringLiteral("Fecha_HASTAc")),
-                                  campos.Texto(QStringLiteral("FHOPERATIVA")), fiscal && fiscal->isChecked());
-        });
-    }
+    auto pestana = std::make_unique<PestanaCaja>(ventana);
+    PestanaCaja* caja = pestana.get();
+    ventana.Agrega(std::move(pestana));
+    ventana.Registra(controlwindow::Comando::CargarInformes, [caja] { caja->Cargar(); });
 }
 
-void InstalaCierreCaja(controlwindow::FrmCrtolHotel& ventana)
+void InstalaCierreCaja(controlwindow::Anfitrion& ventana)
 {
     // This program's own closing window takes the place of the suite's
     // closing program: it opens on the board's operating date; its
@@ -73,31 +85,25 @@ void InstalaCierreCaja(controlwindow::FrmCrtolHotel& ventana)
             != platform::ui::vbYes)
             return;
         cash::CierreCaja logica;
-        logica.Fecha = ventana.txtfields().Texto(QStringLiteral("FHOPERATIVA"));
+        logica.Fecha = ventana.Campos().Texto(QStringLiteral("FHOPERATIVA"));
         logica.AbreSalidaCaja = [](const QString& fecha) { cash::AbreSalidaCaja(fecha); };
         logica.Form_Load();
         platform::ui::FabricaVentana f;
         f.nombre = QStringLiteral("FrmCierreCaja");
         f.crear = [&logica, &ventana](QWidget* padre) -> QObject* {
             auto* w = new cash::FrmCierreCaja(logica, padre);
-            w->MenuExes = ventana.Ganchos().MenuExes;
+            w->MenuExes = [&ventana](const QString& exe, const QString& parametro) { ventana.Lanza(exe, parametro); };
             return w;
         };
         platform::ui::operador().Ventana(f);
         if (!logica.Terminado)
             return;
-        // The end of the program: the totals engine and the fiscal printer
-        // are released and the program leaves its event loop; the window's
-        // field values and the access-log exit time are not written.
-        auto& g = ventana.Ganchos();
-        if (g.LiberaTotales)
-            g.LiberaTotales();
-        ventana.hide();
-        if (g.FinPrograma)
-            g.FinPrograma();
+        // The end of the program: the tabs let go of what they hold (the
+        // totals engine), the fiscal printer is released and the program
+        // leaves its event loop; the window's field values and the
+        // access-log exit time are not written.
+        ventana.Termina();
     };
-    if (QAction* menu = ventana.Menu("mnu_CierresCaja"))
-        QObject::connect(menu, &QAction::triggered, &ventana, cierre);
-    if (auto* boton = ventana.Control<QPushButton>("CmdCierreTurno"))
-        QObject::connect(boton, &QPushButton::clicked, &ventana, cierre);
+    ventana.Registra(controlwindow::Comando::CierresCaja, cierre);
+    ventana.Registra(controlwindow::Comando::CierreTurno, cierre);
 }

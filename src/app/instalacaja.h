@@ -4,11 +4,11 @@
 // with its "&Cargar". A waiter is refused the cash movements.
 #pragma once
 
-namespace controlwindow { class FrmCrtolHotel; }
+namespace controlwindow { class Anfitrion; }
 
-void InstalaCajaDiaria(controlwindow::FrmCrtolHotel& ventana);
+void InstalaCajaDiaria(controlwindow::Anfitrion& ventana);
 
 // The cash closing: "Cierres de Caja y Turnos" (Ctrl+X) and the board's
 // "Cierre de Turno" ask for confirmation and open the closing window on the
 // operating date; a waiter is refused on both.
-void InstalaCierreCaja(controlwindow::FrmCrtolHotel& ventana);
+void InstalaCierreCaja(controlwindow::Anfitrion& ventana);

@@ -1,45 +1,90 @@
 #include "app/instalapaginas.h"
 
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
 #include "pages/comandoscaja.h"
 #include "pages/pestanacontrol.h"
 #include "pages/pestanainformes.h"
-#include "printing/nombrereporte.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/vistapagina.h"
+#include "printing/nombrereporte.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QTabWidget>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
 
-pages::PestanaControl* InstalaPaginas(controlwindow::FrmCrtolHotel& ventana)
+namespace {
+
+using controlwindow::Opcion;
+
+// The "Control" tab: its page view below the filters, prepared at the loading.
+class PestanaPaginaControl final : public controlwindow::ContribucionPestana {
+public:
+    explicit PestanaPaginaControl(controlwindow::Anfitrion& w)
+    {
+        pages::PestanaControl::Entorno e;
+        e.Campos = &w.Campos();
+        e.Encolumnar = [&w] { return w.Marcada(Opcion::Encolumnar); };
+        e.Detalle = [&w] { return w.Marcada(Opcion::Detalle); };
+        e.TodasLasUnegs = [&w] { return w.Marcada(Opcion::VerTodasUNegocio); };
+        control_ = std::make_unique<pages::PestanaControl>(e, nullptr);
+    }
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabControl; }
+    QWidget* Panel() override { return control_->Vista(); }
+    void Carga() override { control_->PrepararHtmlControl(); }
+    pages::PestanaControl* Control() const { return control_.get(); }
+
+private:
+    std::unique_ptr<pages::PestanaControl> control_;
+};
+
+// The hidden report panel of "Informes": its toolbar gets every function key
+// of the tab.
+class PestanaReportes final : public controlwindow::ContribucionPestana {
+public:
+    explicit PestanaReportes(controlwindow::Anfitrion& w) : w_(w) {}
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabInformes; }
+    QWidget* Panel() override
+    {
+        auto* panel = new QWidget;
+        auto* capa = new QVBoxLayout(panel);
+        capa->setContentsMargins(0, 0, 0, 0);
+        pages::PestanaInformes::Entorno e;
+        e.Cajas = {w_.Campos().Caja(QStringLiteral("Fecha_DESDEc")), w_.Campos().Caja(QStringLiteral("Fecha_HASTAc"))};
+        e.TablaFormulario = [] { return QStringLiteral("H_MV_HABITACION"); };
+        e.ArchivoReporte = [](const QString& nombre) {
+            return printing::NombreReporte(nombre, QString(), nullptr, QString());
+        };
+        // CERRAR is the menu "Salir": the window's exit.
+        auto& w = w_;
+        e.Form_Unload = [&w] { w.Ejecuta(controlwindow::Comando::Salir); };
+        informes_ = new pages::PestanaInformes(e, panel);
+        capa->addWidget(informes_->Frame3());
+        return panel;
+    }
+    bool Tecla(controlwindow::TeclaFuncion tecla) override
+    {
+        int k = static_cast<int>(tecla);
+        informes_->TeclaInformes(k);
+        return k != static_cast<int>(tecla);
+    }
+
+private:
+    controlwindow::Anfitrion& w_;
+    pages::PestanaInformes* informes_ = nullptr;
+};
+
+}  // namespace
+
+pages::PestanaControl* InstalaPaginas(controlwindow::Anfitrion& ventana)
 {
-    auto marcada = [&ventana](const char* nombre) -> std::function<bool()> {
-        QCheckBox* c = ventana.Control<QCheckBox>(nombre);
-        return [c] { return c && c->checkState() != Qt::Unchecked; };
-    };
-    pages::PestanaControl::Entorno e;
-    e.Campos = &ventana.txtfields();
-    e.Encolumnar = marcada("ChkEncolumnar");
-    e.Detalle = marcada("ChkDetalle");
-    e.TodasLasUnegs = marcada("ChkVerTodasUNegocio");
-    auto* control = new pages::PestanaControl(e, nullptr);
-    control->setParent(&ventana);
-    ventana.SetPanel(controlwindow::TabControl, control->Vista());
-    auto& g = ventana.Ganchos();
-    g.PrepararHtmlControl = [control] { control->PrepararHtmlControl(); };
-    g.CmdActualizar_Click = [control] { control->CmdActualizar_Click(); };
-    g.cmdOjito_Click = [control] { control->cmdOjito_Click(); };
-    // The hidden report panel of "Informes": its toolbar gets every key of the tab.
-    pages::PestanaInformes::Entorno ei;
-    ei.Cajas = {ventana.txtfields().Caja(QStringLiteral("Fecha_DESDEc")),
-                ventana.txtfields().Caja(QStringLiteral("Fecha_HASTAc"))};
-    ei.TablaFormulario = [] { return QStringLiteral("H_MV_HABITACION"); };
-    ei.ArchivoReporte = [](const QString& nombre) { return printing::NombreReporte(nombre, QString(), nullptr, QString()); };
-    ei.Form_Unload = [&ventana] { ventana.Form_Unload(); };
-    auto* informes = new pages::PestanaInformes(ei, ventana.SSTab1()->widget(controlwindow::TabInformes));
-    g.TeclaInformes = [informes](int& keyCode) { informes->TeclaInformes(keyCode); };
+    auto pestana = std::make_unique<PestanaPaginaControl>(ventana);
+    pages::PestanaControl* control = pestana->Control();
+    ventana.Agrega(std::move(pestana));
+    ventana.Registra(controlwindow::Comando::ConsultarControl, [control] { control->cmdOjito_Click(); });
+    ventana.Registra(controlwindow::Comando::CargarControl, [control] { control->CmdActualizar_Click(); });
+    ventana.Agrega(std::make_unique<PestanaReportes>(ventana));
     // Operaciones -> "Consulta de Saldos de Caja" (Ctrl+F).
-    if (QAction* saldos = ventana.Menu("mnu_SaldosCaja"))
-        QObject::connect(saldos, &QAction::triggered, &ventana, [] { pages::mnu_ConsCaja_Click(); });
+    ventana.Registra(controlwindow::Comando::SaldosCaja, [] { pages::mnu_ConsCaja_Click(); });
     return control;
 }

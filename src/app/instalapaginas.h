@@ -4,7 +4,7 @@
 #pragma once
 
 namespace controlwindow {
-class FrmCrtolHotel;
+class Anfitrion;
 }
 namespace pages {
 class PestanaControl;
@@ -12,4 +12,4 @@ class PestanaControl;
 
 // Plugs the Control tab's rules into the window; returns them (owned by the
 // window) so that other subsystems can fill their seams.
-pages::PestanaControl* InstalaPaginas(controlwindow::FrmCrtolHotel& ventana);
+pages::PestanaControl* InstalaPaginas(controlwindow::Anfitrion& ventana);

@@ -6,7 +6,6 @@
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
 #include "controlwindow/frmcrtolhotel.h"
-#include "controlwindow/frmctrolhotelconfig.h"
 #include "drilldown/instala.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
@@ -34,40 +33,47 @@
 #include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
+#include <memory>
 
 namespace {
 
 // The station's fiscal printer: read when the window loads, the drawer from
 // the operations menu, released when the program ends.
-void InstalaFiscal(controlwindow::FrmCrtolHotel& ventana)
+void InstalaFiscal(controlwindow::Anfitrion& ventana)
 {
-    auto& g = ventana.Ganchos();
-    g.ImpresoraFiscal.LeeImpresoraFiscal = [] {
+    controlwindow::ImpresoraFiscalEstacion impresora;
+    impresora.LeeImpresoraFiscal = [] {
         bool hallada = false;
         ModGlobal::LeeImpresoraFiscal(hallada);
         return hallada;
     };
-    g.ImpresoraFiscal.AsignarCom = [] {
+    impresora.AsignarCom = [] {
         Rt_PrnFiscalH::AsignarCom();
         return fiscal::gFiscalConectado != 0;
     };
-    if (QAction* cajon = ventana.Menu("mnu_AbrirCajon")) {
-        QObject::connect(cajon, &QAction::triggered, &ventana, [&ventana] {
-            if (ventana.Estado().mUsaFiscal)
-                Rt_PrnFiscalH::AbrirCajonFiscal();
-        });
-    }
-    auto fin = g.FinPrograma;
-    g.FinPrograma = [fin] {
-        Rt_PrnFiscalH::LiberaImpresoraFiscal();
-        if (fin)
-            fin();
-    };
+    ventana.EstableceImpresoraFiscal(std::move(impresora));
+    ventana.Registra(controlwindow::Comando::AbrirCajon, [&ventana] {
+        if (ventana.Estado().mUsaFiscal)
+            Rt_PrnFiscalH::AbrirCajonFiscal();
+    });
+    ventana.Registra(controlwindow::Suceso::Fin, [] { Rt_PrnFiscalH::LiberaImpresoraFiscal(); });
 }
+
+// The account tab's table commands follow "Pedir Datos de la Mesas al abrir
+// una nueva" as the configuration stands when the tab is shown.
+class BotonesMesa final : public controlwindow::ContribucionPestana {
+public:
+    BotonesMesa(controlwindow::Anfitrion& w, workflow::ComandosCuenta& comandos) : w_(w), comandos_(comandos) {}
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Carga() override { comandos_.MuestraComandosMesa(w_.Estado().mPideDatosMesas); }
+    void Muestra() override { Carga(); }
+
+private:
+    controlwindow::Anfitrion& w_;
+    workflow::ComandosCuenta& comandos_;
+};
 
 // The table dialogs: the waiter, the destination room, the table data. A
 // station that asks the table data of each new account works its accounts
@@ -101,20 +107,11 @@ void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
                          busca, where);
         return c.ValorDevuelto;
     };
-    tables::InstalaMesas(workflow::ComandosDe(ventana), campos ? &campos->Servicios() : nullptr, reservas);
+    workflow::ComandosCuenta* comandos = workflow::ComandosDe(ventana);
+    tables::InstalaMesas(comandos, campos ? &campos->Servicios() : nullptr, reservas);
     ventana.Ganchos().DatosMesa = &tables::FrmDatosMesasComanda::Pide;
-    const auto botones = [&ventana] {
-        const bool mesas = ventana.Estado().mPideDatosMesas;
-        for (const char* nombre : {"CmdSepararMesa", "CmdReservar", "CmdCancelarReserva", "CmdMozos"})
-            if (auto* b = ventana.Control<QPushButton>(nombre)) {
-                b->setVisible(mesas);
-                if (QLatin1String(nombre) == QLatin1String("CmdSepararMesa"))
-                    b->setEnabled(mesas);
-            }
-    };
-    botones();
-    if (QTabWidget* tabs = ventana.SSTab1())
-        QObject::connect(tabs, &QTabWidget::currentChanged, &ventana, [botones](int) { botones(); });
+    if (comandos)
+        ventana.Agrega(std::make_unique<BotonesMesa>(ventana, *comandos));
 }
 
 }  // namespace
@@ -128,10 +125,9 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     // agency's register.
     static taxpayer::PadronAfip padron;
     rooms::EstablecePadron(&padron);
-    ventana.Ganchos().CrearEstadosHabitacion = [] { modHotel::CrearEstadosHabitacion(); };
+    ventana.Registra(controlwindow::Suceso::Inicio, [] { modHotel::CrearEstadosHabitacion(); });
     rooms::InstalaCuadro(ventana);
     rooms::InstalaReservas(ventana);
-    ventana.Ganchos().FrmCtrolHotelConfig = [](const QString& fecha) { controlwindow::FrmCtrolHotelConfig::Abre(fecha); };
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);

@@ -74,6 +74,8 @@ enum class Comando : int {
     SaldosCaja,         // "Consulta de Saldos de Caja"
     AbrirCajon,         // "Abrir Cajon"
     CierresCaja,        // "Cierres de Caja y Turnos"
+    // Menu bar.
+    Salir,              // "Salir": the window's exit (the window's own action)
     // Buttons of the board tab.
     CierreTurno,        // "Cierre de Turno"
     IngresoEgreso,      // "Egresos / Ingresos"
@@ -100,19 +102,51 @@ enum class TeclaBarra : int { Nuevo, Borrar, Reporte, Consultar, Planilla, Cance
 // A function key, by the suite's key code.
 enum class TeclaFuncion : int { F1 = 112, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
 
+// The window's option boxes, read by the subsystems that act on them.
+enum class Opcion : int {
+    CerrarYCobrar,      // "Ce&rrar y Cobrar" (account tab)
+    Comanda,            // "&Imprimir Comanda" (account tab)
+    SinDetallarVenta,   // "&Sin detallar venta" (account tab)
+    ImprimirFiscal,     // "&Imprimir en Controlador Fiscal" (reports tab)
+    Encolumnar,         // "&Mostrar Aplicación" (control tab)
+    Detalle,            // "Con &Detalles" (control tab)
+    VerTodasUNegocio,   // "Ver todas las U.Negocios" (control tab)
+    Cantidad
+};
+
+// Moments of the window's life that are not a tab's.
+enum class Suceso : int {
+    Inicio,   // the loading starts: before the configuration, the lists and the rights are read
+    Fin,      // the program ends (after the exit, or when another process takes over)
+    Cantidad
+};
+
+// The station's fiscal printer, as the loading starts it.
+struct ImpresoraFiscalEstacion {
+    // Reads this station's record of the fiscal-printer file; true when it has one.
+    std::function<bool()> LeeImpresoraFiscal;
+    // Starts the printer; true when the start failed.
+    std::function<bool()> AsignarCom;
+    // Switches the printer's test mode on or off.
+    std::function<void(bool)> ModoPrueba;
+};
+
 // The toolbar key's text ("NUEVO" ...), and the key of a text (false when
 // the text names none).
 QString TextoTecla(TeclaBarra tecla);
 bool TeclaDeTexto(const QString& texto, TeclaBarra& tecla);
 
 // A tab's subsystem. The window takes the contribution and keeps it as long
-// as it lives.
+// as it lives. Several subsystems may contribute to one tab: their panels
+// stack in the order they plugged in, each gets every routine, and a
+// function key goes to them in that order until one uses it.
 class ContribucionPestana {
 public:
     virtual ~ContribucionPestana();
     // The tab it fills.
     virtual Pestana Lugar() const = 0;
-    // Its panel, asked once when it plugs in; the window takes it.
+    // Its panel, asked once when it plugs in; the window takes it (none:
+    // the tab's own controls are enough).
     virtual QWidget* Panel() = 0;
     // The window's loading, after the configuration, the lists and the
     // rights are in place.
@@ -141,6 +175,9 @@ public:
     virtual void Registra(Comando comando, std::function<void()> accion) = 0;
     virtual void Registra(TeclaBarra tecla, std::function<void()> accion) = 0;
     virtual void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) = 0;
+    virtual void Registra(Suceso suceso, std::function<void()> accion) = 0;
+    // The station's fiscal printer (default: the station has none).
+    virtual void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) = 0;
 
     // --- commands ----------------------------------------------------------------
     // Uses a command as the operator would: runs its actions when it is
@@ -165,6 +202,18 @@ public:
     virtual int PestanaActual() const = 0;
     // The account tab and its menu entry on or off.
     virtual void HabilitaCuenta(bool habilitada) = 0;
+    // An option box as the operator left it.
+    virtual bool Marcada(Opcion opcion) const = 0;
+    virtual void Marca(Opcion opcion, bool marcada) = 0;
+
+    // --- the program -------------------------------------------------------------
+    // Starts one of the suite's programs (launch text "SHELL:NAME", the
+    // additional parameter).
+    virtual void Lanza(const QString& exe, const QString& parametro) = 0;
+    // Ends the program without the window's exit (another process takes
+    // over): the tabs let go of what they hold, the window hides and the
+    // routines of Suceso::Fin run before the program leaves.
+    virtual void Termina() = 0;
 };
 
 }  // namespace controlwindow

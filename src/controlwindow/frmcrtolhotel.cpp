@@ -2,6 +2,8 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "controlwindow/frmcrtolhotel.h"
 
+#include "controlwindow/frmctrolhotelconfig.h"
+
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
 #include "lookup/fhocx.h"
@@ -121,11 +123,12 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FrmCrtolHotel"));
     setWindowTitle(QStringLiteral("Control de Habitaciones"));
     resize(1100, 760);
-    ganchos_.MenuExes = [](const QString& exe, const QString& parametro) {
+    MenuExes = [](const QString& exe, const QString& parametro) {
         qint64 tarea = 0;
         ModGlobal::MenuExes(exe, parametro, tarea);
     };
-    ganchos_.FinPrograma = [] { QCoreApplication::exit(0); };
+    AbreConfiguracion = [](const QString& fecha) { FrmCtrolHotelConfig::Abre(fecha); };
+    FinPrograma = [] { QCoreApplication::exit(0); };
 
     sbStatusBar_ = new platform::ui::BarraEstado(this);
     sbStatusBar_->setObjectName(QStringLiteral("sbStatusBar"));
@@ -211,7 +214,9 @@ void FrmCrtolHotel::ArmaMenus()
 
     QAction* salir = menuBar()->addAction(QStringLiteral("Salir"));
     salir->setObjectName(QStringLiteral("mnu_Salir"));
-    connect(salir, &QAction::triggered, this, &FrmCrtolHotel::Form_Unload);
+    menus_[static_cast<size_t>(Comando::Salir)] = salir;
+    connect(salir, &QAction::triggered, this, [this] { Despacha(Comando::Salir); });
+    Registra(Comando::Salir, [this] { Form_Unload(); });
 }
 
 QPushButton* FrmCrtolHotel::BotonComando(QWidget* padre, const char* nombre, const QString& texto, Comando comando)
@@ -455,12 +460,12 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
     };
     for (const auto& l : lanzadores) {
         auto* b = Boton(pagina, l.nombre, QString::fromUtf8(l.texto));
-        connect(b, &QPushButton::clicked, this, [this, l] { Lanza(l.exe, QString::fromLatin1(l.parametro)); });
+        connect(b, &QPushButton::clicked, this, [this, l] { LanzaEditor(l.exe, QString::fromLatin1(l.parametro)); });
         botones->addWidget(b);
     }
     // The customers editor: the same command as the menu "Alta de Clientes".
     auto* clientes = Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes"));
-    connect(clientes, &QPushButton::clicked, this, [this] { Menu("mnu_AltaClientes")->trigger(); });
+    connect(clientes, &QPushButton::clicked, this, [this] { Ejecuta(Comando::AltaClientes); });
     botones->addWidget(clientes);
     auto* config = Boton(pagina, "CmdConfig", QStringLiteral("Ir a Configuracion General"));
     connect(config, &QPushButton::clicked, this, &FrmCrtolHotel::CmdConfig_Click);
@@ -555,26 +560,18 @@ QWidget* FrmCrtolHotel::ArmaControl()
         ++i;
     }
     auto* marcas = new QHBoxLayout;
-    for (const auto& [nombre, texto] : {std::pair{"ChkEncolumnar", "&Mostrar Aplicación"},
-                                        std::pair{"ChkDetalle", "Con &Detalles"}}) {
-        auto* chk = new QCheckBox(QString::fromUtf8(texto), enc);
-        chk->setObjectName(QString::fromLatin1(nombre));
-        marcas->addWidget(chk);
-    }
+    chkEncolumnar_ = new QCheckBox(QStringLiteral("&Mostrar Aplicación"), enc);
+    chkEncolumnar_->setObjectName(QStringLiteral("ChkEncolumnar"));
+    marcas->addWidget(chkEncolumnar_);
+    chkDetalle_ = new QCheckBox(QStringLiteral("Con &Detalles"), enc);
+    chkDetalle_->setObjectName(QStringLiteral("ChkDetalle"));
+    marcas->addWidget(chkDetalle_);
     chkVerTodas_ = new QCheckBox(QStringLiteral("Ver todas las U.Negocios"), enc);
     chkVerTodas_->setObjectName(QStringLiteral("ChkVerTodasUNegocio"));
     marcas->addWidget(chkVerTodas_);
     g->addLayout(marcas, 3, 0, 1, 4);
     auto* consultar = BotonComando(enc, "cmdOjito", QStringLiteral("[F5] Consultar"), Comando::ConsultarControl);
     auto* cargar = BotonComando(enc, "CmdActualizar", QStringLiteral("[F9] Cargar"), Comando::CargarControl);
-    connect(consultar, &QPushButton::clicked, this, [this] {
-        if (ganchos_.cmdOjito_Click)
-            ganchos_.cmdOjito_Click();
-    });
-    connect(cargar, &QPushButton::clicked, this, [this] {
-        if (ganchos_.CmdActualizar_Click)
-            ganchos_.CmdActualizar_Click();
-    });
     g->addWidget(consultar, 3, 4, 1, 2);
     g->addWidget(cargar, 3, 6, 1, 2);
     raiz->addWidget(enc);
@@ -633,13 +630,78 @@ void FrmCrtolHotel::Agrega(std::unique_ptr<ContribucionPestana> pestana)
     const int tab = pestana->Lugar();
     if (tab < 0 || tab >= CantidadPestanas)
         return;
-    SetPanel(tab, pestana->Panel());
-    contribuciones_[static_cast<size_t>(tab)] = std::move(pestana);
+    // The first panel takes the tab's slot; the next ones stack below it.
+    if (QWidget* panel = pestana->Panel()) {
+        if (!paneles_[static_cast<size_t>(tab)])
+            SetPanel(tab, panel);
+        else
+            slots_[static_cast<size_t>(tab)]->addWidget(panel);
+    }
+    contribuciones_.push_back(std::move(pestana));
 }
 
-ContribucionPestana* FrmCrtolHotel::Contribucion(int tab) const
+void FrmCrtolHotel::Registra(Suceso suceso, std::function<void()> accion)
 {
-    return tab >= 0 && tab < CantidadPestanas ? contribuciones_[static_cast<size_t>(tab)].get() : nullptr;
+    const auto i = static_cast<size_t>(suceso);
+    if (i < accionesSuceso_.size() && accion)
+        accionesSuceso_[i].push_back(std::move(accion));
+}
+
+void FrmCrtolHotel::DespachaSuceso(Suceso suceso)
+{
+    const auto i = static_cast<size_t>(suceso);
+    if (i >= accionesSuceso_.size())
+        return;
+    const auto acciones = accionesSuceso_[i];
+    for (const auto& a : acciones)
+        a();
+}
+
+void FrmCrtolHotel::EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) { impresoraFiscal_ = std::move(impresora); }
+
+QCheckBox* FrmCrtolHotel::CajaOpcion(Opcion opcion) const
+{
+    switch (opcion) {
+    case Opcion::CerrarYCobrar: return chkCerraryCobrar_;
+    case Opcion::Comanda: return chkComanda_;
+    case Opcion::SinDetallarVenta: return chkSinDetallarVenta_;
+    case Opcion::ImprimirFiscal: return chkImprimirFiscal_;
+    case Opcion::Encolumnar: return chkEncolumnar_;
+    case Opcion::Detalle: return chkDetalle_;
+    case Opcion::VerTodasUNegocio: return chkVerTodas_;
+    case Opcion::Cantidad: break;
+    }
+    return nullptr;
+}
+
+bool FrmCrtolHotel::Marcada(Opcion opcion) const
+{
+    const QCheckBox* c = CajaOpcion(opcion);
+    return c && c->checkState() != Qt::Unchecked;
+}
+
+void FrmCrtolHotel::Marca(Opcion opcion, bool marcada)
+{
+    if (QCheckBox* c = CajaOpcion(opcion))
+        c->setChecked(marcada);
+}
+
+void FrmCrtolHotel::Lanza(const QString& exe, const QString& parametro)
+{
+    if (MenuExes)
+        MenuExes(exe, parametro);
+}
+
+void FrmCrtolHotel::Termina()
+{
+    if (ganchos_.LiberaTotales)
+        ganchos_.LiberaTotales();
+    for (const auto& p : contribuciones_)
+        p->Descarga();
+    hide();
+    DespachaSuceso(Suceso::Fin);
+    if (FinPrograma)
+        FinPrograma();
 }
 
 void FrmCrtolHotel::Registra(Comando comando, std::function<void()> accion)
@@ -771,10 +833,9 @@ void FrmCrtolHotel::Carga()
     DB_Dll& db = gDB();
 
     estado_.gEsMozo = ControlHotel::EsMozo(c.gUsuarioLogeado);
-    if (ganchos_.ImpresoraFiscal.ModoPrueba)
-        ganchos_.ImpresoraFiscal.ModoPrueba(false);
-    if (ganchos_.CrearEstadosHabitacion)
-        ganchos_.CrearEstadosHabitacion();
+    if (impresoraFiscal_.ModoPrueba)
+        impresoraFiscal_.ModoPrueba(false);
+    DespachaSuceso(Suceso::Inicio);
     ControlHotel::AseguraArticuloAsterisco();
     ModGlobal::ActualizaBarraEstado(sbStatusBar_, QString());
     FuncionesFormulario::AplicaEstilo(this, false);
@@ -794,9 +855,9 @@ void FrmCrtolHotel::Carga()
 
     // The station's fiscal printer.
     cmbTC_->clear();
-    estado_.mUsaFiscal = ganchos_.ImpresoraFiscal.LeeImpresoraFiscal && ganchos_.ImpresoraFiscal.LeeImpresoraFiscal();
+    estado_.mUsaFiscal = impresoraFiscal_.LeeImpresoraFiscal && impresoraFiscal_.LeeImpresoraFiscal();
     if (estado_.mUsaFiscal) {
-        const bool fallo = ganchos_.ImpresoraFiscal.AsignarCom && ganchos_.ImpresoraFiscal.AsignarCom();
+        const bool fallo = impresoraFiscal_.AsignarCom && impresoraFiscal_.AsignarCom();
         if (fallo) {
             estado_.mUsaFiscal = false;
             estado_.mImprimeFiscal = true;
@@ -839,16 +900,11 @@ void FrmCrtolHotel::Carga()
         ganchos_.CargarSalon(QString());
     ActualizarTitulo();
     AplicaDerechos();
-    if (ganchos_.PrepararHtmlControl)
-        ganchos_.PrepararHtmlControl();
-    if (ganchos_.PrepararHtmlCaja)
-        ganchos_.PrepararHtmlCaja();
     const QString fecha = txtfields_.Texto(QStringLiteral("FHOPERATIVA"));
     txtfields_.SetTexto(QStringLiteral("Fecha_Desde"), fecha);
     txtfields_.SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
     for (const auto& p : contribuciones_)
-        if (p)
-            p->Carga();
+        p->Carga();
     if (EsReinicio() && ganchos_.CmdSearch_Click)
         ganchos_.CmdSearch_Click();
     if (ganchos_.CargarSectoresPrincipal)
@@ -1035,8 +1091,7 @@ void FrmCrtolHotel::Inicializa()
     if (ganchos_.inicializaGridHistorial)
         ganchos_.inicializaGridHistorial();
     for (const auto& p : contribuciones_)
-        if (p)
-            p->Reinicia();
+        p->Reinicia();
 }
 
 void FrmCrtolHotel::DetalleOn(bool on)
@@ -1149,8 +1204,9 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     default:
         break;
     }
-    if (ContribucionPestana* p = Contribucion(tab))
-        p->Muestra();
+    for (const auto& p : contribuciones_)
+        if (p->Lugar() == tab)
+            p->Muestra();
 }
 
 bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
@@ -1158,9 +1214,10 @@ bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
     using namespace platform::ui;
     if (DespachaTecla(keyCode))
         return true;
-    if (ContribucionPestana* p = Contribucion(ssTab1_->currentIndex());
-        p && keyCode >= vbKeyF1 && keyCode <= vbKeyF12 && p->Tecla(static_cast<TeclaFuncion>(keyCode)))
-        return true;
+    if (keyCode >= vbKeyF1 && keyCode <= vbKeyF12)
+        for (const auto& p : contribuciones_)
+            if (p->Lugar() == ssTab1_->currentIndex() && p->Tecla(static_cast<TeclaFuncion>(keyCode)))
+                return true;
     switch (ssTab1_->currentIndex()) {
     case TabHabitacion: {
         const int antes = keyCode;
@@ -1181,12 +1238,6 @@ bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
             return keyCode != antes;
         }
         return true;
-    }
-    case TabInformes: {
-        const int antes = keyCode;
-        if (ganchos_.TeclaInformes)
-            ganchos_.TeclaInformes(keyCode);
-        return keyCode != antes;
     }
     case TabConfiguracion:
         if (keyCode == vbKeyF5 && estado_.PuedeConfigurar()) {
@@ -1294,19 +1345,19 @@ void FrmCrtolHotel::mnu_Unegocio_Click()
 
 // --- configuration tab -------------------------------------------------------------
 
-void FrmCrtolHotel::Lanza(const char* exe, const QString& parametro)
+void FrmCrtolHotel::LanzaEditor(const char* exe, const QString& parametro)
 {
-    if (!estado_.PuedeConfigurar() || !ganchos_.MenuExes)
+    if (!estado_.PuedeConfigurar())
         return;
-    ganchos_.MenuExes(QStringLiteral("SHELL:") + QString::fromLatin1(exe), parametro);
+    Lanza(QStringLiteral("SHELL:") + QString::fromLatin1(exe), parametro);
 }
 
 void FrmCrtolHotel::CmdConfig_Click()
 {
     if (!estado_.PuedeConfigurar())
         return;
-    if (ganchos_.FrmCtrolHotelConfig)
-        ganchos_.FrmCtrolHotelConfig(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
+    if (AbreConfiguracion)
+        AbreConfiguracion(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
     AsignarConfig();
     if (ganchos_.CargarPanelTactil)
         ganchos_.CargarPanelTactil(false);
@@ -1327,8 +1378,7 @@ void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
     if (ganchos_.CargarPanelTactil)
         ganchos_.CargarPanelTactil(true);
     for (const auto& p : contribuciones_)
-        if (p)
-            p->Redimensiona();
+        p->Redimensiona();
 }
 
 void FrmCrtolHotel::closeEvent(QCloseEvent* e)
@@ -1346,12 +1396,12 @@ void FrmCrtolHotel::Form_Unload()
     if (ganchos_.LiberaTotales)
         ganchos_.LiberaTotales();
     for (const auto& p : contribuciones_)
-        if (p)
-            p->Descarga();
+        p->Descarga();
     ModGlobal::FinalizaSistema();
     hide();
-    if (ganchos_.FinPrograma)
-        ganchos_.FinPrograma();
+    DespachaSuceso(Suceso::Fin);
+    if (FinPrograma)
+        FinPrograma();
 }
 
 }  // namespace controlwindow

@@ -26,8 +26,6 @@
 // - Control<T>("name") and Menu("name"), and the grids MSFlexGrid2(),
 //   MSFlexGrid11() and MSFlexGrid33().
 //
-// The fiscal printer of the station is read through Ganchos().ImpresoraFiscal
-// (default: the station has none).
 #pragma once
 
 #include "controlwindow/contrato.h"
@@ -62,24 +60,8 @@ namespace lookup { class FhOcx; }
 
 namespace controlwindow {
 
-// The station's fiscal printer, as the loading starts it.
-struct ImpresoraFiscalEstacion {
-    // Reads this station's record of the fiscal-printer file; true when it has one.
-    std::function<bool()> LeeImpresoraFiscal;
-    // Starts the printer; true when the start failed.
-    std::function<bool()> AsignarCom;
-    // Switches the printer's test mode on or off.
-    std::function<void(bool)> ModoPrueba;
-};
-
 // The routines of other subsystems that the shell runs.
 struct Enganches {
-    ImpresoraFiscalEstacion ImpresoraFiscal;
-
-    // Seeds the room states (HESTADO_) that are missing, before the legends
-    // are filled.
-    std::function<void()> CrearEstadosHabitacion;
-
     // Room board: load it ("Cargar  >>"); its small grids laid out empty;
     // the sector labels above the board and on the salon tab; the salon view.
     std::function<void()> CmdSearch_Click;
@@ -110,26 +92,6 @@ struct Enganches {
     // Table data of a new account: presets `mesa`, returns false when the
     // operator cancelled; otherwise the four values come back.
     std::function<bool(QString& mesa, QString& motivo, QString& mozo, QString& cubiertos)> DatosMesa;
-
-    // Reports tab: a key forwarded to the report toolbar (by reference;
-    // 0 when it pressed a key).
-    std::function<void(int& keyCode)> TeclaInformes;
-    // Control pages: prepare the two pages; "[F5] Consultar" and "[F9] Cargar".
-    std::function<void()> PrepararHtmlControl;
-    std::function<void()> PrepararHtmlCaja;
-    std::function<void()> cmdOjito_Click;
-    std::function<void()> CmdActualizar_Click;
-
-    // The room-control configuration window, shown modally with the
-    // operating date.
-    std::function<void(const QString& fecha)> FrmCtrolHotelConfig;
-
-    // Starts one of the suite's programs (launch text "SHELL:NAME", the
-    // additional parameter). Default: the start-up module's launcher.
-    std::function<void(const QString& exe, const QString& parametro)> MenuExes;
-
-    // Ends the program after the unload. Default: leaves the event loop.
-    std::function<void()> FinPrograma;
 };
 
 // The executable names of the suite's maintenance programs started from
@@ -155,11 +117,22 @@ public:
     ControlHotel& Estado() override { return estado_; }
     Enganches& Ganchos() { return ganchos_; }
 
+    // What the window does outside itself, replaceable for its tests:
+    // starting one of the suite's programs (default: the start-up module's
+    // launcher), the room-control configuration window shown modally with
+    // the operating date, and leaving the program after the exit (default:
+    // leaves the event loop).
+    std::function<void(const QString& exe, const QString& parametro)> MenuExes;
+    std::function<void(const QString& fecha)> AbreConfiguracion;
+    std::function<void()> FinPrograma;
+
     // --- the contract (contrato.h) ----------------------------------------------
     void Agrega(std::unique_ptr<ContribucionPestana> pestana) override;
     void Registra(Comando comando, std::function<void()> accion) override;
     void Registra(TeclaBarra tecla, std::function<void()> accion) override;
     void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) override;
+    void Registra(Suceso suceso, std::function<void()> accion) override;
+    void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) override;
     bool Ejecuta(Comando comando) override;
     void Habilita(Comando comando, bool habilitado) override;
     bool Habilitado(Comando comando) const override;
@@ -168,6 +141,10 @@ public:
     QWidget* Ventana() override { return this; }
     platform::ui::ConjuntoCampos& Campos() override { return txtfields_; }
     int PestanaActual() const override;
+    bool Marcada(Opcion opcion) const override;
+    void Marca(Opcion opcion, bool marcada) override;
+    void Lanza(const QString& exe, const QString& parametro) override;
+    void Termina() override;
 
     // --- plugging in -----------------------------------------------------------
     // Puts a subsystem's panel into a tab's slot (the window takes it).
@@ -264,18 +241,22 @@ private:
     void Despacha(Comando comando);
     bool DespachaBarra(const QString& key);
     bool DespachaTecla(int keyCode);
-    ContribucionPestana* Contribucion(int tab) const;
+    void DespachaSuceso(Suceso suceso);
+    QCheckBox* CajaOpcion(Opcion opcion) const;
     void Carga();
     void SSTab1_Click(int tab);
     void InicializaGral();
     void DatosUsuario();
     void LlenaLeyendas();
     void AplicaDerechos();
-    void Lanza(const char* exe, const QString& parametro);
+    void LanzaEditor(const char* exe, const QString& parametro);
 
     ControlHotel estado_;
     Enganches ganchos_;
-    std::array<std::unique_ptr<ContribucionPestana>, CantidadPestanas> contribuciones_;
+    ImpresoraFiscalEstacion impresoraFiscal_;
+    // The tabs' contributions, in the order they plugged in.
+    std::vector<std::unique_ptr<ContribucionPestana>> contribuciones_;
+    std::array<std::vector<std::function<void()>>, static_cast<size_t>(Suceso::Cantidad)> accionesSuceso_;
     static constexpr size_t kComandos = static_cast<size_t>(Comando::Cantidad);
     static constexpr size_t kTeclasBarra = static_cast<size_t>(TeclaBarra::Cantidad);
     std::array<QAction*, kComandos> menus_{};
@@ -316,6 +297,8 @@ private:
     QCheckBox* chkSinDetallarVenta_ = nullptr;
     QCheckBox* chkImprimirFiscal_ = nullptr;
     QCheckBox* chkVerTodas_ = nullptr;
+    QCheckBox* chkEncolumnar_ = nullptr;
+    QCheckBox* chkDetalle_ = nullptr;
     QToolBar* tbarImp_ = nullptr;
     platform::ui::Grilla* msFlexGrid2_ = nullptr;
     platform::ui::Grilla* msFlexGrid11_ = nullptr;

@@ -18,7 +18,6 @@
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -95,9 +94,9 @@ QString ComandosCuenta::IdPendiente() const
 
 void ComandosCuenta::Proceso(const QString& texto)
 {
-    if (auto* l = v_.Control<QLabel>("lblproceso")) {
-        l->setText(texto);
-        l->repaint();
+    if (proceso_) {
+        proceso_->setText(texto);
+        proceso_->repaint();
     }
 }
 
@@ -188,9 +187,18 @@ void ComandosCuenta::CmdMozos_Click()
 
 void ComandosCuenta::Botonera(bool visible)
 {
-    for (const char* nombre : {"CmdRestar", "CmdSumar", "CmdEliminarLinea", "CmdObs"})
-        if (auto* b = v_.Control<QPushButton>(nombre))
+    for (QPushButton* b : botonesLinea_)
+        if (b)
             b->setVisible(visible);
+}
+
+void ComandosCuenta::MuestraComandosMesa(bool visibles)
+{
+    for (QPushButton* b : botonesMesa_)
+        if (b)
+            b->setVisible(visibles);
+    if (QPushButton* separar = botonesMesa_[0])
+        separar->setEnabled(visibles);
 }
 
 // --- customer commands ---------------------------------------------------------------------
@@ -212,8 +220,7 @@ void ComandosCuenta::mnu_BuscarCliente_Click()
 
 void ComandosCuenta::mnu_AltaCliente_Click()
 {
-    if (v_.Ganchos().MenuExes)
-        v_.Ganchos().MenuExes(QStringLiteral("SHELL:") + QString::fromLatin1(kEditorClientes), QStringLiteral("1"));
+    v_.Lanza(QStringLiteral("SHELL:") + QString::fromLatin1(kEditorClientes), QStringLiteral("1"));
 }
 
 void ComandosCuenta::CmdConsultarDatos_Click()
@@ -275,13 +282,10 @@ void InstalaComandos(controlwindow::FrmCrtolHotel& ventana)
     auto* rejilla = marco ? qobject_cast<QGridLayout*>(marco->layout()) : nullptr;
     const auto boton = [&](const char* nombre, const QString& texto, void (ComandosCuenta::*accion)(), int fila,
                            int col, bool visible = true) {
-        auto* b = v->Control<QPushButton>(nombre);
-        if (!b) {
-            b = new QPushButton(texto, marco ? static_cast<QWidget*>(marco) : v);
-            b->setObjectName(QString::fromLatin1(nombre));
-            if (rejilla)
-                rejilla->addWidget(b, fila, col);
-        }
+        auto* b = new QPushButton(texto, marco ? static_cast<QWidget*>(marco) : v);
+        b->setObjectName(QString::fromLatin1(nombre));
+        if (rejilla)
+            rejilla->addWidget(b, fila, col);
         b->setVisible(visible);
         QObject::connect(b, &QPushButton::clicked, c, [c, accion] { (c->*accion)(); });
         return b;
@@ -294,40 +298,39 @@ void InstalaComandos(controlwindow::FrmCrtolHotel& ventana)
     boton("Command2", QStringLiteral("Cliente Eventual"), &ComandosCuenta::Command2_Click, fila, 3);
     boton("CmdBuscaCli", QStringLiteral("Buscar Cliente"), &ComandosCuenta::mnu_BuscarCliente_Click, fila, 4);
     // Restaurant commands that the room account does not offer.
-    boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false)
-        ->setEnabled(false);
-    boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila, 5, false);
-    boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click, fila, 5,
-          false);
-    boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false);
+    // The table commands: shown while the station works its accounts as tables.
+    c->botonesMesa_ = {
+        boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false),
+        boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila, 5, false),
+        boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click, fila,
+              5, false),
+        boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false)};
+    c->botonesMesa_[0]->setEnabled(false);
     // The line buttons, shown beside the grid while a line is current.
-    boton("CmdRestar", QStringLiteral("-"), &ComandosCuenta::CmdRestar_Click, fila + 1, 0, false)
-        ->setToolTip(QStringLiteral("Restar uno"));
-    boton("CmdSumar", QStringLiteral("+"), &ComandosCuenta::CmdSumar_Click, fila + 1, 1, false)
-        ->setToolTip(QStringLiteral("Sumar uno"));
-    boton("CmdEliminarLinea", QStringLiteral("Eliminar Linea"), &ComandosCuenta::CmdEliminarLinea_Click, fila + 1, 2,
-          false);
-    boton("CmdObs", QStringLiteral("Observación"), &ComandosCuenta::CmdObs_Click, fila + 1, 3, false);
-    if (!v->Control<QLabel>("lblproceso") && rejilla) {
-        auto* l = new QLabel(QStringLiteral("..."), marco);
-        l->setObjectName(QStringLiteral("lblproceso"));
-        rejilla->addWidget(l, fila + 1, 4, 1, 3);
+    c->botonesLinea_ = {
+        boton("CmdRestar", QStringLiteral("-"), &ComandosCuenta::CmdRestar_Click, fila + 1, 0, false),
+        boton("CmdSumar", QStringLiteral("+"), &ComandosCuenta::CmdSumar_Click, fila + 1, 1, false),
+        boton("CmdEliminarLinea", QStringLiteral("Eliminar Linea"), &ComandosCuenta::CmdEliminarLinea_Click, fila + 1, 2,
+              false),
+        boton("CmdObs", QStringLiteral("Observación"), &ComandosCuenta::CmdObs_Click, fila + 1, 3, false)};
+    c->botonesLinea_[0]->setToolTip(QStringLiteral("Restar uno"));
+    c->botonesLinea_[1]->setToolTip(QStringLiteral("Sumar uno"));
+    if (rejilla) {
+        c->proceso_ = new QLabel(QStringLiteral("..."), marco);
+        c->proceso_->setObjectName(QStringLiteral("lblproceso"));
+        rejilla->addWidget(c->proceso_, fila + 1, 4, 1, 3);
     }
     // The account tab's "Consultar": the lookup of the current field.
-    if (auto* consultar = v->Control<QPushButton>("CmdConsultar"))
-        QObject::connect(consultar, &QPushButton::clicked, c, [c] { c->CmdConsultarDatos_Click(); });
+    using controlwindow::Comando;
+    v->Registra(Comando::ConsultarCuenta, [c] { c->CmdConsultarDatos_Click(); });
 
     // Menus.
-    const auto menu = [&](const char* nombre, void (ComandosCuenta::*accion)()) {
-        if (QAction* a = v->Menu(nombre))
-            QObject::connect(a, &QAction::triggered, c, [c, accion] { (c->*accion)(); });
-    };
-    menu("mnu_Ticket", &ComandosCuenta::mnu_Ticket_Click);
-    menu("mnu_TicketFactura", &ComandosCuenta::mnu_TicketFactura_Click);
-    menu("mnu_FacturaProforma", &ComandosCuenta::mnu_FacturaProforma_Click);
-    menu("mnu_BuscarCliente", &ComandosCuenta::mnu_BuscarCliente_Click);
-    menu("mnu_AltaClientes", &ComandosCuenta::mnu_AltaCliente_Click);
-    menu("mnu_ClienteEventual", &ComandosCuenta::Command2_Click);
+    v->Registra(Comando::Ticket, [c] { c->mnu_Ticket_Click(); });
+    v->Registra(Comando::TicketFactura, [c] { c->mnu_TicketFactura_Click(); });
+    v->Registra(Comando::FacturaProforma, [c] { c->mnu_FacturaProforma_Click(); });
+    v->Registra(Comando::BuscarCliente, [c] { c->mnu_BuscarCliente_Click(); });
+    v->Registra(Comando::AltaClientes, [c] { c->mnu_AltaCliente_Click(); });
+    v->Registra(Comando::ClienteEventual, [c] { c->Command2_Click(); });
 
     // The line buttons follow the grid's current line.
     v->Ganchos().Botonera = [c](bool visible) { c->Botonera(visible); };

@@ -18,8 +18,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 namespace controlwindow { class FrmCrtolHotel; }
 namespace account { class CuentaHabitacion; }
@@ -69,6 +71,9 @@ public:
     bool VerRelacion();
     // Shows or hides the line buttons.
     void Botonera(bool visible);
+    // Shows or hides the table commands (split, booking, its cancel,
+    // waiters); the split is on while they show.
+    void MuestraComandosMesa(bool visibles);
 
     // --- moving, merging, splitting ----------------------------------------------------
     void CmdCambiarMesa_Click();
@@ -115,6 +120,10 @@ private:
     bool MarcaEnviadas(const QStringList& fallidas);
 
     controlwindow::FrmCrtolHotel& v_;
+    std::array<QPushButton*, 4> botonesMesa_{};
+    std::array<QPushButton*, 4> botonesLinea_{};
+    QLabel* proceso_ = nullptr;
+    friend void InstalaComandos(controlwindow::FrmCrtolHotel& ventana);
 };
 
 // Plugs the commands into the control window: the account tab's buttons,

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +56,7 @@ protected:
     FrmCrtolHotel& AbreSolo(const std::function<void(Anfitrion&)>& instala)
     {
         ventana.reset(CreaVentanaControl([&](FrmCrtolHotel& w) {
-            w.Ganchos().FinPrograma = [this] { llamadas << "FinPrograma"; };
+            w.FinPrograma = [this] { llamadas << "FinPrograma"; };
             instala(w);
         }));
         return *ventana;
@@ -215,6 +216,68 @@ TEST_P(Contrato, TeclaDeLaBarra)
     ASSERT_TRUE(w.SeleccionaPestana(TabHabitacion));
     QTest::keyClick(w.txtfields().Caja("Mesa"), Qt::Key_F2);
     EXPECT_EQ(llamadas, QStringList{"nuevo"});
+}
+
+// Two subsystems on one tab: both panels show, both are loaded, a key goes
+// to them in the order they plugged in until one uses it.
+TEST_P(Contrato, DosContribucionesEnUnaPestana)
+{
+    QStringList primera, segunda;
+    PestanaPrueba* a1 = nullptr;
+    PestanaPrueba* a2 = nullptr;
+    FrmCrtolHotel& w = AbreSolo([&](Anfitrion& a) {
+        auto p1 = std::make_unique<PestanaPrueba>(TabInformes, primera);
+        auto p2 = std::make_unique<PestanaPrueba>(TabInformes, segunda);
+        a1 = p1.get();
+        a2 = p2.get();
+        a.Agrega(std::move(p1));
+        a.Agrega(std::move(p2));
+    });
+    QWidget* pagina = w.SSTab1()->widget(TabInformes);
+    EXPECT_TRUE(pagina->isAncestorOf(a1->panel));
+    EXPECT_TRUE(pagina->isAncestorOf(a2->panel));
+    EXPECT_TRUE(primera.contains("Carga"));
+    EXPECT_TRUE(segunda.contains("Carga"));
+    ASSERT_TRUE(w.SeleccionaPestana(TabInformes));
+    primera.clear();
+    segunda.clear();
+    QTest::keyClick(w.txtfields().Caja("Fecha_DESDEc"), Qt::Key_F6);   // the first takes F6
+    EXPECT_EQ(primera, QStringList{"Tecla F6"});
+    EXPECT_TRUE(segunda.isEmpty());
+    QTest::keyClick(w.txtfields().Caja("Fecha_DESDEc"), Qt::Key_F7);   // neither takes F7
+    EXPECT_EQ(primera.value(1), "Tecla F7");
+    EXPECT_EQ(segunda.value(0), "Tecla F7");
+}
+
+// The window's life outside the tabs: the loading's start, the option boxes
+// as the operator left them, and the end of the program, either after the
+// exit or when another process takes over (no exit then).
+TEST_P(Contrato, SucesosYOpciones)
+{
+    FrmCrtolHotel& w = AbreSolo([this](Anfitrion& a) {
+        a.Registra(Suceso::Inicio, [this, &a] {
+            llamadas << QStringLiteral("inicio %1").arg(a.Campos().Texto("FHOPERATIVA").isEmpty());
+        });
+        a.Registra(Suceso::Fin, [this] { llamadas << "fin"; });
+    });
+    EXPECT_EQ(llamadas, QStringList{"inicio 1"});   // before the configuration is read
+    for (Opcion o : {Opcion::Comanda, Opcion::ImprimirFiscal, Opcion::Detalle, Opcion::VerTodasUNegocio}) {
+        w.Marca(o, true);
+        EXPECT_TRUE(w.Marcada(o)) << static_cast<int>(o);
+        w.Marca(o, false);
+        EXPECT_FALSE(w.Marcada(o)) << static_cast<int>(o);
+    }
+    w.findChild<QCheckBox*>("ChkEncolumnar")->setChecked(true);
+    EXPECT_TRUE(w.Marcada(Opcion::Encolumnar));
+
+    llamadas.clear();
+    w.Termina();
+    EXPECT_EQ(llamadas, (QStringList{"fin", "FinPrograma"}));
+    EXPECT_FALSE(w.Descargada());
+    llamadas.clear();
+    w.Ejecuta(Comando::Salir);
+    EXPECT_EQ(llamadas, (QStringList{"fin", "FinPrograma"}));
+    EXPECT_TRUE(w.Descargada());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Contrato, ::testing::ValuesIn(testsupport::Engines()));

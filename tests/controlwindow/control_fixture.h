@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         if (ventana) {
-            ventana->Ganchos().FinPrograma = nullptr;
+            ventana->FinPrograma = nullptr;
             ventana.reset();
         }
         EXPECT_EQ(op.Pendientes(), 0);
@@ -57,15 +57,15 @@ protected:
     {
         ventana.reset(controlwindow::CreaVentanaControl([&](controlwindow::FrmCrtolHotel& w) {
             auto& g = w.Ganchos();
-            g.FinPrograma = [this] { llamadas << "FinPrograma"; };
+            w.FinPrograma = [this] { llamadas << "FinPrograma"; };
             g.CmdSearch_Click = [this] { llamadas << "CmdSearch_Click"; };
             g.UtilBel1_Click = [this](const QString& k) { llamadas << "UtilBel1_Click " + k; };
             g.cmdConsultar = [this] { llamadas << "cmdConsultar"; };
-            g.cmdOjito_Click = [this] { llamadas << "cmdOjito_Click"; };
-            g.CmdActualizar_Click = [this] { llamadas << "CmdActualizar_Click"; };
+            w.Registra(controlwindow::Comando::ConsultarControl, [this] { llamadas << "cmdOjito_Click"; });
+            w.Registra(controlwindow::Comando::CargarControl, [this] { llamadas << "CmdActualizar_Click"; });
             g.LiberaTotales = [this] { llamadas << "LiberaTotales"; };
-            g.MenuExes = [this](const QString& exe, const QString& p) { llamadas << "MenuExes " + exe + " " + p; };
-            g.FrmCtrolHotelConfig = [this](const QString& f) { llamadas << "FrmCtrolHotelConfig " + f; };
+            w.MenuExes = [this](const QString& exe, const QString& p) { llamadas << "MenuExes " + exe + " " + p; };
+            w.AbreConfiguracion = [this](const QString& f) { llamadas << "FrmCtrolHotelConfig " + f; };
             if (antes)
                 antes(w);
         }));

@@ -14,7 +14,7 @@ protected:
     void TearDown() override
     {
         if (auto* w = qobject_cast<controlwindow::FrmCrtolHotel*>(entrada.VentanaControl())) {
-            w->Ganchos().FinPrograma = nullptr;
+            w->FinPrograma = nullptr;
             w->close();
         }
         ControlFixture::TearDown();
@@ -49,7 +49,7 @@ TEST_P(EntradaControl, LaEntradaMuestraLaVentanaCargada)
     EXPECT_EQ(w->txtfields().Texto("FHOPERATIVA"), "15/03/2026");
     const long id = startup::ctx().gIdAcceso;
     ASSERT_GT(id, 0);
-    w->Ganchos().FinPrograma = nullptr;
+    w->FinPrograma = nullptr;
     w->close();
     EXPECT_FALSE(gDB().gOpenFlag);
     gDB().OpenServerADODB(false, 3, texto, false, false);

@@ -88,7 +88,7 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
 TEST_P(Carga, SinEstadosEscribeLosOnceEstadosAntesDeLasLeyendas)
 {
     Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'");
-    FrmCrtolHotel& w = Abre([](FrmCrtolHotel& v) { v.Ganchos().CrearEstadosHabitacion = modHotel::CrearEstadosHabitacion; });
+    FrmCrtolHotel& w = Abre([](FrmCrtolHotel& v) { v.Registra(controlwindow::Suceso::Inicio, modHotel::CrearEstadosHabitacion); });
     EXPECT_EQ(Cuenta("TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'"), 11);
     for (int i = 0; i < kSlotsLeyenda; ++i) {
         EXPECT_FALSE(w.labelEstadoHab(i)->text().isEmpty()) << i;
@@ -139,9 +139,11 @@ TEST_P(Carga, ImpresoraFiscalDeLaEstacion)
         if (c.aviso)
             op.Responde(platform::ui::vbOK, "Se detecto un error en la comunicacion con el impresor fiscal");
         FrmCrtolHotel& w = Abre([&](FrmCrtolHotel& v) {
-            v.Ganchos().ImpresoraFiscal.LeeImpresoraFiscal = [&] { return c.registro; };
-            v.Ganchos().ImpresoraFiscal.AsignarCom = [&] { return c.falla; };
-            v.Ganchos().ImpresoraFiscal.ModoPrueba = [&](bool on) { modoPrueba = on; };
+            controlwindow::ImpresoraFiscalEstacion impresora;
+            impresora.LeeImpresoraFiscal = [&] { return c.registro; };
+            impresora.AsignarCom = [&] { return c.falla; };
+            impresora.ModoPrueba = [&](bool on) { modoPrueba = on; };
+            v.EstableceImpresoraFiscal(impresora);
         });
         EXPECT_EQ(Codigos(w.CmbTC()), c.tipos);
         EXPECT_EQ(w.Estado().mUsaFiscal, c.registro && !c.falla);
@@ -459,7 +461,7 @@ TEST_P(Salida, GuardaValoresYRegistraEgreso)
         FrmCrtolHotel& otra = Abre();
         EXPECT_TRUE(otra.findChild<QCheckBox*>("ChkImprimirFiscal")->isChecked());
         otra.findChild<QCheckBox*>("ChkImprimirFiscal")->setChecked(false);
-        ventana->Ganchos().FinPrograma = nullptr;
+        ventana->FinPrograma = nullptr;
         ventana.reset();
     }
 }
