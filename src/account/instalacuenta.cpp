@@ -240,10 +240,8 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     };
     e.HabilitaCuenta = [v](bool on) { v->HabilitaCuenta(on); };
     e.CmdSearch_Click = [v] {
-        if (!v->Ganchos().CmdSearch_Click)
-            return false;
         v->Estado().mHayError = false;
-        v->Ganchos().CmdSearch_Click();
+        v->Ejecuta(controlwindow::Comando::CargarCuadro);
         return v->Estado().mHayError;
     };
     // The automatic save belongs to the account's commands: it goes through
@@ -256,15 +254,18 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         if (v->Ganchos().UtilBel1_Click)
             v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR"));
     };
-    e.CeldaSector = [v](const QString& valor) { v->MSFlexGrid33().SetText(valor); };
-    e.ValidaRangosSectores = [v] { controlwindow::SectorSalon::ValidaRangosSectores(v->MSFlexGrid33()); };
+    using controlwindow::GrillaConfiguracion;
+    e.CeldaSector = [v](const QString& valor) { v->GrillaCfg(GrillaConfiguracion::Sectores).SetText(valor); };
+    e.ValidaRangosSectores = [v] {
+        controlwindow::SectorSalon::ValidaRangosSectores(v->GrillaCfg(GrillaConfiguracion::Sectores));
+    };
     e.SiguienteControl = [vista] {
         if (QWidget* siguiente = vista->nextInFocusChain())
             siguiente->setFocus();
     };
 
     auto& g = w.Ganchos();
-    g.CampoValida = [c](QLineEdit* caja) { return c->CampoValida(caja); };
+    w.EstableceValidacion([c](QLineEdit* caja) { return c->CampoValida(caja); });
     g.InicializaGrids = [c, editor, vista](platform::ui::Grilla& gr) {
         const QFontMetrics fm(vista->font());
         c->Cmn().InicializaGrids(nullptr, &gr, nullptr, nullptr, nullptr, editor,
@@ -307,7 +308,8 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     w.FrmGraf()->layout()->addWidget(articulos);
     panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
     w.Ganchos().CargarPanelTactil = [v, panel](bool soloGrillas) {
-        panel->CargarPanelTactil(&v->MSFlexGrid11(), &v->MSFlexGrid33(), soloGrillas);
+        panel->CargarPanelTactil(&v->GrillaCfg(GrillaConfiguracion::Pantalla), &v->GrillaCfg(GrillaConfiguracion::Sectores),
+                                 soloGrillas);
     };
 
     // Line entry opens with the account of a room; until the room field

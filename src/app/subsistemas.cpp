@@ -85,18 +85,14 @@ void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
     tables::EnlacesReserva reservas;
     reservas.FechaOperativa = [&ventana] { return ventana.txtfields().Texto(QStringLiteral("FHOPERATIVA")); };
     reservas.UltimaComanda = [] { return account::CamposCuenta::UltimaComandaGuardada(); };
-    reservas.RecargaCuadro = [&ventana] {
-        if (ventana.Ganchos().CmdSearch_Click)
-            ventana.Ganchos().CmdSearch_Click();
-    };
+    reservas.RecargaCuadro = [&ventana] { ventana.Ejecuta(controlwindow::Comando::CargarCuadro); };
     reservas.AbreMesa = [&ventana, recarga = reservas.RecargaCuadro](const QString& mesa, const QString& comanda,
                                                                     const QString& observaciones) {
         auto& cajas = ventana.txtfields();
         cajas.SetTexto(QStringLiteral("Mesa"), mesa);
         cajas.SetTexto(QStringLiteral("COMANDA"), comanda);
         cajas.SetTexto(QStringLiteral("OBSERVACIONES"), observaciones);
-        if (QLineEdit* caja = cajas.Caja(QStringLiteral("Mesa")); caja && ventana.Ganchos().CampoValida)
-            ventana.Ganchos().CampoValida(caja);
+        ventana.ValidaCampo(QStringLiteral("Mesa"));
         recarga();
     };
     reservas.EligeMesa = [] {
@@ -126,8 +122,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     static taxpayer::PadronAfip padron;
     rooms::EstablecePadron(&padron);
     ventana.Registra(controlwindow::Suceso::Inicio, [] { modHotel::CrearEstadosHabitacion(); });
-    rooms::InstalaCuadro(ventana);
-    rooms::InstalaReservas(ventana);
+    rooms::InstalaReservas(ventana, rooms::InstalaCuadro(ventana));
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::InstalaCuenta(ventana);

@@ -40,9 +40,13 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
 class QWidget;
 
-namespace platform::ui { class ConjuntoCampos; }
+namespace platform::ui {
+class ConjuntoCampos;
+class Grilla;
+}  // namespace platform::ui
 
 namespace controlwindow {
 
@@ -74,8 +78,13 @@ enum class Comando : int {
     SaldosCaja,         // "Consulta de Saldos de Caja"
     AbrirCajon,         // "Abrir Cajon"
     CierresCaja,        // "Cierres de Caja y Turnos"
+    // Menu "Configuracion" (the window selects the tab first).
+    Cuadro,             // "Cuadro de Habitaciones"
+    ConfiguracionSalon, // "Configuración del Salón"
     // Menu bar.
     Salir,              // "Salir": the window's exit (the window's own action)
+    // The board's load ("Cargar  >>"), which the other tabs ask for.
+    CargarCuadro,
     // Buttons of the board tab.
     CierreTurno,        // "Cierre de Turno"
     IngresoEgreso,      // "Egresos / Ingresos"
@@ -112,6 +121,12 @@ enum class Opcion : int {
     Detalle,            // "Con &Detalles" (control tab)
     VerTodasUNegocio,   // "Ver todas las U.Negocios" (control tab)
     Cantidad
+};
+
+// The read-only grids of the tab "Configuracion".
+enum class GrillaConfiguracion : int {
+    Pantalla,   // "Pantalla Grafica (solo consulta)": the touch panel's top-sales articles
+    Sectores,   // "Sectores habilitados (solo consulta)": the salon sectors and their table ranges
 };
 
 // Moments of the window's life that are not a tab's.
@@ -178,6 +193,9 @@ public:
     virtual void Registra(Suceso suceso, std::function<void()> accion) = 0;
     // The station's fiscal printer (default: the station has none).
     virtual void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) = 0;
+    // The validation of the window's data-field boxes (order entry's): it
+    // leaves Estado().mHayError set on a refusal.
+    virtual void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) = 0;
 
     // --- commands ----------------------------------------------------------------
     // Uses a command as the operator would: runs its actions when it is
@@ -196,6 +214,13 @@ public:
     virtual ControlHotel& Estado() = 0;
     // The window's data-field boxes (operating date, filters ...).
     virtual platform::ui::ConjuntoCampos& Campos() = 0;
+    // Validates a box as the operator's Enter would; false when refused or
+    // when no validation plugged in.
+    virtual bool ValidaCampo(const QString& dataField) = 0;
+    // A read-only grid of the tab "Configuracion".
+    virtual platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) = 0;
+    // The information line under the board.
+    virtual void Informa(const QString& texto) = 0;
     // Selects a tab as the operator would; false when it is disabled or not
     // allowed to the working user.
     virtual bool SeleccionaPestana(int pestana) = 0;

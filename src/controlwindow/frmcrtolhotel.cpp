@@ -6,7 +6,6 @@
 
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
-#include "lookup/fhocx.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/barraestado.h"
 #include "platform/ui/barraherramientas.h"
@@ -29,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -148,7 +148,7 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
     ArmaMenus();
     ArmaPestanas();
     // The lists the loading fills from the database keep no value between runs.
-    for (QComboBox* c : {cmbTC_, cmbTipoHabitacion_, cboUNegocio_, cboCaja_})
+    for (QComboBox* c : {cmbTC_, cboUNegocio_, cboCaja_})
         c->setProperty(ModGlobal::kSinMemoria, true);
     qApp->installEventFilter(this);
 }
@@ -193,20 +193,16 @@ void FrmCrtolHotel::ArmaMenus()
 
     QMenu* cfg = menuBar()->addMenu(QStringLiteral("Configuracion"));
     cfg->setObjectName(QStringLiteral("mnu_Configuracion"));
-    connect(accion(cfg, "mnu_Cuadro", QStringLiteral("Cuadro de Habitaciones")), &QAction::triggered, this, [this] {
-        if (SeleccionaPestana(TabCuadro) && ganchos_.CargarSectoresPrincipal)
-            ganchos_.CargarSectoresPrincipal();
-    });
+    accion(cfg, "mnu_Cuadro", QStringLiteral("Cuadro de Habitaciones"), {}, Comando::Cuadro);
+    Registra(Comando::Cuadro, [this] { SeleccionaPestana(TabCuadro); });
     connect(accion(cfg, "mnu_Mesas", QStringLiteral("Habitaciones")), &QAction::triggered, this,
             [this] { SeleccionaPestana(TabHabitacion); });
     connect(accion(cfg, "mnu_Informes", QStringLiteral("Informes Diario")), &QAction::triggered, this,
             [this] { SeleccionaPestana(TabInformes); });
     connect(accion(cfg, "mnu_Cfg", QStringLiteral("Configuración")), &QAction::triggered, this,
             [this] { SeleccionaPestana(TabConfiguracion); });
-    connect(accion(cfg, "mnu_CfgSalon", QStringLiteral("Configuración del Salón")), &QAction::triggered, this, [this] {
-        if (SeleccionaPestana(TabConfLugar) && ganchos_.CargarSectores)
-            ganchos_.CargarSectores();
-    });
+    accion(cfg, "mnu_CfgSalon", QStringLiteral("Configuración del Salón"), {}, Comando::ConfiguracionSalon);
+    Registra(Comando::ConfiguracionSalon, [this] { SeleccionaPestana(TabConfLugar); });
     connect(accion(cfg, "mnu_Unegocio", QStringLiteral("U. Negocio y Caja")), &QAction::triggered, this,
             &FrmCrtolHotel::mnu_Unegocio_Click);
     connect(accion(cfg, "mnu_CtrolCptes", QStringLiteral("Control de Comprobantes")), &QAction::triggered, this,
@@ -298,7 +294,8 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     v->addLayout(abajo);
 
     raiz->addWidget(frmParam);
-    raiz->addWidget(Etiqueta(pagina, "lblInfo", QString()));
+    lblInfo_ = Etiqueta(pagina, "lblInfo", QString());
+    raiz->addWidget(lblInfo_);
     return pagina;
 }
 
@@ -473,7 +470,7 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
     botones->addStretch();
     raiz->addLayout(botones);
 
-    auto grillaSoloConsulta = [&](const char* nombre, const QString& titulo, Grilla*& grilla) {
+    auto grillaSoloConsulta = [&](const char* nombre, const QString& titulo, Grilla*& grilla) -> platform::ui::VistaGrilla* {
         auto* marco = Marco(pagina, "", titulo);
         auto* v = new QVBoxLayout(marco);
         grilla = new Grilla(1, 2, this);
@@ -483,8 +480,9 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
         vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->addWidget(vista);
         raiz->addWidget(marco, 1);
+        return vista;
     };
-    grillaSoloConsulta("MSFlexGrid11", QStringLiteral("Pantalla Grafica (solo consulta)"), msFlexGrid11_);
+    vistaGrilla11_ = grillaSoloConsulta("MSFlexGrid11", QStringLiteral("Pantalla Grafica (solo consulta)"), msFlexGrid11_);
     grillaSoloConsulta("MSFlexGrid33", QStringLiteral("Sectores habilitados (solo consulta)"), msFlexGrid33_);
     slots_[TabConfiguracion] = new QVBoxLayout;
     raiz->addLayout(slots_[TabConfiguracion]);
@@ -497,7 +495,6 @@ QWidget* FrmCrtolHotel::ArmaConfLugar()
     auto* raiz = new QVBoxLayout(pagina);
     auto* marco = Marco(pagina, "FrmCfgSalon");
     auto* v = new QVBoxLayout(marco);
-    v->addWidget(Etiqueta(marco, "lblInfo2", QStringLiteral("  Configuración del Salón")));
     slots_[TabConfLugar] = new QVBoxLayout;
     v->addLayout(slots_[TabConfLugar], 1);
     raiz->addWidget(marco);
@@ -586,17 +583,6 @@ QWidget* FrmCrtolHotel::ArmaReservas()
     auto* raiz = new QVBoxLayout(pagina);
     auto* marco = Marco(pagina, "frameReservas");
     auto* v = new QVBoxLayout(marco);
-    auto* fila = new QHBoxLayout;
-    fhOcx1_ = new lookup::FhOcx(marco);
-    fhOcx1_->setObjectName(QStringLiteral("FhOcx1"));
-    fila->addWidget(fhOcx1_);
-    fila->addWidget(new QLabel(QStringLiteral("Tipo de Habitación"), marco));
-    cmbTipoHabitacion_ = new QComboBox(marco);
-    cmbTipoHabitacion_->setObjectName(QStringLiteral("cmbTipoHabitacion"));
-    cmbTipoHabitacion_->setMaximumWidth(220);
-    fila->addWidget(cmbTipoHabitacion_);
-    fila->addStretch();
-    v->addLayout(fila);
     slots_[TabReservas] = new QVBoxLayout;
     v->addLayout(slots_[TabReservas], 1);
     raiz->addWidget(marco, 1);
@@ -658,6 +644,49 @@ void FrmCrtolHotel::DespachaSuceso(Suceso suceso)
 }
 
 void FrmCrtolHotel::EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) { impresoraFiscal_ = std::move(impresora); }
+
+void FrmCrtolHotel::EstableceValidacion(std::function<bool(QLineEdit*)> validacion) { validacion_ = std::move(validacion); }
+
+bool FrmCrtolHotel::ValidaCampo(const QString& dataField)
+{
+    QLineEdit* caja = txtfields_.Caja(dataField);
+    return caja && validacion_ && validacion_(caja);
+}
+
+Grilla& FrmCrtolHotel::GrillaCfg(GrillaConfiguracion grilla)
+{
+    return grilla == GrillaConfiguracion::Pantalla ? *msFlexGrid11_ : *msFlexGrid33_;
+}
+
+void FrmCrtolHotel::Informa(const QString& texto) { lblInfo_->setText(texto); }
+
+// The two read-only configuration grids, empty: the top-sales articles and
+// the salon sectors.
+void FrmCrtolHotel::InicializaGridCfg()
+{
+    const int anchoCodigo = QFontMetrics(font()).horizontalAdvance(QString(25, u'X')) * 1440 / qMax(1, logicalDpiX());
+    auto prepara = [](Grilla& g, const QStringList& titulos, const QList<int>& anchos) {
+        g.Clear();
+        g.SetFixedCols(0);
+        g.SetCols(4);
+        g.SetRows(2);
+        for (int c = 0; c < 4; ++c) {
+            g.SetTextMatrix(0, c, titulos[c]);
+            g.SetColWidth(c, anchos[c]);
+        }
+    };
+    // The grid's width; before the tab was ever shown, the half of the
+    // window it takes.
+    const int pixeles = vistaGrilla11_->isVisible() ? vistaGrilla11_->width() : (width() - 260) / 2;
+    const int anchoGrilla = pixeles * 1440 / qMax(1, logicalDpiX());
+    prepara(*msFlexGrid11_,
+            {QStringLiteral("Pos"), QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Imagen")},
+            {500, anchoCodigo, qMax(500, anchoGrilla - 500 - anchoCodigo - 500), 0});
+    msFlexGrid11_->SetTextMatrix(1, 0, QStringLiteral("1"));
+    prepara(*msFlexGrid33_,
+            {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Mesa Desde"), QStringLiteral("Mesa Hasta")},
+            {700, anchoCodigo, 1000, 1000});
+}
 
 QCheckBox* FrmCrtolHotel::CajaOpcion(Opcion opcion) const
 {
@@ -846,8 +875,7 @@ void FrmCrtolHotel::Carga()
     estado_.mTablaActiva = QStringLiteral("V_MV_Comanda");
     estado_.mConsultaPorCodigo = ModGlobal::Cfg(QStringLiteral("ConsultaPorCodigo")).trimmed()
                                      .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-    if (ganchos_.InicializaGridCfg)
-        ganchos_.InicializaGridCfg();
+    InicializaGridCfg();
     InicializaGral();
     DatosUsuario();
     ssTab1_->setCurrentIndex(TabCuadro);
@@ -872,9 +900,6 @@ void FrmCrtolHotel::Carga()
                               .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     Menu("mnu_FacturaProforma")->setVisible(proforma);
 
-    cmbTipoHabitacion_->clear();
-    cmbTipoHabitacion_->addItems(ControlHotel::TiposHabitacion());
-    cmbTipoHabitacion_->setCurrentIndex(0);
     LlenaLeyendas();
     cmbTC_->addItems(ControlHotel::TiposComprobante(estado_.mUsaFiscal, proforma, ModGlobal::NombrePrograma()));
     cmbTC_->setCurrentIndex(0);
@@ -884,20 +909,8 @@ void FrmCrtolHotel::Carga()
     chkComanda_->setChecked(false);
     estado_.mPIVA = ControlHotel::PIVA(c.gCondIvaEmpresa);
 
-    const QDate hoy = QDate::currentDate();
-    const QString desde = hoy.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString hasta = hoy.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
-    try {
-        fhOcx1_->CargarPeriodo(QString(), desde, hasta);
-    } catch (const std::exception&) {
-    }
-    fhOcx1_->Fh_Desde = desde;
-    fhOcx1_->Fh_Hasta = hasta;
-
     if (ganchos_.CargarPanelTactil)
         ganchos_.CargarPanelTactil(false);
-    if (ganchos_.CargarSalon)
-        ganchos_.CargarSalon(QString());
     ActualizarTitulo();
     AplicaDerechos();
     const QString fecha = txtfields_.Texto(QStringLiteral("FHOPERATIVA"));
@@ -905,10 +918,6 @@ void FrmCrtolHotel::Carga()
     txtfields_.SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
     for (const auto& p : contribuciones_)
         p->Carga();
-    if (EsReinicio() && ganchos_.CmdSearch_Click)
-        ganchos_.CmdSearch_Click();
-    if (ganchos_.CargarSectoresPrincipal)
-        ganchos_.CargarSectoresPrincipal();
     setWindowState(windowState() | Qt::WindowMaximized);
     // The operator starts on the board: Enter in the date loads it.
     if (QLineEdit* f = txtfields_.Caja(QStringLiteral("FHOPERATIVA")))
@@ -1086,10 +1095,6 @@ void FrmCrtolHotel::Inicializa()
         cmbTC_->setCurrentIndex(0);
     e.mIdPercIB.clear();
     e.mIdPercIVA.clear();
-    if (ganchos_.inicializaGridTipos)
-        ganchos_.inicializaGridTipos();
-    if (ganchos_.inicializaGridHistorial)
-        ganchos_.inicializaGridHistorial();
     for (const auto& p : contribuciones_)
         p->Reinicia();
 }
@@ -1154,10 +1159,6 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     lblEstadoMesa_->clear();
     estado_.mVentaCtaCte = false;
     switch (tab) {
-    case TabCuadro:
-        if (estado_.mRecargarCuadro && ganchos_.CmdSearch_Click)
-            ganchos_.CmdSearch_Click();
-        break;
     case TabHabitacion: {
         QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));
         if (mesa && mesa->isEnabled())
@@ -1181,8 +1182,8 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
                         if (!caja)
                             continue;
                         caja->setText(valor);
-                        if (ganchos_.CampoValida)
-                            ganchos_.CampoValida(caja);
+                        if (validacion_)
+                            validacion_(caja);
                     }
                     vistaGrilla2_->setFocus();
                 }
@@ -1193,10 +1194,6 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     }
     case TabInformes:
         chkImprimirFiscal_->setChecked(false);
-        break;
-    case TabConfLugar:
-        if (ganchos_.CargarSectores)
-            ganchos_.CargarSectores();
         break;
     case TabConfCaja:
         CargarUNegocioCaja(false);
@@ -1373,8 +1370,7 @@ void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
     if (!cargada_ || descargada_)
         return;
     // The configuration tab's grids follow the configuration as it stands.
-    if (ganchos_.InicializaGridCfg)
-        ganchos_.InicializaGridCfg();
+    InicializaGridCfg();
     if (ganchos_.CargarPanelTactil)
         ganchos_.CargarPanelTactil(true);
     for (const auto& p : contribuciones_)

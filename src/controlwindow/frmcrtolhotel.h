@@ -56,26 +56,13 @@ class BarraHerramientas;
 class Grilla;
 class VistaGrilla;
 }  // namespace platform::ui
-namespace lookup { class FhOcx; }
 
 namespace controlwindow {
 
 // The routines of other subsystems that the shell runs.
 struct Enganches {
-    // Room board: load it ("Cargar  >>"); its small grids laid out empty;
-    // the sector labels above the board and on the salon tab; the salon view.
-    std::function<void()> CmdSearch_Click;
-    std::function<void()> inicializaGridTipos;
-    std::function<void()> inicializaGridHistorial;
-    std::function<void()> CargarSectoresPrincipal;
-    std::function<void()> CargarSectores;
-    std::function<void(const QString& sector)> CargarSalon;
-    std::function<void()> InicializaGridCfg;
-
-    // Room account: field validation (leaves Estado().mHayError set on a
-    // refusal), toolbar dispatcher, line buttons, touch panel, lookup of the
-    // focused field, grid layout and totals engine.
-    std::function<bool(QLineEdit* caja)> CampoValida;
+    // Room account: toolbar dispatcher, line buttons, touch panel, lookup of
+    // the focused field, grid layout and totals engine.
     std::function<void(const QString& key)> UtilBel1_Click;
     std::function<void(bool visible)> Botonera;
     std::function<void(bool soloGrillas)> CargarPanelTactil;
@@ -133,6 +120,10 @@ public:
     void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) override;
     void Registra(Suceso suceso, std::function<void()> accion) override;
     void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) override;
+    void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) override;
+    bool ValidaCampo(const QString& dataField) override;
+    platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) override;
+    void Informa(const QString& texto) override;
     bool Ejecuta(Comando comando) override;
     void Habilita(Comando comando, bool habilitado) override;
     bool Habilitado(Comando comando) const override;
@@ -160,7 +151,6 @@ public:
     QTabWidget* SSTab1() const { return ssTab1_; }
     platform::ui::ConjuntoCampos& txtfields() { return txtfields_; }
     QComboBox* CmbTC() const { return cmbTC_; }
-    QComboBox* cmbTipoHabitacion() const { return cmbTipoHabitacion_; }
     QComboBox* cboUNegocio() const { return cboUNegocio_; }
     QComboBox* cboCaja() const { return cboCaja_; }
     platform::ui::Grilla& MSFlexGrid2() const { return *msFlexGrid2_; }
@@ -168,7 +158,6 @@ public:
     platform::ui::Grilla& MSFlexGrid33() const { return *msFlexGrid33_; }
     platform::ui::BarraHerramientas* UtilBel1() const { return utilBel1_; }
     platform::ui::BarraEstado* sbStatusBar() const { return sbStatusBar_; }
-    lookup::FhOcx* FhOcx1() const { return fhOcx1_; }
     // The legends' labels (slots 0 to 10).
     QLabel* labelEstadoHab(int i) const { return labelEstadoHab_.at(static_cast<size_t>(i)); }
     QLabel* labelColor(int i) const { return labelColor_.at(static_cast<size_t>(i)); }
@@ -248,12 +237,14 @@ private:
     void InicializaGral();
     void DatosUsuario();
     void LlenaLeyendas();
+    void InicializaGridCfg();
     void AplicaDerechos();
     void LanzaEditor(const char* exe, const QString& parametro);
 
     ControlHotel estado_;
     Enganches ganchos_;
     ImpresoraFiscalEstacion impresoraFiscal_;
+    std::function<bool(QLineEdit*)> validacion_;
     // The tabs' contributions, in the order they plugged in.
     std::vector<std::unique_ptr<ContribucionPestana>> contribuciones_;
     std::array<std::vector<std::function<void()>>, static_cast<size_t>(Suceso::Cantidad)> accionesSuceso_;
@@ -276,7 +267,6 @@ private:
     std::array<QWidget*, CantidadPestanas> paneles_{};
     std::array<QWidget*, CantidadPestanas> vacios_{};
     QComboBox* cmbTC_ = nullptr;
-    QComboBox* cmbTipoHabitacion_ = nullptr;
     QComboBox* cboUNegocio_ = nullptr;
     QComboBox* cboCaja_ = nullptr;
     QGroupBox* frmRubros_ = nullptr;
@@ -288,6 +278,7 @@ private:
     QLabel* lblPassMozo_ = nullptr;
     QLabel* lblNombreCliente_ = nullptr;
     QLabel* lblClasePr_ = nullptr;
+    QLabel* lblInfo_ = nullptr;
     QPushButton* cmdCobrar_ = nullptr;
     QPushButton* cmdCerrarMesa_ = nullptr;
     QPushButton* cmdImprimir_ = nullptr;
@@ -304,9 +295,9 @@ private:
     platform::ui::Grilla* msFlexGrid11_ = nullptr;
     platform::ui::Grilla* msFlexGrid33_ = nullptr;
     platform::ui::VistaGrilla* vistaGrilla2_ = nullptr;
+    platform::ui::VistaGrilla* vistaGrilla11_ = nullptr;
     platform::ui::BarraHerramientas* utilBel1_ = nullptr;
     platform::ui::BarraEstado* sbStatusBar_ = nullptr;
-    lookup::FhOcx* fhOcx1_ = nullptr;
     std::array<QLabel*, kSlotsLeyenda> labelEstadoHab_{};
     std::array<QLabel*, kSlotsLeyenda> labelColor_{};
     bool cargada_ = false;

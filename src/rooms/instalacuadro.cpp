@@ -1,146 +1,170 @@
 #include "rooms/instalacuadro.h"
 
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "controlwindow/sectorsalon.h"
-#include "platform/ui/grilla.h"
+#include "platform/ui/campos.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "rooms/vistasalon.h"
+#include "startup/contexto.h"
+#include "startup/modglobal.h"
 
-#include <QFontMetrics>
-#include <QLabel>
 #include <QLineEdit>
+#include <memory>
 
 namespace rooms {
 
 namespace {
 
+using controlwindow::Anfitrion;
+using controlwindow::Comando;
+using controlwindow::GrillaConfiguracion;
 using controlwindow::SectorSalon;
 
-// The two read-only configuration grids, empty: the top-sales articles and
-// the salon sectors.
-void InicializaGridCfg(controlwindow::FrmCrtolHotel& w)
-{
-    const int anchoCodigo = QFontMetrics(w.font()).horizontalAdvance(QString(25, u'X')) * 1440 / qMax(1, w.logicalDpiX());
-    auto prepara = [](platform::ui::Grilla& g, const QStringList& titulos, const QList<int>& anchos) {
-        g.Clear();
-        g.SetFixedCols(0);
-        g.SetCols(4);
-        g.SetRows(2);
-        for (int c = 0; c < 4; ++c) {
-            g.SetTextMatrix(0, c, titulos[c]);
-            g.SetColWidth(c, anchos[c]);
-        }
-    };
-    platform::ui::Grilla& top = w.MSFlexGrid11();
-    // The grid's width; before the tab was ever shown, the half of the
-    // window it takes.
-    const QWidget* vista = w.findChild<QWidget*>(QStringLiteral("MSFlexGrid11"), Qt::FindChildrenRecursively);
-    const int pixeles = vista && vista->isVisible() ? vista->width() : (w.width() - 260) / 2;
-    const int anchoGrilla = pixeles * 1440 / qMax(1, w.logicalDpiX());
-    prepara(top, {QStringLiteral("Pos"), QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Imagen")},
-            {500, anchoCodigo, qMax(500, anchoGrilla - 500 - anchoCodigo - 500), 0});
-    top.SetTextMatrix(1, 0, QStringLiteral("1"));
-    prepara(w.MSFlexGrid33(),
-            {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Mesa Desde"), QStringLiteral("Mesa Hasta")},
-            {700, anchoCodigo, 1000, 1000});
-}
+// The board tab: the board reads the window's operating-date box; its
+// flags live in the window's shared state between loads.
+class PestanaCuadro final : public controlwindow::ContribucionPestana {
+public:
+    explicit PestanaCuadro(Anfitrion& w) : w_(w)
+    {
+        auto propio = std::make_unique<CuadroHabitaciones>();
+        cuadro_ = propio.get();
+        vista_ = new VistaCuadroHabitaciones(std::move(propio), nullptr, w.Campos().Caja(QStringLiteral("FHOPERATIVA")));
+    }
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabCuadro; }
+    QWidget* Panel() override { return vista_; }
+    // A restart of the program loads the board at once.
+    void Carga() override
+    {
+        if (ModGlobal::EsReinicio(startup::ctx().gLineaComando))
+            w_.Ejecuta(Comando::CargarCuadro);
+        CargarSectoresPrincipal();
+    }
+    // Brought back to the front, the board reloads when it went stale.
+    void Muestra() override
+    {
+        if (w_.Estado().mRecargarCuadro)
+            w_.Ejecuta(Comando::CargarCuadro);
+    }
+    void Reinicia() override
+    {
+        cuadro_->inicializaGridTipos();
+        cuadro_->inicializaGridHistorial();
+    }
 
-// The salon-layout tab and the sector labels of the board and the salon.
-void InstalaSalon(controlwindow::FrmCrtolHotel& ventana, CuadroHabitaciones* cuadro, VistaCuadroHabitaciones* vista)
-{
-    using controlwindow::FrmCrtolHotel;
-    FrmCrtolHotel* w = &ventana;
-    auto* salon = new VistaSalon;
-    salon->Sectores = [w] { return SectorSalon::DeGrilla(w->MSFlexGrid33()); };
-    salon->mSectorActual = &w->Estado().mSectorActual;
-    salon->lblInfo2 = w->Control<QLabel>("lblInfo2");
-    w->SetPanel(controlwindow::TabConfLugar, salon);
+    // "Cargar  >>".
+    void Cargar()
+    {
+        auto& e = w_.Estado();
+        cuadro_->mHayError = e.mHayError;
+        cuadro_->mRecargarCuadro = e.mRecargarCuadro;
+        cuadro_->mSectorActual = e.mSectorActual;
+        vista_->CmdSearch_Click();
+        // Loaded from the operating date: the keyboard goes on to the board.
+        if (QLineEdit* fecha = w_.Campos().Caja(QStringLiteral("FHOPERATIVA"));
+            fecha && w_.Ventana()->focusWidget() == fecha && !cuadro_->mHayError)
+            vista_->FocoEnCuadro();
+        e.mHayError = cuadro_->mHayError;
+        e.mRecargarCuadro = cuadro_->mRecargarCuadro;
+        e.mSectorActual = cuadro_->mSectorActual;
+        w_.HabilitaCuenta(cuadro_->CuentaHabilitada);
+    }
+    // The sector labels above the board.
+    void CargarSectoresPrincipal()
+    {
+        vista_->TiraSectoresPri->Arma(SectorSalon::Etiquetas(SectorSalon::DeGrilla(w_.GrillaCfg(GrillaConfiguracion::Sectores))));
+    }
 
-    auto& g = w->Ganchos();
-    g.InicializaGridCfg = [w] { InicializaGridCfg(*w); };
-    g.CargarSectores = [salon] { salon->CargarSectores(); };
-    g.CargarSalon = [salon](const QString& sector) {
-        QString nombre = sector;
-        salon->CargarSalon(nombre);
+    CuadroHabitaciones* cuadro_ = nullptr;
+    VistaCuadroHabitaciones* vista_ = nullptr;
+
+private:
+    Anfitrion& w_;
+};
+
+// The salon-layout tab: the salon of the sector chosen, its sector labels.
+class PestanaSalon final : public controlwindow::ContribucionPestana {
+public:
+    explicit PestanaSalon(Anfitrion& w)
+    {
+        salon_ = new VistaSalon;
+        salon_->Sectores = [&w] { return SectorSalon::DeGrilla(w.GrillaCfg(GrillaConfiguracion::Sectores)); };
+        salon_->mSectorActual = &w.Estado().mSectorActual;
+    }
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabConfLugar; }
+    QWidget* Panel() override { return salon_; }
+    void Carga() override
+    {
+        QString sector;
+        salon_->CargarSalon(sector);
+    }
+    void Muestra() override { salon_->CargarSectores(); }
+    VistaSalon* salon_ = nullptr;
+};
+
+}  // namespace
+
+VistaCuadroHabitaciones* InstalaCuadro(Anfitrion& w)
+{
+    auto pestana = std::make_unique<PestanaCuadro>(w);
+    PestanaCuadro* tab = pestana.get();
+    CuadroHabitaciones* cuadro = tab->cuadro_;
+    VistaCuadroHabitaciones* vista = tab->vista_;
+    w.Agrega(std::move(pestana));
+    w.Registra(Comando::CargarCuadro, [tab] { tab->Cargar(); });
+    // "Cuadro de Habitaciones" (the window has brought the tab forward).
+    w.Registra(Comando::Cuadro, [tab, &w] {
+        if (w.PestanaActual() == controlwindow::TabCuadro)
+            tab->CargarSectoresPrincipal();
+    });
+
+    Anfitrion* v = &w;
+    cuadro->AlCargar = [v, cuadro] {
+        const QString fecha = cuadro->FechaOperativa;
+        v->Campos().SetTexto(QStringLiteral("Fecha_Desde"), fecha);
+        v->Campos().SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
     };
-    g.CargarSectoresPrincipal = [w, vista] {
-        vista->TiraSectoresPri->Arma(SectorSalon::Etiquetas(SectorSalon::DeGrilla(w->MSFlexGrid33())));
+    // A double click writes the room into the account's "Mesa" box,
+    // validates it and brings the account forward.
+    cuadro->AbreCuenta = [v](const QString& habitacion) {
+        QLineEdit* mesa = v->Campos().Caja(QStringLiteral("Mesa"));
+        if (!mesa)
+            return false;
+        mesa->setText(habitacion);
+        v->Estado().mHayError = false;
+        // Without order entry there is no account to open.
+        if (!v->ValidaCampo(QStringLiteral("Mesa")) || v->Estado().mHayError)
+            return false;
+        return v->SeleccionaPestana(controlwindow::TabHabitacion);
     };
-    // A board label shows that sector's rooms; later reloads keep it.
-    QObject::connect(vista->TiraSectoresPri, &TiraSectores::elegido, w, [w, cuadro, vista](const QString& sector) {
-        w->Estado().mSectorActual = sector;
+    // The board's own button and view options go through the same routine.
+    QObject::connect(vista, &VistaCuadroHabitaciones::cargado, vista, [v, cuadro](bool) {
+        v->HabilitaCuenta(cuadro->CuentaHabilitada);
+        v->Estado().mRecargarCuadro = cuadro->mRecargarCuadro;
+        if (cuadro->mHayError)
+            v->Estado().mHayError = true;
+        v->Informa(cuadro->lblInfo);
+    });
+
+    // The salon tab; a board label shows that sector's rooms, later reloads keep it.
+    auto salon = std::make_unique<PestanaSalon>(w);
+    PestanaSalon* s = salon.get();
+    w.Agrega(std::move(salon));
+    w.Registra(Comando::ConfiguracionSalon, [s, &w] {
+        if (w.PestanaActual() == controlwindow::TabConfLugar)
+            s->salon_->CargarSectores();
+    });
+    QObject::connect(vista->TiraSectoresPri, &TiraSectores::elegido, vista, [v, cuadro, vista](const QString& sector) {
+        v->Estado().mSectorActual = sector;
         cuadro->mSectorActual = sector;
         cuadro->FechaOperativa = vista->txtFHOPERATIVA->text();
         cuadro->CargaSectores();
         cuadro->CargarComandas(cuadro->mSectorActual);
-        w->Estado().mSectorActual = cuadro->mSectorActual;
+        v->Estado().mSectorActual = cuadro->mSectorActual;
         vista->Refresca();
     });
-}
-
-}  // namespace
-
-void InstalaCuadro(controlwindow::FrmCrtolHotel& ventana)
-{
-    using controlwindow::FrmCrtolHotel;
-    FrmCrtolHotel* w = &ventana;
-    auto propio = std::make_unique<CuadroHabitaciones>();
-    CuadroHabitaciones* cuadro = propio.get();
-    auto* vista = new VistaCuadroHabitaciones(std::move(propio), nullptr,
-                                              w->txtfields().Caja(QStringLiteral("FHOPERATIVA")));
-    w->SetPanel(controlwindow::TabCuadro, vista);
-
-    cuadro->AlCargar = [w, cuadro] {
-        const QString fecha = cuadro->FechaOperativa;
-        w->txtfields().SetTexto(QStringLiteral("Fecha_Desde"), fecha);
-        w->txtfields().SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
-    };
-    cuadro->AbreCuenta = [w](const QString& habitacion) {
-        auto& g = w->Ganchos();
-        QLineEdit* mesa = w->txtfields().Caja(QStringLiteral("Mesa"));
-        if (!mesa)
-            return false;
-        mesa->setText(habitacion);
-        // Without order entry there is no account to open.
-        if (!g.CampoValida)
-            return false;
-        w->Estado().mHayError = false;
-        g.CampoValida(mesa);
-        if (w->Estado().mHayError)
-            return false;
-        return w->SeleccionaPestana(controlwindow::TabHabitacion);
-    };
-
-    auto& g = w->Ganchos();
-    // The board's flags live in the window's shared state between loads.
-    g.CmdSearch_Click = [w, cuadro, vista] {
-        auto& e = w->Estado();
-        cuadro->mHayError = e.mHayError;
-        cuadro->mRecargarCuadro = e.mRecargarCuadro;
-        cuadro->mSectorActual = e.mSectorActual;
-        vista->CmdSearch_Click();
-        // Loaded from the operating date: the keyboard goes on to the board.
-        if (QLineEdit* fecha = w->txtfields().Caja(QStringLiteral("FHOPERATIVA"));
-            fecha && w->focusWidget() == fecha && !cuadro->mHayError)
-            vista->FocoEnCuadro();
-        e.mHayError = cuadro->mHayError;
-        e.mRecargarCuadro = cuadro->mRecargarCuadro;
-        e.mSectorActual = cuadro->mSectorActual;
-        w->HabilitaCuenta(cuadro->CuentaHabilitada);
-    };
-    g.inicializaGridTipos = [cuadro] { cuadro->inicializaGridTipos(); };
-    g.inicializaGridHistorial = [cuadro] { cuadro->inicializaGridHistorial(); };
-    // The board's own button and view options go through the same routine.
-    QObject::connect(vista, &VistaCuadroHabitaciones::cargado, w, [w, cuadro](bool) {
-        w->HabilitaCuenta(cuadro->CuentaHabilitada);
-        w->Estado().mRecargarCuadro = cuadro->mRecargarCuadro;
-        if (cuadro->mHayError)
-            w->Estado().mHayError = true;
-        if (auto* info = w->Control<QLabel>("lblInfo"))
-            info->setText(cuadro->lblInfo);
-    });
-    InstalaSalon(ventana, cuadro, vista);
+    return vista;
 }
 
 }  // namespace rooms

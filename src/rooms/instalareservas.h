@@ -1,30 +1,38 @@
 // Plugs the reservations into the control window: the reservations tab
-// (availability grid and its commands, reading the window's period control
-// and room-type list), the board's "Reservas" button that brings the tab
-// forward, the reservation window behind the board's double click and
-// guests entry, and the board's reservation print.
+// (its period and room type, the availability grid and its commands), the
+// board's "Reservas" button that brings the tab forward, the reservation
+// window behind the board's double click and guests entry, and the board's
+// reservation print.
 //
-//   rooms::InstalaCuadro(ventana);
-//   rooms::InstalaReservas(ventana);     // after the board
+//   rooms::InstalaReservas(ventana, rooms::InstalaCuadro(ventana));
 #pragma once
 
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 
-namespace controlwindow { class FrmCrtolHotel; }
+namespace controlwindow { class Anfitrion; }
+namespace lookup { class FhOcx; }
 namespace platform::ui { class VistaGrilla; }
 
 namespace rooms {
 
 class DisponibilidadReservas;
 
-// The tab's panel: its buttons, "Solo Disponibles" and the grid.
+class VistaCuadroHabitaciones;
+
+// The tab's panel: the period and the room type, its buttons, "Solo
+// Disponibles" and the grid.
 class VistaReservas final : public QWidget {
     Q_OBJECT
 public:
     explicit VistaReservas(DisponibilidadReservas& disponibilidad, QWidget* padre = nullptr);
+    // Fills the room types and puts the period on today and the next 30 days.
+    void Carga();
+    lookup::FhOcx* FhOcx1 = nullptr;
+    QComboBox* cmbTipoHabitacion = nullptr;
     QPushButton* cmdBuscar = nullptr;
     QPushButton* cmdReservarHab = nullptr;
     QPushButton* cmdCancelarReservaHab = nullptr;
@@ -34,6 +42,7 @@ public:
     platform::ui::VistaGrilla* MSFlexGrid3 = nullptr;
 };
 
-void InstalaReservas(controlwindow::FrmCrtolHotel& ventana);
+// `tablero`: the board the reservation window serves (none: no board).
+void InstalaReservas(controlwindow::Anfitrion& ventana, VistaCuadroHabitaciones* tablero);
 
 }  // namespace rooms

@@ -245,6 +245,9 @@ VistaSalon::VistaSalon(QWidget* padre) : QWidget(padre)
     setObjectName(QStringLiteral("VistaSalon"));
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
+    lblInfo2 = new QLabel(QString::fromUtf8(kTitulo), this);
+    lblInfo2->setObjectName(QStringLiteral("lblInfo2"));
+    raiz->addWidget(lblInfo2);
     LvwSalon = new ListaIconos(this);
     LvwSalon->setObjectName(QStringLiteral("LvwSalon"));
     raiz->addWidget(LvwSalon, 1);

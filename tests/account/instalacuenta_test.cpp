@@ -123,7 +123,7 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     auto* cuadro = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
     ASSERT_NE(cuadro, nullptr);
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     auto& grilla = w.MSFlexGrid2();
     auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
     auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
@@ -177,7 +177,7 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     QLineEdit* mesa = w.txtfields().Caja("Mesa");
     mesa->setText("12");
     op.Responde(platform::ui::vbOK, "se encuentra en estado MR");
-    EXPECT_FALSE(w.Ganchos().CampoValida(mesa));
+    EXPECT_FALSE(w.ValidaCampo("Mesa"));
     EXPECT_FALSE(vista->isEnabled());
     w.hide();
 }

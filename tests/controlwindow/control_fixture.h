@@ -58,7 +58,7 @@ protected:
         ventana.reset(controlwindow::CreaVentanaControl([&](controlwindow::FrmCrtolHotel& w) {
             auto& g = w.Ganchos();
             w.FinPrograma = [this] { llamadas << "FinPrograma"; };
-            g.CmdSearch_Click = [this] { llamadas << "CmdSearch_Click"; };
+            w.Registra(controlwindow::Comando::CargarCuadro, [this] { llamadas << "CmdSearch_Click"; });
             g.UtilBel1_Click = [this](const QString& k) { llamadas << "UtilBel1_Click " + k; };
             g.cmdConsultar = [this] { llamadas << "cmdConsultar"; };
             w.Registra(controlwindow::Comando::ConsultarControl, [this] { llamadas << "cmdOjito_Click"; });

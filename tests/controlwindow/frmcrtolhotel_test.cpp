@@ -69,9 +69,6 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
     // Colours are stored blue, green, red: "Ocupado" (&H000000FF&) is red.
     EXPECT_TRUE(w.labelColor(10)->styleSheet().contains("#ff0000")) << w.labelColor(10)->styleSheet().toStdString();
     EXPECT_TRUE(w.labelEstadoHab(0)->styleSheet().contains("#00ff00"));
-    EXPECT_EQ(Items(w.cmbTipoHabitacion()).value(0), "Todas");
-    EXPECT_EQ(w.cmbTipoHabitacion()->itemText(1).trimmed().left(6), "Simple");
-    EXPECT_EQ(w.cmbTipoHabitacion()->count(), 4);
     // No fiscal printer on the station: no ticket types; pro-forma invoices are on.
     EXPECT_EQ(Codigos(w.CmbTC()), (QStringList{"FP", "FC", "NC"}));
     EXPECT_EQ(w.CmbTC()->currentIndex(), 0);
@@ -79,8 +76,6 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
     EXPECT_FALSE(w.Menu("mnu_TicketFactura")->isVisible());
     EXPECT_TRUE(w.Menu("mnu_FacturaProforma")->isVisible());
     EXPECT_EQ(w.Estado().mPIVA, platform::lib::Importe(21));
-    EXPECT_EQ(w.FhOcx1()->Fh_Desde, QDate::currentDate().toString("dd/MM/yyyy"));
-    EXPECT_EQ(w.FhOcx1()->Fh_Hasta, QDate::currentDate().addDays(30).toString("dd/MM/yyyy"));
     EXPECT_EQ(Valor("SELECT idunidad FROM V_MA_ARTICULOS WHERE IDARTICULO = '*'"), "   1");
     EXPECT_FALSE(llamadas.contains("CmdSearch_Click"));
 }
@@ -109,22 +104,6 @@ TEST_P(Carga, CabeEnUnaPantallaDe1280)
     w.show();
     EXPECT_LE(w.minimumSizeHint().width(), 1280);
     EXPECT_LE(w.minimumSizeHint().height(), 800);
-}
-
-// The board loads at once only after a self-restart, whatever the marker's case.
-TEST_P(Carga, ReinicioCargaElCuadro)
-{
-    const struct { const char* linea; bool carga; } casos[] = {
-        {"@Caja=1;", false},
-        {"@Caja=1; ;@PREVIAINSTANCIA", true},
-        {"@Caja=1; ;@previainstancia", true},
-    };
-    for (const auto& c : casos) {
-        llamadas.clear();
-        startup::ctx().gLineaComando = c.linea;
-        Abre();
-        EXPECT_EQ(llamadas.count("CmdSearch_Click"), c.carga ? 1 : 0) << c.linea;
-    }
 }
 
 TEST_P(Carga, ImpresoraFiscalDeLaEstacion)
@@ -233,22 +212,6 @@ TEST_P(Teclas, FuncionesPorPestana)
     }
 }
 
-TEST_P(Teclas, CuadroSeRecargaSoloSiQuedoViejo)
-{
-    FrmCrtolHotel& w = Abre([this](FrmCrtolHotel& v) {
-        v.Ganchos().CmdSearch_Click = [this, &v] {
-            llamadas << "CmdSearch_Click";
-            v.Estado().mRecargarCuadro = false;
-        };
-    });
-    w.Estado().mRecargarCuadro = true;
-    w.SeleccionaPestana(TabInformes);
-    w.SeleccionaPestana(TabCuadro);
-    w.SeleccionaPestana(TabInformes);
-    w.SeleccionaPestana(TabCuadro);
-    EXPECT_EQ(llamadas.count("CmdSearch_Click"), 1);
-}
-
 // A new account asks the table data once, unless the room already has an
 // order on the operating date; a cancelled dialog changes nothing.
 TEST_P(Teclas, DatosDeMesaAlEntrarALaCuenta)
@@ -269,10 +232,10 @@ TEST_P(Teclas, DatosDeMesaAlEntrarALaCuenta)
             cubiertos = "2";
             return true;
         };
-        v.Ganchos().CampoValida = [this, &v](QLineEdit* caja) {
+        v.EstableceValidacion([this, &v](QLineEdit* caja) {
             llamadas << platform::ui::DataField(caja) + "=" + caja->text() + " cubiertos " + v.Estado().mCubiertos;
             return true;
-        };
+        });
     });
     w.HabilitaCuenta(true);
     w.txtfields().SetTexto("Mesa", "7");

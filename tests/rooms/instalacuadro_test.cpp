@@ -22,10 +22,10 @@ protected:
             // The board replaces the recording hook of the fixture.
             rooms::InstalaCuadro(w);
             if (conCuenta)
-                w.Ganchos().CampoValida = [this](QLineEdit* caja) {
+                w.EstableceValidacion([this](QLineEdit* caja) {
                     llamadas << "CampoValida " + caja->text();
                     return true;
-                };
+                });
         });
     }
     rooms::VistaCuadroHabitaciones* Vista(FrmCrtolHotel& w)
@@ -41,7 +41,7 @@ TEST_P(CuadroEnVentana, CargaConLaFechaDeLaVentana)
     ASSERT_NE(vista, nullptr);
     EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     EXPECT_EQ(vista->LvwDBIconos->count(), 30);
     EXPECT_TRUE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
     EXPECT_EQ(w.txtfields().Texto("Fecha_Desde"), "13/12/2026");
@@ -58,7 +58,7 @@ TEST_P(CuadroEnVentana, CargaConLaFechaDeLaVentana)
     // A refused date leaves the account tab off.
     Cfg("CIERREVENTAS", "13/12/2026");
     op.Responde(platform::ui::vbOK, "cierre de ventas");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     EXPECT_TRUE(w.Estado().mHayError);
     EXPECT_FALSE(w.SSTab1()->isTabEnabled(controlwindow::TabHabitacion));
     EXPECT_EQ(vista->LvwDBIconos->count(), 0);
@@ -69,12 +69,41 @@ TEST_P(CuadroEnVentana, SinCuentaElCuadroMuestraLaOcupacion)
     auto& w = AbreConCuadro(false);
     auto* vista = Vista(w);
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     ASSERT_TRUE(vista->Selecciona("M4"));
     vista->LvwDB_DblClick();
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
     ASSERT_TRUE(vista->Selecciona("M4"));
     EXPECT_EQ(vista->LvwDBIconos->currentItem()->text(), "104 - OC");
+}
+
+// The board loads at once only after a self-restart, whatever the marker's case.
+TEST_P(CuadroEnVentana, ReinicioCargaElCuadro)
+{
+    const struct { const char* linea; bool carga; } casos[] = {
+        {"@Caja=1;", false},
+        {"@Caja=1; ;@PREVIAINSTANCIA", true},
+        {"@Caja=1; ;@previainstancia", true},
+    };
+    for (const auto& c : casos) {
+        llamadas.clear();
+        startup::ctx().gLineaComando = c.linea;
+        AbreConCuadro(false);
+        EXPECT_EQ(llamadas.count("CmdSearch_Click"), c.carga ? 1 : 0) << c.linea;
+    }
+}
+
+// Brought back to the front, the board reloads only when it went stale.
+TEST_P(CuadroEnVentana, CuadroSeRecargaSoloSiQuedoViejo)
+{
+    FrmCrtolHotel& w = AbreConCuadro(false);
+    w.Estado().mRecargarCuadro = true;
+    llamadas.clear();
+    w.SeleccionaPestana(controlwindow::TabInformes);
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    w.SeleccionaPestana(controlwindow::TabInformes);
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    EXPECT_EQ(llamadas.count("CmdSearch_Click"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CuadroEnVentana, ::testing::ValuesIn(testsupport::Engines()));

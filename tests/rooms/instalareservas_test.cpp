@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,8 +28,7 @@ class ReservasEnVentana : public ControlFixture {};
 TEST_P(ReservasEnVentana, PestanaDeReservas)
 {
     auto& w = Abre([](FrmCrtolHotel& v) {
-        rooms::InstalaCuadro(v);
-        rooms::InstalaReservas(v);
+        rooms::InstalaReservas(v, rooms::InstalaCuadro(v));
     });
     auto* vista = qobject_cast<rooms::VistaReservas*>(w.Panel(controlwindow::TabReservas));
     ASSERT_NE(vista, nullptr);
@@ -36,8 +36,14 @@ TEST_P(ReservasEnVentana, PestanaDeReservas)
     w.Control<QPushButton>("CmdReserva")->click();
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabReservas);
 
-    w.FhOcx1()->txtFechas[0]->setText("13/12/2026");
-    w.FhOcx1()->txtFechas[1]->setText("15/12/2026");
+    // The tab's own period, loaded with today and the next 30 days, and its room types.
+    EXPECT_EQ(vista->FhOcx1->Fh_Desde, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(vista->FhOcx1->Fh_Hasta, QDate::currentDate().addDays(30).toString("dd/MM/yyyy"));
+    EXPECT_EQ(vista->cmbTipoHabitacion->itemText(0), "Todas");
+    EXPECT_EQ(vista->cmbTipoHabitacion->itemText(1).trimmed().left(6), "Simple");
+    EXPECT_EQ(vista->cmbTipoHabitacion->count(), 4);
+    vista->FhOcx1->txtFechas[0]->setText("13/12/2026");
+    vista->FhOcx1->txtFechas[1]->setText("15/12/2026");
     vista->chkSoloDisponibles->setChecked(true);
     vista->cmdBuscar->click();
     auto* grilla = static_cast<platform::ui::Grilla*>(vista->MSFlexGrid3->model());
@@ -48,7 +54,7 @@ TEST_P(ReservasEnVentana, PestanaDeReservas)
     auto* tablero = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
     ASSERT_NE(tablero, nullptr);
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     QString titulo;
     op.Ventana([&](QObject* o) {
         titulo = static_cast<rooms::frmHotelReservas*>(o)->windowTitle();

@@ -198,7 +198,7 @@ TEST_P(SalonEnVentana, ElCuadroMuestraSectoresYPosiciones)
         return QList<rooms::PosicionIconoSalon>{{"M5", 3000, 1500}};
     }));
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     ASSERT_EQ(cuadro->LvwDBIconos->count(), 30);
     QListWidgetItem* m5 = cuadro->LvwDBLista->ItemClave("M5");
     ASSERT_NE(m5, nullptr);

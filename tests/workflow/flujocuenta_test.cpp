@@ -112,7 +112,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     auto* flujo = workflow::FlujoDe(w);
     ASSERT_NE(flujo, nullptr);
     auto& cuadro = Cuadro(w);
-    w.Ganchos().CmdSearch_Click();  // "Cargar  >>" on the operating date
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);  // "Cargar  >>" on the operating date
     ASSERT_GT(cuadro.Items.size(), 0);
 
     // A double click occupies free room 101 and opens its new account with
@@ -202,7 +202,7 @@ TEST_P(Flujo, TwoAccountsClosedAndChargedOneAfterTheOther)
 {
     auto& w = AbreTodo();
     auto& cuadro = Cuadro(w);
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
     // A receipt's header names the voucher it charged (a closed voucher's
     // names the pending one).
@@ -258,7 +258,7 @@ TEST_P(Flujo, CloseFollowsTheCustomersVatCondition)
     auto& cuadro = Cuadro(w);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.cliente);
-        w.Ganchos().CmdSearch_Click();
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
         cuadro.LvwDB_DblClick(cuadro.Indice(caso.habitacion));
         ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         const QString reserva = w.txtfields().Texto("IdReserva");
@@ -286,7 +286,7 @@ TEST_P(Flujo, CoversLineIsAddedOnce)
     auto& cuadro = Cuadro(w);
     ModGlobal::GrabaCfg("TRUF_ArtCubiertos", "BAR001", QString(), false, "DATOS");
     ModGlobal::GrabaCfg("TRUF_CubiertosCant", "2", QString(), false, "DATOS");
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto& g = w.MSFlexGrid2();
@@ -307,7 +307,7 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
 {
     auto& w = AbreTodo();
     auto& cuadro = Cuadro(w);
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto& g = w.MSFlexGrid2();
@@ -372,14 +372,14 @@ TEST_P(Flujo, AccountsKeepTheirOwnDatesAndTheOperatingDateStays)
 {
     auto& w = AbreTodo();
     auto& cuadro = Cuadro(w);
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M5"));  // opened on 12/12
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
     EXPECT_EQ(w.txtfields().Texto("FhAlta"), "12/12/2026 14:30");
 
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
-    w.Ganchos().CmdSearch_Click();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();

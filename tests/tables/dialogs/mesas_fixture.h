@@ -25,7 +25,7 @@ protected:
         auto& w = AbreTodo();
         auto* campos = account::CamposDe(w);
         tables::InstalaMesas(workflow::ComandosDe(w), campos ? &campos->Servicios() : nullptr);
-        w.Ganchos().CmdSearch_Click();
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
         Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
