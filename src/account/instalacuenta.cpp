@@ -1,3 +1,5 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "account/instalacuenta.h"
 
 #include "account/camposcuenta.h"
@@ -6,6 +8,8 @@
 #include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "controlwindow/sectorsalon.h"
+#include "database/db_dll.h"
+#include "lookup/buscaregistro.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/vistagrilla.h"
@@ -57,6 +61,7 @@ public:
     std::unique_ptr<CuentaHabitacion> cuenta;
     std::unique_ptr<CamposCuenta> campos;
     std::unique_ptr<PanelTactil> panel;
+    DatosMesa pideDatosMesa;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
@@ -194,7 +199,117 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
     };
 }
 
+// The account tab's rules that are the window's moments: a new account's
+// header, the touch panel after the configuration and the window's size,
+// the table data when the tab comes to the front, the totals engine
+// released at the exit.
+class PestanaCuenta final : public controlwindow::ContribucionPestana {
+public:
+    PestanaCuenta(controlwindow::FrmCrtolHotel& w, PortadorCuenta& p, platform::ui::VistaGrilla* vista)
+        : w_(w), p_(p), vista_(vista)
+    {
+    }
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Reinicia() override
+    {
+        EncabezadoNuevo();
+        CuentaHabitacion& c = *p_.cuenta;
+        c.Totales().Inicializa();
+        c.mTasaIvaDefecto =
+            platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
+        c.mMesaCerrada = false;
+    }
+    void Muestra() override
+    {
+        auto& e = w_.Estado();
+        if (e.mPideDatosMesas && p_.pideDatosMesa)
+            PideDatosMesa();
+        e.mCubiertos.clear();
+    }
+    void Redimensiona() override { CargarPanelTactil(true); }
+    void Descarga() override { p_.cuenta->LiberaTotales(); }
+
+    void CargarPanelTactil(bool soloGrillas)
+    {
+        using controlwindow::GrillaConfiguracion;
+        p_.panel->CargarPanelTactil(&w_.GrillaCfg(GrillaConfiguracion::Pantalla),
+                                    &w_.GrillaCfg(GrillaConfiguracion::Sectores), soloGrillas);
+    }
+
+private:
+    // A new account takes the configured deposit, price class and customer
+    // (read before they are used); the built-in values stand only for blank
+    // keys. The customer's name shows beside its code.
+    void EncabezadoNuevo()
+    {
+        auto& e = w_.Estado();
+        auto& cajas = w_.Campos();
+        if (!e.mConfigLeida)
+            e.AsignarConfig();
+        const std::pair<const char*, std::pair<QString, const char*>> valores[] = {
+            {"IdDeposito", {e.mIdDeposito, "2"}}, {"ClasePR", {e.mClasePr, "1"}}, {"CUENTA", {e.mCuenta, "112010001"}}};
+        for (const auto& [campo, valor] : valores) {
+            const QString dataField = QString::fromLatin1(campo);
+            cajas.SetTexto(dataField, valor.first);
+            if (cajas.Texto(dataField).trimmed().isEmpty())
+                cajas.SetTexto(dataField, QString::fromLatin1(valor.second));
+        }
+        QString cuenta = cajas.Texto(QStringLiteral("CUENTA")).trimmed();
+        adodb::Recordset rs;
+        QString nombre = QStringLiteral("...");
+        if (ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, cuenta, rs, true, 0))
+            nombre = rs.Text(QStringLiteral("Razon_Social"));
+        if (rs.State() == adodb::adStateOpen)
+            gDB().CierraRecordset(rs);
+        if (p_.campos && p_.campos->Enlaces().MuestraCliente)
+            p_.campos->Enlaces().MuestraCliente(nombre);
+    }
+
+    // A room without an order on the operating date asks the table data; each
+    // value given is validated as if typed.
+    void PideDatosMesa()
+    {
+        auto& e = w_.Estado();
+        auto& cajas = w_.Campos();
+        QLineEdit* mesa = cajas.Caja(QStringLiteral("Mesa"));
+        if (!mesa)
+            return;
+        DB_Dll& db = gDB();
+        const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(mesa->text(), 6);
+        const QString condicion = QStringLiteral(" FHOPERATIVA=")
+            + platform::lib::FuncionesGenerales::FechaSQL(cajas.Texto(QStringLiteral("FHOPERATIVA")))
+            + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
+        if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
+                             true))
+            return;
+        QString m = mesa->text(), motivo, mozo, cubiertos;
+        if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
+            return;
+        e.mCubiertos = cubiertos;
+        const std::pair<const char*, QString> pasos[] = {{"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
+        for (const auto& [campo, valor] : pasos) {
+            const QString dataField = QString::fromLatin1(campo);
+            if (!cajas.Caja(dataField))
+                continue;
+            cajas.SetTexto(dataField, valor);
+            w_.ValidaCampo(dataField);
+        }
+        vista_->setFocus();
+    }
+
+    controlwindow::FrmCrtolHotel& w_;
+    PortadorCuenta& p_;
+    platform::ui::VistaGrilla* vista_;
+};
+
 }  // namespace
+
+void EstableceDatosMesa(controlwindow::FrmCrtolHotel& ventana, DatosMesa pide)
+{
+    if (auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly))
+        p->pideDatosMesa = std::move(pide);
+}
 
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
 {
@@ -272,13 +387,6 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
                                  [fm](const QString& t) { return fm.horizontalAdvance(t) * 15; }, QStringLiteral("FC"));
         gr.SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
     };
-    g.InicializaTotales = [c] {
-        c->Totales().Inicializa();
-        c->mTasaIvaDefecto =
-            platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
-        c->mMesaCerrada = false;
-    };
-    g.LiberaTotales = [c] { c->LiberaTotales(); };
 
     InstalaCampos(w, *portador, *c, editor);
     CamposCuenta* campos = portador->campos.get();
@@ -307,10 +415,10 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     w.FrmRubros()->layout()->addWidget(rubros);
     w.FrmGraf()->layout()->addWidget(articulos);
     panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
-    w.Ganchos().CargarPanelTactil = [v, panel](bool soloGrillas) {
-        panel->CargarPanelTactil(&v->GrillaCfg(GrillaConfiguracion::Pantalla), &v->GrillaCfg(GrillaConfiguracion::Sectores),
-                                 soloGrillas);
-    };
+    auto pestana = std::make_unique<PestanaCuenta>(w, *portador, vista);
+    PestanaCuenta* tab = pestana.get();
+    w.Agrega(std::move(pestana));
+    w.Registra(controlwindow::Suceso::Configuracion, [tab] { tab->CargarPanelTactil(false); });
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.

@@ -6,6 +6,9 @@
 //   account::CuentaHabitacion* cuenta = account::CuentaDe(*w);   // the account's rules
 #pragma once
 
+#include <QString>
+#include <functional>
+
 namespace controlwindow { class FrmCrtolHotel; }
 
 namespace account {
@@ -21,5 +24,12 @@ CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana);
 CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana);
 // Its touch panel; nullptr otherwise.
 PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana);
+
+// The table data of a new account, asked when the account tab comes to the
+// front for a room without an order on the operating date while the station
+// asks it ("Pedir Datos de la Mesas al abrir una nueva"): presets `mesa`,
+// false when the operator cancelled; otherwise the four values come back.
+using DatosMesa = std::function<bool(QString& mesa, QString& motivo, QString& mozo, QString& cubiertos)>;
+void EstableceDatosMesa(controlwindow::FrmCrtolHotel& ventana, DatosMesa pide);
 
 }  // namespace account

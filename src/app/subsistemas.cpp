@@ -105,7 +105,7 @@ void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
     };
     workflow::ComandosCuenta* comandos = workflow::ComandosDe(ventana);
     tables::InstalaMesas(comandos, campos ? &campos->Servicios() : nullptr, reservas);
-    ventana.Ganchos().DatosMesa = &tables::FrmDatosMesasComanda::Pide;
+    account::EstableceDatosMesa(ventana, &tables::FrmDatosMesasComanda::Pide);
     if (comandos)
         ventana.Agrega(std::make_unique<BotonesMesa>(ventana, *comandos));
 }

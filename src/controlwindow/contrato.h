@@ -131,7 +131,9 @@ enum class GrillaConfiguracion : int {
 
 // Moments of the window's life that are not a tab's.
 enum class Suceso : int {
-    Inicio,   // the loading starts: before the configuration, the lists and the rights are read
+    Inicio,         // the loading starts: before the configuration, the lists and the rights are read
+    Configuracion,  // the configuration was read (at the loading, after the lists) or changed
+                    // ("Ir a Configuracion General")
     Fin,      // the program ends (after the exit, or when another process takes over)
     Cantidad
 };

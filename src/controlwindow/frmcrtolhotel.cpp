@@ -723,8 +723,6 @@ void FrmCrtolHotel::Lanza(const QString& exe, const QString& parametro)
 
 void FrmCrtolHotel::Termina()
 {
-    if (ganchos_.LiberaTotales)
-        ganchos_.LiberaTotales();
     for (const auto& p : contribuciones_)
         p->Descarga();
     hide();
@@ -909,8 +907,7 @@ void FrmCrtolHotel::Carga()
     chkComanda_->setChecked(false);
     estado_.mPIVA = ControlHotel::PIVA(c.gCondIvaEmpresa);
 
-    if (ganchos_.CargarPanelTactil)
-        ganchos_.CargarPanelTactil(false);
+    DespachaSuceso(Suceso::Configuracion);
     ActualizarTitulo();
     AplicaDerechos();
     const QString fecha = txtfields_.Texto(QStringLiteral("FHOPERATIVA"));
@@ -1052,18 +1049,6 @@ void FrmCrtolHotel::Inicializa()
     }
     txtfields_.SetTexto(QStringLiteral("Mozo"), QString());
     lblPassMozo_->clear();
-    // A new account takes the configured defaults, read before they are used.
-    if (!e.mConfigLeida)
-        e.AsignarConfig();
-    txtfields_.SetTexto(QStringLiteral("IdDeposito"), e.mIdDeposito);
-    txtfields_.SetTexto(QStringLiteral("ClasePR"), e.mClasePr);
-    txtfields_.SetTexto(QStringLiteral("CUENTA"), e.mCuenta);
-    if (txtfields_.Texto(QStringLiteral("IdDeposito")).trimmed().isEmpty())
-        txtfields_.SetTexto(QStringLiteral("IdDeposito"), QStringLiteral("2"));
-    if (txtfields_.Texto(QStringLiteral("ClasePR")).trimmed().isEmpty())
-        txtfields_.SetTexto(QStringLiteral("ClasePR"), QStringLiteral("1"));
-    if (txtfields_.Texto(QStringLiteral("CUENTA")).trimmed().isEmpty())
-        txtfields_.SetTexto(QStringLiteral("CUENTA"), QStringLiteral("112010001"));
     DetalleOn(false);
     findChild<QLineEdit*>(QStringLiteral("txtEdit2"))->hide();
     lblTotalCm_->setText(QStringLiteral("Total:           0,00"));
@@ -1074,22 +1059,10 @@ void FrmCrtolHotel::Inicializa()
     e.mPorcDescuento = platform::lib::Importe();
     e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
     AsignarConfig();
-
-    QString cuenta = txtfields_.Texto(QStringLiteral("CUENTA")).trimmed();
-    adodb::Recordset rs;
-    if (ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, cuenta, rs, true, 0))
-        lblNombreCliente_->setText(rs.Text(QStringLiteral("Razon_Social")));
-    else
-        lblNombreCliente_->setText(QStringLiteral("..."));
-    if (rs.State() == adodb::adStateOpen)
-        gDB().CierraRecordset(rs);
-
     txtfields_.SetTexto(QStringLiteral("Observaciones"), QString());
     lblFhOperativa_->setText(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
     chkSinDetallarVenta_->setChecked(false);
     e.mConvirtiendoCpte = false;
-    if (ganchos_.InicializaTotales)
-        ganchos_.InicializaTotales();
     CargarUNegocioCaja(false);
     if (cmbTC_->count() > 0)
         cmbTC_->setCurrentIndex(0);
@@ -1163,33 +1136,6 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
         QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));
         if (mesa && mesa->isEnabled())
             mesa->setFocus();
-        if (estado_.mPideDatosMesas && mesa) {
-            DB_Dll& db = gDB();
-            const QString habitacion = FuncionesGenerales::FormateaClave(mesa->text(), 6);
-            const QString condicion = QStringLiteral(" FHOPERATIVA=") + platform::lib::FuncionesGenerales::FechaSQL(
-                                          txtfields_.Texto(QStringLiteral("FHOPERATIVA")))
-                + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
-            const bool existe = db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"),
-                                                 nullptr, 8, condicion, true);
-            if (!existe && ganchos_.DatosMesa) {
-                QString m = mesa->text(), motivo, mozo, cubiertos;
-                if (ganchos_.DatosMesa(m, motivo, mozo, cubiertos) && m != QLatin1String("NO")) {
-                    estado_.mCubiertos = cubiertos;
-                    const std::pair<const char*, QString> pasos[] = {
-                        {"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
-                    for (const auto& [campo, valor] : pasos) {
-                        QLineEdit* caja = txtfields_.Caja(QString::fromLatin1(campo));
-                        if (!caja)
-                            continue;
-                        caja->setText(valor);
-                        if (validacion_)
-                            validacion_(caja);
-                    }
-                    vistaGrilla2_->setFocus();
-                }
-            }
-        }
-        estado_.mCubiertos.clear();
         break;
     }
     case TabInformes:
@@ -1356,8 +1302,7 @@ void FrmCrtolHotel::CmdConfig_Click()
     if (AbreConfiguracion)
         AbreConfiguracion(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
     AsignarConfig();
-    if (ganchos_.CargarPanelTactil)
-        ganchos_.CargarPanelTactil(false);
+    DespachaSuceso(Suceso::Configuracion);
     estado_.LeeConfiguracionComandas();
     ctx().gUsaTouch = ControlHotel::UsaTouch();
 }
@@ -1371,8 +1316,6 @@ void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
         return;
     // The configuration tab's grids follow the configuration as it stands.
     InicializaGridCfg();
-    if (ganchos_.CargarPanelTactil)
-        ganchos_.CargarPanelTactil(true);
     for (const auto& p : contribuciones_)
         p->Redimensiona();
 }
@@ -1389,8 +1332,6 @@ void FrmCrtolHotel::Form_Unload()
         return;
     descargada_ = true;
     ModGlobal::GrabaParametrosFormulario(this, QString());
-    if (ganchos_.LiberaTotales)
-        ganchos_.LiberaTotales();
     for (const auto& p : contribuciones_)
         p->Descarga();
     ModGlobal::FinalizaSistema();

@@ -3,29 +3,26 @@
 // register, and the exit that ends the program.
 //
 // The window is a shell. Each tab's rules live in the subsystem that owns
-// the tab; the subsystem plugs in before the window loads:
+// the tab; the subsystem plugs in before the window loads, through the
+// contract in contrato.h (the window is the Anfitrion there):
 //
-//   auto* w = new controlwindow::FrmCrtolHotel;
-//   rooms::InstalaCuadro(*w);          // board, reservations, salon
-//   account::InstalaCuenta(*w);        // the room account
-//   w->Form_Load();                    // reads the configuration and fills the lists
+//   auto* w = controlwindow::CreaVentanaControl([](controlwindow::FrmCrtolHotel& w) {
+//       rooms::InstalaCuadro(w);       // board, salon (tab contributions, commands)
+//       account::InstalaCuenta(w);     // the room account
+//   });                                // loads: configuration, lists, the tabs' Carga
 //   w->show();
 //
-// (controlwindow::CreaVentanaControl below does those steps for the entry.)
+// A subsystem includes contrato.h, never this header: its tab is a
+// ContribucionPestana, its commands are actions registered under Comando,
+// TeclaBarra, a tab's TeclaFuncion or a Suceso.
 //
-// How a subsystem plugs in: through the contract in contrato.h (the window
-// is the Anfitrion there). A subsystem includes that header, never this one:
-// its tab is a ContribucionPestana, its commands are actions registered
-// under Comando, TeclaBarra or a tab's TeclaFuncion.
-//
-// Being replaced by that contract (no new user):
-// - SetPanel(tab, widget); the account tab's touch panel in FrmRubros() and
-//   FrmGraf().
-// - The std::function members of Enganches, reached through Ganchos(). An
-//   empty one does nothing (returns false / an empty text).
-// - Control<T>("name") and Menu("name"), and the grids MSFlexGrid2(),
-//   MSFlexGrid11() and MSFlexGrid33().
-//
+// Still to move over to that contract (no new user): the account tab's own
+// controls, which the room account and its workflow reach through the
+// accessors below (the grid MSFlexGrid2(), UtilBel1(), CmbTC(), the touch
+// panel's frames FrmRubros()/FrmGraf(), DetalleOn ...), and the
+// std::function members of Enganches that the account's workflow and
+// generation fill.
+// Tests may find controls by name (Control<T>, Menu); subsystems do not.
 #pragma once
 
 #include "controlwindow/contrato.h"
@@ -61,24 +58,17 @@ namespace controlwindow {
 
 // The routines of other subsystems that the shell runs.
 struct Enganches {
-    // Room account: toolbar dispatcher, line buttons, touch panel, lookup of
-    // the focused field, grid layout and totals engine.
+    // Room account: toolbar dispatcher, line buttons, lookup of the focused
+    // field, grid layout.
     std::function<void(const QString& key)> UtilBel1_Click;
     std::function<void(bool visible)> Botonera;
-    std::function<void(bool soloGrillas)> CargarPanelTactil;
     std::function<void()> cmdConsultar;
     std::function<void(platform::ui::Grilla& grilla)> InicializaGrids;
-    std::function<void()> InicializaTotales;
-    std::function<void()> LiberaTotales;
 
     // Voucher generation: writes the room account for a save key (GRABAR,
     // GRABAR_MODI, CERRARMESA, COBRAR) and leaves Estado().mHayError set
     // when the save failed.
     std::function<void(const QString& key)> ActualizarDatos;
-
-    // Table data of a new account: presets `mesa`, returns false when the
-    // operator cancelled; otherwise the four values come back.
-    std::function<bool(QString& mesa, QString& motivo, QString& mozo, QString& cubiertos)> DatosMesa;
 };
 
 // The executable names of the suite's maintenance programs started from

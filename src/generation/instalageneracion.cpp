@@ -5,7 +5,6 @@
 #include "generation/generacion.h"
 #include "platform/ui/grilla.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVariant>
@@ -39,10 +38,8 @@ void LeeVentana(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
             c.SetCampo(caja->property("DataField").toString().trimmed(), caja->text());
     if (QComboBox* tc = v.CmbTC())
         c.TipoComprobante = controlwindow::CodigoTipoComprobante(tc->currentText());
-    if (auto* chk = v.Control<QCheckBox>("ChkSinDetallarVenta"))
-        c.SinDetallarVenta = chk->isChecked();
-    if (auto* chk = v.Control<QCheckBox>("ChkComanda"))
-        c.ImprimirComanda = chk->isChecked();
+    c.SinDetallarVenta = v.Marcada(controlwindow::Opcion::SinDetallarVenta);
+    c.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
     const auto& e = v.Estado();
     c.TextoSinDetalle = e.mSinDetalle;
     c.mNombre = e.mCliNombre;

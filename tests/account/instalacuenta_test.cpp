@@ -182,6 +182,83 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     w.hide();
 }
 
+// A new account takes the configured deposit, price class and customer from
+// the first reset on; the built-in values stand only for blank keys; the
+// customer's name shows beside its code.
+TEST_P(CuentaEnVentana, NuevaCuentaTomaLosValoresConfigurados)
+{
+    Cfg("TRUF_IDDEPOSITO", "5");
+    Cfg("TRUF_ClasePr", "");
+    Cfg("TRUF_CUENTA", "112010002");
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    w.HabilitaCuenta(true);
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(w.txtfields().Texto("IdDeposito"), "5");
+        EXPECT_EQ(w.txtfields().Texto("ClasePR"), "1");
+        EXPECT_EQ(w.txtfields().Texto("CUENTA"), "112010002");
+        EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "Agencia de Viajes Horizonte");
+        EXPECT_TRUE(w.txtfields().Caja("Mesa")->isEnabled());
+        EXPECT_FALSE(w.txtfields().Caja("COMANDA")->isEnabled());
+        w.Inicializa();
+    }
+    Cfg("TRUF_IDDEPOSITO", "");
+    Cfg("TRUF_CUENTA", "999");
+    w.AsignarConfig();
+    w.Inicializa();
+    EXPECT_EQ(w.txtfields().Texto("IdDeposito"), "2");
+    EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "...");
+}
+
+// A new account asks the table data once, unless the room already has an
+// order on the operating date; a cancelled dialog changes nothing.
+TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
+{
+    Cfg("TRUF_PideDatosMesas", "SI");
+    int dialogos = 0;
+    bool acepta = true;
+    auto& w = Abre([&](controlwindow::FrmCrtolHotel& v) {
+        account::InstalaCuenta(v);
+        account::EstableceDatosMesa(v, [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
+            ++dialogos;
+            EXPECT_EQ(mesa, "7");
+            if (!acepta) {
+                mesa = "NO";
+                return false;
+            }
+            motivo = "1";
+            mozo = "3";
+            cubiertos = "2";
+            return true;
+        });
+        // Each value given is validated as if typed: recorded here.
+        v.EstableceValidacion([this, &v](QLineEdit* caja) {
+            llamadas << platform::ui::DataField(caja) + "=" + caja->text() + " cubiertos " + v.Estado().mCubiertos;
+            return true;
+        });
+    });
+    w.HabilitaCuenta(true);
+    w.txtfields().SetTexto("Mesa", "7");
+    acepta = false;
+    w.SeleccionaPestana(controlwindow::TabHabitacion);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(llamadas.filter("cubiertos").isEmpty());
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "7");
+
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    acepta = true;
+    llamadas.clear();
+    w.SeleccionaPestana(controlwindow::TabHabitacion);
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(llamadas.filter("cubiertos"),
+              (QStringList{"Mesa=7 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
+    EXPECT_TRUE(w.Estado().mCubiertos.isEmpty());
+
+    Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA) VALUES ('     7', '2026-03-15 00:00:00')");
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    w.SeleccionaPestana(controlwindow::TabHabitacion);
+    EXPECT_EQ(dialogos, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CuentaEnVentana, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

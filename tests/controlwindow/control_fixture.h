@@ -63,7 +63,6 @@ protected:
             g.cmdConsultar = [this] { llamadas << "cmdConsultar"; };
             w.Registra(controlwindow::Comando::ConsultarControl, [this] { llamadas << "cmdOjito_Click"; });
             w.Registra(controlwindow::Comando::CargarControl, [this] { llamadas << "CmdActualizar_Click"; });
-            g.LiberaTotales = [this] { llamadas << "LiberaTotales"; };
             w.MenuExes = [this](const QString& exe, const QString& p) { llamadas << "MenuExes " + exe + " " + p; };
             w.AbreConfiguracion = [this](const QString& f) { llamadas << "FrmCtrolHotelConfig " + f; };
             if (antes)

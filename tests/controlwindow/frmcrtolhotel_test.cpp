@@ -136,30 +136,6 @@ TEST_P(Carga, ImpresoraFiscalDeLaEstacion)
 
 class Reinicia : public ControlFixture {};
 
-// A new account takes the configured deposit, price class and customer from
-// the first reset on; the built-in values stand only for blank keys.
-TEST_P(Reinicia, ValoresConfiguradosDesdeLaPrimera)
-{
-    Cfg("TRUF_IDDEPOSITO", "5");
-    Cfg("TRUF_ClasePr", "");
-    Cfg("TRUF_CUENTA", "112010002");
-    FrmCrtolHotel& w = Abre();
-    w.HabilitaCuenta(true);
-    for (int vez = 0; vez < 2; ++vez) {
-        EXPECT_EQ(w.txtfields().Texto("IdDeposito"), "5");
-        EXPECT_EQ(w.txtfields().Texto("ClasePR"), "1");
-        EXPECT_EQ(w.txtfields().Texto("CUENTA"), "112010002");
-        EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "Agencia de Viajes Horizonte");
-        EXPECT_TRUE(w.txtfields().Caja("Mesa")->isEnabled());
-        EXPECT_FALSE(w.txtfields().Caja("COMANDA")->isEnabled());
-        w.Inicializa();
-    }
-    Cfg("TRUF_CUENTA", "999");
-    w.AsignarConfig();
-    w.Inicializa();
-    EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "...");
-}
-
 TEST_P(Reinicia, DetalleOnYOff)
 {
     FrmCrtolHotel& w = Abre();
@@ -210,52 +186,6 @@ TEST_P(Teclas, FuncionesPorPestana)
         const QStringList esperado = c.llamada ? QStringList{c.llamada} : QStringList{};
         EXPECT_EQ(llamadas, esperado) << "tab " << c.tab << " key " << c.tecla;
     }
-}
-
-// A new account asks the table data once, unless the room already has an
-// order on the operating date; a cancelled dialog changes nothing.
-TEST_P(Teclas, DatosDeMesaAlEntrarALaCuenta)
-{
-    Cfg("TRUF_PideDatosMesas", "SI");
-    int dialogos = 0;
-    bool acepta = true;
-    FrmCrtolHotel& w = Abre([&](FrmCrtolHotel& v) {
-        v.Ganchos().DatosMesa = [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
-            ++dialogos;
-            EXPECT_EQ(mesa, "7");
-            if (!acepta) {
-                mesa = "NO";
-                return false;
-            }
-            motivo = "1";
-            mozo = "3";
-            cubiertos = "2";
-            return true;
-        };
-        v.EstableceValidacion([this, &v](QLineEdit* caja) {
-            llamadas << platform::ui::DataField(caja) + "=" + caja->text() + " cubiertos " + v.Estado().mCubiertos;
-            return true;
-        });
-    });
-    w.HabilitaCuenta(true);
-    w.txtfields().SetTexto("Mesa", "7");
-    acepta = false;
-    w.SeleccionaPestana(TabHabitacion);
-    EXPECT_EQ(dialogos, 1);
-    EXPECT_TRUE(llamadas.isEmpty());
-    EXPECT_EQ(w.txtfields().Texto("Mesa"), "7");
-
-    w.SeleccionaPestana(TabCuadro);
-    acepta = true;
-    w.SeleccionaPestana(TabHabitacion);
-    EXPECT_EQ(dialogos, 2);
-    EXPECT_EQ(llamadas, (QStringList{"Mesa=7 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
-    EXPECT_TRUE(w.Estado().mCubiertos.isEmpty());
-
-    Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA) VALUES ('     7', '2026-03-15 00:00:00')");
-    w.SeleccionaPestana(TabCuadro);
-    w.SeleccionaPestana(TabHabitacion);
-    EXPECT_EQ(dialogos, 2);
 }
 
 TEST_P(Teclas, LanzadoresYConfiguracion)
@@ -412,7 +342,6 @@ TEST_P(Salida, GuardaValoresYRegistraEgreso)
         else
             w.close();
         EXPECT_TRUE(w.Descargada());
-        EXPECT_EQ(llamadas.filter("LiberaTotales").size(), 1);
         EXPECT_EQ(llamadas.filter("FinPrograma").size(), 1);
         EXPECT_TRUE(QFileInfo::exists(ModGlobal::ArchivoParametrosFormulario(&w, QString())));
         EXPECT_FALSE(gDB().gOpenFlag);

@@ -26,27 +26,46 @@ using controlwindow::SectorSalon;
 using rooms::ListaIconos;
 using rooms::VistaSalon;
 
+// Fills the configuration's sector grid from TRUF_SECTORES, as the
+// account's touch panel does.
+class SectoresComoElPanel final : public controlwindow::ContribucionPestana {
+public:
+    explicit SectoresComoElPanel(FrmCrtolHotel& w) : w_(w)
+    {
+        w.Registra(controlwindow::Suceso::Configuracion, [this] { Llena(); });
+    }
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Redimensiona() override { Llena(); }
+
+private:
+    void Llena()
+    {
+        QString aux;
+        ModGlobal::Cfg("TRUF_SECTORES", &aux);
+        platform::ui::Grilla& g = w_.GrillaCfg(controlwindow::GrillaConfiguracion::Sectores);
+        g.SetRows(2);
+        for (const SectorSalon& s : SectorSalon::LeeLista(aux)) {
+            const int r = g.Rows() - 1;
+            g.SetTextMatrix(r, 0, s.Codigo);
+            g.SetTextMatrix(r, 1, s.Descripcion);
+            g.SetTextMatrix(r, 2, s.MesaDesde);
+            g.SetTextMatrix(r, 3, s.MesaHasta);
+            g.SetRows(r + 2);
+        }
+    }
+    FrmCrtolHotel& w_;
+};
+
 class SalonEnVentana : public ControlFixture {
 protected:
     FrmCrtolHotel& AbreConSalon()
     {
         auto& w = Abre([](FrmCrtolHotel& v) {
+            // The sector grid as the account's touch panel fills it: when the
+            // configuration is read and when the window changes its size.
+            v.Agrega(std::make_unique<SectoresComoElPanel>(v));
             rooms::InstalaCuadro(v);
-            // The sector grid as the account's touch panel fills it.
-            v.Ganchos().CargarPanelTactil = [&v](bool) {
-                QString aux;
-                ModGlobal::Cfg("TRUF_SECTORES", &aux);
-                platform::ui::Grilla& g = v.MSFlexGrid33();
-                g.SetRows(2);
-                for (const SectorSalon& s : SectorSalon::LeeLista(aux)) {
-                    const int r = g.Rows() - 1;
-                    g.SetTextMatrix(r, 0, s.Codigo);
-                    g.SetTextMatrix(r, 1, s.Descripcion);
-                    g.SetTextMatrix(r, 2, s.MesaDesde);
-                    g.SetTextMatrix(r, 3, s.MesaHasta);
-                    g.SetRows(r + 2);
-                }
-            };
         });
         w.resize(1200, 800);
         w.show();

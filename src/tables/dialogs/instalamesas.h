@@ -3,7 +3,7 @@
 // into the account's commands.
 //
 //   tables::InstalaMesas(workflow::ComandosDe(ventana), &account::CamposDe(ventana)->Servicios(), enlaces);
-//   ventana.Ganchos().DatosMesa = tables::FrmDatosMesasComanda::Pide;
+//   account::EstableceDatosMesa(ventana, tables::FrmDatosMesasComanda::Pide);
 #pragma once
 
 #include "tables/dialogs/frmreservahotel.h"

@@ -223,7 +223,7 @@ TEST_P(Reservas, TableDataDialog)
     // asks it; its waiter proves the password.
     auto& w = AbreTodo();
     tables::InstalaMesas(workflow::ComandosDe(w), &account::CamposDe(w)->Servicios());
-    w.Ganchos().DatosMesa = &tables::FrmDatosMesasComanda::Pide;
+    account::EstableceDatosMesa(w, &tables::FrmDatosMesasComanda::Pide);
     w.Estado().mPideDatosMesas = true;
     w.txtfields().SetTexto("Mesa", "6");
     op.Ventana([](QObject* o) {
