@@ -56,7 +56,7 @@ protected:
     {
         auto& w = AbreTodo();
         auto& cuadro = Cuadro(w);
-        w.Ganchos().CmdSearch_Click();
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
         cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
