@@ -92,6 +92,7 @@ struct GeneracionComprobante::Corrida {
     QStringList reservados;    // texts kept out of the error row
     CuentaGuardada referencia; // the stored row this save was prepared on
     CuentaGuardada despues;    // the stored row as the batch leaves it
+    QString version;           // the account's version bump, the batch's last statement
 };
 
 // ---------------------------------------------------------------------------
@@ -362,6 +363,14 @@ void GeneracionComprobante::ActualizarDatos()
                 return;
             }
             abrioTransaccion_ = true;
+            // A close locks and checks its account before it takes a number:
+            // the numbering series is held only while the close is written.
+            // (A charge checks it after locking the voucher it pays, so that
+            // a second charge of that voucher is told it was paid.)
+            if (CerrandoMesa && !CuentaVigente(c)) {
+                abandona();
+                return;
+            }
         }
 
         const QString h = c.habitacion, r = c.reserva;
@@ -394,10 +403,12 @@ void GeneracionComprobante::ActualizarDatos()
             abandona();
             return;
         }
-        if (!CuentaVigente(c)) {
+        if (!CerrandoMesa && !CuentaVigente(c)) {
             abandona();
             return;
         }
+        if (!c.version.isEmpty())
+            Agrega(c.s, c.version);
         EjecutaLote(c);
         if (!Grabado) {
             abandona();
@@ -613,8 +624,8 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
         });
         return false;
     }
-    Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(ahora.Version + 1)
-                    + dondeCuenta);
+    c.version = QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(ahora.Version + 1)
+        + dondeCuenta;
     return true;
 }
 
