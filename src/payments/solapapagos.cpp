@@ -24,6 +24,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace payments {
 
 using platform::lib::FuncionesGenerales;
@@ -454,13 +456,19 @@ bool TotalesVentas::PagoCpteMPDuplicado(const QString& Banco, const QString& Ser
 void TotalesVentas::PagoCpteMPVaciaLinea(int Enfila)
 {
     Grilla& g = MSFlexGrid2();
-    if (g.Rows() > 2) {
+    if (g.Rows() > 2)
         g.RemoveItem(Enfila);
-    } else {
-        for (int c = 0; c < ColPago::kColumnas; ++c)
-            g.SetTextMatrix(Enfila, c, QString());
-    }
+    else
+        BlanqueaFila(g, Enfila, 0);
     ObtieneTotales();
+}
+
+void TotalesVentas::BlanqueaFila(Grilla& grilla, int Fila, int Desde)
+{
+    if (Fila < 0 || Fila >= grilla.Rows())
+        return;
+    for (int c = std::max(Desde, 0); c < grilla.Cols(); ++c)
+        grilla.SetTextMatrix(Fila, c, QString());
 }
 
 void TotalesVentas::AgregaCheque(const QString& CodBanco, const QString& NroCheque)

@@ -221,6 +221,9 @@ public:
     // number (compared part by part); Enfila gets it.
     bool PagoCpteMPDuplicado(const QString& Banco, const QString& Serie, const QString& Numero, int& Enfila);
     void PagoCpteMPVaciaLinea(int Enfila);
+    // Empties the cells of row Fila from column Desde to the last one; a
+    // row or column outside the grid changes nothing.
+    static void BlanqueaFila(platform::ui::Grilla& grilla, int Fila, int Desde);
     // Fills the current row from the portfolio cheque "series-number" of the bank.
     void AgregaCheque(const QString& CodBanco, const QString& NroCheque);
     // The instalment plans of a card account; asks FrmCuotas when a plan

@@ -325,6 +325,27 @@ TEST_P(SolapaPagosTest, DeleteEmptiesTheOnlyRowAndRemovesOthers)
     EXPECT_EQ(TotalesVentas::ImporteDe(t.TxtTot_Cobrado), I("20"));
 }
 
+// Emptying a row from a column on: the cells before it stay, a row or
+// column outside the grid changes nothing.
+TEST_P(SolapaPagosTest, BlankingARowFromAColumn)
+{
+    TotalesVentas t;
+    Carga(t);
+    auto& g = t.MSFlexGrid2();
+    Fila(t, 2, "CH", "50", "obs", "CH");
+    g.SetTextMatrix(2, ColPago::Banco, "7");
+    TotalesVentas::BlanqueaFila(g, 2, ColPago::Banco);
+    EXPECT_EQ(Celda(t, 2, ColPago::Cuenta), "CH");
+    for (int c = ColPago::Banco; c < g.Cols(); ++c)
+        EXPECT_EQ(Celda(t, 2, c), "") << c;
+    const QStringList antes = g.FilaTextos(1);
+    TotalesVentas::BlanqueaFila(g, 1, g.Cols());   // past the last column
+    TotalesVentas::BlanqueaFila(g, 9, 0);          // past the last row
+    TotalesVentas::BlanqueaFila(g, -1, 0);
+    EXPECT_EQ(g.FilaTextos(1), antes);
+    EXPECT_EQ(g.Rows(), 3);
+}
+
 // The final check of an acceptance validates the rows with an account.
 TEST_P(SolapaPagosTest, AcceptanceChecksThePaymentRows)
 {
