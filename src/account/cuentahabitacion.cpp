@@ -490,6 +490,49 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
     GrabarModificacion();
 }
 
+void CuentaHabitacion::txtEdit2_Validate()
+{
+    if (enlaces_.ConfirmaEditor)
+        enlaces_.ConfirmaEditor();
+    mEdicionPendiente = false;
+}
+
+void CuentaHabitacion::AsignaRSArtic(adodb::Recordset& rs)
+{
+    namespace C = vouchers::ColArt;
+    auto& g = grilla_;
+    const int r = g.Row();
+    auto txt = [&](const char* n) { return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(n))); };
+    // A flag column: "0" when its text is empty, else the truth of its value.
+    auto bandera = [&](const char* n) {
+        const QVariant v = rs.Value(QString::fromLatin1(n));
+        return Verdadero(v) ? QStringLiteral("-1") : QStringLiteral("0");
+    };
+    g.SetTextMatrix(r, C::AuxCoeficiente, QStringLiteral("1"));
+    g.SetTextMatrix(r, C::AuxTipoCoeficiente, QStringLiteral("*"));
+    g.SetTextMatrix(r, C::Impuestos, txt("Impuestos"));
+    g.SetTextMatrix(r, C::AuxEsExento, bandera("Exento"));
+    g.SetTextMatrix(r, C::AuxPideSerie, bandera("UsaSerie"));
+    g.SetTextMatrix(r, C::AuxPideLote, bandera("UsaLote"));
+    g.SetTextMatrix(r, C::Perecedero, bandera("Perecedero"));
+    g.SetTextMatrix(r, C::PideTalle, bandera("UsaTalle"));
+    g.SetTextMatrix(r, C::AuxRubroArticulo, txt("IDRUBRO").trimmed());
+    g.SetTextMatrix(r, C::AuxTipoArticulo, txt("idTipo").trimmed());
+    g.SetTextMatrix(r, C::CuentaContable, txt("cuentacontable").trimmed());
+    g.SetTextMatrix(r, C::CodigoBarra, txt("CodigoBarra").trimmed());
+    g.SetTextMatrix(r, C::PuntoMaximo, vouchers::TextoNumero(FuncionesGenerales::TextoADoble(txt("PuntoMaximo"))));
+    g.SetTextMatrix(r, C::PuntoPedido, vouchers::TextoNumero(FuncionesGenerales::TextoADoble(txt("PuntoPedido"))));
+    g.SetTextMatrix(r, C::DepositoArticulo, g.TextMatrix(r, C::Deposito));
+    g.SetTextMatrix(r, C::IdFamilia, txt("IdFamilia").trimmed());
+    g.SetTextMatrix(r, C::EnComodato, QStringLiteral("1"));
+    g.SetTextMatrix(r, C::Moneda, txt("Moneda"));
+    g.SetTextMatrix(r, C::Cotizacion, QStringLiteral("1"));
+    g.SetTextMatrix(g.Rows() - 1, C::Pesable, Verdadero(rs.Value(QStringLiteral("Pesable"))) ? QStringLiteral("-1")
+                                                                                              : QStringLiteral("0"));
+    g.SetImporte(r, C::Costo,
+                 g.ImporteEn(r, C::Cotizacion) * FuncionesGenerales::TextoAImporte(txt("Costo").trimmed()));
+}
+
 // --- unit and the line recomputation ----------------------------------------------------
 
 void CuentaHabitacion::CasoUnidad(Campo& c)

@@ -74,6 +74,9 @@ struct EnlacesCuenta {
     std::function<void()> ValidaRangosSectores;
     // The End key on the grid: the focus goes to the next control.
     std::function<void()> SiguienteControl;
+    // The cell editor's text confirmed as the Enter key does (validated,
+    // stored, the cursor moved on); a refused text stays in the open editor.
+    std::function<void()> ConfirmaEditor;
 };
 
 // The neighbours' services the account uses.
@@ -153,9 +156,19 @@ public:
     void EditKeyCode(int keyCode);
     // The automatic save after an edit.
     void GrabarModificacion();
+    // Leaving the cell editor for another control, and the close commands,
+    // confirm a pending edit as Enter does; the edit is no longer pending
+    // afterwards, also when its value was refused.
+    void txtEdit2_Validate();
     // The cursor on an empty last line, in its code column, ready for the
     // next article (a line is added when the last one holds an article).
     void ListaParaTeclear();
+
+    // Copies the article row the recordset stands on into the current
+    // line's hidden columns (flags, family, bar code, stock points, currency,
+    // cost); the weighable flag goes to the grid's last row. No description,
+    // unit, price, quantity or deposit, and the line is not computed.
+    void AsignaRSArtic(adodb::Recordset& rs);
 
     // The voucher letter the lines are priced with: "B" for a company of VAT
     // condition 1, "C" otherwise.

@@ -24,10 +24,12 @@
 #include "platform/ui/grilla.h"
 #include "startup/contexto.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -62,10 +64,32 @@ public:
     std::unique_ptr<CamposCuenta> campos;
     std::unique_ptr<PanelTactil> panel;
     DatosMesa pideDatosMesa;
+    // The cell editor confirms a pending edit when the focus leaves it for
+    // another control than its grid (the grid stores the text itself).
+    platform::ui::EditorCelda* editor = nullptr;
+    QWidget* vista = nullptr;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
+        if (objeto == editor) {
+            if (evento->type() == QEvent::FocusOut && cuenta && ventana_ && !validando_ && editor->Abierto()
+                && cuenta->mEdicionPendiente) {
+                const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+                if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason
+                    && QApplication::focusWidget() != vista) {
+                    // The operator goes where they went, whatever the
+                    // confirmation did with the focus.
+                    QPointer<QWidget> destino = QApplication::focusWidget();
+                    validando_ = true;
+                    cuenta->txtEdit2_Validate();
+                    validando_ = false;
+                    if (destino)
+                        destino->setFocus(Qt::OtherFocusReason);
+                }
+            }
+            return false;
+        }
         auto* caja = qobject_cast<QLineEdit*>(objeto);
         // Nothing to do once the window is being taken down (its boxes still
         // lose the focus then).
@@ -396,14 +420,17 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         if (caja && c->CampoValida(caja))
             FuncionesFormulario::MueveFoco(tecla, caja);
     };
-    campos->Enlaces().ConfirmaEditor = [c, editor] {
-        editor->show();
-        editor->setFocus();
-        if (!c->CampoValida(editor))
-            return;
+    e.ConfirmaEditor = [c, editor] {
+        if (!editor->Abierto() || !c->CampoValida(editor))
+            return;  // a refused text stays in the open editor over its cell
         editor->Confirma();
         c->mEdicionPendiente = false;
         c->EditKeyCode(13);
+    };
+    campos->Enlaces().ConfirmaEditor = [c, editor] {
+        editor->show();
+        editor->setFocus();
+        c->Enlaces().ConfirmaEditor();
     };
     w.Ganchos().cmdConsultar = [c, campos] { campos->cmdConsultar(c->mCampoActual); };
 
@@ -441,6 +468,9 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
             caja->installEventFilter(portador);
 
     // The line grid and its floating editor.
+    portador->editor = editor;
+    portador->vista = vista;
+    editor->installEventFilter(portador);
     editor->setFiltro([c, editor](int, int col, int& tecla) {
         if (!c->PuedeEditar(col))
             return false;
@@ -454,13 +484,7 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->mEdicionPendiente = true;
         c->TotalizarRapido();
     });
-    auto confirma = [c, editor] {
-        if (!c->CampoValida(editor))
-            return;  // the editor stays open over its cell with the typed text
-        editor->Confirma();
-        c->mEdicionPendiente = false;
-        c->EditKeyCode(13);
-    };
+    auto confirma = [c] { c->Enlaces().ConfirmaEditor(); };
     QObject::connect(editor, &platform::ui::EditorCelda::teclaAbajo, portador, [confirma](int tecla, Qt::KeyboardModifiers) {
         if (FuncionesFormulario::EsTeclaAceptar(tecla))
             confirma();

@@ -15,7 +15,6 @@
 #include "platform/ui/barraherramientas.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/reportetabla.h"
-#include "platform/ui/vistagrilla.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
@@ -816,11 +815,8 @@ void FlujoCuenta::Cerrar(bool cobrar)
     generation::Generacion(v_).ConfirmaCondicionVenta();
     v_.Estado().mVentaCtaCte = generation::Generacion(v_).mVentaCtaCte;
     // A cell still being typed is confirmed first.
-    auto* editor = v_.findChild<ui::EditorCelda*>(QStringLiteral("txtEdit2"));
-    if (Cuenta()->mEdicionPendiente && editor && editor->Abierto() && Cuenta()->CampoValida(editor)) {
-        editor->Confirma();
-        Cuenta()->mEdicionPendiente = false;
-    }
+    if (Cuenta()->mEdicionPendiente)
+        Cuenta()->txtEdit2_Validate();
     UtilBel1_Click(QStringLiteral("CERRARMESA"));
     const bool grabado = Grabado();
     if (cobrar && (grabado || !reabierta)) {

@@ -146,6 +146,45 @@ TEST_P(Cuenta, ArticleCodeRefusals)
     EXPECT_EQ(guardados, 1);
 }
 
+// An article row copied into the current line's hidden columns: flags,
+// family, bar code, stock points, currency and cost; the weighable flag
+// goes to the grid's last row, and nothing visible of the line changes.
+TEST_P(Cuenta, ArticleRowIntoTheHiddenColumns)
+{
+    Ejecuta("UPDATE V_MA_ARTICULOS SET USALOTE = 1, PERECEDERO = NULL, USATALLE = 1, PESABLE = 1, "
+            "IDFAMILIA = '  F1', CODIGOBARRA = ' 779123 ', PUNTOPEDIDO = 5, PUNTOMAXIMO = 12.5, COSTO = 600.25, "
+            "CUENTACONTABLE = ' 411010002 ' WHERE IDARTICULO = 'BAR001'");
+    grilla->SetRows(4);
+    grilla->SetTextMatrix(1, ColArt::Deposito, "   3");
+    grilla->SetTextMatrix(1, ColArt::Descripcion, "antes");
+    grilla->MueveA(1, ColArt::Codigo);
+    adodb::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = 'BAR001'"), rs);
+    ASSERT_FALSE(rs.EOF());
+    cuenta->AsignaRSArtic(rs);
+    EXPECT_FALSE(rs.EOF());   // the recordset is neither moved nor closed
+    const struct {
+        int col;
+        const char* texto;
+    } casos[] = {
+        {ColArt::AuxCoeficiente, "1"}, {ColArt::AuxTipoCoeficiente, "*"}, {ColArt::AuxEsExento, "0"},
+        {ColArt::AuxPideSerie, "0"},   {ColArt::AuxPideLote, "-1"},       {ColArt::Perecedero, "0"},
+        {ColArt::PideTalle, "-1"},     {ColArt::AuxRubroArticulo, "2"},   {ColArt::AuxTipoArticulo, "2"},
+        {ColArt::CuentaContable, "411010002"}, {ColArt::CodigoBarra, "779123"}, {ColArt::PuntoPedido, "5"},
+        {ColArt::PuntoMaximo, "12,5"}, {ColArt::DepositoArticulo, "   3"}, {ColArt::IdFamilia, "F1"},
+        {ColArt::EnComodato, "1"},     {ColArt::Moneda, "1"},             {ColArt::Cotizacion, "1"},
+        {ColArt::Costo, "600,25"},
+        // not written
+        {ColArt::Descripcion, "antes"}, {ColArt::UD, ""}, {ColArt::Cantidad, ""}, {ColArt::Pesable, ""},
+        {ColArt::AuxPrecioSinIVA, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(C(1, c.col), QString::fromLatin1(c.texto)) << c.col;
+    EXPECT_EQ(C(3, ColArt::Pesable), "-1");
+    EXPECT_EQ(guardados, 0);
+    gDB().CierraRecordset(rs);
+}
+
 // The line's deposit: the account's, else the default deposit (never the
 // default stock reason).
 TEST_P(Cuenta, LineDepositFallsBackToTheDefaultDeposit)

@@ -6,7 +6,10 @@
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -82,6 +85,29 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(editor->Abierto());
     EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "");
+
+    // Leaving the editor for another control confirms the pending cell as
+    // Enter does; a refused text stays in the editor, no longer pending.
+    auto* cuenta = account::CuentaDe(w);
+    Teclea(vista, editor, "bar002");
+    ASSERT_TRUE(cuenta->mEdicionPendiente);
+    QFocusEvent sale(QEvent::FocusOut, Qt::MouseFocusReason);   // a click on another box
+    QApplication::sendEvent(editor, &sale);
+    EXPECT_FALSE(editor->Abierto());
+    EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "BAR002");
+    EXPECT_FALSE(cuenta->mEdicionPendiente);
+    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 4);
+    if (grilla.Rows() < 4)
+        grilla.SetRows(4);
+    grilla.MueveA(3, 0);
+    vista->setFocus();
+    Teclea(vista, editor, "zz8");
+    op.Responde(platform::ui::vbOK, "El Código Informado no es Correcto");
+    cuenta->txtEdit2_Validate();   // as a close command does
+    EXPECT_TRUE(editor->Abierto());
+    EXPECT_EQ(editor->text(), "zz8");
+    EXPECT_FALSE(cuenta->mEdicionPendiente);
+    EXPECT_EQ(grilla.TextMatrix(3, ColArt::Codigo), "");
     w.hide();
 }
 

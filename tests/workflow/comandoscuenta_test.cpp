@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -442,6 +443,31 @@ TEST_P(Comandos, ObservationTypeMenusAndOccasionalCustomer)
     EXPECT_FALSE(comandos->ClienteEventual);
     EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"),
               "Gonzalo O'Brien");
+}
+
+// The description labels follow their code boxes: a known code shows its
+// description, an empty box "...", an unknown code is refused with the table.
+TEST_P(Comandos, DescriptionLabelsFollowTheirCodes)
+{
+    auto& w = AbreCuenta105();
+    auto* comandos = workflow::ComandosDe(w);
+    auto* caja = w.txtfields().Agrega(new QLineEdit(&w), "CODIGO", "MA_CUENTAS");
+    auto* etiqueta = new QLabel(&w);
+    etiqueta->setObjectName("lblDesc");
+    etiqueta->setProperty("DataField", "Codigo");
+    etiqueta->setProperty("Tag", "DESCRIPCION");
+    caja->setText("112010001");
+    EXPECT_TRUE(comandos->VerRelacion());
+    EXPECT_EQ(etiqueta->text(), "Consumidor Final");
+    caja->setText("");
+    EXPECT_TRUE(comandos->VerRelacion());
+    EXPECT_EQ(etiqueta->text(), "...");
+    caja->setText("999' OR '1'='1");
+    op.Responde(platform::ui::vbOK, "Codigo Inexistente, Tabla MA_CUENTAS");
+    EXPECT_FALSE(comandos->VerRelacion());
+    EXPECT_TRUE(w.Estado().mHayError);
+    EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador...");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Comandos, ::testing::ValuesIn(testsupport::Engines()),
