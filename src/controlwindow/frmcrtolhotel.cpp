@@ -1113,6 +1113,11 @@ void FrmCrtolHotel::HabilitaCuenta(bool on)
     Menu("mnu_Mesas")->setEnabled(on);
 }
 
+void FrmCrtolHotel::MostrarCuadroHabitaciones()
+{
+    Ejecuta(Comando::Cuadro);
+}
+
 bool FrmCrtolHotel::SeleccionaPestana(int tab)
 {
     if (tab < 0 || tab >= CantidadPestanas || !ssTab1_->isTabEnabled(tab))

@@ -174,6 +174,8 @@ public:
     // Selects a tab, as the operator would; false when the tab is disabled
     // or not allowed to the working user.
     bool SeleccionaPestana(int tab) override;
+    // The board tab with the salon's sectors (the menu "Cuadro de Habitaciones").
+    void MostrarCuadroHabitaciones();
     // The account tab and the menu "Habitaciones" on or off (the board load
     // turns them on).
     void HabilitaCuenta(bool on) override;

@@ -123,6 +123,27 @@ bool SectorSalon::ValidaRangosSectores(const platform::ui::Grilla& grilla)
     return false;
 }
 
+bool SectorSalon::EntraEnRango(const platform::ui::Grilla& grilla, const QString& NombreSector, long mesa)
+{
+    const QString sector = NombreSector.trimmed();
+    for (const SectorSalon& s : DeGrilla(grilla)) {
+        if (s.Descripcion.trimmed().compare(sector, Qt::CaseInsensitive) != 0)
+            continue;
+        const double desde = Numero(s.MesaDesde), hasta = Numero(s.MesaHasta);
+        if (desde != 0 && hasta != 0 && desde <= mesa && mesa <= hasta)
+            return true;
+    }
+    return false;
+}
+
+bool SectorSalon::EntraMezaEnFh(const platform::ui::Grilla& grilla, const QString& Mesa, const QString& NombreSector)
+{
+    const double numero = Numero(Mesa.trimmed());
+    if (EntraEnRango(grilla, NombreSector, static_cast<long>(numero)))
+        return true;
+    return Numero(ModGlobal::Cfg(QStringLiteral("TRUF_MESAS"))) >= numero;
+}
+
 bool SectorSalon::EntraEnAlgunSector(const std::vector<SectorSalon>& filas, double numero)
 {
     for (const SectorSalon& s : filas) {

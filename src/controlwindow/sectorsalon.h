@@ -63,6 +63,13 @@ struct SectorSalon {
     // Whether a number lies within the range of some row.
     static bool EntraEnAlgunSector(const std::vector<SectorSalon>& filas, double numero);
 
+    // Whether room `mesa` lies within a range of the sector grid's rows whose
+    // description is `NombreSector` (both ends non-zero).
+    static bool EntraEnRango(const platform::ui::Grilla& grilla, const QString& NombreSector, long mesa);
+    // The same for a typed room number; outside every such range, whether it
+    // is still within the salon's table count (TRUF_MESAS).
+    static bool EntraMezaEnFh(const platform::ui::Grilla& grilla, const QString& Mesa, const QString& NombreSector);
+
     // A random label colour: red + 256 * green + 65536 * blue.
     static long RandomRGBColor();
 

@@ -228,6 +228,23 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
 // ---------------------------------------------------------------------------
 // Sales accounting entry
 
+QString FasesCierre::FilaAjusteFiscal(GeneracionComprobante& gen, Importe importe)
+{
+    DB_Dll& db = gen.db();
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString comanda = QStringLiteral("%1").arg(
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("comanda"))).ADouble()), 8,
+        10, QLatin1Char('0'));
+    const QString monto = importe.TextoPlano();
+    return QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Descripcion, "
+                          "IdUnidad, Cantidad, Costo, Importe, Importe_S_IVA, Impuestos, Total, Exento, IdLista, "
+                          "PorcDto, ControladoPor, ImporteDto, PrecioOld) VALUES (")
+        + lit(Clave(QStringLiteral("PE"), 4)) + QLatin1Char(',') + lit(QStringLiteral("0000") + comanda + QLatin1Char('X'))
+        + QStringLiteral(",0,") + lit(Clave(QStringLiteral("*"), 25))
+        + QStringLiteral(",'Ajuste por diferencia Fiscal',NULL,1,0,") + monto + QLatin1Char(',') + monto
+        + QStringLiteral(",0,") + monto + QStringLiteral(",1,NULL,0,NULL,0,0)");
+}
+
 bool FasesCierre::AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                                       const QString&)
 {
@@ -280,6 +297,17 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
             otros = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
         }
     }
+    // The customer's own sales account, when its record names one.
+    QString imputacion;
+    {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT CODIGOIMPUTACION FROM MA_CUENTASADIC WHERE CODIGO = ")
+                        + db.SQLValue(gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("'")),
+                    &db.gCnn)
+                .ok()
+            && !rs.EOF())
+            imputacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    }
     const auto sinCuentas = [] {
         ui::MsgBox(QStringLiteral("No se han informado cuentas para este Motivo de Venta y/o la condicion de IVA del "
                                   "Cliente"),
@@ -294,12 +322,15 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
         return true;
     }
     if (totalArticulos > Importe()) {
-        if (totalArticulos < suma && hayFila)
-            lista.emplace_back(repuestos, suma - totalArticulos);
+        if (totalArticulos < suma && (!imputacion.isEmpty() || hayFila))
+            lista.emplace_back(imputacion.isEmpty() ? repuestos : imputacion, suma - totalArticulos);
         return true;
     }
-    if (!hayFila)
+    if (!imputacion.isEmpty()) {
+        servicios = repuestos = otros = imputacion;
+    } else if (!hayFila) {
         return sinCuentas();
+    }
     lista.clear();
     lista.emplace_back(servicios, t.mServiciosSinIVA);
     lista.emplace_back(repuestos, t.mRepuestosSinIVA);
@@ -454,10 +485,10 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     {
         QString cuenta, lado;
         Importe importe;
-        bool ajusta = false;
+        bool ajusta = false, porFiscal = false;
         if (reconstruye && totalPrevioFiscal_ > Importe()) {
-            ajusta = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true,
-                                             a.SecuenciaLinea);
+            ajusta = porFiscal = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true,
+                                                         a.SecuenciaLinea);
             if (!ajusta && a.TotalDebe != a.TotalHaber) {
                 diferenciaFiscal_ = a.TotalDebe < a.TotalHaber ? a.TotalHaber - a.TotalDebe : a.TotalDebe - a.TotalHaber;
                 return false;
@@ -470,6 +501,10 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
             a.Linea(cuenta.trimmed(), lado, importe);
             AgregarLineaAsiento(gen, a, s);
         }
+        // The printer's difference also stands as a line of the room
+        // account's own rows, in the same transaction as the rebuilt entry.
+        if (porFiscal)
+            GeneracionComprobante::Agrega(s, FilaAjusteFiscal(gen, t.mTotal - totalPrevioFiscal_));
     }
     if (a.TotalDebe != a.TotalHaber)
         return Rechaza(gen, QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!\rDebe ")

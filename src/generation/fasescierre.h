@@ -65,6 +65,9 @@ public:
 private:
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
+    // The row of the room account's lines that records the printer's
+    // difference ("Ajuste por diferencia Fiscal" for `importe`).
+    static QString FilaAjusteFiscal(GeneracionComprobante& gen, Importe importe);
     bool CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
                        std::vector<std::pair<QString, Importe>>& lista);
     void ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id);

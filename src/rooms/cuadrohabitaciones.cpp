@@ -726,6 +726,24 @@ void CuadroHabitaciones::CambiarEstado(int indice)
     CmdSearch_Click();
 }
 
+bool CuadroHabitaciones::MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero)
+{
+    const QString dia = FuncionesGenerales::FechaSQL(QueFecha.trimmed());
+    if (dia == u"NULL")
+        return false;
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("Select FhOperativa from v_mv_comanda where FhOperativa = ") + dia
+                          + (ValidaMayoraCero ? QStringLiteral(" and (Estado = 'A' or (Estado <> 'L' AND ((cobrado=0 or "
+                                                               "cobrado is null) and total > 0)))")
+                                              : QStringLiteral(" and (Estado = 'A' or (Estado <> 'L' AND (cobrado=0 or "
+                                                               "cobrado is null)))")),
+                      rs, &db.gCnn);
+    const bool hay = rs.State() == adodb::adStateOpen && !rs.EOF();
+    db.CierraRecordset(rs);
+    return hay;
+}
+
 bool CuadroHabitaciones::MesasAbiertas2(const QString& fecha, QString& QueFecha)
 {
     const QString dia = FuncionesGenerales::FechaSQL(fecha.trimmed());

@@ -166,6 +166,9 @@ public:
     // free and not charged with a total above 0; QueFecha receives the first
     // one's operating date.
     bool MesasAbiertas2(const QString& fecha, QString& QueFecha);
+    // Whether the operating date QueFecha has table orders open, or not free
+    // and not charged (with ValidaMayoraCero: only those with a total above 0).
+    bool MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero);
     // The state of a table: always empty text.
     static QString EstadoMesa(QString& a, QString& b);
 

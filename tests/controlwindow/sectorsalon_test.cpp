@@ -149,6 +149,31 @@ TEST_P(SectoresDelSalon, RangosContraLasMesasDelSalon)
     }
 }
 
+// A room of a named sector: within one of that sector's ranges (both ends
+// set); a typed room number outside them is still the salon's while it is
+// within the table count.
+TEST_P(SectoresDelSalon, HabitacionDeUnSector)
+{
+    Cfg("TRUF_MESAS", "30");
+    Filas({{"1", "Planta baja", "1", "10"}, {"2", "Primer piso", "101", "110"}, {"3", "Planta baja", "201", "205"},
+           {"4", "Sin rango", "0", "300"}});
+    const struct {
+        const char* sector;
+        long mesa;
+        bool enRango;
+        bool enFh;
+    } casos[] = {
+        {"Planta baja", 10, true, true},   {" planta baja ", 203, true, true}, {"Planta baja", 105, false, false},
+        {"Primer piso", 105, true, true},  {"Planta baja", 25, false, true},   {"Sin rango", 150, false, false},
+        {"Otro", 30, false, true},         {"Otro", 31, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.sector) + " " + std::to_string(c.mesa));
+        EXPECT_EQ(SectorSalon::EntraEnRango(grilla, c.sector, c.mesa), c.enRango);
+        EXPECT_EQ(SectorSalon::EntraMezaEnFh(grilla, QString::number(c.mesa) + " ", c.sector), c.enFh);
+    }
+}
+
 // The demo's sectors pass both checks: the configuration window's (room
 // count) and the main window's (salon tables).
 TEST_P(SectoresDelSalon, LosSectoresDelDemoPasanLaValidacion)

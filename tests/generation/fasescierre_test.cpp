@@ -436,6 +436,29 @@ TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// The customer's own sales account takes the sales lines, also where the
+// sale reason has no accounts; without it the sale reason's accounts are
+// required.
+TEST_P(FasesCierreTest, CuentaDeImputacionDelCliente)
+{
+    Ejecuta("UPDATE MA_CUENTASADIC SET CODIGOIMPUTACION = ' 411010009 ' WHERE CODIGO = '112010001'");
+    Ejecuta("DELETE FROM V_TA_INPUT_VENTAS");
+    Cierra();
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|61000", "213010001|H|10586.7769", "411010009|H|50413.2231"});
+    Balancea("TK");
+
+    Reinicia();
+    Ejecuta("UPDATE MA_CUENTASADIC SET CODIGOIMPUTACION = '  ' WHERE CODIGO = '112010001'");
+    Ejecuta("DELETE FROM V_TA_INPUT_VENTAS");
+    op.Responde(ui::vbOK, QStringLiteral("No se han informado cuentas para este Motivo de Venta"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A fiscal ticket whose print fails is annulled at once: header and stock
 // marked, entry amounts zeroed, room account open again; nothing stays in
 // force and the account can be closed again.
@@ -493,6 +516,7 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
            {"112010001|D|61000.02", "213010001|H|10586.7969", "411010001|H|50413.2231"});
     Balancea("TK");
     Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'", {"1"});
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Ajuste por diferencia Fiscal'"), 0);
     Espera("SELECT TOTAL FROM H_MV_HABITACION", {"61000.02"});
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {"61000.02"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -533,6 +557,10 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
            {"112010001|D|61000.02", "213010001|H|10586.7769", "411010001|H|50413.2231", "431010001|H|0.02"});
     Balancea("TK");
+    // The difference also stands among the room account's rows.
+    const QString ajuste = "SELECT TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, TOTAL, EXENTO FROM V_MV_CPTEINSUMOS WHERE "
+                           "DESCRIPCION = 'Ajuste por diferencia Fiscal'";
+    Espera(ajuste, {"PE|000000000001X|*|1|0.02|1"});
 
     Reinicia();
     conFiscal = true;
@@ -545,6 +573,7 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"1"});
     Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TK' AND CUENTA = '431010001'", {"0"});
     Espera("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'TK'", {"0"});
+    Espera(ajuste, {});
     Espera("SELECT ESTADO FROM H_MV_HABITACION", {"A"});
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();

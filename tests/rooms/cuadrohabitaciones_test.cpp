@@ -395,6 +395,19 @@ TEST_P(Cuadro, MesasAbiertasDeUnaFecha)
     EXPECT_FALSE(cuadro.MesasAbiertas2("11/12/2026", que));
     EXPECT_EQ(que, "");
     EXPECT_FALSE(cuadro.MesasAbiertas2("", que));
+    // The variant that may count unpaid orders without a total.
+    Ejecuta("INSERT INTO V_MV_COMANDA (FhOperativa, Estado, Cobrado, Total, MESA) VALUES ('2026-12-09 00:00:00', 'H', NULL, 0, '     7')");
+    Ejecuta("INSERT INTO V_MV_COMANDA (FhOperativa, Estado, Cobrado, Total, MESA) VALUES ('2026-12-09 00:00:00', 'L', 0, 50, '     8')");
+    const struct {
+        const char* fecha;
+        bool mayorACero, abiertas;
+    } casos[] = {{"10/12/2026", true, true},  {"11/12/2026", true, false}, {"11/12/2026", false, false},
+                 {"09/12/2026", true, false}, {"09/12/2026", false, true}, {"", false, false},
+                 {"13/12/2026'; DELETE FROM V_MV_COMANDA; --", false, false}};
+    const int filas = Cuenta("V_MV_COMANDA");
+    for (const auto& c : casos)
+        EXPECT_EQ(cuadro.MesasAbiertas(c.fecha, c.mayorACero), c.abiertas) << c.fecha << c.mayorACero;
+    EXPECT_EQ(Cuenta("V_MV_COMANDA"), filas);
     QString a = "1", b = "2";
     EXPECT_EQ(CuadroHabitaciones::EstadoMesa(a, b), "");
 }

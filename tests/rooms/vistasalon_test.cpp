@@ -232,6 +232,10 @@ TEST_P(SalonEnVentana, ElCuadroMuestraSectoresYPosiciones)
     w.Menu("mnu_Cuadro")->trigger();
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
     EXPECT_EQ(cuadro->TiraSectoresPri->Etiquetas().size(), 2);
+    w.SSTab1()->setCurrentIndex(controlwindow::TabConfLugar);
+    w.MostrarCuadroHabitaciones();   // the same, called by the program
+    EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+    EXPECT_EQ(cuadro->TiraSectoresPri->Etiquetas().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, SalonEnVentana, ::testing::ValuesIn(testsupport::Engines()));
