@@ -11,6 +11,7 @@
 // time: the operator waits for the commit.
 #include "apoyo_bench.h"
 #include "paired.h"
+#include "account/modelocuenta.h"
 #include "generation/generacion.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -87,8 +88,7 @@ void Llena(Estado& e, generation::GeneracionComprobante& g)
     c.SetCampo("IdReserva", QString::number(++gReserva));
     c.SetCampo("IDMOTIVOVTA", "1");
     c.TipoComprobante = QStringLiteral("TK");
-    c.mNombre = QStringLiteral("Agencia de Viajes Horizonte");
-    g.Grilla = e.grilla.get();
+    c.Cliente.Nombre = QStringLiteral("Agencia de Viajes Horizonte");
     g.Totales = e.totales.get();
 }
 
@@ -137,7 +137,8 @@ Estado& Prepara(int lineas)
     e.totales->mTotal = Importe(2500 * kLineas);
 
     // One close tells the shapes of the rows it writes.
-    generation::GeneracionComprobante g;
+    account::ModeloCuenta cuenta(*e.grilla);
+    generation::GeneracionComprobante g(cuenta);
     Llena(e, g);
     g.Ejecuta(QStringLiteral("GRABAR"));
     e.idOriginal = Pendiente(g);
@@ -230,7 +231,8 @@ void Guardada(Estado& e, generation::GeneracionComprobante& g)
 bench::Tiempo Cierre(int lineas)
 {
     Estado& e = Prepara(lineas);
-    generation::GeneracionComprobante g;
+    account::ModeloCuenta cuenta(*e.grilla);
+    generation::GeneracionComprobante g(cuenta);
     Guardada(e, g);
     const bench::Clock t;
     g.Ejecuta(QStringLiteral("CERRARMESA"));
@@ -250,7 +252,8 @@ struct Valor {
 bench::Tiempo Preparadas(int lineas)
 {
     Estado& e = Prepara(lineas);
-    generation::GeneracionComprobante g;
+    account::ModeloCuenta cuenta(*e.grilla);
+    generation::GeneracionComprobante g(cuenta);
     Guardada(e, g);
     const int n = ++gNumero;
     const QByteArray reserva = g.Cuenta.Campo(QStringLiteral("IdReserva")).toUtf8();

@@ -4,6 +4,7 @@
 #include "account/camposcuenta.h"
 
 #include "account/cuentahabitacion.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
@@ -667,16 +668,16 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
     mDescuentoCliente = FuncionesGenerales::TextoADoble(txt("Descuento"));
     e.mIdPercIB = txt("RETIBR_IdRetencion").trimmed();
     e.mIdPercIVA = txt("RETIVA_IdRetencion").trimmed();
-    if (!cuenta_.mImprimiendoInforme && !Igual(valor, e.mCliCuenta)) {
-        e.mCliCuenta = txt("Codigo");
-        e.mCliNombre = txt("Razon_Social");
-        e.mCliDomicilio = txt("Calle").trimmed() + QLatin1Char(' ') + txt("Numero");
-        e.mCliLocalidad = txt("Localidad").trimmed();
-        e.mCliCondIva = txt("iva");
-        e.mCliNroDoc = txt("numero_documento").trimmed();
-        e.mCliTipoDoc = txt("Documento_Tipo");
-        e.mCliProvincia = txt("idprovincia");
-        e.mCliCPostal = txt("CODIGOPOSTAL");
+    if (auto& cliente = cuenta_.Modelo().Cliente; !cuenta_.mImprimiendoInforme && !Igual(valor, cliente.Cuenta)) {
+        cliente.Cuenta = txt("Codigo");
+        cliente.Nombre = txt("Razon_Social");
+        cliente.Domicilio = txt("Calle").trimmed() + QLatin1Char(' ') + txt("Numero");
+        cliente.Localidad = txt("Localidad").trimmed();
+        cliente.CondicionIva = txt("iva");
+        cliente.DocumentoNumero = txt("numero_documento").trimmed();
+        cliente.DocumentoTipo = txt("Documento_Tipo");
+        cliente.IdProvincia = txt("idprovincia");
+        cliente.CodigoPostal = txt("CODIGOPOSTAL");
     }
     if (cuenta_.mError)
         return;

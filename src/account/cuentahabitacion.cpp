@@ -3,6 +3,8 @@
 
 #include "account/cuentahabitacion.h"
 
+#include "account/enlacemodelo.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "lookup/buscaarticulo.h"
@@ -171,7 +173,7 @@ struct CuentaHabitacion::Campo {
 
 CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::ui::ConjuntoCampos& cajas,
                                    controlwindow::ControlHotel& estado)
-    : grilla_(grilla), cajas_(cajas), estado_(estado), cmn_(std::make_unique<vouchers::ClsCmnCptes>()),
+    : grilla_(grilla), modelo_(std::make_unique<ModeloCuenta>(grilla)), cajas_(cajas), estado_(estado), cmn_(std::make_unique<vouchers::ClsCmnCptes>()),
       rs_(std::make_unique<adodb::Recordset>()),
       servicios_(ServiciosCuenta::PorDefecto())
 {
@@ -237,6 +239,26 @@ QString CuentaHabitacion::DepositoPorDefecto() const
 }
 
 bool CuentaHabitacion::CampoValida(QObject* texto)
+{
+    // A header box the operator typed into: its text is the account's value
+    // while the rules look at it; a refused value goes back out of the model.
+    const int indice = texto ? cajas_.IndiceDe(texto) : -1;
+    if (indice < 0 || !Tecleada(texto))
+        return ValidaCaso(texto);
+    const QString campo = platform::ui::DataField(texto).trimmed();
+    const QString anterior = modelo_->Campo(campo);
+    const QString tecleado = TextoDe(texto);
+    MarcaTecleada(texto, false);
+    modelo_->SetCampo(campo, tecleado, false);
+    const bool aceptado = ValidaCaso(texto);
+    if (!aceptado && modelo_->Campo(campo) == tecleado && anterior != tecleado) {
+        modelo_->SetCampo(campo, anterior, false);
+        MarcaTecleada(texto, TextoDe(texto) == tecleado);
+    }
+    return aceptado;
+}
+
+bool CuentaHabitacion::ValidaCaso(QObject* texto)
 {
     if (enlaces_.MuestraFechaOperativa)
         enlaces_.MuestraFechaOperativa(cajas_.Texto(QStringLiteral("FHOPERATIVA")));

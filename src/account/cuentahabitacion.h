@@ -49,6 +49,8 @@ class clsTotales;
 
 namespace account {
 
+class ModeloCuenta;
+
 // What the window shows or runs for the account's rules.
 struct EnlacesCuenta {
     // The quick total under the grid (LblTotalCm).
@@ -113,6 +115,10 @@ public:
     CuentaHabitacion(const CuentaHabitacion&) = delete;
     CuentaHabitacion& operator=(const CuentaHabitacion&) = delete;
 
+    // The account itself: header fields, voucher type, customer, lines (on
+    // the grid given here) and the pending voucher's state.
+    ModeloCuenta& Modelo() { return *modelo_; }
+    const ModeloCuenta& Modelo() const { return *modelo_; }
     EnlacesCuenta& Enlaces() { return enlaces_; }
     ServiciosCuenta& Servicios() { return servicios_; }
     vouchers::GrillaArticulos& Grilla() { return grilla_; }
@@ -123,7 +129,9 @@ public:
 
     // --- field validation -----------------------------------------------------
     // Validates the control's value by its DataField; true when accepted
-    // (mError false). Refusals are told to the operator.
+    // (mError false). Refusals are told to the operator. A header box's
+    // value is the model's while it is validated, and stays the model's
+    // when it is accepted.
     bool CampoValida(QObject* texto);
 
     // The case of a header field that another part of the account owns
@@ -187,6 +195,7 @@ public:
 
 private:
     struct Campo;
+    bool ValidaCaso(QObject* texto);
     void CasoFechaOperativa(Campo& c);
     void CasoSector(Campo& c);
     void CasoArticulo(Campo& c);
@@ -202,6 +211,7 @@ private:
     QString FechaOperativa() const;
 
     vouchers::GrillaArticulos& grilla_;
+    std::unique_ptr<ModeloCuenta> modelo_;
     platform::ui::ConjuntoCampos& cajas_;
     controlwindow::ControlHotel& estado_;
     std::unique_ptr<vouchers::ClsCmnCptes> cmn_;

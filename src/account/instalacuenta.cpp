@@ -4,6 +4,8 @@
 
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
+#include "account/enlacemodelo.h"
+#include "account/modelocuenta.h"
 #include "account/paneltactil.h"
 #include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -237,8 +240,10 @@ public:
     QWidget* Panel() override { return nullptr; }
     void Reinicia() override
     {
-        EncabezadoNuevo();
         CuentaHabitacion& c = *p_.cuenta;
+        // A new account has no customer until its account field names one.
+        c.Modelo().Cliente = ClienteCuenta();
+        EncabezadoNuevo();
         c.Totales().Inicializa();
         c.mTasaIvaDefecto =
             platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
@@ -365,6 +370,13 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     CuentaHabitacion* c = portador->cuenta.get();
     c->AbrirRecordset(QStringLiteral("V_MV_COMANDA"));
     controlwindow::FrmCrtolHotel* v = &w;
+    // The tab's boxes, voucher type and options show the account's model.
+    ControlesCuenta controles;
+    controles.cajas = &w.txtfields();
+    controles.tipo = w.CmbTC();
+    controles.sinDetallar = w.Control<QCheckBox>("ChkSinDetallarVenta");
+    controles.comanda = w.Control<QCheckBox>("ChkComanda");
+    EnlazaModelo(c->Modelo(), controles);
 
     auto& e = c->Enlaces();
     QLabel* total = w.findChild<QLabel*>(QStringLiteral("LblTotalCm"));

@@ -126,8 +126,6 @@ public:
     QString mCubiertos;
     bool mVentaCtaCte = false;
     bool mConvirtiendoCpte = false;
-    QString mCliCuenta, mCliNombre, mCliDomicilio, mCliLocalidad, mCliCondIva, mCliNroDoc, mCliTipoDoc,
-        mCliProvincia, mCliCPostal;
     bool mConfigLeida = false;       // AsignarConfig has run once
     QString mArtCubiertos, mListaPrConfig, mSinDetalle, mIdDeposito, mClasePr, mCuenta;
     QString mListaPr;

@@ -1022,15 +1022,6 @@ void FrmCrtolHotel::Inicializa()
     auto& e = estado_;
     DetalleOn(false);
     e.mVentaCtaCte = false;
-    e.mCliCuenta.clear();
-    e.mCliNombre.clear();
-    e.mCliDomicilio.clear();
-    e.mCliLocalidad.clear();
-    e.mCliCondIva.clear();
-    e.mCliNroDoc.clear();
-    e.mCliTipoDoc.clear();
-    e.mCliProvincia.clear();
-    e.mCliCPostal.clear();
     lblNombreCliente_->clear();
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
     if (ganchos_.InicializaGrids)

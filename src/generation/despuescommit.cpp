@@ -160,7 +160,7 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     QString tcContable = asientos.ObtieneTCEquivalente(TC).trimmed();
     if (tcContable.isEmpty())
         tcContable = TC.trimmed();
-    QString nombre = (QStringLiteral("Anulado ** ") + gen.Cuenta.mNombre.trimmed()).trimmed();
+    QString nombre = (QStringLiteral("Anulado ** ") + gen.Cuenta.Cliente.Nombre.trimmed()).trimmed();
     if (nombre.size() > 50)
         nombre = nombre.left(50);
     const auto detalle = [](Importe total) {

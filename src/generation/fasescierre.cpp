@@ -23,6 +23,7 @@
 #include "stock/cmnstock.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         gen.DestinoFiscal = false;
         return true;
     }
-    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.mCondicionIva).ADouble());
+    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Cliente.CondicionIva).ADouble());
     if ((cond == 3 || cond == 4 || cond == 5) && tc != QLatin1String("TK"))
         gen.mLetra = QStringLiteral("B");
     else if (tc == QLatin1String("TKFC") || tc == QLatin1String("NC"))
@@ -258,8 +259,8 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
     const vouchers::clsTotales& t = *gen.Totales;
     lista.clear();
     Importe totalArticulos;
-    if (gen.Grilla && !anticipo) {
-        const auto& g = *gen.Grilla;
+    if (!anticipo) {
+        const auto& g = gen.Cuenta.Lineas();
         for (int r = 1; r < g.Rows(); ++r) {
             namespace Col = vouchers::ColArt;
             const QString cuenta =
@@ -287,7 +288,7 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
         adodb::Recordset rs;
         if (rs.Open(QStringLiteral("SELECT SERVICIOS, REPUESTOS, OTROS FROM V_TA_INPUT_VENTAS WHERE IdMotivoVta = ")
                         + db.SQLValue(Clave(motivo, 4), QStringLiteral("'")) + QStringLiteral(" and CondIva = ")
-                        + db.SQLValue(Clave(gen.Cuenta.mCondicionIva, 4), QStringLiteral("'")),
+                        + db.SQLValue(Clave(gen.Cuenta.Cliente.CondicionIva, 4), QStringLiteral("'")),
                     &db.gCnn)
                 .ok()
             && !rs.EOF()) {
@@ -374,7 +375,7 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     const QString ladoCliente = normal ? QStringLiteral("D") : QStringLiteral("H");
     const QString ladoVentas = normal ? QStringLiteral("H") : QStringLiteral("D");
     const int condIva =
-        static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.Cuenta.mCondicionIva.trimmed())));
+        static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.Cuenta.Cliente.CondicionIva.trimmed())));
     ast::Asientos asientos(db);
     const ast::CuentasVentas cuentas = asientos.CuentaIVADF(condIva, QString());
     for (const QString& cuenta : {cuentas.Iva, cuentas.IvaRecargo}) {

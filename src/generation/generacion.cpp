@@ -25,6 +25,7 @@
 #include "stock/escritorstock.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -95,59 +96,23 @@ struct GeneracionComprobante::Corrida {
     QString version;           // the account's version bump, the batch's last statement
 };
 
-// ---------------------------------------------------------------------------
-// The stored account
-
-CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const QString& reserva)
-{
-    CuentaGuardada g;
-    g.Habitacion = Clave(habitacion, 4);
-    g.Reserva = QString::number(Entero(reserva));
-    adodb::Recordset rs;
-    g.Fallo = !rs.Open(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
-                                      "IDHABITACION = ")
-                           + db.SQLValue(g.Habitacion, QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ")
-                           + g.Reserva + QStringLiteral(" ORDER BY ID DESC"),
-                       &db.gCnn)
-                   .ok();
-    if (!g.Fallo && !rs.EOF()) {
-        g.Existe = true;
-        g.Cerrada = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive)
-            == 0;
-        g.TCG = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
-        g.IdComprobanteG = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
-        g.Version = rs.Value(3L).toLongLong();
-    }
-    return g;
-}
-
-QString CuentaGuardada::Cambio(const CuentaGuardada& antes) const
-{
-    const QString hab = QStringLiteral(" de la habitación ") + Habitacion.trimmed();
-    const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
-            + IdComprobanteG + QLatin1Char(')');
-    if (antes.Existe && !Existe)
-        return QStringLiteral("La cuenta") + hab
-            + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
-    if (!antes.Existe && Existe)
-        return QStringLiteral("Otra terminal abrió la cuenta") + hab + QStringLiteral(" mientras esta la cargaba.");
-    if (!Existe)
-        return QString();
-    if (Cerrada && !antes.Cerrada)
-        return QStringLiteral("Otra terminal cerró la cuenta") + hab + comprobante + QLatin1Char('.');
-    if (!Cerrada && antes.Cerrada)
-        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab + QLatin1Char('.');
-    if (TCG.compare(antes.TCG, Qt::CaseInsensitive) != 0 || IdComprobanteG.compare(antes.IdComprobanteG, Qt::CaseInsensitive) != 0)
-        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab + comprobante + QLatin1Char('.');
-    if (Version != antes.Version)
-        return QStringLiteral("Otra terminal modificó la cuenta") + hab + QStringLiteral(" después de que esta la cargó.");
-    return QString();
-}
-
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
 
 GeneracionComprobante::GeneracionComprobante(DB_Dll& db)
-    : db_(db), fases_(std::make_shared<FasesGeneracion>())
+    : GeneracionComprobante(std::make_unique<account::ModeloCuenta>(), nullptr, db)
+{
+}
+
+GeneracionComprobante::GeneracionComprobante(account::ModeloCuenta& cuenta) : GeneracionComprobante(cuenta, gDB()) {}
+
+GeneracionComprobante::GeneracionComprobante(account::ModeloCuenta& cuenta, DB_Dll& db)
+    : GeneracionComprobante(nullptr, &cuenta, db)
+{
+}
+
+GeneracionComprobante::GeneracionComprobante(std::unique_ptr<account::ModeloCuenta> propia,
+                                             account::ModeloCuenta* cuenta, DB_Dll& db)
+    : Cuenta(cuenta ? *cuenta : *propia), propia_(std::move(propia)), db_(db), fases_(std::make_shared<FasesGeneracion>())
 {
     MenuOpciones = [](const QString& titulo, const QStringList& opciones) {
         lookup::Lib_ClsCons3 menu;
@@ -169,8 +134,6 @@ void GeneracionComprobante::EstableceFases(std::shared_ptr<FasesGeneracion> fase
 bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                                   const QString& Id)
 {
-    if (!gen.Grilla)
-        return true;
     auto cfg = [&](const QString& clave) { return CfgLote(gen.db(), clave).trimmed(); };
     stock::ParametrosStock p;
     p.TC = TC;
@@ -185,7 +148,7 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     p.CuentaHabitacion = true;
     QString sql;
     stock::EscritorStock escritor(gen.db());
-    if (!escritor.ActualizaStock(*gen.Grilla, p, sql))
+    if (!escritor.ActualizaStock(gen.Cuenta.Lineas(), p, sql))
         return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;
@@ -462,10 +425,10 @@ bool GeneracionComprobante::Valida(Corrida& c)
         return info(QStringLiteral("Debe informar el codigo del cliente"));
     if (!LeeCliente())
         return info(QStringLiteral("El codigo del cliente informado es inexistente"));
-    if (Cuenta.mCondicionIva.trimmed().isEmpty())
-        Cuenta.mCondicionIva = ivaCliente_;
-    if (Cuenta.mDocumentoTipo.trimmed().isEmpty())
-        Cuenta.mDocumentoTipo = docTipoCliente_;
+    if (Cuenta.Cliente.CondicionIva.trimmed().isEmpty())
+        Cuenta.Cliente.CondicionIva = ivaCliente_;
+    if (Cuenta.Cliente.DocumentoTipo.trimmed().isEmpty())
+        Cuenta.Cliente.DocumentoTipo = docTipoCliente_;
     const QString deposito = Cuenta.Campo(QStringLiteral("IdDeposito")).trimmed();
     if (deposito.isEmpty())
         return info(QStringLiteral("Debe configurar el Deposito por Omision"));
@@ -821,7 +784,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         throw database::ConexionPerdida();
     const long nativo = cn.errors().Item(0).NativeError;
     const QString descripcion = cn.errors().Item(0).Description;
-    const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.mDocumentoNumero});
+    const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.Cliente.DocumentoNumero});
     // The whole batch, and the numbering lock with it, ends here.
     cn.errors().Clear();
     cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -1099,8 +1062,7 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     const auto numTexto = [&](const QString& v) { return Num(FuncionesGenerales::TextoAImporte(v)); };
     if (!clienteLeido_)
         LeeCliente();
-    if (Cuenta.mIdProvincia.isEmpty())
-        Cuenta.mIdProvincia = QStringLiteral("1");
+    const QString provincia = Cuenta.Cliente.IdProvincia.isEmpty() ? QStringLiteral("1") : Cuenta.Cliente.IdProvincia;
     Fila f;
     f.Pon(QStringLiteral("Fecha"), FuncionesGenerales::FechaSQL(campo("FhOperativa").trimmed()));
     f.Pon(QStringLiteral("FechaEstInicio"), FuncionesGenerales::FechaSQL(campo("FhAlta").trimmed()));
@@ -1110,16 +1072,16 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     f.Pon(QStringLiteral("IdComprobante"), Lit(SucNroLetra));
     f.Pon(QStringLiteral("IdComplemento"), QStringLiteral("0"));
     f.Pon(QStringLiteral("Cuenta"), Lit(campo("CUENTA").trimmed()));
-    f.Pon(QStringLiteral("Nombre"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mNombre, 50).trimmed()));
-    f.Pon(QStringLiteral("DOMICILIO"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mDomicilio, 50)));
-    f.Pon(QStringLiteral("Localidad"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.mLocalidad, 50).trimmed()));
-    f.Pon(QStringLiteral("CodigoPostal"), Lit(Cuenta.mCodigoPostal.trimmed()));
-    f.Pon(QStringLiteral("IDPROVINCIA"), Lit(Clave(Cuenta.mIdProvincia, 4)));
+    f.Pon(QStringLiteral("Nombre"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.Cliente.Nombre, 50).trimmed()));
+    f.Pon(QStringLiteral("DOMICILIO"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.Cliente.Domicilio, 50)));
+    f.Pon(QStringLiteral("Localidad"), Lit(FuncionesGenerales::AlineaIzquierda(Cuenta.Cliente.Localidad, 50).trimmed()));
+    f.Pon(QStringLiteral("CodigoPostal"), Lit(Cuenta.Cliente.CodigoPostal.trimmed()));
+    f.Pon(QStringLiteral("IDPROVINCIA"), Lit(Clave(provincia, 4)));
     f.Pon(QStringLiteral("Observaciones"), Lit(campo("Observaciones").trimmed()));
     f.Pon(QStringLiteral("TELEFONO"), Lit(telefonoCliente_));
-    f.Pon(QStringLiteral("DOCUMENTOTIPO"), Lit(Clave(Cuenta.mDocumentoTipo, 4)));
-    f.Pon(QStringLiteral("DOCUMENTONUMERO"), Lit(Cuenta.mDocumentoNumero.trimmed()));
-    f.Pon(QStringLiteral("CondicionIva"), Lit(Clave(Cuenta.mCondicionIva, 4)));
+    f.Pon(QStringLiteral("DOCUMENTOTIPO"), Lit(Clave(Cuenta.Cliente.DocumentoTipo, 4)));
+    f.Pon(QStringLiteral("DOCUMENTONUMERO"), Lit(Cuenta.Cliente.DocumentoNumero.trimmed()));
+    f.Pon(QStringLiteral("CondicionIva"), Lit(Clave(Cuenta.Cliente.CondicionIva, 4)));
     f.Pon(QStringLiteral("IDCOND_CPRA_VTA"),
           !mIdCondCpraVta.trimmed().isEmpty() ? Lit(Clave(mIdCondCpraVta, 4))
           : !condVtaCliente_.isEmpty()         ? Lit(Clave(condVtaCliente_, 4))
@@ -1193,9 +1155,7 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
 
 void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id)
 {
-    if (!Grilla)
-        return;
-    const ui::Grilla& g = *Grilla;
+    const ui::Grilla& g = Cuenta.Lineas();
     const bool sinDetalle = TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0
         && Cuenta.SinDetallarVenta;
     const auto num = [&](int r, int col) {

@@ -4,10 +4,11 @@
 // every statement into one list and run the list as one batch inside one
 // transaction.
 //
-//   generation::GeneracionComprobante gen;          // on gDB()
-//   gen.Cuenta.SetCampo("CUENTA", "112010001");     // the account tab's boxes
-//   gen.Cuenta.TipoComprobante = "TK";              // the voucher-type combo
-//   gen.Grilla = &grilla;  gen.Totales = &totales;  // lines and totals engine
+//   account::ModeloCuenta cuenta;                   // header, customer, lines
+//   cuenta.SetCampo(account::campo::Cuenta, "112010001");
+//   cuenta.TipoComprobante = "TK";
+//   generation::GeneracionComprobante gen(cuenta);  // on gDB()
+//   gen.Totales = &totales;                         // the account's totals engine
 //   gen.Ejecuta("CERRARMESA");                      // flags, save, renumbering retries
 //   if (!gen.ErrorGrabacion) ... gen.mSucursal + gen.mNumero + gen.mLetra
 //
@@ -22,6 +23,7 @@
 // the virtual steps of FasesGeneracion; the defaults add nothing.
 #pragma once
 
+#include "account/modelocuenta.h"
 #include "platform/lib/importe.h"
 
 #include <QDateTime>
@@ -36,72 +38,15 @@
 #include <vector>
 
 class DB_Dll;
-namespace platform::ui { class Grilla; }
+namespace account { class ModeloCuenta; }
 namespace vouchers { class clsTotales; }
 
 namespace generation {
 
 using platform::lib::Importe;
 
-// The room row of an account as a station saw it stored: whether it exists,
-// whether it is closed, the voucher its close generated and the version that
-// every save bumps. A save compares the row it finds, under lock, with the
-// one the tab loaded, and refuses when another station changed it.
-struct CuentaGuardada {
-    QString Habitacion;   // the room key (4) and the reservation number read
-    QString Reserva;
-    bool Existe = false;
-    bool Cerrada = false;
-    // The read itself failed: nothing is known of the row.
-    bool Fallo = false;
-    QString TCG, IdComprobanteG;
-    qint64 Version = 0;
-
-    // The stored row of a room's reservation, on `db`'s connection.
-    static CuentaGuardada Lee(DB_Dll& db, const QString& habitacion, const QString& reserva);
-    // What changed from `antes` to this row, for the operator; empty: nothing.
-    QString Cambio(const CuentaGuardada& antes) const;
-};
-
-// The room account as the account tab holds it.
-struct CuentaHabitacion {
-    // The tab's boxes by data field (compared without regard to case):
-    // FhOperativa, FhAlta, FHCIERRE, COMANDA, CUENTA, IdDeposito, ClasePR,
-    // Mesa, Mozo, Observaciones, IdReserva, IDMOTIVOVTA.
-    QString Campo(const QString& campo) const { return campos_.value(campo.toUpper()); }
-    void SetCampo(const QString& campo, const QString& valor) { campos_.insert(campo.toUpper(), valor); }
-    const QMap<QString, QString>& Campos() const { return campos_; }
-
-    // The voucher type chosen for the account ("TK", "TKFC", "FC", "FP" ...).
-    QString TipoComprobante;
-    // The voucher-type item numbers internally (branch "9999").
-    bool mNumeracionInterna = false;
-    // "Sin detallar venta" ticked, and the configured description that then
-    // replaces every line's description on the issued voucher.
-    bool SinDetallarVenta = false;
-    QString TextoSinDetalle;
-    // "&Imprimir Comanda" ticked.
-    bool ImprimirComanda = false;
-
-    // The customer of the voucher.
-    QString mNombre, mDomicilio, mLocalidad, mCodigoPostal, mIdProvincia, mDocumentoTipo, mDocumentoNumero,
-        mCondicionIva;
-
-    // Currency of the voucher.
-    QString MonedaCpte;
-    Importe CotizacionCpte = Importe(1);
-
-    // Type and id of the closed voucher that a charge pays.
-    QString mTCG, mIdComprobanteG;
-
-    // The stored room row as the tab loaded it, and as this station's last
-    // save left it. Unset (or of another room or reservation): the save takes
-    // the row it finds when it starts.
-    std::optional<CuentaGuardada> Cargada;
-
-private:
-    QMap<QString, QString> campos_;
-};
+// The stored room row of an account (read under lock by each save).
+using CuentaGuardada = account::CuentaGuardada;
 
 class GeneracionComprobante;
 
@@ -146,13 +91,23 @@ public:
 
 class GeneracionComprobante {
 public:
-    GeneracionComprobante();                    // on the main database object
-    explicit GeneracionComprobante(DB_Dll& db);  // on another connection (a second station)
+    // On an account of its own, on the main database object or on another
+    // connection (a second station).
+    GeneracionComprobante();
+    explicit GeneracionComprobante(DB_Dll& db);
+    // On an account that lives elsewhere (the account tab's).
+    explicit GeneracionComprobante(account::ModeloCuenta& cuenta);
+    GeneracionComprobante(account::ModeloCuenta& cuenta, DB_Dll& db);
     ~GeneracionComprobante();
+    GeneracionComprobante(const GeneracionComprobante&) = delete;
+    GeneracionComprobante& operator=(const GeneracionComprobante&) = delete;
 
     // --- the account -------------------------------------------------------
-    CuentaHabitacion Cuenta;
-    platform::ui::Grilla* Grilla = nullptr;   // GrillaArticulos of the account
+    // What is saved: header fields, voucher type, options, customer, lines
+    // and the pending voucher's state. The save writes back what it
+    // completes (the internal number, the opening and closing times, the
+    // voucher type, the stored row it leaves).
+    account::ModeloCuenta& Cuenta;
     vouchers::clsTotales* Totales = nullptr;  // totalled before the save
 
     // --- flags set by the caller (one save key) ------------------------------
@@ -255,6 +210,7 @@ public:
     static QString TextoSeguro(const QString& texto, const QStringList& reservados);
 
 private:
+    GeneracionComprobante(std::unique_ptr<account::ModeloCuenta> propia, account::ModeloCuenta* cuenta, DB_Dll& db);
     struct Corrida;
     bool Valida(Corrida& c);
     void PreparaPendiente(Corrida& c);
@@ -276,6 +232,7 @@ private:
     QString LetraDeTipo(const QString& tipoNumeracion);
     QDateTime FechaServidor();
 
+    std::unique_ptr<account::ModeloCuenta> propia_;
     DB_Dll& db_;
     int talonario_ = 0;
     std::shared_ptr<FasesGeneracion> fases_;

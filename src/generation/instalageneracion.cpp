@@ -1,13 +1,15 @@
 #include "generation/instalageneracion.h"
 
+#include "account/cuentahabitacion.h"
+#include "account/enlacemodelo.h"
+#include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
 #include "platform/ui/grilla.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QVariant>
+#include <memory>
 
 namespace generation {
 
@@ -15,11 +17,16 @@ namespace {
 
 const char kPropiedad[] = "recepcion_generacion";
 
-// Owned by the window: released with it.
+// Owned by the window: released with it. The generation works on the
+// account tab's model (its own account when the window has no account tab).
 class Portador : public QObject {
 public:
-    explicit Portador(QObject* padre) : QObject(padre) {}
-    GeneracionComprobante gen;
+    Portador(QObject* padre, account::ModeloCuenta* cuenta)
+        : QObject(padre),
+          gen(cuenta ? std::make_unique<GeneracionComprobante>(*cuenta) : std::make_unique<GeneracionComprobante>())
+    {
+    }
+    std::unique_ptr<GeneracionComprobante> gen;
 };
 
 Portador* PortadorDe(controlwindow::FrmCrtolHotel& v)
@@ -27,53 +34,20 @@ Portador* PortadorDe(controlwindow::FrmCrtolHotel& v)
     return v.findChild<Portador*>(QString::fromLatin1(kPropiedad), Qt::FindDirectChildrenOnly);
 }
 
-}  // namespace
-
-void LeeVentana(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
+// What a save takes from the window's configuration and state, and what it
+// leaves there.
+void PreparaCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
 {
-    auto& c = g.Cuenta;
-    auto& campos = v.txtfields();
-    for (int i : campos.Indices())
-        if (QLineEdit* caja = campos[i])
-            c.SetCampo(caja->property("DataField").toString().trimmed(), caja->text());
-    if (QComboBox* tc = v.CmbTC())
-        c.TipoComprobante = controlwindow::CodigoTipoComprobante(tc->currentText());
-    c.SinDetallarVenta = v.Marcada(controlwindow::Opcion::SinDetallarVenta);
-    c.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
+    g.Cuenta.SinDetallarVenta = v.Marcada(controlwindow::Opcion::SinDetallarVenta);
+    g.Cuenta.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
     const auto& e = v.Estado();
-    c.TextoSinDetalle = e.mSinDetalle;
-    c.mNombre = e.mCliNombre;
-    c.mDomicilio = e.mCliDomicilio;
-    c.mLocalidad = e.mCliLocalidad;
-    c.mCodigoPostal = e.mCliCPostal;
-    c.mIdProvincia = e.mCliProvincia;
-    c.mDocumentoTipo = e.mCliTipoDoc;
-    c.mDocumentoNumero = e.mCliNroDoc;
-    c.mCondicionIva = e.mCliCondIva;
+    g.Cuenta.TextoSinDetalle = e.mSinDetalle;
     g.ConvirtiendoCpte = e.mConvirtiendoCpte;
-    g.Grilla = &v.MSFlexGrid2();
 }
 
-namespace {
-
-void EscribeVentana(controlwindow::FrmCrtolHotel& v, const GeneracionComprobante& g)
+void TrasCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
 {
-    auto& campos = v.txtfields();
-    for (const char* campo : {"COMANDA", "FhAlta", "FHCIERRE", "Observaciones"})
-        campos.SetTexto(QString::fromLatin1(campo), g.Cuenta.Campo(QString::fromLatin1(campo)));
-    if (QComboBox* tc = v.CmbTC()) {
-        if (controlwindow::CodigoTipoComprobante(tc->currentText()).compare(g.Cuenta.TipoComprobante,
-                                                                          Qt::CaseInsensitive)
-            != 0) {
-            for (int i = 0; i < tc->count(); ++i)
-                if (controlwindow::CodigoTipoComprobante(tc->itemText(i)).compare(g.Cuenta.TipoComprobante,
-                                                                                 Qt::CaseInsensitive)
-                    == 0) {
-                    tc->setCurrentIndex(i);
-                    break;
-                }
-        }
-    }
+    account::MuestraTipo(v.CmbTC(), g.Cuenta);
     auto& e = v.Estado();
     e.mHayError = g.ErrorGrabacion;
     e.mVentaCtaCte = g.mVentaCtaCte;
@@ -87,20 +61,23 @@ void InstalaGeneracion(controlwindow::FrmCrtolHotel& ventana)
 {
     if (PortadorDe(ventana))
         return;
-    auto* p = new Portador(&ventana);
+    account::CuentaHabitacion* cuenta = account::CuentaDe(ventana);
+    auto* p = new Portador(&ventana, cuenta ? &cuenta->Modelo() : nullptr);
     p->setObjectName(QString::fromLatin1(kPropiedad));
-    InstalaFasesCierre(p->gen);
+    InstalaFasesCierre(*p->gen);
     ventana.Ganchos().ActualizarDatos = [&ventana, p](const QString& key) {
-        LeeVentana(ventana, p->gen);
-        p->gen.Ejecuta(key);
-        EscribeVentana(ventana, p->gen);
+        PreparaCorrida(ventana, *p->gen);
+        p->gen->Ejecuta(key);
+        TrasCorrida(ventana, *p->gen);
     };
 }
 
 GeneracionComprobante& Generacion(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaGeneracion(ventana);
-    return PortadorDe(ventana)->gen;
+    GeneracionComprobante& g = *PortadorDe(ventana)->gen;
+    PreparaCorrida(ventana, g);
+    return g;
 }
 
 }  // namespace generation

@@ -6,11 +6,12 @@
 //   gen.Totales = &totales;                          // the account's engine
 //   ventana.ActualizarDatos("GRABAR_MODI");          // after each accepted edit
 //
-// Each run reads the account tab (data-field boxes, voucher type, check
-// boxes, article grid, customer variables) and writes back what the save
-// completes: the internal number, the opening and closing dates, the
-// voucher type switched to a ticket-invoice, the board's stale flag and the
-// error flag.
+// The generation works on the account tab's model (account::ModeloCuenta),
+// which the tab's boxes show: what the save completes (the internal number,
+// the opening and closing dates, the voucher type switched to a
+// ticket-invoice) reaches the tab through it. Each run also takes the
+// configured text of an undetailed sale and leaves the board's stale flag and
+// the error flag in the window's state. Install the account tab first.
 #pragma once
 
 namespace controlwindow { class FrmCrtolHotel; }
@@ -20,10 +21,8 @@ namespace generation {
 class GeneracionComprobante;
 
 void InstalaGeneracion(controlwindow::FrmCrtolHotel& ventana);
-// The window's generation object (created by InstalaGeneracion).
+// The window's generation object (created by InstalaGeneracion), ready for
+// a run.
 GeneracionComprobante& Generacion(controlwindow::FrmCrtolHotel& ventana);
-// Copies the account tab into the generation object (each save does it
-// first; the condition-of-sale question needs it before the close).
-void LeeVentana(controlwindow::FrmCrtolHotel& ventana, GeneracionComprobante& g);
 
 }  // namespace generation

@@ -70,9 +70,9 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
         a.CabeceraEscrita = true;
         const Importe s = Importe(a.SignoLibroIva < 0 ? -1 : 1);
         pon("CabCuenta", lit(c.Campo(QStringLiteral("CUENTA")).trimmed()));
-        pon("CabNombre", lit(c.mNombre.trimmed()));
-        pon("CabCuit", lit(c.mDocumentoNumero.trimmed()));
-        pon("CabCondIVA", lit(Clave(c.mCondicionIva, 4)));
+        pon("CabNombre", lit(c.Cliente.Nombre.trimmed()));
+        pon("CabCuit", lit(c.Cliente.DocumentoNumero.trimmed()));
+        pon("CabCondIVA", lit(Clave(c.Cliente.CondicionIva, 4)));
         pon("LIVA_TIPO", QStringLiteral("'Ventas'"));
         pon("LIVA_TOTAL", num(tot(&vouchers::clsTotales::mTotal) * s));
         pon("LIVA_IMPNETOGRAV", num(tot(&vouchers::clsTotales::mNetoGravado) * s));

@@ -63,17 +63,17 @@ void ClienteEventualPorDefecto(DatosClienteEventual& datos)
 
 void ComandosCuenta::Command2_Click()
 {
-    auto& e = v_.Estado();
+    auto& cliente = generation::Generacion(v_).Cuenta.Cliente;
     DatosClienteEventual d;
     d.EsCliente = true;
-    d.Contacto = e.mCliNombre;
-    d.Calle = e.mCliDomicilio;
-    d.Localidad = e.mCliLocalidad;
+    d.Contacto = cliente.Nombre;
+    d.Calle = cliente.Domicilio;
+    d.Localidad = cliente.Localidad;
     d.IVA = QStringLiteral("1");
-    d.DOCUMENTOTIPO = e.mCliTipoDoc;
-    d.NUMERO_DOCUMENTO = e.mCliNroDoc;
-    d.CPOSTAL = e.mCliCPostal;
-    d.PROVINCIA = e.mCliProvincia;
+    d.DOCUMENTOTIPO = cliente.DocumentoTipo;
+    d.NUMERO_DOCUMENTO = cliente.DocumentoNumero;
+    d.CPOSTAL = cliente.CodigoPostal;
+    d.PROVINCIA = cliente.IdProvincia;
     d.EsEventual = false;
     if (VentanaClienteEventual)
         VentanaClienteEventual(d);
@@ -85,37 +85,35 @@ void ComandosCuenta::Command2_Click()
         // voucher's.
         if (!d.Codigo.trimmed().isEmpty())
             SetCampo("CUENTA", d.Codigo.trimmed());
-        e.mCliCuenta = Campo("CUENTA").trimmed();
-        if (e.mCliCuenta.isEmpty()) {
-            e.mCliCuenta = ModGlobal::Cfg(QStringLiteral("CUENTACONSUMIDORFINAL"));
-            SetCampo("CUENTA", e.mCliCuenta);
+        cliente.Cuenta = Campo("CUENTA").trimmed();
+        if (cliente.Cuenta.isEmpty()) {
+            cliente.Cuenta = ModGlobal::Cfg(QStringLiteral("CUENTACONSUMIDORFINAL"));
+            SetCampo("CUENTA", cliente.Cuenta);
         }
-        e.mCliNombre = d.Contacto;
-        e.mCliDomicilio = d.Calle;
-        e.mCliLocalidad = d.Localidad;
-        e.mCliCondIva = d.IVA;
-        e.mCliTipoDoc = d.DOCUMENTOTIPO;
-        e.mCliNroDoc = d.NUMERO_DOCUMENTO;
-        e.mCliCPostal = d.CPOSTAL;
-        e.mCliProvincia = d.PROVINCIA;
+        cliente.Nombre = d.Contacto;
+        cliente.Domicilio = d.Calle;
+        cliente.Localidad = d.Localidad;
+        cliente.CondicionIva = d.IVA;
+        cliente.DocumentoTipo = d.DOCUMENTOTIPO;
+        cliente.DocumentoNumero = d.NUMERO_DOCUMENTO;
+        cliente.CodigoPostal = d.CPOSTAL;
+        cliente.IdProvincia = d.PROVINCIA;
         if (auto* l = v_.findChild<QLabel*>(QStringLiteral("lblDesc")))
-            l->setText(e.mCliNombre);
+            l->setText(cliente.Nombre);
         auto& db = gDB();
         const auto lit = [&db](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
-        db.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET Nombre = ") + lit(e.mCliNombre)
-                              + QStringLiteral(", DOMICILIO=") + lit(e.mCliDomicilio) + QStringLiteral(", LOCALIDAD=")
-                              + lit(e.mCliLocalidad) + QStringLiteral(", CondICIONIVA=")
-                              + lit(FuncionesGenerales::FormateaClave(e.mCliCondIva.trimmed(), 4))
-                              + QStringLiteral(", DOCUMENTONUMERO=") + lit(e.mCliNroDoc)
+        db.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET Nombre = ") + lit(cliente.Nombre)
+                              + QStringLiteral(", DOMICILIO=") + lit(cliente.Domicilio) + QStringLiteral(", LOCALIDAD=")
+                              + lit(cliente.Localidad) + QStringLiteral(", CondICIONIVA=")
+                              + lit(FuncionesGenerales::FormateaClave(cliente.CondicionIva.trimmed(), 4))
+                              + QStringLiteral(", DOCUMENTONUMERO=") + lit(cliente.DocumentoNumero)
                               + QStringLiteral(", DocumentoTipo=")
-                              + lit(FuncionesGenerales::FormateaClave(e.mCliTipoDoc.trimmed(), 4))
+                              + lit(FuncionesGenerales::FormateaClave(cliente.DocumentoTipo.trimmed(), 4))
                               + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(IdPendiente()));
     }
     v_.setProperty("ClienteEventual", ClienteEventual);
     mnu_TicketFactura_Click();
-    auto& gen = generation::Generacion(v_);
-    generation::LeeVentana(v_, gen);
-    gen.AsignarNumeroComprobante(false);
+    generation::Generacion(v_).AsignarNumeroComprobante(false);
 }
 
 }  // namespace workflow

@@ -3,6 +3,7 @@
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "database/db_dll.h"
 #include "generation/generacion.h"
@@ -372,9 +373,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
 void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
 {
     auto& gen = generation::Generacion(v_);
-    generation::LeeVentana(v_, gen);
     const QString letra = gen.LetraComprobante();
-    QString condIva = v_.Estado().mCliCondIva.trimmed();
+    QString condIva = gen.Cuenta.Cliente.CondicionIva.trimmed();
     if (condIva.isEmpty())
         condIva = gen.CondicionIvaCliente();
     const auto& e = v_.Estado();
@@ -606,22 +606,23 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
             cc->Enlaces().MuestraMozo(NombreMozo);
         cc->mPassMozo = Campo("Mozo").trimmed();
     }
-    e.mCliCuenta = cpte.Text(QStringLiteral("Cuenta"));
+    auto& cliente = Cuenta()->Modelo().Cliente;
+    cliente.Cuenta = cpte.Text(QStringLiteral("Cuenta"));
     // The room row keeps the customer the account was opened with; the
     // pending voucher follows every change of it.
-    if (!e.mCliCuenta.trimmed().isEmpty())
-        SetCampo("CUENTA", e.mCliCuenta.trimmed());
-    e.mCliNombre = cpte.Text(QStringLiteral("Nombre"));
-    e.mCliDomicilio = cpte.Text(QStringLiteral("Domicilio")).trimmed();
-    e.mCliLocalidad = cpte.Text(QStringLiteral("Localidad")).trimmed();
-    e.mCliProvincia = cpte.Text(QStringLiteral("idprovincia")).trimmed();
-    e.mCliCPostal = cpte.Text(QStringLiteral("CODIGOPOSTAL")).trimmed();
-    e.mCliTipoDoc = cpte.Text(QStringLiteral("documentotipo"));
-    e.mCliNroDoc = cpte.Text(QStringLiteral("DOCUMENTONUMERO")).trimmed();
+    if (!cliente.Cuenta.trimmed().isEmpty())
+        SetCampo("CUENTA", cliente.Cuenta.trimmed());
+    cliente.Nombre = cpte.Text(QStringLiteral("Nombre"));
+    cliente.Domicilio = cpte.Text(QStringLiteral("Domicilio")).trimmed();
+    cliente.Localidad = cpte.Text(QStringLiteral("Localidad")).trimmed();
+    cliente.IdProvincia = cpte.Text(QStringLiteral("idprovincia")).trimmed();
+    cliente.CodigoPostal = cpte.Text(QStringLiteral("CODIGOPOSTAL")).trimmed();
+    cliente.DocumentoTipo = cpte.Text(QStringLiteral("documentotipo"));
+    cliente.DocumentoNumero = cpte.Text(QStringLiteral("DOCUMENTONUMERO")).trimmed();
     const QString consumidorFinal = ModGlobal::Cfg(QStringLiteral("CUENTACONSUNMIDORFINAL")).trimmed();
     const bool eventual = v_.property("ClienteEventual").toBool();
-    if (!(eventual && e.mCliCuenta.trimmed().compare(consumidorFinal, Qt::CaseInsensitive) == 0))
-        e.mCliCondIva = cpte.Text(QStringLiteral("CondicionIva"));
+    if (!(eventual && cliente.Cuenta.trimmed().compare(consumidorFinal, Qt::CaseInsensitive) == 0))
+        cliente.CondicionIva = cpte.Text(QStringLiteral("CondicionIva"));
     const QString condIva = cpte.Text(QStringLiteral("CondicionIva"));
     db.CierraRecordset(cpte);
 
@@ -811,7 +812,6 @@ void FlujoCuenta::Cerrar(bool cobrar)
         reabierta = CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='A'") + donde);
     if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
         Cuenta()->CampoValida(mesa);
-    generation::LeeVentana(v_, generation::Generacion(v_));
     generation::Generacion(v_).ConfirmaCondicionVenta();
     v_.Estado().mVentaCtaCte = generation::Generacion(v_).mVentaCtaCte;
     // A cell still being typed is confirmed first.

@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include "account/camposcuenta.h"
+#include "account/modelocuenta.h"
 #include "platform/ui/operador.h"
 
 using namespace accounttest;
@@ -380,17 +381,17 @@ TEST_P(Campos, CustomerAccount)
     EXPECT_EQ(estado->mClasePr, "");
     EXPECT_EQ(Caja("ClasePR")->text(), "");
     EXPECT_EQ(campos->mDescuentoCliente, 5);
-    EXPECT_EQ(estado->mCliNombre, "Agencia de Viajes Horizonte");
-    EXPECT_EQ(estado->mCliDomicilio, "Av. del Libertador 1520");
+    EXPECT_EQ(cuenta->Modelo().Cliente.Nombre, "Agencia de Viajes Horizonte");
+    EXPECT_EQ(cuenta->Modelo().Cliente.Domicilio, "Av. del Libertador 1520");
     EXPECT_EQ(tipo, "TKFC");
     EXPECT_EQ(guardados, 1);
 
     // The same account keeps data changed since; another replaces them.
-    estado->mCliNombre = "Cambiado";
+    cuenta->Modelo().Cliente.Nombre = "Cambiado";
     ASSERT_TRUE(Valida("CUENTA", "112010002"));
-    EXPECT_EQ(estado->mCliNombre, "Cambiado");
+    EXPECT_EQ(cuenta->Modelo().Cliente.Nombre, "Cambiado");
     ASSERT_TRUE(Valida("CUENTA", "112010001"));
-    EXPECT_EQ(estado->mCliNombre, "Consumidor Final");
+    EXPECT_EQ(cuenta->Modelo().Cliente.Nombre, "Consumidor Final");
     EXPECT_EQ(tipo, "TK");  // VAT condition 3
     EXPECT_EQ(estado->mListaPr, "1");
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #undef EOF
+#include "account/modelocuenta.h"
 #include "database/db_dll.h"
 #include "generation/generacion.h"
 #include "platform/lib/importe.h"
@@ -22,9 +23,18 @@ using platform::lib::Importe;
 inline Importe Imp(const char* t) { return *Importe::Lee(QString::fromLatin1(t)); }
 
 // The demo's open account of room 5 (reservation 1, account number 1), with
-// its lodging line and two coffees, totalled.
+// its lodging line and two coffees, totalled. A generation saves it when it
+// is built on Modelo(), whose lines are `grilla`; Nueva() starts an account
+// that no save has touched.
 struct CuentaDemo {
     vouchers::GrillaArticulos grilla;
+    std::unique_ptr<account::ModeloCuenta> modelo = std::make_unique<account::ModeloCuenta>(grilla);
+    account::ModeloCuenta& Modelo() { return *modelo; }
+    account::ModeloCuenta& Nueva()
+    {
+        modelo = std::make_unique<account::ModeloCuenta>(grilla);
+        return *modelo;
+    }
     std::unique_ptr<vouchers::clsTotales> totales = std::make_unique<vouchers::clsTotales>();
 
     void Llena(GeneracionComprobante& g, const QString& tipo = QStringLiteral("TK"))
@@ -48,11 +58,12 @@ struct CuentaDemo {
         c.SetCampo("IdReserva", "1");
         c.SetCampo("IDMOTIVOVTA", "1");
         c.TipoComprobante = tipo;
-        c.mNombre = QStringLiteral("Gonzalo O'Brien");
-        c.mDomicilio = QStringLiteral("Av. Rivadavia 1234");
-        c.mLocalidad = QStringLiteral("Ciudad de Buenos Aires");
-        c.mCodigoPostal = QStringLiteral("1406");
-        c.mDocumentoNumero = QStringLiteral("20111222");
+        c.Cliente.Nombre = QStringLiteral("Gonzalo O'Brien");
+        c.Cliente.Domicilio = QStringLiteral("Av. Rivadavia 1234");
+        c.Cliente.Localidad = QStringLiteral("Ciudad de Buenos Aires");
+        c.Cliente.CodigoPostal = QStringLiteral("1406");
+        c.Cliente.DocumentoNumero = QStringLiteral("20111222");
+        auto& grilla = c.Lineas();
         grilla.SetRows(4);
         const auto linea = [&](int r, std::initializer_list<std::pair<int, const char*>> celdas) {
             for (const auto& [col, texto] : celdas)
@@ -72,10 +83,27 @@ struct CuentaDemo {
         t.mNetoGravado = Imp("50413.2231");
         t.mImporteIVA = Imp("10586.7769");
         t.mAlicIVA = QStringLiteral("21");
-        g.Grilla = &grilla;
         g.Totales = totales.get();
     }
 };
+
+// Another station's copy of an account: the same values on the same lines.
+inline void CopiaCuenta(const account::ModeloCuenta& de, account::ModeloCuenta& a)
+{
+    for (auto it = de.Campos().begin(); it != de.Campos().end(); ++it)
+        a.SetCampo(it.key(), it.value());
+    a.TipoComprobante = de.TipoComprobante;
+    a.mNumeracionInterna = de.mNumeracionInterna;
+    a.SinDetallarVenta = de.SinDetallarVenta;
+    a.TextoSinDetalle = de.TextoSinDetalle;
+    a.ImprimirComanda = de.ImprimirComanda;
+    a.Cliente = de.Cliente;
+    a.MonedaCpte = de.MonedaCpte;
+    a.CotizacionCpte = de.CotizacionCpte;
+    a.mTCG = de.mTCG;
+    a.mIdComprobanteG = de.mIdComprobanteG;
+    a.Cargada = de.Cargada;
+}
 
 // The rows of a query, one text per row: columns joined by "|", texts
 // trimmed, numbers in their shortest form, dates as "yyyy-MM-dd hh:mm".

@@ -87,7 +87,7 @@ protected:
             impresas << QStringLiteral("nofiscal ") + tc + suc + num + l;
         };
         generation::PagosDe() = [this](vouchers::clsTotales&) { return pagos; };
-        gen = std::make_unique<generation::GeneracionComprobante>();
+        gen = std::make_unique<generation::GeneracionComprobante>(cuenta.Nueva());
         fases = std::make_shared<generation::FasesCierre>();
         gen->EstableceFases(fases);
         cuenta.Llena(*gen);
@@ -364,10 +364,10 @@ TEST_P(FasesCierreTest, DosEstacionesCobranElMismoComprobante)
             e.error = QStringLiteral("sin conexion");
             return;
         }
-        generation::GeneracionComprobante g(db);
+        account::ModeloCuenta suya(cuenta.grilla);
+        generaciontest::CopiaCuenta(gen->Cuenta, suya);
+        generation::GeneracionComprobante g(suya, db);
         generation::InstalaFasesCierre(g);
-        g.Cuenta = gen->Cuenta;
-        g.Grilla = gen->Grilla;
         g.Totales = gen->Totales;
         g.Ejecuta(QStringLiteral("COBRAR"));
         e.cobro = !g.ErrorGrabacion;

@@ -67,7 +67,7 @@ protected:
         BaseDemo::SetUp();
         startup::ctx().gUNegocio = QStringLiteral("   1");
         startup::ctx().gCondIvaEmpresa = 1;
-        gen = std::make_unique<GeneracionComprobante>();
+        gen = std::make_unique<GeneracionComprobante>(cuenta.Nueva());
         fases = std::make_shared<FasesPrueba>();
         gen->EstableceFases(fases);
         cuenta.Llena(*gen);
@@ -497,11 +497,11 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
             return;
         }
         for (int i = 0; i < kVueltas; ++i) {
-            GeneracionComprobante g(db);
+            account::ModeloCuenta suya(cuenta.grilla);
+            generaciontest::CopiaCuenta(gen->Cuenta, suya);
+            GeneracionComprobante g(suya, db);
             // These accounts have no stored reservation to check out.
             g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
-            g.Cuenta = gen->Cuenta;
-            g.Grilla = gen->Grilla;
             g.Totales = gen->Totales;
             g.Cuenta.SetCampo("COMANDA", "0");
             g.Cuenta.SetCampo("Mesa", QString::number(habitacion));
@@ -551,9 +551,9 @@ TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
         Reinicia();
         // This tab loads the stored account; the other station adds a lunch.
         gen->Cuenta.Cargada = generation::CuentaGuardada::Lee(gDB(), "5", "1");
-        GeneracionComprobante otra;
-        otra.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
         CuentaDemo suya;
+        GeneracionComprobante otra(suya.Modelo());
+        otra.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
         suya.Llena(otra);
         for (const auto& [col, texto] : {std::pair<int, const char*>{0, "RES001"}, {1, "Menu del dia"}, {2, "1"},
                                          {5, "UN"}, {7, "1"}, {14, "9000"}, {15, "9000"}, {17, "7438.0165"}})
@@ -613,10 +613,10 @@ TEST_P(GeneracionTest, DosEstacionesCierranLaMismaCuenta)
         e.conectada = db.gOpenFlag;
         if (!e.conectada)
             return;
-        GeneracionComprobante g(db);
+        account::ModeloCuenta suya(cuenta.grilla);
+        generaciontest::CopiaCuenta(gen->Cuenta, suya);
+        GeneracionComprobante g(suya, db);
         g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
-        g.Cuenta = gen->Cuenta;
-        g.Grilla = gen->Grilla;
         g.Totales = gen->Totales;
         g.Cuenta.Cargada = generation::CuentaGuardada::Lee(db, "5", "1");
         g.Ejecuta(QStringLiteral("CERRARMESA"));

@@ -1,8 +1,11 @@
 // The control window's save keys through voucher generation: the account
-// tab is read, the account written, and what the save completes comes back
-// to the window.
+// tab's model (which its boxes show) is written, and what the save completes
+// comes back to the tab's boxes.
 #include "controlwindow/control_fixture.h"
 
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
 #include "platform/ui/grilla.h"
@@ -17,7 +20,10 @@ class InstalaGeneracionTest : public controltest::ControlFixture {
 protected:
     controlwindow::FrmCrtolHotel& AbreConCuenta()
     {
-        auto& v = Abre([](controlwindow::FrmCrtolHotel& w) { generation::InstalaGeneracion(w); });
+        auto& v = Abre([](controlwindow::FrmCrtolHotel& w) {
+            account::InstalaCuenta(w);
+            generation::InstalaGeneracion(w);
+        });
         auto& t = v.txtfields();
         const std::pair<const char*, const char*> campos[] = {
             {"FHOPERATIVA", "12/12/2026"}, {"FhAlta", "12/12/2026 14:30"}, {"COMANDA", "1"},
@@ -36,7 +42,7 @@ protected:
         for (int i = 0; i < v.CmbTC()->count(); ++i)
             if (controlwindow::CodigoTipoComprobante(v.CmbTC()->itemText(i)) == QLatin1String("TK"))
                 v.CmbTC()->setCurrentIndex(i);
-        v.Estado().mCliNombre = QStringLiteral("Gonzalo Perez");
+        account::CuentaDe(v)->Modelo().Cliente.Nombre = QStringLiteral("Gonzalo Perez");
         return v;
     }
 };
