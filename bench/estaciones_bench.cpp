@@ -17,6 +17,7 @@
 // RECEPCION_BENCH_CIERRES sets the closes per station (default 25) and
 // RECEPCION_BENCH_ESTACIONES the station counts (default "1 5 20").
 #include "apoyo_bench.h"
+#include "account/modelocuenta.h"
 #include "generation/generacion.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -143,8 +144,7 @@ void Llena(Estacion& e, generation::GeneracionComprobante& g)
     c.SetCampo("IdReserva", QString::number(1000 * (e.numero + 1) + ++e.cuenta));
     c.SetCampo("IDMOTIVOVTA", "1");
     c.TipoComprobante = QStringLiteral("TK");
-    c.mNombre = QStringLiteral("Agencia de Viajes Horizonte");
-    g.Grilla = e.grilla.get();
+    c.Cliente.Nombre = QStringLiteral("Agencia de Viajes Horizonte");
     g.Totales = e.totales.get();
 }
 
@@ -152,7 +152,8 @@ void Llena(Estacion& e, generation::GeneracionComprobante& g)
 // failed.
 double Cierra(Estacion& e)
 {
-    generation::GeneracionComprobante g;
+    account::ModeloCuenta cuenta(*e.grilla);
+    generation::GeneracionComprobante g(cuenta);
     Llena(e, g);
     g.Ejecuta(QStringLiteral("GRABAR"));
     if (g.ErrorGrabacion)
