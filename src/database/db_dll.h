@@ -49,12 +49,8 @@ public:
 
     // --- public variables, in declaration order ---------------------------
     bool gOpenFlag = false;
-    QVariant gIgnoraPassWord;
     adodb::Connection gCnn;
-    adodb::Recordset glrcs;          // kept for the suite
-    QVariant gCursorLocation;        // kept for the suite
     QString gProveedor;
-    QString gDsn;                    // kept for the suite
     QString gServidor;               // holding "#" marks an Oracle connection
     QString gDBName;
     QString gUsuario;
@@ -63,8 +59,6 @@ public:
     QString gConnString;             // text of the last open attempt
     QString gExtended;
     QString gLogErr;                 // empty: JQERR.LOG in the data folder
-    bool ParametrosSQL = false;      // kept for the suite
-    int16_t gJQTimeOut = 0;          // kept for the suite
 
     // The working context's confidentiality flag (configuration key
     // "SS_CONFIDENCIALIDAD" equal to "SI"); start-up sets it once.
