@@ -390,6 +390,20 @@ QString Columnas(const QString& tabla, std::initializer_list<const char*> column
     return l.join(QStringLiteral(", "));
 }
 
+// The entry lines of a voucher, with their accounts and banks; the caller
+// adds its own conditions.
+QString LineasAsiento(const Comprobante& c)
+{
+    using FG = FuncionesGenerales;
+    return QStringLiteral("SELECT CUENTA, MA_CUENTAS.DESCRIPCION,NROCOMPROBANTEBANCARIO,V_TA_BANCOS.IDBANCO, "
+                          "V_TA_BANCOS.DESCRIPCION AS DESCRIPCIONBANCO,VENCIMIENTO,[DEBE-HABER] AS DEBEHABER,IMPORTE "
+                          "from MV_ASIENTOS LEFT JOIN MA_CUENTAS ON MA_CUENTAS.Codigo = MV_ASIENTOS.Cuenta "
+                          "LEFT JOIN V_TA_BANCOS ON V_TA_BANCOS.IdBanco = MV_ASIENTOS.IdBanco WHERE TC=")
+        + Literal(FG::FormateaClave(c.TC, 4)) + QStringLiteral(" and SUCURSAL=") + Literal(FG::FormateaClave(c.Sucursal, 4))
+        + QStringLiteral(" and NUMERO=") + Literal(FG::FormateaClave(c.Numero, 8)) + QStringLiteral(" and LETRA=")
+        + Literal(FG::FormateaClave(c.Letra, 4));
+}
+
 bool EnLista(const QString& tc, std::initializer_list<const char*> tipos)
 {
     for (const char* t : tipos)
@@ -665,20 +679,7 @@ bool GeneraAsiento(const QString& ruta, const Comprobante& c, const QString& cab
             const QString k = QStringLiteral("TableRowdETALLE");
             ok = ok
                 && Seccion(p,
-                    QStringLiteral("SELECT CUENTA, "
-                                   "MA_CUENTAS.DESCRIPCION,NROCOMPROBANTEBANCARIO,V_"
-                                   "TA_BANCOS.IDBANCO, "
-                                   "V_TA_BANCOS.DESCRIPCION AS "
-                                   "DESCRIPCIONBANCO,VENCIMIENTO,[DEBE-HABER] AS "
-                                   "DEBEHABER,IMPORTE "
-                                   " from MV_ASIENTOS left join MA_CUENTAS on "
-                                   "MA_CUENTAS.Codigo = MV_ASIENTOS.Cuenta "
-                                   "left join V_TA_BANCOS on V_TA_BANCOS.IdBanco = "
-                                   "MV_ASIENTOS.IdBanco Where TC=")
-                        + Literal(FG::FormateaClave(c.TC, 4)) + QStringLiteral(" and SUCURSAL=")
-                        + Literal(FG::FormateaClave(c.Sucursal, 4)) + QStringLiteral(" and NUMERO=")
-                        + Literal(FG::FormateaClave(c.Numero, 8)) + QStringLiteral(" and LETRA=")
-                        + Literal(FG::FormateaClave(c.Letra, 4)) + entrada,
+                    LineasAsiento(c) + entrada,
                     kApertura + kCaptura + QStringLiteral("ASIENTOS </B>") + kTabla
                         + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                          "CLASS=TableCABDetalle>CUENTA</TD>")
@@ -771,20 +772,7 @@ bool GeneraRecibo(const QString& ruta, const Comprobante& c, bool esVenta)
                 ? QStringLiteral("C_MV_CPTE")
                 : QStringLiteral("V_MV_CPTE");
             ok = Seccion(p,
-                     QStringLiteral("SELECT CUENTA, "
-                                    "MA_CUENTAS.DESCRIPCION,NROCOMPROBANTEBANCARIO,V_"
-                                    "TA_BANCOS.IDBANCO, "
-                                    "V_TA_BANCOS.DESCRIPCION AS "
-                                    "DESCRIPCIONBANCO,VENCIMIENTO,[DEBE-HABER] AS "
-                                    "DEBEHABER,IMPORTE "
-                                    "from MV_ASIENTOS LEFT JOIN MA_CUENTAS ON "
-                                    "MA_CUENTAS.Codigo = MV_ASIENTOS.Cuenta "
-                                    "LEFT JOIN V_TA_BANCOS ON V_TA_BANCOS.IdBanco = "
-                                    "MV_ASIENTOS.IdBanco WHERE TC=")
-                         + Literal(FG::FormateaClave(c.TC, 4)) + QStringLiteral(" and SUCURSAL=")
-                         + Literal(FG::FormateaClave(c.Sucursal, 4)) + QStringLiteral(" and NUMERO=")
-                         + Literal(FG::FormateaClave(c.Numero, 8)) + QStringLiteral(" and LETRA=")
-                         + Literal(FG::FormateaClave(c.Letra, 4)) + QStringLiteral(" and CUENTA <> ") + Literal(cuenta),
+                     LineasAsiento(c) + QStringLiteral(" and CUENTA <> ") + Literal(cuenta),
                      QStringLiteral("<br>") + kCaptura + QStringLiteral("DETALLES DEL PAGO</B></FONT>") + kTabla
                          + QStringLiteral("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD "
                                           "CLASS=TableCABDetalle>MEDIO DE PAGO</TD>")
