@@ -103,26 +103,26 @@ account::CuentaHabitacion* FlujoCuenta::Cuenta() const { return account::CuentaD
 
 vouchers::clsTotales& FlujoCuenta::Totales() { return Cuenta()->Totales(); }
 
-QString FlujoCuenta::Campo(const char* campo) const { return v_.txtfields().Texto(QString::fromLatin1(campo)); }
+// The account the tab shows: its boxes show the model's header fields.
+account::ModeloCuenta& FlujoCuenta::Modelo() const { return Cuenta()->Modelo(); }
+
+QString FlujoCuenta::Campo(const char* campo) const
+{
+    return Cuenta() ? Modelo().Campo(QString::fromLatin1(campo)) : QString();
+}
 
 void FlujoCuenta::SetCampo(const char* campo, const QString& valor)
 {
-    v_.txtfields().SetTexto(QString::fromLatin1(campo), valor);
+    if (Cuenta())
+        Modelo().SetCampo(QString::fromLatin1(campo), valor);
 }
 
 QString FlujoCuenta::ClaveHabitacion() const { return FuncionesGenerales::FormateaClave(Campo("Mesa"), 4); }
 
-bool FlujoCuenta::Marcado(const char* nombre) const
-{
-    auto* c = v_.Control<QCheckBox>(nombre);
-    return c && c->isChecked();
-}
+bool FlujoCuenta::Marcado(controlwindow::Opcion opcion) const { return v_.Marcada(opcion); }
 
-void FlujoCuenta::Marca(const char* nombre, bool on)
-{
-    if (auto* c = v_.Control<QCheckBox>(nombre))
-        c->setChecked(on);
-}
+// The box's change reaches the account's model and whoever follows the option.
+void FlujoCuenta::Marca(controlwindow::Opcion opcion, bool on) { v_.Marca(opcion, on); }
 
 // Ends the account on the tab: the tab cleared, and the room box too, so
 // that no later command takes the account for the one on screen.
@@ -239,7 +239,7 @@ void FlujoCuenta::Grabar()
     v_.Estado().mHayError = false;
     if (!DatosValidos())
         return;
-    if (Marcado("ChkComanda")) {
+    if (Modelo().ImprimirComanda) {
         bool salir = false;
         if (PasoTotales(false, salir))
             ActualizarDatos(QStringLiteral("GRABAR"));
@@ -286,7 +286,7 @@ void FlujoCuenta::CerrarMesa()
     const QString comanda = Campo("COMANDA");
     LimpiaCuenta();
     ++CantidadCierres;
-    if (Marcado("ChkCerraryCobrar")) {
+    if (Marcado(controlwindow::Opcion::CerrarYCobrar)) {
         const QString fecha = Campo("FHOPERATIVA");
         v_.Inicializa();
         AsignarDatos(comanda, QString());
@@ -389,7 +389,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 {
     salir = false;
     ValoresGuardados(cobrando);
-    const bool conPagos = cobrando && !Marcado("ChkComanda");
+    const bool conPagos = cobrando && !Modelo().ImprimirComanda;
     FacturaContado = conPagos;
     auto& t = Totales();
     t.mNoMostrarMediosDePago = !conPagos;
@@ -481,7 +481,7 @@ bool FlujoCuenta::DatosValidos()
             }
         }
     }
-    const QString tc = controlwindow::CodigoTipoComprobante(v_.CmbTC()->currentText());
+    const QString tc = Modelo().TipoComprobante;
     if (tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0 && Totales().mTotal < Importe()) {
         ui::MsgBox(QStringLiteral("El total del comprobante no puede ser inferior a 0"), ui::vbInformation + ui::vbOKOnly,
                    QStringLiteral("Aviso al Operador!"));
@@ -596,7 +596,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
-    Marca("ChkSinDetallarVenta",
+    Marca(controlwindow::Opcion::SinDetallarVenta,
           cpte.Text(QStringLiteral("Modelo")).trimmed().compare(QLatin1String("SIN DETALLE"), Qt::CaseInsensitive) == 0);
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
                                QStringLiteral("IDVENDEDOR"), 8, QString(), true);
@@ -713,7 +713,7 @@ void FlujoCuenta::LineaAlojamiento(bool nueva, const QStringList& articulos)
     if (nueva) {
         if (existe) {
             EntraArticulo(codigo);
-            Marca("ChkSinDetallarVenta", false);
+            Marca(controlwindow::Opcion::SinDetallarVenta, false);
             MuestraTotal();
             return;
         }
@@ -799,7 +799,7 @@ bool FlujoCuenta::CambiaEstado(const QString& sql)
 
 void FlujoCuenta::Cerrar(bool cobrar)
 {
-    Marca("ChkCerraryCobrar", cobrar);  // the box's change stores the option
+    Marca(controlwindow::Opcion::CerrarYCobrar, cobrar);  // the box's change stores the option
     const QString hab = ClaveHabitacion();
     const QString reserva = QString::number(Numero(Campo("IdReserva")));
     const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(hab)
@@ -872,9 +872,9 @@ void FlujoCuenta::cmdImprimir_Click()
 {
     if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
         Cuenta()->CampoValida(mesa);
-    Marca("ChkComanda", true);
+    Marca(controlwindow::Opcion::Comanda, true);
     UtilBel1_Click(QStringLiteral("GRABAR"));
-    Marca("ChkComanda", false);
+    Marca(controlwindow::Opcion::Comanda, false);
     if (Grabado()) {
         const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
             + QStringLiteral("X");
@@ -937,7 +937,7 @@ void FlujoCuenta::GrabarModificacion()
 void FlujoCuenta::ChkCerraryCobrar_Click()
 {
     ModGlobal::GrabaCfg(QStringLiteral("TRUF_CERRARYCOBRAR"),
-                        Marcado("ChkCerraryCobrar") ? QStringLiteral("SI") : QStringLiteral("NO"), QString(), false,
+                        Marcado(controlwindow::Opcion::CerrarYCobrar) ? QStringLiteral("SI") : QStringLiteral("NO"), QString(), false,
                         QStringLiteral("DATOS"));
 }
 

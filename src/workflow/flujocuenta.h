@@ -22,8 +22,14 @@
 #include <QString>
 #include <functional>
 
-namespace controlwindow { class FrmCrtolHotel; }
-namespace account { class CuentaHabitacion; }
+namespace controlwindow {
+class FrmCrtolHotel;
+enum class Opcion : int;
+}  // namespace controlwindow
+namespace account {
+class CuentaHabitacion;
+class ModeloCuenta;
+}  // namespace account
 namespace vouchers { class clsTotales; }
 
 namespace workflow {
@@ -99,8 +105,9 @@ private:
     QString Campo(const char* campo) const;
     void SetCampo(const char* campo, const QString& valor);
     QString ClaveHabitacion() const;
-    bool Marcado(const char* nombre) const;
-    void Marca(const char* nombre, bool on);
+    account::ModeloCuenta& Modelo() const;
+    bool Marcado(controlwindow::Opcion opcion) const;
+    void Marca(controlwindow::Opcion opcion, bool on);
     void ActualizarDatos(const QString& key);
     void LimpiaCuenta();
     bool HuboError() const;
