@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace platform::ui {
@@ -50,7 +51,12 @@ bool VistaPagina::Carga(const QString& destino)
         return false;
     // The pages declare ISO-8859-1 and hold nothing outside it (other
     // characters are written as character references).
-    const QString html = QString::fromLatin1(f.readAll());
+    QString html = QString::fromLatin1(f.readAll());
+    // A no-break space written without its closing semicolon (as the pages'
+    // title lines end) is a no-break space, as browsers read it; the view's
+    // own reader would show its name.
+    static const QRegularExpression espacioSinCierre(QStringLiteral("&nbsp(?![;A-Za-z0-9])"));
+    html.replace(espacioSinCierre, QStringLiteral("&nbsp;"));
     archivo_ = QFileInfo(destino).absoluteFilePath();
     const QString carpeta = QFileInfo(archivo_).absolutePath();
     setSearchPaths({carpeta});
