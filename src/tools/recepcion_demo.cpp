@@ -4,15 +4,18 @@
 //   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR]
 //   recepcion-demo --estacion DIR
 //
-// A missing database is created with the schema and the demo rows; an
+// A missing database is created with the schema, the demo rows and the demo
+// days of vouchers (made by the program's own close and charge); an
 // existing one is brought up to the program's schema, keeping its rows;
 // --rebuild drops it and creates it again. --estacion writes this station's
 // printer files (Printers.Fis, Comanderas.cfg) into the data folder DIR when
 // they are missing; existing ones are kept.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
+#include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "stationfiles/estaciondemo.h"
+#include "tools/comprobantesdemo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +71,28 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     return 0;
 }
 
+// The days of vouchers of a new demo, written through the program's main
+// database object on the database just made.
+int Comprobantes(const QString& texto) {
+    DB_Dll& db = gDB();
+    db.gUsuario = QStringLiteral("admin");
+    db.OpenServerADODB(false, 3, texto, false, false);
+    if (!db.gOpenFlag) {
+        err() << "recepcion-demo: vouchers: cannot open the database\n";
+        err().flush();
+        return 1;
+    }
+    QString error;
+    const bool ok = tools::CreaComprobantesDemo(&error);
+    LiberaDB();
+    if (!ok) {
+        err() << "recepcion-demo: vouchers: " << error << "\n";
+        err().flush();
+        return 1;
+    }
+    return 0;
+}
+
 int Sqlite(const QString& ruta, bool rehacer) {
     const QString abs = QFileInfo(ruta).absoluteFilePath();
     if (rehacer) {
@@ -87,12 +112,19 @@ int Sqlite(const QString& ruta, bool rehacer) {
             return 1;
         }
     }
-    adodb::Connection cn;
-    if (auto st = cn.Open(QStringLiteral("Server=SQLITE;Database=") + abs); !st)
-        return Fallo(QStringLiteral("open ") + abs, st);
-    const int r = Preparar(cn, nueva);
-    cn.Close();
-    if (r != 0 && nueva) QFile::remove(abs);
+    const QString texto = QStringLiteral("Server=SQLITE;Database=") + abs;
+    int r = 0;
+    {
+        adodb::Connection cn;
+        if (auto st = cn.Open(texto); !st)
+            return Fallo(QStringLiteral("open ") + abs, st);
+        r = Preparar(cn, nueva);
+        cn.Close();
+    }
+    if (r == 0 && nueva) r = Comprobantes(texto);
+    if (r != 0 && nueva) {
+        for (const char* suf : {"", "-wal", "-shm", "-journal"}) QFile::remove(abs + QLatin1String(suf));
+    }
     return r;
 }
 
@@ -154,9 +186,15 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
         srv.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-server"));
-    adodb::Connection cn;
-    if (auto st = cn.Open(TextoAdo(k, nombre), usuario, clave); !st) return Fallo(QStringLiteral("open ") + nombre, st);
-    return Preparar(cn, nueva);
+    int r = 0;
+    {
+        adodb::Connection cn;
+        if (auto st = cn.Open(TextoAdo(k, nombre), usuario, clave); !st) return Fallo(QStringLiteral("open ") + nombre, st);
+        r = Preparar(cn, nueva);
+        cn.Close();
+    }
+    if (r == 0 && nueva) r = Comprobantes(TextoAdo(k, nombre));
+    return r;
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The demo hotel's days of vouchers, written by the program's own close and
+// charge: room accounts of the three days up to the demo's operating date
+// are saved, closed and charged through voucher generation, so that the
+// Control tab's page, the drill-down windows and the entry correction show
+// what the program itself writes.
+//
+//   gDB().OpenServerADODB(false, 3, "Server=SQLITE;Database=/tmp/demo.db", false, false);
+//   QString error;
+//   if (!tools::CreaComprobantesDemo(&error)) ...
+//
+// The days (the operating date D is kFechaOperativaDemo):
+//   D-2  a pro-forma invoice (FP) on the customer's current account, never
+//        collected; a ticket (TK) charged at once with its receipt (CBCT);
+//   D-1  a ticket for a registered taxpayer, issued as a ticket-invoice
+//        (TKFC), closed and left for the charge; a ticket charged at once on
+//        cash register 2 by the second user;
+//   D    the charge of that ticket-invoice (a collection of a sale of
+//        another date); a ticket charged at once.
+// The accounts carry no reservation, so the rooms keep the states the demo
+// gives them. The station's fiscal printer and the report engine take no
+// part: every voucher is numbered from its receipt book and nothing is
+// printed.
+#pragma once
+
+#include <QString>
+
+namespace tools {
+
+// The operating date the demo hotel works on ("dd/MM/yyyy"): the date of its
+// last sales vouchers, which the cash opening proposes.
+inline constexpr char kFechaOperativaDemo[] = "12/12/2026";
+
+// Writes the days of vouchers on the main database object, which is open on
+// a demo database that holds none of them yet. False, with the reason in
+// `error`, when a save was refused or the program asked the operator
+// anything (nothing may be asked here).
+bool CreaComprobantesDemo(QString* error);
+
+}  // namespace tools
