@@ -5,6 +5,7 @@
 #include "account/camposcuenta.h"
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
+#include "app/instalaconversion.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "drilldown/instala.h"
 #include "fiscal/prnfiscal.h"
@@ -203,9 +204,12 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     // Vouchers, reservations and entries print through the report engine.
     printing::InstalaImpresion();
     // The Control tab: the voucher-control page and its links; a voucher's
-    // number opens the sales-voucher drill-down window.
-    if (pages::PestanaControl* control = InstalaPaginas(ventana))
+    // number opens the sales-voucher drill-down window, a pro-forma's
+    // conversion links run the account tab's close and charge.
+    if (pages::PestanaControl* control = InstalaPaginas(ventana)) {
         drilldown::InstalaDetalleVentas(*control, QString::fromLatin1(controlwindow::kEditorArticulos));
+        InstalaConversion(ventana, *control);
+    }
     // A voucher type that prints to "E-M@ail" opens the e-mail window with
     // the voucher's document.
     mail::InstalaCorreo();

@@ -1,26 +1,81 @@
+#include <cstdio>
+#undef EOF
 #include "pages/conversion.h"
 
+#include "account/modelocuenta.h"
 #include "database/db_dll.h"
 #include "database/textosql.h"
+#include "generation/fasescierre.h"
+#include "numbering/asientos.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
+#include "startup/formatos.h"
+#include "startup/modglobal.h"
+#include "vouchers/clscmncptes.h"
+#include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 
-#undef EOF
+#include <QObject>
+#include <QVariant>
+#include <exception>
 
 namespace pages {
 
+namespace {
+
+using database::Literal;
+using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
+namespace Col = vouchers::ColArt;
+namespace ui = platform::ui;
+
+// The applications whose origin is the voucher. Rows written with the
+// origin's branch, number and letter but no id are found as well.
+QString AplicadasA(const QString& tc, const QString& id)
+{
+    return QStringLiteral("TCO_ORIGEN=") + Literal(tc) + QStringLiteral(" AND (IDCOMPROBANTE_ORIGEN=") + Literal(id)
+        + QStringLiteral(" OR (SUCURSAL_ORIGEN=") + Literal(id.left(4)) + QStringLiteral(" AND NUMERO_ORIGEN=")
+        + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA_ORIGEN=") + Literal(id.mid(12, 1)) + QStringLiteral("))");
+}
+
+// "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
+// in the tables that keep it split.
+QString ClavePartida(const QString& tc, const QString& id)
+{
+    return QStringLiteral("TC=") + Literal(tc) + QStringLiteral(" AND SUCURSAL=") + Literal(id.left(4))
+        + QStringLiteral(" AND NUMERO=") + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA=")
+        + Literal(id.mid(12, 1));
+}
+
+QString Texto(adodb::Recordset& rs, const char* campo)
+{
+    return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
+}
+
+// An amount as the line grid shows it: the configured decimals, no grouping.
+QString Monto(const QString& texto)
+{
+    return ModGlobal::FmtMoneda(FuncionesGenerales::TextoAImporte(texto).TextoPlano(), -1, false);
+}
+
+}  // namespace
+
 QString CobranzaAplicada(const QString& tc, const QString& id)
 {
-    using database::Literal;
     adodb::Recordset rs;
-    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE (TC='CB' OR TC='CBCT') AND TCO_ORIGEN=")
-                             + Literal(tc.trimmed()) + QStringLiteral(" AND IDCOMPROBANTE_ORIGEN=") + Literal(id)
-                             + QStringLiteral(" ORDER BY ID"),
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE (TC='CB' OR TC='CBCT') AND ")
+                             + AplicadasA(tc.trimmed(), id) + QStringLiteral(" ORDER BY ID"),
                          rs);
     QString r;
-    if (rs.State() == adodb::adStateOpen && !rs.EOF())
-        r = platform::lib::FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("TC"))).trimmed() + QLatin1Char(' ')
-            + platform::lib::FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("IdComprobante")));
+    if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+        QString recibo = Texto(rs, "IdComprobante");
+        if (recibo.isEmpty())
+            recibo = Texto(rs, "SUCURSAL") + Texto(rs, "NUMERO") + Texto(rs, "LETRA");
+        r = Texto(rs, "TC") + QLatin1Char(' ') + recibo;
+    }
     gDB().CierraRecordset(rs);
     return r;
 }
@@ -30,10 +85,333 @@ bool RechazaConversion(const QString& tc, const QString& id)
     const QString cobranza = CobranzaAplicada(tc, id);
     if (cobranza.isEmpty())
         return false;
-    platform::ui::MsgBox(QStringLiteral("El comprobante seleccionado tiene la siguiente cobranza aplicada: \r\n") + cobranza
-                             + QStringLiteral("\r\nNo se puede convertir!!!"),
-                         platform::ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+    ui::MsgBox(QStringLiteral("El comprobante seleccionado tiene la siguiente cobranza aplicada: \r\n") + cobranza
+                   + QStringLiteral("\r\nNo se puede convertir!!!"),
+               ui::vbInformation, QStringLiteral("Aviso al Usuario"));
     return true;
+}
+
+QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id)
+{
+    const QString tc = tc0.trimmed();
+    const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
+    QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
+                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId,
+                  QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(tc, id)};
+    // The entry may be booked under the type's accounting equivalent.
+    ast::Asientos asientos(gDB());
+    const QString contable = asientos.ObtieneTCEquivalente(tc).trimmed();
+    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
+        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(contable, id);
+    // Applications to it and of it: the receipts themselves stay.
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id);
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClavePartida(tc, id);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The close's phases
+
+FasesConversion::FasesConversion(std::shared_ptr<generation::FasesGeneracion> base) : base_(std::move(base)) {}
+
+void FasesConversion::Origen(const QString& tc, const QString& id)
+{
+    tc_ = tc.trimmed();
+    id_ = id.trimmed();
+}
+
+bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& gen)
+{
+    return base_->DestinoYNumeroFiscal(gen);
+}
+
+bool FasesConversion::ComprobanteExistente(generation::GeneracionComprobante& gen, const QString& TC,
+                                           const QString& Id)
+{
+    return base_->ComprobanteExistente(gen, TC, Id);
+}
+
+bool FasesConversion::AgregaStock(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                                  const QString& Id)
+{
+    return base_->AgregaStock(gen, Sentencias, TC, Id);
+}
+
+bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen, QStringList& Sentencias,
+                                          const QString& TC, const QString& Id)
+{
+    if (!base_->AgregaAsientoVentas(gen, Sentencias, TC, Id))
+        return false;
+    if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa)
+        for (const QString& st : SentenciasBajaOrigen(tc_, id_))
+            generation::GeneracionComprobante::Agrega(Sentencias, st);
+    return true;
+}
+
+bool FasesConversion::AgregaRecibo(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
+                                   const QString& Id, QStringList& Reservados)
+{
+    return base_->AgregaRecibo(gen, Sentencias, TC, Id, Reservados);
+}
+
+std::pair<QString, QString> FasesConversion::ReciboAgregado() const { return base_->ReciboAgregado(); }
+
+void FasesConversion::DespuesDelCommit(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    base_->DespuesDelCommit(gen, TC, Id);
+}
+
+std::shared_ptr<FasesConversion> InstalaFasesConversion(generation::GeneracionComprobante& gen)
+{
+    auto fases = std::make_shared<FasesConversion>(std::make_shared<generation::FasesCierre>());
+    gen.EstableceFases(fases);
+    std::weak_ptr<FasesConversion> debil = fases;
+    auto previo = gen.FinalizarReservaHabitacion;
+    gen.FinalizarReservaHabitacion = [previo, debil, &gen](const QString& reserva, const QString& habitacion) {
+        const auto f = debil.lock();
+        if (f && f->Activa() && gen.ConvirtiendoCpte)
+            return true;
+        return previo ? previo(reserva, habitacion) : true;
+    };
+    return fases;
+}
+
+// ---------------------------------------------------------------------------
+// The conversion
+
+ConversionComprobante::ConversionComprobante(Entorno entorno) : e_(std::move(entorno))
+{
+    if (!e_.NuevaCuenta)
+        e_.NuevaCuenta = [this] {
+            account::ModeloCuenta& c = *e_.Cuenta;
+            const QString fecha = c.FechaOperativa();
+            for (const QString& campo : c.Campos().keys())
+                c.SetCampo(campo, QString());
+            c.SetCampo(QLatin1String(account::campo::FechaOperativa), fecha);
+            c.Cliente = {};
+            vouchers::ClsCmnCptes cmn;
+            cmn.InicializaGrids(nullptr, &c.Lineas(), nullptr, nullptr, nullptr, nullptr, vouchers::AnchoTextoFijo(),
+                                QStringLiteral("FC"));
+        };
+    if (!e_.Totales)
+        e_.Totales = [this]() -> vouchers::clsTotales& {
+            totales_ = std::make_unique<vouchers::clsTotales>();
+            return *totales_;
+        };
+}
+
+ConversionComprobante::~ConversionComprobante() = default;
+
+bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& id)
+{
+    DB_Dll& db = gDB();
+    adodb::Recordset cab;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=")
+                          + Literal(id),
+                      cab);
+    if (cab.State() != adodb::adStateOpen || cab.EOF()) {
+        db.CierraRecordset(cab);
+        return false;
+    }
+    e_.NuevaCuenta();
+    account::ModeloCuenta& c = *e_.Cuenta;
+    namespace campo = account::campo;
+    c.SetCampo(QLatin1String(campo::Mesa), Texto(cab, "Transporte"));
+    c.SetCampo(QLatin1String(campo::MotivoVenta), Texto(cab, "IdMotivocpraVta"));
+    c.SetCampo(QLatin1String(campo::Mozo), Texto(cab, "IdVendedor"));
+    const QString comanda =
+        FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("ComprobanteOrigen"))).mid(4, 8).trimmed();
+    c.SetCampo(QLatin1String(campo::Comanda), comanda);
+    // The new voucher is made out to the source's customer.
+    const QString cuenta = Texto(cab, "Cuenta");
+    c.SetCampo(QLatin1String(campo::Cuenta), cuenta);
+    c.Cliente = {cuenta,
+                 Texto(cab, "Nombre"),
+                 Texto(cab, "DOMICILIO"),
+                 Texto(cab, "Localidad"),
+                 Texto(cab, "CodigoPostal"),
+                 Texto(cab, "IDPROVINCIA"),
+                 Texto(cab, "DOCUMENTOTIPO"),
+                 Texto(cab, "DOCUMENTONUMERO"),
+                 Texto(cab, "CondicionIva")};
+    // The room row the source's close left names the account's
+    // reservation: the close of the conversion replaces that row.
+    adodb::Recordset fila;
+    db.AbrirRecordset(QStringLiteral("SELECT IDRESERVA FROM H_MV_HABITACION WHERE TCG=") + Literal(tc)
+                          + QStringLiteral(" AND IDCOMPROBANTEG=") + Literal(id),
+                      fila);
+    QString reserva;
+    if (fila.State() == adodb::adStateOpen && !fila.EOF())
+        reserva = FuncionesGenerales::ValorTexto(fila.Value(0L)).trimmed();
+    db.CierraRecordset(fila);
+    c.SetCampo(QLatin1String(campo::Reserva), reserva);
+    c.Cargada.reset();
+
+    const QString letra =
+        ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), Texto(cab, "CondicionIva"));
+    const QString idCab = FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("IdComprobante")));
+    adodb::Recordset lin;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = ") + Literal(tc)
+                          + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(idCab) + QStringLiteral(" ORDER BY ID"),
+                      lin);
+    vouchers::GrillaArticulos& g = c.Lineas();
+    const QString decimal = platform::lib::Regional::SeparadorDecimal();
+    bool primera = true;
+    for (; lin.State() == adodb::adStateOpen && !lin.EOF(); lin.MoveNext()) {
+        if (!primera)
+            g.SetRows(g.Rows() + 1);
+        primera = false;
+        const int f = g.Rows() - 1;
+        const auto pon = [&](int col, const QString& valor) { g.SetTextMatrix(f, col, valor); };
+        const auto t = [&](const char* campo) { return Texto(lin, campo); };
+        const QVariant exento = lin.Value(QStringLiteral("Exento"));
+        const bool esExento = !exento.isNull() && exento.toBool();
+        pon(Col::Codigo, t("Idarticulo"));
+        pon(Col::Descripcion, t("Descripcion"));
+        pon(Col::UD, t("IdUnidad"));
+        pon(Col::UnidadOculta, t("IdUnidad"));
+        pon(Col::Cantidad, t("Cantidad"));
+        pon(Col::UDEquiv, t("IdUnidadBase"));
+        pon(Col::CantEquiv, t("CantidadUD"));
+        pon(Col::AuxCoeficiente, QStringLiteral("1"));
+        pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
+        pon(Col::Importe, Monto(t("Importe")));
+        pon(Col::PrecioOld, Monto(t("precioold")));
+        if (!exento.isNull() && !esExento && letra == QLatin1String("B"))
+            pon(Col::AuxPrecioConIVA, Monto(t("Importe")));
+        pon(Col::PorcDto, Monto(t("PorcDto")));
+        pon(Col::ControladoPor, t("ControladoPor"));
+        pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
+        pon(Col::Impuestos, Monto(t("Impuestos")));
+        pon(Col::Total, Monto(t("Total")));
+        pon(Col::AuxNroLote, t("Nro_Lote"));
+        pon(Col::AuxNroSerie, t("Nro_Serie"));
+        pon(Col::AuxEsExento, esExento ? QStringLiteral("-1") : QStringLiteral("0"));
+        // The total with its internal and fuel taxes.
+        const double cantidad = FuncionesGenerales::TextoADoble(g.TextMatrix(f, Col::Cantidad));
+        const Importe total = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Total))
+            + FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Impuestos)).Por(cantidad)
+            + FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::ITC)).Por(cantidad);
+        pon(Col::TotalMostrado, total.TextoPlano().replace(QStringLiteral("."), decimal));
+        pon(Col::Costo, t("Costo"));
+        pon(Col::AuxTasaIVA, t("AlicIVA"));
+        pon(Col::AuxRestoPorAplicar, t("Cantidad"));
+    }
+    db.CierraRecordset(lin);
+
+    // The quick total of the loaded lines.
+    vouchers::clsTotales& totales = e_.Totales();
+    totales.Inicializa();
+    const Importe importe = totales.ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("3"), QStringLiteral("B"),
+                                                   QString(), QString(), false, false, false);
+    QObject etiqueta;
+    totales.MuestraImporte(importe.TextoPlano(), nullptr, &etiqueta);
+    if (e_.MuestraTotal)
+        e_.MuestraTotal(etiqueta.property("text").toString());
+    db.CierraRecordset(cab);
+    return true;
+}
+
+bool ConversionComprobante::ExisteComprobante(const QString& tc, const QString& id) const
+{
+    return gDB().ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
+                                 QStringLiteral("IDCOMPROBANTE=") + Literal(id) + QStringLiteral(" AND TC=")
+                                     + Literal(tc));
+}
+
+// The removal in a transaction of its own, for a source that the close left
+// in place.
+void ConversionComprobante::RemueveOrigen(const QString& tc, const QString& id)
+{
+    DB_Dll& db = gDB();
+    QString lote = QStringLiteral("BEGIN TRANSACTION");
+    for (const QString& st : SentenciasBajaOrigen(tc, id))
+        lote += QStringLiteral("\r\n") + st;
+    db.gCnn.errors().Clear();
+    db.EjecutaConsultaSQL(lote);
+    if (db.gCnn.errors().Count() > 0) {
+        db.gCnn.errors().Clear();
+        db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        ui::MsgBox(QStringLiteral("Se produjo un error inesperado\r\nDebe anular manualmente el comprobante: ") + tc
+                       + QLatin1Char(' ') + id,
+                   ui::vbCritical, QStringLiteral("ATENCIÓN"));
+        return;
+    }
+    db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+}
+
+void ConversionComprobante::ConvertirComprobante(const QString& tc0, const QString& id0, const QString& tcDestino0)
+{
+    const QString tc = tc0.trimmed(), id = id0.trimmed(), tcDestino = tcDestino0.trimmed();
+    // The conversion mode and the source the close removes never outlive
+    // the conversion, whatever ends it.
+    struct Modo {
+        Entorno& e;
+        bool puesto = false;
+        void Pon() { puesto = true; }
+        void Quita()
+        {
+            if (!puesto)
+                return;
+            puesto = false;
+            if (e.Fases)
+                e.Fases->Origen(QString(), QString());
+            if (e.ModoConversion)
+                e.ModoConversion(false);
+        }
+        ~Modo() { Quita(); }
+    } modo{e_};
+    try {
+        if (RechazaConversion(tc, id))
+            return;
+        const QStringList tipos = e_.Tipos ? e_.Tipos() : QStringList();
+        const int elegido = e_.TipoElegido ? e_.TipoElegido() : -1;
+        const QString previo = elegido >= 0 && elegido < tipos.size() ? tipos.at(elegido) : QString();
+        if (!CargaComprobante(tc, id)) {
+            ui::MsgBox(QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id
+                           + QStringLiteral(" ya no existe: no se puede convertir."),
+                       ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+            return;
+        }
+        const auto indice = [](const QStringList& lista, const QString& codigo) {
+            for (int i = 0; i < lista.size(); ++i)
+                if (lista.at(i).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+                    return i;
+            return -1;
+        };
+        const int destino = indice(tipos, tcDestino);
+        if (destino < 0) {
+            ui::MsgBox(QStringLiteral("No esta configurado el comprobante al que intenta convertir (Comprobante buscado: ")
+                           + tcDestino + QStringLiteral("))"),
+                       ui::vbOKOnly);
+            return;
+        }
+        if (e_.EligeTipo)
+            e_.EligeTipo(destino);
+
+        modo.Pon();
+        if (e_.Fases)
+            e_.Fases->Origen(tc, id);
+        if (e_.ModoConversion)
+            e_.ModoConversion(true);
+        const bool cerrada = e_.CerrarYCobrar && e_.CerrarYCobrar();
+        modo.Quita();
+        if (!cerrada)
+            return;
+
+        const int vuelta = previo.isEmpty() ? -1 : indice(e_.Tipos ? e_.Tipos() : QStringList(), previo);
+        if (vuelta >= 0 && e_.EligeTipo)
+            e_.EligeTipo(vuelta);
+        if (e_.HayError && e_.HayError())
+            return;
+        if (ExisteComprobante(tc, id))
+            RemueveOrigen(tc, id);
+        if (e_.Recarga)
+            e_.Recarga();
+    } catch (const std::exception& ex) {
+        modo.Quita();
+        FuncionesGenerales::TrataError(0, QString::fromUtf8(ex.what()), -1, QStringLiteral("ConvertirComprobante"));
+    }
 }
 
 }  // namespace pages
