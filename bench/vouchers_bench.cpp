@@ -143,7 +143,9 @@ bench::Tiempo Selects()
     double suma = 0;
     for (int i = 1; i <= kLineas; ++i) {
         adodb::Recordset rs;
-        rs.Open(QStringLiteral("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A%1' AND IDLISTA = '   1'").arg(i),
+        rs.Open(QStringLiteral("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A%1' AND IDLISTA = '   1' "
+                               "AND TIPOLISTA = 'V'")
+                    .arg(i),
                 &gDB().gCnn);
         if (!rs.EOF())
             suma += rs.Value(0L).toDouble();
@@ -166,7 +168,8 @@ int main(int argc, char** argv)
                   {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 3.0);
     met &= bench::Report("500-line voucher, list prices",
                   {"engine", "ImporteLista for every line on the SQLite file", Precios},
-                  {"bare", "one SELECT of the price row per line through the database platform", Selects}, 2, 9, 1.5);
+                  {"bare", "one SELECT of the price row (by list, list type and article) per line through the database platform",
+                   Selects}, 2, 9, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }

@@ -19,6 +19,9 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <map>
+#include <tuple>
+
 namespace vouchers {
 
 using platform::lib::FuncionesGenerales;
@@ -39,7 +42,18 @@ double NumeroCampo(const adodb::Recordset& rs, const QString& campo) { return Nu
 bool Verdad(const adodb::Recordset& rs, const QString& campo)
 {
     const QVariant v = rs.Value(campo);
-    return !v.isNull() && ModGlobal::TextoAVerdad(v.toString());
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong() != 0;  // a flag column read as a number
+    default:
+        return ModGlobal::TextoAVerdad(v.toString());
+    }
 }
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
@@ -75,6 +89,60 @@ bool EnPeriodo(const QDateTime& momento, const QVariant& desde, const QVariant& 
         return true;
     const QDateTime h = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(hasta));
     return h.isValid() && momento.date() <= h.date();
+}
+
+// The price column of a class: COSTO for 0, PRECIO1 to PRECIO10; empty
+// for a class the price list has no column for (its price reads as 0).
+QString ColumnaClase(int clase)
+{
+    if (clase == 0)
+        return QStringLiteral("COSTO");
+    if (clase >= 1 && clase <= 10)
+        return QStringLiteral("PRECIO%1").arg(clase);
+    return QString();
+}
+
+// The columns of the price list's row that pricing a line reads: the
+// prices of the asked class and of the classes it may turn into (the offer
+// class with its period, the packs 9 and 10 with their sizes), the currency
+// and VAT data, and the supplier's discounts and surcharges only for a
+// purchase.
+QString ArmaColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
+{
+    QStringList c{QStringLiteral("IDARTICULOPROVEEDOR"), QStringLiteral("IDMONEDA"), QStringLiteral("EXENTO"),
+                  QStringLiteral("CONIVA")};
+    QList<int> clases{clase};
+    if (claseOferta != 0) {
+        c << QStringLiteral("FHOFERTADESDE") << QStringLiteral("FHOFERTAHASTA");
+        clases << claseOferta;
+    }
+    if (packs) {
+        c << QStringLiteral("CANTIDADOF2") << QStringLiteral("CANTIDADOF3");
+        clases << 9 << 10;
+    }
+    for (int k : clases) {
+        const QString columna = ColumnaClase(k);
+        if (!columna.isEmpty() && !c.contains(columna))
+            c << columna;
+    }
+    if (preciosFinales)
+        c << QStringLiteral("IMPUESTOS");
+    if (proveedores)
+        c << QStringLiteral("FHDTODESDE") << QStringLiteral("FHDTOHASTA") << QStringLiteral("DTO4")
+          << QStringLiteral("DTO5") << QStringLiteral("DTO6") << QStringLiteral("DTO7") << QStringLiteral("DTO8")
+          << QStringLiteral("DTO9") << QStringLiteral("REC1") << QStringLiteral("REC2") << QStringLiteral("REC3");
+    return c.join(QStringLiteral(", "));
+}
+
+// The same, made once for each combination a station asks for.
+QString ColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
+{
+    thread_local std::map<std::tuple<int, int, bool, bool, bool>, QString> hechas;
+    const auto clave = std::make_tuple(clase, claseOferta, packs, preciosFinales, proveedores);
+    auto it = hechas.find(clave);
+    if (it == hechas.end())
+        it = hechas.emplace(clave, ArmaColumnasLista(clase, claseOferta, packs, preciosFinales, proveedores)).first;
+    return it->second;
 }
 
 }  // namespace
@@ -122,7 +190,9 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
             && ImporteCampo(rs, QStringLiteral("PRECIO%1").arg(clasePrecioOferta_)) > Importe())
             ClasePR = clasePrecioOferta_;
     } else {
-        db.AbrirRecordset(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = ")
+        db.AbrirRecordset(QStringLiteral("SELECT ") + ColumnasLista(ClasePR, clasePrecioOferta_, CantidadOferta > 1,
+                                                                  preciosFinales_, esproveedores)
+                              + QStringLiteral(" FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = ")
                               + db.SQLValue(FuncionesGenerales::FormateaClave(CodArticulo.trimmed(), 25), QStringLiteral("'"))
                               + QStringLiteral(" AND IDLISTA = ")
                               + db.SQLValue(FuncionesGenerales::FormateaClave(IdLista.trimmed(), 4), QStringLiteral("'"))
@@ -132,9 +202,9 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
             CodArtPro = Texto(rs, QStringLiteral("IDARTICULOPROVEEDOR"));
             // A dated offer prices the offer class; without an offer class
             // configured there is no offer price to take.
-            const QDateTime momento = FuncionesGenerales::LeeFecha(FechaCPte);
             if (clasePrecioOferta_ != 0
-                && EnPeriodo(momento, rs.Value(QStringLiteral("fhofertadesde")), rs.Value(QStringLiteral("fhofertahasta"))))
+                && EnPeriodo(FuncionesGenerales::LeeFecha(FechaCPte), rs.Value(QStringLiteral("fhofertadesde")),
+                             rs.Value(QStringLiteral("fhofertahasta"))))
                 ClasePR = clasePrecioOferta_;
             if (CantidadOferta > 1) {
                 const long long cantidad = ModGlobal::RedondeoPar(CantidadOferta);
