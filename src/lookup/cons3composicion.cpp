@@ -294,6 +294,36 @@ QString ConsultaBusqueda::Agrega(const QString& condicion)
     return compuesta_;
 }
 
+namespace {
+
+// The texts that start with `prefijo`, as a range an index on the column
+// can answer: [prefijo, limite). Only for a prefix of plain letters, digits
+// and blanks that ends in a letter before "z" or a digit before "9": such a
+// text orders the same way under every collation the column may have (case
+// ignored, letters and digits in their own order), so every text the
+// pattern matches falls inside the range. Empty otherwise.
+QString LimiteRango(const QString& prefijo)
+{
+    if (prefijo.isEmpty())
+        return QString();
+    for (const QChar c : prefijo) {
+        const char16_t u = c.unicode();
+        const bool simple = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ';
+        if (!simple)
+            return QString();
+    }
+    const char16_t ultimo = prefijo.back().unicode();
+    const bool conSiguiente = (ultimo >= u'a' && ultimo < u'z') || (ultimo >= u'A' && ultimo < u'Z')
+        || (ultimo >= u'0' && ultimo < u'9');
+    if (!conSiguiente)
+        return QString();
+    QString limite = prefijo;
+    limite.back() = QChar(static_cast<char16_t>(ultimo + 1));
+    return limite;
+}
+
+}  // namespace
+
 QString CondicionBusqueda(const QString& base, const QString& columna, QString& texto, bool usaLike)
 {
     QString prefijo;
@@ -313,6 +343,14 @@ QString CondicionBusqueda(const QString& base, const QString& columna, QString& 
             piezas << PatronLike(p);
         texto.replace(u'*', u'%');
         patron = piezas.join(u'%') + u'%';
+        // A plain prefix also bounds the column, so that the index on it
+        // finds the rows; the pattern still decides which of them match.
+        const QString limite = piezas.size() == 1 ? LimiteRango(piezas.front()) : QString();
+        if (!limite.isEmpty()) {
+            const QString c = prefijo + columna;
+            return u'(' + c + QStringLiteral(" >= '") + piezas.front() + QStringLiteral("' and ") + c + QStringLiteral(" < '")
+                + limite + QStringLiteral("' and ") + c + QStringLiteral(" like '") + patron + QStringLiteral("')");
+        }
     }
     return prefijo + columna + QStringLiteral(" like '") + patron + u'\'';
 }

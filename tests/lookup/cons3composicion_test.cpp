@@ -151,6 +151,56 @@ TEST_P(Composicion, LimiteDeFilas)
                     .texto.startsWith(QLatin1String("SELECT TOP 1000 ")));
 }
 
+// A typed prefix narrows the list through a range the description index can
+// answer; the rows are exactly those of the pattern alone, whatever the
+// letter case, blanks, accents or pattern characters of the descriptions.
+TEST_P(Composicion, PrefijoPorRangoMismasFilasQueElPatron)
+{
+    const char* descripciones[] = {
+        "Articulo 05",  "articulo 050", "ARTICULO 05x", "Articulo 05  ", "Articulo 06",   "Articulo 04z",
+        "Artículo 05",  "Articulo 05é", "Articulo 05%", "Articulo 05_a", "Articulo 0",    "Articulo",
+        "articulo 05[", "Articulo 5",   "Articulo 10",  "ab",            "Ab c",          "abd",
+        "aB",           "a",            "b",            "Ab",            " ab",           "zeta",
+        "Zz",           "9a",           "8x",           "8",             "80",            "7z",
+        "ñandu",        "Ñu",           "Año 2026",     "año 2025",      "Ano 2026",      "y",
+        "Y1",           "x y",          "X-Y",          "x_y",           "xy",            ""};
+    int n = 0;
+    for (const char* d : descripciones)
+        Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('RG%1', N'%2')")
+                    .arg(++n, 3, 10, QLatin1Char('0'))
+                    .arg(QString::fromUtf8(d)));
+    const QString base = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'RG%' ");
+    auto filas = [&](const QString& condicion) {
+        QStringList r;
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(base + QStringLiteral("AND ") + condicion + QStringLiteral(" ORDER BY IDARTICULO"),
+                                         &gDB().gCnn);
+        EXPECT_TRUE(st.ok()) << condicion.toStdString() << ": " << st.Description.toStdString();
+        for (; st.ok() && !rs.EOF(); rs.MoveNext())
+            r << rs.Text(QStringLiteral("IDARTICULO")).trimmed();
+        return r;
+    };
+    const struct {
+        const char* escrito;
+        bool rango;  // a plain prefix: bounded by a range
+    } casos[] = {{"Articulo 05", true}, {"articulo 0", true}, {"ARTICULO", true}, {"ab", true},  {"a", true},
+                 {"A", true},           {"8", true},          {"x", true},        {"x y", true}, {"Y", true},
+                 {"Ano", true},         {"articulo 5", true}, {"Artí", false},    {"año", false}, {"7z", false},
+                 {"Zz", false},         {"9", false},         {"ab ", false},     {"x_", false}, {"Articulo 05%", false},
+                 {"art*05", false},     {"", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        QString texto = QString::fromUtf8(c.escrito);
+        const QString condicion = lookup::CondicionBusqueda(base, QStringLiteral("DESCRIPCION"), texto, false);
+        EXPECT_EQ(condicion.contains(QLatin1String(">=")), c.rango) << condicion.toStdString();
+        QString patron = QString::fromUtf8(c.escrito);
+        patron.replace(u'\'', QStringLiteral("''")).replace(u'%', QStringLiteral("[%]")).replace(u'_', QStringLiteral("[_]"));
+        patron.replace(u'*', u'%');
+        const QStringList esperadas = filas(QStringLiteral("DESCRIPCION like N'") + patron + QStringLiteral("%'"));
+        EXPECT_EQ(filas(condicion), esperadas) << condicion.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Composicion, ::testing::ValuesIn(testsupport::Engines()), Motor);
 
 // --- the definitions file alone ----------------------------------------------
