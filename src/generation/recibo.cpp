@@ -326,9 +326,14 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         else
             v << lit(tipoG) << lit(sucG) << lit(numG) << lit(letG) << lit(tipoR) << lit(suc) << lit(num) << lit(letra);
         v << aplicar.TextoPlano();
+        // The 13-character ids of both sides as well: the control page, the
+        // drill-down windows and the voucher conversion find an application
+        // by them.
+        const QString idRecibo = suc + num + letra, idCargo = sucG + numG + letG;
+        v << lit(invertida ? idCargo : idRecibo) << lit(invertida ? idRecibo : idCargo);
         GeneracionComprobante::Agrega(
             s, QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,SUCURSAL_ORIGEN,"
-                              "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES (")
+                              "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE,IDCOMPROBANTE,IDCOMPROBANTE_ORIGEN) VALUES (")
                 + v.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
 

@@ -29,8 +29,8 @@ const QString kAsientos = QStringLiteral(
     "DETALLE, CABCUENTA, LIVA_TOTAL, LIVA_IMPIVA, TJ_NROCUPON, TJ_CUOTAS, IDMOTIVO FROM MV_ASIENTOS WHERE TC = '%1' "
     "ORDER BY SECUENCIA");
 const QString kAplicacion = QStringLiteral(
-    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE "
-    "FROM MV_APLICACION ORDER BY ID");
+    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, "
+    "IDCOMPROBANTE, IDCOMPROBANTE_ORIGEN FROM MV_APLICACION ORDER BY ID");
 const QString kTicket = QStringLiteral("000100000001B");
 
 // What the after-commit step handed to the printers.
@@ -209,7 +209,7 @@ TEST_P(FasesCierreTest, CobroEnEfectivoTarjetaYDosMedios)
             esperado << Fila("CBCT", r, sec++, p);
         Espera(kAsientos.arg("CBCT"), esperado);
         Balancea("CBCT");
-        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|B|61000"});
+        Espera(kAplicacion, {"112010001|CBCT|" + r.left(4) + "|" + r.mid(4, 8) + "|" + r.right(1) + "|TK|0001|00000001|B|61000|" + r + "|000100000001B"});
         Espera("SELECT TC, IDCOMPROBANTE, IMPORTE, TCORIGEN, COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = 'CBCT'",
                {"CBCT|" + r + "|61000|TK|000100000001B"});
         // The ticket is paid: nothing left open.

@@ -152,6 +152,8 @@ TEST_P(ComprobantesDemo, LaPaginaDeControlMuestraLosDiasDeLaDemo)
     EXPECT_TRUE(todo.contains("Total Cobranzas </TD><TD CLASS=TableRow></TD><TD CLASS=TableRow align=right> "
                               "115500.00"));
     EXPECT_FALSE(todo.contains("Diferencia "));
+    // The application columns name the other side: the receipt of 12/12 pays the ticket-invoice of 11/12.
+    EXPECT_TRUE(todo.contains("TKFC</TD><TD CLASS=TableRow2>000100000001A </TD><TD CLASS=TableRow2>118600.00 </TD>"));
 
     // Every entry balances; the second cash register holds its ticket and receipt.
     EXPECT_EQ(Filas("SELECT TC, NUMERO FROM MV_ASIENTOS WHERE FECHA >= " + Desde() + " GROUP BY TC, NUMERO "
