@@ -23,6 +23,7 @@
 #include "platform/ui/vistapagina.h"
 #include "rooms/instalacuadro.h"
 #include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 #include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
 
@@ -149,6 +150,20 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
 
+    // Deleting a pro-forma's lines fails from now on.
+    void BloqueaBajaDeProformas()
+    {
+        const QString error = GetParam() == "sqlite"
+            ? testsupport::NativeExec(texto, "CREATE TRIGGER bloquea_fp BEFORE DELETE ON V_MV_CPTEINSUMOS "
+                                             "WHEN rtrim(OLD.TC) = 'FP' BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")
+            : testsupport::NativeExec(texto, "CREATE FUNCTION bloquea_fp() RETURNS trigger AS $$ BEGIN "
+                                             "IF rtrim(OLD.tc) = 'FP' THEN RAISE EXCEPTION 'bloqueado'; END IF; "
+                                             "RETURN OLD; END $$ LANGUAGE plpgsql; "
+                                             "CREATE TRIGGER bloquea_fp BEFORE DELETE ON v_mv_cpteinsumos "
+                                             "FOR EACH ROW EXECUTE FUNCTION bloquea_fp()");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
     pages::PestanaControl* control = nullptr;
     pages::ConversionComprobante* conversion = nullptr;
     QString reserva, comanda;
@@ -269,15 +284,7 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     const QString pendiente = "SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
         + comanda.rightJustified(8, '0') + "X' ORDER BY ID";
     const QString lineasPendientes = Filas(pendiente);
-    const QString error = GetParam() == "sqlite"
-        ? testsupport::NativeExec(texto, "CREATE TRIGGER bloquea_fp BEFORE DELETE ON V_MV_CPTEINSUMOS "
-                                         "WHEN rtrim(OLD.TC) = 'FP' BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")
-        : testsupport::NativeExec(texto, "CREATE FUNCTION bloquea_fp() RETURNS trigger AS $$ BEGIN "
-                                         "IF rtrim(OLD.tc) = 'FP' THEN RAISE EXCEPTION 'bloqueado'; END IF; "
-                                         "RETURN OLD; END $$ LANGUAGE plpgsql; "
-                                         "CREATE TRIGGER bloquea_fp BEFORE DELETE ON v_mv_cpteinsumos "
-                                         "FOR EACH ROW EXECUTE FUNCTION bloquea_fp()");
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(BloqueaBajaDeProformas());
 
     Totales(true);
     op.Responde(vbOK, "bloqueado");
@@ -290,6 +297,137 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_FALSE(Pagina().contains("_TCorigen_FC_"));
+}
+
+// The load of a stored voucher into an account of its own (no window): the
+// header boxes, the customer, one grid line per stored line with the cells
+// the voucher letter decides, the total with internal taxes, and the quick
+// total.
+TEST_P(Conversion, LaCargaDelComprobante)
+{
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, NOMBRE, TRANSPORTE, IDVENDEDOR, "
+            "IDMOTIVOCPRAVTA, TCORIGEN, COMPROBANTEORIGEN, CONDICIONIVA, IMPORTE) VALUES ('FP', '000100000012X', 0, "
+            "'2026-12-13 00:00:00', '112010001', 'Gonzalo Perez', ' 7 ', '   2', '   1', 'PE', '999900000123X', '   3', "
+            "212.5)");
+    const char* lineas[] = {
+        "('FP', '000100000012X', 0, 'BAR001', 'Cafe', 2, 50, 100, 1.5, 0, 21)",
+        "('FP', '000100000012X', 0, 'HAB_1', 'Alojamiento', 1, 100, 100, 0, 1, 0)",
+        "('FP', '000100000012X', 0, 'BAR002', 'Agua', 1, 9.5, 9.5, 0, NULL, 21)",
+        "('FP', '000100000099X', 0, 'BAR001', 'Otro', 1, 1, 1, 0, 0, 21)",
+    };
+    for (const char* l : lineas)
+        Ejecuta(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
+                        "CANTIDAD, IMPORTE, TOTAL, IMPUESTOS, EXENTO, ALICIVA) VALUES ")
+                + l);
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, CONDICIONIVA, IMPORTE) VALUES "
+            "('FP', '000100000013X', 0, '2026-12-13 00:00:00', '112010001', '   1', 0)");
+
+    const struct {
+        const char* condivaEmpresa;
+        const char* id;
+        bool conIva;  // the non-exempt line gets its price with VAT
+    } casos[] = {
+        {"1", "000100000012X", true},   // letter B
+        {"6", "000100000012X", false},  // letter C
+        {"1", "000100000013X", false},  // letter A, no lines
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.condivaEmpresa) + " " + caso.id);
+        Cfg("CONDIVA", caso.condivaEmpresa);
+        account::ModeloCuenta cuenta;
+        cuenta.SetCampo(account::campo::FechaOperativa, "13/12/2026");
+        cuenta.SetCampo(account::campo::Observaciones, "de otra cuenta");
+        QString total;
+        pages::ConversionComprobante::Entorno e;
+        e.Cuenta = &cuenta;
+        e.MuestraTotal = [&](const QString& t) { total = t; };
+        pages::ConversionComprobante conv(e);
+        ASSERT_TRUE(conv.CargaComprobante("FP", caso.id));
+        const auto& g = cuenta.Lineas();
+        EXPECT_EQ(g.Cols(), Col::Columnas);
+        EXPECT_EQ(cuenta.Campo("OBSERVACIONES"), "");
+        EXPECT_EQ(cuenta.FechaOperativa(), "13/12/2026");
+        EXPECT_EQ(cuenta.CuentaCliente(), "112010001");
+        if (QString(caso.id) == "000100000013X") {
+            EXPECT_EQ(g.Rows(), 2);
+            EXPECT_EQ(g.TextMatrix(1, Col::Codigo), "");
+            EXPECT_TRUE(FuncionesGenerales::TextoAImporte(total).EsCero()) << total.toStdString();
+            continue;
+        }
+        EXPECT_EQ(cuenta.Mesa(), "7");
+        EXPECT_EQ(cuenta.Mozo(), "2");
+        EXPECT_EQ(cuenta.Campo("IdMotivoVta"), "1");
+        EXPECT_EQ(cuenta.Comanda(), "00000123");
+        EXPECT_EQ(cuenta.Cliente.Nombre, "Gonzalo Perez");
+        ASSERT_EQ(g.Rows(), 4);
+        EXPECT_EQ(g.TextMatrix(1, Col::Codigo), "BAR001");
+        EXPECT_EQ(g.TextMatrix(1, Col::UnidadOculta), g.TextMatrix(1, Col::UD));
+        EXPECT_EQ(g.TextMatrix(1, Col::AuxCoeficiente), "1");
+        EXPECT_EQ(g.TextMatrix(1, Col::AuxTipoCoeficiente), "*");
+        EXPECT_EQ(g.TextMatrix(1, Col::Importe), "50,00");
+        EXPECT_EQ(g.TextMatrix(1, Col::AuxPrecioConIVA), caso.conIva ? "50,00" : "");
+        EXPECT_EQ(g.TextMatrix(1, Col::TotalMostrado), "103");  // 100 + 2 x 1.5
+        EXPECT_EQ(g.TextMatrix(1, Col::AuxEsExento), "0");
+        EXPECT_EQ(g.TextMatrix(1, Col::AuxRestoPorAplicar), "2");
+        EXPECT_EQ(g.TextMatrix(2, Col::AuxEsExento), "-1");
+        EXPECT_EQ(g.TextMatrix(2, Col::AuxPrecioConIVA), "");
+        EXPECT_EQ(g.TextMatrix(3, Col::AuxEsExento), "0");  // no flag stored
+        EXPECT_EQ(g.TextMatrix(3, Col::AuxPrecioConIVA), "");
+        EXPECT_EQ(g.TextMatrix(3, Col::TotalMostrado), "9,5");
+        EXPECT_FALSE(FuncionesGenerales::TextoAImporte(total).EsCero()) << total.toStdString();
+    }
+    account::ModeloCuenta cuenta;
+    cuenta.SetCampo(account::campo::Mesa, "5");
+    pages::ConversionComprobante::Entorno e;
+    e.Cuenta = &cuenta;
+    pages::ConversionComprobante conv(e);
+    EXPECT_FALSE(conv.CargaComprobante("FP", "000100000077X"));
+    EXPECT_EQ(cuenta.Mesa(), "5");  // untouched
+}
+
+// A close that saved without taking the source along (an account whose
+// generation has no conversion phases): the source is removed in a
+// transaction of its own; when that fails, the operator is told to annul it
+// by hand, and the page is written again either way.
+TEST_P(Conversion, UnOrigenQueElCierreDejaSeQuitaAparte)
+{
+    for (const char* id : {"000100000012X", "000100000013X"})
+        Ejecuta(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, TRANSPORTE, "
+                        "COMPROBANTEORIGEN, IMPORTE) VALUES ('FP', '%1', 0, '2026-12-13 00:00:00', '112010001', '7', "
+                        "'999900000123X', 10)")
+                    .arg(id));
+    Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD, TOTAL) VALUES "
+            "('FP', '000100000013X', 0, 'BAR001', 1, 10)");
+    account::ModeloCuenta cuenta;
+    int recargas = 0;
+    QStringList pasos;
+    pages::ConversionComprobante::Entorno e;
+    e.Cuenta = &cuenta;
+    e.Tipos = [] { return QStringList{"FP", "FC", "NC"}; };
+    e.TipoElegido = [] { return 0; };
+    e.EligeTipo = [&](int i) { pasos << "tipo " + QString::number(i); };
+    e.ModoConversion = [&](bool on) { pasos << (on ? "modo" : "fin de modo"); };
+    e.CerrarYCobrar = [&] {
+        pasos << "cierre " + cuenta.Mesa();
+        return true;
+    };
+    e.HayError = [] { return false; };
+    e.Recarga = [&] { ++recargas; };
+    pages::ConversionComprobante conv(e);
+    conv.ConvertirComprobante("FP", "000100000012X", "fc");
+    EXPECT_EQ(pasos, (QStringList{"tipo 1", "modo", "cierre 7", "fin de modo", "tipo 0"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000012X'"), "0");
+    EXPECT_EQ(recargas, 1);
+
+    ASSERT_NO_FATAL_FAILURE(BloqueaBajaDeProformas());
+    op.Responde(vbOK, "Se produjo un error inesperado\r\nDebe anular manualmente el comprobante: FP 000100000013X");
+    conv.ConvertirComprobante("FP", "000100000013X", "FC");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000013X'"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000013X'"), "1");
+    EXPECT_EQ(recargas, 2);
+    // The connection is not left inside the failed transaction.
+    Ejecuta("UPDATE V_MV_CPTE SET IMPORTE = 11 WHERE IDCOMPROBANTE = '000100000013X'");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE = 11"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Conversion, ::testing::ValuesIn(testsupport::Engines()));
