@@ -66,6 +66,7 @@ public:
     std::unique_ptr<CuentaHabitacion> cuenta;
     std::unique_ptr<CamposCuenta> campos;
     std::unique_ptr<PanelTactil> panel;
+    TabCuenta tab;
     DatosMesa pideDatosMesa;
     // The cell editor confirms a pending edit when the focus leaves it for
     // another control than its grid (the grid stores the text itself).
@@ -98,7 +99,6 @@ protected:
         // lose the focus then).
         if (!caja || !cuenta || !ventana_)
             return false;
-        auto& ganchos = ventana_->Ganchos();
         switch (evento->type()) {
         case QEvent::FocusIn: {
             cuenta->mCampoActual = caja;
@@ -108,8 +108,8 @@ protected:
             caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
                                     .arg(platform::ui::ColorVB(c.gColorFondo).name(), platform::ui::ColorVB(c.gColorLetra).name()));
             QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
-            if (ganchos.Botonera)
-                ganchos.Botonera(false);
+            if (tab.Botonera)
+                tab.Botonera(false);
             break;
         }
         case QEvent::FocusOut: {
@@ -154,8 +154,8 @@ protected:
         }
         case QEvent::MouseButtonPress:
             cuenta->mCampoActual = caja;
-            if (static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton && ganchos.cmdConsultar) {
-                ganchos.cmdConsultar();
+            if (static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton && campos) {
+                campos->cmdConsultar(cuenta->mCampoActual);
                 return true;
             }
             break;
@@ -184,10 +184,6 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
     controlwindow::FrmCrtolHotel* v = &w;
     e.Inicializa = [v] { v->Inicializa(); };
     e.DetalleOn = [v](bool on) { v->DetalleOn(on); };
-    e.MuestraMozo = [v](const QString& nombre) {
-        if (auto* l = v->findChild<QLabel*>(QStringLiteral("LblMozo")))
-            l->setText(nombre);
-    };
     auto foco = [v](const char* campo) {
         QLineEdit* caja = v->txtfields().Caja(QString::fromLatin1(campo));
         if (caja && caja->isEnabled() && caja->isVisible())
@@ -195,23 +191,9 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
     };
     e.FocoMesa = [foco] { foco("Mesa"); };
     e.FocoMotivo = [foco] { foco("IdMotivoVta"); };
-    e.HabilitaBoton = [v](const QString& nombre, bool on) {
-        if (auto* b = v->findChild<QPushButton*>(nombre))
-            b->setEnabled(on);
-    };
-    e.ColoresBase = [v] {
-        for (const char* nombre : {"cmdImprimir", "CmdComandaInsumos"})
-            if (auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre)))
-                b->setStyleSheet(QString());
-    };
-    e.MarcaComanda = [v](bool marcada) {
-        if (auto* b = v->findChild<QPushButton*>(QStringLiteral("CmdComandaInsumos")))
-            b->setStyleSheet(marcada ? QStringLiteral("QPushButton { background-color: #ffc080; }") : QString());
-    };
-    e.MuestraCliente = [v](const QString& nombre) {
-        if (auto* l = v->findChild<QLabel*>(QStringLiteral("lblDesc")))
-            l->setText(nombre);
-    };
+    // The commands on the tab add their own buttons' colours.
+    e.ColoresBase = [v] { v->CmdImprimir()->setStyleSheet(QString()); };
+    e.MuestraCliente = [v](const QString& nombre) { v->LblNombreCliente()->setText(nombre); };
     e.TipoComprobante = [v] { return controlwindow::CodigoTipoComprobante(v->CmbTC()->currentText()); };
     e.EligeTicket = [v] {
         for (int i = 0; i < v->CmbTC()->count(); ++i)
@@ -241,6 +223,9 @@ public:
     void Reinicia() override
     {
         CuentaHabitacion& c = *p_.cuenta;
+        p_.tab.PreparaGrilla();
+        if (c.Grilla().Cols() > vouchers::ColArt::FechaCarga)
+            c.Grilla().SetColWidth(vouchers::ColArt::FechaCarga, 2300);
         // A new account has no customer until its account field names one.
         c.Modelo().Cliente = ClienteCuenta();
         EncabezadoNuevo();
@@ -340,6 +325,12 @@ void EstableceDatosMesa(controlwindow::FrmCrtolHotel& ventana, DatosMesa pide)
         p->pideDatosMesa = std::move(pide);
 }
 
+TabCuenta* TabCuentaDe(const controlwindow::FrmCrtolHotel& ventana)
+{
+    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    return p ? &p->tab : nullptr;
+}
+
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
 {
     auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
@@ -358,11 +349,13 @@ CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana)
     return p ? p->campos.get() : nullptr;
 }
 
-void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
+TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
 {
+    if (TabCuenta* hecha = TabCuentaDe(w))
+        return *hecha;
     auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(&w.MSFlexGrid2());
-    auto* editor = w.findChild<platform::ui::EditorCelda*>(QStringLiteral("txtEdit2"));
-    auto* vista = w.findChild<platform::ui::VistaGrilla*>(QStringLiteral("MSFlexGrid2"));
+    auto* editor = w.TxtEdit2();
+    auto* vista = w.VistaGrilla2();
     if (!grilla || !editor || !vista)
         throw std::logic_error("the account tab needs the article grid and its cell editor");
     auto* portador = new PortadorCuenta(&w);
@@ -379,8 +372,8 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     EnlazaModelo(c->Modelo(), controles);
 
     auto& e = c->Enlaces();
-    QLabel* total = w.findChild<QLabel*>(QStringLiteral("LblTotalCm"));
-    QLabel* fecha = w.findChild<QLabel*>(QStringLiteral("LblFhOperativa"));
+    QLabel* total = w.LblTotalCm();
+    QLabel* fecha = w.LblFhOperativa();
     e.MuestraTotal = [total](const QString& t) {
         if (total)
             total->setText(t);
@@ -395,16 +388,8 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         v->Ejecuta(controlwindow::Comando::CargarCuadro);
         return v->Estado().mHayError;
     };
-    // The automatic save belongs to the account's commands: it goes through
-    // the toolbar keys, which the close-and-charge commands handle.
-    e.GrabaCuenta = [v] {
-        if (v->Ganchos().UtilBel1_Click)
-            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
-    };
-    e.GrabaCuentaCompleta = [v] {
-        if (v->Ganchos().UtilBel1_Click)
-            v->Ganchos().UtilBel1_Click(QStringLiteral("GRABAR"));
-    };
+    // The automatic save belongs to the account's commands (GrabaCuenta,
+    // GrabaCuentaCompleta): the close-and-charge commands fill it.
     using controlwindow::GrillaConfiguracion;
     e.CeldaSector = [v](const QString& valor) { v->GrillaCfg(GrillaConfiguracion::Sectores).SetText(valor); };
     e.ValidaRangosSectores = [v] {
@@ -415,13 +400,20 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
             siguiente->setFocus();
     };
 
-    auto& g = w.Ganchos();
     w.EstableceValidacion([c](QLineEdit* caja) { return c->CampoValida(caja); });
-    g.InicializaGrids = [c, editor, vista](platform::ui::Grilla& gr) {
+    TabCuenta& tab = portador->tab;
+    tab.cuenta = c;
+    tab.editor = editor;
+    tab.tipo = w.CmbTC();
+    tab.botones = w.FrmParam3();
+    tab.total = total;
+    tab.preFactura = w.CmdImprimir();
+    tab.descripciones = {w.LblNombreCliente()};
+    tab.PreparaGrilla = [c, editor, vista, grilla] {
         const QFontMetrics fm(vista->font());
-        c->Cmn().InicializaGrids(nullptr, &gr, nullptr, nullptr, nullptr, editor,
+        c->Cmn().InicializaGrids(nullptr, grilla, nullptr, nullptr, nullptr, editor,
                                  [fm](const QString& t) { return fm.horizontalAdvance(t) * 15; }, QStringLiteral("FC"));
-        gr.SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
+        grilla->SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
     };
 
     InstalaCampos(w, *portador, *c, editor);
@@ -444,7 +436,14 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         editor->setFocus();
         c->Enlaces().ConfirmaEditor();
     };
-    w.Ganchos().cmdConsultar = [c, campos] { campos->cmdConsultar(c->mCampoActual); };
+    tab.campos = campos;
+    // The lookup of the field that has the keyboard: the toolbar's and the
+    // tab's "Consultar" ask it through the commands; F5 on the configuration
+    // tab, for the users who may configure.
+    w.Registra(controlwindow::TabConfiguracion, controlwindow::TeclaFuncion::F5, [v, c, campos] {
+        if (v->Estado().PuedeConfigurar())
+            campos->cmdConsultar(c->mCampoActual);
+    });
 
     // The touch panel: categories above, articles below.
     portador->panel = std::make_unique<PanelTactil>(*campos, *c, w.Estado());
@@ -455,9 +454,9 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     w.FrmGraf()->layout()->addWidget(articulos);
     panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
     auto pestana = std::make_unique<PestanaCuenta>(w, *portador, vista);
-    PestanaCuenta* tab = pestana.get();
+    PestanaCuenta* pestanaCuenta = pestana.get();
     w.Agrega(std::move(pestana));
-    w.Registra(controlwindow::Suceso::Configuracion, [tab] { tab->CargarPanelTactil(false); });
+    w.Registra(controlwindow::Suceso::Configuracion, [pestanaCuenta] { pestanaCuenta->CargarPanelTactil(false); });
 
     // Line entry opens with the account of a room; until the room field
     // plugs in its case, the account tab opens for lines at once.
@@ -513,6 +512,7 @@ void InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         c->mCampoActual = editor;
         c->Cmn().TextPropiedades(editor, grilla->Col());
     });
+    return tab;
 }
 
 }  // namespace account

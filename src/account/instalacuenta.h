@@ -2,14 +2,23 @@
 // validation of the header boxes and of the line grid's cell editor, the
 // grid layout, the totals engine, the grid keys and the quick total.
 //
-//   auto* w = controlwindow::CreaVentanaControl([](auto& w) { account::InstalaCuenta(w); });
+//   auto* w = controlwindow::CreaVentanaControl([](auto& w) {
+//       account::TabCuenta& tab = account::InstalaCuenta(w);   // what the tab's commands work on
+//   });
 //   account::CuentaHabitacion* cuenta = account::CuentaDe(*w);   // the account's rules
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
 namespace controlwindow { class FrmCrtolHotel; }
+namespace platform::ui { class EditorCelda; }
 
 namespace account {
 
@@ -17,7 +26,31 @@ class CuentaHabitacion;
 class CamposCuenta;
 class PanelTactil;
 
-void InstalaCuenta(controlwindow::FrmCrtolHotel& ventana);
+// The account tab as the commands on it reach it: the account's rules, its
+// header fields' cases, and the tab's controls they show things on. It
+// lives as long as the window.
+struct TabCuenta {
+    CuentaHabitacion* cuenta = nullptr;
+    CamposCuenta* campos = nullptr;
+    platform::ui::EditorCelda* editor = nullptr;  // the line grid's cell editor
+    QComboBox* tipo = nullptr;                    // the voucher-type list
+    QGroupBox* botones = nullptr;                 // the frame of the tab's buttons
+    QLabel* total = nullptr;                      // the quick total under the grid
+    QPushButton* preFactura = nullptr;            // "Pre-Factura [F7]"
+    // The description labels beside the header boxes (the customer's name
+    // ...), each bound to its box by its data field.
+    QList<QLabel*> descripciones;
+    // The line grid laid out afresh: columns, widths, captions.
+    std::function<void()> PreparaGrilla;
+    // The line buttons beside the grid shown or hidden (the commands that
+    // own them fill it; the account hides them when a header box takes the
+    // keyboard).
+    std::function<void(bool visible)> Botonera;
+};
+
+TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& ventana);
+// The account tab of a window it was plugged into; nullptr otherwise.
+TabCuenta* TabCuentaDe(const controlwindow::FrmCrtolHotel& ventana);
 // The account of a window it was plugged into; nullptr otherwise.
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana);
 // The header fields' cases of that account; nullptr otherwise.

@@ -114,6 +114,8 @@ public:
 
     // --- customer and currency ------------------------------------------------------
     ClienteCuenta Cliente;
+    // The customer came from the occasional-customer window.
+    bool ClienteEventual = false;
     QString MonedaCpte;
     platform::lib::Importe CotizacionCpte = platform::lib::Importe(1);
 

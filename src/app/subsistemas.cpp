@@ -126,7 +126,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     rooms::InstalaReservas(ventana, rooms::InstalaCuadro(ventana));
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
-    account::InstalaCuenta(ventana);
+    account::TabCuenta& cuenta = account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana);
     // A closed voucher's print rows, before its copy is printed: receipts
     // and payment orders write their receipt image, whose formulas go with
@@ -197,7 +197,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
                     filas.push_back(f);
         return filas;
     };
-    workflow::InstalaFlujo(ventana);
+    workflow::InstalaFlujo(ventana, cuenta, generation::Generacion(ventana));
     InstalaMesas(ventana);
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();

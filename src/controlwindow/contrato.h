@@ -193,6 +193,8 @@ public:
     virtual void Registra(TeclaBarra tecla, std::function<void()> accion) = 0;
     virtual void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) = 0;
     virtual void Registra(Suceso suceso, std::function<void()> accion) = 0;
+    // When an option box changes (by the operator or by Marca).
+    virtual void Registra(Opcion opcion, std::function<void()> accion) = 0;
     // The station's fiscal printer (default: the station has none).
     virtual void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) = 0;
     // The validation of the window's data-field boxes (order entry's): it
@@ -232,6 +234,16 @@ public:
     // An option box as the operator left it.
     virtual bool Marcada(Opcion opcion) const = 0;
     virtual void Marca(Opcion opcion, bool marcada) = 0;
+
+    // --- the room account ----------------------------------------------------------
+    // Clears the account tab for a new account (the tabs' Reinicia run).
+    virtual void Inicializa() = 0;
+    // Line entry on the account tab on (an account is open) or off.
+    virtual void DetalleOn(bool on) = 0;
+    // Writes the room account for a save key ("GRABAR", "GRABAR_MODI",
+    // "CERRARMESA", "COBRAR") through voucher generation; Estado().mHayError
+    // is left set when the save failed.
+    virtual void ActualizarDatos(const QString& key) = 0;
 
     // --- the program -------------------------------------------------------------
     // Starts one of the suite's programs (launch text "SHELL:NAME", the

@@ -363,11 +363,11 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
     vistaGrilla2_ = new platform::ui::VistaGrilla(msFlexGrid2_, frmDetalle_);
     vistaGrilla2_->setObjectName(QStringLiteral("MSFlexGrid2"));
     izq->addWidget(vistaGrilla2_, 1);
-    auto* editor = new platform::ui::EditorCelda(vistaGrilla2_);
-    editor->setObjectName(QStringLiteral("txtEdit2"));
-    editor->hide();
+    txtEdit2_ = new platform::ui::EditorCelda(vistaGrilla2_);
+    txtEdit2_->setObjectName(QStringLiteral("txtEdit2"));
+    txtEdit2_->hide();
 
-    auto* frmParam3 = Marco(frmDetalle_, "frmParam3");
+    auto* frmParam3 = frmParam3_ = Marco(frmDetalle_, "frmParam3");
     auto* b = new QGridLayout(frmParam3);
     b->addWidget(BotonComando(frmParam3, "CmdNuevo", QStringLiteral("Nuevo"), Comando::NuevaCuenta), 0, 0);
     b->addWidget(BotonComando(frmParam3, "CmdConsultar", QStringLiteral("Consultar"), Comando::ConsultarCuenta), 0, 1);
@@ -400,8 +400,6 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
     utilBel1_->hide();
     connect(utilBel1_, &BarraHerramientas::clicked, this, [this](const QString& key) {
         DespachaBarra(key);
-        if (ganchos_.UtilBel1_Click)
-            ganchos_.UtilBel1_Click(key);
     });
     h->addLayout(izq, 3);
 
@@ -631,6 +629,12 @@ void FrmCrtolHotel::Registra(Suceso suceso, std::function<void()> accion)
     const auto i = static_cast<size_t>(suceso);
     if (i < accionesSuceso_.size() && accion)
         accionesSuceso_[i].push_back(std::move(accion));
+}
+
+void FrmCrtolHotel::Registra(Opcion opcion, std::function<void()> accion)
+{
+    if (QCheckBox* caja = CajaOpcion(opcion); caja && accion)
+        connect(caja, &QCheckBox::toggled, this, [accion = std::move(accion)] { accion(); });
 }
 
 void FrmCrtolHotel::DespachaSuceso(Suceso suceso)
@@ -1024,10 +1028,6 @@ void FrmCrtolHotel::Inicializa()
     e.mVentaCtaCte = false;
     lblNombreCliente_->clear();
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
-    if (ganchos_.InicializaGrids)
-        ganchos_.InicializaGrids(*msFlexGrid2_);
-    if (msFlexGrid2_->Cols() > 21)
-        msFlexGrid2_->SetColWidth(21, 2300);
     for (const char* f : {"FhAlta", "FhCierre"}) {
         if (QLineEdit* c = txtfields_.Caja(QString::fromLatin1(f))) {
             c->setMaxLength(18);
@@ -1041,7 +1041,7 @@ void FrmCrtolHotel::Inicializa()
     txtfields_.SetTexto(QStringLiteral("Mozo"), QString());
     lblPassMozo_->clear();
     DetalleOn(false);
-    findChild<QLineEdit*>(QStringLiteral("txtEdit2"))->hide();
+    txtEdit2_->hide();
     lblTotalCm_->setText(QStringLiteral("Total:           0,00"));
     if (QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"))) {
         mesa->setEnabled(true);
@@ -1123,8 +1123,6 @@ bool FrmCrtolHotel::SeleccionaPestana(int tab)
 
 void FrmCrtolHotel::SSTab1_Click(int tab)
 {
-    if (ganchos_.Botonera)
-        ganchos_.Botonera(false);
     lblEstadoMesa_->clear();
     estado_.mVentaCtaCte = false;
     switch (tab) {
@@ -1171,20 +1169,12 @@ bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
             if (cmdImprimir_->isEnabled())
                 cmdImprimir_->click();
         } else if (keyCode == vbKeyF3) {
-            if (ganchos_.UtilBel1_Click)
-                ganchos_.UtilBel1_Click(QStringLiteral("NUEVO"));
+            DespachaBarra(QStringLiteral("NUEVO"));
         } else {
             return keyCode != antes;
         }
         return true;
     }
-    case TabConfiguracion:
-        if (keyCode == vbKeyF5 && estado_.PuedeConfigurar()) {
-            if (ganchos_.cmdConsultar)
-                ganchos_.cmdConsultar();
-            return true;
-        }
-        return false;
     case TabControl:
         if (keyCode == vbKeyF5) {
             Control<QPushButton>("cmdOjito")->click();

@@ -17,11 +17,11 @@
 // TeclaBarra, a tab's TeclaFuncion or a Suceso.
 //
 // Still to move over to that contract (no new user): the account tab's own
-// controls, which the room account and its workflow reach through the
-// accessors below (the grid MSFlexGrid2(), UtilBel1(), CmbTC(), the touch
-// panel's frames FrmRubros()/FrmGraf(), DetalleOn ...), and the
-// std::function members of Enganches that the account's workflow and
-// generation fill.
+// controls, which the room account (and voucher generation) take from the
+// typed accessors below when they plug in (the grid MSFlexGrid2(), its cell
+// editor TxtEdit2(), UtilBel1(), CmbTC(), the touch panel's frames
+// FrmRubros()/FrmGraf() ...) and hand on to the commands on the tab, and the
+// save hook of Enganches that voucher generation fills.
 // Tests may find controls by name (Control<T>, Menu); subsystems do not.
 #pragma once
 
@@ -50,6 +50,7 @@ class QVBoxLayout;
 namespace platform::ui {
 class BarraEstado;
 class BarraHerramientas;
+class EditorCelda;
 class Grilla;
 class VistaGrilla;
 }  // namespace platform::ui
@@ -58,13 +59,6 @@ namespace controlwindow {
 
 // The routines of other subsystems that the shell runs.
 struct Enganches {
-    // Room account: toolbar dispatcher, line buttons, lookup of the focused
-    // field, grid layout.
-    std::function<void(const QString& key)> UtilBel1_Click;
-    std::function<void(bool visible)> Botonera;
-    std::function<void()> cmdConsultar;
-    std::function<void(platform::ui::Grilla& grilla)> InicializaGrids;
-
     // Voucher generation: writes the room account for a save key (GRABAR,
     // GRABAR_MODI, CERRARMESA, COBRAR) and leaves Estado().mHayError set
     // when the save failed.
@@ -109,6 +103,7 @@ public:
     void Registra(TeclaBarra tecla, std::function<void()> accion) override;
     void Registra(Pestana pestana, TeclaFuncion tecla, std::function<void()> accion) override;
     void Registra(Suceso suceso, std::function<void()> accion) override;
+    void Registra(Opcion opcion, std::function<void()> accion) override;
     void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) override;
     void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) override;
     bool ValidaCampo(const QString& dataField) override;
@@ -144,6 +139,16 @@ public:
     QComboBox* cboUNegocio() const { return cboUNegocio_; }
     QComboBox* cboCaja() const { return cboCaja_; }
     platform::ui::Grilla& MSFlexGrid2() const { return *msFlexGrid2_; }
+    // The account tab's line grid view and its cell editor, the frame of its
+    // buttons, the quick total and the operating date under the grid, the
+    // customer's name beside its box, the pre-invoice button.
+    platform::ui::VistaGrilla* VistaGrilla2() const { return vistaGrilla2_; }
+    platform::ui::EditorCelda* TxtEdit2() const { return txtEdit2_; }
+    QGroupBox* FrmParam3() const { return frmParam3_; }
+    QLabel* LblTotalCm() const { return lblTotalCm_; }
+    QLabel* LblFhOperativa() const { return lblFhOperativa_; }
+    QLabel* LblNombreCliente() const { return lblNombreCliente_; }
+    QPushButton* CmdImprimir() const { return cmdImprimir_; }
     platform::ui::Grilla& MSFlexGrid11() const { return *msFlexGrid11_; }
     platform::ui::Grilla& MSFlexGrid33() const { return *msFlexGrid33_; }
     platform::ui::BarraHerramientas* UtilBel1() const { return utilBel1_; }
@@ -161,11 +166,11 @@ public:
     bool Descargada() const { return descargada_; }
 
     // Writes the room account for a save key through voucher generation.
-    void ActualizarDatos(const QString& key);
+    void ActualizarDatos(const QString& key) override;
     // Clears the account tab for a new account.
-    void Inicializa();
+    void Inicializa() override;
     // Line entry on (an account is open) or off.
-    void DetalleOn(bool on);
+    void DetalleOn(bool on) override;
     // Browse state of the account tab.
     void DetalleOnGral(bool on);
     // The voucher defaults from configuration.
@@ -264,6 +269,7 @@ private:
     QGroupBox* frmRubros_ = nullptr;
     QGroupBox* frmGraf_ = nullptr;
     QGroupBox* frmDetalle_ = nullptr;
+    QGroupBox* frmParam3_ = nullptr;
     QLabel* lblTotalCm_ = nullptr;
     QLabel* lblFhOperativa_ = nullptr;
     QLabel* lblEstadoMesa_ = nullptr;
@@ -288,6 +294,7 @@ private:
     platform::ui::Grilla* msFlexGrid33_ = nullptr;
     platform::ui::VistaGrilla* vistaGrilla2_ = nullptr;
     platform::ui::VistaGrilla* vistaGrilla11_ = nullptr;
+    platform::ui::EditorCelda* txtEdit2_ = nullptr;
     platform::ui::BarraHerramientas* utilBel1_ = nullptr;
     platform::ui::BarraEstado* sbStatusBar_ = nullptr;
     std::array<QLabel*, kSlotsLeyenda> labelEstadoHab_{};

@@ -7,7 +7,9 @@
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "account/modelocuenta.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/campos.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 #include "workflow/flujocuenta.h"
 
 #include <QGridLayout>
@@ -23,7 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
+#include <memory>
 
 namespace workflow {
 
@@ -39,7 +42,12 @@ bool ReservaMesaPorDefecto(QString& mesa, const QString& cliente);
 
 namespace {
 
-const char kNombre[] = "recepcion_comandos";
+// The commands of each window they were plugged into.
+QHash<const controlwindow::Anfitrion*, ComandosCuenta*>& Comandos()
+{
+    static QHash<const controlwindow::Anfitrion*, ComandosCuenta*> comandos;
+    return comandos;
+}
 // The suite's customers editor.
 const char kEditorClientes[] = "ABMCLIENTES";
 
@@ -57,9 +65,11 @@ QString ProperCase(const QString& texto)
 
 }  // namespace
 
-ComandosCuenta::ComandosCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(&ventana), v_(ventana)
+ComandosCuenta::ComandosCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                               generation::GeneracionComprobante& generacion)
+    : QObject(ventana.Ventana()), w_(ventana), tab_(cuenta), gen_(generacion)
 {
-    setObjectName(QString::fromLatin1(kNombre));
+    Comandos().insert(&ventana, this);
     ImprimirComanda = [](const QString& tipo, const QString& id, const QString&) {
         return ImprimeComandaPorDefecto(tipo, id);
     };
@@ -68,20 +78,31 @@ ComandosCuenta::ComandosCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(
     VentanaClienteEventual = ClienteEventualPorDefecto;
     ReservaMesa = ReservaMesaPorDefecto;
     EstadoMesa = [this](const QString& mesa) {
-        auto* campos = account::CamposDe(v_);
+        auto* campos = tab_.campos;
         return campos && campos->Servicios().EstadoMesa ? campos->Servicios().EstadoMesa(mesa) : QString();
     };
 }
 
+ComandosCuenta::~ComandosCuenta()
+{
+    if (Comandos().value(&w_) == this)
+        Comandos().remove(&w_);
+}
+
 // --- helpers -------------------------------------------------------------------------------
 
-account::CuentaHabitacion* ComandosCuenta::Cuenta() const { return account::CuentaDe(v_); }
+account::CuentaHabitacion* ComandosCuenta::Cuenta() const { return tab_.cuenta; }
 
-QString ComandosCuenta::Campo(const char* campo) const { return v_.txtfields().Texto(QString::fromLatin1(campo)); }
+// The account's header fields, as the tab's boxes show them.
+QString ComandosCuenta::Campo(const char* campo) const
+{
+    return Cuenta() ? Cuenta()->Modelo().Campo(QString::fromLatin1(campo)) : QString();
+}
 
 void ComandosCuenta::SetCampo(const char* campo, const QString& valor)
 {
-    v_.txtfields().SetTexto(QString::fromLatin1(campo), valor);
+    if (Cuenta())
+        Cuenta()->Modelo().SetCampo(QString::fromLatin1(campo), valor);
 }
 
 // The pending voucher of the account on the tab: branch "9999", its
@@ -105,23 +126,25 @@ void ComandosCuenta::Proceso(const QString& texto)
 bool ComandosCuenta::ValidaCelda(int fila, int col, const QString& dataField, const QString& texto)
 {
     auto* c = Cuenta();
-    auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2"));
+    QLineEdit* editor = tab_.editor;
     if (!c || !editor)
         return false;
-    auto& g = v_.MSFlexGrid2();
+    auto& g = c->Grilla();
     g.MueveA(fila, col);
     c->Cmn().TextPropiedades(editor, col);
     ui::SetDataField(editor, dataField);
     editor->setText(texto);
-    v_.Estado().mHayError = false;
-    return c->CampoValida(editor) && !v_.Estado().mHayError;
+    w_.Estado().mHayError = false;
+    return c->CampoValida(editor) && !w_.Estado().mHayError;
 }
 
 // --- line buttons ---------------------------------------------------------------------------
 
 void ComandosCuenta::CambiaCantidad(int delta)
 {
-    auto& g = v_.MSFlexGrid2();
+    if (!Cuenta())
+        return;
+    auto& g = Cuenta()->Grilla();
     const int fila = g.Row();
     if (fila < 1 || fila >= g.Rows())
         return;
@@ -138,7 +161,9 @@ void ComandosCuenta::CmdSumar_Click() { CambiaCantidad(1); }
 
 void ComandosCuenta::CmdEliminarLinea_Click()
 {
-    auto& g = v_.MSFlexGrid2();
+    if (!Cuenta())
+        return;
+    auto& g = Cuenta()->Grilla();
     const int fila = g.Row();
     if (fila < 1 || fila >= g.Rows())
         return;
@@ -153,7 +178,9 @@ void ComandosCuenta::CmdEliminarLinea_Click()
 // account is saved as after any edit: only that line changes.
 void ComandosCuenta::CmdObs_Click()
 {
-    auto& g = v_.MSFlexGrid2();
+    if (!Cuenta())
+        return;
+    auto& g = Cuenta()->Grilla();
     const int fila = g.Row();
     if (fila < 1 || fila >= g.Rows())
         return;
@@ -162,7 +189,7 @@ void ComandosCuenta::CmdObs_Click()
         return;
     g.SetTextMatrix(fila, Col::Descripcion,
                     g.TextMatrix(fila, Col::Descripcion) + QStringLiteral(" (") + obs + QStringLiteral(")"));
-    if (auto* flujo = FlujoDe(v_))
+    if (auto* flujo = FlujoDe(w_))
         flujo->GrabarModificacion();
     if (fila < g.Rows())
         g.SetRow(fila);
@@ -170,7 +197,7 @@ void ComandosCuenta::CmdObs_Click()
 
 void ComandosCuenta::CmdMozos_Click()
 {
-    auto* campos = account::CamposDe(v_);
+    auto* campos = tab_.campos;
     if (!campos || !campos->Servicios().VentanaMozo)
         return;
     const account::DatosMozo d = campos->Servicios().VentanaMozo(Campo("Mozo"));
@@ -205,35 +232,36 @@ void ComandosCuenta::MuestraComandosMesa(bool visibles)
 
 void ComandosCuenta::mnu_BuscarCliente_Click()
 {
-    if (!v_.SSTab1()->isTabEnabled(controlwindow::TabHabitacion))
+    if (!w_.SeleccionaPestana(controlwindow::TabHabitacion))
         return;
-    v_.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
-    QLineEdit* cuenta = v_.txtfields().Caja(QStringLiteral("cuenta"));
+    QLineEdit* cuenta = w_.Campos().Caja(QStringLiteral("cuenta"));
     if (!cuenta)
         return;
     cuenta->setFocus();
     if (auto* c = Cuenta())
         c->mCampoActual = cuenta;
-    if (v_.Ganchos().cmdConsultar)
-        v_.Ganchos().cmdConsultar();
+    CmdConsultarDatos_Click();
 }
 
 void ComandosCuenta::mnu_AltaCliente_Click()
 {
-    v_.Lanza(QStringLiteral("SHELL:") + QString::fromLatin1(kEditorClientes), QStringLiteral("1"));
+    w_.Lanza(QStringLiteral("SHELL:") + QString::fromLatin1(kEditorClientes), QStringLiteral("1"));
 }
 
+// The lookup of the field that has the keyboard.
 void ComandosCuenta::CmdConsultarDatos_Click()
 {
-    if (v_.Ganchos().cmdConsultar)
-        v_.Ganchos().cmdConsultar();
+    if (tab_.campos && Cuenta())
+        tab_.campos->cmdConsultar(Cuenta()->mCampoActual);
 }
 
 bool ComandosCuenta::VerRelacion()
 {
     bool bien = true;
-    auto& cajas = v_.txtfields();
-    for (QLabel* etiqueta : v_.findChildren<QLabel*>(QStringLiteral("lblDesc"))) {
+    auto& cajas = w_.Campos();
+    for (QLabel* etiqueta : tab_.descripciones) {
+        if (!etiqueta)
+            continue;
         const QString campoEtiqueta = ui::DataField(etiqueta).trimmed();
         for (int i : cajas.Indices()) {
             QLineEdit* caja = cajas[i];
@@ -259,7 +287,7 @@ bool ComandosCuenta::VerRelacion()
             const QString desc = gDB().DatosTabla(tabla, valor, ui::Tag(etiqueta), clave, 8, condicion, true);
             etiqueta->setText(ProperCase(desc));
             if (desc.isEmpty()) {
-                v_.Estado().mHayError = true;
+                w_.Estado().mHayError = true;
                 bien = false;
                 ui::MsgBox(QStringLiteral("Codigo Inexistente, Tabla ") + tabla, ui::vbInformation,
                            QStringLiteral("Aviso al operador..."));
@@ -272,27 +300,43 @@ bool ComandosCuenta::VerRelacion()
 
 // --- installation ---------------------------------------------------------------------------
 
-void InstalaComandos(controlwindow::FrmCrtolHotel& ventana)
+// The account tab's table commands hide the line buttons each time the tab
+// comes to the front: they show again when a line is entered.
+class LineasCuenta final : public controlwindow::ContribucionPestana {
+public:
+    explicit LineasCuenta(ComandosCuenta& c) : c_(c) {}
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Muestra() override { c_.Botonera(false); }
+
+private:
+    ComandosCuenta& c_;
+};
+
+ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                                generation::GeneracionComprobante& generacion)
 {
-    if (ComandosDe(ventana))
-        return;
-    auto* c = new ComandosCuenta(ventana);
+    if (ComandosCuenta* hechos = ComandosDe(ventana))
+        return *hechos;
+    auto* c = new ComandosCuenta(ventana, cuenta, generacion);
     auto* v = &ventana;
-    auto* marco = v->findChild<QGroupBox*>(QStringLiteral("frmParam3"));
+    QGroupBox* marco = cuenta.botones;
     auto* rejilla = marco ? qobject_cast<QGridLayout*>(marco->layout()) : nullptr;
     const auto boton = [&](const char* nombre, const QString& texto, void (ComandosCuenta::*accion)(), int fila,
                            int col, bool visible = true) {
-        auto* b = new QPushButton(texto, marco ? static_cast<QWidget*>(marco) : v);
+        auto* b = new QPushButton(texto, marco ? static_cast<QWidget*>(marco) : v->Ventana());
         b->setObjectName(QString::fromLatin1(nombre));
         if (rejilla)
             rejilla->addWidget(b, fila, col);
         b->setVisible(visible);
         QObject::connect(b, &QPushButton::clicked, c, [c, accion] { (c->*accion)(); });
+        c->botones_.insert(QString::fromLatin1(nombre).toUpper(), b);
         return b;
     };
     const int fila = rejilla ? rejilla->rowCount() : 0;
     // Commands of the account.
-    boton("CmdComandaInsumos", QStringLiteral("Comanda Cocina"), &ComandosCuenta::CmdComandaInsumos_Click, fila, 0);
+    QPushButton* comanda =
+        boton("CmdComandaInsumos", QStringLiteral("Comanda Cocina"), &ComandosCuenta::CmdComandaInsumos_Click, fila, 0);
     boton("CmdCambiarMesa", QStringLiteral("Cambiar Habitación"), &ComandosCuenta::CmdCambiarMesa_Click, fila, 1);
     boton("CmdUnificarMesa", QStringLiteral("Unificar Habitación"), &ComandosCuenta::CmdUnificarMesa_Click, fila, 2);
     boton("Command2", QStringLiteral("Cliente Eventual"), &ComandosCuenta::Command2_Click, fila, 3);
@@ -333,19 +377,39 @@ void InstalaComandos(controlwindow::FrmCrtolHotel& ventana)
     v->Registra(Comando::ClienteEventual, [c] { c->Command2_Click(); });
 
     // The line buttons follow the grid's current line.
-    v->Ganchos().Botonera = [c](bool visible) { c->Botonera(visible); };
-    QObject::connect(&v->MSFlexGrid2(), &ui::Grilla::entrandoCelda, c, [c, v](int fila, int) {
-        c->Botonera(fila >= 1 && v->SSTab1()->currentIndex() == controlwindow::TabHabitacion);
-    });
-    if (auto* cuenta = account::CuentaDe(ventana); cuenta && !cuenta->Enlaces().VerRelacion)
-        cuenta->Enlaces().VerRelacion = [c] { return c->VerRelacion(); };
-    if (auto* campos = account::CamposDe(ventana); campos && !campos->Servicios().ClienteEventual)
-        campos->Servicios().ClienteEventual = [c](const QString&) { c->Command2_Click(); };
+    cuenta.Botonera = [c](bool visible) { c->Botonera(visible); };
+    v->Agrega(std::make_unique<LineasCuenta>(*c));
+    if (account::CuentaHabitacion* cu = cuenta.cuenta)
+        QObject::connect(&cu->Grilla(), &ui::Grilla::entrandoCelda, c, [c, v](int fila, int) {
+            c->Botonera(fila >= 1 && v->PestanaActual() == controlwindow::TabHabitacion);
+        });
+    if (auto* cu = cuenta.cuenta; cu && !cu->Enlaces().VerRelacion)
+        cu->Enlaces().VerRelacion = [c] { return c->VerRelacion(); };
+    if (auto* campos = cuenta.campos) {
+        if (!campos->Servicios().ClienteEventual)
+            campos->Servicios().ClienteEventual = [c](const QString&) { c->Command2_Click(); };
+        // The room's state turns the move, merge and booking buttons on and
+        // off; the kitchen-ticket button shows whether the tickets went out.
+        auto& e = campos->Enlaces();
+        e.HabilitaBoton = [c](const QString& nombre, bool on) {
+            if (QPushButton* b = c->botones_.value(nombre.toUpper()))
+                b->setEnabled(on);
+        };
+        e.ColoresBase = [comanda, base = e.ColoresBase] {
+            if (base)
+                base();
+            comanda->setStyleSheet(QString());
+        };
+        e.MarcaComanda = [comanda](bool marcada) {
+            comanda->setStyleSheet(marcada ? QStringLiteral("QPushButton { background-color: #ffc080; }") : QString());
+        };
+    }
+    return *c;
 }
 
-ComandosCuenta* ComandosDe(const controlwindow::FrmCrtolHotel& ventana)
+ComandosCuenta* ComandosDe(const controlwindow::Anfitrion& ventana)
 {
-    return ventana.findChild<ComandosCuenta*>(QString::fromLatin1(kNombre), Qt::FindDirectChildrenOnly);
+    return Comandos().value(&ventana);
 }
 
 }  // namespace workflow

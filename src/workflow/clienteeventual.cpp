@@ -3,10 +3,12 @@
 // pending voucher; the voucher then becomes a ticket-invoice.
 #include "workflow/comandoscuenta.h"
 
-#include "controlwindow/frmcrtolhotel.h"
+#include "account/camposcuenta.h"
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "database/db_dll.h"
 #include "generation/generacion.h"
-#include "generation/instalageneracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
@@ -63,7 +65,9 @@ void ClienteEventualPorDefecto(DatosClienteEventual& datos)
 
 void ComandosCuenta::Command2_Click()
 {
-    auto& cliente = generation::Generacion(v_).Cuenta.Cliente;
+    if (!Cuenta())
+        return;
+    auto& cliente = Cuenta()->Modelo().Cliente;
     DatosClienteEventual d;
     d.EsCliente = true;
     d.Contacto = cliente.Nombre;
@@ -98,8 +102,8 @@ void ComandosCuenta::Command2_Click()
         cliente.DocumentoNumero = d.NUMERO_DOCUMENTO;
         cliente.CodigoPostal = d.CPOSTAL;
         cliente.IdProvincia = d.PROVINCIA;
-        if (auto* l = v_.findChild<QLabel*>(QStringLiteral("lblDesc")))
-            l->setText(cliente.Nombre);
+        if (tab_.campos && tab_.campos->Enlaces().MuestraCliente)
+            tab_.campos->Enlaces().MuestraCliente(cliente.Nombre);
         auto& db = gDB();
         const auto lit = [&db](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
         db.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET Nombre = ") + lit(cliente.Nombre)
@@ -111,9 +115,9 @@ void ComandosCuenta::Command2_Click()
                               + lit(FuncionesGenerales::FormateaClave(cliente.DocumentoTipo.trimmed(), 4))
                               + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(IdPendiente()));
     }
-    v_.setProperty("ClienteEventual", ClienteEventual);
+    Cuenta()->Modelo().ClienteEventual = ClienteEventual;
     mnu_TicketFactura_Click();
-    generation::Generacion(v_).AsignarNumeroComprobante(false);
+    gen_.AsignarNumeroComprobante(false);
 }
 
 }  // namespace workflow

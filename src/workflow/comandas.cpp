@@ -6,7 +6,9 @@
 #include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "account/modelocuenta.h"
+#include "controlwindow/contrato.h"
+#include "platform/ui/campos.h"
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "platform/sql/adodb.h"
@@ -14,7 +16,6 @@
 #include "tables/imprimeencomandera.h"
 #include "workflow/flujocuenta.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -119,20 +120,17 @@ bool ComandosCuenta::MarcaEnviadas(const QStringList& fallidas)
 void ComandosCuenta::CmdComandaInsumos_Click()
 {
     auto* cuenta = Cuenta();
-    auto* flujo = FlujoDe(v_);
+    auto* flujo = FlujoDe(w_);
     if (!cuenta || !flujo)
         return;
-    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+    if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
         cuenta->CampoValida(mesa);
-    auto* chk = v_.Control<QCheckBox>("ChkComanda");
-    if (chk)
-        chk->setChecked(false);
+    w_.Marca(controlwindow::Opcion::Comanda, false);
     flujo->UtilBel1_Click(QStringLiteral("GRABAR"));
-    if (chk)
-        chk->setChecked(false);
+    w_.Marca(controlwindow::Opcion::Comanda, false);
 
     const QString id = IdPendiente();
-    auto* boton = v_.Control<QPushButton>("CmdComandaInsumos");
+    QPushButton* boton = botones_.value(QStringLiteral("CMDCOMANDAINSUMOS"));
     const QString cambiada = QStringLiteral("ISNULL(i.CANTIDAD,0) <> ISNULL(i.CANTIDADPREPARADA,0)");
     if (!HayLineas(id, cambiada)) {
         if (ui::MsgBox(QStringLiteral("No hubo variacion desde la ultima impresion\r\n-Desea volver a imprimirlo?"),

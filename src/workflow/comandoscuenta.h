@@ -3,7 +3,7 @@
 // account to another room, merging and splitting, table bookings and the
 // occasional customer.
 //
-//   workflow::InstalaFlujo(ventana);            // installs these too
+//   workflow::InstalaFlujo(ventana, tabCuenta, generacion);   // installs these too
 //   auto* c = workflow::ComandosDe(ventana);
 //   c->CmdComandaInsumos_Click();               // kitchen and bar tickets of the changed lines
 //   QString tc = c->FNTC();                     // "TK", "TKFC", "FC" ...
@@ -15,6 +15,7 @@
 // whose defaults use the running program's own windows; tests replace them.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,8 +24,12 @@
 
 class QLabel;
 class QPushButton;
-namespace controlwindow { class FrmCrtolHotel; }
-namespace account { class CuentaHabitacion; }
+namespace controlwindow { class Anfitrion; }
+namespace account {
+class CuentaHabitacion;
+struct TabCuenta;
+}  // namespace account
+namespace generation { class GeneracionComprobante; }
 
 namespace workflow {
 
@@ -45,7 +50,9 @@ QString TipoDeEntrada(const QString& entrada, bool& FacturaContado, bool& Numera
 
 class ComandosCuenta : public QObject {
 public:
-    explicit ComandosCuenta(controlwindow::FrmCrtolHotel& ventana);
+    ComandosCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                   generation::GeneracionComprobante& generacion);
+    ~ComandosCuenta() override;
 
     // --- kitchen and bar tickets ---------------------------------------------------
     void CmdComandaInsumos_Click();
@@ -119,16 +126,22 @@ private:
     bool EligeTipo(const QString& codigo);
     bool MarcaEnviadas(const QStringList& fallidas);
 
-    controlwindow::FrmCrtolHotel& v_;
+    controlwindow::Anfitrion& w_;
+    account::TabCuenta& tab_;
+    generation::GeneracionComprobante& gen_;
     std::array<QPushButton*, 4> botonesMesa_{};
     std::array<QPushButton*, 4> botonesLinea_{};
+    // The buttons this class put on the tab, by name.
+    QHash<QString, QPushButton*> botones_;
     QLabel* proceso_ = nullptr;
-    friend void InstalaComandos(controlwindow::FrmCrtolHotel& ventana);
+    friend ComandosCuenta& InstalaComandos(controlwindow::Anfitrion&, account::TabCuenta&,
+                                           generation::GeneracionComprobante&);
 };
 
-// Plugs the commands into the control window: the account tab's buttons,
+// Plugs the commands into the control window's account tab: its buttons,
 // the menu entries and the line buttons beside the grid.
-void InstalaComandos(controlwindow::FrmCrtolHotel& ventana);
-ComandosCuenta* ComandosDe(const controlwindow::FrmCrtolHotel& ventana);
+ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                                generation::GeneracionComprobante& generacion);
+ComandosCuenta* ComandosDe(const controlwindow::Anfitrion& ventana);
 
 }  // namespace workflow

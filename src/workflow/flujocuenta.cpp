@@ -4,18 +4,20 @@
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "account/modelocuenta.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "generation/generacion.h"
-#include "generation/instalageneracion.h"
 #include "lookup/buscaarticulo.h"
 #include "lookup/clscons3.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/lanzador.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/barraherramientas.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/reportetabla.h"
+#include "platform/ui/vistagrilla.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
@@ -29,15 +31,13 @@
 #include "vouchers/ventanatotales.h"
 #include "workflow/comandoscuenta.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabWidget>
+#include <QWidget>
 
 namespace workflow {
 
@@ -47,7 +47,13 @@ namespace Col = vouchers::ColArt;
 
 namespace {
 
-const char kNombre[] = "recepcion_flujo";
+// The commands of each window they were plugged into.
+QHash<const controlwindow::Anfitrion*, FlujoCuenta*>& Flujos()
+{
+    static QHash<const controlwindow::Anfitrion*, FlujoCuenta*> flujos;
+    return flujos;
+}
+
 const QString kNaranja = QStringLiteral("background-color: #FFC080;");  // light orange: pre-invoiced
 
 // The leading digits of a text as a number (0 without any).
@@ -80,9 +86,11 @@ bool InformaError()
 
 }  // namespace
 
-FlujoCuenta::FlujoCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(&ventana), v_(ventana)
+FlujoCuenta::FlujoCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                         generation::GeneracionComprobante& generacion)
+    : QObject(ventana.Ventana()), w_(ventana), tab_(cuenta), gen_(generacion)
 {
-    setObjectName(QString::fromLatin1(kNombre));
+    Flujos().insert(&ventana, this);
     EligeCuentaACobrar = [](const QString& sql) {
         auto& c = lookup::gCons3();
         c.CampoDevuelto = QStringLiteral("IdReserva");
@@ -90,16 +98,19 @@ FlujoCuenta::FlujoCuenta(controlwindow::FrmCrtolHotel& ventana) : QObject(&venta
         c.ConsultaSearch(sql, nullptr, QString(), busca, where, QString(), false, QStringLiteral("@10"));
         return c.ValorDevuelto;
     };
-    AbreCajon = [this] {
-        if (QAction* cajon = v_.Menu("mnu_AbrirCajon"))
-            cajon->trigger();
-    };
-    TerminaPrograma = [this] { v_.Form_Unload(); };
+    AbreCajon = [this] { w_.Ejecuta(controlwindow::Comando::AbrirCajon); };
+    TerminaPrograma = [this] { w_.Ejecuta(controlwindow::Comando::Salir); };
+}
+
+FlujoCuenta::~FlujoCuenta()
+{
+    if (Flujos().value(&w_) == this)
+        Flujos().remove(&w_);
 }
 
 // --- helpers ------------------------------------------------------------------------
 
-account::CuentaHabitacion* FlujoCuenta::Cuenta() const { return account::CuentaDe(v_); }
+account::CuentaHabitacion* FlujoCuenta::Cuenta() const { return tab_.cuenta; }
 
 vouchers::clsTotales& FlujoCuenta::Totales() { return Cuenta()->Totales(); }
 
@@ -119,30 +130,29 @@ void FlujoCuenta::SetCampo(const char* campo, const QString& valor)
 
 QString FlujoCuenta::ClaveHabitacion() const { return FuncionesGenerales::FormateaClave(Campo("Mesa"), 4); }
 
-bool FlujoCuenta::Marcado(controlwindow::Opcion opcion) const { return v_.Marcada(opcion); }
+bool FlujoCuenta::Marcado(controlwindow::Opcion opcion) const { return w_.Marcada(opcion); }
 
 // The box's change reaches the account's model and whoever follows the option.
-void FlujoCuenta::Marca(controlwindow::Opcion opcion, bool on) { v_.Marca(opcion, on); }
+void FlujoCuenta::Marca(controlwindow::Opcion opcion, bool on) { w_.Marca(opcion, on); }
 
 // Ends the account on the tab: the tab cleared, and the room box too, so
 // that no later command takes the account for the one on screen.
 void FlujoCuenta::LimpiaCuenta()
 {
-    v_.Inicializa();
+    w_.Inicializa();
     SetCampo("Mesa", QString());
 }
 
-bool FlujoCuenta::HuboError() const { return v_.Estado().mHayError; }
+bool FlujoCuenta::HuboError() const { return w_.Estado().mHayError; }
 
-bool FlujoCuenta::Grabado() const { return generation::Generacion(v_).Grabado; }
+bool FlujoCuenta::Grabado() const { return gen_.Grabado; }
 
 // Voucher generation on the account's own totals engine.
 void FlujoCuenta::ActualizarDatos(const QString& key)
 {
-    auto& g = generation::Generacion(v_);
-    g.Totales = &Totales();
-    v_.ActualizarDatos(key);
-    if (!g.CuentaDesactualizada)
+    gen_.Totales = &Totales();
+    w_.ActualizarDatos(key);
+    if (!gen_.CuentaDesactualizada)
         return;
     // Another station changed the stored account: the tab shows it again as
     // stored, once the command that saved has returned (an automatic save
@@ -150,7 +160,7 @@ void FlujoCuenta::ActualizarDatos(const QString& key)
     const QString comanda = Campo("COMANDA"), reserva = Campo("IdReserva"), fecha = Campo("FHOPERATIVA"),
                   mesa = Campo("Mesa");
     QTimer::singleShot(0, this, [this, comanda, reserva, fecha, mesa] {
-        v_.Inicializa();
+        w_.Inicializa();
         SetCampo("FHOPERATIVA", fecha);
         SetCampo("Mesa", mesa);
         SetCampo("IdReserva", reserva);
@@ -170,7 +180,7 @@ void FlujoCuenta::UtilBel1_Click(const QString& Key)
     }
     if (!Cuenta())
         return;
-    generation::Generacion(v_).Grabado = false;
+    gen_.Grabado = false;
     ImporteACobrar = Importe();
     Totales().mTienePagos = false;
     Ejecuta(key);
@@ -181,11 +191,11 @@ void FlujoCuenta::Ejecuta(const QString& key)
 {
     if (key == QLatin1String("NUEVO")) {
         LimpiaCuenta();
-        v_.DetalleOn(false);
+        w_.DetalleOn(false);
         SetCampo("COMANDA", QString());
         SetCampo("FhAlta", ModGlobal::FechaServidor().date().toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ')
                                + QTime::currentTime().toString(QStringLiteral("hh:mm")));
-        if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+        if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
             mesa->setFocus();
     } else if (key == QLatin1String("GRABAR")) {
         Grabar();
@@ -198,7 +208,7 @@ void FlujoCuenta::Ejecuta(const QString& key)
     } else if (key == QLatin1String("PLANILLA")) {
         // Listed on the open connection: its text, which holds the password, is never handed out.
         adodb::Recordset rs;
-        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM ") + v_.Estado().mTablaActiva, rs);
+        gDB().AbrirRecordset(QStringLiteral("SELECT * FROM ") + w_.Estado().mTablaActiva, rs);
         if (rs.State() == adodb::adStateOpen) {
             QStringList columnas;
             for (long i = 0; i < rs.FieldCount(); ++i)
@@ -213,15 +223,15 @@ void FlujoCuenta::Ejecuta(const QString& key)
             gDB().CierraRecordset(rs);
             ui::ReporteTabla rep;
             rep.SetDatos(columnas, filas);
-            rep.MuestraReporte(QStringLiteral("Reporte ") + v_.windowTitle());
+            rep.MuestraReporte(QStringLiteral("Reporte ") + w_.Ventana()->windowTitle());
         }
     } else if (key == QLatin1String("CONSULTAR")) {
-        if (v_.Ganchos().cmdConsultar)
-            v_.Ganchos().cmdConsultar();
+        if (tab_.campos)
+            tab_.campos->cmdConsultar(Cuenta()->mCampoActual);
     } else if (key == QLatin1String("CERRAR")) {
         auto& c = startup::ctx();
         c.gValidarAlSalir = false;
-        v_.SSTab1()->setCurrentIndex(controlwindow::TabCuadro);
+        w_.SeleccionaPestana(controlwindow::TabCuadro);
         c.gValidarAlSalir = true;
     } else if (key == QLatin1String("CANCELAR")) {
         auto& c = startup::ctx();
@@ -236,7 +246,7 @@ void FlujoCuenta::Ejecuta(const QString& key)
 
 void FlujoCuenta::Grabar()
 {
-    v_.Estado().mHayError = false;
+    w_.Estado().mHayError = false;
     if (!DatosValidos())
         return;
     if (Modelo().ImprimirComanda) {
@@ -250,7 +260,7 @@ void FlujoCuenta::Grabar()
 
 void FlujoCuenta::GrabarModi()
 {
-    v_.Estado().mHayError = false;
+    w_.Estado().mHayError = false;
     ValoresGuardados(false);
     auto& t = Totales();
     t.mDescuento = PorcDescuentoCpte;
@@ -264,11 +274,11 @@ void FlujoCuenta::GrabarModi()
 
 void FlujoCuenta::CerrarMesa()
 {
-    v_.Estado().mHayError = false;
+    w_.Estado().mHayError = false;
     Procesando = true;
     if (!DatosValidos())
         return;
-    if (Cuenta()->mMesaCerrada && !v_.Estado().mConvirtiendoCpte) {
+    if (Cuenta()->mMesaCerrada && !w_.Estado().mConvirtiendoCpte) {
         ui::MsgBox(QStringLiteral("La mesa ya se encuentra cerrada"), ui::vbInformation + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador!"));
         return;
@@ -288,12 +298,12 @@ void FlujoCuenta::CerrarMesa()
     ++CantidadCierres;
     if (Marcado(controlwindow::Opcion::CerrarYCobrar)) {
         const QString fecha = Campo("FHOPERATIVA");
-        v_.Inicializa();
+        w_.Inicializa();
         AsignarDatos(comanda, QString());
         UtilBel1_Click(QStringLiteral("COBRAR"));
         SetCampo("FHOPERATIVA", fecha);
-        if (auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2")))
-            editor->clear();
+        if (tab_.editor)
+            tab_.editor->clear();
     }
     const int limite = controlwindow::ControlHotel::LimiteMemFac();
     if (limite > 0 && CantidadCierres == limite && Autollamada())
@@ -302,7 +312,7 @@ void FlujoCuenta::CerrarMesa()
 
 void FlujoCuenta::Cobrar()
 {
-    v_.Estado().mHayError = false;
+    w_.Estado().mHayError = false;
     Procesando = true;
     const QString fecha = Campo("FHOPERATIVA");
     if (!DatosValidos()) {
@@ -317,7 +327,7 @@ void FlujoCuenta::Cobrar()
             ActualizarDatos(QStringLiteral("COBRAR"));
             if (!HuboError()) {
                 CierreRealizado = true;
-                if (v_.Estado().mUsaFiscal && AbreCajon)
+                if (w_.Estado().mUsaFiscal && AbreCajon)
                     AbreCajon();
                 LimpiaCuenta();
             }
@@ -372,13 +382,12 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
 // sees and accepts the totals, else they are only computed.
 void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
 {
-    auto& gen = generation::Generacion(v_);
-    const QString letra = gen.LetraComprobante();
-    QString condIva = gen.Cuenta.Cliente.CondicionIva.trimmed();
+    const QString letra = gen_.LetraComprobante();
+    QString condIva = gen_.Cuenta.Cliente.CondicionIva.trimmed();
     if (condIva.isEmpty())
-        condIva = gen.CondicionIvaCliente();
-    const auto& e = v_.Estado();
-    t.Totalizar(nullptr, &v_.MSFlexGrid2(), nullptr, condIva, letra, false, false, false, conVentana, QString(),
+        condIva = gen_.CondicionIvaCliente();
+    const auto& e = w_.Estado();
+    t.Totalizar(nullptr, &Cuenta()->Grilla(), nullptr, condIva, letra, false, false, false, conVentana, QString(),
                 QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }
 
@@ -429,16 +438,13 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 bool FlujoCuenta::DatosValidos()
 {
     auto* c = Cuenta();
-    auto& e = v_.Estado();
+    auto& e = w_.Estado();
     e.mHayError = false;
-    auto& campos = v_.txtfields();
+    auto& campos = w_.Campos();
     // The operating date's check switches the account tab off and on again
     // while it runs; the operator stays on the tab he was on.
-    const int pestana = v_.SSTab1()->currentIndex();
-    const auto vuelve = qScopeGuard([&] {
-        if (v_.SSTab1()->isTabEnabled(pestana))
-            v_.SSTab1()->setCurrentIndex(pestana);
-    });
+    const int pestana = w_.PestanaActual();
+    const auto vuelve = qScopeGuard([&] { w_.SeleccionaPestana(pestana); });
     for (int i : campos.Indices()) {
         QLineEdit* caja = campos[i];
         if (!caja)
@@ -453,7 +459,7 @@ bool FlujoCuenta::DatosValidos()
         if (e.mHayError)
             break;
     }
-    auto& g = v_.MSFlexGrid2();
+    auto& g = Cuenta()->Grilla();
     if (!e.mHayError && !ModGlobal::HayDetalleEnGrillas(nullptr, &g, nullptr)) {
         if (ui::MsgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante, ¿Es esto Correcto?"),
                        ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador!!!"))
@@ -471,7 +477,7 @@ bool FlujoCuenta::DatosValidos()
                 g.SetTextMatrix(f, Col::Descripcion, QStringLiteral("Cubiertos Mesa ") + Campo("Mesa").trimmed()
                                                          + QStringLiteral(" / ") + Campo("Mozo").trimmed());
             } else {
-                auto* total = v_.Control<QLabel>("LblTotalCm");
+                QLabel* total = tab_.total;
                 const QString texto = total ? total->text().remove(QStringLiteral("Total:")).trimmed() : QString();
                 if (FuncionesGenerales::TextoAImporte(texto) > Importe()) {
                     ui::MsgBox(QStringLiteral("El artículo cubiertos debe tener una cantidad mayor a 0 (Cero)!!!"),
@@ -499,20 +505,20 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (!c)
         return;
     auto& db = gDB();
-    auto& e = v_.Estado();
+    auto& e = w_.Estado();
     c->LiberaTotales();
     c->Totales().Inicializa();
     Tiempo = QStringLiteral("0 MIn.");
-    if (v_.Ganchos().InicializaGrids)
-        v_.Ganchos().InicializaGrids(v_.MSFlexGrid2());
-    auto& g = v_.MSFlexGrid2();
+    if (tab_.PreparaGrilla)
+        tab_.PreparaGrilla();
+    auto& g = c->Grilla();
     g.SetColWidth(Col::FechaCarga, 2200);
     g.SetTextMatrix(0, Col::FechaCarga, QStringLiteral("Fecha Carga"));
     g.SetColWidth(Col::Impuestos, 0);
     TCGenerado.clear();
     IdComprobanteGenerado.clear();
 
-    auto& campos = v_.txtfields();
+    auto& campos = w_.Campos();
     QString sql;
     const QString tabla = e.mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : e.mTablaActiva;
     if (!NroComanda.trimmed().isEmpty())
@@ -528,7 +534,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     adodb::Recordset mov;
     if (!sql.isEmpty())
         db.AbrirRecordset(sql, mov);
-    auto& cargada = generation::Generacion(v_).Cuenta.Cargada;
+    auto& cargada = Modelo().Cargada;
     if (sql.isEmpty() || mov.State() != adodb::adStateOpen || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
@@ -601,7 +607,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),
                                QStringLiteral("IDVENDEDOR"), 8, QString(), true);
     // The loaded account's waiter has proved the password already.
-    if (auto* cc = account::CamposDe(v_)) {
+    if (auto* cc = tab_.campos) {
         if (cc->Enlaces().MuestraMozo)
             cc->Enlaces().MuestraMozo(NombreMozo);
         cc->mPassMozo = Campo("Mozo").trimmed();
@@ -620,7 +626,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     cliente.DocumentoTipo = cpte.Text(QStringLiteral("documentotipo"));
     cliente.DocumentoNumero = cpte.Text(QStringLiteral("DOCUMENTONUMERO")).trimmed();
     const QString consumidorFinal = ModGlobal::Cfg(QStringLiteral("CUENTACONSUNMIDORFINAL")).trimmed();
-    const bool eventual = v_.property("ClienteEventual").toBool();
+    const bool eventual = Modelo().ClienteEventual;
     if (!(eventual && cliente.Cuenta.trimmed().compare(consumidorFinal, Qt::CaseInsensitive) == 0))
         cliente.CondicionIva = cpte.Text(QStringLiteral("CondicionIva"));
     const QString condIva = cpte.Text(QStringLiteral("CondicionIva"));
@@ -633,7 +639,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     LineaAlojamiento(false, articulos);
 
     // A pre-invoiced room shows its pre-invoice button in light orange.
-    auto* pre = v_.Control<QPushButton>("cmdImprimir");
+    QPushButton* pre = tab_.preFactura;
     const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),
                                          QStringLiteral("IdHabitacion"), 8,
                                          QStringLiteral(" IDRESERVA=") + QString::number(Numero(Campo("IdReserva"))), true);
@@ -647,7 +653,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
 void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condIva)
 {
     auto& db = gDB();
-    auto& g = v_.MSFlexGrid2();
+    auto& g = Cuenta()->Grilla();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = ")
                           + Lit(idComprobante) + QStringLiteral(" ORDER BY ID"),
@@ -724,7 +730,7 @@ void FlujoCuenta::LineaAlojamiento(bool nueva, const QStringList& articulos)
         else
             ui::MsgBox(QStringLiteral("No existe el articulo para el tipo de habitacion informado."),
                        ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso"));
-        v_.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
+        w_.SeleccionaPestana(controlwindow::TabHabitacion);
         return;
     }
     if (tipo.trimmed().isEmpty() || !existe)
@@ -740,18 +746,18 @@ void FlujoCuenta::LineaAlojamiento(bool nueva, const QStringList& articulos)
 void FlujoCuenta::EntraArticulo(const QString& codigo)
 {
     auto* c = Cuenta();
-    auto& g = v_.MSFlexGrid2();
+    auto& g = c->Grilla();
     if (!g.TextMatrix(g.Rows() - 1, Col::Codigo).trimmed().isEmpty())
         g.SetRows(g.Rows() + 1);
     const int f = g.Rows() - 1;
     g.SetTextMatrix(f, Col::Codigo, codigo);
     g.MueveA(f, Col::Codigo);
-    auto* editor = v_.findChild<QLineEdit*>(QStringLiteral("txtEdit2"));
+    QLineEdit* editor = tab_.editor;
     if (!editor)
         return;
     c->Cmn().TextPropiedades(editor, Col::Codigo);
     editor->setText(codigo);
-    v_.Estado().mHayError = false;
+    w_.Estado().mHayError = false;
     if (c->CampoValida(editor)) {
         g.SetTextMatrix(f, Col::Codigo, editor->text());
         c->EditKeyCode(13);
@@ -767,7 +773,7 @@ void FlujoCuenta::AgregarCubiertos()
         FuncionesGenerales::FormateaClave(ModGlobal::Cfg(QStringLiteral("TRUF_ArtCubiertos")), 25).trimmed();
     if (codigo.isEmpty())
         return;
-    auto& g = v_.MSFlexGrid2();
+    auto& g = Cuenta()->Grilla();
     for (int f = 1; f < g.Rows(); ++f)
         if (g.TextMatrix(f, Col::Codigo).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
             return;
@@ -778,7 +784,7 @@ void FlujoCuenta::AgregarCubiertos()
         SetCampo("IdMotivoVta", ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")));
     EntraArticulo(codigo);
     // The count is written as it stands: the operator gave it with the table's data.
-    const QString cantidad = v_.Estado().mCubiertos;
+    const QString cantidad = w_.Estado().mCubiertos;
     g.SetTextMatrix(g.Rows() - 1, Col::Cantidad,
                     cantidad.isEmpty() ? ModGlobal::Cfg(QStringLiteral("TRUF_CubiertosCant")) : cantidad);
 }
@@ -810,24 +816,24 @@ void FlujoCuenta::Cerrar(bool cobrar)
     bool reabierta = false;
     if (estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
         reabierta = CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='A'") + donde);
-    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+    if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
         Cuenta()->CampoValida(mesa);
-    generation::Generacion(v_).ConfirmaCondicionVenta();
-    v_.Estado().mVentaCtaCte = generation::Generacion(v_).mVentaCtaCte;
+    gen_.ConfirmaCondicionVenta();
+    w_.Estado().mVentaCtaCte = gen_.mVentaCtaCte;
     // A cell still being typed is confirmed first.
     if (Cuenta()->mEdicionPendiente)
         Cuenta()->txtEdit2_Validate();
     UtilBel1_Click(QStringLiteral("CERRARMESA"));
     const bool grabado = Grabado();
     if (cobrar && (grabado || !reabierta)) {
-        v_.setProperty("ClienteEventual", false);
-        if (!v_.Estado().mRequiereMozo)
+        Modelo().ClienteEventual = false;
+        if (!w_.Estado().mRequiereMozo)
             CmdNuevo_Click();
     } else if (!grabado && reabierta) {
         CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='H'") + donde);
     }
-    if (v_.Ganchos().Botonera)
-        v_.Ganchos().Botonera(false);
+    if (tab_.Botonera)
+        tab_.Botonera(false);
 }
 
 void FlujoCuenta::CmdCerrarMesa_Click() { Cerrar(true); }
@@ -843,7 +849,7 @@ void FlujoCuenta::CmdCobrar_Click()
     if (!Campo("Mesa").trimmed().isEmpty() && estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
         const QString reservaTab = QString::number(Numero(Campo("IdReserva")));
         const QString mesa = Campo("Mesa");
-        v_.Inicializa();
+        w_.Inicializa();
         SetCampo("Mesa", mesa);
         const QString reserva = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("IDRESERVA"),
                                                  QStringLiteral("idhabitacion"), 8,
@@ -857,20 +863,20 @@ void FlujoCuenta::CmdCobrar_Click()
                                                 "AND TOTAL > 0  ORDER BY comanda"))
             : QString();
         if (!elegida.trimmed().isEmpty()) {
-            v_.Inicializa();
+            w_.Inicializa();
             SetCampo("Mesa", QString());
             AsignarDatos(QString(), elegida.trimmed());
             UtilBel1_Click(QStringLiteral("COBRAR"));
         }
     }
     SetCampo("FHOPERATIVA", fecha);
-    if (v_.Ganchos().Botonera)
-        v_.Ganchos().Botonera(false);
+    if (tab_.Botonera)
+        tab_.Botonera(false);
 }
 
 void FlujoCuenta::cmdImprimir_Click()
 {
-    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")))
+    if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
         Cuenta()->CampoValida(mesa);
     Marca(controlwindow::Opcion::Comanda, true);
     UtilBel1_Click(QStringLiteral("GRABAR"));
@@ -886,23 +892,23 @@ void FlujoCuenta::cmdImprimir_Click()
             gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_COMANDA SET ESTADO='H' WHERE MESA=")
                                      + Lit(FuncionesGenerales::FormateaClave(Campo("Mesa").trimmed(), 6)));
         InformaError();
-        if (auto* pre = v_.Control<QPushButton>("cmdImprimir"))
+        if (QPushButton* pre = tab_.preFactura)
             pre->setStyleSheet(kNaranja);
     }
-    if (v_.Ganchos().Botonera)
-        v_.Ganchos().Botonera(false);
+    if (tab_.Botonera)
+        tab_.Botonera(false);
 }
 
 void FlujoCuenta::CmdNuevo_Click()
 {
     LimpiaCuenta();
-    v_.DetalleOn(false);
+    w_.DetalleOn(false);
     cmdExit_Click();
 }
 
 void FlujoCuenta::cmdExit_Click()
 {
-    auto& g = v_.MSFlexGrid2();
+    auto& g = Cuenta()->Grilla();
     const QString comanda = Campo("COMANDA").trimmed();
     if (g.Rows() > 1 && g.TextMatrix(1, Col::Codigo).trimmed().isEmpty() && !comanda.isEmpty()) {
         gDB().gCnn.errors().Clear();
@@ -912,7 +918,7 @@ void FlujoCuenta::cmdExit_Click()
     }
     auto& c = startup::ctx();
     c.gValidarAlSalir = false;
-    v_.SSTab1()->setCurrentIndex(controlwindow::TabCuadro);
+    w_.SeleccionaPestana(controlwindow::TabCuadro);
     c.gValidarAlSalir = true;
 }
 
@@ -922,10 +928,10 @@ void FlujoCuenta::GrabarModificacion()
 {
     if (ValidandoCampos)
         return;
-    v_.Estado().mVentaCtaCte = false;
+    w_.Estado().mVentaCtaCte = false;
     if (Cuenta()->mMesaCerrada)
         return;
-    auto& g = v_.MSFlexGrid2();
+    auto& g = Cuenta()->Grilla();
     const int col = g.Col(), fila = g.Row();
     UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     if (col < g.Cols())
@@ -960,7 +966,7 @@ bool FlujoCuenta::Autollamada()
 
 // --- internal number --------------------------------------------------------------------------------
 
-qint64 FlujoCuenta::UltimaComanda() { return generation::Generacion(v_).ReservaComanda(); }
+qint64 FlujoCuenta::UltimaComanda() { return gen_.ReservaComanda(); }
 
 QDate FlujoCuenta::UltimaFecha()
 {
@@ -983,7 +989,7 @@ void FlujoCuenta::ReservaDeHabitacion(const QString& valor)
         modHotel::ReservaActivaHabitacion(hab, fecha, reserva);
     if (reserva.trimmed().isEmpty()) {
         const QString mesa = Campo("Mesa");
-        v_.Inicializa();
+        w_.Inicializa();
         SetCampo("Mesa", mesa);
         SetCampo("FHOPERATIVA", fecha);
         SetCampo("IdReserva", QStringLiteral("0"));
@@ -994,33 +1000,43 @@ void FlujoCuenta::ReservaDeHabitacion(const QString& valor)
         SetCampo("IdReserva", reserva);
         AsignarDatos(QString(), reserva);
     }
-    v_.DetalleOn(true);
+    w_.DetalleOn(true);
 }
 
 // --- installation -----------------------------------------------------------------------------------
 
-void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
+FlujoCuenta& InstalaFlujo(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                          generation::GeneracionComprobante& generacion)
 {
-    if (FlujoDe(ventana))
-        return;
-    auto* f = new FlujoCuenta(ventana);
-    auto* v = &ventana;
-    v->Ganchos().UtilBel1_Click = [f](const QString& key) { f->UtilBel1_Click(key); };
-    const auto boton = [v, f](const char* nombre, void (FlujoCuenta::*accion)()) {
-        if (auto* b = v->Control<QPushButton>(nombre))
-            QObject::connect(b, &QPushButton::clicked, f, [f, accion] { (f->*accion)(); });
+    if (FlujoCuenta* hecho = FlujoDe(ventana))
+        return *hecho;
+    auto* f = new FlujoCuenta(ventana, cuenta, generacion);
+    using controlwindow::Comando;
+    using controlwindow::TeclaBarra;
+    for (int i = 0; i < static_cast<int>(TeclaBarra::Cantidad); ++i) {
+        const QString key = controlwindow::TextoTecla(static_cast<TeclaBarra>(i));
+        ventana.Registra(static_cast<TeclaBarra>(i), [f, key] { f->UtilBel1_Click(key); });
+    }
+    const std::pair<Comando, void (FlujoCuenta::*)()> botones[] = {
+        {Comando::CerrarYCobrar, &FlujoCuenta::CmdCerrarMesa_Click},
+        {Comando::CerrarYFacturar, &FlujoCuenta::CmdCerrarMesaSinCobrar_Click},
+        {Comando::Cobrar, &FlujoCuenta::CmdCobrar_Click},
+        {Comando::PreFactura, &FlujoCuenta::cmdImprimir_Click},
+        {Comando::NuevaCuenta, &FlujoCuenta::CmdNuevo_Click},
+        {Comando::SalirCuenta, &FlujoCuenta::cmdExit_Click},
     };
-    boton("CmdCerrarMesa", &FlujoCuenta::CmdCerrarMesa_Click);
-    boton("CmdCerrarFacturar", &FlujoCuenta::CmdCerrarMesaSinCobrar_Click);
-    boton("CmdCobrar", &FlujoCuenta::CmdCobrar_Click);
-    boton("cmdImprimir", &FlujoCuenta::cmdImprimir_Click);
-    boton("CmdNuevo", &FlujoCuenta::CmdNuevo_Click);
-    boton("CmdSalirCuenta", &FlujoCuenta::cmdExit_Click);
-    if (auto* chk = v->Control<QCheckBox>("ChkCerraryCobrar"))
-        QObject::connect(chk, &QCheckBox::toggled, f, [f] { f->ChkCerraryCobrar_Click(); });
+    for (const auto& [comando, accion] : botones)
+        ventana.Registra(comando, [f, accion = accion] { (f->*accion)(); });
+    ventana.Registra(controlwindow::Opcion::CerrarYCobrar, [f] { f->ChkCerraryCobrar_Click(); });
+    // The account's automatic save after an edit, and the save after a
+    // deleted line.
+    if (account::CuentaHabitacion* c = cuenta.cuenta) {
+        c->Enlaces().GrabaCuenta = [f] { f->UtilBel1_Click(QStringLiteral("GRABAR_MODI")); };
+        c->Enlaces().GrabaCuentaCompleta = [f] { f->UtilBel1_Click(QStringLiteral("GRABAR")); };
+    }
     // The room field's case loads accounts through this loader, and a new
     // account's number is handed out once.
-    if (auto* campos = account::CamposDe(ventana)) {
+    if (auto* campos = cuenta.campos) {
         campos->Servicios().AsignarDatos = [f](const QString& comanda, const QString& reserva) {
             f->AsignarDatos(comanda, reserva);
         };
@@ -1029,17 +1045,18 @@ void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana)
     }
     // The room field loads the room's account, unless another part of the
     // account already validates it.
-    if (auto* c = account::CuentaDe(ventana); c && !c->TieneCaso(QStringLiteral("MESA")))
+    if (auto* c = cuenta.cuenta; c && !c->TieneCaso(QStringLiteral("MESA")))
         c->RegistraCaso(QStringLiteral("MESA"), [f](const QString& valor, QObject*) {
             if (!f->ValidandoCampos && !valor.isEmpty())
                 f->ReservaDeHabitacion(valor);
         });
-    InstalaComandos(ventana);
+    InstalaComandos(ventana, cuenta, generacion);
+    return *f;
 }
 
-FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana)
+FlujoCuenta* FlujoDe(const controlwindow::Anfitrion& ventana)
 {
-    return ventana.findChild<FlujoCuenta*>(QString::fromLatin1(kNombre), Qt::FindDirectChildrenOnly);
+    return Flujos().value(&ventana);
 }
 
 }  // namespace workflow

@@ -6,13 +6,16 @@
 // charge (F9), pre-invoice (F7), "Nuevo" and "Salir", the automatic save
 // after an edit and the self-restart after the configured number of closes.
 //
-//   workflow::InstalaFlujo(ventana);                // after account and generation
+//   workflow::InstalaFlujo(ventana, tabCuenta, generation::Generacion(ventana));
 //   auto* f = workflow::FlujoDe(ventana);
 //   f->AsignarDatos("", "1");                        // the account of reservation 1
 //   f->CmdCerrarMesa_Click();                        // close it (and charge it when ticked)
 //
-// The commands write nothing themselves: every save goes through voucher
-// generation (FrmCrtolHotel::ActualizarDatos), which reads the tab.
+// The commands work on the account tab's model (account::ModeloCuenta): its
+// header fields, voucher type and options, its lines. They reach the window
+// only through its contract (controlwindow::Anfitrion) and write nothing
+// themselves: every save goes through voucher generation
+// (Anfitrion::ActualizarDatos), which saves the same model.
 #pragma once
 
 #include "platform/lib/importe.h"
@@ -23,13 +26,15 @@
 #include <functional>
 
 namespace controlwindow {
-class FrmCrtolHotel;
+class Anfitrion;
 enum class Opcion : int;
 }  // namespace controlwindow
 namespace account {
 class CuentaHabitacion;
 class ModeloCuenta;
+struct TabCuenta;
 }  // namespace account
+namespace generation { class GeneracionComprobante; }
 namespace vouchers { class clsTotales; }
 
 namespace workflow {
@@ -38,7 +43,9 @@ using platform::lib::Importe;
 
 class FlujoCuenta : public QObject {
 public:
-    explicit FlujoCuenta(controlwindow::FrmCrtolHotel& ventana);
+    FlujoCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                generation::GeneracionComprobante& generacion);
+    ~FlujoCuenta() override;
 
     // --- toolbar dispatcher ---------------------------------------------------
     void UtilBel1_Click(const QString& Key);
@@ -94,9 +101,9 @@ public:
     // The account of the charge chosen from the closed accounts not yet
     // charged (its reservation; empty: nothing chosen). Default: the lookup.
     std::function<QString(const QString& sql)> EligeCuentaACobrar;
-    // Opens the cash drawer after a charge. Default: the window's menu item.
+    // Opens the cash drawer after a charge. Default: the window's command.
     std::function<void()> AbreCajon;
-    // Ends this copy after a self-restart. Default: the window's unload.
+    // Ends this copy after a self-restart. Default: the window's exit.
     std::function<void()> TerminaPrograma;
 
 private:
@@ -127,14 +134,19 @@ private:
     void Cerrar(bool cobrar);
     bool CambiaEstado(const QString& sql);
 
-    controlwindow::FrmCrtolHotel& v_;
+    controlwindow::Anfitrion& w_;
+    account::TabCuenta& tab_;
+    generation::GeneracionComprobante& gen_;
     int reintentos_ = 0;
 };
 
 // Plugs the commands into the control window (buttons, function keys,
-// toolbar, automatic save, the room field when nothing else validates it).
-void InstalaFlujo(controlwindow::FrmCrtolHotel& ventana);
+// toolbar, automatic save, the room field when nothing else validates it)
+// on its account tab, saving through `generacion`; the smaller commands
+// (InstalaComandos) too.
+FlujoCuenta& InstalaFlujo(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta,
+                          generation::GeneracionComprobante& generacion);
 // The commands of a window they were plugged into; nullptr otherwise.
-FlujoCuenta* FlujoDe(const controlwindow::FrmCrtolHotel& ventana);
+FlujoCuenta* FlujoDe(const controlwindow::Anfitrion& ventana);
 
 }  // namespace workflow

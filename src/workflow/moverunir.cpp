@@ -4,7 +4,8 @@
 #include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "platform/ui/campos.h"
 #include "database/db_dll.h"
 #include "lookup/clscons3.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -189,7 +190,7 @@ void ComandosCuenta::CmdCambiarMesa_Click()
         return rechaza(error(st), ui::vbOKOnly);
     Proceso(QStringLiteral("Cambiada con exito!."));
     SetCampo("Mesa", destino);
-    if (QLineEdit* mesa = v_.txtfields().Caja(QStringLiteral("Mesa")); mesa && Cuenta())
+    if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")); mesa && Cuenta())
         Cuenta()->CampoValida(mesa);
 }
 

@@ -4,7 +4,8 @@
 #include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "platform/ui/campos.h"
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
@@ -37,7 +38,7 @@ void ComandosCuenta::CmdReservar_Click()
         SetCampo("Mesa", mesa);
         SetCampo("COMANDA", comanda);
         SetCampo("OBSERVACIONES", QString());
-        if (QLineEdit* caja = v_.txtfields().Caja(QStringLiteral("Mesa")); caja && Cuenta())
+        if (QLineEdit* caja = w_.Campos().Caja(QStringLiteral("Mesa")); caja && Cuenta())
             Cuenta()->CampoValida(caja);
         Proceso(QStringLiteral("Mesa Reservada!"));
     } else {

@@ -2,7 +2,7 @@
 // "Comprobante" and the three menu commands that choose an entry by its code.
 #include "workflow/comandoscuenta.h"
 
-#include "controlwindow/frmcrtolhotel.h"
+#include "account/instalacuenta.h"
 
 #include <QComboBox>
 
@@ -32,7 +32,7 @@ QString TipoDeEntrada(const QString& entrada, bool& FacturaContado, bool& Numera
 
 QString ComandosCuenta::FNTC()
 {
-    const QString entrada = v_.CmbTC() ? v_.CmbTC()->currentText() : QString();
+    const QString entrada = tab_.tipo ? tab_.tipo->currentText() : QString();
     return TipoDeEntrada(entrada, FacturaContado, NumeracionInterna);
 }
 
@@ -40,7 +40,7 @@ QString ComandosCuenta::FNTC()
 // is `codigo`; false when the list has none.
 bool ComandosCuenta::EligeTipo(const QString& codigo)
 {
-    QComboBox* lista = v_.CmbTC();
+    QComboBox* lista = tab_.tipo;
     if (!lista)
         return false;
     for (int i = 0; i < lista->count(); ++i) {

@@ -17,7 +17,14 @@ using namespace vouchers;
 
 namespace {
 
-class CuentaEnVentana : public accounttest::AccountFixture {};
+class CuentaEnVentana : public accounttest::AccountFixture {
+protected:
+    // The account plugged in, its automatic save after an edit recorded.
+    void InstalaCuenta(controlwindow::FrmCrtolHotel& v)
+    {
+        account::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
+    }
+};
 
 // Types on the grid as the operator does: the first key opens the editor,
 // the rest go to it.
@@ -32,7 +39,7 @@ void Teclea(platform::ui::VistaGrilla* vista, platform::ui::EditorCelda* editor,
 // price; the totals follow and every accepted cell saves the account.
 TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
 {
-    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) { InstalaCuenta(v); });
     ASSERT_NE(account::CuentaDe(w), nullptr);
     w.HabilitaCuenta(true);
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
@@ -74,7 +81,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
 
     EXPECT_EQ(grilla.TextMatrix(1, ColArt::Total), "7500");
     EXPECT_EQ(w.findChild<QLabel*>("LblTotalCm")->text(), "7500,00");
-    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 3);
+    EXPECT_EQ(llamadas.filter("GrabaCuenta").size(), 3);
 
     // A refused code keeps the editor open with the typed text.
     Teclea(vista, editor, "zz9");
@@ -96,7 +103,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     EXPECT_FALSE(editor->Abierto());
     EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "BAR002");
     EXPECT_FALSE(cuenta->mEdicionPendiente);
-    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 4);
+    EXPECT_EQ(llamadas.filter("GrabaCuenta").size(), 4);
     if (grilla.Rows() < 4)
         grilla.SetRows(4);
     grilla.MueveA(3, 0);
@@ -115,7 +122,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
 // the board and opens the account tab; a refused one leaves it closed.
 TEST_P(CuentaEnVentana, HeaderBoxesValidateOnEnter)
 {
-    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) { InstalaCuenta(v); });
     w.show();
     QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
     ASSERT_NE(fecha, nullptr);
@@ -141,9 +148,9 @@ TEST_P(CuentaEnVentana, HeaderBoxesValidateOnEnter)
 // occupied room opens the stored account of its stay.
 TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
 {
-    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
+    auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
         rooms::InstalaCuadro(v);
-        account::InstalaCuenta(v);
+        InstalaCuenta(v);
     });
     w.show();
     auto* cuadro = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
@@ -160,7 +167,7 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     EXPECT_EQ(w.txtfields().Texto("Mesa"), "4");
     EXPECT_EQ(grilla.TextMatrix(1, ColArt::Codigo), "HAB_1");
     EXPECT_TRUE(vista->isEnabled());
-    EXPECT_EQ(llamadas.filter("UtilBel1_Click GRABAR_MODI").size(), 1);
+    EXPECT_EQ(llamadas.filter("GrabaCuenta").size(), 1);
 
     // The lodging line's quantity, then a bar article on the next line.
     EXPECT_EQ(grilla.Col(), ColArt::Cantidad);
@@ -216,7 +223,7 @@ TEST_P(CuentaEnVentana, NuevaCuentaTomaLosValoresConfigurados)
     Cfg("TRUF_IDDEPOSITO", "5");
     Cfg("TRUF_ClasePr", "");
     Cfg("TRUF_CUENTA", "112010002");
-    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { account::InstalaCuenta(v); });
+    auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) { InstalaCuenta(v); });
     w.HabilitaCuenta(true);
     for (int vez = 0; vez < 2; ++vez) {
         EXPECT_EQ(w.txtfields().Texto("IdDeposito"), "5");

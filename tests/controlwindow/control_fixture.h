@@ -56,11 +56,12 @@ protected:
     controlwindow::FrmCrtolHotel& Abre(const std::function<void(controlwindow::FrmCrtolHotel&)>& antes = {})
     {
         ventana.reset(controlwindow::CreaVentanaControl([&](controlwindow::FrmCrtolHotel& w) {
-            auto& g = w.Ganchos();
             w.FinPrograma = [this] { llamadas << "FinPrograma"; };
             w.Registra(controlwindow::Comando::CargarCuadro, [this] { llamadas << "CmdSearch_Click"; });
-            g.UtilBel1_Click = [this](const QString& k) { llamadas << "UtilBel1_Click " + k; };
-            g.cmdConsultar = [this] { llamadas << "cmdConsultar"; };
+            for (int i = 0; i < static_cast<int>(controlwindow::TeclaBarra::Cantidad); ++i) {
+                const auto tecla = static_cast<controlwindow::TeclaBarra>(i);
+                w.Registra(tecla, [this, tecla] { llamadas << "UtilBel1_Click " + controlwindow::TextoTecla(tecla); });
+            }
             w.Registra(controlwindow::Comando::ConsultarControl, [this] { llamadas << "cmdOjito_Click"; });
             w.Registra(controlwindow::Comando::CargarControl, [this] { llamadas << "CmdActualizar_Click"; });
             w.MenuExes = [this](const QString& exe, const QString& p) { llamadas << "MenuExes " + exe + " " + p; };

@@ -172,7 +172,7 @@ TEST_P(Teclas, FuncionesPorPestana)
         {TabHabitacion, true, Qt::Key_F7, "cmdImprimir"},
         {TabHabitacion, false, Qt::Key_F3, "UtilBel1_Click NUEVO"},
         {TabHabitacion, false, Qt::Key_F2, "UtilBel1_Click NUEVO"},   // the toolbar's own key
-        {TabConfiguracion, false, Qt::Key_F5, "cmdConsultar"},
+        {TabConfiguracion, false, Qt::Key_F5, nullptr},   // the lookup is the account's, not plugged in here
         {TabControl, false, Qt::Key_F5, "cmdOjito_Click"},
         {TabControl, false, Qt::Key_F9, "CmdActualizar_Click"},
         {TabReservas, false, Qt::Key_F5, nullptr},

@@ -46,9 +46,9 @@ protected:
     {
         auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::InstalaCuenta(v);
+            account::TabCuenta& cuenta = account::InstalaCuenta(v);
             generation::InstalaGeneracion(v);
-            workflow::InstalaFlujo(v);
+            workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
             control = InstalaPaginas(v);
             conversion = InstalaConversion(v, *control);
         });

@@ -453,7 +453,7 @@ TEST_P(Comandos, DescriptionLabelsFollowTheirCodes)
     auto* comandos = workflow::ComandosDe(w);
     auto* caja = w.txtfields().Agrega(new QLineEdit(&w), "CODIGO", "MA_CUENTAS");
     auto* etiqueta = new QLabel(&w);
-    etiqueta->setObjectName("lblDesc");
+    account::TabCuentaDe(w)->descripciones << etiqueta;
     etiqueta->setProperty("DataField", "Codigo");
     etiqueta->setProperty("Tag", "DESCRIPCION");
     caja->setText("112010001");

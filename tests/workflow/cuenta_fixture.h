@@ -49,9 +49,9 @@ protected:
     {
         auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::InstalaCuenta(v);
+            account::TabCuenta& cuenta = account::InstalaCuenta(v);
             generation::InstalaGeneracion(v);
-            workflow::InstalaFlujo(v);
+            workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
         });
         w.show();
         return w;

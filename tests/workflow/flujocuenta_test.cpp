@@ -455,7 +455,7 @@ TEST_P(Flujo, DispatcherGuardsAndKeys)
     // A second close while one runs is refused, in any case of the key.
     flujo->Procesando = true;
     op.Responde(vbOK, "PROCESANDO ESPERE...!");
-    w.Ganchos().UtilBel1_Click("cerrarmesa");
+    flujo->UtilBel1_Click("cerrarmesa");
     EXPECT_EQ(op.Preguntas().back().titulo, "ATENCION");
     EXPECT_TRUE(flujo->Procesando);
     flujo->Procesando = false;
@@ -465,15 +465,15 @@ TEST_P(Flujo, DispatcherGuardsAndKeys)
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
     w.txtfields().SetTexto("Observaciones", "queda");
     op.Responde(vbNo, "¿Realmente desea abandonar la carga de datos?");
-    w.Ganchos().UtilBel1_Click("CANCELAR");
+    flujo->UtilBel1_Click("CANCELAR");
     EXPECT_EQ(w.txtfields().Texto("Observaciones"), "queda");
-    w.Ganchos().UtilBel1_Click("CERRAR");
+    flujo->UtilBel1_Click("CERRAR");
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
     EXPECT_TRUE(startup::ctx().gValidarAlSalir);
 
     // Keys outside the table change nothing.
-    w.Ganchos().UtilBel1_Click("BORRAR");
-    w.Ganchos().UtilBel1_Click("XYZ");
+    flujo->UtilBel1_Click("BORRAR");
+    flujo->UtilBel1_Click("XYZ");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
