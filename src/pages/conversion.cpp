@@ -50,6 +50,12 @@ QString ClavePartida(const QString& tc, const QString& id)
         + Literal(id.mid(12, 1));
 }
 
+QString MensajeSinOrigen(const QString& tc, const QString& id)
+{
+    return QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id
+        + QStringLiteral(" ya no existe: no se puede convertir.");
+}
+
 QString Texto(adodb::Recordset& rs, const char* campo)
 {
     return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
@@ -122,7 +128,26 @@ void FasesConversion::Origen(const QString& tc, const QString& id)
 
 bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& gen)
 {
+    if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa && !OrigenVigente(gen))
+        return false;
     return base_->DestinoYNumeroFiscal(gen);
+}
+
+// The source, locked inside the close's transaction before the voucher is
+// numbered, must still be stored: of two stations converting it at once,
+// the second finds it gone and issues nothing.
+bool FasesConversion::OrigenVigente(generation::GeneracionComprobante& gen)
+{
+    long filas = 0;
+    const adodb::Status st = gen.db().gCnn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET TC = TC WHERE TC=") + Literal(tc_)
+                                                       + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id_),
+                                                   &filas);
+    if (st.ok() && filas > 0)
+        return true;
+    gen.TrasDeshacer.push_back([mensaje = MensajeSinOrigen(tc_, id_)] {
+        ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+    });
+    return false;
 }
 
 bool FasesConversion::ComprobanteExistente(generation::GeneracionComprobante& gen, const QString& TC,
@@ -368,9 +393,7 @@ void ConversionComprobante::ConvertirComprobante(const QString& tc0, const QStri
         const int elegido = e_.TipoElegido ? e_.TipoElegido() : -1;
         const QString previo = elegido >= 0 && elegido < tipos.size() ? tipos.at(elegido) : QString();
         if (!CargaComprobante(tc, id)) {
-            ui::MsgBox(QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id
-                           + QStringLiteral(" ya no existe: no se puede convertir."),
-                       ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+            ui::MsgBox(MensajeSinOrigen(tc, id), ui::vbInformation, QStringLiteral("Aviso al Usuario"));
             return;
         }
         const auto indice = [](const QStringList& lista, const QString& codigo) {

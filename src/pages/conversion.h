@@ -41,9 +41,9 @@ bool RechazaConversion(const QString& tc, const QString& id);
 // application rows that name it. The receipts that paid it stay.
 QStringList SentenciasBajaOrigen(const QString& tc, const QString& id);
 
-// The close's phases with the removal of the voucher being converted added
-// to its batch (after the sales entry); every other step is the wrapped
-// phases' own.
+// The close's phases with the voucher being converted locked and checked
+// before the new voucher is numbered, and its removal added to the batch
+// (after the sales entry); every other step is the wrapped phases' own.
 class FasesConversion final : public generation::FasesGeneracion {
 public:
     explicit FasesConversion(std::shared_ptr<generation::FasesGeneracion> base);
@@ -64,6 +64,8 @@ public:
     void DespuesDelCommit(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
 
 private:
+    bool OrigenVigente(generation::GeneracionComprobante& gen);
+
     std::shared_ptr<generation::FasesGeneracion> base_;
     QString tc_, id_;
 };

@@ -269,6 +269,25 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     Totales(false);
     control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
     sinCambios();
+
+    // Converted by another station while this one shows the close's totals:
+    // the close finds it gone and issues nothing.
+    const QString pendiente = "SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+        + comanda.rightJustified(8, '0') + "X' ORDER BY ID";
+    const QString lineasPendientes = Filas(pendiente);
+    op.Ventana([this, fp](QObject* o) {
+        Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+        d->show();
+        d->CmdAceptar()->click();
+        return 1;
+    }, "FrmMvVentasTotales");
+    op.Responde(vbOK, "El comprobante FP " + fp + " ya no existe: no se puede convertir.");
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
+    EXPECT_EQ(Filas(pendiente), lineasPendientes);
+    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
 }
 
 // The source's removal fails inside the close's batch: nothing of the close
