@@ -108,10 +108,12 @@ struct FilasSubReporte {
     QStringList Columnas;          // the source's columns, in order
     QList<QStringList> Valores;    // one list per row, in the order of Columnas
 };
-// Reads a sub-report's rows: the table, the selection (its own and its
-// links) and the sort fields; false with the reason.
-using FuenteDatos = std::function<bool(const QString& tabla, const Seleccion& seleccion,
-                                       const QList<CampoOrden>& orden, FilasSubReporte& filas, QString& error)>;
+// Reads a sub-report's rows from its table, with the selection made of its
+// own and its links, in its sort order, each value written as the
+// program shows it (the sub-report's options may say more, such as which
+// columns are amounts); false with the reason.
+using FuenteDatos = std::function<bool(const SubReporte& sub, const Seleccion& seleccion, FilasSubReporte& filas,
+                                       QString& error)>;
 void EstableceFuenteDatos(FuenteDatos fuente);
 
 // The sub-reports of section Detalle drawn for one parent row, as HTML to

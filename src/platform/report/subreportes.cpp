@@ -125,7 +125,7 @@ bool DibujaUno(const Pedido& padre, const SubReporte& s, const Registro& fila, Q
         return false;
     }
     FilasSubReporte filas;
-    if (!Fuente()(s.Tabla, seleccion, s.Orden, filas, error)) return false;
+    if (!Fuente()(s, seleccion, filas, error)) return false;
     if (!filas.Valores.isEmpty()) html = Tabla(s, filas);
     return true;
 }
@@ -162,7 +162,8 @@ bool LeeSubReporte(const QString& archivoPadre, const QString& texto, std::optio
     s.Nombre = nombre;
     const QString carpeta = QFileInfo(archivoPadre.trimmed()).absolutePath();
     const QString archivo = QDir(carpeta).filePath(nombre + QStringLiteral(".rpt"));
-    if (!archivoPadre.trimmed().isEmpty() && QFileInfo(archivo).isFile() && !nombre.contains(QLatin1Char('/'))) {
+    const bool soloNombre = !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\'));
+    if (QFileInfo(archivoPadre.trimmed()).isFile() && soloNombre && QFileInfo(archivo).isFile()) {
         s.Archivo = archivo;
         s.Opciones = LeeOpciones(archivo);
         s.Diseno = s.Opciones.value(QStringLiteral("DISENO"));

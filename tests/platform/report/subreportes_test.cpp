@@ -33,9 +33,10 @@ protected:
             d.Html += "<p>Fin del padre</p>";
             return true;
         });
-        EstableceFuenteDatos([this](const QString& tabla, const Seleccion& s, const QList<CampoOrden>& orden,
-                                    FilasSubReporte& filas, QString& error) {
+        EstableceFuenteDatos([this](const SubReporte& sub, const Seleccion& s, FilasSubReporte& filas, QString& error) {
             ++lecturas;
+            const QString& tabla = sub.Tabla;
+            const auto& orden = sub.Orden;
             if (tabla.compare("HIJOS", Qt::CaseInsensitive) != 0) {
                 error = "no existe la tabla " + tabla;
                 return false;
