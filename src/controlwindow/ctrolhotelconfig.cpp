@@ -125,24 +125,24 @@ bool EnTransaccion(F escribe, QString& mensaje)
 const std::vector<CampoConfig>& CtrolHotelConfig::Campos()
 {
     static const std::vector<CampoConfig> campos = {
-        {"TRUF_IDDEPOSITO", "Deposito", "v_ta_deposito", 0},
-        {"TRUF_ListaPr", "Lista", "v_ma_precioscab", 4},
-        {"TRUF_CUENTA", "Cuenta Cons.Final", "vt_clientes", 15},
-        {"HOTEL_CANTHAB", "Cantidad de Habitaciones:", "", 15},
-        {"TRUF_ClasePr", "Clase Precio", "", 4},
-        {"TRUF_SINDETALLE", "Texto Sin Detalle", "", 15},
-        {"TRUF_ArtCubiertos", "Código de Artículo para Cubiertos:", "v_ma_articulosCubiertos", 0},
-        {"TRUF_CubiertosCant", "Cantidad de cubiertos Default", "", 0},
-        {"TRUF_CUENTAEGRESO", "Cuenta para egresos de caja", "MA_CUENTAS", 15},
-        {"TRUF_TCEGRESO", "Tipo de Comprobante", "V_TA_CPTE", 15},
-        {"TRUF_BotAncho", "Botones: Ancho=", "", 0},
-        {"TRUF_BotAlto", "Alto=", "", 0},
-        {"TRUF_MOTIVO_DEFAULT", "Motivo de venta:", "", 15},
-        {"TRUF_EMAIL_CAJAS", "Cuenta E-mail Envio de cierre de Caja", "", 0},
-        {"HCLASE_BAJA", "Baja :", "", 0},
-        {"HCLASE_MEDIA", "Media :", "", 0},
-        {"HCLASE_ALTA", "Alta :", "", 0},
-        {"HCLASE_ESPECIAL", "Especial :", "", 0},
+        {"TRUF_IDDEPOSITO", "Deposito", "v_ta_deposito", 0, 735},
+        {"TRUF_ListaPr", "Lista", "v_ma_precioscab", 4, 735},
+        {"TRUF_CUENTA", "Cuenta Cons.Final", "vt_clientes", 15, 1455},
+        {"HOTEL_CANTHAB", "Cantidad de Habitaciones:", "", 15, 750},
+        {"TRUF_ClasePr", "Clase Precio", "", 4, 735},
+        {"TRUF_SINDETALLE", "Texto Sin Detalle", "", 15, 3975},
+        {"TRUF_ArtCubiertos", "Código de Artículo para Cubiertos:", "v_ma_articulosCubiertos", 0, 1500},
+        {"TRUF_CubiertosCant", "Cantidad de cubiertos Default", "", 0, 540},
+        {"TRUF_CUENTAEGRESO", "Cuenta para egresos de caja", "MA_CUENTAS", 15, 975},
+        {"TRUF_TCEGRESO", "Tipo de Comprobante", "V_TA_CPTE", 15, 615},
+        {"TRUF_BotAncho", "Botones: Ancho=", "", 0, 795},
+        {"TRUF_BotAlto", "Alto=", "", 0, 795},
+        {"TRUF_MOTIVO_DEFAULT", "Motivo de venta:", "", 15, 750},
+        {"TRUF_EMAIL_CAJAS", "Cuenta E-mail Envio de cierre de Caja", "", 0, 3255},
+        {"HCLASE_BAJA", "Baja :", "", 0, 735},
+        {"HCLASE_MEDIA", "Media :", "", 0, 735},
+        {"HCLASE_ALTA", "Alta :", "", 0, 735},
+        {"HCLASE_ESPECIAL", "Especial :", "", 0, 735},
     };
     return campos;
 }
@@ -357,6 +357,36 @@ QStringList CtrolHotelConfig::creaHabitaciones()
         }
     }
     return errores;
+}
+
+bool CtrolHotelConfig::AbrirUltimaFechaCerrada()
+{
+    namespace ui = platform::ui;
+    const QString titulo = QStringLiteral("Atencion");
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("select max(fecha) as fecha from v_mv_comandacab where cerrada = 1"), rs, &db.gCnn);
+    QDate dia;
+    if (rs.State() == adodb::adStateOpen && !rs.EOF())
+        dia = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L))).date();
+    db.CierraRecordset(rs);
+    if (!dia.isValid()) {
+        ui::MsgBox(QStringLiteral("no hay fechas cerradas para abrir"), ui::vbInformation, titulo);
+        return false;
+    }
+    const QString fecha = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    if (ui::MsgBox(QStringLiteral("Desea volver a abrir la fecha ") + fecha + QStringLiteral("?"),
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, titulo)
+        != ui::vbYes)
+        return false;
+    const adodb::Status st = db.gCnn.Execute(QStringLiteral("update v_mv_comandacab set cerrada = null where fecha = ")
+                                             + FuncionesGenerales::FechaSQL(fecha));
+    if (!st.ok()) {
+        ui::MsgBox(st.Description, ui::vbCritical, titulo);
+        return false;
+    }
+    ui::MsgBox(QStringLiteral("La fecha a sido abierta correctamente"), ui::vbInformation, titulo);
+    return true;
 }
 
 bool CtrolHotelConfig::AbrirCierre(const QString& fecha, QString& mensaje)

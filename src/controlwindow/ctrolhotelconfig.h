@@ -18,6 +18,7 @@ struct CampoConfig {
     const char* Etiqueta;
     const char* Tag;
     int MaxLength;  // 0 = no limit
+    int Ancho;      // width on the window, in twips
 };
 
 // One row of the top-sales grid.
@@ -74,6 +75,10 @@ public:
     // Opens the operating date again (the date's row and the current cash
     // register's closing of that date) in one transaction.
     static bool AbrirCierre(const QString& fecha, QString& mensaje);
+    // The latest closed operating date opened again once the operator
+    // confirms it; its register closings stay as they are. The operator is
+    // told the outcome (titled "Atencion"). Returns whether a date opened.
+    static bool AbrirUltimaFechaCerrada();
 
     static inline const char* kTitulo = "Configuración del control de habitaciones";
 };

@@ -1293,6 +1293,8 @@ void FrmCrtolHotel::CmdConfig_Click()
     ctx().gUsaTouch = ControlHotel::UsaTouch();
 }
 
+bool FrmCrtolHotel::AbrirUltimaFechaCerrada() { return CtrolHotelConfig::AbrirUltimaFechaCerrada(); }
+
 // --- layout and exit ---------------------------------------------------------------
 
 void FrmCrtolHotel::resizeEvent(QResizeEvent* e)

@@ -1,6 +1,14 @@
 #include "controlwindow/frmctrolhotelconfig.h"
 
+#include "lookup/clscons3.h"
+#include "lookup/cons3composicion.h"
+#include "lookup/defqconsulta.h"
+#include "lookup/subconsulta.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/barraherramientas.h"
+#include "platform/ui/funcionesformulario.h"
 #include "platform/ui/operador.h"
+#include "startup/modglobal.h"
 #include "startup/contexto.h"
 #include "startup/servidor.h"
 
@@ -16,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace controlwindow {
 
@@ -53,7 +62,8 @@ void PoneCelda(QTableWidget* g, int f, int c, const QString& t)
         g->setItem(f, c, new QTableWidgetItem(t));
 }
 
-// The cell editor of a grid, limited in length by column (0 = no limit).
+// The cell editor of a grid, limited in length by column (0 = no limit);
+// the window sees its keys and focus first.
 class LimiteCelda : public QStyledItemDelegate {
 public:
     LimiteCelda(std::vector<int> limites, QObject* padre) : QStyledItemDelegate(padre), limites_(std::move(limites)) {}
@@ -64,11 +74,17 @@ public:
         const size_t c = static_cast<size_t>(i.column());
         if (e && c < limites_.size() && limites_[c] > 0)
             e->setMaxLength(limites_[c]);
+        if (e && filtro_)
+            e->installEventFilter(filtro_);
         return w;
     }
+    QObject* filtro_ = nullptr;
+
 private:
     std::vector<int> limites_;
 };
+
+bool Igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -80,16 +96,15 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
     auto* raiz = new QVBoxLayout(this);
 
     auto* barra = new QHBoxLayout;
-    for (const char* k : {"GRABAR", "CONSULTAR", "CERRAR"}) {
-        auto* b = new QPushButton(QString::fromLatin1(k), this);
-        b->setObjectName(QString::fromLatin1(k));
-        connect(b, &QPushButton::clicked, this, [this, k] { UtilBel1_click(QString::fromLatin1(k)); });
-        // The lookups of the boxes are not offered: the key stays off.
-        b->setEnabled(qstrcmp(k, "CONSULTAR") != 0);
-        barra->addWidget(b);
-    }
+    utilBel1_ = new BarraHerramientas(BarraHerramientas::Comandos(), this);
+    utilBel1_->setObjectName(QStringLiteral("UtilBel1"));
+    for (const QString& k : utilBel1_->Claves())
+        utilBel1_->SetHabilitado(k, k == QLatin1String("GRABAR") || k == QLatin1String("CERRAR"));
+    connect(utilBel1_, &BarraHerramientas::clicked, this, &FrmCtrolHotelConfig::UtilBel1_click);
+    barra->addWidget(utilBel1_);
     auto* abrir = new QPushButton(QStringLiteral("Abrir ultima fecha cerrada"), this);
     abrir->setObjectName(QStringLiteral("CmdAbrirCierre"));
+    abrir->setMinimumWidth(abrir->sizeHint().width());
     connect(abrir, &QPushButton::clicked, this, &FrmCtrolHotelConfig::CmdAbrirCierre_Click);
     barra->addWidget(abrir);
     barra->addStretch();
@@ -105,10 +120,12 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
         e->setProperty("Tag", QString::fromLatin1(c.Tag));
         if (c.MaxLength > 0)
             e->setMaxLength(c.MaxLength);
+        e->setMinimumWidth(std::min(c.Ancho / 15, 160));
         connect(e, &QLineEdit::returnPressed, this, [this, e] {
             if (CampoValida(e))
                 e->nextInFocusChain()->setFocus(Qt::TabFocusReason);
         });
+        e->installEventFilter(this);
         txtconfig_ << e;
         cajas->addWidget(new QLabel(QString::fromUtf8(c.Etiqueta), marco), i % 9, (i / 9) * 2);
         cajas->addWidget(e, i % 9, (i / 9) * 2 + 1);
@@ -144,7 +161,9 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
         });
         g = new QTableWidget(f);
         g->setObjectName(nombre);
-        g->setItemDelegate(new LimiteCelda(sectores ? std::vector<int>{4, 50, 0, 0} : std::vector<int>{0, 25, 0, 0}, g));
+        auto* delegado = new LimiteCelda(sectores ? std::vector<int>{4, 50, 0, 0} : std::vector<int>{0, 25, 0, 0}, g);
+        delegado->filtro_ = this;
+        g->setItemDelegate(delegado);
         g->installEventFilter(this);
         l->addWidget(aplicar);
         l->addWidget(g);
@@ -158,6 +177,30 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
             AseguraFilaVacia(grillaSectores_);
     });
     InicializaGrillas();
+    // Enter confirms a box or a cell; it never presses a button (the
+    // reopening of the date, an "Aplicar Cambios").
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    Consulta.Search = [](const QString& origen, const QString& campoDevuelto, const QString& condicion) {
+        auto& c = lookup::gCons3();
+        c.CampoDevuelto = campoDevuelto;
+        QString busca, where = condicion;
+        c.ConsultaSearch(origen, &c.CmpsDevueltos, QString(), busca, where, QString(), false, QString());
+        return c.ValorDevuelto;
+    };
+    Consulta.Like = [](const QString& tabla, const QString& texto, const QString& condicion) {
+        QString elegido;
+        ModGlobal::SubConsultaLike(tabla, texto, elegido, 0, condicion);
+        return elegido;
+    };
+    Consulta.QConsulta = [](const QString& tabla) {
+        QString t = tabla, descripcion, devuelto, display, where;
+        lookup::Def_QConsulta::QConsulta(t, descripcion, devuelto, display, true, where);
+        return devuelto;
+    };
 }
 
 bool FrmCtrolHotelConfig::Abre(const QString& fecha)
@@ -202,6 +245,10 @@ void FrmCtrolHotelConfig::TeclaGrilla(QTableWidget* g, int tecla)
         }
     } else if (tecla == Qt::Key_Insert) {
         g->insertRow(fila + 1);
+    } else if (tecla == Qt::Key_End) {
+        cargando_ = false;
+        focusNextChild();
+        return;
     }
     if (g == grillaTop_)
         for (int f = 0; f < g->rowCount(); ++f)
@@ -210,17 +257,122 @@ void FrmCtrolHotelConfig::TeclaGrilla(QTableWidget* g, int tecla)
     AseguraFilaVacia(g);
 }
 
+bool FrmCtrolHotelConfig::TeclaEditor(QTableWidget* g, int tecla)
+{
+    const int fila = g->currentRow(), col = g->currentColumn();
+    if (tecla == Qt::Key_Up) {
+        g->setFocus();
+        g->setCurrentCell(fila > 0 ? fila - 1 : fila, col);   // the move stores the editor's text
+        return true;
+    }
+    if (tecla == Qt::Key_Down) {
+        g->setFocus();
+        g->setCurrentCell(fila < g->rowCount() - 1 ? fila + 1 : fila, fila < g->rowCount() - 1 ? 0 : col);
+        return true;
+    }
+    return false;
+}
+
+void FrmCtrolHotelConfig::ControlActual(QObject* control)
+{
+    mControlActual = control;
+    utilBel1_->SetHabilitado(QStringLiteral("CONSULTAR"), control && !control->property("Tag").toString().trimmed().isEmpty());
+}
+
 bool FrmCtrolHotelConfig::eventFilter(QObject* o, QEvent* e)
 {
     auto* g = qobject_cast<QTableWidget*>(o);
     if (g && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Insert) {
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Insert || tecla == Qt::Key_End) {
             TeclaGrilla(g, tecla);
             return true;
         }
     }
+    if (g && e->type() == QEvent::FocusIn) {
+        ControlActual(nullptr);
+        return false;
+    }
+    auto* caja = qobject_cast<QLineEdit*>(o);
+    if (!caja)
+        return QDialog::eventFilter(o, e);
+    // A grid's cell editor: its parent is the grid's viewport.
+    QTableWidget* deGrilla = caja->parentWidget() ? qobject_cast<QTableWidget*>(caja->parentWidget()->parentWidget()) : nullptr;
+    if (e->type() == QEvent::FocusIn) {
+        if (deGrilla) {
+            // Only the top-sales code column looks articles up.
+            caja->setProperty("Tag", deGrilla == grillaTop_ && deGrilla->currentColumn() == 1 ? QStringLiteral("V_MA_ARTICULOS")
+                                                                                              : QString());
+        }
+        ControlActual(caja);
+    } else if (deGrilla && e->type() == QEvent::KeyPress && TeclaEditor(deGrilla, static_cast<QKeyEvent*>(e)->key())) {
+        return true;
+    }
     return QDialog::eventFilter(o, e);
+}
+
+void FrmCtrolHotelConfig::keyPressEvent(QKeyEvent* e)
+{
+    // The toolbar takes its function keys from anywhere in the window.
+    int tecla = FuncionesFormulario::CodigoVB(e->key());
+    if (utilBel1_->ProcesaTecla(tecla) && tecla == 0)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void FrmCtrolHotelConfig::cmdConsultar()
+{
+    auto* caja = qobject_cast<QLineEdit*>(mControlActual);
+    if (!caja)
+        return;
+    const QString tag = caja->property("Tag").toString().trimmed();
+    if (tag.isEmpty())
+        return;
+    const auto& ctx = startup::ctx();
+    const QString activos = QStringLiteral(" (SUSPENDIDO=0 OR SUSPENDIDO IS NULL) AND (SUSPENDIDOV=0 OR SUSPENDIDOV IS NULL)");
+    const QString articulos = ctx.gMostrarStockEnConsultas ? QStringLiteral("Stk_MA_Articulos") : QStringLiteral("V_MA_Articulos");
+    const bool esGrilla = caja->parentWidget() && caja->parentWidget()->parentWidget() == grillaTop_;
+    QString elegido;
+    bool articulo = false;
+    if (Igual(tag, "V_TA_DEPOSITO")) {
+        elegido = Consulta.Search(QStringLiteral("SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO"), QStringLiteral("IDDEPOSITO"), QString());
+    } else if (Igual(tag, "V_MA_PRECIOSCAB")) {
+        elegido = Consulta.Search(QStringLiteral("V_MA_PRECIOSCAB"), QStringLiteral("IDLISTA"), QStringLiteral(" TIPOLISTA = 'V'"));
+    } else if (Igual(tag, "VT_CLIENTES")) {
+        // A full account code is not a search text.
+        if (caja->text().trimmed().size() > 2 && caja->text().startsWith(QLatin1String("11")))
+            caja->clear();
+        elegido = ctx.gUsaConsultaLike ? Consulta.Like(QStringLiteral("VT_Clientes"), caja->text(), QString())
+                                       : Consulta.Search(QStringLiteral("VT_Clientes"), QStringLiteral("CODIGO"), QString());
+    } else if (Igual(tag, "V_MA_ARTICULOSCUBIERTOS")) {
+        articulo = true;
+        elegido = Consulta.Like(articulos, caja->text(), activos);
+    } else if (Igual(tag, "V_MA_ARTICULOS")) {
+        articulo = true;
+        const QString lista = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
+        const QString condicion = lista.isEmpty()
+            ? activos
+            : QStringLiteral(" (v_ma_precios.Idlista = '")
+                + lookup::TextoLiteral(platform::lib::FuncionesGenerales::FormateaClave(lista.trimmed(), 4))
+                + QStringLiteral("' and v_ma_precios.TipoLista = 'V') ") + QStringLiteral(" AND") + activos;
+        elegido = Consulta.Like(articulos, caja->text(), condicion);
+    } else {
+        elegido = Consulta.QConsulta(tag);
+    }
+    if (articulo) {
+        caja->clear();
+        if (elegido.trimmed().isEmpty())
+            return;
+    }
+    caja->setVisible(true);
+    caja->setText(elegido.trimmed());
+    if (esGrilla) {
+        // The chosen article goes into its cell, validated there.
+        const int fila = grillaTop_->currentRow();
+        grillaTop_->setFocus();
+        if (fila >= 0)
+            PoneCelda(grillaTop_, fila, 1, elegido.trimmed());
+    }
 }
 
 void FrmCtrolHotelConfig::InicializaGrillas()
@@ -322,6 +474,7 @@ void FrmCtrolHotelConfig::Form_Load()
     Check(QStringLiteral("ChkImprimirComanda"))->setChecked(v.ComandasAImpresora);
     cargando_ = false;
     CargarGrillas(v);
+    txtconfig_.first()->setFocus();
 }
 
 CtrolHotelConfig::Valores FrmCtrolHotelConfig::Lee() const
@@ -354,7 +507,9 @@ bool FrmCtrolHotelConfig::CampoValida(QLineEdit* caja)
 
 void FrmCtrolHotelConfig::UtilBel1_click(const QString& key)
 {
-    if (key.compare(QLatin1String("CERRAR"), Qt::CaseInsensitive) == 0) {
+    if (key.compare(QLatin1String("CONSULTAR"), Qt::CaseInsensitive) == 0) {
+        cmdConsultar();
+    } else if (key.compare(QLatin1String("CERRAR"), Qt::CaseInsensitive) == 0) {
         reject();
     } else if (key.compare(QLatin1String("GRABAR"), Qt::CaseInsensitive) == 0) {
         QString m;
@@ -369,13 +524,11 @@ void FrmCtrolHotelConfig::UtilBel1_click(const QString& key)
 
 void FrmCtrolHotelConfig::CmdAbrirCierre_Click()
 {
-    if (MsgBox(QStringLiteral("Desea volver a abrir la fecha ") + Fecha + QStringLiteral("?"),
-               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Atencion"))
-        != vbYes)
-        return;
+    // The button reopens the date the window was opened for at once; the
+    // operator is told how it went.
     QString m;
-    const bool ok = CtrolHotelConfig::AbrirCierre(Fecha, m);
-    MsgBox(m, ok ? vbInformation : vbCritical, QStringLiteral("Aviso al operador"));
+    CtrolHotelConfig::AbrirCierre(Fecha, m);
+    MsgBox(m);
 }
 
 }  // namespace controlwindow

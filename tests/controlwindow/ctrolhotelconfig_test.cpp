@@ -3,8 +3,14 @@
 #include "controlwindow/ctrolhotelconfig.h"
 #include "controlwindow/frmctrolhotelconfig.h"
 
+#include "platform/ui/barraherramientas.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QTest>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -161,16 +167,45 @@ TEST_P(Configuracion, ReabreLaFecha)
     Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, IDCAJA, FECHAOPERATIVA, FECHACIERRE) VALUES (7, '   1', '2026-03-15 00:00:00', '2026-03-16 01:00:00')");
     FrmCtrolHotelConfig w;
     w.Fecha = "15/03/2026";
-    op.Responde(platform::ui::vbNo, "Desea volver a abrir la fecha 15/03/2026?");
-    w.CmdAbrirCierre_Click();
-    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB"), "1");
-    op.Responde(vbYes, "Desea volver a abrir").Responde(vbOK, "SE ABRIO CORRECTAMENTE LA FECHA 15/03/2026");
+    // The button asks nothing: it reopens and says so.
+    op.Responde(vbOK, "SE ABRIO CORRECTAMENTE LA FECHA 15/03/2026");
     w.CmdAbrirCierre_Click();
     EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB"), "0");
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB WHERE FECHAHORA IS NULL"), 1);
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA WHERE FECHACIERRE IS NULL"), 1);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    // A date without a closing row of this register, or without a row at
+    // all, changes nothing more and still reports the reopening.
+    w.Fecha = "16/03/2026";
+    op.Responde(vbOK, "SE ABRIO CORRECTAMENTE LA FECHA 16/03/2026");
+    w.CmdAbrirCierre_Click();
+    EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     // A date that is no date is refused; nothing reaches the SQL text.
     QString m;
     EXPECT_FALSE(CtrolHotelConfig::AbrirCierre("15/03/2026' OR '1'='1", m));
+}
+
+// The latest closed date opens again after a Yes (closed flag cleared, its
+// time kept); a No changes nothing; without a closed date the operator is told.
+TEST_P(Configuracion, AbreLaUltimaFechaCerrada)
+{
+    Ejecuta("DELETE FROM V_MV_COMANDACAB");
+    op.Responde(vbOK, "no hay fechas cerradas para abrir");
+    EXPECT_FALSE(CtrolHotelConfig::AbrirUltimaFechaCerrada());
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, FECHAHORA) VALUES ('2026-03-14 00:00:00', 1, '2026-03-14 23:00:00')");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, FECHAHORA) VALUES ('2026-03-15 00:00:00', 1, '2026-03-15 23:00:00')");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA) VALUES ('2026-03-16 00:00:00', 0)");
+    op.Responde(platform::ui::vbNo, "Desea volver a abrir la fecha 15/03/2026?");
+    EXPECT_FALSE(CtrolHotelConfig::AbrirUltimaFechaCerrada());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1").toInt(), 2);
+    op.Responde(vbYes, "Desea volver a abrir la fecha 15/03/2026?");
+    op.Responde(vbOK, "La fecha a sido abierta correctamente");
+    EXPECT_TRUE(CtrolHotelConfig::AbrirUltimaFechaCerrada());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA IS NULL AND FECHAHORA IS NOT NULL").toInt(), 1);
+    EXPECT_EQ(op.Preguntas().last().titulo, "Atencion");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The sector grid's own apply: overlapping ranges write nothing, not even
@@ -215,6 +250,112 @@ TEST_P(Configuracion, TeclasDeLaGrilla)
     // The only row left is never removed.
     w.TeclaGrilla(g, Qt::Key_Delete);
     EXPECT_EQ(g->rowCount(), 1);
+}
+
+// The toolbar: GRABAR and CERRAR on; CONSULTAR follows the box being
+// edited and runs that box's lookup (also through F5); a cancelled article
+// lookup leaves the box blank.
+TEST_P(Configuracion, ConsultaDeLaCajaEditada)
+{
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    auto* barra = w.UtilBel1();
+    EXPECT_TRUE(barra->Habilitado("GRABAR"));
+    EXPECT_TRUE(barra->Habilitado("CERRAR"));
+    EXPECT_FALSE(barra->Habilitado("CONSULTAR"));
+    EXPECT_FALSE(barra->Habilitado("NUEVO"));
+    QStringList pedidos;
+    w.Consulta.Search = [&](const QString& o, const QString& c, const QString& cond) {
+        pedidos << o + "|" + c + "|" + cond;
+        return QString("   2");
+    };
+    w.Consulta.Like = [&](const QString& t, const QString& x, const QString&) {
+        pedidos << t + "|" + x;
+        return QString();
+    };
+    w.Consulta.QConsulta = [&](const QString& t) {
+        pedidos << t;
+        return QString("TK");
+    };
+    auto edita = [](QLineEdit* caja) {
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(caja, &entra);
+    };
+    QLineEdit* deposito = w.Caja("TRUF_IDDEPOSITO");
+    edita(deposito);
+    EXPECT_TRUE(barra->Habilitado("CONSULTAR"));
+    QTest::keyClick(deposito, Qt::Key_F5);
+    EXPECT_EQ(deposito->text(), "2");
+    QLineEdit* cubiertos = w.Caja("TRUF_ArtCubiertos");
+    cubiertos->setText("caf");
+    edita(cubiertos);
+    w.UtilBel1_click("CONSULTAR");
+    EXPECT_EQ(cubiertos->text(), "");
+    QLineEdit* tipo = w.Caja("TRUF_TCEGRESO");
+    edita(tipo);
+    w.UtilBel1_click("CONSULTAR");
+    EXPECT_EQ(tipo->text(), "TK");
+    edita(w.Caja("TRUF_ClasePr"));
+    EXPECT_FALSE(barra->Habilitado("CONSULTAR"));
+    w.UtilBel1_click("CONSULTAR");   // no lookup for a box without one
+    EXPECT_EQ(pedidos, (QStringList{"SELECT IDDEPOSITO, DESCRIPCION FROM V_TA_DEPOSITO|IDDEPOSITO|", "V_MA_Articulos|caf",
+                                    "V_TA_CPTE"}));
+}
+
+// Enter in a box confirms it and moves on: it never presses a button of the
+// window (the reopening of the date asks nothing).
+TEST_P(Configuracion, EnterEnUnaCajaNoPulsaBotones)
+{
+    Ejecuta("DELETE FROM V_MV_COMANDACAB");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, FECHAHORA) VALUES ('2026-03-15 00:00:00', 1, '2026-03-16 01:00:00')");
+    FrmCtrolHotelConfig w;
+    w.Fecha = "15/03/2026";
+    w.Form_Load();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QLineEdit* deposito = w.Caja("TRUF_IDDEPOSITO");
+    EXPECT_EQ(QApplication::focusWidget(), deposito);
+    deposito->setText("   1");
+    QTest::keyClick(deposito, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), deposito);
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB"), "1");
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString();
+    w.hide();
+}
+
+// Up and Down in a grid's cell editor store the text and move a row (Down
+// to the first column); End on the grid leaves the rows as they are.
+TEST_P(Configuracion, FlechasDelEditorDeLaGrilla)
+{
+    Cfg("TRUF_SECTORES", "");
+    Ejecuta("UPDATE TA_CONFIGURACION SET ValorAux = '|01|Terraza|10|20|02|Patio|21|30|' WHERE Clave = 'TRUF_SECTORES'");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    w.show();
+    auto* g = w.MSFlexGrid33();
+    ASSERT_EQ(g->rowCount(), 3);
+    g->setCurrentCell(1, 1);
+    g->editItem(g->item(1, 1));
+    auto* editor = g->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Jardin");
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(g->item(1, 1)->text(), "Jardin");
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed editor goes
+    g->editItem(g->item(0, 1));
+    editor = g->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    QTest::keyClick(g, Qt::Key_End);
+    EXPECT_EQ(g->rowCount(), 3);
+    w.hide();
 }
 
 // Only a user with the right opens the window.
