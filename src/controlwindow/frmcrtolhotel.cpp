@@ -163,6 +163,20 @@ FrmCrtolHotel::~FrmCrtolHotel()
 
 QAction* FrmCrtolHotel::Menu(const char* nombre) const { return findChild<QAction*>(QString::fromLatin1(nombre)); }
 
+std::size_t FrmCrtolHotel::Rutinas(Comando comando) const
+{
+    const auto i = static_cast<size_t>(comando);
+    return i < kComandos ? acciones_[i].size() : 0;
+}
+
+Comando FrmCrtolHotel::ComandoDe(const QAction* entrada) const
+{
+    for (size_t i = 0; i < kComandos; ++i)
+        if (entrada && menus_[i] == entrada)
+            return static_cast<Comando>(i);
+    return Comando::Cantidad;
+}
+
 void FrmCrtolHotel::ArmaMenus()
 {
     auto accion = [this](QMenu* m, const char* nombre, const QString& texto, const QKeySequence& atajo = {},

@@ -131,6 +131,10 @@ public:
     template <class T>
     T* Control(const char* nombre) const { return findChild<T*>(QString::fromLatin1(nombre)); }
     QAction* Menu(const char* nombre) const;
+    // The routines registered under a command, and the command a menu entry
+    // runs (Comando::Cantidad for an entry the window acts on by itself).
+    std::size_t Rutinas(Comando comando) const;
+    Comando ComandoDe(const QAction* entrada) const;
 
     // --- controls ------------------------------------------------------------
     QTabWidget* SSTab1() const { return ssTab1_; }
