@@ -5,7 +5,8 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc qt6-serialport-dev
       libcurl4-openssl-dev libsqlite3-dev sqlite3
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      postgresql-15 tdsodbc unixodbc-dev fonts-dejavu-core poppler-utils)
+      postgresql-15 tdsodbc unixodbc-dev fonts-dejavu-core poppler-utils
+      libxlsxwriter-dev unzip)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

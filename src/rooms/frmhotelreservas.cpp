@@ -6,10 +6,12 @@
 #include "database/db_dll.h"
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/funcionessistema.h"
 #include "platform/ui/barraherramientas.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
+#include "platform/xlsx/libroxlsx.h"
 #include "rooms/fichahuesped.h"
 #include "rooms/frmhotelcargahuesped.h"
 #include "rooms/modhotel.h"
@@ -596,6 +598,8 @@ void frmHotelReservas::UtilBel1_click(const QString& key)
             Inicializa();
     } else if (k == u"CONSULTAR") {
         cmdConsultar();
+    } else if (k == u"REPORTE") {
+        Reporte();
     } else if (k == u"GRABAR") {
         mGrabando = true;
         if (!DatosValidos()) {
@@ -617,6 +621,54 @@ void frmHotelReservas::UtilBel1_click(const QString& key)
                 doc->selectAll();
             }
     }
+}
+
+QString frmHotelReservas::ArchivoReporte()
+{
+    return platform::lib::FuncionesSistema::DirectorioTemporal() + QStringLiteral("/pcc2.xlsx");
+}
+
+bool frmHotelReservas::Reporte()
+{
+    using platform::xlsx::Hoja;
+    Hoja reserva{QStringLiteral("Reserva"), {{QStringLiteral("Campo"), QStringLiteral("Valor")}}};
+    for (int i : txtfields.Indices())
+        if (QLineEdit* c = txtfields[i])
+            reserva.filas.append({ui::DataField(c), c->text().trimmed()});
+    for (QRadioButton* o : optEstado)
+        if (o && o->isChecked())
+            reserva.filas.append({QStringLiteral("Estado"), o->text()});
+    // A grid's rows as they are shown, without the empty ones.
+    const auto filas = [](const ui::Grilla& g, const QString& nombre) {
+        Hoja h{nombre, {}};
+        for (int f = 0; f < g.Rows(); ++f) {
+            QStringList fila;
+            bool vacia = true;
+            for (int c = 0; c < g.Cols(); ++c) {
+                fila << g.TextMatrix(f, c).trimmed();
+                vacia = vacia && fila.last().isEmpty();
+            }
+            if (!vacia || f == 0)
+                h.filas.append(fila);
+        }
+        return h;
+    };
+    const QString archivo = ArchivoReporte();
+    QString error;
+    if (!platform::xlsx::EscribeLibro(archivo,
+                                      {reserva, filas(MSFlexGrid1(), QStringLiteral("Habitaciones")),
+                                       filas(MSFlexGrid2(), QStringLiteral("Huespedes"))},
+                                      &error)) {
+        ui::MsgBox(error, ui::vbCritical, QStringLiteral("Aviso"));
+        return false;
+    }
+    const platform::lib::ResultadoInicio r = platform::lib::FuncionesSistema::EjecutaArchivo(0, QString(), archivo);
+    if (!r.ok) {
+        ui::MsgBox(QStringLiteral("No se puede abrir el archivo ") + archivo + QStringLiteral(": ") + r.error,
+                   ui::vbCritical, QStringLiteral("Aviso"));
+        return false;
+    }
+    return true;
 }
 
 void frmHotelReservas::cmdConsultar()

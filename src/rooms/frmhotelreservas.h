@@ -71,6 +71,13 @@ public:
     bool ActualizarDatos();
     void UtilBel1_click(const QString& key);
     void cmdConsultar();
+    // The toolbar's REPORTE: the reservation as the window shows it (its
+    // boxes and state, its rooms, its other guests) written into the
+    // spreadsheet ArchivoReporte() and opened with the desktop's program.
+    // False when the file could not be written or opened (the operator is
+    // told).
+    bool Reporte();
+    static QString ArchivoReporte();
     void cmdAddHuesped_Click();
     void cmdDelHuesped_Click();
     // Confirms a cell of the rooms grid with a text as Enter in its editor

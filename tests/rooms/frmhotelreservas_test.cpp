@@ -3,14 +3,18 @@
 // of an existing reservation.
 #include "rooms_fixture.h"
 
+#include "platform/lib/lanzador.h"
 #include "platform/ui/grilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/frmhotelcargahuesped.h"
 #include "rooms/frmhotelreservas.h"
 #include "rooms/modhotel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 
 using namespace platform::ui;
@@ -26,6 +30,15 @@ protected:
         w.txtfields.SetTexto("NroDocumento", "30555666");
         w.CampoValida(w.txtfields.Caja("NroDocumento"));
         w.ConfirmaCelda(1, 2, cantidad);
+    }
+    // Room 9 for the nights of 18 and 19/12/2026, with its holder.
+    static void Nueva(frmHotelReservas& w)
+    {
+        w.FhDesde = "18/12/2026";
+        w.FhHasta = "19/12/2026";
+        w.HabitacionSel = "9";
+        w.Form_Load();
+        Titular(w);
     }
 };
 
@@ -70,6 +83,35 @@ TEST_P(Ventana, ReservaNuevaDesdeLaGrilla)
         EXPECT_EQ(l->text(), "...");
     EXPECT_EQ(w.MSFlexGrid1().Rows(), 2);
     EXPECT_TRUE(w.optEstado[0]->isChecked());
+}
+
+// REPORTE writes the reservation as the window shows it into a spreadsheet
+// of the private folder and opens it; a file that cannot be written is
+// reported and nothing is opened.
+TEST_P(Ventana, ReporteEnUnaPlanilla)
+{
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    frmHotelReservas w;
+    Nueva(w);
+    w.MSFlexGrid2().AddItem("\t27888999\tMariela Rossi");
+    w.UtilBel1_click("REPORTE");
+    const QString archivo = frmHotelReservas::ArchivoReporte();
+    EXPECT_TRUE(archivo.endsWith("/pcc2.xlsx"));
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    EXPECT_EQ(registro.Llamadas()[0].documento, archivo);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", archivo, "xl/sharedStrings.xml"});
+    unzip.waitForFinished(-1);
+    const QString textos = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char* t : {"NroDocumento", "Javier Molina", "Mariela Rossi", "Habitacion", "Provisoria"})
+        EXPECT_TRUE(textos.contains(t)) << t << "\n" << textos.toStdString();
+
+    ASSERT_TRUE(QFile::remove(archivo));
+    ASSERT_TRUE(QDir().mkpath(archivo));   // a folder where the file goes
+    op.Responde(vbOK, "No se puede escribir el archivo");
+    EXPECT_FALSE(w.Reporte());
+    EXPECT_EQ(registro.Llamadas().size(), 1u);
 }
 
 TEST_P(Ventana, HabitacionRechazadaAlCargar)
@@ -168,11 +210,7 @@ TEST_P(Ventana, ReglasDeLosCampos)
 TEST_P(Ventana, UnaReservaQueFallaNoSeDaPorGrabada)
 {
     frmHotelReservas w;
-    w.FhDesde = "18/12/2026";
-    w.FhHasta = "19/12/2026";
-    w.HabitacionSel = "9";
-    w.Form_Load();
-    Titular(w);
+    Nueva(w);
     // Another station books the room meanwhile.
     Reserva("9", "2026-12-18 12:00:00", "2026-12-18 18:00:00", "PR");
     const long reservas = Cuenta("H_RESERVAS");
