@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -239,7 +238,7 @@ public:
         auto& e = w_.Estado();
         if (e.mPideDatosMesas && p_.pideDatosMesa)
             PideDatosMesa();
-        e.mCubiertos.clear();
+        p_.cuenta->Modelo().Cubiertos.clear();
     }
     void Redimensiona() override { CargarPanelTactil(true); }
     void Descarga() override { p_.cuenta->LiberaTotales(); }
@@ -284,7 +283,6 @@ private:
     // value given is validated as if typed.
     void PideDatosMesa()
     {
-        auto& e = w_.Estado();
         auto& cajas = w_.Campos();
         QLineEdit* mesa = cajas.Caja(QStringLiteral("Mesa"));
         if (!mesa)
@@ -300,7 +298,7 @@ private:
         QString m = mesa->text(), motivo, mozo, cubiertos;
         if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
             return;
-        e.mCubiertos = cubiertos;
+        p_.cuenta->Modelo().Cubiertos = cubiertos;
         const std::pair<const char*, QString> pasos[] = {{"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
         for (const auto& [campo, valor] : pasos) {
             const QString dataField = QString::fromLatin1(campo);
@@ -367,9 +365,13 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     ControlesCuenta controles;
     controles.cajas = &w.txtfields();
     controles.tipo = w.CmbTC();
-    controles.sinDetallar = w.Control<QCheckBox>("ChkSinDetallarVenta");
-    controles.comanda = w.Control<QCheckBox>("ChkComanda");
     EnlazaModelo(c->Modelo(), controles);
+    using controlwindow::Opcion;
+    for (const auto& [opcion, miembro] : {std::pair{Opcion::SinDetallarVenta, &ModeloCuenta::SinDetallarVenta},
+                                          std::pair{Opcion::Comanda, &ModeloCuenta::ImprimirComanda}}) {
+        c->Modelo().*miembro = w.Marcada(opcion);
+        w.Registra(opcion, [v = &w, c, opcion = opcion, miembro = miembro] { c->Modelo().*miembro = v->Marcada(opcion); });
+    }
 
     auto& e = c->Enlaces();
     QLabel* total = w.LblTotalCm();

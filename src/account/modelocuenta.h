@@ -43,6 +43,9 @@ inline constexpr char Mozo[] = "MOZO";                   // the waiter
 inline constexpr char Observaciones[] = "OBSERVACIONES";
 inline constexpr char Reserva[] = "IDRESERVA";           // the reservation number
 inline constexpr char MotivoVenta[] = "IDMOTIVOVTA";     // the sales reason
+// Every header field, as the room row stores it.
+inline constexpr const char* Encabezado[] = {FechaOperativa, FechaAlta, FechaCierre, Comanda, Cuenta, Deposito,
+                                             ClasePrecio, Mesa, Mozo, Observaciones, Reserva, MotivoVenta};
 }  // namespace campo
 
 // The room row of an account as a station saw it stored: whether it exists,
@@ -116,6 +119,9 @@ public:
     ClienteCuenta Cliente;
     // The customer came from the occasional-customer window.
     bool ClienteEventual = false;
+    // The covers the operator gave with the table's data, while the room's
+    // account opens (empty: the configured count).
+    QString Cubiertos;
     QString MonedaCpte;
     platform::lib::Importe CotizacionCpte = platform::lib::Importe(1);
 

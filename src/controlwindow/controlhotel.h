@@ -123,7 +123,6 @@ public:
     // Board and account.
     bool mRecargarCuadro = false;
     bool mHayError = false;
-    QString mCubiertos;
     bool mVentaCtaCte = false;
     bool mConvirtiendoCpte = false;
     bool mConfigLeida = false;       // AsignarConfig has run once

@@ -556,13 +556,11 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     TCGenerado = mov.Text(QStringLiteral("TCG"));
     IdComprobanteGenerado = mov.Text(QStringLiteral("IDCOMPROBANTEG"));
     const QDateTime alta = mov.Value(QStringLiteral("FhAlta")).toDateTime();
-    for (int i : campos.Indices()) {
-        QLineEdit* caja = campos[i];
-        const QString campo = caja ? caja->property("DataField").toString().trimmed() : QString();
+    for (const char* nombre : account::campo::Encabezado) {
+        const QString campo = QString::fromLatin1(nombre);
         // The operating date is the station's, set at the cash opening: an
         // account carried over from an earlier day does not move it.
-        if (campo.isEmpty() || campo.compare(QLatin1String("Mesa"), Qt::CaseInsensitive) == 0
-            || campo.compare(QLatin1String("FHOPERATIVA"), Qt::CaseInsensitive) == 0)
+        if (campo == QLatin1String(account::campo::Mesa) || campo == QLatin1String(account::campo::FechaOperativa))
             continue;
         if (!mov.HasField(campo))
             continue;
@@ -574,9 +572,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
                 ? dt.toString(QStringLiteral("dd/MM/yyyy"))
                 : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
         }
-        if (campo.compare(QLatin1String("FhAlta"), Qt::CaseInsensitive) == 0)
+        // The tab's box shows the whole opening time.
+        if (QLineEdit* caja = campo == QLatin1String(account::campo::FechaAlta) ? campos.Caja(campo) : nullptr)
             caja->setMaxLength(qMax(caja->maxLength(), static_cast<int>(texto.size())));
-        caja->setText(texto);
+        Modelo().SetCampo(campo, texto);
     }
     SetCampo("Mesa", mov.Text(QStringLiteral("idHabitacion")).trimmed());
     if (alta.isValid()) {
@@ -784,7 +783,7 @@ void FlujoCuenta::AgregarCubiertos()
         SetCampo("IdMotivoVta", ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")));
     EntraArticulo(codigo);
     // The count is written as it stands: the operator gave it with the table's data.
-    const QString cantidad = w_.Estado().mCubiertos;
+    const QString cantidad = Modelo().Cubiertos;
     g.SetTextMatrix(g.Rows() - 1, Col::Cantidad,
                     cantidad.isEmpty() ? ModGlobal::Cfg(QStringLiteral("TRUF_CubiertosCant")) : cantidad);
 }
@@ -819,7 +818,6 @@ void FlujoCuenta::Cerrar(bool cobrar)
     if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
         Cuenta()->CampoValida(mesa);
     gen_.ConfirmaCondicionVenta();
-    w_.Estado().mVentaCtaCte = gen_.mVentaCtaCte;
     // A cell still being typed is confirmed first.
     if (Cuenta()->mEdicionPendiente)
         Cuenta()->txtEdit2_Validate();
@@ -928,7 +926,6 @@ void FlujoCuenta::GrabarModificacion()
 {
     if (ValidandoCampos)
         return;
-    w_.Estado().mVentaCtaCte = false;
     if (Cuenta()->mMesaCerrada)
         return;
     auto& g = Cuenta()->Grilla();

@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
@@ -265,7 +266,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
         });
         // Each value given is validated as if typed: recorded here.
         v.EstableceValidacion([this, &v](QLineEdit* caja) {
-            llamadas << platform::ui::DataField(caja) + "=" + caja->text() + " cubiertos " + v.Estado().mCubiertos;
+            llamadas << platform::ui::DataField(caja) + "=" + caja->text() + " cubiertos " + account::CuentaDe(v)->Modelo().Cubiertos;
             return true;
         });
     });
@@ -284,7 +285,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     EXPECT_EQ(dialogos, 2);
     EXPECT_EQ(llamadas.filter("cubiertos"),
               (QStringList{"Mesa=7 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
-    EXPECT_TRUE(w.Estado().mCubiertos.isEmpty());
+    EXPECT_TRUE(account::CuentaDe(w)->Modelo().Cubiertos.isEmpty());
 
     Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA) VALUES ('     7', '2026-03-15 00:00:00')");
     w.SeleccionaPestana(controlwindow::TabCuadro);
