@@ -1,4 +1,4 @@
-#include "controlwindow/frmctrolhotelconfig.h"
+#include "controlwindow/config/frmctrolhotelconfig.h"
 
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -20,6 +20,7 @@
 namespace controlwindow {
 
 using namespace platform::ui;
+using rooms::SectorSalon;
 
 namespace {
 
