@@ -9,12 +9,12 @@
 #include "account/paneltactil.h"
 #include "account/vistapaneltactil.h"
 #include "controlwindow/frmcrtolhotel.h"
-#include "controlwindow/sectorsalon.h"
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/vistagrilla.h"
+#include "rooms/sectorsalon.h"
 #include "startup/modglobal.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
@@ -395,7 +395,7 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     using controlwindow::GrillaConfiguracion;
     e.CeldaSector = [v](const QString& valor) { v->GrillaCfg(GrillaConfiguracion::Sectores).SetText(valor); };
     e.ValidaRangosSectores = [v] {
-        controlwindow::SectorSalon::ValidaRangosSectores(v->GrillaCfg(GrillaConfiguracion::Sectores));
+        rooms::SectorSalon::ValidaRangosSectores(v->GrillaCfg(GrillaConfiguracion::Sectores));
     };
     e.SiguienteControl = [vista] {
         if (QWidget* siguiente = vista->nextInFocusChain())

@@ -6,6 +6,7 @@
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
 #include "app/instalaconversion.h"
+#include "controlwindow/config/instalaconfiguracion.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "drilldown/instala.h"
 #include "fiscal/prnfiscal.h"
@@ -124,6 +125,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     rooms::EstablecePadron(&padron);
     ventana.Registra(controlwindow::Suceso::Inicio, [] { modHotel::CrearEstadosHabitacion(); });
     rooms::InstalaReservas(ventana, rooms::InstalaCuadro(ventana));
+    controlwindow::InstalaConfiguracion(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::TabCuenta& cuenta = account::InstalaCuenta(ventana);

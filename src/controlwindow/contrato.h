@@ -99,6 +99,9 @@ enum class Comando : int {
     SalirCuenta,        // "Salir"
     // Button of the reports tab.
     CargarInformes,     // "&Cargar"
+    // Button of the configuration tab: the configuration window, shown
+    // modally; the window reads the configuration again after it.
+    ConfiguracionGeneral,  // "Ir a Configuracion General"
     // Buttons of the control tab.
     ConsultarControl,   // "[F5] Consultar"
     CargarControl,      // "[F9] Cargar"

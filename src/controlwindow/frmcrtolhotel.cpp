@@ -2,7 +2,6 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "controlwindow/frmcrtolhotel.h"
 
-#include "controlwindow/frmctrolhotelconfig.h"
 
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
@@ -127,7 +126,6 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
         qint64 tarea = 0;
         ModGlobal::MenuExes(exe, parametro, tarea);
     };
-    AbreConfiguracion = [](const QString& fecha) { FrmCtrolHotelConfig::Abre(fecha); };
     FinPrograma = [] { QCoreApplication::exit(0); };
 
     sbStatusBar_ = new platform::ui::BarraEstado(this);
@@ -476,7 +474,10 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
     auto* clientes = Boton(pagina, "Cmdclientes", QStringLiteral("Actualización Clientes"));
     connect(clientes, &QPushButton::clicked, this, [this] { Ejecuta(Comando::AltaClientes); });
     botones->addWidget(clientes);
+    // The configuration window comes and goes around the window's own
+    // reading of the configuration.
     auto* config = Boton(pagina, "CmdConfig", QStringLiteral("Ir a Configuracion General"));
+    botones_[static_cast<size_t>(Comando::ConfiguracionGeneral)] = config;
     connect(config, &QPushButton::clicked, this, &FrmCrtolHotel::CmdConfig_Click);
     botones->addWidget(config);
     botones->addStretch();
@@ -1299,8 +1300,7 @@ void FrmCrtolHotel::CmdConfig_Click()
 {
     if (!estado_.PuedeConfigurar())
         return;
-    if (AbreConfiguracion)
-        AbreConfiguracion(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
+    Despacha(Comando::ConfiguracionGeneral);
     AsignarConfig();
     DespachaSuceso(Suceso::Configuracion);
     estado_.LeeConfiguracionComandas();

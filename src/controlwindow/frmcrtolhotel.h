@@ -90,11 +90,9 @@ public:
 
     // What the window does outside itself, replaceable for its tests:
     // starting one of the suite's programs (default: the start-up module's
-    // launcher), the room-control configuration window shown modally with
-    // the operating date, and leaving the program after the exit (default:
-    // leaves the event loop).
+    // launcher) and leaving the program after the exit (default: leaves the
+    // event loop).
     std::function<void(const QString& exe, const QString& parametro)> MenuExes;
-    std::function<void(const QString& fecha)> AbreConfiguracion;
     std::function<void()> FinPrograma;
 
     // --- the contract (contrato.h) ----------------------------------------------

@@ -24,7 +24,7 @@
 // number of rooms.
 #pragma once
 
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 
 #include <QHash>
 #include <QList>
@@ -52,9 +52,6 @@ struct ItemCuadro {
     QStringList SubItems;  // detail view: Estado, Tipo Hab., Fecha Reserva, Ingreso, Egreso, Observaciones, Cobrado
     qint64 Color = -1;     // the state's configured colour, 0x00BBGGRR; -1 when none is configured
 };
-
-// One salon sector: its rooms are the whole-number codes from Desde to Hasta.
-using SectorSalon = controlwindow::SectorSalon;
 
 // The reservation window as the board opens it.
 class VentanaReservas {

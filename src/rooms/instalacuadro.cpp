@@ -2,9 +2,9 @@
 
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
-#include "controlwindow/sectorsalon.h"
 #include "platform/ui/campos.h"
 #include "rooms/cuadrohabitaciones.h"
+#include "rooms/sectorsalon.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "rooms/vistasalon.h"
 #include "startup/contexto.h"
@@ -20,7 +20,6 @@ namespace {
 using controlwindow::Anfitrion;
 using controlwindow::Comando;
 using controlwindow::GrillaConfiguracion;
-using controlwindow::SectorSalon;
 
 // The board tab: the board reads the window's operating-date box; its
 // flags live in the window's shared state between loads.

@@ -15,7 +15,6 @@
 
 namespace rooms {
 
-using controlwindow::SectorSalon;
 using database::Literal;
 using platform::lib::FuncionesGenerales;
 

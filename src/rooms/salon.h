@@ -11,7 +11,7 @@
 //   salon.GrabarPosicionesSalon(nombre, [&] { return posicionesEnPantalla; });
 #pragma once
 
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 
 #include <QHash>
 #include <QList>
@@ -51,7 +51,7 @@ public:
     // "DEFAULT" (one icon when the room count cannot be read or is 0);
     // for a sector, the numbers of every row of `sectores` whose
     // description is the name. An empty name becomes "DEFAULT".
-    static QList<IconoSalon> Iconos(QString& NombreSector, const std::vector<controlwindow::SectorSalon>& sectores);
+    static QList<IconoSalon> Iconos(QString& NombreSector, const std::vector<SectorSalon>& sectores);
 
     // The stored positions of a layout, by icon key. An empty name becomes
     // "DEFAULT".

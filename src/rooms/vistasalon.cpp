@@ -18,7 +18,6 @@
 
 namespace rooms {
 
-using controlwindow::SectorSalon;
 using platform::lib::Importe;
 
 namespace {

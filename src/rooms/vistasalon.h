@@ -16,7 +16,7 @@
 //   salon.CargarSectores();          // the strip
 #pragma once
 
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 #include "rooms/salon.h"
 
 #include <QListWidget>
@@ -85,7 +85,7 @@ public:
     // `prefijo` names the labels: prefijo + "(" + grid row + ")".
     explicit TiraSectores(const QString& prefijo, QWidget* padre = nullptr);
     // Rebuilds the labels.
-    void Arma(const std::vector<controlwindow::SectorSalon::Etiqueta>& etiquetas);
+    void Arma(const std::vector<SectorSalon::Etiqueta>& etiquetas);
     QList<QLabel*> Etiquetas() const { return etiquetas_; }
 
 signals:
@@ -107,7 +107,7 @@ public:
     explicit VistaSalon(QWidget* padre = nullptr);
 
     // The rows of the window's sector grid.
-    std::function<std::vector<controlwindow::SectorSalon>()> Sectores;
+    std::function<std::vector<SectorSalon>()> Sectores;
     // The window's last chosen sector; a salon label sets it.
     QString* mSectorActual = nullptr;
     // The title above the salon; a salon label names its sector there.

@@ -65,7 +65,9 @@ protected:
             w.Registra(controlwindow::Comando::ConsultarControl, [this] { llamadas << "cmdOjito_Click"; });
             w.Registra(controlwindow::Comando::CargarControl, [this] { llamadas << "CmdActualizar_Click"; });
             w.MenuExes = [this](const QString& exe, const QString& p) { llamadas << "MenuExes " + exe + " " + p; };
-            w.AbreConfiguracion = [this](const QString& f) { llamadas << "FrmCtrolHotelConfig " + f; };
+            w.Registra(controlwindow::Comando::ConfiguracionGeneral, [this, &w] {
+                llamadas << "FrmCtrolHotelConfig " + w.Campos().Texto(QStringLiteral("FHOPERATIVA"));
+            });
             if (antes)
                 antes(w);
         }));

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using controlwindow::SectorSalon;
+using rooms::SectorSalon;
 using rooms::PosicionIconoSalon;
 using rooms::Salon;
 

@@ -4,7 +4,7 @@
 // icons at the stored places.
 #include "controlwindow/control_fixture.h"
 
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 #include "platform/ui/grilla.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/salon.h"
@@ -22,7 +22,7 @@
 
 using controltest::ControlFixture;
 using controlwindow::FrmCrtolHotel;
-using controlwindow::SectorSalon;
+using rooms::SectorSalon;
 using rooms::ListaIconos;
 using rooms::VistaSalon;
 

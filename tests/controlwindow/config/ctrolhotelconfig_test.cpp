@@ -1,7 +1,8 @@
-#include "control_fixture.h"
+#include "controlwindow/control_fixture.h"
 
-#include "controlwindow/ctrolhotelconfig.h"
-#include "controlwindow/frmctrolhotelconfig.h"
+#include "controlwindow/config/ctrolhotelconfig.h"
+#include "controlwindow/config/frmctrolhotelconfig.h"
+#include "controlwindow/config/instalaconfiguracion.h"
 
 #include "platform/ui/barraherramientas.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace controlwindow;
+using rooms::SectorSalon;
 using platform::ui::vbOK;
 using platform::ui::vbYes;
 
@@ -364,6 +366,33 @@ TEST_P(Configuracion, SoloConDerecho)
     Usuario("nadie");
     op.Responde(vbOK, "permiso");
     EXPECT_FALSE(FrmCtrolHotelConfig::Abre("15/03/2026"));
+}
+
+// Plugged into the control window, "Ir a Configuracion General" opens it
+// with the window's operating date, and the window then reads the
+// configuration it left.
+TEST_P(Configuracion, SeAbreDesdeLaVentanaDeControl)
+{
+    Cfg("TRUF_PideDatosMesas", "NO");
+    ventana.reset(CreaVentanaControl([](FrmCrtolHotel& w) {
+        w.FinPrograma = nullptr;
+        InstalaConfiguracion(w);
+    }));
+    ASSERT_FALSE(ventana->Estado().mPideDatosMesas);
+    QString fecha;
+    op.Ventana(
+        [&](QObject* w) {
+            auto* config = qobject_cast<FrmCtrolHotelConfig*>(w);
+            if (!config)
+                return 0;
+            fecha = config->Fecha;
+            config->Check(QStringLiteral("ChkPedirDatosMesas"))->click();
+            return 1;
+        },
+        QStringLiteral("FrmCtrolHotelConfig"));
+    EXPECT_TRUE(ventana->Ejecuta(Comando::ConfiguracionGeneral));
+    EXPECT_EQ(fecha, "15/03/2026");
+    EXPECT_TRUE(ventana->Estado().mPideDatosMesas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));

@@ -1,4 +1,4 @@
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 
 #include "controlwindow/control_fixture.h"
 #include "platform/ui/grilla.h"
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using controlwindow::ListaBarras;
-using controlwindow::SectorSalon;
+using rooms::ListaBarras;
+using rooms::SectorSalon;
 
 TEST(ListaBarras, LeeYEscribe)
 {

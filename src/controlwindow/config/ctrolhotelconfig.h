@@ -3,7 +3,7 @@
 // missing rooms and the reopening of a closed operating date.
 #pragma once
 
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 
 #include <QMap>
 #include <QString>
@@ -42,7 +42,7 @@ public:
         bool RubroDesc = false, UsaTouch = false, RequiereMozo = false;
         bool ComandasAFiscal = false, PideDatosMesas = false, ComandasAImpresora = false;
         std::vector<ArticuloTop> topVentas;
-        std::vector<SectorSalon> sectores;
+        std::vector<rooms::SectorSalon> sectores;
     };
 
     // Reads every key; writes the season defaults and the "NO" of the

@@ -3,7 +3,7 @@
 // and the salon sectors, and reopens the operating date.
 #pragma once
 
-#include "controlwindow/ctrolhotelconfig.h"
+#include "controlwindow/config/ctrolhotelconfig.h"
 
 #include <QDialog>
 #include <functional>

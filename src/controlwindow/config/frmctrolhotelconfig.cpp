@@ -1,4 +1,4 @@
-#include "controlwindow/frmctrolhotelconfig.h"
+#include "controlwindow/config/frmctrolhotelconfig.h"
 
 #include "lookup/clscons3.h"
 #include "lookup/cons3composicion.h"
@@ -29,6 +29,7 @@
 namespace controlwindow {
 
 using namespace platform::ui;
+using rooms::SectorSalon;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "controlwindow/sectorsalon.h"
+#include "rooms/sectorsalon.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace controlwindow {
+namespace rooms {
 
 QStringList ListaBarras::Lee(const QString& texto)
 {
@@ -183,4 +183,4 @@ std::vector<SectorSalon::Etiqueta> SectorSalon::Etiquetas(const std::vector<Sect
     return etiquetas;
 }
 
-}  // namespace controlwindow
+}  // namespace rooms

@@ -1,4 +1,4 @@
-#include "controlwindow/ctrolhotelconfig.h"
+#include "controlwindow/config/ctrolhotelconfig.h"
 
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -16,6 +16,8 @@
 namespace controlwindow {
 
 using platform::lib::FuncionesGenerales;
+using rooms::ListaBarras;
+using rooms::SectorSalon;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace platform::ui { class Grilla; }
 
-namespace controlwindow {
+namespace rooms {
 
 // Reads and writes the bar-delimited list format.
 struct ListaBarras {
@@ -96,4 +96,4 @@ struct SectorSalon {
     static inline const char* kMsgBarra = "Los datos del sector no pueden contener el carácter \"|\"!!!";
 };
 
-}  // namespace controlwindow
+}  // namespace rooms
