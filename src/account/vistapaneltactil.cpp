@@ -18,7 +18,7 @@ constexpr int kAncho = 84;
 constexpr int kAltoArticulo = 84;
 constexpr int kAltoRubro = 37;
 // Room the button's frame takes around its text, in pixels.
-constexpr int kMargen = 8;
+constexpr int kMargen = 4;
 }  // namespace
 
 QString CaptionEnLineas(const QString& texto, const QFontMetrics& fm, int ancho, int lineas)
