@@ -5,9 +5,15 @@
 
 #include <QScrollArea>
 
+class QFontMetrics;
 class QToolButton;
 
 namespace account {
+
+// A button's caption broken at blanks into lines that fit `ancho` pixels,
+// at most `lineas` of them; a word wider than the button is cut, and the
+// last line is elided when the rest does not fit.
+QString CaptionEnLineas(const QString& texto, const QFontMetrics& fm, int ancho, int lineas);
 
 class PanelTactil;
 

@@ -33,34 +33,13 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/ventanatotales.h"
 #include "workflow/comandoscuenta.h"
+#include "workflow/cuentassincobrar.h"
 #include "workflow/flujocuenta.h"
 
 #include <QLineEdit>
 #include <memory>
 
 namespace {
-
-// The station's fiscal printer: read when the window loads, the drawer from
-// the operations menu, released when the program ends.
-void InstalaFiscal(controlwindow::Anfitrion& ventana)
-{
-    controlwindow::ImpresoraFiscalEstacion impresora;
-    impresora.LeeImpresoraFiscal = [] {
-        bool hallada = false;
-        ModGlobal::LeeImpresoraFiscal(hallada);
-        return hallada;
-    };
-    impresora.AsignarCom = [] {
-        Rt_PrnFiscalH::AsignarCom();
-        return fiscal::gFiscalConectado != 0;
-    };
-    ventana.EstableceImpresoraFiscal(std::move(impresora));
-    ventana.Registra(controlwindow::Comando::AbrirCajon, [&ventana] {
-        if (ventana.Estado().mUsaFiscal)
-            Rt_PrnFiscalH::AbrirCajonFiscal();
-    });
-    ventana.Registra(controlwindow::Suceso::Fin, [] { Rt_PrnFiscalH::LiberaImpresoraFiscal(); });
-}
 
 // The account tab's table commands follow "Pedir Datos de la Mesas al abrir
 // una nueva" as the configuration stands when the tab is shown.
@@ -71,6 +50,25 @@ public:
     QWidget* Panel() override { return nullptr; }
     void Carga() override { comandos_.MuestraComandosMesa(w_.Estado().mPideDatosMesas); }
     void Muestra() override { Carga(); }
+
+private:
+    controlwindow::Anfitrion& w_;
+    workflow::ComandosCuenta& comandos_;
+};
+
+// The room accounts: the process line of the account tab speaks of the
+// account on it; the program does not end on closed accounts left unpaid
+// without asking.
+class CuentasCerradas final : public controlwindow::ContribucionPestana {
+public:
+    CuentasCerradas(controlwindow::Anfitrion& w, workflow::ComandosCuenta& comandos) : w_(w), comandos_(comandos) {}
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Reinicia() override { comandos_.Reinicia(); }
+    bool PermiteSalir() override
+    {
+        return workflow::ConfirmaSalidaSinCobrar(w_.Campos().Texto(QStringLiteral("FHOPERATIVA")));
+    }
 
 private:
     controlwindow::Anfitrion& w_;
@@ -108,11 +106,39 @@ void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
     workflow::ComandosCuenta* comandos = workflow::ComandosDe(ventana);
     tables::InstalaMesas(comandos, campos ? &campos->Servicios() : nullptr, reservas);
     account::EstableceDatosMesa(ventana, &tables::FrmDatosMesasComanda::Pide);
-    if (comandos)
+    if (comandos) {
         ventana.Agrega(std::make_unique<BotonesMesa>(ventana, *comandos));
+        ventana.Agrega(std::make_unique<CuentasCerradas>(ventana, *comandos));
+    }
 }
 
 }  // namespace
+
+void InstalaFiscal(controlwindow::Anfitrion& ventana)
+{
+    controlwindow::ImpresoraFiscalEstacion impresora;
+    impresora.LeeImpresoraFiscal = [] {
+        bool hallada = false;
+        ModGlobal::LeeImpresoraFiscal(hallada);
+        return hallada;
+    };
+    impresora.AsignarCom = [] {
+        Rt_PrnFiscalH::AsignarCom();
+        return fiscal::gFiscalConectado != 0;
+    };
+    ventana.EstableceImpresoraFiscal(std::move(impresora));
+    // The drawer (the menu, and after each charge): the status bar says
+    // whether it opened, or why not.
+    ventana.Registra(controlwindow::Comando::AbrirCajon, [&ventana] {
+        if (!ventana.Estado().mUsaFiscal)
+            ventana.Avisa(QStringLiteral("Cajón no abierto: esta estación no tiene impresora fiscal."));
+        else if (Rt_PrnFiscalH::AbrirCajonFiscal())
+            ventana.Avisa(QStringLiteral("Cajón abierto."));
+        else
+            ventana.Avisa(QStringLiteral("Cajón no abierto: la impresora fiscal no respondió."));
+    });
+    ventana.Registra(controlwindow::Suceso::Fin, [] { Rt_PrnFiscalH::LiberaImpresoraFiscal(); });
+}
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {

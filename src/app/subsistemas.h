@@ -4,7 +4,13 @@
 #pragma once
 
 namespace controlwindow {
+class Anfitrion;
 class FrmCrtolHotel;
 }
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana);
+
+// The station's fiscal printer: read when the window loads, the drawer from
+// the operations menu (the status bar says whether it opened), released when
+// the program ends.
+void InstalaFiscal(controlwindow::Anfitrion& ventana);

@@ -183,6 +183,9 @@ public:
     virtual void Redimensiona() {}
     // The window is unloading: release what the tab holds.
     virtual void Descarga() {}
+    // The operator asked to end the program ("Salir", the window's close
+    // box): false keeps it running (the tab has told the operator why).
+    virtual bool PermiteSalir() { return true; }
 };
 
 // The window as its subsystems see it.
@@ -228,6 +231,9 @@ public:
     virtual platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) = 0;
     // The information line under the board.
     virtual void Informa(const QString& texto) = 0;
+    // A short notice in the status bar, seen on every tab: what a command
+    // did, or why it did nothing.
+    virtual void Avisa(const QString& texto) = 0;
     // Selects a tab as the operator would; false when it is disabled or not
     // allowed to the working user.
     virtual bool SeleccionaPestana(int pestana) = 0;

@@ -12,6 +12,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
+#include "startup/habitacion.h"
 #include "startup/contexto.h"
 #include "startup/lanzador.h"
 #include "startup/memoriaform.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -189,7 +191,8 @@ void FrmCrtolHotel::ArmaMenus()
         }
         return a;
     };
-    QMenu* op = menuBar()->addMenu(QStringLiteral("Operaciones [Alt]"));
+    // Alt+O and Alt+L reach the menu bar from the keyboard.
+    QMenu* op = menuBar()->addMenu(QStringLiteral("&Operaciones [Alt]"));
     op->setObjectName(QStringLiteral("mnu_Operaciones"));
     accion(op, "mnu_Ticket", QStringLiteral("Comprobante Ticket"), QKeySequence(QStringLiteral("Ctrl+A")), Comando::Ticket);
     accion(op, "mnu_TicketFactura", QStringLiteral("Comprobante Ticket - Factura"), QKeySequence(QStringLiteral("Ctrl+B")), Comando::TicketFactura);
@@ -220,11 +223,11 @@ void FrmCrtolHotel::ArmaMenus()
     connect(accion(cfg, "mnu_CtrolCptes", QStringLiteral("Control de Comprobantes")), &QAction::triggered, this,
             [this] { SeleccionaPestana(TabControl); });
 
-    QAction* salir = menuBar()->addAction(QStringLiteral("Salir"));
+    QAction* salir = menuBar()->addAction(QStringLiteral("Sa&lir"));
     salir->setObjectName(QStringLiteral("mnu_Salir"));
     menus_[static_cast<size_t>(Comando::Salir)] = salir;
     connect(salir, &QAction::triggered, this, [this] { Despacha(Comando::Salir); });
-    Registra(Comando::Salir, [this] { Form_Unload(); });
+    Registra(Comando::Salir, [this] { Salir(); });
 }
 
 QPushButton* FrmCrtolHotel::BotonComando(QWidget* padre, const char* nombre, const QString& texto, Comando comando)
@@ -300,7 +303,7 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     abajo->addWidget(BotonComando(frmParam, "CmdReserva", QStringLiteral("Reservas"), Comando::Reserva));
     auto* salir = Boton(frmParam, "cmdSalir", QStringLiteral("CERRAR SISTEMA"));
     salir->hide();
-    connect(salir, &QPushButton::clicked, this, &FrmCrtolHotel::Form_Unload);
+    connect(salir, &QPushButton::clicked, this, &FrmCrtolHotel::Salir);
     abajo->addWidget(salir);
     abajo->addStretch();
     v->addLayout(abajo);
@@ -330,7 +333,21 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
         cabecera->addWidget(c, fila, col * 2 + 1);
         return c;
     };
-    campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0)->setMaxLength(4);
+    QLineEdit* mesa = campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0);
+    mesa->setMaxLength(4);
+    // The box holds the room's code; beside it, the number on the room's
+    // door, which is what the operator knows.
+    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    lblNumeroHabitacion_ = new QLabel(frmDetalle_);
+    lblNumeroHabitacion_->setObjectName(QStringLiteral("LblNumeroHabitacion"));
+    lblNumeroHabitacion_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    connect(mesa, &QLineEdit::textChanged, this,
+            [this](const QString& codigo) { lblNumeroHabitacion_->setText(ModGlobal::NumeroHabitacion(codigo)); });
+    cabecera->removeWidget(mesa);
+    auto* celdaMesa = new QHBoxLayout;
+    celdaMesa->addWidget(mesa);
+    celdaMesa->addWidget(lblNumeroHabitacion_, 1);
+    cabecera->addLayout(celdaMesa, fila, 1);
     campo(QStringLiteral("Cuenta"), QStringLiteral("COMANDA"), QString(), 1);
     ++fila;
     campo(QStringLiteral("Alta"), QStringLiteral("FhAlta"), QStringLiteral("FECHA"), 0);
@@ -679,6 +696,8 @@ Grilla& FrmCrtolHotel::GrillaCfg(GrillaConfiguracion grilla)
 
 void FrmCrtolHotel::Informa(const QString& texto) { lblInfo_->setText(texto); }
 
+void FrmCrtolHotel::Avisa(const QString& texto) { sbStatusBar_->SetTextoPanel(QStringLiteral("MENSAJE"), texto); }
+
 // The two read-only configuration grids, empty: the top-sales articles and
 // the salon sectors.
 void FrmCrtolHotel::InicializaGridCfg()
@@ -934,6 +953,10 @@ void FrmCrtolHotel::Carga()
     txtfields_.SetTexto(QStringLiteral("Fecha_Hasta"), fecha);
     for (const auto& p : contribuciones_)
         p->Carga();
+    // Maximised: the screen's working area, also where no window manager
+    // maximises windows.
+    if (QScreen* pantalla = screen())
+        setGeometry(pantalla->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     // The operator starts on the board: Enter in the date loads it.
     if (QLineEdit* f = txtfields_.Caja(QStringLiteral("FHOPERATIVA")))
@@ -1324,8 +1347,22 @@ void FrmCrtolHotel::resizeEvent(QResizeEvent* e)
 
 void FrmCrtolHotel::closeEvent(QCloseEvent* e)
 {
-    Form_Unload();
+    if (!descargada_ && !Salir()) {
+        e->ignore();
+        return;
+    }
     e->accept();
+}
+
+bool FrmCrtolHotel::Salir()
+{
+    if (descargada_)
+        return true;
+    for (const auto& p : contribuciones_)
+        if (!p->PermiteSalir())
+            return false;
+    Form_Unload();
+    return true;
 }
 
 void FrmCrtolHotel::Form_Unload()

@@ -107,6 +107,7 @@ public:
     bool ValidaCampo(const QString& dataField) override;
     platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) override;
     void Informa(const QString& texto) override;
+    void Avisa(const QString& texto) override;
     bool Ejecuta(Comando comando) override;
     void Habilita(Comando comando, bool habilitado) override;
     bool Habilitado(Comando comando) const override;
@@ -166,6 +167,9 @@ public:
     // the exit time on the access-log row and ends the program. Runs once.
     void Form_Unload();
     bool Descargada() const { return descargada_; }
+    // The operator's exit ("Salir", the close box): the exit once every tab
+    // lets the program end; false when one kept it running.
+    bool Salir();
 
     // Writes the room account for a save key through voucher generation.
     void ActualizarDatos(const QString& key) override;
@@ -280,6 +284,7 @@ private:
     QLabel* lblEstadoMesa_ = nullptr;
     QLabel* lblPassMozo_ = nullptr;
     QLabel* lblNombreCliente_ = nullptr;
+    QLabel* lblNumeroHabitacion_ = nullptr;
     QLabel* lblClasePr_ = nullptr;
     QLabel* lblInfo_ = nullptr;
     QPushButton* cmdCobrar_ = nullptr;

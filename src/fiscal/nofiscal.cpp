@@ -13,6 +13,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
+#include "startup/habitacion.h"
 
 namespace Rt_PrnFiscalH {
 
@@ -81,7 +82,7 @@ void Comanda(const QString& TC, const QString& id)
     if (cpte.State() != adodb::adStateOpen || cpte.EOF()) return;
     Linea(Campo(cpte, "Fecha") + QStringLiteral(" Cpte: ") + Campo(cpte, "TC") + QLatin1Char(' ') + Campo(cpte, "IdComprobante"));
     Linea(Izquierda(QStringLiteral("COMANDA"), kAncho));
-    Linea(QStringLiteral("Mesa : ") + Campo(cpte, "Transporte").trimmed() + QStringLiteral(" Mozo: ")
+    Linea(QStringLiteral("Mesa : ") + ModGlobal::NumeroHabitacion(Campo(cpte, "Transporte")) + QStringLiteral(" Mozo: ")
           + Campo(cpte, "IdVendedor").trimmed());
     Linea(QString(kAncho, QLatin1Char('-')));
     db.AbrirRecordset(QStringLiteral("SELECT * FROM v_mv_cpteINSUMOS") + donde + QStringLiteral("ORDER BY ID"), lineas);

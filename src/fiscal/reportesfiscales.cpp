@@ -51,9 +51,15 @@ void CierreZFiscal(long IdCierre) { Informe(IdCierre, true); }
 
 void CierreXFiscal(long IdCierre) { Informe(IdCierre, false); }
 
-void AbrirCajonFiscal()
+bool AbrirCajonFiscal()
 {
-    fiscal::SinErrores([] { fiscal::PRNFiscal::HASAR1().AbrirCajon(); });
+    bool abierto = false;
+    fiscal::SinErrores([&abierto] {
+        auto& p = fiscal::PRNFiscal::HASAR1();
+        p.AbrirCajon();
+        abierto = !p.ErrorComando() && !p.ErrorImpresora();
+    });
+    return abierto;
 }
 
 }  // namespace Rt_PrnFiscalH

@@ -115,8 +115,9 @@ void LiberaImpresoraFiscal();
 void CierreZFiscal(long IdCierre);
 void CierreXFiscal(long IdCierre);
 
-// Opens the cash drawer on the printer; every failure is ignored.
-void AbrirCajonFiscal();
+// Opens the cash drawer on the printer; true when the printer did it. A
+// failure shows no dialog.
+bool AbrirCajonFiscal();
 
 // --- numbers, limits and formats ----------------------------------------------
 

@@ -38,7 +38,6 @@ QString SentenciaPlanes(const QString& cuenta)
 const char* const kCampos[4] = {"CUOTAS", "IMPORTE", "RECARGO", "TOTAL"};
 
 // A floating-point amount as the regional number text.
-QString TextoDoble(double v) { return FuncionesGenerales::ValorTexto(QVariant(v)); }
 
 Importe Redondea2(Importe v) { return v.Redondeado(2); }
 
@@ -102,7 +101,7 @@ FrmCuotas::FrmCuotas(const QString& cuenta, Importe total, QWidget* parent)
     ui::FuncionesFormulario::AplicaEstilo(this);
     LBLTARJETA->setText(QStringLiteral("TARJETA DE CREDITO ") + pCuenta);
     CargarCuotas();
-    Campo(QStringLiteral("TOTAL"))->setText(TotalesVentas::TextoPlano(pTotalTjt));
+    Campo(QStringLiteral("TOTAL"))->setText(TotalesVentas::TextoMoneda(pTotalTjt));
 }
 
 void FrmCuotas::ParaPagar(const QString& nombreTarjeta, Importe saldo)
@@ -167,9 +166,10 @@ bool FrmCuotas::CuotaValida()
 
 void FrmCuotas::CalculaRecargo()
 {
-    const double recargo = (pSaldoTjt * pRecargoTjt).ADouble() / 100.0;
-    Campo(QStringLiteral("RECARGO"))->setText(TextoDoble(recargo));
-    Campo(QStringLiteral("IMPORTE"))->setText(TotalesVentas::TextoPlano(pSaldoTjt + Importe::DeDouble(recargo)));
+    // Shown in the windows' amount layout, as every other amount.
+    const Importe recargo = Importe::DeDouble((pSaldoTjt * pRecargoTjt).ADouble() / 100.0);
+    Campo(QStringLiteral("RECARGO"))->setText(TotalesVentas::TextoMoneda(recargo));
+    Campo(QStringLiteral("IMPORTE"))->setText(TotalesVentas::TextoMoneda(pSaldoTjt + recargo));
 }
 
 void FrmCuotas::CampoValida(int indice)
@@ -193,7 +193,8 @@ void FrmCuotas::CampoValida(int indice)
         else if (valor > limite)
             mensaje = QStringLiteral("Importe Incorrecto, no puede superar el total mas recargos");
         else if (Redondea2(valor) < Redondea2(limite))
-            Campo(QStringLiteral("RECARGO"))->setText(TextoDoble(valor.ADouble() * pRecargoTjt.ADouble() / 100.0));
+            Campo(QStringLiteral("RECARGO"))
+                ->setText(TotalesVentas::TextoMoneda(Importe::DeDouble(valor.ADouble() * pRecargoTjt.ADouble() / 100.0)));
     }
     if (!mensaje.isEmpty()) {
         ErrorCampo = true;

@@ -20,6 +20,8 @@ PanelPagos::PanelPagos(TotalesVentas& logica, QWidget* parent) : QWidget(parent)
     v->setContentsMargins(0, 0, 0, 0);
     vista_ = new ui::VistaGrilla(&logica_.MSFlexGrid2(), this);
     vista_->setObjectName(QStringLiteral("VistaMSFlexGrid2"));
+    // The payment columns are narrow: their captions are read whole.
+    vista_->SetTitulosEnteros(true);
     v->addWidget(vista_);
     setFocusProxy(vista_);
     editor_ = new QLineEdit(vista_->viewport());

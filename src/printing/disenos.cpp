@@ -9,6 +9,7 @@
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
+#include "startup/habitacion.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "vouchers/valores.h"
@@ -438,7 +439,7 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
         const QString condicion = CondicionIva(c.Texto(QStringLiteral("CONDICIONIVA")));
         if (!condicion.isEmpty()) cliente << QStringLiteral("IVA: ") + E(condicion);
         if (!c.Texto(QStringLiteral("DOCUMENTONUMERO")).isEmpty()) cliente << QStringLiteral("Documento: ") + E(c.Texto(QStringLiteral("DOCUMENTONUMERO")));
-        if (!c.Texto(QStringLiteral("TRANSPORTE")).isEmpty()) cliente << QStringLiteral("Habitación: ") + E(c.Texto(QStringLiteral("TRANSPORTE")));
+        if (!ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE"))).isEmpty()) cliente << QStringLiteral("Habitación: ") + E(ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE"))));
         h += QStringLiteral("<hr><p>") + cliente.join(QStringLiteral("<br>")) + QStringLiteral("</p><hr>");
     }
     QString pie, letras;
@@ -487,7 +488,7 @@ bool Comanda(const Pedido& p, Documento& d)
     const QString articulo = CondicionesSql(p.Seleccion, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("a."));
     const auto lineas = LineasComprobante(c, articulo.isEmpty() ? QString() : QStringLiteral(" AND ") + articulo);
     const QString id = c.Texto(QStringLiteral("IDCOMPROBANTE"));
-    h += QStringLiteral("<p>Habitación: <b>") + E(c.Texto(QStringLiteral("TRANSPORTE"))) + QStringLiteral("</b><br>Cuenta: ")
+    h += QStringLiteral("<p>Habitación: <b>") + E(ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE")))) + QStringLiteral("</b><br>Cuenta: ")
         + E(QString::number(id.mid(4, 8).toLongLong())) + QStringLiteral("<br>Mozo: ") + E(c.Texto(QStringLiteral("IDVENDEDOR")))
         + QStringLiteral("<br>") + E(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))) + QStringLiteral("</p>");
     QList<QStringList> filas;
@@ -495,7 +496,7 @@ bool Comanda(const Pedido& p, Documento& d)
         filas << QStringList{E(Cantidad(f.Valor(QStringLiteral("CANTIDAD")))), E(f.Texto(QStringLiteral("DESCRIPCION")))};
     h += filas.isEmpty() ? SinFilas(QStringLiteral("Sin líneas.")) : Tabla({QStringLiteral("Cant."), QStringLiteral("Descripción")}, filas, {true, false});
     if (!c.Texto(QStringLiteral("OBSERVACIONES")).isEmpty()) h += QStringLiteral("<p>") + E(c.Texto(QStringLiteral("OBSERVACIONES"))) + QStringLiteral("</p>");
-    d.Titulo = titulo + QLatin1Char(' ') + c.Texto(QStringLiteral("TRANSPORTE"));
+    d.Titulo = titulo + QLatin1Char(' ') + ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE")));
     d.Html = h;
     return true;
 }
@@ -509,7 +510,7 @@ bool ParteConsumo(const Pedido& p, Documento& d)
         d.Html = h + SinFilas(QStringLiteral("No hay cuenta para imprimir."));
         return true;
     }
-    h += QStringLiteral("<p>Habitación: <b>") + E(c.Texto(QStringLiteral("TRANSPORTE"))) + QStringLiteral("</b><br>Titular: ")
+    h += QStringLiteral("<p>Habitación: <b>") + E(ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE")))) + QStringLiteral("</b><br>Titular: ")
         + E(c.Texto(QStringLiteral("NOMBRE"))) + QStringLiteral("<br>Fecha: ") + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</p>");
     QList<QStringList> filas;
     for (const Fila& f : LineasComprobante(c))
@@ -519,7 +520,7 @@ bool ParteConsumo(const Pedido& p, Documento& d)
     h += Tabla({QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cantidad"), QStringLiteral("Precio"), QStringLiteral("Importe")},
                filas, {false, false, true, true, true});
     h += QStringLiteral("<p align=\"right\"><b>TOTAL ") + E(Dinero(c.Valor(QStringLiteral("IMPORTE")))) + QStringLiteral("</b></p>");
-    d.Titulo = QStringLiteral("Parte de consumo ") + c.Texto(QStringLiteral("TRANSPORTE"));
+    d.Titulo = QStringLiteral("Parte de consumo ") + ModGlobal::NumeroHabitacion(c.Texto(QStringLiteral("TRANSPORTE")));
     d.Html = h;
     return true;
 }
@@ -645,7 +646,7 @@ bool Reserva(const Pedido& p, Documento& d)
         + QStringLiteral("<br>Estado: ") + E(r.Texto(QStringLiteral("Estado"))) + QStringLiteral("</p>");
     QList<QStringList> tabla;
     for (const Fila& f : filas)
-        tabla << QStringList{E(f.Texto(QStringLiteral("IdHabitacion"))), E(Cantidad(f.Valor(QStringLiteral("Cantidad"))))};
+        tabla << QStringList{E(ModGlobal::NumeroHabitacion(f.Texto(QStringLiteral("IdHabitacion")))), E(Cantidad(f.Valor(QStringLiteral("Cantidad"))))};
     h += Tabla({QStringLiteral("Habitación"), QStringLiteral("Pasajeros")}, tabla, {false, true});
     if (!r.Texto(QStringLiteral("Observaciones")).isEmpty())
         h += QStringLiteral("<p>Observaciones: ") + E(r.Texto(QStringLiteral("Observaciones"))) + QStringLiteral("</p>");

@@ -15,6 +15,7 @@
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
 
@@ -224,7 +225,7 @@ const CuadroHabitaciones::Presentacion& CuadroHabitaciones::PresentacionEstado(c
 
 QString CuadroHabitaciones::NumeroMostrado(const QString& habitacion, const QString& nombre)
 {
-    return nombre.trimmed().isEmpty() ? habitacion.trimmed() : nombre.trimmed();
+    return ModGlobal::NumeroMostrado(habitacion, nombre);
 }
 
 QString CuadroHabitaciones::CaptionEstado(const QString& codigo)

@@ -5,6 +5,7 @@
 
 #include "database/db_dll.h"
 #include "database/textosql.h"
+#include "startup/habitacion.h"
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/cp1252.h"
 #include "platform/lib/estacion.h"
@@ -229,8 +230,10 @@ bool ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
         ? QString()
         : gDB().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), idMozo, QStringLiteral("NOMBRE"),
                            QStringLiteral("IdVendedor"), QVariant(8), QString(), true, true);
-    envio.Linea(QStringLiteral("MESA:") + DeCabecera("Transporte").trimmed() + QStringLiteral("  Mozo:")
-                + mozo.left(15).trimmed());
+    // The table, or the room by the number on its door (its name) rather
+    // than its code.
+    envio.Linea(QStringLiteral("MESA:") + ModGlobal::NumeroHabitacion(DeCabecera("Transporte"))
+                + QStringLiteral("  Mozo:") + mozo.left(15).trimmed());
     if (comandera.Marca(R::ImprimeComprobante)) {
         envio.Secuencia(kNormalDerecha);
         envio.Linea(TC + u' ' + IdComprobante);

@@ -121,6 +121,14 @@ void ComandosCuenta::Proceso(const QString& texto)
     }
 }
 
+void ComandosCuenta::Reinicia()
+{
+    if (proceso_)
+        proceso_->clear();
+}
+
+QString ComandosCuenta::TextoProceso() const { return proceso_ ? proceso_->text() : QString(); }
+
 // The cell editor put on (fila, col) with `texto` and validated as if the
 // operator had typed it; true when order entry accepted it.
 bool ComandosCuenta::ValidaCelda(int fila, int col, const QString& dataField, const QString& texto)
@@ -360,7 +368,7 @@ ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabC
     c->botonesLinea_[0]->setToolTip(QStringLiteral("Restar uno"));
     c->botonesLinea_[1]->setToolTip(QStringLiteral("Sumar uno"));
     if (rejilla) {
-        c->proceso_ = new QLabel(QStringLiteral("..."), marco);
+        c->proceso_ = new QLabel(marco);
         c->proceso_->setObjectName(QStringLiteral("lblproceso"));
         rejilla->addWidget(c->proceso_, fila + 1, 4, 1, 3);
     }

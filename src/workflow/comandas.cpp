@@ -137,6 +137,7 @@ void ComandosCuenta::CmdComandaInsumos_Click()
                        ui::vbQuestion + ui::vbYesNo, QStringLiteral("Atencion"))
             != ui::vbYes) {
             Botonera(false);
+            Informa(QStringLiteral("Comanda no impresa: sin cambios desde la última."));
             return;
         }
         if (Ejecuta(QStringLiteral(" UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 0, CANTIDADAFACTURAR = 0 WHERE "
@@ -150,10 +151,14 @@ void ComandosCuenta::CmdComandaInsumos_Click()
     // Each ticket is printed only when it has lines, and its lines count as
     // sent only when it printed.
     bool cocina = true, barra = true;
-    if (HayLineas(id, QStringLiteral("(a.TALLEDEFAULT LIKE '%C%') AND (ISNULL(i.CANTIDAD,0) <> ISNULL(i.CANTIDADPREPARADA,0))")))
+    const bool hayCocina = HayLineas(
+        id, QStringLiteral("(a.TALLEDEFAULT LIKE '%C%') AND (ISNULL(i.CANTIDAD,0) <> ISNULL(i.CANTIDADPREPARADA,0))"));
+    if (hayCocina)
         cocina = ImprimirComanda && ImprimirComanda(QStringLiteral("PECO"), id,
                                                     QStringLiteral(" {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'C' + '*' "));
-    if (HayLineas(id, QStringLiteral("(a.TALLEDEFAULT LIKE '%B%') AND (ISNULL(i.CANTIDAD,0) <> ISNULL(i.CANTIDADAFACTURAR,0))")))
+    const bool hayBarra = HayLineas(
+        id, QStringLiteral("(a.TALLEDEFAULT LIKE '%B%') AND (ISNULL(i.CANTIDAD,0) <> ISNULL(i.CANTIDADAFACTURAR,0))"));
+    if (hayBarra)
         barra = ImprimirComanda && ImprimirComanda(QStringLiteral("PEBA"), id,
                                                    QStringLiteral(" {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'B' + '*' "));
 
@@ -169,6 +174,32 @@ void ComandosCuenta::CmdComandaInsumos_Click()
 
     flujo->AsignarDatos(Campo("COMANDA"), QString());
     Botonera(false);
+    Informa(ResultadoComanda(hayCocina && cocina, hayCocina && !cocina, hayBarra && barra, hayBarra && !barra));
+}
+
+// What the kitchen and bar tickets came to, as the operator reads it.
+QString ComandosCuenta::ResultadoComanda(bool cocina, bool cocinaFallida, bool barra, bool barraFallida)
+{
+    if (!cocina && !cocinaFallida && !barra && !barraFallida)
+        return QStringLiteral("Comanda: no hay líneas de cocina ni de barra para enviar.");
+    QStringList partes;
+    if (cocina || barra)
+        partes << QStringLiteral("Comanda enviada a ")
+                + (cocina && barra ? QStringLiteral("cocina y barra") : cocina ? QStringLiteral("cocina") : QStringLiteral("barra"))
+                + u'.';
+    if (cocinaFallida && barraFallida)
+        partes << QStringLiteral("No se imprimieron las comandas de cocina y barra: sus líneas quedan para la próxima.");
+    else if (cocinaFallida || barraFallida)
+        partes << QStringLiteral("No se imprimió la comanda de ")
+                + (cocinaFallida ? QStringLiteral("cocina") : QStringLiteral("barra"))
+                + QStringLiteral(": sus líneas quedan para la próxima.");
+    return partes.join(u' ');
+}
+
+void ComandosCuenta::Informa(const QString& texto)
+{
+    Proceso(texto);
+    w_.Avisa(texto);
 }
 
 }  // namespace workflow

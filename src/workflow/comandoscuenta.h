@@ -56,6 +56,9 @@ public:
 
     // --- kitchen and bar tickets ---------------------------------------------------
     void CmdComandaInsumos_Click();
+    // The outcome of the tickets as the process line says it: which ticket
+    // was sent, which one did not print.
+    static QString ResultadoComanda(bool cocina, bool cocinaFallida, bool barra, bool barraFallida);
 
     // --- voucher type ----------------------------------------------------------------
     QString FNTC();
@@ -81,6 +84,11 @@ public:
     // Shows or hides the table commands (split, booking, its cancel,
     // waiters); the split is on while they show.
     void MuestraComandosMesa(bool visibles);
+    // The tab clears for another account: the process line drops what it
+    // said of the previous one.
+    void Reinicia();
+    // What the process line says (the outcome of the last command).
+    QString TextoProceso() const;
 
     // --- moving, merging, splitting ----------------------------------------------------
     void CmdCambiarMesa_Click();
@@ -121,6 +129,8 @@ private:
     void SetCampo(const char* campo, const QString& valor);
     QString IdPendiente() const;
     void Proceso(const QString& texto);
+    // The process line and the window's status bar.
+    void Informa(const QString& texto);
     void CambiaCantidad(int delta);
     bool ValidaCelda(int fila, int col, const QString& dataField, const QString& texto);
     bool EligeTipo(const QString& codigo);

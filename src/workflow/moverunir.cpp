@@ -12,6 +12,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 
 #include <QLineEdit>
@@ -109,14 +110,15 @@ void ComandosCuenta::CmdCambiarMesa_Click()
         if (mesas < Numero(destino))
             return QString();
         if (!modHotel::VerificaCapacidad(destino, cantidad))
-            return QStringLiteral("La capacidad de la habitación ") + destino
+            return QStringLiteral("La capacidad de la habitación ") + ModGlobal::NumeroHabitacion(destino)
                 + QStringLiteral(" es menor a la cantidad de huespedes (") + cantidad + QStringLiteral(")");
         // Every night of the reservation, at the hour it starts.
         const qint64 noches = desde.isValid() && hasta.isValid() ? desde.date().daysTo(hasta.date()) : 0;
         for (qint64 i = 0; i < noches; ++i) {
             const QString momento = desde.addDays(i).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
             if (modHotel::ReservaActivaHabitacion(destino, momento))
-                return QStringLiteral("La habitación ") + destino + QStringLiteral(" tiene reservas activas (") + momento
+                return QStringLiteral("La habitación ") + ModGlobal::NumeroHabitacion(destino)
+                    + QStringLiteral(" tiene reservas activas (") + momento
                     + QStringLiteral(") en las fechas de la reserva actual. Debe cancelar la reserva para poder "
                                      "seleccionarla");
         }
@@ -134,8 +136,9 @@ void ComandosCuenta::CmdCambiarMesa_Click()
         ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al usuario"));
     }
 
-    if (ui::MsgBox(QStringLiteral("Esta seguro que desea cambiar el conenido de la Habitación ") + actual
-                       + QStringLiteral(" en la Habitación ") + destino + QStringLiteral(" como asi tambien su reserva?"),
+    if (ui::MsgBox(QStringLiteral("Esta seguro que desea cambiar el conenido de la Habitación ")
+                       + ModGlobal::NumeroHabitacion(actual) + QStringLiteral(" en la Habitación ")
+                       + ModGlobal::NumeroHabitacion(destino) + QStringLiteral(" como asi tambien su reserva?"),
                    ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion, QStringLiteral("Atencion!"))
         != ui::vbYes)
         return;
@@ -188,10 +191,11 @@ void ComandosCuenta::CmdCambiarMesa_Click()
             return rechaza(error(st), ui::vbOKOnly);
     if (const adodb::Status st = cn.CommitTrans(); !st.ok())
         return rechaza(error(st), ui::vbOKOnly);
-    Proceso(QStringLiteral("Cambiada con exito!."));
     SetCampo("Mesa", destino);
     if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")); mesa && Cuenta())
         Cuenta()->CampoValida(mesa);
+    // Said of the moved account, once it is on the tab again.
+    Proceso(QStringLiteral("Cambiada con exito!."));
 }
 
 void ComandosCuenta::CmdUnificarMesa_Click()

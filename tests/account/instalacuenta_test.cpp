@@ -187,7 +187,8 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     // A touch-panel button of the top sales adds its article on a new line.
     const auto botones = w.findChildren<QToolButton*>("OptThumb1");
     ASSERT_EQ(botones.size(), 7);
-    EXPECT_EQ(botones[1]->text(), "Agua mineral 500 cc");
+    EXPECT_EQ(botones[1]->toolTip(), "Agua mineral 500 cc");
+    EXPECT_EQ(botones[1]->text().split(u'\n').join(u' '), "Agua mineral 500 cc");
     QTest::mouseClick(botones[1], Qt::LeftButton);
     EXPECT_EQ(grilla.TextMatrix(3, ColArt::Codigo), "BAR002");
     // Top sales and the categories priced in the account's list (not the supplies).

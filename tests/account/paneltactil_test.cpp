@@ -2,7 +2,12 @@
 
 #include "account/camposcuenta.h"
 #include "account/paneltactil.h"
+#include "account/vistapaneltactil.h"
 #include "platform/ui/grilla.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QToolButton>
 
 using namespace accounttest;
 using namespace vouchers;
@@ -47,6 +52,44 @@ TEST(DisposicionTactil, RowsOfButtons)
         if (c.cantidad > 2)
             EXPECT_EQ(d.posiciones[2], c.columnas == 2 ? QPoint(0, 84) : QPoint(0, 168));
     }
+}
+
+// A caption broken at blanks into lines that fit; a word wider than the
+// button cut across lines; what does not fit in the lines elided.
+TEST(CaptionEnLineas, LinesThatFit)
+{
+    QFont f;
+    f.setPixelSize(12);
+    const QFontMetrics fm(f);
+    const int ancho = fm.horizontalAdvance(QStringLiteral("MILANESA CON"));
+    struct Caso {
+        const char* texto;
+        int lineas;
+        QString esperado;  // empty: only checked to fit and to end elided
+    } casos[] = {
+        {"CAFE", 3, "CAFE"},
+        {"MILANESA CON PAPAS FRITAS", 3, "MILANESA CON\nPAPAS FRITAS"},
+        {"  MILANESA   CON PAPAS  ", 3, "MILANESA CON\nPAPAS"},
+        {"MILANESA CON PAPAS FRITAS Y ENSALADA MIXTA DE LA CASA", 2, ""},
+        {"MILANESACONPAPASFRITASYENSALADA", 4, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString r = account::CaptionEnLineas(QString::fromUtf8(c.texto), fm, ancho, c.lineas);
+        const QStringList lineas = r.split(u'\n');
+        EXPECT_LE(lineas.size(), c.lineas);
+        for (const QString& l : lineas)
+            EXPECT_LE(fm.horizontalAdvance(l), ancho) << l.toStdString();
+        if (!c.esperado.isEmpty()) {
+            EXPECT_EQ(r, c.esperado);
+        }
+    }
+    // Too long for two lines: the second one says that more follows.
+    EXPECT_TRUE(account::CaptionEnLineas("MILANESA CON PAPAS FRITAS Y ENSALADA", fm, ancho, 2).endsWith(QChar(0x2026)));
+    // One long word goes on across the lines, in order.
+    const QString cortada = account::CaptionEnLineas("MILANESACONPAPAS", fm, ancho, 4);
+    EXPECT_GT(cortada.count(u'\n'), 0);
+    EXPECT_EQ(cortada.split(u'\n').join(QString()), "MILANESACONPAPAS");
 }
 
 class Panel : public AccountFixture {
@@ -147,6 +190,27 @@ TEST_P(Panel, ArticleButtonTypesItsCode)
     cuenta->mMesaCerrada = true;
     panel->OptThumb1_Click(1);
     EXPECT_EQ(panel->BuscarArticuloEnGrilla("BAR002"), 0);
+}
+
+// The article buttons of the demo: the whole caption on lines that fit the
+// button, and no stand-in picture where an article has none.
+TEST_P(Panel, ButtonsShowTheirWholeCaption)
+{
+    panel->CargarPanelTactil(nullptr, nullptr, false);
+    panel->OptThumb2_Click(3);  // Restaurante: the longest descriptions
+    account::VistaPanelTactil vista(*panel, false);
+    vista.resize(200, 400);
+    vista.Recarga();
+    ASSERT_EQ(vista.Botones().size(), panel->Articulos().size());
+    for (qsizetype i = 0; i < vista.Botones().size(); ++i) {
+        QToolButton* b = vista.Botones()[i];
+        SCOPED_TRACE(b->toolTip().toStdString());
+        const QFontMetrics fm(b->font());
+        EXPECT_EQ(b->text().split(u'\n').join(u' '), panel->Articulos()[i].caption.simplified());
+        for (const QString& l : b->text().split(u'\n'))
+            EXPECT_LT(fm.horizontalAdvance(l), b->width()) << l.toStdString();
+        EXPECT_TRUE(b->icon().isNull());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Panel, ::testing::ValuesIn(testsupport::Engines()));

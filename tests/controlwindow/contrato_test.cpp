@@ -5,6 +5,7 @@
 #include "control_fixture.h"
 
 #include "controlwindow/contrato.h"
+#include "platform/ui/barraestado.h"
 #include "platform/ui/barraherramientas.h"
 
 #include <QAction>
@@ -278,6 +279,57 @@ TEST_P(Contrato, SucesosYOpciones)
     w.Ejecuta(Comando::Salir);
     EXPECT_EQ(llamadas, (QStringList{"fin", "FinPrograma"}));
     EXPECT_TRUE(w.Descargada());
+}
+
+// The operator's exit ("Salir", the close box) asks the tabs first: one that
+// keeps the program running stops it, and nothing is unloaded; the program's
+// own end (another process takes over) asks nobody. A notice goes to the
+// status bar.
+TEST_P(Contrato, SalidaQueUnaPestanaDetiene)
+{
+    class Guardia final : public ContribucionPestana {
+    public:
+        explicit Guardia(QStringList& registro) : registro_(registro) {}
+        Pestana Lugar() const override { return TabHabitacion; }
+        QWidget* Panel() override { return nullptr; }
+        bool PermiteSalir() override
+        {
+            registro_ << "PermiteSalir";
+            return permite;
+        }
+        void Descarga() override { registro_ << "Descarga"; }
+        bool permite = false;
+
+    private:
+        QStringList& registro_;
+    };
+    Guardia* guardia = nullptr;
+    FrmCrtolHotel& w = AbreSolo([&](Anfitrion& a) {
+        auto g = std::make_unique<Guardia>(llamadas);
+        guardia = g.get();
+        a.Agrega(std::move(g));
+    });
+    llamadas.clear();
+    w.Ejecuta(Comando::Salir);
+    EXPECT_EQ(llamadas, QStringList{"PermiteSalir"});
+    EXPECT_FALSE(w.Descargada());
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Descargada());
+
+    w.Avisa(QStringLiteral("Cajón abierto."));
+    EXPECT_EQ(w.sbStatusBar()->TextoPanel("MENSAJE"), "Cajón abierto.");
+
+    llamadas.clear();
+    guardia->permite = true;
+    w.Ejecuta(Comando::Salir);
+    EXPECT_EQ(llamadas, (QStringList{"PermiteSalir", "Descarga", "FinPrograma"}));
+    EXPECT_TRUE(w.Descargada());
+    // Once unloaded, closing asks nobody again.
+    llamadas.clear();
+    w.close();
+    EXPECT_TRUE(llamadas.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Contrato, ::testing::ValuesIn(testsupport::Engines()));

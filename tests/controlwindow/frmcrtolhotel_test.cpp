@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -104,6 +105,23 @@ TEST_P(Carga, CabeEnUnaPantallaDe1280)
     w.show();
     EXPECT_LE(w.minimumSizeHint().width(), 1280);
     EXPECT_LE(w.minimumSizeHint().height(), 800);
+}
+
+// The loaded window takes the screen's working area (also where no window
+// manager maximises it), and the account tab shows the number on the
+// room's door beside the room's code.
+TEST_P(Carga, OcupaLaPantallaYMuestraElNumeroDeLaHabitacion)
+{
+    FrmCrtolHotel& w = Abre();
+    ASSERT_NE(w.screen(), nullptr);
+    EXPECT_EQ(w.geometry(), w.screen()->availableGeometry());
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    auto* numero = w.findChild<QLabel*>("LblNumeroHabitacion");
+    ASSERT_NE(numero, nullptr);
+    w.txtfields().SetTexto("Mesa", "5");
+    EXPECT_EQ(numero->text(), "105");
+    w.txtfields().SetTexto("Mesa", "");
+    EXPECT_TRUE(numero->text().isEmpty());
 }
 
 TEST_P(Carga, ImpresoraFiscalDeLaEstacion)

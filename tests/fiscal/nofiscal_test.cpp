@@ -19,9 +19,11 @@ protected:
         if (HasFatalFailure()) return;
         impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(datos.path());
         m = &impresora->Conectada();
-        // The open account of room 101: 100 in lines, 10 % off.
+        // The open account of room 101 (code 12): 100 in lines, 10 % off.
+        Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) "
+                "VALUES ('  12', '101', 'OC', '   1', 2)");
         Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IDVENDEDOR, TRANSPORTE, IMPORTE, "
-                "PORCDESCUENTO1) VALUES ('PE', '999900000012X', 0, '2026-03-05 00:00:00', '   7', '101', 90, 10)");
+                "PORCDESCUENTO1) VALUES ('PE', '999900000012X', 0, '2026-03-05 00:00:00', '   7', '  12', 90, 10)");
         Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, DESCRIPCION, CANTIDAD, IMPORTE) "
                 "VALUES ('PE', '999900000012X', 0, 'DESAYUNO CONTINENTAL AMERICANO', 2, 30)");
         Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, DESCRIPCION, CANTIDAD, IMPORTE) "

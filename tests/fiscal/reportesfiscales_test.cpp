@@ -106,14 +106,14 @@ TEST_P(Informes, ADatabaseErrorIsShown)
 
 TEST_P(Informes, DrawerOpensAndItsFailuresAreSilent)
 {
-    Rt_PrnFiscalH::AbrirCajonFiscal();
+    EXPECT_TRUE(Rt_PrnFiscalH::AbrirCajonFiscal());
     EXPECT_EQ(m->AperturasCajon(), 1);
     EXPECT_TRUE(impresora->Diario().contains("[CAJON ABIERTO]"));
     m->Apagada(true);
-    Rt_PrnFiscalH::AbrirCajonFiscal();
+    EXPECT_FALSE(Rt_PrnFiscalH::AbrirCajonFiscal());
     m->Apagada(false);
     m->FallaOperacion(Operacion::AbrirCajon);
-    Rt_PrnFiscalH::AbrirCajonFiscal();
+    EXPECT_FALSE(Rt_PrnFiscalH::AbrirCajonFiscal());
     EXPECT_EQ(m->AperturasCajon(), 1);
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }

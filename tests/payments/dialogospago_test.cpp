@@ -88,6 +88,10 @@ TEST_P(DialogosPagoTest, InstalmentPlans)
         if (c.recargo) {
             EXPECT_EQ(TotalesVentas::ImporteDe(f.Campo("RECARGO")->text()), I(c.recargo));
             EXPECT_EQ(TotalesVentas::ImporteDe(f.Campo("IMPORTE")->text()), I(c.importe));
+            // In the windows' amount layout ("100,00", not "100").
+            EXPECT_EQ(f.Campo("RECARGO")->text(), TotalesVentas::TextoMoneda(I(c.recargo)));
+            EXPECT_EQ(f.Campo("IMPORTE")->text(), TotalesVentas::TextoMoneda(I(c.importe)));
+            EXPECT_EQ(f.Campo("TOTAL")->text(), TotalesVentas::TextoMoneda(I("1000")));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "payments/panelpagos.h"
 #include "platform/ui/vistagrilla.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -34,6 +35,15 @@ TEST_P(PanelPagosTest, CashTypedIntoTheGrid)
         v->show();
         EXPECT_EQ(v->SSTab1()->currentIndex(), SolapaPagos);
         PanelPagos* p = v->Pagos();
+        // Every shown column reads its caption whole ("Cod.Bco.", "Clearing").
+        for (int c = 0; c < ColPago::kColumnas; ++c) {
+            if (p->Vista()->isColumnHidden(c))
+                continue;
+            const QString titulo = t.MSFlexGrid2().TextMatrix(0, c);
+            EXPECT_GT(p->Vista()->columnWidth(c),
+                      p->Vista()->horizontalHeader()->fontMetrics().horizontalAdvance(titulo))
+                << titulo.toStdString();
+        }
         QLineEdit* editor = p->Editor();
         // The loading opened the editor over the default cash row.
         EXPECT_TRUE(editor->isVisible());

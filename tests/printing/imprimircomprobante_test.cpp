@@ -196,6 +196,9 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
     Asiento77();
     const QString reserva = Reserva();
     Cierre5();
+    // Room ' 101' has a name on its door: the prints show that, not the code.
+    Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) "
+            "VALUES (' 101', 'Azul', 'OC', '   1', 2)");
     // The company heading (the business unit's name on vouchers, the
     // configured one elsewhere), the tax condition and tax id written as the
     // suite writes them.
@@ -218,13 +221,13 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
           "1 x 48.400,00 48.400,00", "TOTAL 605,00"},
          {"Articulo de otra estacion"}},
         {"comanda", Pedido("PEC", "999900000007X", "PE"), 80,
-         {"COMANDA", "Habitación: 101", "Cuenta: 7", "2 Cafe", "1 Milanesa con papas fritas"}, {}, false},
+         {"COMANDA", "Habitación: Azul", "Cuenta: 7", "2 Cafe", "1 Milanesa con papas fritas"}, {}, false},
         {"cocina", Pedido("PECO", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'C' + '*' "), 80,
          {"COCINA", "1 Milanesa con papas fritas"}, {"Cafe"}, false},
         {"bar", Pedido("PEBA", "999900000007X", "PE", " {V_MA_ARTICULOS.TALLEDEFAULT} LIKE '*' + 'B' + '*' "), 80,
          {"BAR", "2 Cafe"}, {"Milanesa"}, false},
         {"parte de consumo", Pedido("PE", "999900000007X"), 210,
-         {"PARTE DE CONSUMO", "Habitación: 101", "Titular: Ana Gomez", "BAR001 Cafe 2 600,00 1.200,00",
+         {"PARTE DE CONSUMO", "Habitación: Azul", "Titular: Ana Gomez", "BAR001 Cafe 2 600,00 1.200,00",
           "RES002 Milanesa con papas fritas 1 2.100,00 2.100,00", "TOTAL 3.300,00", "1"},
          {}},
         {"recibo", Pedido("CB", "000100000020X"), 210,
@@ -238,7 +241,7 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
          "{MV_ASIENTOS.TC} = 'EC' AND {MV_ASIENTOS.NUMERO} = '00000005' AND {MV_ASIENTOS.NUMERO ASIENTO} = 77"},
         {"cupón de reserva", {}, 210,
          {"CUPÓN DE RESERVA", "Huésped: Marta <Ruiz> - Documento 30111222", "Desde: 10/03/2026 14:00 - Hasta: 12/03/2026 10:00",
-          "101 2", "Observaciones: Cuna en la habitacion", "1"},
+          "Azul 2", "Observaciones: Cuna en la habitacion", "1"},
          {"102"}, true, "H_RESERVAS.rpt", "{VT_RESERVAS.Finalizada}=false AND {VT_RESERVAS.IdReserva}=" + reserva},
         {"cierre de caja", {}, 210,
          {"CIERRE DE CAJA", "Cierre Nro. 5 - Caja 1 - Fecha operativa 05/03/2026", "Ventas 4.500,00", "Efectivo 3.200,00",

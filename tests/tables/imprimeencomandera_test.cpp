@@ -143,6 +143,19 @@ TEST_P(Comandera, EnviaLaOrdenSegunLasMarcas)
     }
 }
 
+// A room account's ticket names the room by the number on its door, not by
+// its code.
+TEST_P(Comandera, LaHabitacionVaPorSuNumero)
+{
+    Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) "
+            "VALUES ('   5', '105', 'OC', '   2', 2)");
+    Ejecuta("UPDATE V_MV_CPTE SET TRANSPORTE = '   5' WHERE IDCOMPROBANTE = '000100001234X'");
+    Archivo({Registro("COCINA", "COM2", "NNNNNN")});
+    EXPECT_TRUE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :cocina", true, false));
+    const QByteArray recibido = terminal.Recibido();
+    EXPECT_TRUE(recibido.contains("MESA:105  Mozo:ROBERTO CARLOS")) << recibido.toStdString();
+}
+
 // A description or an observation holding printer commands (a drawer pulse,
 // a form feed) reaches the printer as its text only.
 TEST_P(Comandera, LosTextosNoLlevanComandos)

@@ -23,6 +23,7 @@
 #include "startup/contexto.h"
 #include "vouchers/columnas.h"
 #include "workflow/comandoscuenta.h"
+#include "platform/ui/barraestado.h"
 #include "workflow/flujocuenta.h"
 
 #include <QComboBox>
@@ -157,12 +158,18 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
     EXPECT_EQ(Valor("SELECT ADICIONALDMD FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'").trimmed(),
               "1");
     EXPECT_TRUE(boton->styleSheet().contains("#ffc080"));
+    // The operator is told what went out, on the tab and in the status bar.
+    auto* proceso = w.Control<QLabel>("lblproceso");
+    ASSERT_NE(proceso, nullptr);
+    EXPECT_EQ(proceso->text(), "Comanda enviada a cocina y barra.");
+    EXPECT_EQ(w.sbStatusBar()->TextoPanel("MENSAJE"), "Comanda enviada a cocina y barra.");
 
     // Nothing changed: the question, and No sends nothing.
     op.Responde(vbNo, "No hubo variacion desde la ultima impresion");
     boton->click();
     EXPECT_TRUE(cocina.Recibido().isEmpty());
     EXPECT_TRUE(barra.Recibido().isEmpty());
+    EXPECT_EQ(proceso->text(), "Comanda no impresa: sin cambios desde la última.");
 
     // One more coffee and one more menu; the bar printer is gone: the
     // kitchen ticket prints and its line is sent, the coffee stays unsent.
@@ -183,6 +190,8 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
     EXPECT_FALSE(enCocina.contains("Medialunas")) << enCocina.toStdString();
     EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|4|3|3|Cafe\nRES001|2|2|2|Menu del dia\n"
                         "BAR006|2|2|2|Medialunas (3)");
+    EXPECT_EQ(proceso->text(),
+              "Comanda enviada a cocina. No se imprimió la comanda de barra: sus líneas quedan para la próxima.");
 
     // The bar printer is back: the coffee goes out now, once.
     Puerto("COM3", barra.Ruta());
@@ -194,6 +203,23 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
     EXPECT_TRUE(cocina.Recibido().isEmpty());
     EXPECT_EQ(Lineas(), "HAB_2|1|1|1|Alojamiento habitacion doble\nBAR001|4|4|4|Cafe\nRES001|2|2|2|Menu del dia\n"
                         "BAR006|2|2|2|Medialunas (3)");
+    EXPECT_EQ(proceso->text(), "Comanda enviada a barra.");
+    // The next account on the tab starts with an empty process line.
+    comandos->Reinicia();
+    EXPECT_TRUE(proceso->text().isEmpty());
+}
+
+// What the process line says of each outcome of the two tickets.
+TEST(ResultadoComanda, EachOutcomeSaid)
+{
+    using workflow::ComandosCuenta;
+    EXPECT_EQ(ComandosCuenta::ResultadoComanda(false, false, false, false),
+              "Comanda: no hay líneas de cocina ni de barra para enviar.");
+    EXPECT_EQ(ComandosCuenta::ResultadoComanda(false, true, false, true),
+              "No se imprimieron las comandas de cocina y barra: sus líneas quedan para la próxima.");
+    EXPECT_EQ(ComandosCuenta::ResultadoComanda(false, true, true, false),
+              "Comanda enviada a barra. No se imprimió la comanda de cocina: sus líneas quedan para la próxima.");
+    EXPECT_EQ(ComandosCuenta::ResultadoComanda(true, false, false, false), "Comanda enviada a cocina.");
 }
 
 // Moving the account of room 105 (reservation 1, two guests, 12/12 10:01
@@ -218,9 +244,9 @@ TEST_P(Comandos, MoveAccountToAnotherRoom)
         ofrecidas << fecha;
         return respuestas.isEmpty() ? QString() : respuestas.takeFirst();
     };
-    op.Responde(vbOK, "La capacidad de la habitación 1 es menor a la cantidad de huespedes (2)")
-        .Responde(vbOK, "La habitación 9 tiene reservas activas (14/12/2026 10:01:00)")
-        .Responde(vbNo, "cambiar el conenido de la Habitación 5 en la Habitación 6");
+    op.Responde(vbOK, "La capacidad de la habitación 101 es menor a la cantidad de huespedes (2)")
+        .Responde(vbOK, "La habitación 109 tiene reservas activas (14/12/2026 10:01:00)")
+        .Responde(vbNo, "cambiar el conenido de la Habitación 105 en la Habitación 106");
     comandos->CmdCambiarMesa_Click();
     EXPECT_EQ(ofrecidas.size(), 3);
     EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "5");
@@ -336,7 +362,7 @@ TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
     });
     OperadorInstalado instalada(pausa);
     op.Responde(vbYes, "como asi tambien su reserva?")
-        .Responde(vbOK, "La habitación 6 tiene reservas activas (");
+        .Responde(vbOK, "La habitación 106 tiene reservas activas (");
     comandos->CmdCambiarMesa_Click();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);

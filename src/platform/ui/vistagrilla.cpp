@@ -2,10 +2,12 @@
 
 #include "platform/ui/grilla.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace platform::ui {
 
@@ -99,12 +101,24 @@ void VistaGrilla::AplicaFormato()
     horizontalHeader()->setVisible(cabecera);
     for (int r = 0; r < grilla_->Rows(); ++r)
         setRowHidden(r, cabecera && r == 0);
+    const QFontMetrics fm(horizontalHeader()->font());
+    const int margen = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 6;
     for (int c = 0; c < grilla_->Cols(); ++c) {
         const int w = grilla_->ColWidth(c);
         setColumnHidden(c, w == 0);
-        if (w > 0)
-            setColumnWidth(c, TwipsAPixeles(w, this));
+        if (w <= 0)
+            continue;
+        int pixeles = TwipsAPixeles(w, this);
+        if (titulosEnteros_ && cabecera)
+            pixeles = qMax(pixeles, fm.horizontalAdvance(grilla_->TextMatrix(0, c)) + margen);
+        setColumnWidth(c, pixeles);
     }
+}
+
+void VistaGrilla::SetTitulosEnteros(bool enteros)
+{
+    titulosEnteros_ = enteros;
+    AplicaFormato();
 }
 
 void VistaGrilla::SigueGrilla(int row, int col)

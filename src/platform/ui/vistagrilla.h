@@ -33,6 +33,9 @@ public:
     QRect RectCelda(int row, int col) const;
 
     static int TwipsAPixeles(int twips, const QWidget* w);
+    // Shown columns at least as wide as their captions, whatever width in
+    // twips the grid gives them (off by default).
+    void SetTitulosEnteros(bool enteros);
 
 signals:
     // A click on a cell, or on a caption of a fixed row 0 (which, as on the
@@ -61,6 +64,7 @@ private:
     void TomaSeleccion();
     void ClicCabecera(int col);
     bool sincronizando_ = false;
+    bool titulosEnteros_ = false;
     Grilla* grilla_;
 };
 

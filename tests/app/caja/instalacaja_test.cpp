@@ -4,6 +4,9 @@
 #include "controlwindow/control_fixture.h"
 
 #include "app/instalacaja.h"
+#include "app/subsistemas.h"
+#include "controlwindow/controlhotel.h"
+#include "platform/ui/barraestado.h"
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/frmsalidacaja.h"
@@ -144,6 +147,18 @@ TEST_P(CajaEnVentana, AWaiterIsRefusedTheClosingOnTheMenuAndOnTheButton)
     w.Menu("mnu_CierresCaja")->trigger();
     QTest::mouseClick(w.Control<QPushButton>("CmdCierreTurno"), Qt::LeftButton);
     EXPECT_EQ(op.Preguntas().size(), 2);
+}
+
+// "Abrir Cajon" on a station without a fiscal printer says why nothing
+// opened, in the status bar.
+TEST_P(CajaEnVentana, TheDrawerSaysWhyItDidNotOpen)
+{
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) { InstalaFiscal(v); });
+    ASSERT_FALSE(w.Estado().mUsaFiscal);
+    QAction* cajon = w.Menu("mnu_AbrirCajon");
+    ASSERT_NE(cajon, nullptr);
+    cajon->trigger();
+    EXPECT_EQ(w.sbStatusBar()->TextoPanel("MENSAJE"), "Cajón no abierto: esta estación no tiene impresora fiscal.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CajaEnVentana, ::testing::ValuesIn(testsupport::Engines()));
