@@ -263,7 +263,7 @@ bool CreaComprobantesDemo(QString* error)
 
     const std::vector<Linea> noche2 = {{"HAB_2", "Alojamiento habitacion doble", "NOC", 1, 56000, 0, 14},
                                        {"BAR001", "Cafe", "UN", 2, 2500, 600, 17}};
-    const Cuenta proforma{2, "7", "112010004", "FP", "admin", "1",
+    const Cuenta proforma{2, "2", "112010004", "FP", "admin", "1",
                           {{"HAB_1", "Alojamiento habitacion simple", "NOC", 1, 42000, 0, 12}}, &kCuentaCorriente};
     const Cuenta ticket{2, "6", "112010001", "TK", "admin", "1", noche2, nullptr};
     const Cuenta agencia{1, "9", "112010002", "TK", "admin", "1",

@@ -31,6 +31,7 @@
 #include "vouchers/ventanatotales.h"
 #include "workflow/comandoscuenta.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,7 +160,23 @@ void FlujoCuenta::ActualizarDatos(const QString& key)
     // runs inside the grid's editing).
     const QString comanda = Campo("COMANDA"), reserva = Campo("IdReserva"), fecha = Campo("FHOPERATIVA"),
                   mesa = Campo("Mesa");
-    QTimer::singleShot(0, this, [this, comanda, reserva, fecha, mesa] {
+    RecargaCuenta(comanda, reserva, fecha, mesa);
+}
+
+// Loads the account again once the command has returned. Not while a modal
+// window is open (the charge's totals window works on the account's totals
+// engine, which a load replaces), and not once the tab holds another account.
+void FlujoCuenta::RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha,
+                                const QString& mesa)
+{
+    const int espera = QApplication::activeModalWidget() ? 100 : 0;
+    QTimer::singleShot(espera, this, [this, comanda, reserva, fecha, mesa] {
+        if (QApplication::activeModalWidget()) {
+            RecargaCuenta(comanda, reserva, fecha, mesa);
+            return;
+        }
+        if (Campo("COMANDA") != comanda)
+            return;
         w_.Inicializa();
         SetCampo("FHOPERATIVA", fecha);
         SetCampo("Mesa", mesa);
@@ -632,19 +649,22 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     db.CierraRecordset(cpte);
 
     CargaLineas(idPendiente, condIva);
-    QStringList articulos;
-    for (int f = 1; f < g.Rows(); ++f)
-        articulos << g.TextMatrix(f, Col::Codigo).trimmed();
-    LineaAlojamiento(false, articulos);
-
-    // A pre-invoiced room shows its pre-invoice button in light orange.
-    QPushButton* pre = tab_.preFactura;
     const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),
                                          QStringLiteral("IdHabitacion"), 8,
                                          QStringLiteral(" IDRESERVA=") + QString::number(Numero(Campo("IdReserva"))), true);
-    if (pre)
-        pre->setStyleSheet(estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0 ? kNaranja : QString());
     Cuenta()->mMesaCerrada = estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    // A closed account is charged as it was closed: a lodging line added now
+    // could not be saved (the save refuses a closed account).
+    if (!Cuenta()->mMesaCerrada) {
+        QStringList articulos;
+        for (int f = 1; f < g.Rows(); ++f)
+            articulos << g.TextMatrix(f, Col::Codigo).trimmed();
+        LineaAlojamiento(false, articulos);
+    }
+
+    // A pre-invoiced room shows its pre-invoice button in light orange.
+    if (QPushButton* pre = tab_.preFactura)
+        pre->setStyleSheet(estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0 ? kNaranja : QString());
     MuestraTotal();
 }
 

@@ -116,6 +116,7 @@ private:
     bool Marcado(controlwindow::Opcion opcion) const;
     void Marca(controlwindow::Opcion opcion, bool on);
     void ActualizarDatos(const QString& key);
+    void RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha, const QString& mesa);
     void LimpiaCuenta();
     bool HuboError() const;
     bool Grabado() const;

@@ -165,7 +165,7 @@ TEST_P(ComprobantesDemo, LaPaginaDeControlMuestraLosDiasDeLaDemo)
               "CBCT TK");
     // The rooms keep the demo's states and no account is left open but the demo's own.
     EXPECT_EQ(Filas("SELECT IDHABITACION, ESTADO FROM H_MV_HABITACION").join(' ').toStdString(), "5|A");
-    EXPECT_EQ(Filas("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION IN ('   6', '   7', '   9', '  10', '  16')")
+    EXPECT_EQ(Filas("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION IN ('   2', '   6', '   9', '  10', '  16')")
                   .join(' ')
                   .toStdString(),
               "L L L L L");

@@ -529,6 +529,31 @@ TEST_P(Flujo, InternalNumberIsReserved)
     EXPECT_EQ(b, a + 1);
 }
 
+// A closed account is charged as it was closed, even when its room's type
+// has changed since and the type's lodging line is not among its lines: the
+// charge adds nothing to it (the save refuses a closed account).
+TEST_P(Flujo, ChargeAddsNoLodgingLineToAClosedAccount)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    const QString reserva = w.txtfields().Texto("IdReserva");
+    ASSERT_FALSE(Fila("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO = 'HAB_2'").isEmpty());
+    Ejecuta("UPDATE H_MA_HABITACIONES SET IDTIPO = '   2' WHERE IDHABITACION = '   1'");
+
+    TotalesAcepta(false);
+    TotalesAcepta(true);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");  // charged
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");  // nothing loads the charged account again
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Flujo, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 
