@@ -841,10 +841,18 @@ void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
-    QString cuerpo;
+    const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR;
+    qsizetype largo = inicio.size() + 1;
     for (const QString& st : c.s)
-        cuerpo += kCR + st;
-    TextoLote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+        largo += st.size() + 1;
+    TextoLote.clear();
+    TextoLote.reserve(largo);
+    TextoLote += inicio;
+    for (const QString& st : c.s) {
+        TextoLote += kCR;
+        TextoLote += st;
+    }
+    TextoLote += kCR;
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
