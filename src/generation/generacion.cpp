@@ -369,15 +369,13 @@ void GeneracionComprobante::UnaCorrida()
         // The branch and letter a close builds on, read before its
         // transaction locks anything; its number is taken in its last step.
         if (CerrandoMesa) {
-            const QString sucursal = mSucursal, numero = mNumero, letra = mLetra;
-            AsignarNumeroComprobante(true, false);
+            sucursalEntrada_ = mSucursal;
             sucursalPropuesta_ = mSucursal;
-            letraPropuesta_ = mLetra;
-            if (mVentaCtaCte) {
-                // A credit sale numbers after its fiscal destination is known.
-                mSucursal = sucursal;
-                mNumero = numero;
-                mLetra = letra;
+            SucursalYLetra(Cuenta.TipoComprobante, sucursalPropuesta_, letraPropuesta_);
+            // A credit sale takes them after its fiscal destination is known.
+            if (!mVentaCtaCte) {
+                mSucursal = sucursalPropuesta_;
+                mLetra = letraPropuesta_;
             }
         }
         if (CerrandoMesa || Cobrando) {
@@ -711,6 +709,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
+        mSucursal = sucursalEntrada_;
         AsignarNumeroComprobante(true, true);
         if (mSucursal != sucursalPropuesta_ || mLetra != letraPropuesta_) {
             repetir_ = true;
@@ -1024,20 +1023,29 @@ QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
     return letra;
 }
 
-QString GeneracionComprobante::LetraComprobante()
+void GeneracionComprobante::SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra)
 {
     if (!enCorrida_ || !clienteLeido_)
         LeeCliente();
     ast::Numeracion num(db_, talonario_);
-    QString tipo = num.ObtieneTCNumeracion(TipoSegunCliente(Cuenta.TipoComprobante).trimmed()).trimmed();
-    QString letra = LetraDeTipo(tipo);
+    QString tipo = num.ObtieneTCNumeracion(tipoCuenta.trimmed()).trimmed();
+    letra = LetraDeTipo(tipo);
     const QString T = tipo.toUpper();
-    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna)
-        return QStringLiteral("X");
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna) {
+        sucursal = QStringLiteral("9999");
+        letra = QStringLiteral("X");
+        return;
+    }
     // The receipt book may serve other letters only: it says which.
-    QString sucursal, numero;
+    QString numero;
     bool modifica = false;
     num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
+}
+
+QString GeneracionComprobante::LetraComprobante()
+{
+    QString sucursal, letra;
+    SucursalYLetra(TipoSegunCliente(Cuenta.TipoComprobante), sucursal, letra);
     return letra;
 }
 

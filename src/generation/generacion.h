@@ -246,6 +246,10 @@ private:
     bool LeeCliente();
     QString TipoSegunCliente(const QString& tipo) const;
     QString LetraDeTipo(const QString& tipoNumeracion);
+    // The branch and letter the receipt book gives the account's voucher
+    // (`sucursal` in: the branch asked for, as AsignarNumeroComprobante
+    // takes it), without taking a number or locking its series.
+    void SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra);
     QDateTime FechaServidor();
 
     std::unique_ptr<account::ModeloCuenta> propia_;
@@ -266,7 +270,7 @@ private:
     QString marcaNumero_;
     // The branch and letter the close built on, before it took its number;
     // when the locked numbering gives others, the close is built again.
-    QString sucursalPropuesta_, letraPropuesta_;
+    QString sucursalEntrada_, sucursalPropuesta_, letraPropuesta_;
     bool repetir_ = false;
     bool abrioTransaccion_ = false;
     QString monedaCpte_ = QStringLiteral("   1");
