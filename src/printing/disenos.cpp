@@ -225,13 +225,17 @@ QString Encabezado(const Pedido& p)
     return h + lineas.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
+// A table of rows; without headings (an empty list) it has no heading row.
 QString Tabla(const QStringList& cabeceras, const QList<QStringList>& filas, const QList<bool>& derecha)
 {
-    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\"><tr>");
-    for (int i = 0; i < cabeceras.size(); ++i)
-        h += QStringLiteral("<th style=\"border-bottom:1px solid black\" align=\"") + (derecha.value(i) ? QStringLiteral("right") : QStringLiteral("left"))
-            + QStringLiteral("\">") + E(cabeceras[i]) + QStringLiteral("</th>");
-    h += QStringLiteral("</tr>");
+    QString h = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\">");
+    if (!cabeceras.isEmpty()) {
+        h += QStringLiteral("<tr>");
+        for (int i = 0; i < cabeceras.size(); ++i)
+            h += QStringLiteral("<th style=\"border-bottom:1px solid black\" align=\"") + (derecha.value(i) ? QStringLiteral("right") : QStringLiteral("left"))
+                + QStringLiteral("\">") + E(cabeceras[i]) + QStringLiteral("</th>");
+        h += QStringLiteral("</tr>");
+    }
     for (const QStringList& f : filas) {
         h += QStringLiteral("<tr>");
         for (int i = 0; i < f.size(); ++i)
@@ -590,16 +594,32 @@ bool Asiento(const Pedido& p, Documento& d)
         + QStringLiteral("</p>");
     QList<QStringList> tabla;
     Importe debe, haber;
+    const QStringList cabeceras = {QStringLiteral("Cuenta"), QStringLiteral("Nombre"), QStringLiteral("Detalle"), QStringLiteral("Debe"),
+                                   QStringLiteral("Haber")};
+    const QList<bool> derecha = {false, false, false, true, true};
+    bool encabezado = true;
+    // The rows so far as one table; the headings go on the first only.
+    const auto vuelca = [&] {
+        if (tabla.isEmpty()) return;
+        h += Tabla(encabezado ? cabeceras : QStringList(), tabla, derecha);
+        encabezado = false;
+        tabla.clear();
+    };
     for (const Fila& f : filas) {
         const bool esDebe = f.Texto(QStringLiteral("DEBE-HABER")).compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
         const Importe i = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
         (esDebe ? debe : haber) += i;
         tabla << QStringList{E(f.Texto(QStringLiteral("CUENTA"))), E(f.Texto(QStringLiteral("NOMBRECUENTA"))), E(f.Texto(QStringLiteral("DETALLE"))),
                              esDebe ? E(Monto(i)) : QString(), esDebe ? QString() : E(Monto(i))};
+        // The entry row's own sub-reports (its cost centres) right under it.
+        const QString detalle = platform::report::DibujaSubReportesDetalle(p, f.valores_);
+        if (!detalle.isEmpty()) {
+            vuelca();
+            h += detalle;
+        }
     }
     tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(Monto(debe)), E(Monto(haber))};
-    h += Tabla({QStringLiteral("Cuenta"), QStringLiteral("Nombre"), QStringLiteral("Detalle"), QStringLiteral("Debe"), QStringLiteral("Haber")},
-               tabla, {false, false, false, true, true});
+    vuelca();
     d.Titulo = QStringLiteral("Asiento ") + a.Texto(QStringLiteral("NUMERO ASIENTO"));
     d.Html = h;
     return true;
@@ -693,6 +713,43 @@ bool Listado(const Pedido& p, Documento& d)
     return true;
 }
 
+// The rows of a sub-report from its table: its selection must name only
+// that table (a condition on another would be left out and widen it), the
+// columns its option IMPORTES lists are amounts. A read that fails is told
+// by the database object and draws no rows.
+bool FilasDeSubReporte(const platform::report::SubReporte& sub, const platform::report::Seleccion& seleccion,
+                       platform::report::FilasSubReporte& salida, QString& error)
+{
+    for (const auto& c : seleccion.Condiciones)
+        if (c.Tabla.compare(sub.Tabla, Qt::CaseInsensitive) != 0) {
+            error = QStringLiteral("el subreporte ") + sub.Nombre + QStringLiteral(" no lee la tabla ") + c.Tabla + QLatin1Char('.');
+            return false;
+        }
+    const QString donde = CondicionesSql(seleccion, sub.Tabla);
+    QStringList orden;
+    for (const auto& o : sub.Orden)
+        if (o.Tabla.compare(sub.Tabla, Qt::CaseInsensitive) == 0 && platform::report::NombreValido(o.Campo))
+            orden << Columna(o.Campo) + (o.Ascendente ? QString() : QStringLiteral(" DESC"));
+    const auto filas = Lee(QStringLiteral("SELECT * FROM ") + sub.Tabla + (donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde)
+                           + (orden.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "))));
+    QStringList importes;
+    for (const QString& i : sub.Opciones.value(QStringLiteral("IMPORTES")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        importes << i.trimmed().toUpper();
+    for (const Fila& f : filas) {
+        if (salida.Columnas.isEmpty()) salida.Columnas = f.orden_;
+        QStringList valores;
+        for (const QString& n : f.orden_) {
+            const QVariant v = f.Valor(n);
+            if (importes.contains(n.toUpper())) valores << Dinero(v);
+            else if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) valores << Fecha(v);
+            else if (v.metaType().id() == QMetaType::Double) valores << Cantidad(v);
+            else valores << f.Texto(n);
+        }
+        salida.Valores << valores;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString CondicionesSql(const platform::report::Seleccion& seleccion, const QString& tabla, const QString& alias)
@@ -717,6 +774,7 @@ void RegistraDisenos()
     RegistraDiseno(QStringLiteral("Reserva"), [](const Pedido& p, Documento& d, QString&) { return Reserva(p, d); });
     RegistraDiseno(QStringLiteral("CierreCaja"), [](const Pedido& p, Documento& d, QString&) { return CierreCaja(p, d); });
     RegistraDiseno(QStringLiteral("Listado"), [](const Pedido& p, Documento& d, QString&) { return Listado(p, d); });
+    platform::report::EstableceFuenteDatos(FilasDeSubReporte);
     // Reports asked by name when their form file is missing.
     const QList<QPair<const char*, const char*>> alias = {
         {"H_RESERVAS", "Reserva"}, {"Asientos", "Asiento"}, {"AsientoCCosto", "Asiento"},

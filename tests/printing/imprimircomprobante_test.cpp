@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -404,3 +405,47 @@ TEST_P(ImprimirComprobante, SeleccionConValoresAjenos)
 INSTANTIATE_TEST_SUITE_P(Motores, ImprimirComprobante, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
+
+// Sub-reports: the cost centres of an entry under each of its rows (only
+// the rows that have some), and the cash closing's messages and balances
+// after the sheet, each of its own closing only.
+TEST_P(ImprimirComprobante, SubreportesDelAsientoYDelCierre)
+{
+    Asiento77();
+    Ejecuta("INSERT INTO MV_ASIENTOSCCOSTO (MES_OPERATIVO, PERIODO, TIPO_REG, [NUMERO ASIENTO], SECUENCIA, CUENTA, IDCCOSTO, IMPORTE, "
+            "[DEBE-HABER], FECHA) VALUES ('3', '2026', 'EC', 77, 1, '1', 'ADM', 1000, 'D', '2026-03-05 00:00:00'), "
+            "('3', '2026', 'EC', 77, 1, '1', 'COC', 500, 'D', '2026-03-05 00:00:00'), "
+            "('3', '2026', 'EC', 78, 2, '11', 'OTR', 9, 'H', '2026-03-05 00:00:00')");
+    auto& m = MotorReportes();
+    m.Destino = m.DestinoArchivo();
+    m.ArchivoDestino = programa.path() + "/asiento.pdf";
+    const auto pedido = ast::ArmaPedidoAsiento(gDB(), "EC", "0001", "00000005", "X", "3", "77", "2026", true, false);
+    m.CargaFormulas(pedido.Formulas, 0);
+    ASSERT_TRUE(m.ImprimeReporte(programa.path() + "/AsientoCCosto.rpt", {""}, pedido.Seleccion, QString(), QString(), QString(),
+                                 QString(), QString(), QString(), pedido.SubReporte));
+    auto pdf = testsupport::LeePdf(m.ArchivoDestino);
+    const qsizetype fila1 = pdf.Lineas.indexOf(QRegularExpression("^1 ACTIVO Compra.*"));
+    ASSERT_GE(fila1, 0) << pdf.Lineas.join("\n").toStdString();
+    EXPECT_EQ(pdf.Lineas.mid(fila1 + 1, 4).join("|").toStdString(),
+              ("Centro de costo Importe D/H|ADM " + D(1000) + " D|COC " + D(500) + " D").toStdString() + "|" + pdf.Lineas.value(fila1 + 4).toStdString());
+    EXPECT_TRUE(pdf.Lineas.value(fila1 + 4).startsWith("11 ")) << pdf.Lineas.join("\n").toStdString();
+    EXPECT_EQ(pdf.Lineas.count("Centro de costo Importe D/H"), 1);
+    EXPECT_FALSE(pdf.Lineas.join("\n").contains("OTR"));
+
+    Cierre5();
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA01 (IDCIERRE, TIPOMENSAJE, MENSAJE) VALUES (5, 'AVISO', 'Faltan $10 en la caja'), "
+            "(6, 'AVISO', 'Mensaje de otro cierre')");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA02 (IDCIERRE, CUENTA, IMPORTE, TIPO, MONEDA, TRANSFERENCIA) VALUES "
+            "(5, '1111001', 3190, 'EF', '   1', 3190)");
+    m.ArchivoDestino = programa.path() + "/cierre.pdf";
+    ASSERT_TRUE(m.ImprimeReporte(programa.path() + "/RP_CIERRECAJA.rpt", {""}, "{V_MV_CIERRECAJA.IDCIERRE}= 5", QString(),
+                                 QString(), QString(), QString(), QString(), QString(), "rp_cierrecajasr", "rp_cierrecajasrc"));
+    pdf = testsupport::LeePdf(m.ArchivoDestino);
+    const QString todo = pdf.Lineas.join("\n");
+    const qsizetype mensajes = pdf.Lineas.indexOf("Mensajes del cierre");
+    ASSERT_GT(mensajes, pdf.Lineas.indexOf(QRegularExpression("^Cambio final.*"))) << todo.toStdString();
+    EXPECT_EQ(pdf.Lineas.mid(mensajes, 6).join("|").toStdString(),
+              ("Mensajes del cierre|Tipo Mensaje|AVISO Faltan $10 en la caja|Saldos a transferir|Cuenta Tipo Moneda Importe Transferencia|1111001 EF 1 "
+               + D(3190) + " " + D(3190)).toStdString());
+    EXPECT_FALSE(todo.contains("otro cierre"));
+}

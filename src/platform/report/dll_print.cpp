@@ -1,4 +1,5 @@
 #include "platform/report/dll_print.h"
+#include "platform/report/subreportes.h"
 
 #include "platform/lib/funcionesgenerales.h"
 
@@ -44,8 +45,10 @@ std::unique_ptr<DLL_Print>& Motor()
     return m;
 }
 
+}  // namespace
+
 // Reads the "Clave=valor" lines of a report file (comments start with ";").
-QMap<QString, QString> LeeArchivo(const QString& archivo)
+QMap<QString, QString> LeeOpciones(const QString& archivo)
 {
     QMap<QString, QString> r;
     QFile f(archivo);
@@ -60,6 +63,8 @@ QMap<QString, QString> LeeArchivo(const QString& archivo)
     }
     return r;
 }
+
+namespace {
 
 // The document's text laid out on the printer's own resolution, in a
 // column as wide as the paper less both margins.
@@ -177,7 +182,7 @@ bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QSt
     pedido.Reporte = QFileInfo(archivo.trimmed()).completeBaseName();
     if (QFileInfo(archivo.trimmed()).suffix().compare(QLatin1String("rpt"), Qt::CaseInsensitive) != 0)
         pedido.Reporte = QFileInfo(archivo.trimmed()).fileName();
-    pedido.Opciones = LeeArchivo(archivo.trimmed());
+    pedido.Opciones = LeeOpciones(archivo.trimmed());
 
     // The layout: named in the file, else by the report's name, else by
     // the voucher type before its "-".
@@ -199,12 +204,17 @@ bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QSt
     pedido.Formulas = formulas_;
     for (const QString& f : formulasDelReporte)
         if (!f.trimmed().isEmpty()) pedido.Formulas.Agrega(f);
-    for (const QString& sub : subReportes)
-        if (!sub.trimmed().isEmpty()) pedido.SubReportes.append(sub.trimmed());
+    for (const QString& sub : subReportes) {
+        if (sub.trimmed().isEmpty()) continue;
+        pedido.SubReportes.append(sub.section(QLatin1Char('|'), 0, 0).trimmed());
+        std::optional<SubReporte> s;
+        if (!LeeSubReporte(archivo, sub, s, error)) return false;
+        if (s) pedido.Subs.append(*s);
+    }
 
     documento = Documento{};
     documento.Titulo = pedido.Opciones.value(QStringLiteral("TITULO"), pedido.Reporte);
-    return EjecutaDiseno(diseno, pedido, documento, error);
+    return EjecutaDiseno(diseno, pedido, documento, error) && CompletaSubReportes(pedido, documento, error);
 }
 
 bool DLL_Print::EscribePdf(const Documento& documento, const QString& ruta, QString& error)
@@ -279,7 +289,9 @@ bool Reporte(const QString& carpetaReportes, const PedidoReporte& pedido)
     QStringList subReportes;
     for (qsizetype k = 0; k < pedido.SubReportes.size() && k < 4; ++k)
         if (!pedido.SubReportes[k].trimmed().isEmpty())
-            subReportes << pedido.SubReportes[k].section(QLatin1Char('|'), 0, 0).trimmed();
+            // Only the fourth may give its sub-report's own selection.
+            subReportes << (k == 3 ? pedido.SubReportes[k].trimmed()
+                                   : pedido.SubReportes[k].section(QLatin1Char('|'), 0, 0).trimmed());
     return MotorReportes().ImprimeReporte(archivo, pedido.Orden, pedido.Formula, formulas, subReportes);
 }
 

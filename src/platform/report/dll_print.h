@@ -25,6 +25,29 @@
 // without a "Diseno" line, or a name without a file, takes the layout named
 // like the file ("COMANDA_BAR.rpt"), else the one named like the voucher
 // type before its "-" ("FC-A.rpt" -> "FC").
+//
+// Sub-reports. The caller names the sub-reports a report carries; each is
+// a report file of its own in the parent's folder ("<name>.rpt") or a
+// layout registered under its name. Its file says where its rows come from
+// and how it hangs from its parent:
+//   Tabla=V_MV_CIERRECAJA01                 its own data source
+//   Campos=TIPOMENSAJE,MENSAJE              the columns drawn (default: all)
+//   Encabezados=Tipo,Mensaje                their headings (default: names)
+//   Vinculos={V_MV_CIERRECAJA.IDCIERRE}={V_MV_CIERRECAJA01.IDCIERRE}
+//                                           parent field = own field, ";" between
+//   Seccion=Detalle                         under each parent row; default:
+//                                           at the end of the report
+//   Orden=+{V_MV_CIERRECAJA01.ID}           its sort fields, "," between
+//   Seleccion={V_MV_CIERRECAJA01.TIPOMENSAJE} = 'AVISO'   its own selection
+//   Titulo=Mensajes                         a caption above its rows
+//   Diseno=<layout>                         a layout draws it instead
+// A caller may give a sub-report's selection with its name: "name|formula".
+// A link takes the parent's value from the parent row the layout hands
+// over (section Detalle), else from the parent's selection ("=" condition
+// on that field); a link without a value draws nothing, and so does a
+// sub-report without rows. The rows are read through the data source the
+// program installs (EstableceFuenteDatos); the column headings of a long
+// sub-report repeat on every page it runs over.
 #pragma once
 
 #include "platform/report/seleccion.h"
@@ -37,6 +60,31 @@
 
 namespace platform::report {
 
+// A row handed to the sub-reports: values by upper-cased field name
+// ("CAMPO", or "TABLA.CAMPO" where two tables share a name).
+using Registro = QMap<QString, QVariant>;
+
+// One link between a parent field and a field of the sub-report.
+struct Vinculo {
+    QString TablaPadre, CampoPadre;  // {TablaPadre.CampoPadre}
+    QString Tabla, Campo;            // {Tabla.Campo} of the sub-report
+};
+
+// A sub-report as its file (or its layout) describes it.
+struct SubReporte {
+    QString Nombre;
+    QString Archivo;                  // its file; empty when only a layout draws it
+    QString Diseno;                   // a layout that draws it; empty: the engine's table
+    QMap<QString, QString> Opciones;  // the lines of its file, keys upper-cased
+    QString Tabla;
+    QStringList Campos, Encabezados;
+    QString Titulo;
+    QList<Vinculo> Vinculos;
+    QList<CampoOrden> Orden;
+    report::Seleccion Seleccion;      // its own selection, before the links
+    bool EnDetalle = false;           // under each parent row, else at the report's end
+};
+
 // What a layout gets for one print.
 struct Pedido {
     QString Archivo;                 // the report file as given
@@ -47,7 +95,32 @@ struct Pedido {
     QList<CampoOrden> Orden;
     report::Formulas Formulas;
     QStringList SubReportes;         // non-empty names only
+    QList<SubReporte> Subs;          // those of them that have a file or a layout
+
+    // Kept by the engine while the layout draws: the sub-reports a layout
+    // placed under its rows, and the first failure of one.
+    mutable QStringList SubReportesDibujados;
+    mutable QString ErrorSubReporte;
 };
+
+// The rows of a sub-report, as text ready to be drawn.
+struct FilasSubReporte {
+    QStringList Columnas;          // the source's columns, in order
+    QList<QStringList> Valores;    // one list per row, in the order of Columnas
+};
+// Reads a sub-report's rows from its table, with the selection made of its
+// own and its links, in its sort order, each value written as the
+// program shows it (the sub-report's options may say more, such as which
+// columns are amounts); false with the reason.
+using FuenteDatos = std::function<bool(const SubReporte& sub, const Seleccion& seleccion, FilasSubReporte& filas,
+                                       QString& error)>;
+void EstableceFuenteDatos(FuenteDatos fuente);
+
+// The sub-reports of section Detalle drawn for one parent row, as HTML to
+// put right after that row (close an open table first). A layout that
+// draws rows calls it for each of them; those it never places the engine
+// draws at the report's end.
+QString DibujaSubReportesDetalle(const Pedido& pedido, const Registro& fila);
 
 // What a layout makes: a page of HTML (every value escaped by the layout)
 // and the paper it goes on. The margin is the only one: the text runs from
@@ -150,8 +223,8 @@ struct PedidoReporte {
     QStringList SubReportes;  // up to four names; the fourth may carry "name|selection"
 };
 // False, after telling the operator, without a reports folder or when the
-// report could not be made. A sub-report's own selection is not supported by
-// the layouts: only its name reaches them.
+// report could not be made. The fourth sub-report's "|formula" becomes that
+// sub-report's own selection.
 bool Reporte(const QString& carpetaReportes, const PedidoReporte& pedido);
 
 // The engine of the run.
