@@ -397,7 +397,9 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     if (a.SucursalCpte.isEmpty())
         return Rechaza(gen, QStringLiteral(" No se pudo obtener el campo sucursal (punto de venta), intentelo nuevamente..."));
     QString referencia;
-    if (!reconstruye && asientos.ExisteAsiento(a.TCContable, a.SucursalCpte, a.NumeroCpte, a.LetraCpte, &referencia)) {
+    // A voucher number still to be taken is checked once it is (below).
+    if (!reconstruye && !gen.NumeroPendiente()
+        && asientos.ExisteAsiento(a.TCContable, a.SucursalCpte, a.NumeroCpte, a.LetraCpte, &referencia)) {
         const QString mensaje = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + referencia;
         if (!gen.DestinoFiscal)
             return Rechaza(gen, mensaje);
@@ -425,10 +427,32 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
         // The rebuilt entry keeps its number.
         a.NumeroDeAsiento = numeroPrevio;
     } else {
-        const auto n = asientos.ObtieneProximoNroAsiento(QString::number(fecha.month()), a.PeriodoContable, a.TipoRegistro);
-        if (!n)
-            return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
-        a.NumeroDeAsiento = *n;
+        // The entry's number is taken as late as the close allows: its
+        // series stays locked from then to the commit.
+        const bool comprueba = !reconstruye && gen.NumeroPendiente();
+        auto toma = [this, &gen, comprueba, tcContable = a.TCContable, sucursal = a.SucursalCpte, letra = a.LetraCpte,
+                     mes = QString::number(fecha.month()), periodo = a.PeriodoContable,
+                     tipo = a.TipoRegistro](QString& numero) {
+            ast::Asientos asientos(gen.db());
+            QString referencia;
+            if (comprueba && asientos.ExisteAsiento(tcContable, sucursal, gen.mNumero, letra, &referencia))
+                return Rechaza(gen, QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + referencia);
+            const auto n = asientos.ObtieneProximoNroAsiento(mes, periodo, tipo);
+            if (!n)
+                return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
+            asiento_.NumeroDeAsiento = *n;
+            asiento_.NumeroCpte = gen.mNumero;
+            asiento_.MarcaNumeroAsiento.clear();
+            numero = QString::number(*n);
+            return true;
+        };
+        if (gen.DifiereNumeros()) {
+            a.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma));
+        } else {
+            QString numero;
+            if (!toma(numero))
+                return false;
+        }
     }
 
     const QString motivo = Clave(gen.Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);

@@ -27,6 +27,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
 #include <exception>
@@ -46,6 +47,19 @@ const QString kTituloAtencion = QStringLiteral("Atención");
 QString Ocho(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+// A stand-in for a number in a statement until the number is taken: eight
+// characters of the private-use area (never typed data, and no SQL until
+// replaced), the first one marking it.
+const QChar kMarca(0xE000);
+
+QString NuevaMarca()
+{
+    QString m(8, kMarca);
+    for (qsizetype i = 1; i < m.size(); ++i)
+        m[i] = QChar(static_cast<char16_t>(0xE100 + QRandomGenerator::global()->bounded(256)));
+    return m;
 }
 
 qint64 Entero(const QString& texto)
@@ -277,10 +291,42 @@ void GeneracionComprobante::Ejecuta(const QString& key)
     }
 }
 
+QString GeneracionComprobante::NumeroAlFinal(std::function<bool(QString&)> toma)
+{
+    if (!difiriendo_) {
+        QString numero;
+        return toma && toma(numero) ? numero : QString();
+    }
+    diferidos_.push_back({NuevaMarca(), std::move(toma)});
+    return diferidos_.back().marca;
+}
+
 void GeneracionComprobante::ActualizarDatos()
+{
+    // A close whose receipt book moved on to another branch or letter while
+    // it was being built is built again on them.
+    for (int vez = 0;; ++vez) {
+        repetir_ = false;
+        UnaCorrida();
+        if (!repetir_)
+            return;
+        if (vez == 2) {
+            ErrorGrabacion = true;
+            ui::MsgBox(QStringLiteral("La numeración del comprobante cambió mientras se grababa: no se grabó nada.\r\n"
+                                      "Vuelva a intentarlo."),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            return;
+        }
+    }
+}
+
+void GeneracionComprobante::UnaCorrida()
 {
     Corrida c;
     abrioTransaccion_ = false;
+    diferidos_.clear();
+    difiriendo_ = false;
+    marcaNumero_.clear();
     clienteLeido_ = false;
     struct EnCorrida {
         bool& b;
@@ -290,6 +336,8 @@ void GeneracionComprobante::ActualizarDatos()
     TrasDeshacer.clear();
     CuentaDesactualizada = false;
     auto abandona = [&] {
+        difiriendo_ = false;
+        diferidos_.clear();
         // Whatever the run began ends here, so no later commit can take it.
         if (c.enTransaccion || abrioTransaccion_)
             db_.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -317,6 +365,18 @@ void GeneracionComprobante::ActualizarDatos()
         if (CerrandoMesa && !TotalesValidos()) {
             ErrorGrabacion = true;
             return;
+        }
+        // The branch and letter a close builds on, read before its
+        // transaction locks anything; its number is taken in its last step.
+        if (CerrandoMesa) {
+            sucursalEntrada_ = mSucursal;
+            sucursalPropuesta_ = mSucursal;
+            SucursalYLetra(Cuenta.TipoComprobante, sucursalPropuesta_, letraPropuesta_);
+            // A credit sale takes them after its fiscal destination is known.
+            if (!mVentaCtaCte) {
+                mSucursal = sucursalPropuesta_;
+                mLetra = letraPropuesta_;
+            }
         }
         if (CerrandoMesa || Cobrando) {
             db_.gCnn.errors().Clear();
@@ -355,10 +415,11 @@ void GeneracionComprobante::ActualizarDatos()
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
             AgregaLineas(c.s, c.tc, c.id);
-            AsignarNumeroComprobante(true, CerrandoMesa);
+            if (!CerrandoMesa)
+                AsignarNumeroComprobante(true, false);
         }
 
-        if (CerrandoMesa && !Cierre(c)) {
+        if (CerrandoMesa && (!Cierre(c) || !TomaNumeros(c))) {
             abandona();
             return;
         }
@@ -603,12 +664,19 @@ bool GeneracionComprobante::Cierre(Corrida& c)
     }
     if (DestinoFiscal) {
         mSucursal = QStringLiteral("%1").arg(Entero(mSucursal), 4, 10, QLatin1Char('0'));
-    } else if (mVentaCtaCte) {
-        AsignarNumeroComprobante(true);
+    } else {
+        // The voucher's number is taken last (TomaNumeros).
+        if (mVentaCtaCte) {
+            mSucursal = sucursalPropuesta_;
+            mLetra = letraPropuesta_;
+        }
+        marcaNumero_ = NuevaMarca();
+        mNumero = marcaNumero_;
     }
+    difiriendo_ = true;
     c.tc = Cuenta.TipoComprobante.trimmed().toUpper();
     c.id = mSucursal + mNumero + mLetra;
-    if (!fases_->ComprobanteExistente(*this, c.tc, c.id)) {
+    if (DestinoFiscal && !fases_->ComprobanteExistente(*this, c.tc, c.id)) {
         ErrorGrabacion = true;
         return false;
     }
@@ -627,10 +695,63 @@ bool GeneracionComprobante::Cierre(Corrida& c)
     Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TCG = ") + Lit(c.tc) + QStringLiteral(", IDCOMPROBANTEG = ")
                     + Lit(c.id) + QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion)
                     + QStringLiteral(" AND IDRESERVA = ") + c.reserva);
+    return true;
+}
+
+// The close's last step before its batch: the numbers its statements wait
+// for, each from its series under the series' lock (held from here to the
+// commit), bound into the statements.
+bool GeneracionComprobante::TomaNumeros(Corrida& c)
+{
+    const QString tcNumeracion = DestinoFiscal ? QString() : ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed();
+    QString numero = mNumero;
+    if (!DestinoFiscal) {
+        // The letter the close was built with stays (a station with a fiscal
+        // printer may have changed the numbering's one).
+        const QString letraCierre = mLetra;
+        mSucursal = sucursalEntrada_;
+        AsignarNumeroComprobante(true, true);
+        if (mSucursal != sucursalPropuesta_ || mLetra != letraPropuesta_) {
+            repetir_ = true;
+            return false;
+        }
+        mLetra = letraCierre;
+        c.id = mSucursal + mNumero + mLetra;
+        if (!fases_->ComprobanteExistente(*this, c.tc, c.id)) {
+            ErrorGrabacion = true;
+            return false;
+        }
+        numero = mNumero;
+        c.id = mSucursal + numero + mLetra;
+    }
+    difiriendo_ = false;
+    std::vector<std::pair<QString, QString>> valores;
+    if (!marcaNumero_.isEmpty())
+        valores.emplace_back(marcaNumero_, numero);
+    auto diferidos = std::move(diferidos_);
+    diferidos_.clear();
+    for (auto& d : diferidos) {
+        QString v;
+        if (!d.toma || !d.toma(v)) {
+            ErrorGrabacion = true;
+            return false;
+        }
+        valores.emplace_back(d.marca, v);
+    }
+    marcaNumero_.clear();
+    if (!valores.empty()) {
+        for (QString& st : c.s) {
+            if (!st.contains(kMarca))
+                continue;
+            for (const auto& [marca, valor] : valores)
+                st.replace(marca, valor);
+        }
+    }
+    mSucNroLetra = c.id;
     // The receipt book records the number used.
     if (!DestinoFiscal) {
         ast::Numeracion num(db_, talonario_);
-        QString tcNum = num.ObtieneTCNumeracion(c.tc).trimmed();
+        QString tcNum = tcNumeracion;
         QString letra = mLetra;
         QString sql;
         num.ActualizaUltimoNroComprobante(tcNum, QStringLiteral("VENTAS"), mSucursal,
@@ -719,10 +840,18 @@ void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
-    QString cuerpo;
+    const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR;
+    qsizetype largo = inicio.size() + 1;
     for (const QString& st : c.s)
-        cuerpo += kCR + st;
-    TextoLote = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+        largo += st.size() + 1;
+    TextoLote.clear();
+    TextoLote.reserve(largo);
+    TextoLote += inicio;
+    for (const QString& st : c.s) {
+        TextoLote += kCR;
+        TextoLote += st;
+    }
+    TextoLote += kCR;
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
@@ -894,20 +1023,29 @@ QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
     return letra;
 }
 
-QString GeneracionComprobante::LetraComprobante()
+void GeneracionComprobante::SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra)
 {
     if (!enCorrida_ || !clienteLeido_)
         LeeCliente();
     ast::Numeracion num(db_, talonario_);
-    QString tipo = num.ObtieneTCNumeracion(TipoSegunCliente(Cuenta.TipoComprobante).trimmed()).trimmed();
-    QString letra = LetraDeTipo(tipo);
+    QString tipo = num.ObtieneTCNumeracion(tipoCuenta.trimmed()).trimmed();
+    letra = LetraDeTipo(tipo);
     const QString T = tipo.toUpper();
-    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna)
-        return QStringLiteral("X");
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna) {
+        sucursal = QStringLiteral("9999");
+        letra = QStringLiteral("X");
+        return;
+    }
     // The receipt book may serve other letters only: it says which.
-    QString sucursal, numero;
+    QString numero;
     bool modifica = false;
     num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
+}
+
+QString GeneracionComprobante::LetraComprobante()
+{
+    QString sucursal, letra;
+    SucursalYLetra(TipoSegunCliente(Cuenta.TipoComprobante), sucursal, letra);
     return letra;
 }
 

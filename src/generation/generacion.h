@@ -12,11 +12,13 @@
 //   gen.Ejecuta("CERRARMESA");                      // flags, save, renumbering retries
 //   if (!gen.ErrorGrabacion) ... gen.mSucursal + gen.mNumero + gen.mLetra
 //
-// Numbers are taken inside the save's own transaction: a close begins its
-// transaction before it numbers the voucher, so that the receipt book's
-// series stays locked until the batch is committed or rolled back. A failed
-// batch is always rolled back with the same text statement that began it,
-// so no later step can commit it.
+// Numbers are taken inside the save's own transaction, as late as it
+// allows: a close builds every statement first, with stand-ins for its
+// voucher number and its entry number, and takes the numbers (locking their
+// series) only in its last step, right before the batch; the series stay
+// locked until the batch is committed or rolled back. A failed batch is
+// always rolled back with the same text statement that began it, so no
+// later step can commit it.
 //
 // The phases that the close and the charge add later (fiscal destination and
 // number, stock rows, sales entry, receipt, printing after the commit) are
@@ -166,6 +168,18 @@ public:
     std::vector<std::function<void()>> TrasDeshacer;
     // The steps added by the close and the charge.
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
+
+    // --- numbers taken last ------------------------------------------------
+    // While a close builds its statements (DifiereNumeros()), its voucher
+    // number is a stand-in in mNumero (NumeroPendiente()) and a step that
+    // needs another number from a locked series asks NumeroAlFinal for a
+    // stand-in: the statements carry it, and `toma` gives the number in the
+    // close's last step, after the voucher's own number, in the order asked
+    // (false refuses the close, after its own message). Out of that build,
+    // `toma` runs at once and its number is returned (empty when it failed).
+    bool DifiereNumeros() const { return difiriendo_; }
+    bool NumeroPendiente() const { return !marcaNumero_.isEmpty() && mNumero == marcaNumero_; }
+    QString NumeroAlFinal(std::function<bool(QString& numero)> toma);
     FasesGeneracion& Fases() { return *fases_; }
     DB_Dll& db() { return db_; }
 
@@ -217,6 +231,8 @@ private:
     void AgregaFilaHabitacion(Corrida& c);
     bool CuentaVigente(Corrida& c);
     bool Cierre(Corrida& c);
+    bool TomaNumeros(Corrida& c);
+    void UnaCorrida();
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);
     void LeeEstadoPrevioCheckOut(Corrida& c);
@@ -230,6 +246,10 @@ private:
     bool LeeCliente();
     QString TipoSegunCliente(const QString& tipo) const;
     QString LetraDeTipo(const QString& tipoNumeracion);
+    // The branch and letter the receipt book gives the account's voucher
+    // (`sucursal` in: the branch asked for, as AsignarNumeroComprobante
+    // takes it), without taking a number or locking its series.
+    void SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra);
     QDateTime FechaServidor();
 
     std::unique_ptr<account::ModeloCuenta> propia_;
@@ -239,6 +259,19 @@ private:
     QString telefonoCliente_, condVtaCliente_, ivaCliente_, docTipoCliente_;
     bool clienteLeido_ = false;
     bool enCorrida_ = false;
+    // Numbers taken in the close's last step: the stand-ins, and whether a
+    // close is building its statements.
+    struct NumeroDiferido {
+        QString marca;
+        std::function<bool(QString&)> toma;
+    };
+    std::vector<NumeroDiferido> diferidos_;
+    bool difiriendo_ = false;
+    QString marcaNumero_;
+    // The branch and letter the close built on, before it took its number;
+    // when the locked numbering gives others, the close is built again.
+    QString sucursalEntrada_, sucursalPropuesta_, letraPropuesta_;
+    bool repetir_ = false;
     bool abrioTransaccion_ = false;
     QString monedaCpte_ = QStringLiteral("   1");
 };

@@ -45,7 +45,7 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
     pon("Fecha", FuncionesGenerales::FechaSQL(fecha));
     pon("FechaSubDiario", FuncionesGenerales::FechaSQL(fecha));
     pon("Mes_Operativo", lit(QString::number(fecha.month())));
-    pon("[NUMERO ASIENTO]", QString::number(a.NumeroDeAsiento));
+    pon("[NUMERO ASIENTO]", a.MarcaNumeroAsiento.isEmpty() ? QString::number(a.NumeroDeAsiento) : a.MarcaNumeroAsiento);
     pon("Cuenta", lit(a.CuentaLinea.trimmed()));
     pon("Secuencia", QString::number(a.SecuenciaLinea));
     pon("CabImporte", num(tot(&vouchers::clsTotales::mTotal)));

@@ -38,6 +38,9 @@ struct EstadoAsiento {
     int SecuenciaLinea = 0;
     QString FechaContable;     // "dd/MM/yyyy"
     long NumeroDeAsiento = 0;
+    // The rows' stand-in for the entry number while a close waits to take
+    // it (GeneracionComprobante::NumeroAlFinal); empty once it is known.
+    QString MarcaNumeroAsiento;
     QString PeriodoContable, TCContable, SucursalCpte, NumeroCpte, LetraCpte, TipoRegistro;
     bool CabeceraEscrita = false;  // false: the next row carries the header and VAT-book columns
     int SignoLibroIva = 1;          // sign of the VAT-book columns of the voucher type

@@ -105,6 +105,29 @@ inline void CopiaCuenta(const account::ModeloCuenta& de, account::ModeloCuenta& 
     a.Cargada = de.Cargada;
 }
 
+// A second station's connection to the test's database (`texto`: the
+// connection text); false when it could not be opened.
+inline bool AbreEstacion(DB_Dll& db, const QString& texto)
+{
+    db.gUsuario = QStringLiteral("ADMIN");
+    db.gDBName = QStringLiteral("EMPRESA");
+    db.OpenServerADODB(false, 3, texto, false, false);
+    return db.gOpenFlag;
+}
+
+// A station's own copy of the account of `origen`, in room `habitacion`
+// under reservation `reserva`, with the same totals and no stored
+// reservation to check out.
+inline void CuentaDeEstacion(GeneracionComprobante& g, const GeneracionComprobante& origen, int habitacion, int reserva)
+{
+    CopiaCuenta(origen.Cuenta, g.Cuenta);
+    g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+    g.Totales = origen.Totales;
+    g.Cuenta.SetCampo("COMANDA", "0");
+    g.Cuenta.SetCampo("Mesa", QString::number(habitacion));
+    g.Cuenta.SetCampo("IdReserva", QString::number(reserva));
+}
+
 // The rows of a query, one text per row: columns joined by "|", texts
 // trimmed, numbers in their shortest form, dates as "yyyy-MM-dd hh:mm".
 inline QStringList Filas(const QString& sql)

@@ -382,6 +382,80 @@ TEST_P(FasesCierreTest, DosEstacionesCobranElMismoComprobante)
     Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
 }
 
+// Closes on two stations at once, after a close that failed once it had
+// its numbers: every ticket and every sales entry has a number of its own,
+// and neither series skips one.
+TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    // The close fails after its batch, in its check-out: its numbers go back.
+    gen->FinalizarReservaHabitacion = [](const QString&, const QString&) { return false; };
+    op.Responde(ui::vbOK, QStringLiteral("No se pudo finalizar la reserva"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_TRUE(gen->ErrorGrabacion);
+    ASSERT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    const long asientosPrevios = Cuenta("MV_ASIENTOS");
+
+    // The copies go nowhere: the stations print from their own threads.
+    auto& servicios = generation::ServiciosCierre();
+    servicios.ImprimirComprobante = [](const generation::Impresion&) {};
+    servicios.GeneraAuxiliarComprobantes = [](const QString&, const QString&, const QString&, const QString&,
+                                              const QString&, int) {};
+    servicios.ImprimeNoFiscal = [](const QString&, const QString&, const QString&, const QString&) {};
+    constexpr int kVueltas = 5;
+    struct Estacion {
+        QStringList errores;
+    };
+    auto trabaja = [&](int habitacion, Estacion& e) {
+        DB_Dll db;
+        if (!generaciontest::AbreEstacion(db, texto)) {
+            e.errores << QStringLiteral("sin conexion");
+            return;
+        }
+        for (int i = 0; i < kVueltas; ++i) {
+            account::ModeloCuenta suya(cuenta.grilla);
+            generation::GeneracionComprobante g(suya, db);
+            generation::InstalaFasesCierre(g);
+            generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + i);
+            g.Ejecuta(QStringLiteral("GRABAR"));
+            g.Ejecuta(QStringLiteral("CERRARMESA"));
+            if (g.ErrorGrabacion)
+                e.errores << QStringLiteral("error en la vuelta %1").arg(i);
+        }
+    };
+    Estacion a, b;
+    testsupport::AlMismoTiempo([&] { trabaja(7, a); }, [&] { trabaja(8, b); });
+    EXPECT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
+    EXPECT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
+
+    // The entries' series (month, period and kind of entry) as the demo
+    // left it before these closes.
+    const QStringList series =
+        generaciontest::Filas("SELECT DISTINCT MES_OPERATIVO, PERIODO, TIPO_REG FROM MV_ASIENTOS WHERE TC = 'TK'");
+    ASSERT_EQ(series.size(), 1) << series.join('\n').toStdString();
+    const QString serie = series.front();
+    const QStringList partes = serie.split('|');
+    ASSERT_EQ(partes.size(), 3) << serie.toStdString();
+    const QString ultimoAsiento = Valor("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC <> 'TK' AND MES_OPERATIVO = '"
+                                        + partes[0] + "' AND PERIODO = '" + partes[1] + "' AND TIPO_REG = '" + partes[2]
+                                        + "'");
+    QStringList tickets, asientos;
+    for (int i = 1; i <= 2 * kVueltas; ++i) {
+        tickets << QStringLiteral("0001%1B").arg(i, 8, 10, QLatin1Char('0'));
+        // One entry per ticket, numbered on from the entries already stored.
+        asientos << QStringLiteral("%1|%2|%2").arg(i, 8, 10, QLatin1Char('0')).arg(ultimoAsiento.toLong() + i);
+    }
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE", tickets);
+    Espera("SELECT NUMERO, MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK' GROUP BY "
+           "NUMERO ORDER BY MIN([NUMERO ASIENTO])",
+           asientos);
+    EXPECT_GT(Cuenta("MV_ASIENTOS"), asientosPrevios);
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
+    Balancea(QStringLiteral("TK"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A charge whose batch fails keeps the card's data out of the error row.
 TEST_P(FasesCierreTest, DatosDeTarjetaFueraDeLaFilaDeError)
 {

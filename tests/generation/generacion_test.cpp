@@ -31,7 +31,9 @@ public:
     int numeroViejo = 0;          // the next n closes take a number already stored
     QString sentenciaFinal;       // appended as the batch's last statement
     QStringList recibos, despues;
-    bool DestinoYNumeroFiscal(GeneracionComprobante& g) override
+    // Called once the close has taken its number: another station's voucher
+    // of that number is simulated by moving the number back to one stored.
+    bool ComprobanteExistente(GeneracionComprobante& g, const QString&, const QString&) override
     {
         if (numeroViejo > 0) {
             --numeroViejo;
@@ -489,23 +491,14 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
     };
     auto trabaja = [&](int habitacion, Estacion& e) {
         DB_Dll db;
-        db.gUsuario = QStringLiteral("ADMIN");
-        db.gDBName = QStringLiteral("EMPRESA");
-        db.OpenServerADODB(false, 3, texto, false, false);
-        if (!db.gOpenFlag) {
+        if (!generaciontest::AbreEstacion(db, texto)) {
             e.errores << QStringLiteral("sin conexion");
             return;
         }
         for (int i = 0; i < kVueltas; ++i) {
             account::ModeloCuenta suya(cuenta.grilla);
-            generaciontest::CopiaCuenta(gen->Cuenta, suya);
             GeneracionComprobante g(suya, db);
-            // These accounts have no stored reservation to check out.
-            g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
-            g.Totales = gen->Totales;
-            g.Cuenta.SetCampo("COMANDA", "0");
-            g.Cuenta.SetCampo("Mesa", QString::number(habitacion));
-            g.Cuenta.SetCampo("IdReserva", QString::number(1000 * habitacion + i));
+            generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + i);
             g.Ejecuta(QStringLiteral("GRABAR"));
             g.Ejecuta(QStringLiteral("CERRARMESA"));
             if (g.ErrorGrabacion)

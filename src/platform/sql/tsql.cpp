@@ -21,10 +21,25 @@ Translation Translator::TranslateUncached(const QString& text) const
     return translate(text, nullptr);
 }
 
+namespace {
+
+// The tokens of a text, in the buffer the last translation on this thread
+// left.
+struct Fichas {
+    std::vector<Token> tokens;
+    Fichas() { detail::TakeBuffer<Token, 0>(tokens); }
+    ~Fichas() { detail::GiveBackBuffer<Token, 0>(tokens); }
+    Fichas(const Fichas&) = delete;
+    Fichas& operator=(const Fichas&) = delete;
+};
+
+}  // namespace
+
 Translation Translator::translate(const QString& text, ShapeCache* shapes) const
 {
     Translation r;
-    std::vector<Token> tokens;
+    Fichas fichas;
+    std::vector<Token>& tokens = fichas.tokens;
     QString err;
     if (!detail::TokenizeText(text, tokens, &err, true)) {
         r.error = err;

@@ -65,6 +65,32 @@ bool isTextType(const QString& upperType);
 constexpr int kMaxNesting = 128;
 QString nestedTooDeeply();
 
+// A vector kept on its thread from one text to the next: a long batch needs
+// buffers of megabytes, and fresh ones cost a page fault for every page they
+// fill. Taken at the start of a translation, given back at its end; a text
+// translated inside another (a probe that asks the database) finds none kept
+// and takes its own. `Pool` tells the kept vectors of one type apart.
+template <class T, int Pool>
+std::vector<T>& KeptBuffer()
+{
+    thread_local std::vector<T> kept;
+    return kept;
+}
+template <class T, int Pool>
+void TakeBuffer(std::vector<T>& v)
+{
+    v.swap(KeptBuffer<T, Pool>());
+    v.clear();
+}
+template <class T, int Pool>
+void GiveBackBuffer(std::vector<T>& v)
+{
+    v.clear();
+    std::vector<T>& kept = KeptBuffer<T, Pool>();
+    if (v.capacity() > kept.capacity())
+        v.swap(kept);
+}
+
 // A text of its own, not a slice of the translated text.
 inline QString owned(const QString& t)
 {

@@ -41,6 +41,8 @@ public:
     {
         // Each parenthesis's partner and each token's innermost open
         // parenthesis, found once, so that no question about them scans.
+        TakeBuffer<int, 0>(partner_);
+        TakeBuffer<int, 1>(enclosing_);
         partner_.assign(t.size(), -1);
         enclosing_.assign(t.size(), -1);
         std::vector<int> open;
@@ -56,7 +58,11 @@ public:
             }
         }
     }
-    virtual ~Worker() = default;
+    virtual ~Worker()
+    {
+        GiveBackBuffer<int, 0>(partner_);
+        GiveBackBuffer<int, 1>(enclosing_);
+    }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
