@@ -1330,8 +1330,6 @@ void FrmCrtolHotel::CmdConfig_Click()
     ctx().gUsaTouch = ControlHotel::UsaTouch();
 }
 
-bool FrmCrtolHotel::AbrirUltimaFechaCerrada() { return CtrolHotelConfig::AbrirUltimaFechaCerrada(); }
-
 // --- layout and exit ---------------------------------------------------------------
 
 void FrmCrtolHotel::resizeEvent(QResizeEvent* e)

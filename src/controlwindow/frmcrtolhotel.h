@@ -204,9 +204,6 @@ public:
 
     // The room-control configuration ("Ir a Configuracion General").
     void CmdConfig_Click();
-    // Opens the latest closed operating date again once the operator says
-    // Yes; true when a date opened.
-    bool AbrirUltimaFechaCerrada();
 
     // The command line holds the self-restart marker.
     static bool EsReinicio();
