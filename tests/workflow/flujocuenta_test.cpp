@@ -590,6 +590,7 @@ public:
     bool ValidaCampo(const QString&) override { return false; }
     Grilla& GrillaCfg(controlwindow::GrillaConfiguracion) override { return grillaCfg_; }
     void Informa(const QString&) override {}
+    void Avisa(const QString&) override {}
     bool SeleccionaPestana(int p) override
     {
         pestana = p;
