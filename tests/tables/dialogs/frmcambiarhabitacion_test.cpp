@@ -78,7 +78,8 @@ TEST_P(Mesas, MoveDrivesTheDialog)
         d->CmdAceptar->click();
         return d->result();
     });
-    op.Responde(vbYes, "cambiar el conenido de la Habitación 5 en la Habitación 6");
+    // The question names the rooms by their numbers (their codes are 5 and 6).
+    op.Responde(vbYes, "cambiar el conenido de la Habitación 105 en la Habitación 106");
     comandos->CmdCambiarMesa_Click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "6");
