@@ -76,8 +76,9 @@ TEST_P(GrillasNumeros, UnImporteSeLeeYSeMuestraComoSuFormato)
         EXPECT_EQ(g.TextMatrix(1, 3), TextoImporte(x));
         EXPECT_EQ(g.ImporteEn(1, 3), x);
         EXPECT_EQ(g.NumeroEn(1, 3), FuncionesGenerales::TextoADoble(TextoImporte(x)));
-        for (const int d : {DecimalesConfigurados, 0, 1, 3, 4, 6, static_cast<int>(ModGlobal::SinDecimales),
-                            static_cast<int>(ModGlobal::SinFormato), 40}) {
+        const int cuentas[] = {static_cast<int>(DecimalesConfigurados), 0, 1, 3, 4, 6,
+                               static_cast<int>(ModGlobal::SinDecimales), static_cast<int>(ModGlobal::SinFormato), 40};
+        for (const int d : cuentas) {
             SCOPED_TRACE(d);
             for (const char* configurados : {"2", "0", "3", "abc"}) {
                 startup::ctx().gCantidadDecimales = QString::fromLatin1(configurados);
