@@ -50,7 +50,8 @@ const std::vector<Linea>& Lineas()
     return lineas;
 }
 
-// The grid of the voucher, filled with the lines.
+// The grid of the voucher, filled with the lines as order entry keeps them:
+// figures as numbers.
 void Llena(GrillaArticulos& g)
 {
     g.SetRows(kLineas + 1);
@@ -58,9 +59,9 @@ void Llena(GrillaArticulos& g)
     for (const Linea& l : Lineas()) {
         g.SetTextMatrix(f, ColArt::Codigo, QStringLiteral("A%1").arg(f));
         g.SetImporte(f, ColArt::AuxPrecioSinIVA, l.base);
-        g.SetTextMatrix(f, ColArt::PorcDto, TextoNumero(l.dto));
-        g.SetTextMatrix(f, ColArt::Cantidad, TextoNumero(l.cantidad));
-        g.SetTextMatrix(f, ColArt::AuxTasaIVA, TextoNumero(l.tasa));
+        g.SetNumero(f, ColArt::PorcDto, l.dto);
+        g.SetNumero(f, ColArt::Cantidad, l.cantidad);
+        g.SetNumero(f, ColArt::AuxTasaIVA, l.tasa);
         g.SetImporte(f, ColArt::Impuestos, l.impuestos);
         ++f;
     }

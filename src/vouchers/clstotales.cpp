@@ -36,9 +36,16 @@ Importe ImporteDeCfg(const char* clave)
 }
 
 QString Celda(const Grilla* g, long fila, int col) { return g->TextMatrix(static_cast<int>(fila), col); }
-Importe ImporteCelda(const Grilla* g, long fila, int col) { return FuncionesGenerales::TextoAImporte(Celda(g, fila, col)); }
-double NumeroCelda(const Grilla* g, long fila, int col) { return FuncionesGenerales::TextoADoble(Celda(g, fila, col)); }
+Importe ImporteCelda(const Grilla* g, long fila, int col) { return vouchers::ImporteCelda(*g, static_cast<int>(fila), col); }
+double NumeroCelda(const Grilla* g, long fila, int col) { return vouchers::NumeroCelda(*g, static_cast<int>(fila), col); }
 void Escribe(Grilla* g, long fila, int col, const QString& texto) { g->SetTextMatrix(static_cast<int>(fila), col, texto); }
+// Figures written as numbers, their texts made when shown.
+void EscribeImporte(Grilla* g, long fila, int col, Importe importe) { PonImporte(*g, static_cast<int>(fila), col, importe); }
+void EscribeNumero(Grilla* g, long fila, int col, double numero) { PonNumero(*g, static_cast<int>(fila), col, numero); }
+void EscribeFormato(Grilla* g, long fila, int col, Importe importe, int decimales)
+{
+    PonImporteFormato(*g, static_cast<int>(fila), col, importe, decimales);
+}
 
 
 }  // namespace
@@ -301,30 +308,28 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
     if (!TotalFinal) {
         if (!pasos.Corre([&] {
                 leeLinea();
-                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoImporte(dto));
+                EscribeImporte(g, Linea, ColArt::AuxImporteDescuentoArticulo, dto);
             }))
             return;
         if (!pasos.Corre([&] {
-                QString precio;
                 if (letraB && exento)
-                    precio = TextoImporte(base);
+                    EscribeImporte(g, Linea, ColArt::Importe, base);
                 else if (letraB && EsExentoDeIvaArticulos)
-                    precio = Formato(base, decimales);
+                    EscribeFormato(g, Linea, ColArt::Importe, base, decimales);
                 else if (letraB && listaConIVA)
-                    precio = Celda(g, Linea, ColArt::AuxPrecioConIVA);
+                    CopiaCelda(*g, static_cast<int>(Linea), ColArt::AuxPrecioConIVA, ColArt::Importe);
                 else if (letraB)
-                    precio = TextoImporte(ImporteConIva(base, tasa));
+                    EscribeImporte(g, Linea, ColArt::Importe, ImporteConIva(base, tasa));
                 else
-                    precio = TextoImporte(base);
-                Escribe(g, Linea, ColArt::Importe, precio);
+                    EscribeImporte(g, Linea, ColArt::Importe, base);
             }))
             return;
         if (!startup::ctx().gMaderera) {
             const int d = masDeUnaEquiv && !Redondear ? 3 : decimales;
             if (!pasos.Corre([&] {
-                    Escribe(g, Linea, ColArt::Importe, Formato(Celda(g, Linea, ColArt::Importe), d));
+                    FormateaImporteCelda(*g, static_cast<int>(Linea), ColArt::Importe, d);
                     if (!letraB)
-                        Escribe(g, Linea, ColArt::AuxPrecioSinIVA, Formato(Celda(g, Linea, ColArt::AuxPrecioSinIVA), d));
+                        FormateaImporteCelda(*g, static_cast<int>(Linea), ColArt::AuxPrecioSinIVA, d);
                 }))
                 return;
         }
@@ -342,20 +347,20 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
                 // exempt line, whose price carries none.
                 const Importe dtoLinea = Importe::DeDouble(dto.ADouble() * cantidad);
                 const Importe dtoConIva = exento ? dtoLinea : ImporteConIva(dtoLinea, tasa);
-                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoImporte(dtoConIva));
+                EscribeImporte(g, Linea, ColArt::AuxImporteDescuentoArticulo, dtoConIva);
                 if (!dto.EsCero())
-                    Escribe(g, Linea, ColArt::Total, TextoImporte(Importe::DeDouble(precio.ADouble() * cantidad) - dtoConIva));
+                    EscribeImporte(g, Linea, ColArt::Total, Importe::DeDouble(precio.ADouble() * cantidad) - dtoConIva);
                 else
-                    Escribe(g, Linea, ColArt::Total, TextoNumero(precio.ADouble() * cantidad));
+                    EscribeNumero(g, Linea, ColArt::Total, precio.ADouble() * cantidad);
             } else {
-                Escribe(g, Linea, ColArt::AuxImporteDescuentoArticulo, TextoNumero(dto.ADouble() * cantidad));
-                Escribe(g, Linea, ColArt::Total, TextoNumero(precio.ADouble() * cantidad - dto.ADouble() * cantidad));
+                EscribeNumero(g, Linea, ColArt::AuxImporteDescuentoArticulo, dto.ADouble() * cantidad);
+                EscribeNumero(g, Linea, ColArt::Total, precio.ADouble() * cantidad - dto.ADouble() * cantidad);
                 Importe conIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
                 if (!listaConIVA)
                     conIva = ImporteConIva(base - dto, ImporteCelda(g, Linea, ColArt::AuxTasaIVA).ADouble());
                 else if (dto > Importe())
                     conIva = ImporteConIva(base - dto, NumeroCelda(g, Linea, ColArt::AuxTasaIVA));
-                Escribe(g, Linea, ColArt::AuxPrecioConIVA, TextoImporte(conIva));
+                EscribeImporte(g, Linea, ColArt::AuxPrecioConIVA, conIva);
             }
         }))
         return;
@@ -363,14 +368,14 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
             const Importe total = ImporteCelda(g, Linea, ColArt::Total)
                 + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::Impuestos).ADouble() * cantidad)
                 + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::ITC).ADouble() * cantidad);
-            Escribe(g, Linea, ColArt::TotalMostrado, Formato(total, decimales));
+            EscribeFormato(g, Linea, ColArt::TotalMostrado, total, decimales);
         }))
         return;
     if (preciosFinales_) {
         pasos.Corre([&] {
             const Importe precio = ImporteCelda(g, Linea, ColArt::Importe) + ImporteCelda(g, Linea, ColArt::Impuestos)
                 + ImporteCelda(g, Linea, ColArt::ITC);
-            Escribe(g, Linea, ColArt::Importe, Formato(precio, masDeUnaEquiv ? 3 : decimales));
+            EscribeFormato(g, Linea, ColArt::Importe, precio, masDeUnaEquiv ? 3 : decimales);
         });
     }
 }

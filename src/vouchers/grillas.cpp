@@ -1,14 +1,21 @@
 #include "vouchers/grillas.h"
 
 #include "platform/lib/funcionesgenerales.h"
+#include "startup/contexto.h"
+#include "startup/formatos.h"
 #include "vouchers/columnas.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vouchers {
 
 using platform::lib::FuncionesGenerales;
 using platform::lib::Importe;
+using platform::ui::Grilla;
+using platform::ui::ValorCelda;
 
 GrillaLineas::GrillaLineas(int filas, int columnas, QObject* parent) : Grilla(filas, columnas, parent)
 {
@@ -29,19 +36,160 @@ int GrillaLineas::CantidadLineas() const
     return n;
 }
 
-Importe GrillaLineas::ImporteEn(int fila, int columna) const
+Importe GrillaLineas::ImporteEn(int fila, int columna) const { return ImporteCelda(*this, fila, columna); }
+
+double GrillaLineas::NumeroEn(int fila, int columna) const { return NumeroCelda(*this, fila, columna); }
+
+void GrillaLineas::SetImporte(int fila, int columna, Importe importe) { PonImporte(*this, fila, columna, importe); }
+
+void GrillaLineas::SetNumero(int fila, int columna, double numero) { PonNumero(*this, fila, columna, numero); }
+
+// ---------------------------------------------------------------------------
+// Figures kept as numbers. An amount keeps its ten-thousandths in `entero`
+// and, in `detalle`, the decimals of its text (-1: TextoImporte's plain
+// form); a number keeps its double in `real` (TextoNumero's text).
+
+namespace {
+
+constexpr double kMaximoExacto = 9007199254740992.0;  // 2^53: whole numbers a double holds exactly
+
+QString TextoDeImporte(const ValorCelda& v)
 {
-    return FuncionesGenerales::TextoAImporte(TextMatrix(fila, columna));
+    const Importe importe = Importe::DeCrudo(v.entero);
+    if (v.detalle < 0)
+        return TextoImporte(importe);
+    const int n = v.detalle;
+    QString t = importe.Texto(std::min(n, 4), false, platform::lib::Regional::Locale());
+    if (n > 4)
+        t += QString(n - 4, QLatin1Char('0'));
+    return t;
 }
 
-double GrillaLineas::NumeroEn(int fila, int columna) const
+QString TextoDeNumero(const ValorCelda& v) { return TextoNumero(v.real); }
+
+// What TextoNumero(numero) reads back as, as an amount: the text holds 15
+// significant digits, rounded at the fourth decimal. Away from a half at
+// the fourth decimal both roundings agree, so the double is rounded
+// directly; near a half, or for large numbers, the text decides.
+Importe ImporteDeNumero(double numero)
 {
-    return FuncionesGenerales::TextoADoble(TextMatrix(fila, columna));
+    if (std::isfinite(numero) && std::fabs(numero) < 1e9) {
+        const double t = numero * 10000.0;
+        const double r = std::nearbyint(t);
+        if (std::fabs(t - r) < 0.49)
+            return Importe::DeCrudo(static_cast<std::int64_t>(r));
+    }
+    return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
 }
 
-void GrillaLineas::SetImporte(int fila, int columna, Importe importe)
+// What TextoNumero(numero) reads back as, as a number: the double itself
+// when it is the nearest to a decimal of at most four places (its 15-digit
+// text is that decimal); else what the text reads.
+double NumeroDeNumero(double numero)
 {
-    SetTextMatrix(fila, columna, TextoImporte(importe));
+    if (std::isfinite(numero) && std::fabs(numero) < 1e7) {
+        const double m = std::nearbyint(numero * 10000.0);
+        if (m / 10000.0 == numero)
+            return numero == 0 ? 0.0 : numero;
+    }
+    return FuncionesGenerales::TextoADoble(TextoNumero(numero));
+}
+
+// Formato's count of decimals for `decimales`: -1 when it leaves the text
+// as it stands.
+int DecimalesDeFormato(int decimales)
+{
+    if (decimales == ModGlobal::SinFormato)
+        return -1;
+    int n = decimales;
+    if (decimales == ModGlobal::DecimalesConfigurados) {
+        // The configured count changes seldom: it is read again only when its text does.
+        thread_local QString texto;
+        thread_local int cuenta = 0;
+        const QString& configurados = startup::ctx().gCantidadDecimales;
+        if (configurados != texto || texto.isNull()) {
+            texto = configurados.isNull() ? QStringLiteral("") : configurados;
+            cuenta = static_cast<int>(ModGlobal::NumeroInicial(configurados));
+        }
+        n = cuenta;
+    }
+    if (n == 0)
+        n = platform::lib::Regional::DigitosMoneda();
+    if (n == ModGlobal::SinDecimales)
+        n = 0;
+    return n < 0 || n > 30 ? -1 : n;
+}
+
+}  // namespace
+
+Importe ImporteCelda(const Grilla& g, int fila, int columna)
+{
+    if (const ValorCelda* v = g.ValorEn(fila, columna)) {
+        if (v->texto == &TextoDeImporte)
+            return Importe::DeCrudo(v->entero);
+        if (v->texto == &TextoDeNumero)
+            return ImporteDeNumero(v->real);
+    }
+    const QString texto = g.TextMatrix(fila, columna);
+    return texto.isEmpty() ? Importe() : FuncionesGenerales::TextoAImporte(texto);
+}
+
+double NumeroCelda(const Grilla& g, int fila, int columna)
+{
+    if (const ValorCelda* v = g.ValorEn(fila, columna)) {
+        if (v->texto == &TextoDeImporte && std::fabs(static_cast<double>(v->entero)) < kMaximoExacto)
+            return static_cast<double>(v->entero) / 10000.0;
+        if (v->texto == &TextoDeNumero)
+            return NumeroDeNumero(v->real);
+    }
+    const QString texto = g.TextMatrix(fila, columna);
+    return texto.isEmpty() ? 0.0 : FuncionesGenerales::TextoADoble(texto);
+}
+
+void PonImporte(Grilla& g, int fila, int columna, Importe importe)
+{
+    ValorCelda v;
+    v.texto = &TextoDeImporte;
+    v.entero = importe.Crudo();
+    v.detalle = -1;
+    g.SetValorCelda(fila, columna, v);
+}
+
+void PonImporteFormato(Grilla& g, int fila, int columna, Importe importe, int decimales)
+{
+    const int n = DecimalesDeFormato(decimales);
+    if (n < 0) {
+        PonImporte(g, fila, columna, importe);
+        return;
+    }
+    ValorCelda v;
+    v.texto = &TextoDeImporte;
+    v.entero = importe.Redondeado(std::min(n, 4)).Crudo();
+    v.detalle = n;
+    g.SetValorCelda(fila, columna, v);
+}
+
+void FormateaImporteCelda(Grilla& g, int fila, int columna, int decimales)
+{
+    if (DecimalesDeFormato(decimales) < 0)
+        return;  // the text stays as it stands
+    PonImporteFormato(g, fila, columna, ImporteCelda(g, fila, columna), decimales);
+}
+
+void PonNumero(Grilla& g, int fila, int columna, double numero)
+{
+    ValorCelda v;
+    v.texto = &TextoDeNumero;
+    v.real = numero;
+    g.SetValorCelda(fila, columna, v);
+}
+
+void CopiaCelda(Grilla& g, int fila, int desde, int hacia)
+{
+    if (const ValorCelda* v = g.ValorEn(fila, desde))
+        g.SetValorCelda(fila, hacia, *v);
+    else
+        g.SetTextMatrix(fila, hacia, g.TextMatrix(fila, desde));
 }
 
 GrillaArticulos::GrillaArticulos(QObject* parent) : GrillaLineas(2, ColArt::Columnas, parent) {}

@@ -10,7 +10,10 @@
 //
 // Row 0 is the header row (FixedRows 1); no column is fixed. Amounts stand
 // in cells as text in the station's regional form and read back as amounts
-// (an empty or non-numeric cell reads as 0).
+// (an empty or non-numeric cell reads as 0). Logic keeps its figures as
+// numbers (SetImporte, SetNumero, and the functions below on any grid): a
+// cell's text is made only when something reads it, and reading such a cell
+// as an amount or a number gives exactly what its text would read as.
 #pragma once
 
 #include "platform/lib/importe.h"
@@ -31,7 +34,26 @@ public:
     double NumeroEn(int fila, int columna) const;
     // A cell written as an amount in plain regional form ("1234,5").
     void SetImporte(int fila, int columna, platform::lib::Importe importe);
+
+    // A cell written as a number in plain regional form (TextoNumero).
+    void SetNumero(int fila, int columna, double numero);
 };
+
+// Figures in the cells of any grid, kept as numbers (see above).
+// A cell as an amount / a number, as its text reads (empty gives 0).
+platform::lib::Importe ImporteCelda(const platform::ui::Grilla& g, int fila, int columna);
+double NumeroCelda(const platform::ui::Grilla& g, int fila, int columna);
+// An amount whose text is TextoImporte's.
+void PonImporte(platform::ui::Grilla& g, int fila, int columna, platform::lib::Importe importe);
+// An amount whose text is Formato(importe, decimales) (formatoimporte.h).
+void PonImporteFormato(platform::ui::Grilla& g, int fila, int columna, platform::lib::Importe importe,
+                       int decimales);
+// The cell's amount laid out again as Formato(text, decimales) does.
+void FormateaImporteCelda(platform::ui::Grilla& g, int fila, int columna, int decimales);
+// A number whose text is TextoNumero's.
+void PonNumero(platform::ui::Grilla& g, int fila, int columna, double numero);
+// The cell of `desde` written into `hacia` as it stands (number or text).
+void CopiaCelda(platform::ui::Grilla& g, int fila, int desde, int hacia);
 
 class GrillaArticulos : public GrillaLineas {
 public:

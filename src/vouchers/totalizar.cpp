@@ -30,10 +30,14 @@ namespace {
 QString Celda(const Grilla* g, int fila, int col) { return g->TextMatrix(fila, col); }
 Importe ImporteCelda(const Grilla* g, int fila, int col)
 {
+    if (g->ValorEn(fila, col))
+        return vouchers::ImporteCelda(*g, fila, col);  // a figure kept as a number
     return FuncionesGenerales::TextoAImporte(Celda(g, fila, col).trimmed());
 }
 double NumeroCelda(const Grilla* g, int fila, int col)
 {
+    if (g->ValorEn(fila, col))
+        return vouchers::NumeroCelda(*g, fila, col);
     return FuncionesGenerales::TextoADoble(Celda(g, fila, col).trimmed());
 }
 

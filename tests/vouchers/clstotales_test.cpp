@@ -4,6 +4,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 #include "vouchers/panelesestado.h"
+#include "platform/lib/funcionesgenerales.h"
 
 #include <QLabel>
 
@@ -239,33 +240,48 @@ TEST_P(ClsTotalesTest, ArticleLineByLetter)
         {"final prices: A priced as B, taxes in the unit price", "A", true, "100", "", "0", "2", "0", "", "5", "1",
          "B", "127,00", "242", "254,00", "0", ""},
     };
+    // The line as typed texts, and as order entry keeps it: figures as numbers.
     for (const CasoLinea& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        Clave("PreciosFinales", c.finales ? "SI" : "NO");
-        clsTotales tot;
-        GrillaArticulos art;
-        const int f = 1;
-        art.SetTextMatrix(f, ColArt::Codigo, "BAR001");
-        art.SetTextMatrix(f, ColArt::AuxPrecioSinIVA, c.base);
-        art.SetTextMatrix(f, ColArt::AuxTasaIVA, c.tasa);
-        art.SetTextMatrix(f, ColArt::PorcDto, c.dto);
-        art.SetTextMatrix(f, ColArt::Cantidad, c.cantidad);
-        art.SetTextMatrix(f, ColArt::AuxEsExento, c.exento);
-        if (*c.listaConIva) {
-            art.SetTextMatrix(f, ColArt::AuxListaConIVA, "-1");
-            art.SetTextMatrix(f, ColArt::AuxPrecioConIVA, c.listaConIva);
-        }
-        art.SetTextMatrix(f, ColArt::Impuestos, c.impuestos);
-        art.SetTextMatrix(f, ColArt::ITC, c.itc);
-        QString letra = c.letra;
-        tot.TotalizaLineaArticulos(&art, f, letra, "BAR001", false, false, false, true);
-        EXPECT_EQ(letra, c.letraSale);
-        EXPECT_EQ(art.TextMatrix(f, ColArt::Importe), c.importe);
-        EXPECT_EQ(art.TextMatrix(f, ColArt::Total), c.total);
-        EXPECT_EQ(art.TextMatrix(f, ColArt::TotalMostrado), c.mostrado);
-        EXPECT_EQ(art.TextMatrix(f, ColArt::AuxImporteDescuentoArticulo), c.descuento);
-        if (*c.conIva) {
-            EXPECT_EQ(art.TextMatrix(f, ColArt::AuxPrecioConIVA), c.conIva);
+        for (const bool numeros : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (numeros ? ", as numbers" : ", as texts"));
+            Clave("PreciosFinales", c.finales ? "SI" : "NO");
+            clsTotales tot;
+            GrillaArticulos art;
+            const int f = 1;
+            auto importe = [&](int col, const char* texto) {
+                if (numeros && *texto)
+                    art.SetImporte(f, col, platform::lib::FuncionesGenerales::TextoAImporte(QString::fromLatin1(texto)));
+                else
+                    art.SetTextMatrix(f, col, texto);
+            };
+            auto numero = [&](int col, const char* texto) {
+                if (numeros && *texto)
+                    art.SetNumero(f, col, platform::lib::FuncionesGenerales::TextoADoble(QString::fromLatin1(texto)));
+                else
+                    art.SetTextMatrix(f, col, texto);
+            };
+            art.SetTextMatrix(f, ColArt::Codigo, "BAR001");
+            importe(ColArt::AuxPrecioSinIVA, c.base);
+            numero(ColArt::AuxTasaIVA, c.tasa);
+            numero(ColArt::PorcDto, c.dto);
+            numero(ColArt::Cantidad, c.cantidad);
+            numero(ColArt::AuxEsExento, c.exento);
+            if (*c.listaConIva) {
+                art.SetTextMatrix(f, ColArt::AuxListaConIVA, "-1");
+                importe(ColArt::AuxPrecioConIVA, c.listaConIva);
+            }
+            importe(ColArt::Impuestos, c.impuestos);
+            importe(ColArt::ITC, c.itc);
+            QString letra = c.letra;
+            tot.TotalizaLineaArticulos(&art, f, letra, "BAR001", false, false, false, true);
+            EXPECT_EQ(letra, c.letraSale);
+            EXPECT_EQ(art.TextMatrix(f, ColArt::Importe), c.importe);
+            EXPECT_EQ(art.TextMatrix(f, ColArt::Total), c.total);
+            EXPECT_EQ(art.TextMatrix(f, ColArt::TotalMostrado), c.mostrado);
+            EXPECT_EQ(art.TextMatrix(f, ColArt::AuxImporteDescuentoArticulo), c.descuento);
+            if (*c.conIva) {
+                EXPECT_EQ(art.TextMatrix(f, ColArt::AuxPrecioConIVA), c.conIva);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/grilla.h"
 
 #include <QFont>
+#include <QMetaMethod>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -128,25 +129,66 @@ Grilla::Celda* Grilla::CeldaEn(int row, int col, const char* uso)
 
 void Grilla::Avisa(int row, int col)
 {
-    const QModelIndex i = index(row, col);
+    // Logic writes many cells of grids nobody shows: the change is told
+    // only when someone listens.
+    static const QMetaMethod cambio = QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged);
+    if (!isSignalConnected(cambio))
+        return;
+    const QModelIndex i = createIndex(row, col);
     emit dataChanged(i, i);
+}
+
+const QString& Grilla::TextoDe(const Celda& c)
+{
+    if (c.pendiente) {
+        c.texto = c.valor.texto(c.valor);
+        c.pendiente = false;
+    }
+    return c.texto;
 }
 
 QString Grilla::TextMatrix(int row, int col) const
 {
-    return Valida(row, col) ? celdas_[row][col].texto : QString();
+    return Valida(row, col) ? TextoDe(celdas_[row][col]) : QString();
 }
 
 void Grilla::SetTextMatrix(int row, int col, const QString& text)
 {
     if (Celda* c = CeldaEn(row, col, "TextMatrix")) {
-        if (c->texto == text)
-            return;
+        if (TextoDe(*c) == text)
+            return;  // a number whose text this is stays
         c->texto = text;
+        c->valor = ValorCelda();
         Avisa(row, col);
         if (row == 0 && fijasF_ > 0)
             emit headerDataChanged(Qt::Horizontal, col, col);
     }
+}
+
+void Grilla::SetValorCelda(int row, int col, const ValorCelda& valor)
+{
+    if (!valor.texto) {
+        SetTextMatrix(row, col, QString());
+        return;
+    }
+    if (Celda* c = CeldaEn(row, col, "ValorCelda")) {
+        if (c->valor == valor)
+            return;
+        c->valor = valor;
+        c->texto.clear();
+        c->pendiente = true;
+        Avisa(row, col);
+        if (row == 0 && fijasF_ > 0)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+    }
+}
+
+const ValorCelda* Grilla::ValorEn(int row, int col) const
+{
+    if (!Valida(row, col))
+        return nullptr;
+    const Celda& c = celdas_[row][col];
+    return c.valor.texto ? &c.valor : nullptr;
 }
 
 QString Grilla::TextArray(int i) const
@@ -294,8 +336,8 @@ void Grilla::Sort(int orden)
     const bool numerico = orden >= 1 && orden <= 4;
     const Qt::CaseSensitivity caso = (orden == 5 || orden == 6) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto menor = [&](const QList<Celda>& a, const QList<Celda>& b) {
-        const QString& x = a[col].texto;
-        const QString& y = b[col].texto;
+        const QString& x = TextoDe(a[col]);
+        const QString& y = TextoDe(b[col]);
         if (numerico) {
             bool okx = false, oky = false;
             const double dx = x.trimmed().toDouble(&okx), dy = y.trimmed().toDouble(&oky);
@@ -360,7 +402,7 @@ QStringList Grilla::FilaTextos(int row) const
     if (row < 0 || row >= filas_)
         return r;
     for (const Celda& c : celdas_[row])
-        r << c.texto;
+        r << TextoDe(c);
     return r;
 }
 
@@ -368,7 +410,7 @@ int Grilla::BuscaFila(int col, const QString& texto, int desde) const
 {
     const QString buscado = texto.trimmed();
     for (int r = qMax(0, desde); r < filas_; ++r)
-        if (Valida(r, col) && celdas_[r][col].texto.trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
+        if (Valida(r, col) && TextoDe(celdas_[r][col]).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
             return r;
     return -1;
 }
@@ -392,7 +434,7 @@ QVariant Grilla::data(const QModelIndex& i, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return c.texto;
+        return TextoDe(c);
     case Qt::BackgroundRole:
         if (c.fondo.isValid())
             return c.fondo;
@@ -409,7 +451,7 @@ QVariant Grilla::data(const QModelIndex& i, int role) const
     case Qt::TextAlignmentRole: {
         int a = alineaciones_[i.column()];
         if (a == flexAlignGeneral)
-            a = !fija && EsNumero(c.texto) ? flexAlignRightCenter : flexAlignLeftCenter;
+            a = !fija && EsNumero(TextoDe(c)) ? flexAlignRightCenter : flexAlignLeftCenter;
         static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         static const Qt::Alignment v[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
         return QVariant::fromValue(h[qBound(0, a, 8) / 3] | v[qBound(0, a, 8) % 3]);
@@ -440,7 +482,7 @@ QVariant Grilla::headerData(int section, Qt::Orientation orientation, int role) 
 {
     if (orientation == Qt::Horizontal && fijasF_ > 0 && section >= 0 && section < columnas_) {
         if (role == Qt::DisplayRole)
-            return celdas_[0][section].texto;
+            return TextoDe(celdas_[0][section]);
         if (role == Qt::TextAlignmentRole)
             return data(index(0, section), role);
     }

@@ -21,7 +21,22 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace platform::ui {
+
+// A number a cell keeps for the logic that reads it, written instead of a
+// text: the cell's text is made from it by `texto` only when something
+// reads the text (TextMatrix, the view), so logic that writes and reads
+// many figures never formats or parses them. What the fields hold is up to
+// the code that writes and reads them.
+struct ValorCelda {
+    QString (*texto)(const ValorCelda&) = nullptr;
+    std::int64_t entero = 0;
+    double real = 0;
+    int detalle = 0;
+    friend bool operator==(const ValorCelda&, const ValorCelda&) = default;
+};
 
 // Column alignments, as the flex grid numbers them.
 enum : int {
@@ -53,6 +68,11 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    // Writes a number into a cell (see ValorCelda); a text written later
+    // replaces it.
+    void SetValorCelda(int row, int col, const ValorCelda& valor);
+    // The number the cell keeps; null when it holds a text written as such.
+    const ValorCelda* ValorEn(int row, int col) const;
     // Cell by position counted row after row (row * Cols() + col).
     QString TextArray(int index) const;
     void SetTextArray(int index, const QString& text);
@@ -136,10 +156,14 @@ signals:
 
 private:
     struct Celda {
-        QString texto;
+        mutable QString texto;         // made from `valor` when `pendiente`
+        ValorCelda valor;              // valor.texto null: a plain text cell
         QColor fondo, letra;
+        mutable bool pendiente = false;
         bool negrita = false;
     };
+    // The cell's text, made from its number on first read.
+    static const QString& TextoDe(const Celda& c);
     bool Valida(int row, int col) const { return row >= 0 && row < filas_ && col >= 0 && col < columnas_; }
     Celda* CeldaEn(int row, int col, const char* uso);
     void MueveActual(int row, int col);

@@ -97,6 +97,39 @@ TEST(Grilla, ClearDropsTextsAndColoursButKeepsLayout)
     EXPECT_EQ(g.Rows(), 3);
 }
 
+namespace {
+int textosHechos = 0;
+QString TextoDePrueba(const ValorCelda& v)
+{
+    ++textosHechos;
+    return QString::number(v.entero);
+}
+}  // namespace
+
+// A number kept in a cell gets its text only when the text is read, once.
+TEST(Grilla, ANumberGetsItsTextWhenTheTextIsRead)
+{
+    Grilla g(3, 3);
+    ValorCelda v;
+    v.texto = &TextoDePrueba;
+    v.entero = 42;
+    textosHechos = 0;
+    g.SetValorCelda(1, 1, v);
+    ASSERT_TRUE(g.ValorEn(1, 1));
+    EXPECT_EQ(g.ValorEn(1, 1)->entero, 42);
+    EXPECT_EQ(textosHechos, 0);
+    EXPECT_EQ(g.TextMatrix(1, 1), "42");
+    EXPECT_EQ(g.data(g.index(1, 1)).toString(), "42");
+    EXPECT_EQ(textosHechos, 1);
+    g.SetTextMatrix(1, 1, "x");
+    EXPECT_FALSE(g.ValorEn(1, 1));
+    EXPECT_EQ(g.TextMatrix(1, 1), "x");
+    g.SetValorCelda(1, 2, v);
+    g.Clear();
+    EXPECT_FALSE(g.ValorEn(1, 2));
+    EXPECT_EQ(g.TextMatrix(1, 2), "");
+}
+
 TEST(Grilla, MovingTheCurrentCellSignalsLeaveThenEnter)
 {
     Grilla g(4, 4);
