@@ -1,7 +1,6 @@
 #include "account_fixture.h"
 
 #include "account/instalacuenta.h"
-#include "controlwindow/frmcrtolhotel.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
