@@ -155,7 +155,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::TabCuenta& cuenta = account::InstalaCuenta(ventana);
-    generation::InstalaGeneracion(ventana);
+    generation::InstalaGeneracion(ventana, cuenta);
     // A closed voucher's print rows, before its copy is printed: receipts
     // and payment orders write their receipt image, whose formulas go with
     // the print of that voucher.

@@ -206,6 +206,10 @@ public:
     // The validation of the window's data-field boxes (order entry's): it
     // leaves Estado().mHayError set on a refusal.
     virtual void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) = 0;
+    // The save of the room account under a save key ("GRABAR",
+    // "GRABAR_MODI", "CERRARMESA", "COBRAR"), voucher generation's: it leaves
+    // Estado().mHayError set when the save failed.
+    virtual void EstableceGrabacion(std::function<void(const QString& key)> grabacion) = 0;
 
     // --- commands ----------------------------------------------------------------
     // Uses a command as the operator would: runs its actions when it is

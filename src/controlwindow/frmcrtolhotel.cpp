@@ -1053,10 +1053,15 @@ void FrmCrtolHotel::AplicaDerechos()
 
 // --- account tab reset -------------------------------------------------------------
 
+void FrmCrtolHotel::EstableceGrabacion(std::function<void(const QString& key)> grabacion)
+{
+    grabacion_ = std::move(grabacion);
+}
+
 void FrmCrtolHotel::ActualizarDatos(const QString& key)
 {
-    if (ganchos_.ActualizarDatos)
-        ganchos_.ActualizarDatos(key);
+    if (grabacion_)
+        grabacion_(key);
 }
 
 void FrmCrtolHotel::Inicializa()

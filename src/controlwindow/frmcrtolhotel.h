@@ -17,11 +17,10 @@
 // TeclaBarra, a tab's TeclaFuncion or a Suceso.
 //
 // Still to move over to that contract (no new user): the account tab's own
-// controls, which the room account (and voucher generation) take from the
-// typed accessors below when they plug in (the grid MSFlexGrid2(), its cell
-// editor TxtEdit2(), UtilBel1(), CmbTC(), the touch panel's frames
-// FrmRubros()/FrmGraf() ...) and hand on to the commands on the tab, and the
-// save hook of Enganches that voucher generation fills.
+// controls, which the room account takes from the typed accessors below
+// when it plugs in (the grid MSFlexGrid2(), its cell editor TxtEdit2(),
+// UtilBel1(), CmbTC(), the touch panel's frames FrmRubros()/FrmGraf() ...)
+// and hands on to the commands and the voucher generation on the tab.
 // Tests may find controls by name (Control<T>, Menu); subsystems do not.
 #pragma once
 
@@ -57,14 +56,6 @@ class VistaGrilla;
 
 namespace controlwindow {
 
-// The routines of other subsystems that the shell runs.
-struct Enganches {
-    // Voucher generation: writes the room account for a save key (GRABAR,
-    // GRABAR_MODI, CERRARMESA, COBRAR) and leaves Estado().mHayError set
-    // when the save failed.
-    std::function<void(const QString& key)> ActualizarDatos;
-};
-
 // The executable names of the suite's maintenance programs started from
 // the tab "Configuracion".
 inline constexpr char kEditorHabitaciones[] = "ABMHABITACIONES";
@@ -86,7 +77,6 @@ signals:
 public:
 
     ControlHotel& Estado() override { return estado_; }
-    Enganches& Ganchos() { return ganchos_; }
 
     // What the window does outside itself, replaceable for its tests:
     // starting one of the suite's programs (default: the start-up module's
@@ -104,6 +94,7 @@ public:
     void Registra(Opcion opcion, std::function<void()> accion) override;
     void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) override;
     void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) override;
+    void EstableceGrabacion(std::function<void(const QString& key)> grabacion) override;
     bool ValidaCampo(const QString& dataField) override;
     platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) override;
     void Informa(const QString& texto) override;
@@ -245,9 +236,9 @@ private:
     void LanzaEditor(const char* exe, const QString& parametro);
 
     ControlHotel estado_;
-    Enganches ganchos_;
     ImpresoraFiscalEstacion impresoraFiscal_;
     std::function<bool(QLineEdit*)> validacion_;
+    std::function<void(const QString& key)> grabacion_;
     // The tabs' contributions, in the order they plugged in.
     std::vector<std::unique_ptr<ContribucionPestana>> contribuciones_;
     std::array<std::vector<std::function<void()>>, static_cast<size_t>(Suceso::Cantidad)> accionesSuceso_;

@@ -4,39 +4,62 @@
 #include "account/enlacemodelo.h"
 #include "account/instalacuenta.h"
 #include "account/modelocuenta.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
-#include "platform/ui/grilla.h"
 
+#include <QComboBox>
+#include <QObject>
+#include <QWidget>
+#include <map>
 #include <memory>
 
 namespace generation {
 
 namespace {
 
-const char kPropiedad[] = "recepcion_generacion";
-
 // Owned by the window: released with it. The generation works on the
 // account tab's model (its own account when the window has no account tab).
 class Portador : public QObject {
 public:
-    Portador(QObject* padre, account::ModeloCuenta* cuenta)
-        : QObject(padre),
-          gen(cuenta ? std::make_unique<GeneracionComprobante>(*cuenta) : std::make_unique<GeneracionComprobante>())
-    {
-    }
+    Portador(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta);
+    ~Portador() override;
     std::unique_ptr<GeneracionComprobante> gen;
+    QComboBox* tipos = nullptr;  // the account tab's voucher-type list
+
+private:
+    const controlwindow::Anfitrion* ventana_;
 };
 
-Portador* PortadorDe(controlwindow::FrmCrtolHotel& v)
+// The generation of each window that has one.
+std::map<const controlwindow::Anfitrion*, Portador*>& Portadores()
 {
-    return v.findChild<Portador*>(QString::fromLatin1(kPropiedad), Qt::FindDirectChildrenOnly);
+    static std::map<const controlwindow::Anfitrion*, Portador*> portadores;
+    return portadores;
+}
+
+Portador::Portador(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
+    : QObject(ventana.Ventana()),
+      gen(cuenta && cuenta->cuenta ? std::make_unique<GeneracionComprobante>(cuenta->cuenta->Modelo())
+                                   : std::make_unique<GeneracionComprobante>()),
+      tipos(cuenta ? cuenta->tipo : nullptr),
+      ventana_(&ventana)
+{
+    Portadores()[ventana_] = this;
+}
+
+Portador::~Portador() { Portadores().erase(ventana_); }
+
+Portador* PortadorDe(const controlwindow::Anfitrion& v)
+{
+    const auto i = Portadores().find(&v);
+    return i == Portadores().end() ? nullptr : i->second;
 }
 
 // What a save takes from the window's configuration and state, and what it
 // leaves there.
-void PreparaCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
+void PreparaCorrida(controlwindow::Anfitrion& v, GeneracionComprobante& g)
 {
     g.Cuenta.SinDetallarVenta = v.Marcada(controlwindow::Opcion::SinDetallarVenta);
     g.Cuenta.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
@@ -45,9 +68,10 @@ void PreparaCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
     g.ConvirtiendoCpte = e.mConvirtiendoCpte;
 }
 
-void TrasCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
+void TrasCorrida(controlwindow::Anfitrion& v, Portador& p)
 {
-    account::MuestraTipo(v.CmbTC(), g.Cuenta);
+    GeneracionComprobante& g = *p.gen;
+    account::MuestraTipo(p.tipos, g.Cuenta);
     auto& e = v.Estado();
     e.mHayError = g.ErrorGrabacion;
     e.mVentaCtaCte = g.mVentaCtaCte;
@@ -55,26 +79,26 @@ void TrasCorrida(controlwindow::FrmCrtolHotel& v, GeneracionComprobante& g)
         e.mRecargarCuadro = true;
 }
 
-}  // namespace
-
-void InstalaGeneracion(controlwindow::FrmCrtolHotel& ventana)
+void Instala(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
 {
     if (PortadorDe(ventana))
         return;
-    account::CuentaHabitacion* cuenta = account::CuentaDe(ventana);
-    auto* p = new Portador(&ventana, cuenta ? &cuenta->Modelo() : nullptr);
-    p->setObjectName(QString::fromLatin1(kPropiedad));
+    auto* p = new Portador(ventana, cuenta);
     InstalaFasesCierre(*p->gen);
-    ventana.Ganchos().ActualizarDatos = [&ventana, p](const QString& key) {
+    ventana.EstableceGrabacion([&ventana, p](const QString& key) {
         PreparaCorrida(ventana, *p->gen);
         p->gen->Ejecuta(key);
-        TrasCorrida(ventana, *p->gen);
-    };
+        TrasCorrida(ventana, *p);
+    });
 }
 
-GeneracionComprobante& Generacion(controlwindow::FrmCrtolHotel& ventana)
+}  // namespace
+
+void InstalaGeneracion(controlwindow::Anfitrion& ventana, account::TabCuenta& cuenta) { Instala(ventana, &cuenta); }
+
+GeneracionComprobante& Generacion(controlwindow::Anfitrion& ventana)
 {
-    InstalaGeneracion(ventana);
+    Instala(ventana, nullptr);
     GeneracionComprobante& g = *PortadorDe(ventana)->gen;
     PreparaCorrida(ventana, g);
     return g;

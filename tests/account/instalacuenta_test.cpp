@@ -2,7 +2,6 @@
 
 #include "account/instalacuenta.h"
 #include "account/modelocuenta.h"
-#include "controlwindow/frmcrtolhotel.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"

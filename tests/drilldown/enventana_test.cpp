@@ -3,7 +3,6 @@
 #include "controlwindow/control_fixture.h"
 
 #include "app/instalapaginas.h"
-#include "controlwindow/frmcrtolhotel.h"
 #include "drilldown/instala.h"
 #include "drilldown/ventanas.h"
 #include "pages/pestanacontrol.h"

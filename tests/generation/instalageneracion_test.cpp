@@ -21,8 +21,7 @@ protected:
     controlwindow::FrmCrtolHotel& AbreConCuenta()
     {
         auto& v = Abre([](controlwindow::FrmCrtolHotel& w) {
-            account::InstalaCuenta(w);
-            generation::InstalaGeneracion(w);
+            generation::InstalaGeneracion(w, account::InstalaCuenta(w));
         });
         auto& t = v.txtfields();
         const std::pair<const char*, const char*> campos[] = {

@@ -47,7 +47,7 @@ protected:
         auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
             account::TabCuenta& cuenta = account::InstalaCuenta(v);
-            generation::InstalaGeneracion(v);
+            generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
             control = InstalaPaginas(v);
             conversion = InstalaConversion(v, *control);

@@ -50,7 +50,7 @@ protected:
         auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
             account::TabCuenta& cuenta = account::InstalaCuenta(v);
-            generation::InstalaGeneracion(v);
+            generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
         });
         w.show();
