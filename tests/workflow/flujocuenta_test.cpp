@@ -574,6 +574,7 @@ public:
     void Registra(controlwindow::Opcion, std::function<void()>) override {}
     void EstableceImpresoraFiscal(controlwindow::ImpresoraFiscalEstacion) override {}
     void EstableceValidacion(std::function<bool(QLineEdit*)>) override {}
+    void EstableceGrabacion(std::function<void(const QString&)>) override {}
     bool Ejecuta(controlwindow::Comando c) override
     {
         for (const auto& a : comandos_[int(c)])
