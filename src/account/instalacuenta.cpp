@@ -315,35 +315,41 @@ private:
     platform::ui::VistaGrilla* vista_;
 };
 
+// The account's holder the window carries once the account is installed.
+PortadorCuenta* Portador(const QObject& ventana)
+{
+    return ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+}
+
 }  // namespace
 
 void EstableceDatosMesa(controlwindow::FrmCrtolHotel& ventana, DatosMesa pide)
 {
-    if (auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly))
+    if (auto* p = Portador(ventana))
         p->pideDatosMesa = std::move(pide);
 }
 
 TabCuenta* TabCuentaDe(const controlwindow::FrmCrtolHotel& ventana)
 {
-    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    auto* p = Portador(ventana);
     return p ? &p->tab : nullptr;
 }
 
 CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
 {
-    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    auto* p = Portador(ventana);
     return p ? p->cuenta.get() : nullptr;
 }
 
 PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana)
 {
-    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    auto* p = Portador(ventana);
     return p ? p->panel.get() : nullptr;
 }
 
 CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana)
 {
-    auto* p = ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    auto* p = Portador(ventana);
     return p ? p->campos.get() : nullptr;
 }
 
