@@ -340,6 +340,28 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
     return true;
 }
 
+bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes)
+{
+    auto toma = [this, &gen, antes = std::move(antes), mes = QString::number(fecha.month()),
+                 periodo = asiento_.PeriodoContable, tipo = asiento_.TipoRegistro](QString& numero) {
+        if (antes && !antes())
+            return false;
+        const auto n = ast::Asientos(gen.db()).ObtieneProximoNroAsiento(mes, periodo, tipo);
+        if (!n)
+            return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
+        asiento_.NumeroDeAsiento = *n;
+        asiento_.MarcaNumeroAsiento.clear();
+        numero = QString::number(*n);
+        return true;
+    };
+    if (gen.DifiereNumeros()) {
+        asiento_.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma));
+        return true;
+    }
+    QString numero;
+    return toma(numero);
+}
+
 bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye)
 {
     if (!gen.Totales)
@@ -427,32 +449,20 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
         // The rebuilt entry keeps its number.
         a.NumeroDeAsiento = numeroPrevio;
     } else {
-        // The entry's number is taken as late as the close allows: its
-        // series stays locked from then to the commit.
+        // A voucher number taken in the same last step is checked there,
+        // before the entry's own.
         const bool comprueba = !reconstruye && gen.NumeroPendiente();
-        auto toma = [this, &gen, comprueba, tcContable = a.TCContable, sucursal = a.SucursalCpte, letra = a.LetraCpte,
-                     mes = QString::number(fecha.month()), periodo = a.PeriodoContable,
-                     tipo = a.TipoRegistro](QString& numero) {
-            ast::Asientos asientos(gen.db());
+        auto antes = [this, &gen, comprueba, tcContable = a.TCContable, sucursal = a.SucursalCpte,
+                      letra = a.LetraCpte] {
             QString referencia;
-            if (comprueba && asientos.ExisteAsiento(tcContable, sucursal, gen.mNumero, letra, &referencia))
+            if (comprueba
+                && ast::Asientos(gen.db()).ExisteAsiento(tcContable, sucursal, gen.mNumero, letra, &referencia))
                 return Rechaza(gen, QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + referencia);
-            const auto n = asientos.ObtieneProximoNroAsiento(mes, periodo, tipo);
-            if (!n)
-                return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
-            asiento_.NumeroDeAsiento = *n;
             asiento_.NumeroCpte = gen.mNumero;
-            asiento_.MarcaNumeroAsiento.clear();
-            numero = QString::number(*n);
             return true;
         };
-        if (gen.DifiereNumeros()) {
-            a.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma));
-        } else {
-            QString numero;
-            if (!toma(numero))
-                return false;
-        }
+        if (!NumeroDeAsiento(gen, fecha, std::move(antes)))
+            return false;
     }
 
     const QString motivo = Clave(gen.Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);

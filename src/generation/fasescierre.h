@@ -65,6 +65,12 @@ public:
 private:
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
+    // The number of the entry being built (dated `fecha`, of its period and
+    // kind of entry), from its series under the series' lock: while the save
+    // builds its statements the rows carry a stand-in, and the number is
+    // taken in the save's last step, after `antes` (a check that needs the
+    // voucher's own number). False after the refusal message.
+    bool NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes = {});
     // The row of the room account's lines that records the printer's
     // difference ("Ajuste por diferencia Fiscal" for `importe`).
     static QString FilaAjusteFiscal(GeneracionComprobante& gen, Importe importe);

@@ -419,7 +419,7 @@ void GeneracionComprobante::UnaCorrida()
                 AsignarNumeroComprobante(true, false);
         }
 
-        if (CerrandoMesa && (!Cierre(c) || !TomaNumeros(c))) {
+        if (CerrandoMesa && !Cierre(c)) {
             abandona();
             return;
         }
@@ -428,6 +428,12 @@ void GeneracionComprobante::UnaCorrida()
             return;
         }
         if (!CerrandoMesa && !CuentaVigente(c)) {
+            abandona();
+            return;
+        }
+        // Every statement is built and every check that needs no number is
+        // done: only now are the numbering series locked.
+        if ((CerrandoMesa || Cobrando) && !TomaNumeros(c)) {
             abandona();
             return;
         }
@@ -698,21 +704,24 @@ bool GeneracionComprobante::Cierre(Corrida& c)
     return true;
 }
 
-// The close's last step before its batch: the numbers its statements wait
-// for, each from its series under the series' lock (held from here to the
-// commit), bound into the statements.
+// The last step of a close or a charge before its batch: the numbers its
+// statements wait for (a close's own voucher number first), each from its
+// series under the series' lock (held from here to the commit), bound into
+// the statements.
 bool GeneracionComprobante::TomaNumeros(Corrida& c)
 {
-    const QString tcNumeracion = DestinoFiscal ? QString() : ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed();
+    const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
+    const QString tcNumeracion =
+        numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
     QString numero = mNumero;
-    if (!DestinoFiscal) {
+    if (numeraCierre) {
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
         mSucursal = sucursalEntrada_;
         AsignarNumeroComprobante(true, true);
         if (mSucursal != sucursalPropuesta_ || mLetra != letraPropuesta_) {
-            repetir_ = true;
+            NumeracionCambiada();
             return false;
         }
         mLetra = letraCierre;
@@ -747,9 +756,14 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                 st.replace(marca, valor);
         }
     }
-    mSucNroLetra = c.id;
+    // The last header built: the close's voucher, the charge's receipt.
+    if (CerrandoMesa)
+        mSucNroLetra = c.id;
+    else
+        for (const auto& [marca, valor] : valores)
+            mSucNroLetra.replace(marca, valor);
     // The receipt book records the number used.
-    if (!DestinoFiscal) {
+    if (numeraCierre) {
         ast::Numeracion num(db_, talonario_);
         QString tcNum = tcNumeracion;
         QString letra = mLetra;
@@ -782,6 +796,8 @@ bool GeneracionComprobante::Cobro(Corrida& c)
     Cuenta.SetCampo(QStringLiteral("Observaciones"), QStringLiteral("Cob.") + Cuenta.mTCG + QLatin1Char(' ')
                                                           + Cuenta.mIdComprobanteG + QStringLiteral(" (") + c.id
                                                           + QLatin1Char(')'));
+    // The receipt's number and its entry's are taken last (TomaNumeros).
+    difiriendo_ = true;
     const bool ok = fases_->AgregaRecibo(*this, c.s, c.tc, c.id, c.reservados);
     Cuenta.SetCampo(QStringLiteral("Observaciones"), QString());
     if (!ok)

@@ -14,7 +14,8 @@
 //
 // Numbers are taken inside the save's own transaction, as late as it
 // allows: a close builds every statement first, with stand-ins for its
-// voucher number and its entry number, and takes the numbers (locking their
+// voucher number and its entry number, and a charge with stand-ins for its
+// receipt number and its entry number; each takes the numbers (locking their
 // series) only in its last step, right before the batch; the series stay
 // locked until the batch is committed or rolled back. A failed batch is
 // always rolled back with the same text statement that began it, so no
@@ -170,16 +171,21 @@ public:
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
 
     // --- numbers taken last ------------------------------------------------
-    // While a close builds its statements (DifiereNumeros()), its voucher
-    // number is a stand-in in mNumero (NumeroPendiente()) and a step that
-    // needs another number from a locked series asks NumeroAlFinal for a
-    // stand-in: the statements carry it, and `toma` gives the number in the
-    // close's last step, after the voucher's own number, in the order asked
-    // (false refuses the close, after its own message). Out of that build,
-    // `toma` runs at once and its number is returned (empty when it failed).
+    // While a close or a charge builds its statements (DifiereNumeros()), a
+    // close's voucher number is a stand-in in mNumero (NumeroPendiente()),
+    // and a step that needs a number from a locked series (the receipt's,
+    // an entry's) asks NumeroAlFinal for a stand-in: the statements carry
+    // it, and `toma` gives the number in the save's last step, after the
+    // voucher's own number, in the order asked (false refuses the save,
+    // after its own message). Out of that build, `toma` runs at once and its
+    // number is returned (empty when it failed).
     bool DifiereNumeros() const { return difiriendo_; }
     bool NumeroPendiente() const { return !marcaNumero_.isEmpty() && mNumero == marcaNumero_; }
     QString NumeroAlFinal(std::function<bool(QString& numero)> toma);
+    // Said by a `toma` whose receipt book moved on to another branch or
+    // letter than the one the statements were built on: the save is rolled
+    // back and built again (a few times at most).
+    void NumeracionCambiada() { repetir_ = true; }
     FasesGeneracion& Fases() { return *fases_; }
     DB_Dll& db() { return db_; }
 

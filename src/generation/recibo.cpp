@@ -131,39 +131,69 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     a.PeriodoContable = QString::number(ModGlobal::ObtienePeriodoEjercicio(db, fecha));
     a.MotivoVentaCpte = Clave(gen.Cuenta.Campo(QStringLiteral("IDMOTIVOVTA")), 4);
 
-    // The receipt's number, taken inside this transaction.
-    QString tcRecibo = TC.trimmed();
-    QString suc, num, letra;
-    bool modifica = false;
-    ast::Numeracion numeracion(db, talonario_);
-    numeracion.Obtener_Nro_Comprobante(tcRecibo, suc, num, letra, modifica, true, QString(), startup::ctx().gUNegocio);
-    if (num.trimmed().isEmpty() || suc.trimmed().isEmpty())
-        return Rechaza(gen, QStringLiteral("No se pudo obtener el numero del recibo ") + tcRecibo);
+    // The receipt's branch and letter as its book gives them now, without
+    // taking a number: the statements carry a stand-in for the number,
+    // which the charge takes in its last step, under the series' lock.
+    const QString tcRecibo = TC.trimmed();
+    QString suc, letra;
     {
-        QString sql, l = letra, tipo = tcRecibo;
-        numeracion.ActualizaUltimoNroComprobante(tipo, QStringLiteral("Ventas"), suc, QString::number(num.toLongLong() + 1),
-                                                 l, true, sql, false);
-        if (!sql.trimmed().isEmpty())
-            GeneracionComprobante::Agrega(s, sql);
+        ast::Numeracion numeracion(db, talonario_);
+        QString propuesto, hasta;
+        bool modifica = false;
+        numeracion.Obtener_Nro_Comprobante_Contable(numeracion.ObtieneTCNumeracion(tcRecibo), suc, propuesto, letra,
+                                                    modifica, QString(), startup::ctx().gUNegocio, hasta);
     }
-    ast::Asientos asientos(db);
-    if (asientos.ExisteAsiento(tcRecibo, suc, num, letra)) {
-        adodb::Recordset rs;
-        QString ultimo;
-        if (rs.Open(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = ")
-                        + lit(Clave(tcRecibo, 4)) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + lit(suc)
-                        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + lit(letra),
-                    &db.gCnn)
-                .ok()
-            && !rs.EOF())
-            ultimo = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-        num = QStringLiteral("%1").arg(ultimo.isEmpty() ? 1 : ultimo.mid(4, 8).toLongLong() + 1, 8, 10, QLatin1Char('0'));
-    }
+    if (suc.trimmed().isEmpty())
+        return Rechaza(gen, QStringLiteral("No se pudo obtener el numero del recibo ") + tcRecibo);
+    // The statements are the charge's own list, which outlives the build.
+    auto tomaRecibo = [this, &gen, &s, tcRecibo, suc, letra](QString& num) {
+        DB_Dll& db = gen.db();
+        ast::Numeracion numeracion(db, talonario_);
+        QString tipo = tcRecibo, sucursal, l;
+        bool modifica = false;
+        numeracion.Obtener_Nro_Comprobante(tipo, sucursal, num, l, modifica, true, QString(), startup::ctx().gUNegocio);
+        if (num.trimmed().isEmpty() || sucursal.trimmed().isEmpty())
+            return Rechaza(gen, QStringLiteral("No se pudo obtener el numero del recibo ") + tcRecibo);
+        if (sucursal != suc || l != letra) {
+            gen.NumeracionCambiada();
+            return false;
+        }
+        {
+            QString sql, lt = letra, t = tcRecibo;
+            numeracion.ActualizaUltimoNroComprobante(t, QStringLiteral("Ventas"), suc,
+                                                     QString::number(num.toLongLong() + 1), lt, true, sql, false);
+            if (!sql.trimmed().isEmpty())
+                GeneracionComprobante::Agrega(s, sql);
+        }
+        ast::Asientos asientos(db);
+        if (asientos.ExisteAsiento(tcRecibo, suc, num, letra)) {
+            adodb::Recordset rs;
+            QString ultimo;
+            if (rs.Open(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = ")
+                            + db.SQLValue(Clave(tcRecibo, 4), QStringLiteral("'"))
+                            + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ")
+                            + db.SQLValue(suc, QStringLiteral("'")) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ")
+                            + db.SQLValue(letra, QStringLiteral("'")),
+                        &db.gCnn)
+                    .ok()
+                && !rs.EOF())
+                ultimo = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            num = QStringLiteral("%1").arg(ultimo.isEmpty() ? 1 : ultimo.mid(4, 8).toLongLong() + 1, 8, 10,
+                                           QLatin1Char('0'));
+        }
+        asiento_.NumeroCpte = num;
+        IdRecibo = suc + num + letra;
+        return true;
+    };
+    const QString num = gen.NumeroAlFinal(std::move(tomaRecibo));
+    if (num.isEmpty())
+        return false;
     a.SucursalCpte = suc;
     a.NumeroCpte = num;
     a.LetraCpte = letra;
     const bool cobroDeCredito = EsTipo(tcg, {"NC", "NCFP"});
 
+    ast::Asientos asientos(db);
     const ast::CuentasRetencion ret = asientos.CuentasRetenciones(true);
     if (ret.RetencionIva.trimmed().isEmpty())
         return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Retenciones Percepciones"));
@@ -183,10 +213,8 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
                       ui::vbInformation + ui::vbYesNo, QStringLiteral("Atención!"))
             != ui::vbYes)
         return Rechaza(gen, QStringLiteral("La suma de los Debitos supera el Total Cobrado!"));
-    const auto n = asientos.ObtieneProximoNroAsiento(QString::number(fecha.month()), a.PeriodoContable, a.TipoRegistro);
-    if (!n)
-        return Rechaza(gen, QStringLiteral("No se pudo obtener el número del asiento, intentelo nuevamente..."));
-    a.NumeroDeAsiento = *n;
+    if (!NumeroDeAsiento(gen, fecha))
+        return false;
     a.NuevaEntrada(true);
 
     const QString ladoCliente = cobroDeCredito ? QStringLiteral("D") : QStringLiteral("H");
@@ -341,7 +369,9 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     gen.ActualizaDetalleComprobante(s, tcRecibo, suc + num + letra, a.CotizacionLinea, QString(),
                                     a.MotivoVentaCpte.trimmed().isEmpty() ? QString() : a.MotivoVentaCpte, true, comanda);
     TCRecibo = tcRecibo;
-    IdRecibo = suc + num + letra;
+    // Until the number is taken, the id carries its stand-in.
+    if (IdRecibo.isEmpty())
+        IdRecibo = suc + num + letra;
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include "startup/contexto.h"
 #include "vouchers/clstotales.h"
 
+#include <latch>
+
 using generation::FilaPago;
 using generaciontest::CuentaDemo;
 using generaciontest::Imp;
@@ -117,6 +119,15 @@ protected:
     {
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
         ASSERT_FALSE(gen->ErrorGrabacion);
+    }
+    // The copies go nowhere: the stations print from their own threads.
+    static void SinCopias()
+    {
+        auto& servicios = generation::ServiciosCierre();
+        servicios.ImprimirComprobante = [](const generation::Impresion&) {};
+        servicios.GeneraAuxiliarComprobantes = [](const QString&, const QString&, const QString&, const QString&,
+                                                  const QString&, int) {};
+        servicios.ImprimeNoFiscal = [](const QString&, const QString&, const QString&, const QString&) {};
     }
     void Cobra(Importe cobrado)
     {
@@ -397,12 +408,7 @@ TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
     ASSERT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
     const long asientosPrevios = Cuenta("MV_ASIENTOS");
 
-    // The copies go nowhere: the stations print from their own threads.
-    auto& servicios = generation::ServiciosCierre();
-    servicios.ImprimirComprobante = [](const generation::Impresion&) {};
-    servicios.GeneraAuxiliarComprobantes = [](const QString&, const QString&, const QString&, const QString&,
-                                              const QString&, int) {};
-    servicios.ImprimeNoFiscal = [](const QString&, const QString&, const QString&, const QString&) {};
+    SinCopias();
     constexpr int kVueltas = 5;
     struct Estacion {
         QStringList errores;
@@ -453,6 +459,146 @@ TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
     EXPECT_GT(Cuenta("MV_ASIENTOS"), asientosPrevios);
     Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
     Balancea(QStringLiteral("TK"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Charges on two stations at once, after a charge that failed once it had
+// its numbers: every receipt and every receipt's entry has a number of its
+// own, neither series skips one, every entry balances, and no application
+// goes past what its voucher still owed. While a charge builds its
+// statements it holds neither the receipts' series nor the entries'.
+TEST_P(FasesCierreTest, DosEstacionesCobranConNumerosSeguidos)
+{
+    const QString serieAsientos = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TIPO_REG = 'CA'");
+    const long ultimoAsiento = Valor(serieAsientos).trimmed().toLong();
+    // Right after the receipt is built, another session tries to lock every
+    // numbering series without waiting.
+    struct MiraLasSeries : generation::FasesCierre {
+        std::function<void()> mira;
+        bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
+                          QStringList& r) override
+        {
+            const bool ok = FasesCierre::AgregaRecibo(g, s, tc, id, r);
+            if (mira)
+                mira();
+            return ok;
+        }
+    };
+    auto mirando = std::make_shared<MiraLasSeries>();
+    fases = mirando;
+    gen->EstableceFases(fases);
+    const QString series = QStringLiteral("('CPTE|CBCT', 'ASIENTO|2026|12|CA')");
+    QStringList bloqueadas;
+    if (GetParam() == "postgres") {
+        Ejecuta("DELETE FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE IN " + series);
+        Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('CPTE|CBCT', 0)");
+        Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('ASIENTO|2026|12|CA', 0)");
+        mirando->mira = [&] {
+            const QString error =
+                testsupport::NativeExec(texto, QStringLiteral("SELECT CLAVE FROM AUX_BLOQUEOS_NUMERACION FOR UPDATE NOWAIT"));
+            if (!error.isEmpty())
+                bloqueadas << error;
+        };
+    }
+    Cierra();
+    // The charge fails after its batch, at its COMMIT: its numbers go back.
+    const auto confirma = gen->ConfirmaTransaccion;
+    gen->ConfirmaTransaccion = [] { return false; };
+    op.Responde(ui::vbOK, QStringLiteral("COMMIT TRANSACTION"));
+    Cobra(Importe(61000));
+    ASSERT_TRUE(gen->ErrorGrabacion);
+    ASSERT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    gen->ConfirmaTransaccion = confirma;
+    Cobra(Importe(61000));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(fases->IdRecibo.toStdString(), "000100000001X");
+    Espera("SELECT DISTINCT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'CBCT'", {QString::number(ultimoAsiento + 1)});
+    Espera("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'", {"2"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    if (GetParam() != "postgres")
+        return;  // row locks and two stations are exercised on the shared server
+    EXPECT_TRUE(bloqueadas.isEmpty()) << bloqueadas.join('\n').toStdString();
+    // Those are the series the charges took their numbers from.
+    Espera("SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE USOS > 0 AND CLAVE IN " + series, {"2"});
+
+    SinCopias();
+    // Each station closes its accounts, has every other one of them partly
+    // paid elsewhere, and charges them all once both stations are ready.
+    constexpr int kCuentas = 4;
+    struct Estacion {
+        QStringList errores;
+        QStringList pagadosAntes;  // tickets with 20000 already applied
+        QStringList tickets;
+    };
+    std::latch listos(2);
+    auto trabaja = [&](int habitacion, Estacion& e) {
+        DB_Dll db;
+        const bool abierta = generaciontest::AbreEstacion(db, texto);
+        std::vector<std::unique_ptr<account::ModeloCuenta>> cuentas;
+        std::vector<std::unique_ptr<generation::GeneracionComprobante>> gens;
+        for (int i = 0; abierta && i < kCuentas; ++i) {
+            cuentas.push_back(std::make_unique<account::ModeloCuenta>(cuenta.grilla));
+            gens.push_back(std::make_unique<generation::GeneracionComprobante>(*cuentas.back(), db));
+            auto& g = *gens.back();
+            generation::InstalaFasesCierre(g);
+            generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + i);
+            g.Ejecuta(QStringLiteral("GRABAR"));
+            g.Ejecuta(QStringLiteral("CERRARMESA"));
+            const QString ticket = g.mSucursal + g.mNumero + g.mLetra;
+            e.tickets << ticket;
+            if (g.ErrorGrabacion)
+                e.errores << QStringLiteral("cierre %1").arg(i);
+            if (i % 2 == 0) {
+                e.pagadosAntes << ticket;
+                db.gCnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, "
+                                               "TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, "
+                                               "IDCOMPROBANTE_ORIGEN) VALUES ('112010001', 'CBCT', '0009', '%1', 'X', "
+                                               "'TK', '%2', '%3', '%4', 20000, '%5')")
+                                    .arg(QStringLiteral("%1").arg(habitacion * 100 + i, 8, 10, QLatin1Char('0')),
+                                         ticket.left(4), ticket.mid(4, 8), ticket.right(1), ticket));
+            }
+        }
+        if (!abierta)
+            e.errores << QStringLiteral("sin conexion");
+        listos.arrive_and_wait();
+        for (size_t i = 0; i < gens.size(); ++i) {
+            gens[i]->Ejecuta(QStringLiteral("COBRAR"));
+            if (gens[i]->ErrorGrabacion)
+                e.errores << QStringLiteral("cobro %1").arg(i);
+        }
+    };
+    Estacion a, b;
+    testsupport::AlMismoTiempo([&] { trabaja(7, a); }, [&] { trabaja(8, b); });
+    ASSERT_TRUE(a.errores.isEmpty()) << a.errores.join('\n').toStdString();
+    ASSERT_TRUE(b.errores.isEmpty()) << b.errores.join('\n').toStdString();
+
+    // Receipts 2 .. 2 * kCuentas + 1 after the first one, each with one
+    // entry numbered on from the first receipt's.
+    QStringList recibos{QStringLiteral("000100000001X")}, asientos;
+    for (int i = 1; i <= 2 * kCuentas + 1; ++i) {
+        if (i > 1)
+            recibos << QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0'));
+        asientos << QStringLiteral("%1|%2|%2").arg(i, 8, 10, QLatin1Char('0')).arg(ultimoAsiento + i);
+    }
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'CBCT' ORDER BY IDCOMPROBANTE", recibos);
+    Espera("SELECT NUMERO, MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'CBCT' GROUP BY "
+           "NUMERO ORDER BY MIN([NUMERO ASIENTO])",
+           asientos);
+    Espera("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'", {QString::number(2 * kCuentas + 2)});
+    Espera("SELECT NUMERO FROM MV_ASIENTOS WHERE TC = 'CBCT' GROUP BY NUMERO HAVING SUM(CASE WHEN [DEBE-HABER] = "
+           "'D' THEN IMPORTE ELSE -IMPORTE END) <> 0",
+           {});
+    // Each receipt applied what its ticket still owed, and left it paid.
+    QStringList aplicaciones{QStringLiteral("%1|61000").arg(kTicket)};
+    QStringList tickets = a.tickets + b.tickets;
+    tickets.sort();
+    for (const QString& t : tickets)
+        aplicaciones << t + ((a.pagadosAntes + b.pagadosAntes).contains(t) ? "|41000" : "|61000");
+    Espera("SELECT IDCOMPROBANTE_ORIGEN, IMPORTE FROM MV_APLICACION WHERE SUCURSAL <> '0009' ORDER BY "
+           "IDCOMPROBANTE_ORIGEN",
+           aplicaciones);
+    Espera("SELECT COUNT(*) FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK' AND SALDO <> 0", {"0"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
