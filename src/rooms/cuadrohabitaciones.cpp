@@ -505,28 +505,14 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     // Both views in the numeric order of the numbers shown; rooms shown by
     // something that is not a whole number first, in text order.
     {
-        // Each number read once, not at every comparison.
-        struct Orden {
-            bool esNumero;
-            qint64 numero;
-            qsizetype fila;
-        };
-        std::vector<Orden> orden;
-        orden.reserve(static_cast<size_t>(Items.size()));
-        for (qsizetype i = 0; i < Items.size(); ++i) {
-            Orden o{false, 0, i};
-            o.esNumero = NumeroHabitacion(NumeroMostrado(Items[i].Habitacion, Items[i].Nombre), o.numero);
-            orden.push_back(o);
-        }
-        std::stable_sort(orden.begin(), orden.end(), [this](const Orden& a, const Orden& b) {
-            if (a.esNumero != b.esNumero)
-                return !a.esNumero;
-            return a.esNumero ? a.numero < b.numero : Items[a.fila].Texto < Items[b.fila].Texto;
-        });
+        QStringList numeros;
+        numeros.reserve(Items.size());
+        for (const ItemCuadro& it : Items)
+            numeros << NumeroMostrado(it.Habitacion, it.Nombre);
         QList<ItemCuadro> ordenados;
         ordenados.reserve(Items.size());
-        for (const Orden& o : orden)
-            ordenados.append(std::move(Items[o.fila]));
+        for (const qsizetype fila : ModGlobal::OrdenPorNumero(numeros))
+            ordenados.append(std::move(Items[fila]));
         Items = std::move(ordenados);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/lib/importe.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 
 #include <algorithm>
@@ -40,20 +41,30 @@ bool Numero16(double valor, int& numero)
     return true;
 }
 
-// The rooms of the hotel; 1 when they cannot be counted or there are none.
-int CantidadHabitaciones()
+// The rooms of the hotel: their names by trimmed code, and how many there
+// are (1 when there are none).
+struct Habitaciones {
+    QHash<QString, QString> nombres;
+    int cantidad = 1;
+};
+
+Habitaciones LeeHabitaciones()
 {
     DB_Dll& db = gDB();
     adodb::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM H_MA_HABITACIONES"), rs, &db.gCnn);
+    db.AbrirRecordset(QStringLiteral("SELECT IdHabitacion, Nombre FROM H_MA_HABITACIONES"), rs, &db.gCnn);
+    Habitaciones h;
     int cantidad = 0;
-    if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-        const QString texto = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-        if (!Numero16(SectorSalon::Numero(texto), cantidad))
-            cantidad = 0;
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        ++cantidad;
+        const QString codigo = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        h.nombres.insert(codigo.toUpper(), FuncionesGenerales::ValorTexto(rs.Value(1L)));
     }
     db.CierraRecordset(rs);
-    return cantidad > 0 ? cantidad : 1;
+    if (cantidad > 32767)
+        cantidad = 0;
+    h.cantidad = cantidad > 0 ? cantidad : 1;
+    return h;
 }
 
 }  // namespace
@@ -68,24 +79,26 @@ QString Salon::Formulario(QString& NombreSector)
 QList<IconoSalon> Salon::Iconos(QString& NombreSector, const std::vector<SectorSalon>& sectores)
 {
     PoneDefault(NombreSector);
+    const Habitaciones habitaciones = LeeHabitaciones();
     QList<IconoSalon> iconos;
     QHash<QString, bool> claves;
     auto agrega = [&](int n, bool enSector) {
-        const QString clave = u'M' + QString::number(n);
+        const QString codigo = QString::number(n);
+        const QString clave = u'M' + codigo;
         if (claves.contains(clave))
             return;
         claves.insert(clave, true);
         IconoSalon i;
         i.Clave = clave;
-        i.Texto = enSector ? QString::number(n) + QStringLiteral(" - L")
-                           : FuncionesGenerales::FormateaClave(QString::number(n), 3);
+        i.Habitacion = codigo;
+        i.Numero = ModGlobal::NumeroMostrado(codigo, habitaciones.nombres.value(codigo));
+        i.Texto = enSector ? i.Numero + QStringLiteral(" - L") : i.Numero;
         i.Imagen = enSector ? 2 : 11;
         i.ToolTip = QStringLiteral("  Libre");
         iconos << i;
     };
     if (EsDefault(NombreSector)) {
-        const int cantidad = CantidadHabitaciones();
-        for (int n = 1; n <= cantidad; ++n)
+        for (int n = 1; n <= habitaciones.cantidad; ++n)
             agrega(n, false);
     }
     for (const SectorSalon& s : sectores) {
@@ -98,9 +111,14 @@ QList<IconoSalon> Salon::Iconos(QString& NombreSector, const std::vector<SectorS
         for (int n = desde; n <= hasta; ++n)
             agrega(n, true);
     }
-    std::stable_sort(iconos.begin(), iconos.end(),
-                     [](const IconoSalon& a, const IconoSalon& b) { return a.Texto < b.Texto; });
-    return iconos;
+    QStringList numeros;
+    for (const IconoSalon& i : iconos)
+        numeros << i.Numero;
+    QList<IconoSalon> ordenados;
+    ordenados.reserve(iconos.size());
+    for (const qsizetype k : ModGlobal::OrdenPorNumero(numeros))
+        ordenados << iconos[k];
+    return ordenados;
 }
 
 QHash<QString, QPointF> Salon::Posiciones(QString& NombreSector)

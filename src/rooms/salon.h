@@ -5,7 +5,7 @@
 // its icons at the same stored positions.
 //
 //   QString nombre = "Bar";
-//   auto iconos = rooms::Salon::Iconos(nombre, sectores);    // "31 - L" ... key "M31"
+//   auto iconos = rooms::Salon::Iconos(nombre, sectores);    // "131 - L" ... key "M31"
 //   auto pos = rooms::Salon::Posiciones(nombre);             // key -> (left, top) in twips
 //   rooms::Salon salon;
 //   salon.GrabarPosicionesSalon(nombre, [&] { return posicionesEnPantalla; });
@@ -25,8 +25,10 @@ namespace rooms {
 
 // One icon of a layout.
 struct IconoSalon {
-    QString Clave;   // "M" followed by the room number
-    QString Texto;   // default layout: the number right-aligned in 3; a sector: the number and " - L"
+    QString Clave;   // "M" followed by the room's code
+    QString Habitacion;  // the room's code
+    QString Numero;  // the room as people read it: its name (the number on its door), else its code
+    QString Texto;   // default layout: the number; a sector: the number and " - L"
     int Imagen = 11; // 11 for the default layout, 2 for a sector
     QString ToolTip;
 };
@@ -47,10 +49,11 @@ public:
     // caller's variable.
     static QString Formulario(QString& NombreSector);
 
-    // The icons of a layout, sorted by their text: every room for
-    // "DEFAULT" (one icon when the room count cannot be read or is 0);
-    // for a sector, the numbers of every row of `sectores` whose
-    // description is the name. An empty name becomes "DEFAULT".
+    // The icons of a layout, in the order of the rooms' numbers: every room
+    // code from 1 to the room count for "DEFAULT" (one icon when the count
+    // cannot be read or is 0); for a sector, the codes within every row of
+    // `sectores` whose description is the name. Each icon shows the room's
+    // name when the room has one. An empty name becomes "DEFAULT".
     static QList<IconoSalon> Iconos(QString& NombreSector, const std::vector<SectorSalon>& sectores);
 
     // The stored positions of a layout, by icon key. An empty name becomes

@@ -295,6 +295,7 @@ void VistaSalon::CargarSalon(QString& NombreSector)
         auto* it = new QListWidgetItem(IconoMesa(i.Imagen), i.Texto, LvwSalon);
         it->setToolTip(i.ToolTip);
         it->setData(ListaIconos::kRolClave, i.Clave);
+        it->setData(ListaIconos::kRolNumero, i.Numero);
     }
     LvwSalon->doItemsLayout();
     mostrado_ = NombreSector;
@@ -347,7 +348,7 @@ void VistaSalon::LvwSalon_ItemClick(QListWidgetItem* item)
     const QPointF p = LvwSalon->Posicion(item);
     txtLeft->setText(Importe::DeDouble(p.x()).Texto(2, false));
     txtTop->setText(Importe::DeDouble(p.y()).Texto(2, false));
-    txtMesa->setText(item->text().trimmed());
+    txtMesa->setText(item->data(ListaIconos::kRolNumero).toString());
 }
 
 void VistaSalon::LvwSalon_MouseUp()
@@ -357,10 +358,11 @@ void VistaSalon::LvwSalon_MouseUp()
 
 void VistaSalon::txtMesa_Enter()
 {
-    const QString buscado = txtMesa->text();
+    // The operator types the room's number, as the icons show it.
+    const QString buscado = txtMesa->text().trimmed();
     for (int r = 0; r < LvwSalon->count(); ++r) {
         QListWidgetItem* it = LvwSalon->item(r);
-        it->setSelected(it->text().trimmed().compare(buscado, Qt::CaseInsensitive) == 0);
+        it->setSelected(it->data(ListaIconos::kRolNumero).toString().compare(buscado, Qt::CaseInsensitive) == 0);
     }
 }
 

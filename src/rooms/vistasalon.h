@@ -53,6 +53,8 @@ public:
     // The item with the key ("M" + number) it carries; nullptr when none.
     QListWidgetItem* ItemClave(const QString& clave) const;
     static constexpr int kRolClave = Qt::UserRole + 2;
+    // The room's number as people read it (what the "Mesa" box shows).
+    static constexpr int kRolNumero = Qt::UserRole + 3;
     // A picture drawn behind the icons (a null picture: none).
     void SetFondo(const QPixmap& imagen);
     const QPixmap& Fondo() const { return fondo_; }

@@ -2,6 +2,8 @@
 
 #include "database/db_dll.h"
 
+#include <algorithm>
+
 namespace ModGlobal {
 
 QString NumeroMostrado(const QString& codigo, const QString& nombre)
@@ -16,6 +18,43 @@ QString NumeroHabitacion(const QString& codigo)
     return NumeroMostrado(codigo, gDB().DatosTabla(QStringLiteral("H_MA_HABITACIONES"), codigo.trimmed(),
                                                    QStringLiteral("Nombre"), QStringLiteral("IdHabitacion"), 8,
                                                    QString(), true, true));
+}
+
+std::vector<qsizetype> OrdenPorNumero(const QStringList& numeros)
+{
+    // Each number read once, not at every comparison.
+    struct Orden {
+        bool esNumero;
+        qint64 numero;
+        qsizetype fila;
+    };
+    auto entero = [](const QString& texto, qint64& numero) {
+        const QString t = texto.trimmed();
+        if (t.isEmpty() || t.size() > 18)
+            return false;
+        for (const QChar c : t)
+            if (!c.isDigit())
+                return false;
+        numero = t.toLongLong();
+        return true;
+    };
+    std::vector<Orden> orden;
+    orden.reserve(static_cast<size_t>(numeros.size()));
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        Orden o{false, 0, i};
+        o.esNumero = entero(numeros[i], o.numero);
+        orden.push_back(o);
+    }
+    std::stable_sort(orden.begin(), orden.end(), [&numeros](const Orden& a, const Orden& b) {
+        if (a.esNumero != b.esNumero)
+            return !a.esNumero;
+        return a.esNumero ? a.numero < b.numero : numeros[a.fila] < numeros[b.fila];
+    });
+    std::vector<qsizetype> filas;
+    filas.reserve(orden.size());
+    for (const Orden& o : orden)
+        filas.push_back(o.fila);
+    return filas;
 }
 
 }  // namespace ModGlobal

@@ -3,9 +3,12 @@
 //
 //   ModGlobal::NumeroHabitacion("   5");          // "105"
 //   ModGlobal::NumeroMostrado("   5", "105");     // "105"; ("  77", "") gives "77"
+//   ModGlobal::OrdenPorNumero({"10", "9", "B"});   // {2, 1, 0}
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace ModGlobal {
 
@@ -15,5 +18,11 @@ QString NumeroMostrado(const QString& codigo, const QString& nombre);
 // The same for the room with code `codigo`, its name read from the rooms
 // table (the code itself when the room has no row or no name).
 QString NumeroHabitacion(const QString& codigo);
+
+// The order in which people look for rooms by their numbers: rooms shown by
+// something that is not a whole number first, in text order, then the whole
+// numbers in numeric order ("A", "2", "10", "101"). Returns the positions of
+// `numeros` in that order; equal numbers keep their places.
+std::vector<qsizetype> OrdenPorNumero(const QStringList& numeros);
 
 }  // namespace ModGlobal

@@ -32,8 +32,9 @@ TEST_P(SalonTest, IconosDeCadaDiagrama)
     };
     const std::vector<SectorSalon> bar = {{"B", "Bar", "31", "40"}, {"R", "Restaurante", "41", "60"}};
     const Caso casos[] = {
-        {"", bar, 30, "M1", "  1", 11},
-        {"default", bar, 30, "M1", "  1", 11},
+        // The default layout shows the rooms by their numbers (room 1 is 101).
+        {"", bar, 30, "M1", "101", 11},
+        {"default", bar, 30, "M1", "101", 11},
         {"Bar", bar, 10, "M31", "31 - L", 2},
         {" bar ", bar, 10, "M31", "31 - L", 2},
         {"Patio", bar, 0, "", "", 0},
@@ -56,10 +57,25 @@ TEST_P(SalonTest, IconosDeCadaDiagrama)
     QString vacio;
     const auto todos = Salon::Iconos(vacio, {});
     EXPECT_EQ(vacio, "DEFAULT");
-    // Room 7: text padded to three, key M7; the icons sorted by text.
+    // Room 7 is 107 on its door: the icon shows the number, its key and
+    // code stay the room's code; the icons follow the numbers.
     EXPECT_EQ(todos[6].Clave, "M7");
-    EXPECT_EQ(todos[6].Texto, "  7");
+    EXPECT_EQ(todos[6].Habitacion, "7");
+    EXPECT_EQ(todos[6].Texto, "107");
+    EXPECT_EQ(todos[15].Texto, "201");
     EXPECT_EQ(todos.last().Clave, "M30");
+
+    // Numbers in numeric order, a room without a name by its code, and a
+    // name that is no number first.
+    Ejecuta("UPDATE H_MA_HABITACIONES SET Nombre = '1001' WHERE IdHabitacion = '   1'");
+    Ejecuta("UPDATE H_MA_HABITACIONES SET Nombre = NULL WHERE IdHabitacion = '   2'");
+    Ejecuta("UPDATE H_MA_HABITACIONES SET Nombre = 'Suite' WHERE IdHabitacion = '  30'");
+    QString d0;
+    QStringList orden;
+    for (const auto& i : Salon::Iconos(d0, {}))
+        orden << i.Clave + '=' + i.Texto;
+    EXPECT_EQ(orden.mid(0, 4).join(' '), "M30=Suite M2=2 M3=103 M4=104");
+    EXPECT_EQ(orden.last(), "M1=1001");
 
     // Without rooms the default layout still shows room 1.
     Ejecuta("DELETE FROM H_MA_HABITACIONES");

@@ -96,6 +96,15 @@ TEST_P(SalonEnVentana, SectoresYDiagramaDesdeElMenu)
     // The window's loading shows the default layout.
     EXPECT_EQ(salon->LvwSalon->count(), 30);
     EXPECT_EQ(salon->LayoutMostrado(), "DEFAULT");
+    // Rooms by the numbers on their doors: room 5 is 105, and typing 107
+    // in "Mesa" picks room 7's icon.
+    salon->LvwSalon_ItemClick(salon->LvwSalon->ItemClave("M5"));
+    EXPECT_EQ(salon->LvwSalon->ItemClave("M5")->text(), "105");
+    EXPECT_EQ(salon->txtMesa->text(), "105");
+    salon->txtMesa->setText("107");
+    QTest::keyClick(salon->txtMesa, Qt::Key_Return);
+    ASSERT_EQ(salon->LvwSalon->selectedItems().size(), 1);
+    EXPECT_EQ(salon->LvwSalon->selectedItems()[0]->data(ListaIconos::kRolClave).toString(), "M7");
 
     w.Menu("mnu_CfgSalon")->trigger();
     EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabConfLugar);
@@ -127,8 +136,8 @@ TEST_P(SalonEnVentana, SectoresYDiagramaDesdeElMenu)
     // A click on an icon shows its place and number; Enter in "Mesa"
     // selects it, Enter in "X:" moves it and saves.
     salon->LvwSalon_ItemClick(m31);
-    EXPECT_EQ(salon->txtMesa->text(), "31 - L");
-    salon->txtMesa->setText("32 - l");
+    EXPECT_EQ(salon->txtMesa->text(), "31");
+    salon->txtMesa->setText(" 32 ");
     QTest::keyClick(salon->txtMesa, Qt::Key_Return);
     ASSERT_EQ(l->selectedItems().size(), 1);
     EXPECT_EQ(l->selectedItems()[0]->data(ListaIconos::kRolClave).toString(), "M32");
