@@ -45,19 +45,8 @@ QString Comparable(const QString& clave) { return clave.trimmed().toUpper(); }
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A room code that is a whole number, for the detail view's numeric order
-// and the sectors' ranges; false for any other code ("A1", "1.5", "$").
-bool NumeroHabitacion(const QString& codigo, qint64& numero)
-{
-    const QString t = codigo.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return false;
-    for (const QChar c : t)
-        if (!c.isDigit())
-            return false;
-    numero = t.toLongLong();
-    return true;
-}
+// A room code that is a whole number, for the sectors' ranges.
+bool NumeroHabitacion(const QString& codigo, qint64& numero) { return ModGlobal::NumeroEntero(codigo, numero); }
 
 }  // namespace
 

@@ -20,6 +20,18 @@ QString NumeroHabitacion(const QString& codigo)
                                                    QString(), true, true));
 }
 
+bool NumeroEntero(const QString& texto, qint64& numero)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return false;
+    for (const QChar c : t)
+        if (!c.isDigit())
+            return false;
+    numero = t.toLongLong();
+    return true;
+}
+
 std::vector<qsizetype> OrdenPorNumero(const QStringList& numeros)
 {
     // Each number read once, not at every comparison.
@@ -28,21 +40,11 @@ std::vector<qsizetype> OrdenPorNumero(const QStringList& numeros)
         qint64 numero;
         qsizetype fila;
     };
-    auto entero = [](const QString& texto, qint64& numero) {
-        const QString t = texto.trimmed();
-        if (t.isEmpty() || t.size() > 18)
-            return false;
-        for (const QChar c : t)
-            if (!c.isDigit())
-                return false;
-        numero = t.toLongLong();
-        return true;
-    };
     std::vector<Orden> orden;
     orden.reserve(static_cast<size_t>(numeros.size()));
     for (qsizetype i = 0; i < numeros.size(); ++i) {
         Orden o{false, 0, i};
-        o.esNumero = entero(numeros[i], o.numero);
+        o.esNumero = NumeroEntero(numeros[i], o.numero);
         orden.push_back(o);
     }
     std::stable_sort(orden.begin(), orden.end(), [&numeros](const Orden& a, const Orden& b) {

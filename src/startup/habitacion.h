@@ -19,6 +19,10 @@ QString NumeroMostrado(const QString& codigo, const QString& nombre);
 // table (the code itself when the room has no row or no name).
 QString NumeroHabitacion(const QString& codigo);
 
+// Whether a room's number or code is a whole number (digits only: not "A1",
+// "1.5" or "$"), and which.
+bool NumeroEntero(const QString& texto, qint64& numero);
+
 // The order in which people look for rooms by their numbers: rooms shown by
 // something that is not a whole number first, in text order, then the whole
 // numbers in numeric order ("A", "2", "10", "101"). Returns the positions of
