@@ -6,6 +6,7 @@
 #include "database/db_dll.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/frmcons3lista.h"
+#include "lookup/titulos.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "platform/sql/adodb.h"
@@ -365,6 +366,11 @@ void Lib_FrmCons3::Cargar()
     }
     if (sqlOriginal_.isEmpty())
         sqlOriginal_ = SQL;
+    // The caption says what to pick, where the list is one the program knows.
+    if (const QString titulo = TituloVentana(tablaSQL_, CampoDevuelto); !titulo.isEmpty()) {
+        setWindowTitle(titulo);
+        label1_->setText(titulo.toUpper());
+    }
 
     if (!ConsultaUnica(SQL))
         return;
@@ -386,7 +392,7 @@ void Lib_FrmCons3::Cargar()
                 n = 12;
             if (n >= 60)
                 n = 60;
-            QString titulo = f.Name;
+            QString titulo = TituloColumna(tablaSQL_, f.Name);
             if (articulos) {
                 for (int k = 1; k <= 8; ++k)
                     if (f.Name.compare(QStringLiteral("PRECIO%1").arg(k), Qt::CaseInsensitive) == 0)
@@ -765,7 +771,7 @@ void Lib_FrmCons3::Aceptar()
 {
     if (CheckBoxes) {
         if (CampoDevuelto.isEmpty() && modelo_->columnCount() > 0)
-            CampoDevuelto = modelo_->Columnas().first().titulo;
+            CampoDevuelto = modelo_->Columnas().first().campo;
         const int k = IndiceColumna(CampoDevuelto);
         const int q = IndiceColumna(QStringLiteral("**Cantidad**"));
         modelo_->LeeTodo();

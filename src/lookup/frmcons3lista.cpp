@@ -215,6 +215,9 @@ int ListaCons3::IndiceColumna(const QString& columna) const
 {
     const QString buscado = columna.trimmed();
     for (int i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].campo.trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    for (int i = 0; i < columnas_.size(); ++i)
         if (columnas_[i].titulo.trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;

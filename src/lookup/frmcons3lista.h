@@ -73,8 +73,9 @@ public:
     void InvierteMarcas();
     int Nivel(int fila) const;
 
-    // The 1-based index of the first column whose title equals `columna`
-    // (blanks around and letter case ignored); 0 when none.
+    // The 1-based index of the first column whose field name equals
+    // `columna`, else of the first whose title does (blanks around and
+    // letter case ignored); 0 when none.
     int IndiceColumna(const QString& columna) const;
     // The first row whose column starts with `valor` (trimmed, case
     // ignored), reading further pages when needed; -1 when none.

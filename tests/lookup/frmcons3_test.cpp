@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -336,6 +337,34 @@ TEST_P(VentanaCons3, ColumnasDevueltasYDebeConfigurar)
     EXPECT_EQ(c.ValorDevuelto, "");
     EXPECT_FALSE(c.Valores);
     EXPECT_EQ(c.CampoDevuelto, "");
+}
+
+// The operator reads captions; the caller still reads the chosen row by the
+// columns' names.
+TEST_P(VentanaCons3, TitulosQueSeLeenYCamposQueSeDevuelven)
+{
+    auto& c = lookup::gCons3();
+    EnVentana([&](Lib_FrmCons3* w) {
+        auto* m = w->Modelo();
+        EXPECT_EQ(w->windowTitle(), "Elija la habitación");
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "ELIJA LA HABITACIÓN");
+        QStringList titulos;
+        for (int i = 0; i < m->columnCount(); ++i)
+            titulos << m->headerData(i, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{"Cód. habitación", "Número", "Tipo", "Capacidad"}));
+        // Typing searches the column the box stands over, by its name.
+        QTest::keyClicks(w->CmbSearch(1), QStringLiteral("105"));
+        EXPECT_EQ(w->IndiceColumna(QStringLiteral("nombre")), 2);
+        w->Aceptar();
+    });
+    c.CampoDevuelto = QStringLiteral("IdHabitacion");
+    c.CmpsDevueltos = QStringList{QStringLiteral("Nombre"), QStringLiteral("idtipo")};
+    QString busqueda, where;
+    c.ConsultaSearch(QStringLiteral("SELECT IdHabitacion, Nombre, idtipo, Capacidad FROM H_MA_HABITACIONES ORDER BY Nombre"),
+                     &c.CmpsDevueltos, QString(), busqueda, where);
+    EXPECT_EQ(c.ValorDevuelto.trimmed(), "5");
+    ASSERT_TRUE(c.Valores);
+    EXPECT_EQ(*c.Valores, (QStringList{"105", "   2"}));
 }
 
 TEST_P(VentanaCons3, FaltanteDeStockYCierre)
