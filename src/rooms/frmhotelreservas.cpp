@@ -17,6 +17,7 @@
 #include "rooms/modhotel.h"
 #include "rooms/reservas.h"
 #include "rooms/serviciosreservas.h"
+#include "startup/habitacion.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -125,6 +126,7 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     der->addWidget(Titulo(this, QStringLiteral("Habitaciones"), "#FF8000"));
     vistaGrilla1 = new ui::VistaGrilla(&d->habitaciones, this);
     vistaGrilla1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    vistaGrilla1->SetTitulosEnteros(true);
     der->addWidget(vistaGrilla1);
     txtEdit3 = new ui::EditorCelda(vistaGrilla1);
     txtEdit3->setObjectName(QStringLiteral("txtEdit3"));
@@ -141,6 +143,7 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     der->addWidget(Titulo(this, QStringLiteral("OTROS HUESPEDES"), "#008000"));
     vistaGrilla2 = new ui::VistaGrilla(&d->huespedes, this);
     vistaGrilla2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    vistaGrilla2->SetTitulosEnteros(true);
     der->addWidget(vistaGrilla2);
     cuerpo->addLayout(der, 2);
     raiz->addLayout(cuerpo);
@@ -160,9 +163,10 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     connect(UtilBel1, &ui::BarraHerramientas::clicked, this, &frmHotelReservas::UtilBel1_click);
     connect(cmdAddHuesped, &QPushButton::clicked, this, &frmHotelReservas::cmdAddHuesped_Click);
     connect(cmdDelHuesped, &QPushButton::clicked, this, &frmHotelReservas::cmdDelHuesped_Click);
-    // The rooms grid's editor: the name column is not edited; Enter checks
-    // the cell and moves on.
-    txtEdit3->setFiltro([this](int, int c, int&) { return c != 1 && !SoloHuesped; });
+    // The rooms grid's editor: the operator types the room's number (the
+    // code column stays hidden) and the persons; Enter checks the cell and
+    // moves on.
+    txtEdit3->setFiltro([this](int, int c, int&) { return c != 0 && !SoloHuesped; });
     connect(txtEdit3, &ui::EditorCelda::abierto, this, [this](int, int c) { TextPropiedades(c); });
     connect(txtEdit3, &ui::EditorCelda::teclaAbajo, this, [this](int key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
@@ -206,6 +210,8 @@ void frmHotelReservas::TextPropiedades(int columna)
                                             : columna == 2 ? QStringLiteral("cantidad") : QString());
     if (columna == 0)
         txtEdit3->setMaxLength(4);
+    else if (columna == 1)
+        txtEdit3->setMaxLength(100);
 }
 
 void frmHotelReservas::InicializaGrid()
@@ -216,13 +222,15 @@ void frmHotelReservas::InicializaGrid()
     g.SetCols(3);
     g.SetFixedRows(1);
     g.SetFixedCols(0);
-    const char* const titulos[] = {"Habitacion", "Nombre", "Cantidad"};
-    const int anchos[] = {1000, 1500, 800};
+    // The room's code (hidden), the room as people know it (its number),
+    // and the persons in it.
+    const char* const titulos[] = {"Código", "Habitación", "Cantidad"};
+    const int anchos[] = {0, 1500, 1000};
     for (int c = 0; c < 3; ++c) {
-        g.SetTextMatrix(0, c, QString::fromLatin1(titulos[c]));
+        g.SetTextMatrix(0, c, QString::fromUtf8(titulos[c]));
         g.SetColWidth(c, anchos[c]);
     }
-    g.MueveA(1, 0);
+    g.MueveA(1, 1);
     ui::Grilla& h = d->huespedes;
     h.Clear();
     h.SetRows(1);
@@ -381,7 +389,7 @@ void frmHotelReservas::ValidaFechas(QLineEdit* control, bool hasta)
         if (hab.isEmpty())
             continue;
         if (!Reservas::habitacionDisponible(hab, LimiteDesde(), LimiteHasta())) {
-            Rechaza(control, QStringLiteral("La habitacion ") + hab
+            Rechaza(control, QStringLiteral("La habitacion ") + ModGlobal::NumeroMostrado(hab, g.TextMatrix(r, 1))
                                  + QStringLiteral(" no esta disponible en el periodo indicado."));
             return;
         }
@@ -430,7 +438,8 @@ void frmHotelReservas::ValidaHabitacion(QLineEdit* control, const QString& texto
     for (int r = 1; r < g.Rows(); ++r)
         if (r != fila && modHotel::ClaveHabitacion(g.TextMatrix(r, 0)) == modHotel::ClaveHabitacion(hab)
             && !g.TextMatrix(r, 0).trimmed().isEmpty()) {
-            Rechaza(control, QStringLiteral("La habitacion ") + hab + QStringLiteral(" ya figura en la reserva."));
+            Rechaza(control, QStringLiteral("La habitacion ") + ModGlobal::NumeroMostrado(hab, nombre)
+                                 + QStringLiteral(" ya figura en la reserva."));
             return;
         }
     if (!Reservas::habitacionDisponible(hab, LimiteDesde(), LimiteHasta())) {
@@ -482,8 +491,20 @@ void frmHotelReservas::CampoValida(QLineEdit* control)
 bool frmHotelReservas::ConfirmaCelda(int fila, int columna, const QString& texto)
 {
     ui::Grilla& g = MSFlexGrid1();
-    if (fila < 1 || fila >= g.Rows() || columna == 1)
+    if (fila < 1 || fila >= g.Rows() || columna < 0 || columna > 2)
         return false;
+    if (columna == 1) {
+        // A room typed by its number goes in by its code.
+        const QString codigo = ModGlobal::CodigoHabitacion(texto);
+        if (codigo.isEmpty()) {
+            Rechaza(txtEdit3, texto.trimmed().isEmpty() ? QStringLiteral("Debe informar la habitación!")
+                                                        : QStringLiteral("La habitacion ingresada no existe."));
+            return false;
+        }
+        if (txtEdit3->Abierto())
+            txtEdit3->hide();
+        return ConfirmaCelda(fila, 0, codigo);
+    }
     g.MueveA(fila, columna);
     TextPropiedades(columna);
     const bool abierto = txtEdit3->Abierto();
@@ -498,10 +519,10 @@ bool frmHotelReservas::ConfirmaCelda(int fila, int columna, const QString& texto
     if (columna == 0) {
         g.MueveA(fila, 2);
     } else if (fila < g.Rows() - 1) {
-        g.MueveA(fila + 1, 0);
+        g.MueveA(fila + 1, 1);
     } else {
         g.AddItem(QString());
-        g.MueveA(g.Rows() - 1, 0);
+        g.MueveA(g.Rows() - 1, 1);
     }
     return true;
 }

@@ -82,7 +82,8 @@ public:
     void cmdDelHuesped_Click();
     // Confirms a cell of the rooms grid with a text as Enter in its editor
     // does: the cell's rule, then the text goes into the cell and the
-    // current cell moves on. False when the rule refused it.
+    // current cell moves on. A room's number typed in its column goes in
+    // as the room's code. False when the rule refused it.
     bool ConfirmaCelda(int fila, int columna, const QString& texto);
 
     bool mHayError = false;
@@ -91,7 +92,7 @@ public:
 
     // --- controls -----------------------------------------------------------------
     platform::ui::ConjuntoCampos txtfields;
-    platform::ui::Grilla& MSFlexGrid1() const;   // rooms: Habitacion, Nombre, Cantidad
+    platform::ui::Grilla& MSFlexGrid1() const;   // rooms: code (hidden), number, persons
     platform::ui::Grilla& MSFlexGrid2() const;   // other guests: -, Nro Documento, Nombre
     QLabel* lblproceso = nullptr;
     QLabel* lblprovincia = nullptr;

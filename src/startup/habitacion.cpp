@@ -1,8 +1,12 @@
 #include "startup/habitacion.h"
 
 #include "database/db_dll.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/adodb.h"
 
 #include <algorithm>
+
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 namespace ModGlobal {
 
@@ -18,6 +22,28 @@ QString NumeroHabitacion(const QString& codigo)
     return NumeroMostrado(codigo, gDB().DatosTabla(QStringLiteral("H_MA_HABITACIONES"), codigo.trimmed(),
                                                    QStringLiteral("Nombre"), QStringLiteral("IdHabitacion"), 8,
                                                    QString(), true, true));
+}
+
+QString CodigoHabitacion(const QString& numero)
+{
+    const QString buscado = numero.trimmed();
+    if (buscado.isEmpty())
+        return QString();
+    using platform::lib::FuncionesGenerales;
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT IdHabitacion, Nombre FROM H_MA_HABITACIONES ORDER BY IdHabitacion"), rs,
+                      &db.gCnn);
+    QString codigo;
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        const QString c = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        if (NumeroMostrado(c, FuncionesGenerales::ValorTexto(rs.Value(1L))).compare(buscado, Qt::CaseInsensitive) == 0) {
+            codigo = c;
+            break;
+        }
+    }
+    db.CierraRecordset(rs);
+    return codigo;
 }
 
 bool NumeroEntero(const QString& texto, qint64& numero)

@@ -3,6 +3,7 @@
 //
 //   ModGlobal::NumeroHabitacion("   5");          // "105"
 //   ModGlobal::NumeroMostrado("   5", "105");     // "105"; ("  77", "") gives "77"
+//   ModGlobal::CodigoHabitacion("105");          // "5"
 //   ModGlobal::OrdenPorNumero({"10", "9", "B"});   // {2, 1, 0}
 #pragma once
 
@@ -18,6 +19,10 @@ QString NumeroMostrado(const QString& codigo, const QString& nombre);
 // The same for the room with code `codigo`, its name read from the rooms
 // table (the code itself when the room has no row or no name).
 QString NumeroHabitacion(const QString& codigo);
+
+// The code of the room people know by `numero` (the number its name gives,
+// or its code when it has no name); "" when no room is known by it.
+QString CodigoHabitacion(const QString& numero);
 
 // Whether a room's number or code is a whole number (digits only: not "A1",
 // "1.5" or "$"), and which.

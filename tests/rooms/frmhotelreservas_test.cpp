@@ -5,11 +5,15 @@
 
 #include "platform/lib/lanzador.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/vistagrilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/frmhotelcargahuesped.h"
 #include "rooms/frmhotelreservas.h"
 #include "rooms/modhotel.h"
 
+#include <QTest>
+#include <QHeaderView>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -104,7 +108,7 @@ TEST_P(Ventana, ReporteEnUnaPlanilla)
     unzip.start("unzip", {"-p", archivo, "xl/sharedStrings.xml"});
     unzip.waitForFinished(-1);
     const QString textos = QString::fromUtf8(unzip.readAllStandardOutput());
-    for (const char* t : {"NroDocumento", "Javier Molina", "Mariela Rossi", "Habitacion", "Provisoria"})
+    for (const char* t : {"NroDocumento", "Javier Molina", "Mariela Rossi", "Habitación", "Provisoria"})
         EXPECT_TRUE(textos.contains(t)) << t << "\n" << textos.toStdString();
 
     ASSERT_TRUE(QFile::remove(archivo));
@@ -176,17 +180,22 @@ TEST_P(Ventana, ReglasDeLosCampos)
     }
     EXPECT_EQ(w.lblprovincia->text(), "...");
     w.txtfields.SetTexto("FhHasta", "19/12/2026");
-    // Rooms grid: persons within the room's capacity; a room twice.
+    // Rooms grid: the operator names a room by its number (column 1), the
+    // code goes into the hidden column 0; persons within the room's
+    // capacity; a room twice.
     const struct {
         int columna;
         const char* texto;
         const char* mensaje;
     } celdas[] = {
         {2, "2", "Debe informar la habitación!"},
-        {0, "9", ""},
+        {1, "9", "La habitacion ingresada no existe."},  // room 9's code; its number is 109
+        {1, " ", "Debe informar la habitación!"},
+        {1, "109", ""},
         {2, "3", "La cantidad de personas no puede superar la capacidad de la habitación!"},
         {2, "2", ""},
-        {0, "9", "La habitacion 9 ya figura en la reserva."},
+        {1, "109", "La habitacion 109 ya figura en la reserva."},
+        {0, "9", "La habitacion 109 ya figura en la reserva."},
         {2, "", ""},   // empty persons pass while typing
         {0, "8", ""},  // free on these days
     };
@@ -200,9 +209,11 @@ TEST_P(Ventana, ReglasDeLosCampos)
         if (ok && c.columna == 2)
             ++fila;
     }
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 0), "9");
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "109");
     // Moving the entry date onto room 8's stay refuses it.
     w.txtfields.SetTexto("FhHasta", "21/12/2026");
-    op.Responde(vbOK, "La habitacion 8 no esta disponible en el periodo indicado.");
+    op.Responde(vbOK, "La habitacion 108 no esta disponible en el periodo indicado.");
     w.CampoValida(w.txtfields.Caja("FHDesde"));
     EXPECT_TRUE(w.mHayError);
 }
@@ -214,7 +225,7 @@ TEST_P(Ventana, UnaReservaQueFallaNoSeDaPorGrabada)
     // Another station books the room meanwhile.
     Reserva("9", "2026-12-18 12:00:00", "2026-12-18 18:00:00", "PR");
     const long reservas = Cuenta("H_RESERVAS");
-    op.Responde(vbOK, "La habitacion 9 no esta disponible en el periodo indicado.");
+    op.Responde(vbOK, "La habitacion 109 no esta disponible en el periodo indicado.");
     w.UtilBel1_click("GRABAR");
     EXPECT_FALSE(w.pAceptar);
     EXPECT_EQ(Cuenta("H_RESERVAS"), reservas);
@@ -227,6 +238,40 @@ TEST_P(Ventana, UnaReservaQueFallaNoSeDaPorGrabada)
     w.UtilBel1_click("GRABAR");
     EXPECT_FALSE(w.pAceptar);
     EXPECT_EQ(w.lblproceso->text(), "La consulta del padrón no está disponible.");
+}
+
+// By keyboard: the grid shows the room by its number under whole captions;
+// typing 107 and Enter puts room 7 in and moves on to its persons.
+TEST_P(Ventana, HabitacionPorSuNumeroConElTeclado)
+{
+    frmHotelReservas w;
+    w.FhDesde = "18/12/2026";
+    w.FhHasta = "19/12/2026";
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* v = w.vistaGrilla1;
+    EXPECT_TRUE(v->isColumnHidden(0));
+    EXPECT_EQ(v->model()->headerData(1, Qt::Horizontal).toString(), "Habitación");
+    const QFontMetrics fm(v->horizontalHeader()->font());
+    EXPECT_GE(v->columnWidth(2), fm.horizontalAdvance("Cantidad"));
+    v->setFocus();
+    QTest::keyClicks(v, "1");
+    ASSERT_TRUE(w.txtEdit3->isVisible());
+    QTest::keyClicks(w.txtEdit3, "07");
+    QTest::keyClick(w.txtEdit3, Qt::Key_Return);
+    EXPECT_FALSE(w.txtEdit3->isVisible());
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 0), "7");
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "107");
+    EXPECT_EQ(w.MSFlexGrid1().Col(), 2);
+    QTest::keyClicks(v, "2");
+    QTest::keyClick(w.txtEdit3, Qt::Key_Return);
+    EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 2), "2");
+    // The next row waits for a room's number.
+    EXPECT_EQ(w.MSFlexGrid1().Row(), 2);
+    EXPECT_EQ(w.MSFlexGrid1().Col(), 1);
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
 }
 
 TEST_P(Ventana, OcuparDesdeElCuadro)
