@@ -209,10 +209,11 @@ void FrmCuotas::TxtFields_KeyDown(int indice, int keyCode)
     CampoValida(indice);
     if (ErrorCampo)
         return;
+    // Enter on the amount, the last box the operator types, accepts the plan.
     if (indice == 0 && TxtFields[1])
         TxtFields[1]->setFocus(Qt::OtherFocusReason);
     else if (indice == 1)
-        CmdAceptar->setFocus(Qt::OtherFocusReason);
+        CmdAceptar_Click();
 }
 
 void FrmCuotas::CmdAceptar_Click()

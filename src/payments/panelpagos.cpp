@@ -31,8 +31,13 @@ PanelPagos::PanelPagos(TotalesVentas& logica, QWidget* parent) : QWidget(parent)
     editor_->installEventFilter(this);
     vista_->viewport()->installEventFilter(this);
 
+    // Enter on a cell that already holds a value (the amount a plan or the
+    // rest to pay proposed, an account) takes it at once, as Enter in the
+    // editor does; an empty cell opens for typing.
     connect(vista_, &ui::VistaGrilla::teclaEscrita, this, [this](int ascii) {
         logica_.MSFlexGrid2_KeyPress(ascii);
+        if (ascii == 13 && logica_.txtEdit2.visible && !logica_.txtEdit2.texto.trimmed().isEmpty())
+            logica_.txtEdit2_KeyDown(ui::vbKeyReturn);
         emit cambio();
     });
     connect(vista_, &ui::VistaGrilla::teclaAbajo, this, [this](int key, Qt::KeyboardModifiers) {

@@ -147,6 +147,10 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     der->addWidget(vistaGrilla2);
     cuerpo->addLayout(der, 2);
     raiz->addLayout(cuerpo);
+    // Enter on the last box goes on to the rooms and their guests; the
+    // state of the reservation is chosen after them.
+    setTabOrder(obs, vistaGrilla1);
+    setTabOrder(vistaGrilla1, optEstado[0]);
 
     ficha_ = std::make_unique<FichaHuesped>(txtfields, lblprovincia, lblcondiva, lbltipodoc, lblproceso);
     ficha_->AvisoReservas = [](const QString& doc) { return Reservas::verificaReservasHuesped(doc); };
@@ -288,6 +292,10 @@ void frmHotelReservas::Form_Load()
     }
     if (SoloHuesped && !pIdReserva.isEmpty())
         CargaReserva();
+    // With the room and its dates proposed, the next thing typed is the guest.
+    if (!SoloHuesped && !HabitacionSel.trimmed().isEmpty())
+        if (QLineEdit* doc = Caja("NroDocumento"))
+            doc->setFocus();
 }
 
 void frmHotelReservas::CargaReserva()

@@ -58,15 +58,15 @@ TEST_P(PanelPagosTest, CashTypedIntoTheGrid)
         EXPECT_EQ(TotalesVentas::ImporteDe(t.MSFlexGrid2().TextMatrix(1, ColPago::Importe)), I("1500"));
         EXPECT_EQ(TotalesVentas::ImporteDe(t.MSFlexGrid2().TextMatrix(2, ColPago::Importe)), I("-290"));
         EXPECT_EQ(v->TxtTot_Cobrado()->text(), "1210,00");
-        // An amount opened after a short account code keeps all its digits.
+        // One Enter takes a value a cell holds, and an amount taken after a
+        // short account code keeps all its digits.
         t.MSFlexGrid2().MueveA(1, ColPago::Cuenta);
         QTest::keyClick(p->Vista(), Qt::Key_Return);
-        EXPECT_EQ(editor->text(), "EF");
-        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(t.MSFlexGrid2().TextMatrix(1, ColPago::Cuenta), "EF");
         EXPECT_EQ(t.MSFlexGrid2().Col(), ColPago::Importe);
         QTest::keyClick(p->Vista(), Qt::Key_Return);
-        EXPECT_EQ(editor->text(), "1500,00");
-        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(TotalesVentas::ImporteDe(t.MSFlexGrid2().TextMatrix(1, ColPago::Importe)), I("1500"));
         QTest::keyClick(p->Vista(), Qt::Key_F2);
         EXPECT_TRUE(v->isHidden());

@@ -1,0 +1,333 @@
+// A day at the front desk, worked from the keyboard alone once the program
+// is up: the cash opening, a walk-in on a free room, lines typed on its
+// account, its close and charge in cash; the occupied room's account closed
+// and charged by card. Every key goes to the control that has
+// the keyboard, and every window that opens meets the operator's next step:
+// a window where nothing has the keyboard, or that its keys leave open, is
+// a fault of the day. What the day stored is read back at the end.
+#include "workflow/cuenta_fixture.h"
+
+#include "app/subsistemas.h"
+#include "cash/desk/apertura.h"
+#include "platform/lib/estacion.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operadorqt.h"
+#include "stationfiles/estaciondemo.h"
+#include "vouchers/columnas.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+using controlwindow::FrmCrtolHotel;
+using platform::lib::FuncionesGenerales;
+
+namespace {
+
+// The operator at the keyboard: keys go where the keyboard is; each modal
+// window that opens is met by the next step, in order.
+class Operario final : public QObject {
+public:
+    using Teclas = std::function<void(QWidget& ventana)>;
+    Operario() { qApp->installEventFilter(this); }
+    ~Operario() override { qApp->removeEventFilter(this); }
+
+    // The next window that opens: its class name, title or text holds
+    // `ventana`; `teclas` is what the operator types into it.
+    void Luego(const QString& ventana, Teclas teclas) { pasos_.push_back({ventana, std::move(teclas)}); }
+
+    // One key to the control that has the keyboard.
+    void Tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), mod);
+    }
+    // Typed text, one key at a time to whatever has the keyboard then.
+    void Escribe(const QString& texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(Foco(), c.toLatin1());
+    }
+    // The control that has the keyboard; a fault when the active window has none.
+    QWidget* Foco()
+    {
+        // When a window closes, the desktop gives the keyboard back to the
+        // one under it.
+        if (!QApplication::activeWindow()) {
+            QWidget* debajo = QApplication::activeModalWidget();
+            if (!debajo)
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t->isVisible() && qobject_cast<QMainWindow*>(t))
+                        debajo = t;
+            if (debajo) {
+                debajo->activateWindow();
+                QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; });
+            }
+        }
+        QWidget* activa = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        QWidget* foco = QApplication::focusWidget();
+        if (foco && (!activa || foco->window() == activa))
+            return foco;
+        faltas << QStringLiteral("nada tiene el teclado en ") + Describe(activa)
+                + (foco ? QStringLiteral(" (lo tiene ") + Describe(foco->window()) + u')' : QString())
+                + " activa=" + Describe(QApplication::activeWindow()) + " fw=" + (activa && activa->focusWidget() ? activa->focusWidget()->objectName() : QString("-"));
+        return activa;
+    }
+    static QString Describe(const QWidget* w)
+    {
+        if (!w)
+            return QStringLiteral("(ninguna ventana)");
+        QString d = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle() + u'"';
+        if (const auto* m = qobject_cast<const QMessageBox*>(w))
+            d += QStringLiteral(": ") + m->text();
+        return d;
+    }
+
+    QStringList faltas;  // what stopped the keyboard, in order
+    QStringList vistas;  // the windows met, in order
+    int Pendientes() const { return static_cast<int>(pasos_.size()); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            // The wait sign is not a window the operator answers.
+            if (w->isWindow() && w->isModal() && w->objectName() != QLatin1String("CartelEspera"))
+                QTimer::singleShot(0, this, [this, v = QPointer<QWidget>(w)] {
+                    if (v && v->isVisible())
+                        Atiende(*v);
+                });
+        }
+        return false;
+    }
+
+private:
+    void Atiende(QWidget& w)
+    {
+        QPointer<QWidget> v(&w);
+        // The desktop gives a new window the keyboard.
+        w.activateWindow();
+        if (!QTest::qWaitFor([&] { return !v || QApplication::activeWindow() == &w; }) || !v)
+            faltas << QStringLiteral("no se activó ") + Describe(&w);
+        const QString quien = Describe(&w);
+        vistas << quien;
+        if (pasos_.empty() || !quien.contains(pasos_.front().ventana)) {
+            faltas << QStringLiteral("ventana inesperada ") + quien
+                    + (pasos_.empty() ? QString() : QStringLiteral(" (se esperaba ") + pasos_.front().ventana + u')');
+            Cierra(w);
+            return;
+        }
+        Teclas teclas = std::move(pasos_.front().teclas);
+        pasos_.pop_front();
+        teclas(w);
+        // A button's Alt key presses it as a click does, a moment later.
+        QTest::qWaitFor([&] { return !v || !v->isVisible(); }, 1000);
+        if (v && v->isVisible()) {
+            faltas << QStringLiteral("sus teclas dejaron abierta ") + quien;
+            Cierra(*v);
+        }
+    }
+    static void Cierra(QWidget& w)
+    {
+        if (auto* d = qobject_cast<QDialog*>(&w))
+            d->reject();
+        else
+            w.hide();
+    }
+
+    struct Paso {
+        QString ventana;
+        Teclas teclas;
+    };
+    std::deque<Paso> pasos_;
+};
+
+class Jornada : public workflowtest::CuentaFixture {
+protected:
+    // The pending voucher of the account on the tab.
+    static QString Pendiente(FrmCrtolHotel& w)
+    {
+        return "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
+    }
+    QString Fila(const QString& sql)
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(sql, rs);
+        QStringList filas;
+        if (rs.State() == adodb::adStateOpen) {
+            for (; !rs.EOF(); rs.MoveNext()) {
+                QStringList f;
+                for (long i = 0; i < rs.FieldCount(); ++i)
+                    f << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+                filas << f.join('|');
+            }
+            gDB().CierraRecordset(rs);
+        }
+        return filas.join('\n');
+    }
+};
+
+TEST_P(Jornada, UnDiaPorTeclado)
+{
+    Cfg("TRUF_PideDatosMesas", "NO");
+    // The demo station: its fiscal printer and kitchen printers.
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+    platform::ui::OperadorQt pantalla(QStringLiteral("Recepción"));
+    platform::ui::OperadorInstalado enPantalla(pantalla);
+    Operario o;
+
+    // The cash opening: Enter accepts the proposed date, Enter on ">>" goes on.
+    o.Luego("FrmAperturaCaja", [&](QWidget&) {
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_Return);
+    });
+    ASSERT_TRUE(cash::AbreCaja()) << o.faltas.join('\n').toStdString();
+    const QString fecha = startup::ctx().gFechaOperativa;
+    EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+
+    ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) {
+        w.FinPrograma = [] {};
+        InstalaSubsistemas(w);
+    }));
+    FrmCrtolHotel& w = *ventana;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Enter in the date loads the board; Enter on its first room, a free
+    // one, opens the walk-in window: the guest's document, Enter, F10.
+    o.Luego("frmHotelReservas", [&](QWidget&) {
+        o.Escribe("20111222");
+        // Enter through the guest's boxes, loaded from the document, to the
+        // room's number of guests.
+        for (int i = 0; i < 11; ++i)
+            o.Tecla(Qt::Key_Return);
+        o.Escribe("1");
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_F10);
+    });
+    o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
+    o.Tecla(Qt::Key_Return);
+    o.Tecla(Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << o.faltas.join('\n').toStdString();
+    const QString reserva1 = w.txtfields().Texto("IdReserva");
+
+    // Enter on each value a line proposes, one Enter each, reaches the next
+    // line: a new stay's lodging line waits for its nights and price; a
+    // typed code for its quantity and price.
+    auto hastaLaLineaSiguiente = [&](const char* que) {
+        auto& g = w.MSFlexGrid2();
+        const int fila = g.Row();
+        int enter = 0;
+        while (g.Row() == fila && enter < 3) {
+            o.Tecla(Qt::Key_Return);
+            ++enter;
+        }
+        EXPECT_EQ(g.Row(), fila + 1) << que;
+        EXPECT_LE(enter, 2) << que;
+    };
+    auto linea = [&](const char* codigo) {
+        o.Escribe(QString::fromLatin1(codigo));
+        o.Tecla(Qt::Key_Return);
+        hastaLaLineaSiguiente(codigo);
+    };
+    EXPECT_EQ(w.MSFlexGrid2().TextMatrix(w.MSFlexGrid2().Row(), vouchers::ColArt::Codigo), "HAB_1");
+    hastaLaLineaSiguiente("HAB_1");
+    linea("BAR001");
+    linea("BAR002");
+
+    // F8: the totals of the close, F2; the charge follows at once, its
+    // payment proposed in cash, F2.
+    const QString pendiente1 = Pendiente(w);
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Tecla(Qt::Key_F8);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro) << o.faltas.join('\n').toStdString();
+
+    // Room 105, occupied, is the fifth on the board: its account opens on
+    // an empty line under its stored ones.
+    o.Tecla(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        o.Tecla(Qt::Key_Right);
+    o.Tecla(Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << o.faltas.join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+    linea("BAR003");
+    linea("BAR004");
+    const QString pendiente5 = Pendiente(w);
+
+    // F8, F2; in the payment grid the card's code over the proposed cash,
+    // the instalment plan (one, the amount it proposes), the card's data
+    // with Enter on each box; F2.
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) {
+        o.Escribe("VI");
+        o.Tecla(Qt::Key_Return);
+        // Enter on the amount the plan left in the row asks the card's data.
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_F2);
+    });
+    o.Luego("FrmCuotas", [&](QWidget&) {
+        o.Escribe("1");
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_Return);
+    });
+    o.Luego("FrmDatosTarjeta", [&](QWidget&) {
+        for (const char* valor : {"12345678", "77", "1", "5544", ""}) {
+            o.Escribe(QString::fromLatin1(valor));
+            o.Tecla(Qt::Key_Return);
+        }
+    });
+    o.Tecla(Qt::Key_F8);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro) << o.faltas.join('\n').toStdString();
+
+    // Each account became a ticket with its lines, paid in full by one
+    // receipt whose entry takes the money into cash (101) or the card's
+    // account (105); both rooms wait for their cleaning.
+    const struct {
+        const char* habitacion;
+        QString pendiente;
+        const char* lineas;
+        const char* cobro;
+    } cuentas[] = {
+        {"   1", pendiente1, "HAB_1\nBAR001\nBAR002", "111010001"},
+        {"   5", pendiente5, "HAB_2\nBAR001\nBAR003\nBAR004", "111040001"},
+    };
+    for (const auto& c : cuentas) {
+        SCOPED_TRACE(c.habitacion);
+        const QString ticket = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND TCORIGEN = 'PE' AND COMPROBANTEORIGEN = '"
+                                    + c.pendiente + "'");
+        ASSERT_EQ(ticket.size(), 13) << ticket.toStdString();
+        EXPECT_EQ(Fila("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' AND IDCOMPROBANTE = '" + ticket + "' ORDER BY ID"),
+                  c.lineas);
+        const QString recibo = Fila("SELECT TC, IDCOMPROBANTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND IDCOMPROBANTE_ORIGEN = '"
+                                    + ticket + "'");
+        ASSERT_EQ(recibo.section('|', 0, 0), "CBCT");
+        const QString id = recibo.section('|', 1, 1);
+        const auto importe = [&](const QString& sql) { return FuncionesGenerales::TextoAImporte(Fila(sql)); };
+        const auto total = importe("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + ticket + "'");
+        EXPECT_FALSE(total.EsCero());
+        EXPECT_EQ(importe("SELECT IMPORTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND IDCOMPROBANTE_ORIGEN = '" + ticket + "'"),
+                  total);
+        const QString asiento = " FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = '" + id.left(4) + "' AND NUMERO = '"
+            + id.mid(4, 8) + "' AND CUENTA = '" + c.cobro + "'";
+        EXPECT_EQ(Fila("SELECT IDCAJAS" + asiento), "1");
+        EXPECT_EQ(importe("SELECT IMPORTE" + asiento), total);
+        EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '" + QString(c.habitacion) + "'"), "OPLI");
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDHABITACION = '" + QString(c.habitacion) + "'"), "0");
+    }
+    EXPECT_EQ(Fila("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = " + reserva1), "CE");
+
+    EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
+    EXPECT_EQ(o.Pendientes(), 0) << o.vistas.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Jornada, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace
