@@ -75,22 +75,6 @@ protected:
             return acepta ? 1 : 0;
         }, "FrmMvVentasTotales");
     }
-    QString Filas(const QString& sql)
-    {
-        adodb::Recordset rs;
-        gDB().AbrirRecordset(sql, rs);
-        QStringList filas;
-        if (rs.State() == adodb::adStateOpen) {
-            for (; !rs.EOF(); rs.MoveNext()) {
-                QStringList f;
-                for (long i = 0; i < rs.FieldCount(); ++i)
-                    f << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
-                filas << f.join('|');
-            }
-            gDB().CierraRecordset(rs);
-        }
-        return filas.join('\n');
-    }
     QString CodigoElegido(controlwindow::FrmCrtolHotel& w)
     {
         return controlwindow::CodigoTipoComprobante(w.CmbTC()->currentText());
@@ -118,7 +102,7 @@ protected:
         int f8 = vbKeyF8;
         w.Form_KeyDown(f8);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        const QString id = Filas("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE TCG = 'FP' AND IDRESERVA = " + reserva);
+        const QString id = Fila("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE TCG = 'FP' AND IDRESERVA = " + reserva);
         EXPECT_EQ(id.size(), 13) << id.toStdString();
         return id;
     }
@@ -126,9 +110,9 @@ protected:
     QString Comprobante(const QString& tc, const QString& id)
     {
         const QString donde = " WHERE TC = '" + tc + "' AND IDCOMPROBANTE = '" + id + "'";
-        return Filas("SELECT CUENTA, NOMBRE, TRANSPORTE, IDVENDEDOR, IDMOTIVOCPRAVTA, TCORIGEN, COMPROBANTEORIGEN, IMPORTE "
+        return Fila("SELECT CUENTA, NOMBRE, TRANSPORTE, IDVENDEDOR, IDMOTIVOCPRAVTA, TCORIGEN, COMPROBANTEORIGEN, IMPORTE "
                      "FROM V_MV_CPTE" + donde)
-            + "\n" + Filas("SELECT IDARTICULO, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID");
+            + "\n" + Fila("SELECT IDARTICULO, CANTIDAD, IMPORTE, TOTAL FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID");
     }
     long Rastros(const QString& tc, const QString& id)
     {
@@ -194,7 +178,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 
     // The invoice: the pro-forma's customer, room, waiter, reason, lines and total.
-    const QString fc = Filas("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
+    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
                              "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
     ASSERT_EQ(fc.size(), 13) << fc.toStdString();
     const QString nuevo = Comprobante("FC", fc);
@@ -211,7 +195,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
                   > 0,
               true);
     // The charge paid the invoice in full and took the room row; the room keeps its guest.
-    const QString saldo = Filas("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
+    const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
                                 + fc.left(4) + "' AND NUMERO_ORIGEN = '" + fc.mid(4, 8) + "' AND LETRA_ORIGEN = '"
                                 + fc.right(1) + "'");
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << saldo.toStdString();
@@ -274,7 +258,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     // the close finds it gone and issues nothing.
     const QString pendiente = "SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
         + comanda.rightJustified(8, '0') + "X' ORDER BY ID";
-    const QString lineasPendientes = Filas(pendiente);
+    const QString lineasPendientes = Fila(pendiente);
     op.Ventana([this, fp](QObject* o) {
         Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
         auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
@@ -286,7 +270,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
-    EXPECT_EQ(Filas(pendiente), lineasPendientes);
+    EXPECT_EQ(Fila(pendiente), lineasPendientes);
     EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
 }
 
@@ -299,10 +283,10 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     ASSERT_FALSE(fp.isEmpty());
     const QString antes = Comprobante("FP", fp);
     const QString filaHabitacion = "SELECT ESTADO, TCG, IDCOMPROBANTEG, TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva;
-    const QString fila = Filas(filaHabitacion);
+    const QString fila = Fila(filaHabitacion);
     const QString pendiente = "SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
         + comanda.rightJustified(8, '0') + "X' ORDER BY ID";
-    const QString lineasPendientes = Filas(pendiente);
+    const QString lineasPendientes = Fila(pendiente);
     ASSERT_NO_FATAL_FAILURE(BloqueaBajaDeProformas());
 
     Totales(true);
@@ -311,8 +295,8 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Comprobante("FP", fp), antes);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"), "0");
-    EXPECT_EQ(Filas(filaHabitacion), fila);
-    EXPECT_EQ(Filas(pendiente), lineasPendientes);
+    EXPECT_EQ(Fila(filaHabitacion), fila);
+    EXPECT_EQ(Fila(pendiente), lineasPendientes);
     EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_FALSE(Pagina().contains("_TCorigen_FC_"));

@@ -8,6 +8,7 @@
 #include "account/instalacuenta.h"
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
@@ -55,6 +56,23 @@ protected:
         });
         w.show();
         return w;
+    }
+    // The rows of a query, their cells trimmed and joined by "|", one row a line.
+    QString Fila(const QString& sql)
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(sql, rs);
+        QStringList filas;
+        if (rs.State() == adodb::adStateOpen) {
+            for (; !rs.EOF(); rs.MoveNext()) {
+                QStringList f;
+                for (long i = 0; i < rs.FieldCount(); ++i)
+                    f << platform::lib::FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+                filas << f.join('|');
+            }
+            gDB().CierraRecordset(rs);
+        }
+        return filas.join('\n');
     }
     rooms::CuadroHabitaciones& Cuadro(controlwindow::FrmCrtolHotel& w)
     {

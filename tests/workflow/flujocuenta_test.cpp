@@ -97,22 +97,6 @@ protected:
         w.Form_KeyDown(f8);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
-    QString Fila(const QString& sql)
-    {
-        adodb::Recordset rs;
-        gDB().AbrirRecordset(sql, rs);
-        QStringList celdas;
-        if (rs.State() == adodb::adStateOpen) {
-            for (; !rs.EOF(); rs.MoveNext()) {
-                QStringList f;
-                for (long i = 0; i < rs.FieldCount(); ++i)
-                    f << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
-                celdas << f.join('|');
-            }
-            gDB().CierraRecordset(rs);
-        }
-        return celdas.join('\n');
-    }
 };
 
 TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)

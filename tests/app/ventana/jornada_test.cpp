@@ -156,22 +156,6 @@ protected:
     {
         return "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
     }
-    QString Fila(const QString& sql)
-    {
-        adodb::Recordset rs;
-        gDB().AbrirRecordset(sql, rs);
-        QStringList filas;
-        if (rs.State() == adodb::adStateOpen) {
-            for (; !rs.EOF(); rs.MoveNext()) {
-                QStringList f;
-                for (long i = 0; i < rs.FieldCount(); ++i)
-                    f << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
-                filas << f.join('|');
-            }
-            gDB().CierraRecordset(rs);
-        }
-        return filas.join('\n');
-    }
 };
 
 TEST_P(Jornada, UnDiaPorTeclado)
