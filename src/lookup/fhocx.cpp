@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 namespace lookup {
@@ -79,19 +81,35 @@ std::optional<std::pair<QString, QString>> RangoPeriodo(const QString& periodo, 
 FhOcx::FhOcx(QWidget* padre) : QWidget(padre)
 {
     setObjectName(QStringLiteral("FhOcx"));
-    setFixedSize(P(4695), P(345) + 4);
     const QFont fuente(QStringLiteral("Calibri"), 8);
+    // The period list, "from", "Hasta" and "to" in one row, each as wide as
+    // its text in the font the station has (a missing font is replaced by a
+    // wider one): a full date fits in each box.
+    const QFontMetrics fm(fuente);
+    const int alto = std::max(P(345) + 4, fm.height() + 8);
+    const int anchoFecha = std::max(P(1095), fm.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
 
     PicFondo = new QWidget(this);
     PicFondo->setObjectName(QStringLiteral("PicFondo"));
-    PicFondo->setGeometry(0, 0, width() + 20, height() + 20);
     PicFondo->setAutoFillBackground(true);
 
     CmbComboFH = new QComboBox(this);
     CmbComboFH->setObjectName(QStringLiteral("CmbComboFH"));
     CmbComboFH->setEditable(false);
     CmbComboFH->setFont(fuente);
-    CmbComboFH->setGeometry(0, 0, P(1935), P(345) + 4);
+    for (const char* p : kPeriodos)
+        CmbComboFH->addItem(QString::fromUtf8(p));
+    const int anchoCombo = std::max(P(1935), CmbComboFH->sizeHint().width());
+    CmbComboFH->setGeometry(0, 0, anchoCombo, alto);
+
+    Label2 = new QLabel(QStringLiteral("Hasta"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(fuente);
+    Label2->adjustSize();
+    const int xDesde = anchoCombo + 2;
+    const int xLabel = xDesde + anchoFecha + 4;
+    const int xHasta = xLabel + Label2->width() + 4;
+    Label2->move(xLabel, (alto - Label2->height()) / 2);
 
     for (int i = 0; i < 2; ++i) {
         auto* caja = new QLineEdit(this);
@@ -101,18 +119,13 @@ FhOcx::FhOcx(QWidget* padre) : QWidget(padre)
         caja->setProperty("Index", i);
         caja->setMaxLength(10);
         caja->setFont(fuente);
-        caja->setGeometry(i == 0 ? P(1920) : P(3240), 0, P(1095), P(330) + 4);
+        caja->setGeometry(i == 0 ? xDesde : xHasta, 0, anchoFecha, alto);
         caja->installEventFilter(this);
         txtFechas[static_cast<size_t>(i)] = caja;
     }
-    Label2 = new QLabel(QStringLiteral("Hasta"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(fuente);
-    Label2->move(P(3045) - 8, P(70));
-    Label2->adjustSize();
+    setFixedSize(xHasta + anchoFecha, alto);
+    PicFondo->setGeometry(0, 0, width() + 20, height() + 20);
 
-    for (const char* p : kPeriodos)
-        CmbComboFH->addItem(QString::fromUtf8(p));
     connect(CmbComboFH, &QComboBox::activated, this, [this] { CmbComboFH_Click(); });
     CmbComboFH->setCurrentIndex(0);
     CmbComboFH_Click();

@@ -3,6 +3,8 @@
 #include "platform/ui/operadorguionado.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -104,6 +106,25 @@ TEST_F(FhOcxTest, CreacionYPeriodos)
     color = 0x00FF0000;  // blue
     f->DefineColorFondo(color);
     EXPECT_EQ(f->PicFondo->palette().color(QPalette::Window), QColor(0, 0, 255));
+}
+
+// A full date fits in each box, and "Hasta" stands between them, in the
+// font the station has.
+TEST_F(FhOcxTest, LasFechasSeVenEnteras)
+{
+    f->CargarPeriodo("", "28/12/2028", "30/08/2028");
+    QLineEdit* desde = f->txtFechas[0];
+    QLineEdit* hasta = f->txtFechas[1];
+    for (QLineEdit* caja : {desde, hasta}) {
+        const QFontMetrics fm(caja->font());
+        EXPECT_GE(caja->width(), fm.horizontalAdvance(caja->text()) + 8) << caja->text().toStdString();
+        EXPECT_LE(caja->geometry().right(), f->width());
+    }
+    const QRect etiqueta = f->Label2->geometry();
+    EXPECT_GT(etiqueta.left(), desde->geometry().right());
+    EXPECT_LT(etiqueta.right(), hasta->geometry().left());
+    EXPECT_GE(etiqueta.width(), QFontMetrics(f->Label2->font()).horizontalAdvance("Hasta"));
+    EXPECT_LT(f->CmbComboFH->geometry().right(), desde->geometry().left());
 }
 
 TEST_F(FhOcxTest, EnterValidaLasFechas)
