@@ -242,6 +242,10 @@ void FichaHuesped::ArmaCajas(QWidget* padre, QGridLayout* grilla, int fila, ui::
         {"IdProvincia", "Provincia", "TA_ESTADOS", 0},     {"idCondIva", "Condicion IVA", "TA_CONDIVA", 0},
         {"TipoDocumento", "Tipo Documento", "TA_TIPODOCUMENTO", 0}, {"email", "Email", "", 1000},
     };
+    // The names beside the short boxes take a column of their own, as wide
+    // as the longest of them: a name that loads never narrows the boxes.
+    grilla->setColumnStretch(1, 1);
+    grilla->setColumnMinimumWidth(2, padre->fontMetrics().horizontalAdvance(QStringLiteral("Responsable No Inscripto")) + 8);
     int i = 0;
     for (const Caja& c : cajas) {
         auto* e = new QLineEdit(padre);
@@ -257,6 +261,7 @@ void FichaHuesped::ArmaCajas(QWidget* padre, QGridLayout* grilla, int fila, ui::
             l->setObjectName(i == 6 ? QStringLiteral("lblprovincia")
                                     : i == 7 ? QStringLiteral("lblcondiva") : QStringLiteral("lbltipodoc"));
             (i == 6 ? lblprovincia : i == 7 ? lblcondiva : lbltipodoc) = l;
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             grilla->addWidget(l, fila + i, 2);
         }
         ++i;

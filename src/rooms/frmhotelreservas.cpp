@@ -100,6 +100,9 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     FichaHuesped::ArmaCajas(this, datos, 0, txtfields, lblprovincia, lblcondiva, lbltipodoc);
     lblproceso = new QLabel(QStringLiteral("..."), this);
     lblproceso->setObjectName(QStringLiteral("lblproceso"));
+    // A long message wraps within the names' column instead of widening it.
+    lblproceso->setWordWrap(true);
+    lblproceso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     datos->addWidget(lblproceso, 0, 2);
     izq->addLayout(datos);
     izq->addWidget(new QLabel(QStringLiteral("Observaciones"), this));

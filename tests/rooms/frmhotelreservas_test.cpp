@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -272,6 +273,18 @@ TEST_P(Ventana, HabitacionPorSuNumeroConElTeclado)
     EXPECT_EQ(w.MSFlexGrid1().Row(), 2);
     EXPECT_EQ(w.MSFlexGrid1().Col(), 1);
     EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
+
+    // A guest that loads fills the names beside the short boxes without
+    // narrowing any box, and the names show whole.
+    QLineEdit* nombre = w.txtfields.Caja("Nombre");
+    const int ancho = nombre->width();
+    w.txtfields.SetTexto("NroDocumento", "30555666");
+    w.CampoValida(w.txtfields.Caja("NroDocumento"));
+    w.layout()->activate();
+    EXPECT_EQ(w.lblcondiva->text(), "Consumidor Final");
+    EXPECT_EQ(nombre->width(), ancho);
+    for (QLabel* l : {w.lblprovincia, w.lblcondiva, w.lbltipodoc})
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
 }
 
 TEST_P(Ventana, OcuparDesdeElCuadro)
