@@ -254,8 +254,11 @@ void FichaHuesped::ArmaCajas(QWidget* padre, QGridLayout* grilla, int fila, ui::
             e->setMaxLength(c.largo);
         campos.Agrega(e, QString::fromLatin1(c.campo), QString::fromLatin1(c.tag), i);
         grilla->addWidget(new QLabel(QString::fromUtf8(c.titulo), padre), fila + i, 0);
-        grilla->addWidget(e, fila + i, 1);
-        if (i >= 6 && i <= 8) {
+        // The boxes without a name beside them (the document's aside, whose
+        // neighbour the window places) take the names' column too.
+        const bool conNombre = i >= 6 && i <= 8;
+        grilla->addWidget(e, fila + i, 1, 1, conNombre || i == 0 ? 1 : 2);
+        if (conNombre) {
             e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
             auto* l = new QLabel(kNada, padre);
             l->setObjectName(i == 6 ? QStringLiteral("lblprovincia")
