@@ -5,6 +5,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
+#include "startup/habitacion.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -32,15 +33,18 @@ QList<ItemMesa> ReglasMesas::Libres(QString& fecha)
         habitaciones.append({rs.Text(QStringLiteral("idHabitacion")), rs.Text(QStringLiteral("Nombre")).trimmed()});
     if (rs.State() == adodb::adStateOpen)
         db.CierraRecordset(rs);
+    QStringList numeros;
     for (const auto& [id, nombre] : habitaciones) {
         if (modHotel::ReservaActivaHabitacion(id, fecha))
             continue;
-        QString texto = id + QStringLiteral(" - L");
-        if (!nombre.isEmpty())
-            texto += nombre + QStringLiteral(" | ");
-        items.append({texto, QStringLiteral("  Libre")});
+        const QString numero = ModGlobal::NumeroMostrado(id, nombre);
+        items.append({numero + QStringLiteral(" - L"), QStringLiteral("  Libre"), id});
+        numeros << numero;
     }
-    return items;
+    QList<ItemMesa> ordenados;
+    for (const qsizetype i : ModGlobal::OrdenPorNumero(numeros))
+        ordenados << items[i];
+    return ordenados;
 }
 
 QList<ItemMesa> ReglasMesas::Abiertas(const QString& mesa, const QString& fecha)
@@ -53,17 +57,14 @@ QList<ItemMesa> ReglasMesas::Abiertas(const QString& mesa, const QString& fecha)
                           + QStringLiteral("  AND ESTADO = 'A' and total<>0 and mesa<>")
                           + db.SQLValue(FuncionesGenerales::FormateaClave(mesa.trimmed(), 6), QStringLiteral("'")),
                       rs);
+    QStringList mesas;
     for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext())
-        items.append({FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("mesa"))), QString()});
+        mesas << FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("mesa")));
     if (rs.State() == adodb::adStateOpen)
         db.CierraRecordset(rs);
+    for (const QString& m : mesas)
+        items.append({ModGlobal::NumeroHabitacion(m), QString(), m});
     return items;
-}
-
-QString ReglasMesas::RoomDeItem(const QString& item)
-{
-    const qsizetype guion = item.indexOf(QLatin1Char('-'));
-    return guion < 0 ? item : item.left(guion);
 }
 
 FrmcambiarHabitacion::FrmcambiarHabitacion(QWidget* padre) : QDialog(padre)
@@ -81,7 +82,7 @@ FrmcambiarHabitacion::FrmcambiarHabitacion(QWidget* padre) : QDialog(padre)
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
-    ListView1->setHeaderLabels({QStringLiteral("Mesa")});
+    ListView1->setHeaderLabels({QStringLiteral("Habitación")});
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(ListView1);
     auto* h = new QHBoxLayout;
@@ -110,6 +111,7 @@ void FrmcambiarHabitacion::Carga(const QString& descripcion, const QList<ItemMes
     ListView1->clear();
     for (const ItemMesa& i : items) {
         auto* it = new QTreeWidgetItem(ListView1, QStringList{i.texto});
+        it->setData(0, Qt::UserRole, i.clave);
         if (!i.ayuda.isEmpty())
             it->setToolTip(0, i.ayuda);
     }
@@ -120,7 +122,10 @@ void FrmcambiarHabitacion::Carga(const QString& descripcion, const QList<ItemMes
 QString FrmcambiarHabitacion::Elegido() const
 {
     const QTreeWidgetItem* it = ListView1->currentItem();
-    return it ? it->text(0) : QString();
+    if (!it)
+        return QString();
+    const QString clave = it->data(0, Qt::UserRole).toString();
+    return clave.isEmpty() ? it->text(0) : clave;
 }
 
 QString FrmcambiarHabitacion::Muestra(const QString& descripcion, const QList<ItemMesa>& items)
@@ -147,7 +152,7 @@ QString FrmcambiarHabitacion::CambiarMesas(const QString& fecha)
 {
     QString f = fecha;
     const QList<ItemMesa> items = ReglasMesas::Libres(f);
-    return ReglasMesas::RoomDeItem(Muestra(QStringLiteral("Seleccione la habitación Destino."), items));
+    return Muestra(QStringLiteral("Seleccione la habitación Destino."), items);
 }
 
 QString FrmcambiarHabitacion::UnificarMesas(const QString& mesa, const QString& fecha)

@@ -19,20 +19,20 @@ class QTreeWidget;
 namespace tables {
 
 struct ItemMesa {
-    QString texto;
+    QString texto;   // what the operator reads
     QString ayuda;
+    QString clave;   // the room's code, which the choice gives back
 };
 
 class ReglasMesas {
 public:
     // The rooms without an active reservation on `fecha` (blank: today,
-    // which `fecha` then keeps): stored code, " - L", and the trimmed name
-    // followed by " | " when there is one.
+    // which `fecha` then keeps), in the order of their numbers: the room's
+    // number (its name, else its code) and " - L".
     static QList<ItemMesa> Libres(QString& fecha);
-    // The other rooms with an open order of a total other than zero on `fecha`.
+    // The other rooms with an open order of a total other than zero on
+    // `fecha`, by their numbers.
     static QList<ItemMesa> Abiertas(const QString& mesa, const QString& fecha);
-    // The room of a chosen destination item: the text before its first "-".
-    static QString RoomDeItem(const QString& item);
 };
 
 class FrmcambiarHabitacion : public QDialog {
@@ -45,7 +45,8 @@ public:
 
     // Fills the list (the first item selected).
     void Carga(const QString& descripcion, const QList<ItemMesa>& items);
-    // The selected item's text; "" when the list is empty.
+    // The selected item's room code (its text when it carries none); ""
+    // when the list is empty.
     QString Elegido() const;
 
     QLabel* LblDesc = nullptr;

@@ -26,28 +26,39 @@ QStringList Textos(const QList<ItemMesa>& items)
     return t;
 }
 
+QStringList Claves(const QList<ItemMesa>& items)
+{
+    QStringList t;
+    for (const ItemMesa& i : items)
+        t << i.clave.trimmed();
+    return t;
+}
+
 TEST_P(Mesas, WhatTheListsOffer)
 {
-    // Rooms without an active reservation: room 5 (reservation 1) is left out.
+    // Rooms without an active reservation, by the numbers on their doors in
+    // their order, each giving back its code: room 5 (105, reservation 1)
+    // is left out.
     QString fecha = "13/12/2026";
     const QList<ItemMesa> libres = ReglasMesas::Libres(fecha);
     const QStringList textos = Textos(libres);
-    EXPECT_TRUE(textos.contains("   6 - L106 | "));
-    EXPECT_FALSE(textos.contains("   5 - L105 | "));
+    EXPECT_EQ(textos.mid(0, 5), QStringList({"101 - L", "102 - L", "103 - L", "104 - L", "106 - L"}));
+    EXPECT_EQ(Claves(libres).mid(0, 5), QStringList({"1", "2", "3", "4", "6"}));
+    EXPECT_FALSE(textos.contains("105 - L"));
     EXPECT_EQ(libres.first().ayuda, "  Libre");
-    EXPECT_EQ(ReglasMesas::RoomDeItem("   6 - L106 | ").trimmed(), "6");
+    // A room without a name goes by its code, before the numbers above it.
     Ejecuta("UPDATE H_MA_HABITACIONES SET Nombre = '' WHERE IdHabitacion = '   6'");
-    EXPECT_TRUE(Textos(ReglasMesas::Libres(fecha)).contains("   6 - L"));
+    EXPECT_EQ(Textos(ReglasMesas::Libres(fecha)).first(), "6 - L");
     QString blanco = " ";
     ReglasMesas::Libres(blanco);
     EXPECT_EQ(blanco, QDate::currentDate().toString("dd/MM/yyyy"));
 
     // Open orders of the date with a total, but the account's own table.
-    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"    31", "    32"}));
-    EXPECT_EQ(Textos(ReglasMesas::Abiertas("31", "12/12/2026")), QStringList({"    32"}));
+    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"31", "32"}));
+    EXPECT_EQ(Claves(ReglasMesas::Abiertas("31", "12/12/2026")), QStringList({"32"}));
     EXPECT_TRUE(ReglasMesas::Abiertas("5", "13/12/2026").isEmpty());
     Ejecuta("UPDATE V_MV_COMANDA SET TOTAL = 0 WHERE COMANDA = 902");
-    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"    31"}));
+    EXPECT_EQ(Textos(ReglasMesas::Abiertas("5", "12/12/2026")), QStringList({"31"}));
     EXPECT_TRUE(ReglasMesas::Abiertas("5' OR '1'='1", "12/12/2026").size() == 1);
 }
 
@@ -69,9 +80,9 @@ TEST_P(Mesas, MoveDrivesTheDialog)
     op.Ventana([](QObject* o) {
         auto* d = qobject_cast<FrmcambiarHabitacion*>(o);
         EXPECT_EQ(d->LblDesc->text(), "Seleccione la habitación Destino.");
-        EXPECT_EQ(d->ListView1->headerItem()->text(0), "Mesa");
-        const auto hallados = d->ListView1->findItems("   6 - L", Qt::MatchStartsWith);
-        EXPECT_TRUE(d->ListView1->findItems("   5 - L", Qt::MatchStartsWith).isEmpty());
+        EXPECT_EQ(d->ListView1->headerItem()->text(0), "Habitación");
+        const auto hallados = d->ListView1->findItems("106 - L", Qt::MatchExactly);
+        EXPECT_TRUE(d->ListView1->findItems("105 - L", Qt::MatchExactly).isEmpty());
         if (hallados.isEmpty())
             return 0;
         d->ListView1->setCurrentItem(hallados.first());
