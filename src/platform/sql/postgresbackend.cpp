@@ -2,7 +2,11 @@
 // prepared once for the program's SQL (the collations of the suite's text
 // semantics, + on texts, LIKE, the identity of the last INSERT); inside a
 // transaction each statement runs under a savepoint, so that a failed one
-// leaves the transaction as SQL Server would.
+// leaves the transaction as SQL Server would. The savepoint costs no round
+// trip of its own: the transaction opens with one in place, and each
+// statement that succeeds releases it and sets the next one in the same
+// text (the driver hands back the first statement's result, the caller's);
+// only a failed statement takes a second round trip, to go back to it.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
@@ -92,6 +96,9 @@ bool OnServer(const ServerName& server, const QString& database, const QString& 
     return ok;
 }
 
+// The savepoint every statement of a transaction runs under.
+const QString kSavepoint = QStringLiteral("SAVEPOINT tsql_statement");
+
 QString quote(const QString& name)
 {
     return tsql::Translator::QuoteName(tsql::Dialect::PostgreSQL, name);
@@ -125,7 +132,8 @@ public:
         const QString level = isolationLevel == adXactSerializable    ? QStringLiteral("SERIALIZABLE")
                               : isolationLevel == adXactRepeatableRead ? QStringLiteral("REPEATABLE READ")
                                                                        : QStringLiteral("READ COMMITTED");
-        if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level, nullptr, nullptr, err, {}))
+        if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level + QStringLiteral(";") + kSavepoint, nullptr,
+                    nullptr, err, {}))
             return false;
         inTransaction_ = true;
         return true;
@@ -280,26 +288,29 @@ bool PostgresBackend::setup(Error* err)
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
-    const bool savepoint = inTransaction_ && statementRollback_;
-    if (savepoint) {
-        QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("SAVEPOINT tsql_statement"))) {
-            *err = errors::FromPostgres(q.lastError().nativeErrorCode(), q.lastError().databaseText().isEmpty()
-                                                                           ? q.lastError().text()
-                                                                           : q.lastError().databaseText());
-            // No SQL state: the session is gone.
-            if (q.lastError().nativeErrorCode().isEmpty())
-                *err = errors::LostConnection();
-            return false;
+    // Outside a transaction, or in a text that the caller rolls back whole
+    // after any failure (which runs under the savepoint already in place).
+    if (!inTransaction_ || !statementRollback_)
+        return execQt(sql, rows, affected, err, binds);
+    // The next savepoint follows the statement in its own text, on a line
+    // of its own so that a closing comment cannot swallow it; a statement
+    // with bound values goes alone (prepared) and the savepoint after it.
+    static const QString kSiguiente = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint;
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = execQt(sql + QStringLiteral("\n;") + kSiguiente, rows, affected, err, {});
+    } else {
+        ok = execQt(sql, rows, affected, err, binds);
+        if (ok) {
+            QSqlQuery q(db_);
+            if (!q.exec(kSiguiente)) {
+                *err = mapError(q.lastError());
+                ok = false;
+            }
         }
     }
-    const bool ok = execQt(sql, rows, affected, err, binds);
-    if (savepoint && err->NativeError != nativeLostConnection) {
-        QSqlQuery q(db_);
-        if (!ok)
-            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
-        q.exec(QStringLiteral("RELEASE SAVEPOINT tsql_statement"));
-    }
+    if (!ok && err->NativeError != nativeLostConnection)
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
     return ok;
 }
 

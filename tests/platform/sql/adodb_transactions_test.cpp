@@ -149,6 +149,35 @@ TEST_P(Transactions, AllOrNothingText)
     EXPECT_EQ(count(QStringLiteral("ID = 4")), 1);
 }
 
+// Inside a transaction a failed statement undoes itself alone: what the
+// statements before it wrote stays, their rows and counts reach the caller,
+// and the transaction goes on after it, as often as it happens.
+TEST_P(Transactions, AFailedStatementUndoesItselfAlone)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    long filas = -1;
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (2)"), &filas).ok());
+    EXPECT_EQ(filas, 1);
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("UPDATE P SET NOMBRE = 'dos' WHERE ID >= 1 -- every row")).ok());
+    QStringList esperadas{"1 dos", "2 dos"};
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_FALSE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (2)")).ok()) << vez;
+        ASSERT_GT(cn_.errors().Count(), 0);
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT ID, NOMBRE FROM P ORDER BY ID"), &cn_).ok()) << vez;
+        QStringList vistas;
+        for (; !rs.EOF(); rs.MoveNext())
+            vistas << rs.Value(0L).toString() + QLatin1Char(' ') + rs.Value(1L).toString().trimmed();
+        EXPECT_EQ(vistas.join(',').toStdString(), esperadas.join(',').toStdString()) << vez;
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (%1)").arg(3 + vez)).ok()) << vez;
+        esperadas << QString::number(3 + vez) + QLatin1Char(' ');
+    }
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("NOMBRE = 'dos'")), 2);
+    EXPECT_EQ(count(QStringLiteral("ID IN (3, 4)")), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
