@@ -508,6 +508,7 @@ QWidget* FrmCrtolHotel::ArmaConfiguracion()
         auto* vista = new platform::ui::VistaGrilla(grilla, marco);
         vista->setObjectName(QString::fromLatin1(nombre));
         vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        vista->SetTitulosEnteros(true);
         v->addWidget(vista);
         raiz->addWidget(marco, 1);
         return vista;

@@ -465,8 +465,14 @@ void FrmCtrolHotelConfig::Form_Load()
 {
     cargando_ = true;
     const CtrolHotelConfig::Valores v = CtrolHotelConfig::Carga();
-    for (QLineEdit* e : txtconfig_)
-        e->setText(v.cajas.value(e->property("DataField").toString().toUpper()));
+    for (QLineEdit* e : txtconfig_) {
+        // A stored value longer than the box's limit is shown and saved
+        // whole: the limit bounds what is typed, never what is there.
+        const QString valor = v.cajas.value(e->property("DataField").toString().toUpper());
+        if (valor.size() > e->maxLength())
+            e->setMaxLength(static_cast<int>(valor.size()));
+        e->setText(valor);
+    }
     Check(QStringLiteral("ChkRubroDesc"))->setChecked(v.RubroDesc);
     Check(QStringLiteral("ChkUsaTouch"))->setChecked(v.UsaTouch);
     Check(QStringLiteral("ChkImprimirComandaFiscal"))->setChecked(v.ComandasAFiscal);

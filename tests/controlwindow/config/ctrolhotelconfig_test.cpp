@@ -87,6 +87,8 @@ TEST_P(Configuracion, GrabaClavesListasYColores)
     Cfg("HOTEL_CANTHAB", "3");
     FrmCtrolHotelConfig w;
     w.Form_Load();
+    // A stored text longer than its box's limit is shown whole and saved whole.
+    EXPECT_EQ(w.Caja("TRUF_SINDETALLE")->text(), "Servicios de hoteleria");
     w.Caja("TRUF_IDDEPOSITO")->setText("   1");
     w.Caja("TRUF_ListaPr")->setText("");
     w.Caja("HOTEL_CANTHAB")->setText("3");
@@ -106,6 +108,7 @@ TEST_P(Configuracion, GrabaClavesListasYColores)
     EXPECT_EQ(Aux("TRUF_TOPVTAS"), "|BAR001|");
     EXPECT_EQ(Clave(CtrolHotelConfig::ClaveTouch().toUpper()), "SI");
     EXPECT_EQ(Clave("TRUF_LISTAPR"), "");
+    EXPECT_EQ(Clave("TRUF_SINDETALLE"), "Servicios de hoteleria");
     const QString color = Clave("COLOR_FONDO_SECTOR_TERRAZA");
     EXPECT_FALSE(color.isEmpty());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'COLOR_FONDO_SECTOR_SIN'"), "0");
