@@ -166,6 +166,12 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
         delegado->filtro_ = this;
         g->setItemDelegate(delegado);
         g->installEventFilter(this);
+        // Four rows in sight, each on one line; the last column takes the
+        // rest of the width (descriptions read whole).
+        g->setWordWrap(false);
+        g->horizontalHeader()->setStretchLastSection(true);
+        g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + 4 * g->verticalHeader()->defaultSectionSize()
+                            + 2 * g->frameWidth());
         l->addWidget(aplicar);
         l->addWidget(g);
         raiz->addWidget(f);
