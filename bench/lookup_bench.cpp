@@ -1,27 +1,38 @@
-// Cost of the article lookup on 100,000 articles: opening the lookup window
-// (query composed from the definitions file, columns, the first page of
-// rows) and narrowing it with F5, against the bare SELECT of the same rows
-// through the database platform. Each target is the median of paired runs
-// (see paired.h), within 1.5x of the bare SELECT.
+// Cost of the article lookup on 100,000 articles: a look-up through the
+// program's driver (query composed from the definitions file, the window made
+// ready, the first page of rows listed, a row chosen) and narrowing it with
+// F5, against the same rows read through the database platform and shown in
+// a plain table window. Each target is the median of paired runs (see
+// paired.h), within 1.5x of the bare side; the statement alone, without a
+// window, is printed for reference.
 #include "apoyo_bench.h"
 #include "paired.h"
 
 #include "database/db_dll.h"
+#include "lookup/clscons3.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/frmcons3.h"
 #include "lookup/frmcons3lista.h"
 #include "platform/lib/archivoregistros.h"
 #include "platform/lib/estacion.h"
+#include "platform/ui/operadorguionado.h"
 #include "schema/esquema.h"
 #include "startup/contexto.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -96,18 +107,117 @@ bench::Tiempo Desnudo(const QString& sql)
     return t.ms();
 }
 
-// Opens a new window each time, as every lookup of the program does; like the
-// program's, each window after the first takes the list its predecessor kept
-// (the first, which builds the list, is reported apart as a one-off).
+// The bare pick-list: a plain dialog with a table of rows as texts, kept from
+// one look-up to the next as the program keeps its window.
+class ModeloDesnudo final : public QAbstractTableModel {
+public:
+    void Pone(QStringList titulos, std::vector<QStringList> filas)
+    {
+        beginResetModel();
+        titulos_ = std::move(titulos);
+        filas_ = std::move(filas);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& p = QModelIndex()) const override
+    {
+        return p.isValid() ? 0 : static_cast<int>(filas_.size());
+    }
+    int columnCount(const QModelIndex& p = QModelIndex()) const override
+    {
+        return p.isValid() ? 0 : static_cast<int>(titulos_.size());
+    }
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        return rol == Qt::DisplayRole ? QVariant(filas_[static_cast<size_t>(i.row())].value(i.column())) : QVariant();
+    }
+    QVariant headerData(int s, Qt::Orientation o, int rol) const override
+    {
+        return o == Qt::Horizontal && rol == Qt::DisplayRole ? QVariant(titulos_.value(s)) : QVariant();
+    }
+
+private:
+    QStringList titulos_;
+    std::vector<QStringList> filas_;
+};
+
+struct VentanaDesnuda {
+    QDialog dialogo;
+    QTableView* tabla = new QTableView(&dialogo);
+    ModeloDesnudo modelo;
+    VentanaDesnuda()
+    {
+        tabla->setModel(&modelo);
+        tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tabla->verticalHeader()->hide();
+        dialogo.resize(484, 335);
+    }
+};
+
+std::unique_ptr<VentanaDesnuda>& Desnuda()
+{
+    static std::unique_ptr<VentanaDesnuda> v;
+    return v;
+}
+
+// The same rows shown by the shortest route: every row read, the page the
+// program lists (its first rows) put in the table as texts, the columns sized
+// to their titles and the first row chosen.
+bench::Tiempo DesnudoEnVentana(const QString& sql)
+{
+    std::unique_ptr<VentanaDesnuda>& v = Desnuda();
+    if (!v)
+        v = std::make_unique<VentanaDesnuda>();
+    const bench::Clock t;
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(sql, &gDB().gCnn);
+    if (!st.ok())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(st.Description));
+    QStringList titulos;
+    for (long c = 0; c < rs.FieldCount(); ++c)
+        titulos << rs.FieldAt(c).Name;
+    std::vector<QStringList> filas;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        if (filas.size() < static_cast<size_t>(lookup::ListaCons3::kPagina))
+            filas.push_back({rs.Value(0L).toString(), rs.Value(1L).toString()});
+        else {
+            benchmark::DoNotOptimize(rs.Value(0L));
+            benchmark::DoNotOptimize(rs.Value(1L));
+        }
+    }
+    v->modelo.Pone(titulos, std::move(filas));
+    const QFontMetrics fm(v->tabla->font());
+    for (int c = 0; c < titulos.size(); ++c)
+        v->tabla->setColumnWidth(c, fm.horizontalAdvance(titulos[c]) + 12);
+    v->tabla->selectRow(0);
+    benchmark::DoNotOptimize(v->modelo.index(0, 1).data());
+    return t.ms();
+}
+
+// One article look-up as the program runs it, through the look-up driver:
+// the statement composed from the definitions file, the window taken (the
+// first look-up builds it, and is reported apart as a one-off), its rows
+// opened and the first page listed; the operator then accepts the first row.
 bench::Tiempo AbreVentana()
 {
+    static platform::ui::OperadorGuionado op;
+    static const platform::ui::OperadorInstalado instalado(op);
+    op.Ventana([](QObject* o) {
+        auto* w = static_cast<lookup::Lib_FrmCons3*>(o);
+        w->Cargar();  // as its showing does
+        benchmark::DoNotOptimize(w->Modelo()->rowCount());
+        w->SeleccionaFila(0);
+        w->Aceptar();
+        return w->result();
+    });
+    lookup::Lib_ClsCons3& c = lookup::gCons3();
+    c.CampoDevuelto = QStringLiteral("IDARTICULO");
+    QString busqueda, where;
     const bench::Clock t;
-    lookup::Lib_FrmCons3 w;
-    w.OrdenarPorLwv = false;
-    w.SQL = Compuesta();
-    w.Cargar();
-    benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return t.ms();
+    c.ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), nullptr, QString(), busqueda, where);
+    const bench::Tiempo r = t.ms();
+    if (c.ValorDevuelto.isEmpty() || !op.Inesperadas().isEmpty())
+        std::fprintf(stderr, "the look-up chose nothing: %s\n", qPrintable(op.Inesperadas().join(u'\n')));
+    return r;
 }
 
 bench::Tiempo FiltraVentana()
@@ -131,23 +241,36 @@ int main(int argc, char** argv)
     Prepara();
     const QString sql = Compuesta(), sqlF5 = Filtrada();
     bool met = true;
-    bench::OneOff("the first article lookup of the run, which builds the list its successors reuse", AbreVentana());
-    met &= bench::Report(
-        "Opening the article lookup on 100,000 articles",
-        {"lookup", "a new lookup window: its statement composed from the definitions file, the window built, "
-                   "its rows opened and the first page listed",
-         AbreVentana},
-        {"bare", "the same statement, composed beforehand, opened through the database platform and every row read",
-         [&] { return Desnudo(sql); }},
-        3, 21, 1.5);
+    bench::OneOff("the first article look-up of the run, which builds the window its successors reuse", AbreVentana());
+    DesnudoEnVentana(sql);  // the bare window, built once as well
+    const bench::Side abre{"lookup",
+                           "an article look-up through the driver: its statement composed from the definitions file, "
+                           "the look-up window made ready for it, its rows opened, the first page listed and the "
+                           "first row chosen",
+                           AbreVentana};
+    met &= bench::Report("Opening the article lookup on 100,000 articles", abre,
+                         {"bare", "the same statement, composed beforehand, opened through the database platform, "
+                                  "every row read, the first page shown in a plain kept table, the first row chosen",
+                          [&] { return DesnudoEnVentana(sql); }},
+                         3, 21, 1.5);
+    {
+        // For reference: the statement alone, with no window to show its rows.
+        const bench::Result r = bench::Paired(abre, {"select", "", [&] { return Desnudo(sql); }}, 3, 21);
+        std::printf("  for reference, against the bare SELECT alone (every row read, no window): %.3f vs %.3f ms "
+                    "cpu, ratio cpu %.2f, wall %.2f\n\n",
+                    r.a.cpu, r.b.cpu, r.ratioCpu(), r.ratioPared());
+    }
     met &= bench::Report(
         "Narrowing the article lookup with F5 (\"Articulo 05\")",
         {"lookup", "F5 in an open lookup window: the narrowed statement composed and run, the list refilled",
          FiltraVentana},
-        {"bare", "the same narrowed statement, composed beforehand, opened and every row read",
-         [&] { return Desnudo(sqlF5); }},
+        {"bare", "the same narrowed statement, composed beforehand, opened, every row read and the first page shown "
+                 "in the plain table",
+         [&] { return DesnudoEnVentana(sqlF5); }},
         3, 21, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
+    lookup::LiberaCons3();
+    Desnuda().reset();
     LiberaDB();
     return 0;
 }

@@ -7,11 +7,13 @@
 #include "lookup/frmcons3tree.h"
 #include "platform/lib/cp1252.h"
 #include "platform/ui/operador.h"
+#include "platform/ui/ventanaconservada.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTableView>
 #include <memory>
 
@@ -24,6 +26,77 @@ std::unique_ptr<Lib_ClsCons3>& Instancia()
     static std::unique_ptr<Lib_ClsCons3> instancia;
     return instancia;
 }
+
+// Building a lookup window is most of the cost of a look-up, so one window
+// of each kind (look-ups, option lists) is built once and emptied for the
+// next look-up of its kind. A look-up opened while that window is in use (a
+// look-up from the window a lookup started) builds its own, which goes when
+// it closes; so does the kept window when the window it belongs to changes,
+// since moving it under another costs as much as building it.
+enum class Tipo { Consulta, Opciones };
+
+struct Guardada {
+    QPointer<Lib_FrmCons3> ventana;
+    bool enUso = false;
+};
+
+Guardada& Guardadas(Tipo tipo)
+{
+    static Guardada guardadas[2];
+    return guardadas[tipo == Tipo::Consulta ? 0 : 1];
+}
+
+void BorraGuardadas()
+{
+    for (Tipo t : {Tipo::Consulta, Tipo::Opciones}) {
+        Guardada& g = Guardadas(t);
+        if (!g.enUso)
+            delete g.ventana.data();
+    }
+}
+
+// One look-up's window: the kept one of its kind, made as new, unless it is
+// in use; the look-up ends with this object (the widths saved, the result
+// closed), whatever way its window ended.
+class VentanaDeConsulta {
+public:
+    explicit VentanaDeConsulta(Tipo tipo) : g_(Guardadas(tipo)) {}
+    ~VentanaDeConsulta()
+    {
+        if (!propia_)
+            return;
+        g_.enUso = false;
+        if (g_.ventana)
+            g_.ventana->Descarga();
+    }
+    VentanaDeConsulta(const VentanaDeConsulta&) = delete;
+    VentanaDeConsulta& operator=(const VentanaDeConsulta&) = delete;
+
+    Lib_FrmCons3* Toma(QWidget* padre)
+    {
+        if (g_.enUso)
+            return new Lib_FrmCons3(padre);  // deleted by the operator when it closes
+        if (g_.ventana && g_.ventana->parentWidget() != padre)
+            delete g_.ventana.data();
+        if (g_.ventana) {
+            g_.ventana->Reinicia();
+        } else {
+            static const bool registrada = [] {
+                qAddPostRoutine(BorraGuardadas);
+                return true;
+            }();
+            (void)registrada;
+            g_.ventana = new Lib_FrmCons3(padre);
+            platform::ui::ConservaVentana(g_.ventana);
+        }
+        g_.enUso = propia_ = true;
+        return g_.ventana;
+    }
+
+private:
+    Guardada& g_;
+    bool propia_ = false;
+};
 
 QVariant Nivel(const char* clave)
 {
@@ -40,7 +113,11 @@ Lib_ClsCons3& gCons3()
     return *Instancia();
 }
 
-void LiberaCons3() { Instancia().reset(); }
+void LiberaCons3()
+{
+    Instancia().reset();
+    BorraGuardadas();
+}
 
 Lib_ClsCons3::Lib_ClsCons3()
 {
@@ -106,10 +183,11 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, QStringList* CmpsDevueltos
             nombres = *CmpsDevueltosArg;
         QString valor;
         std::optional<QStringList> valores, cantidades;
+        VentanaDeConsulta ventana(Tipo::Consulta);
         platform::ui::operador().Ventana(platform::ui::FabricaVentana{
             QStringLiteral("Lib_FrmCons3"),
             [&](QWidget* padre) -> QObject* {
-                auto* w = new Lib_FrmCons3(padre);
+                Lib_FrmCons3* w = ventana.Toma(padre);
                 w->StkNivel1 = StkNivel1;
                 w->StkNivel2 = StkNivel2;
                 w->StkNivel3 = StkNivel3;
@@ -167,10 +245,11 @@ QString Lib_ClsCons3::Opciones(Clase clase, const QString& Titulo, const QString
     }
     QString valor;
     std::optional<QStringList> valores;
+    VentanaDeConsulta ventana(Tipo::Opciones);
     platform::ui::operador().Ventana(platform::ui::FabricaVentana{
         QStringLiteral("Lib_FrmCons3"),
         [&](QWidget* padre) -> QObject* {
-            auto* w = new Lib_FrmCons3(padre);
+            Lib_FrmCons3* w = ventana.Toma(padre);
             w->setWindowTitle(Titulo);
             w->OcultaNuevaBusqueda();
             w->OrdenarPorLwv = true;

@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -50,6 +49,15 @@ AltaArticuloRapida& Alta()
 
 constexpr int kTwipsPorPixel = 15;
 
+// The window's caption and its heading until a look-up names them, and its
+// size before a look-up sizes it.
+const char* const kTitulo = "Consulta...";
+const char* const kLetrero = "CONSULTA";
+constexpr int kAncho = 484, kAlto = 335;
+
+// The data field a search box starts with, before a query gives it a column.
+QString CampoInicial(int caja) { return caja == 0 ? QStringLiteral("IdArticulo") : QString(); }
+
 bool Contiene(const QString& t, const char* parte) { return t.contains(QLatin1String(parte), Qt::CaseInsensitive); }
 
 QString FormatoCantidad(double v, int decimales)
@@ -70,44 +78,6 @@ void ColorCaja(QLineEdit* caja, const QColor& color)
     caja->setPalette(p);
 }
 
-// Building the list and its model is the costly part of opening a lookup.
-// Lookups are shown one at a time, so when a window closes its list is kept,
-// emptied, and the next window takes it instead of building a new one (a
-// window opened while another is open builds its own). Its search boxes are
-// kept the same way, emptied.
-QPointer<QTableView>& ListaGuardada()
-{
-    static QPointer<QTableView> guardada;
-    return guardada;
-}
-
-QList<QPointer<QLineEdit>>& CajasGuardadas()
-{
-    static QList<QPointer<QLineEdit>> guardadas;
-    return guardadas;
-}
-
-void BorraListaGuardada()
-{
-    delete ListaGuardada().data();
-    for (const QPointer<QLineEdit>& c : std::as_const(CajasGuardadas()))
-        delete c.data();
-    CajasGuardadas().clear();
-}
-
-// A kept search box for the window's box strip, or none.
-QLineEdit* TomaCajaGuardada(QWidget* franja)
-{
-    while (!CajasGuardadas().isEmpty()) {
-        QLineEdit* caja = CajasGuardadas().takeFirst().data();
-        if (caja) {
-            caja->setParent(franja);
-            return caja;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void InstalaAltaArticuloRapida(AltaArticuloRapida alta) { Alta() = std::move(alta); }
@@ -118,8 +88,8 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     setObjectName(QStringLiteral("Lib_FrmCons3"));
     // The suite's look, before the controls exist so that they inherit it.
     platform::ui::FuncionesFormulario::AplicaEstilo(this, false);
-    setWindowTitle(QStringLiteral("Consulta..."));
-    resize(484, 335);
+    setWindowTitle(QLatin1String(kTitulo));
+    resize(kAncho, kAlto);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(4, 4, 4, 4);
@@ -135,7 +105,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     nuevo_->setObjectName(QStringLiteral("CmdNuevo"));
     nuevo_->setFont(chica);
     nuevo_->setAutoDefault(false);
-    label1_ = new QLabel(QStringLiteral("CONSULTA"), this);
+    label1_ = new QLabel(QLatin1String(kLetrero), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setFont(chica);
@@ -161,7 +131,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     raiz->addWidget(picFields_);
     AjustaCajas(1);
 
-    TomaLista();
+    ArmaLista();
     lista_->installEventFilter(this);
     raiz->addWidget(lista_, 1);
 
@@ -195,32 +165,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent)
     connect(lista_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { RecolocaCajas(); });
 }
 
-Lib_FrmCons3::~Lib_FrmCons3()
-{
-    Descarga();
-    DevuelveLista();
-}
+Lib_FrmCons3::~Lib_FrmCons3() { Descarga(); }
 
-void Lib_FrmCons3::TomaLista()
+void Lib_FrmCons3::ArmaLista()
 {
-    QPointer<QTableView>& guardada = ListaGuardada();
-    if (guardada) {
-        lista_ = guardada.data();
-        guardada.clear();
-        modelo_ = static_cast<ListaCons3*>(lista_->model());
-        // Nothing of the previous lookup stays: rows, columns and their
-        // widths, the sort, the selection, the scroll.
-        modelo_->Reinicia();
-        QHeaderView* h = lista_->horizontalHeader();
-        h->setSortIndicator(-1, Qt::AscendingOrder);
-        h->setSortIndicatorShown(false);
-        h->setStretchLastSection(false);
-        lista_->horizontalScrollBar()->setValue(0);
-        lista_->verticalScrollBar()->setValue(0);
-        lista_->setParent(this);
-        lista_->setEnabled(true);
-        return;
-    }
     lista_ = new QTableView(this);
     lista_->setObjectName(QStringLiteral("ListView1"));
     modelo_ = new ListaCons3(lista_);
@@ -243,53 +191,17 @@ void Lib_FrmCons3::TomaLista()
     }
 }
 
-void Lib_FrmCons3::DevuelveLista()
-{
-    if (!lista_ || ListaGuardada())
-        return;
-    static const bool registrada = [] {
-        qAddPostRoutine(BorraListaGuardada);
-        return true;
-    }();
-    (void)registrada;
-    lista_->removeEventFilter(this);
-    lista_->disconnect(this);
-    lista_->horizontalHeader()->disconnect(this);
-    lista_->horizontalScrollBar()->disconnect(this);
-    modelo_->Reinicia();
-    lista_->setParent(nullptr);
-    ListaGuardada() = lista_;
-    lista_ = nullptr;
-    modelo_ = nullptr;
-    // The boxes go back empty, with no colour and no history of this lookup.
-    for (QLineEdit* caja : std::as_const(cajas_)) {
-        caja->disconnect(this);
-        caja->removeEventFilter(this);
-        {
-            const QSignalBlocker b(caja);
-            caja->setText(QString());  // unlike clear(), leaves nothing to undo
-        }
-        caja->setPalette(QPalette());
-        caja->setParent(nullptr);
-        CajasGuardadas() << caja;
-    }
-    cajas_.clear();
-}
-
 // --- search boxes -----------------------------------------------------------
 
 void Lib_FrmCons3::AjustaCajas(int cantidad)
 {
     while (cajas_.size() < cantidad) {
         const int i = static_cast<int>(cajas_.size());
-        QLineEdit* caja = TomaCajaGuardada(picFields_);
-        if (!caja) {
-            caja = new QLineEdit(picFields_);
-            caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-        }
+        auto* caja = new QLineEdit(picFields_);
+        caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
         caja->setObjectName(QStringLiteral("CmbSearch_%1").arg(i));
         caja->setProperty("Index", i);
-        caja->setProperty("DataField", i == 0 ? QStringLiteral("IdArticulo") : QString());
+        caja->setProperty("DataField", CampoInicial(i));
         caja->installEventFilter(this);
         connect(caja, &QLineEdit::textChanged, this, [this, i] { BusquedaIncremental(i); });
         if (!cajas_.isEmpty())
@@ -355,9 +267,13 @@ void Lib_FrmCons3::Cargar()
     esConsultaArticulos_ = Contiene(SQL, "articulos");
     Valores = QStringList();
     Cantidades = QStringList();
-    modelo_->Vacia();
-    if (SQL.trimmed().isEmpty())
+    // The rows listed stay until the new ones replace them (one reset of the
+    // list), or go now when none come.
+    modelo_->Cierra();
+    if (SQL.trimmed().isEmpty()) {
+        modelo_->Vacia();
         return;
+    }
     SQL += u' ';
     const qsizetype p = SQL.indexOf(QLatin1String("from"), 0, Qt::CaseInsensitive);
     if (p >= 0) {
@@ -372,8 +288,10 @@ void Lib_FrmCons3::Cargar()
         label1_->setText(titulo.toUpper());
     }
 
-    if (!ConsultaUnica(SQL))
+    if (!ConsultaUnica(SQL)) {
+        modelo_->Vacia();
         return;
+    }
     DB_Dll& db = gDB();
     auto rs = std::make_unique<adodb::Recordset>();
     {
@@ -416,7 +334,7 @@ void Lib_FrmCons3::Cargar()
             orden_ = Qt::AscendingOrder;
         }
         if (OrdenarPorLwv || ordenPorClic_)
-            modelo_->sort(columnaOrden_, orden_);  // remembered by the model; applied as rows arrive
+            modelo_->FijaOrden(columnaOrden_, orden_);  // applied as rows arrive
         modelo_->Carga(std::move(rs), &db, columnas, a);
         AjustaCajas(static_cast<int>(columnas.size()));
         QFontMetrics fm(lista_->font());
@@ -428,6 +346,8 @@ void Lib_FrmCons3::Cargar()
         if (OrdenarPorLwv || ordenPorClic_)
             lista_->horizontalHeader()->setSortIndicator(columnaOrden_, orden_);
         lista_->horizontalHeader()->setSortIndicatorShown(OrdenarPorLwv || ordenPorClic_);
+    } else {
+        modelo_->Vacia();
     }
     if (!FiltroInicial.trimmed().isEmpty()) {
         cajas_[0]->setText(FiltroInicial);
@@ -837,7 +757,69 @@ void Lib_FrmCons3::Descarga()
     UsarUDBC = false;
     GrabarAnchos();
     if (modelo_)
-        modelo_->Vacia();
+        modelo_->Cierra();
+}
+
+void Lib_FrmCons3::Reinicia()
+{
+    Descarga();
+
+    StkNivel1 = StkNivel2 = StkNivel3 = StkNivel4 = QVariant();
+    MuestraStock.clear();
+    SQL.clear();
+    CampoDevuelto.clear();
+    CmpsDevueltos.reset();
+    CheckBoxes = false;
+    gConnString.clear();
+    ValorDevuelto.clear();
+    FiltroInicial.clear();
+    CampoBusqueda.clear();
+    OrdenarPorLwv = false;
+    Valores.reset();
+    Cantidades.reset();
+    UsaCantidades = false;
+    ValoresDefault.clear();
+    CfgUsaConsultaLIKE = false;
+    GrabarCfg = false;
+    UsarUDBC = false;
+
+    cargada_ = false;
+    descargada_ = false;
+    esConsultaArticulos_ = false;
+    tablaSQL_.clear();
+    sqlOriginal_.clear();
+    busqueda_ = ConsultaBusqueda();
+    indiceBusqueda_ = 0;
+    columnaOrden_ = -1;
+    orden_ = Qt::AscendingOrder;
+    ordenPorClic_ = false;
+    setResult(0);
+
+    // No sort, nothing scrolled; the rows, columns, widths and selection
+    // listed now go with the next load.
+    modelo_->Reinicia();
+    QHeaderView* h = lista_->horizontalHeader();
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    h->setSortIndicatorShown(false);
+    h->setStretchLastSection(false);
+    lista_->horizontalScrollBar()->setValue(0);
+    lista_->verticalScrollBar()->setValue(0);
+    // The boxes empty, with no colour and nothing to undo.
+    for (int i = 0; i < cajas_.size(); ++i) {
+        QLineEdit* caja = cajas_[i];
+        {
+            const QSignalBlocker b(caja);
+            caja->setText(QString());  // unlike clear(), leaves nothing to undo
+        }
+        caja->setPalette(QPalette());
+        caja->setProperty("DataField", CampoInicial(i));
+    }
+    AjustaCajas(1);
+
+    setWindowTitle(QLatin1String(kTitulo));
+    label1_->setText(QLatin1String(kLetrero));
+    nueva_->setVisible(true);
+    resize(kAncho, kAlto);
 }
 
 // --- new record, missing stock ---------------------------------------------------

@@ -52,7 +52,8 @@ public:
     explicit Lib_FrmCons3(QWidget* parent = nullptr);
     ~Lib_FrmCons3() override;
 
-    // --- public values, in declaration order -----------------------------
+    // --- public values, in declaration order (Reinicia puts each back to
+    // its value here) ---------------------------------------------------------
     QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;
     QString MuestraStock;
     QString SQL;
@@ -73,6 +74,15 @@ public:
     bool UsarUDBC = false;
 
     // --- operations --------------------------------------------------------
+    // Ends a look-up: saves the column widths when asked to and closes the
+    // open result. The window's destructor does it too.
+    void Descarga();
+    // Makes a window that has already served a look-up the same as a new one
+    // (public values, sort, search boxes, title, buttons, size); the rows and
+    // columns it still lists go with its next load, which every showing
+    // does. The look-up driver keeps one window and reuses it.
+    void Reinicia();
+
     // Loads the query (first showing, F5, new search). Safe to call before
     // the window is shown.
     void Cargar();
@@ -131,9 +141,7 @@ private:
     void IngresaCantidad(int fila);
     void InformaFaltante();
     QString ValorFila(int fila, int columna1) const;
-    void Descarga();
-    void TomaLista();
-    void DevuelveLista();
+    void ArmaLista();
 
     ListaCons3* modelo_ = nullptr;
     QTableView* lista_ = nullptr;

@@ -53,11 +53,11 @@ void ListaCons3::Vacia()
     endResetModel();
 }
 
+void ListaCons3::Cierra() { CierraResultado(); }
+
 void ListaCons3::Reinicia()
 {
-    Vacia();
-    ajustes_ = AjustesLista{};
-    colPuntoPedido_ = colStock_ = colClave_ = -1;
+    CierraResultado();
     columnaOrden_ = -1;
     orden_ = Qt::AscendingOrder;
 }
@@ -258,6 +258,12 @@ void ListaCons3::sort(int column, Qt::SortOrder order)
     columnaOrden_ = column;
     orden_ = order;
     OrdenaFilas();
+}
+
+void ListaCons3::FijaOrden(int column, Qt::SortOrder order)
+{
+    columnaOrden_ = column < 0 ? -1 : column;
+    orden_ = order;
 }
 
 QColor ListaCons3::ColorNivel(int nivel) const

@@ -57,7 +57,13 @@ public:
     void CargaTextos(const QString& titulo, const QStringList& textos, const QList<bool>& marcas, bool checkBoxes);
     // Removes every row and column and closes the result.
     void Vacia();
-    // Vacia, and forgets the sort and the settings of the last load.
+    // Closes the result; the rows read so far stay listed until the next
+    // load (Carga, CargaTextos, Vacia) replaces them, with one reset of the
+    // view.
+    void Cierra();
+    // Closes the result and forgets the sort and the settings of the last
+    // load, for a window that serves another look-up; its rows go with the
+    // next load.
     void Reinicia();
 
     const QList<Columna>& Columnas() const { return columnas_; }
@@ -83,6 +89,8 @@ public:
 
     // Sorts as text by a column (reading the whole result first).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The sort the next load applies; the rows listed now stay as they are.
+    void FijaOrden(int column, Qt::SortOrder order);
     int ColumnaOrden() const { return columnaOrden_; }
     Qt::SortOrder Orden() const { return orden_; }
     bool Ordenada() const { return columnaOrden_ >= 0; }

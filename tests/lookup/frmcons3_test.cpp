@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -191,44 +192,78 @@ TEST_P(VentanaCons3, OrdenPorColumnaYCajasQueSiguenALasColumnas)
     Busca(QStringLiteral("V_TA_VENDEDORES"));
 }
 
-// The list of a closed lookup is kept for the next one: nothing of the first
-// lookup (sort, ticks, typed text, selection, widths, scroll) shows in the
-// lookups after it.
+// One window serves every look-up of its kind: nothing of a look-up (rows,
+// captions, narrowing, sort, ticks, typed text, selection, widths, scroll,
+// public values) shows in the look-ups after it. Option lists have their own.
 TEST_P(VentanaCons3, LaConsultaSiguienteNoVeNadaDeLaAnterior)
 {
     auto& c = lookup::gCons3();
-    QTableView* primera = nullptr;
+    Lib_FrmCons3* primera = nullptr;
     int ancho0 = 0;
     EnVentana([&](Lib_FrmCons3* w) {
-        primera = w->ListView1();
-        ancho0 = primera->columnWidth(0);
+        primera = w;
+        ancho0 = w->ListView1()->columnWidth(0);
         ClicTitulo(w, 0);
         EXPECT_EQ(Columna(w, 0), (QStringList{"Recepcion", "Martin Suarez", "Lucia Fernandez"}));
+        w->CmbSearch(0)->setText(QStringLiteral("ez"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Martin Suarez", "Lucia Fernandez"}));
         w->SeleccionaFila(1);
         w->ListView1()->setFocus();
         QTest::keyClick(w->ListView1(), Qt::Key_Space);
         EXPECT_TRUE(w->Modelo()->Marcada(1));
         w->ListView1()->horizontalHeader()->resizeSection(0, ancho0 + 300);
         w->ListView1()->horizontalScrollBar()->setValue(w->ListView1()->horizontalScrollBar()->maximum());
+        w->resize(w->width(), 500);
         QTest::keyClicks(w->CmbSearch(1), QStringLiteral("2"));
         w->Cancelar();
     });
     c.Checks = true;
+    c.CampoDevuelto = QStringLiteral("IDVENDEDOR");
     Busca(QStringLiteral("V_TA_VENDEDORES"));
+    ASSERT_TRUE(primera);
+
+    // Another table: its own rows and captions only.
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w, primera);
+        EXPECT_EQ(w->windowTitle(), "Consulta...");
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label1"))->text(), "CONSULTA");
+        EXPECT_EQ(w->Modelo()->columnCount(), 1);
+        EXPECT_EQ(w->Modelo()->headerData(0, Qt::Horizontal).toString().toUpper(), "IDRUBRO");
+        EXPECT_FALSE(w->CmbSearch(1)->isVisibleTo(w));
+        EXPECT_EQ(w->FilaSeleccionada(), -1);
+        w->NuevaBusqueda();  // this look-up's statement, not the one narrowed before
+        EXPECT_EQ(w->Modelo()->columnCount(), 1);
+        w->SeleccionaFila(0);
+        w->Aceptar();
+    });
+    c.CampoDevuelto = QStringLiteral("IDRUBRO");
+    Busca(QStringLiteral("SELECT IDRUBRO FROM V_TA_RUBROS ORDER BY IDRUBRO"));
+    EXPECT_NE(c.ValorDevuelto, "");
 
     // An option list keeps the caller's order and has no sort arrow.
     EnVentana([&](Lib_FrmCons3* w) {
-        EXPECT_EQ(w->ListView1(), primera);  // the same list, emptied
+        EXPECT_NE(w, primera);
         EXPECT_EQ(Columna(w, 0), (QStringList{"Norte", "Sur", "Este"}));
         EXPECT_FALSE(w->ListView1()->horizontalHeader()->isSortIndicatorShown());
         w->Cancelar();
     });
     c.MenuOpciones(QStringLiteral("Zona"), {QStringLiteral("Norte"), QStringLiteral("Sur"), QStringLiteral("Este")});
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w->windowTitle(), "Turno");
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Manana", "Tarde"}));
+        EXPECT_EQ(w->Modelo()->headerData(0, Qt::Horizontal).toString(), "Turno");
+        w->SeleccionaFila(1);
+        w->Aceptar();
+    });
+    EXPECT_EQ(c.MenuOpciones(QStringLiteral("Turno"), {QStringLiteral("Manana"), QStringLiteral("Tarde")}), "Tarde");
 
     EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w, primera);
         QTableView* v = w->ListView1();
-        EXPECT_EQ(v, primera);
+        EXPECT_EQ(w->SQL.trimmed().count(QStringLiteral(" like "), Qt::CaseInsensitive), 0) << w->SQL.toStdString();
         EXPECT_EQ(Columna(w, 0), (QStringList{"Lucia Fernandez", "Martin Suarez", "Recepcion"}));
+        EXPECT_EQ(w->Modelo()->headerData(0, Qt::Horizontal).toString().toUpper(), "NOMBRE");
         EXPECT_FALSE(v->horizontalHeader()->isSortIndicatorShown());
         EXPECT_FALSE(v->horizontalHeader()->stretchLastSection());
         EXPECT_EQ(w->FilaSeleccionada(), -1);
@@ -236,14 +271,57 @@ TEST_P(VentanaCons3, LaConsultaSiguienteNoVeNadaDeLaAnterior)
         EXPECT_FALSE(v->model()->flags(v->model()->index(1, 0)) & Qt::ItemIsUserCheckable);
         EXPECT_EQ(w->CmbSearch(0)->text(), "");
         EXPECT_EQ(w->CmbSearch(1)->text(), "");
+        EXPECT_TRUE(w->CmdNueva()->isVisible());
         EXPECT_EQ(v->columnWidth(0), ancho0);
+        EXPECT_EQ(w->height(), 335);
         EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
         EXPECT_EQ(v->verticalScrollBar()->value(), 0);
         EXPECT_TRUE(v->isVisible());
-        w->Cancelar();
+        // "Nueva Busqueda" goes back to this look-up's statement.
+        w->CmbSearch(0)->setText(QStringLiteral("mar"));
+        QTest::keyClick(w->CmbSearch(0), Qt::Key_F5);
+        EXPECT_EQ(Columna(w, 0), QStringList{"Martin Suarez"});
+        w->NuevaBusqueda();
+        EXPECT_EQ(w->Modelo()->CantidadFilas(), 3);
+        w->close();  // ended without a choice: the previous look-up's does not come back
     });
     Busca(QStringLiteral("V_TA_VENDEDORES"));
     EXPECT_EQ(c.ValorDevuelto, "");
+    ASSERT_TRUE(c.Valores);
+    EXPECT_TRUE(c.Valores->isEmpty());
+}
+
+// A look-up opened while another is showing (from a window the first one
+// started) gets a window of its own, which goes when it closes; the first
+// one's rows and choice are untouched.
+TEST_P(VentanaCons3, ConsultaDentroDeOtraConsulta)
+{
+    Lib_FrmCons3* exterior = nullptr;
+    QPointer<Lib_FrmCons3> interior;
+    EnVentana([&](Lib_FrmCons3* w) {
+        exterior = w;
+        Busca(QStringLiteral("SELECT IDRUBRO FROM V_TA_RUBROS"));
+        EXPECT_FALSE(interior);  // deleted when it closed
+        EXPECT_EQ(Columna(w, 0), (QStringList{"Lucia Fernandez", "Martin Suarez", "Recepcion"}));
+        w->SeleccionaFila(2);
+        w->Aceptar();
+    });
+    EnVentana([&](Lib_FrmCons3* w) {
+        interior = w;
+        EXPECT_NE(w, exterior);
+        EXPECT_EQ(w->Modelo()->columnCount(), 1);
+        w->Cancelar();
+    });
+    lookup::gCons3().CampoDevuelto = QStringLiteral("IDVENDEDOR");
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "   1  ");
+
+    // The kept window serves the next look-up.
+    EnVentana([&](Lib_FrmCons3* w) {
+        EXPECT_EQ(w, exterior);
+        w->Cancelar();
+    });
+    Busca(QStringLiteral("V_TA_VENDEDORES"));
 }
 
 TEST_P(VentanaCons3, ChecksMarcasYCantidades)
@@ -544,8 +622,8 @@ TEST_P(VentanaCons3, AltaRapidaDeArticulo)
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "NUEVO1");
 }
 
-// The next window takes the search boxes of the closed one: they answer to
-// the new window only, empty and with the new window's columns.
+// The search boxes of a look-up serve the next one: empty, with nothing to
+// undo, and with the next look-up's columns.
 TEST_P(VentanaCons3, CajasDeLaConsultaAnteriorSirvenALaSiguiente)
 {
     EnVentana([&](Lib_FrmCons3* w) {

@@ -1,6 +1,9 @@
 #include "platform/ui/operadorguionado.h"
 
+#include "platform/ui/ventanaconservada.h"
+
 #include <QObject>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -198,7 +201,10 @@ int OperadorGuionado::Ventana(const FabricaVentana& fabrica)
             r = paso.accion ? paso.accion(w) : 0;
             if (fabrica.alCerrar)
                 fabrica.alCerrar(w, r);
-            delete w;
+            if (!EsVentanaConservada(w))
+                delete w;
+            else if (auto* ventana = qobject_cast<QWidget*>(w))
+                ventana->hide();
         }
     }
     preguntas_[n].respuesta = r;

@@ -1,5 +1,7 @@
 #include "platform/ui/operadorqt.h"
 
+#include "platform/ui/ventanaconservada.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -248,7 +250,10 @@ int OperadorQt::Ventana(const FabricaVentana& fabrica)
     }
     if (fabrica.alCerrar)
         fabrica.alCerrar(ventana, resultado);
-    delete ventana;
+    if (EsVentanaConservada(ventana))
+        ventana->hide();
+    else
+        delete ventana;
     return resultado;
 }
 

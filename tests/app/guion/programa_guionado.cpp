@@ -10,6 +10,7 @@
 // file dialogs and date pickers are cancelled.
 #include "app/programa.h"
 #include "platform/ui/operador.h"
+#include "platform/ui/ventanaconservada.h"
 
 #include <QDialog>
 #include <QTest>
@@ -89,7 +90,10 @@ public:
         }
         if (fabrica.alCerrar)
             fabrica.alCerrar(ventana, resultado);
-        delete ventana;
+        if (EsVentanaConservada(ventana))
+            static_cast<QWidget*>(ventana)->hide();
+        else
+            delete ventana;
         return resultado;
     }
 };
