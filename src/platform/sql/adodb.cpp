@@ -109,6 +109,10 @@ public:
     bool deadInTran = false;
     bool tranLost = false;
     long appliedTimeout = -1;
+    // The text running is one the caller rolls back whole after any
+    // failure (adExecuteAllOrNothing): its plain statements may reach the
+    // engine together.
+    bool allOrNothing = false;
 
     Status fail(Error e)
     {
@@ -280,7 +284,28 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
 
 bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected, Error* err)
 {
+    // In an all-or-nothing text whose caller wants neither rows nor counts,
+    // consecutive plain statements go to the engine together.
+    const bool juntas = allOrNothing && !rs && !affected;
+    QStringList pendientes;
+    const auto envia = [&] {
+        if (pendientes.isEmpty())
+            return true;
+        const bool ok = backend->execAll(pendientes, err);
+        pendientes.clear();
+        return ok;
+    };
     for (const tsql::Statement& st : list) {
+        if (juntas && st.kind == tsql::Statement::Sql && !st.returnsRows && !st.changesSchema && st.params.isEmpty()
+            && !tranLost) {
+            QString sql = st.sql;
+            if (st.usesTrancount)
+                sql.replace(tsql::TrancountMark, QString::number(tranLevel));
+            pendientes << sql;
+            continue;
+        }
+        if (!envia())
+            return false;
         switch (st.kind) {
         case tsql::Statement::Skip:
             break;
@@ -323,7 +348,7 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
         }
         }
     }
-    return true;
+    return envia();
 }
 
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
@@ -442,19 +467,24 @@ Status CreateLogin(Connection& connection, const QString& database, const QStrin
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
     struct NoStatementRollback {
-        Backend* backend;
-        explicit NoStatementRollback(Backend* b) : backend(b)
+        ConnectionImpl* c;
+        explicit NoStatementRollback(ConnectionImpl* impl) : c(impl)
         {
-            if (backend)
-                backend->setStatementRollback(false);
+            if (c) {
+                c->backend->setStatementRollback(false);
+                c->allOrNothing = true;
+            }
         }
         ~NoStatementRollback()
         {
-            if (backend)
-                backend->setStatementRollback(true);
+            if (c) {
+                c->allOrNothing = false;
+                if (c->backend)
+                    c->backend->setStatementRollback(true);
+            }
         }
     } allOrNothing(impl_->isOpen && options != adOptionUnspecified && (options & adExecuteAllOrNothing)
-                       ? impl_->backend.get()
+                       ? impl_.get()
                        : nullptr);
     if (!rs)
         return impl_->run(commandText, nullptr, recordsAffected);

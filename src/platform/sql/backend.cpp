@@ -35,6 +35,14 @@ std::unique_ptr<Backend> MakeBackend(const ServerName& server, const QString& pr
     }
 }
 
+bool Backend::execAll(const QStringList& sqls, Error* err)
+{
+    for (const QString& sql : sqls)
+        if (!exec(sql, nullptr, nullptr, err))
+            return false;
+    return true;
+}
+
 QStringList Backend::firstTwo(const QString& sql, QStringList* seconds)
 {
     QStringList firsts;

@@ -89,6 +89,10 @@ public:
     // transaction as it was (the default), or the caller rolls the whole
     // transaction back after any failure (adExecuteAllOrNothing).
     virtual void setStatementRollback(bool on) { (void)on; }
+    // Statements of an all-or-nothing text, none returning rows: run in
+    // order until the first failure, whose error *err holds. An engine that
+    // can take them in fewer round trips does. Default: one by one.
+    virtual bool execAll(const QStringList& sqls, Error* err);
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 
 namespace adodb {
@@ -149,6 +150,7 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
+    bool execAll(const QStringList& sqls, Error* err) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
@@ -312,6 +314,30 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     if (!ok && err->NativeError != nativeLostConnection)
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
     return ok;
+}
+
+// The statements of an all-or-nothing text in one round trip, as one block
+// of the server's procedural language: it runs them in order and stops at
+// the first failure with that statement's own error, which the caller
+// answers by rolling the transaction back.
+bool PostgresBackend::execAll(const QStringList& sqls, Error* err)
+{
+    static const QString kMarca = QStringLiteral("$tsql_lote$");
+    if (sqls.size() < 2 || (inTransaction_ && statementRollback_)
+        || std::any_of(sqls.begin(), sqls.end(), [](const QString& s) { return s.contains(kMarca); }))
+        return Backend::execAll(sqls, err);
+    qsizetype largo = 32;
+    for (const QString& s : sqls)
+        largo += s.size() + 3;
+    QString bloque;
+    bloque.reserve(largo);
+    bloque += QStringLiteral("DO ") + kMarca + QStringLiteral(" BEGIN\n");
+    for (const QString& s : sqls) {
+        bloque += s;
+        bloque += QStringLiteral("\n;\n");
+    }
+    bloque += QStringLiteral("END ") + kMarca;
+    return execQt(bloque, nullptr, nullptr, err, {});
 }
 
 QStringList PostgresBackend::tableNames(QStringList* types)

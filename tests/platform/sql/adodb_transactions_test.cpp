@@ -149,6 +149,49 @@ TEST_P(Transactions, AllOrNothingText)
     EXPECT_EQ(count(QStringLiteral("ID = 4")), 1);
 }
 
+// An all-or-nothing text keeps the values it writes as they were written,
+// whatever they hold (semicolons, dollar quotes, comment marks), with a
+// comment closing a statement; and a failure in its middle still names the
+// failed statement's own error.
+TEST_P(Transactions, AllOrNothingTextKeepsItsValues)
+{
+    const QStringList valores = {"a;b", "$$", "$tsql_lote$ x", "-- y", "it's", "/* z"};
+    for (bool marcada : {false, true}) {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM P")).ok());
+        QString texto = QStringLiteral("BEGIN TRANSACTION\r\n");
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            // Without the marker of the engine's block, the text goes in one piece.
+            if (!marcada && valores[i].contains(u'$') && valores[i].size() > 2)
+                continue;
+            texto += QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (%1, '%2') -- %1\r\n")
+                         .arg(i + 10)
+                         .arg(QString(valores[i]).replace(u'\'', QStringLiteral("''")));
+        }
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        EXPECT_TRUE(cn_.Execute(texto, nullptr, adExecuteAllOrNothing).ok()) << marcada;
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT NOMBRE FROM P ORDER BY ID"), &cn_).ok());
+        QStringList leidos;
+        for (; !rs.EOF(); rs.MoveNext())
+            leidos << rs.Value(0L).toString().trimmed();
+        QStringList esperados = valores;
+        if (!marcada)
+            esperados.removeAt(2);
+        EXPECT_EQ(leidos.join(u'|').toStdString(), esperados.join(u'|').toStdString()) << marcada;
+    }
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (1) INSERT INTO P (ID) VALUES (10) "
+                                            "INSERT INTO P (ID) VALUES (2)"),
+                             nullptr, adExecuteAllOrNothing)
+                     .ok());
+    ASSERT_GT(cn_.errors().Count(), 0);
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("ID < 10")), 0);
+}
+
 // Inside a transaction a failed statement undoes itself alone: what the
 // statements before it wrote stays, their rows and counts reach the caller,
 // and the transaction goes on after it, as often as it happens.
