@@ -42,6 +42,7 @@ constexpr Titulo kColumnas[] = {
     {"", "NUMERO_DOCUMENTO", "Nº documento"},
     {"", "NRODOCUMENTO", "Nº documento"},
     {"", "IDARTICULO", "Artículo"},
+    {"", "HABITACION", "Habitación"},
     {"", "IDHABITACION", "Cód. habitación"},
     {"", "MESA", "Cód. habitación"},
     {"", "IDTIPO", "Tipo"},

@@ -876,9 +876,11 @@ void FlujoCuenta::CmdCobrar_Click()
         UtilBel1_Click(QStringLiteral("COBRAR"));
     } else {
         const QString elegida = EligeCuentaACobrar
-            ? EligeCuentaACobrar(QStringLiteral("SELECT IdHabitacion, TOTAL,  MOZO, fhoperativa, COMANDA,Observaciones, "
-                                                "idreserva  FROM H_MV_HABITACION WHERE ESTADO = 'C' AND (COBRADO = 0) "
-                                                "AND TOTAL > 0  ORDER BY comanda"))
+            // The room first by the number on its door; the code stays beside it.
+            ? EligeCuentaACobrar(QStringLiteral("SELECT (SELECT h.Nombre FROM H_MA_HABITACIONES h WHERE h.IdHabitacion = "
+                                                "H_MV_HABITACION.IdHabitacion) AS Habitacion, IdHabitacion, TOTAL,  MOZO, "
+                                                "fhoperativa, COMANDA,Observaciones, idreserva  FROM H_MV_HABITACION WHERE "
+                                                "ESTADO = 'C' AND (COBRADO = 0) AND TOTAL > 0  ORDER BY comanda"))
             : QString();
         if (!elegida.trimmed().isEmpty()) {
             w_.Inicializa();

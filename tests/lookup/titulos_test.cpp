@@ -23,6 +23,7 @@ TEST(TitulosConsulta, ColumnasYVentanas)
         {"V_MV_COMANDA", "FHOPERATIVA", "Fecha operativa", "Elija la habitación"},
         {"V_MV_COMANDA", "CUENTA", "Cliente", "Elija la habitación"},
         {"H_MV_HABITACION", "idreserva", "Reserva", "Elija la cuenta a cobrar"},
+        {"H_MV_HABITACION", "Habitacion", "Habitación", "Elija la cuenta a cobrar"},
         // Qualified, bracketed and owner-prefixed names.
         {"dbo.[VT_CLIENTES]", "RAZON_SOCIAL", "Razón social", "Elija el cliente"},
         {"Stk_MA_Articulos", "v_ma_articulos.IdArticulo", "Artículo", "Elija el artículo"},

@@ -166,9 +166,10 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     // is cleared.
     w.HabilitaCuenta(true);
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
-    QString consulta;
+    QString consulta, primera;
     flujo->EligeCuentaACobrar = [&](const QString& sql) {
         consulta = sql;
+        primera = Fila(sql);
         return reserva;
     };
     TotalesAcepta(true);
@@ -176,6 +177,8 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     w.Form_KeyDown(f9);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_TRUE(consulta.contains("ESTADO = 'C' AND (COBRADO = 0)")) << consulta.toStdString();
+    // The list names the room by the number on its door, then its code.
+    EXPECT_TRUE(primera.startsWith("101|1|")) << primera.toStdString();
     EXPECT_TRUE(flujo->CierreRealizado);
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");
     EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
