@@ -300,7 +300,7 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     auto* abajo = new QHBoxLayout;
     abajo->addWidget(BotonComando(frmParam, "CmdCierreTurno", QStringLiteral("Cierre de Turno"), Comando::CierreTurno));
     abajo->addWidget(BotonComando(frmParam, "CmdIngresoEgreso", QStringLiteral("Egresos / Ingresos"), Comando::IngresoEgreso));
-    abajo->addWidget(BotonComando(frmParam, "CmdReserva", QStringLiteral("Reservas"), Comando::Reserva));
+    abajo->addWidget(BotonComando(frmParam, "CmdReserva", QStringLiteral("&Reservas"), Comando::Reserva));
     auto* salir = Boton(frmParam, "cmdSalir", QStringLiteral("CERRAR SISTEMA"));
     salir->hide();
     connect(salir, &QPushButton::clicked, this, &FrmCrtolHotel::Salir);

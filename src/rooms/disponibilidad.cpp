@@ -12,6 +12,7 @@
 #include "rooms/modhotel.h"
 #include "rooms/reservas.h"
 #include "rooms/serviciosreservas.h"
+#include "startup/habitacion.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,6 +27,14 @@ namespace {
 
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
+
+// The number of the room picked on the grid, whose row caption reads
+// "code - number".
+QString NumeroSeleccionado(const ui::Grilla& g, const QString& codigo)
+{
+    const QString caption = g.TextMatrix(std::max(g.Row(), g.RowSel()), 0);
+    return ModGlobal::NumeroMostrado(codigo, caption.section(QStringLiteral(" - "), 1).trimmed());
+}
 
 QString Lit(const QString& texto) { return database::Literal(texto); }
 QString Txt(const adodb::Recordset& rs, const char* campo)
@@ -315,7 +324,7 @@ void DisponibilidadReservas::cmdConfirmaReserva_Click()
     }
     if (estado != u"PR")
         return;
-    if (ui::MsgBox(QStringLiteral("¿Desea confirmar la reserva de la habitación ") + s.Habitacion + QStringLiteral(" del ")
+    if (ui::MsgBox(QStringLiteral("¿Desea confirmar la reserva de la habitación ") + NumeroSeleccionado(d->grilla, s.Habitacion) + QStringLiteral(" del ")
                        + s.PrimerDia + u'?',
                    ui::vbYesNo + ui::vbInformation, QStringLiteral("Confirmar Reserva"))
         != ui::vbYes)
@@ -337,7 +346,7 @@ void DisponibilidadReservas::cmdCancelarReservaHab_Click()
     const QString id = ReservaDeSeleccion(s);
     if (id.isEmpty())
         return;
-    if (ui::MsgBox(QStringLiteral("¿Desea cancelar la reserva de la habitacion ") + s.Habitacion + QStringLiteral(" del ")
+    if (ui::MsgBox(QStringLiteral("¿Desea cancelar la reserva de la habitacion ") + NumeroSeleccionado(d->grilla, s.Habitacion) + QStringLiteral(" del ")
                        + s.PrimerDia + u'?',
                    ui::vbYesNo + ui::vbInformation, QStringLiteral("Cancelar Reserva"))
         != ui::vbYes)

@@ -752,8 +752,11 @@ void frmHotelReservas::keyPressEvent(QKeyEvent* e)
     int codigo = ui::vbKeyF1 + (e->key() - Qt::Key_F1);
     if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12 && UtilBel1->ProcesaTecla(codigo) && codigo == 0)
         return;
-    if (e->key() == Qt::Key_Escape)
-        return;  // the window closes through CERRAR
+    // Esc closes the window as its "Cerrar" does (and only while "Cerrar" may).
+    if (e->key() == Qt::Key_Escape) {
+        UtilBel1->Presiona(QStringLiteral("CERRAR"));
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 
@@ -824,7 +827,8 @@ bool AbreReservaNueva(const QString& habitacion, const QString& desde, const QSt
     AbreVentana(
         [&](frmHotelReservas& w) {
             w.Error = false;
-            w.FhHasta = hasta;
+            // One day picked is one night: the exit the day after.
+            w.FhHasta = hasta.trimmed().isEmpty() || hasta.trimmed() == desde.trimmed() ? SalidaPropuesta(desde) : hasta;
             w.FhDesde = desde;
             w.HabitacionSel = habitacion;
         },

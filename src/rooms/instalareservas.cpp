@@ -125,9 +125,11 @@ void InstalaReservas(controlwindow::Anfitrion& w, VistaCuadroHabitaciones* table
         disp->TipoHabitacion = vista->cmbTipoHabitacion->currentText();
         disp->SoloDisponibles = vista->chkSoloDisponibles->isChecked();
     };
-    QObject::connect(vista->cmdBuscar, &QPushButton::clicked, vista, [disp, busca] {
+    // The rooms and days found take the keyboard: a room's day is picked next.
+    QObject::connect(vista->cmdBuscar, &QPushButton::clicked, vista, [disp, busca, vista] {
         busca();
-        disp->cmdBuscar_Click();
+        if (disp->cmdBuscar_Click())
+            vista->MSFlexGrid3->setFocus(Qt::OtherFocusReason);
     });
     // Confirming and cancelling search again with the tab as it stands.
     QObject::connect(vista->cmdConfirmaReserva, &QPushButton::clicked, vista, [disp, busca] {

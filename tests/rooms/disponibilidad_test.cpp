@@ -133,7 +133,7 @@ TEST_P(Disponibilidad, ConfirmarDesdeLaGrilla)
     ASSERT_TRUE(d.cmdBuscar_Click());
     Elige("22", "06/01/2027");
     // No: nothing changes.
-    op.Responde(vbNo, "¿Desea confirmar la reserva de la habitación 22 del 06/01/2027?");
+    op.Responde(vbNo, "¿Desea confirmar la reserva de la habitación 207 del 06/01/2027?");
     d.cmdConfirmaReserva_Click();
     EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = 3").trimmed(), "PR");
     op.Responde(vbYes, "¿Desea confirmar").Responde(vbOK, "Reserva confirmada correctamente!");
@@ -155,7 +155,7 @@ TEST_P(Disponibilidad, CancelarDesdeLaGrillaYVolverAAbrir)
     Elige("9", "21/12/2026");
     d.cmdCancelarReservaHab_Click();
     Elige("8", "21/12/2026");
-    op.Responde(vbNo, "¿Desea cancelar la reserva de la habitacion 8 del 21/12/2026?");
+    op.Responde(vbNo, "¿Desea cancelar la reserva de la habitacion 108 del 21/12/2026?");
     d.cmdCancelarReservaHab_Click();
     EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = 2").trimmed(), "CO");
     op.Responde(vbYes, "¿Desea cancelar").Responde(vbOK, "Reserva cancelada correctamente!");

@@ -1,7 +1,8 @@
 // A day at the front desk, worked from the keyboard alone once the program
 // is up: the cash opening, a walk-in on a free room, lines typed on its
 // account, its close and charge in cash; the occupied room's account closed
-// and charged by card. Every key goes to the control that has
+// and charged by card; a reservation made and cancelled on the reservations
+// tab; and the end of the program. Every key goes to the control that has
 // the keyboard, and every window that opens meets the operator's next step:
 // a window where nothing has the keyboard, or that its keys leave open, is
 // a fault of the day. What the day stored is read back at the end.
@@ -11,7 +12,10 @@
 #include "cash/desk/apertura.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
 #include "platform/ui/operadorqt.h"
+#include "platform/ui/vistagrilla.h"
+#include "rooms/instalareservas.h"
 #include "stationfiles/estaciondemo.h"
 #include "vouchers/columnas.h"
 
@@ -176,26 +180,30 @@ TEST_P(Jornada, UnDiaPorTeclado)
     const QString fecha = startup::ctx().gFechaOperativa;
     EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
 
-    ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) {
-        w.FinPrograma = [] {};
+    bool terminado = false;
+    ventana.reset(controlwindow::CreaVentanaControl([&terminado](FrmCrtolHotel& w) {
+        w.FinPrograma = [&terminado] { terminado = true; };
         InstalaSubsistemas(w);
     }));
     FrmCrtolHotel& w = *ventana;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
-    // Enter in the date loads the board; Enter on its first room, a free
-    // one, opens the walk-in window: the guest's document, Enter, F10.
-    o.Luego("frmHotelReservas", [&](QWidget&) {
-        o.Escribe("20111222");
-        // Enter through the guest's boxes, loaded from the document, to the
-        // room's number of guests.
+    // The reservation window, its room and dates proposed: a known guest's
+    // document, Enter through the boxes it fills to the room's persons (1),
+    // F10 and "No" to the coupon.
+    auto huesped = [&](const char* documento) {
+        o.Escribe(QString::fromLatin1(documento));
         for (int i = 0; i < 11; ++i)
             o.Tecla(Qt::Key_Return);
         o.Escribe("1");
         o.Tecla(Qt::Key_Return);
         o.Tecla(Qt::Key_F10);
-    });
+    };
+
+    // Enter in the date loads the board; Enter on its first room, a free
+    // one, opens the walk-in window, which its save closes.
+    o.Luego("frmHotelReservas", [&](QWidget&) { huesped("20111222"); });
     o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
     o.Tecla(Qt::Key_Return);
     o.Tecla(Qt::Key_Return);
@@ -271,6 +279,56 @@ TEST_P(Jornada, UnDiaPorTeclado)
     o.Tecla(Qt::Key_F8);
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro) << o.faltas.join('\n').toStdString();
 
+    // The reservations tab from the board's "Reservas" (Alt+R), its grid
+    // filled by "Buscar" (Alt+B): room 102 tomorrow, "Reservar" (Alt+R), a
+    // guest by her document, Enter through her boxes to the room's persons,
+    // F10, no coupon; Esc closes the window.
+    // (A button's Alt key presses it a moment later, as a click shows.)
+    o.Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.SSTab1()->currentIndex() == controlwindow::TabReservas; }))
+        << o.faltas.join('\n').toStdString();
+    auto* reservas = w.findChild<rooms::VistaReservas*>();
+    ASSERT_NE(reservas, nullptr);
+    platform::ui::Grilla& dias = *reservas->MSFlexGrid3->grilla();
+    o.Tecla(Qt::Key_B, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dias.Rows() > 3; }));
+    EXPECT_EQ(o.Foco(), reservas->MSFlexGrid3);
+    o.Tecla(Qt::Key_Home, Qt::ControlModifier);
+    o.Tecla(Qt::Key_Down);
+    o.Tecla(Qt::Key_Right);
+    o.Tecla(Qt::Key_Right);
+    const QString manana = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+    EXPECT_EQ(dias.TextMatrix(dias.Row(), 0), "2 - 102");
+    EXPECT_TRUE(dias.TextMatrix(0, dias.Col()).endsWith(manana)) << dias.TextMatrix(0, dias.Col()).toStdString();
+    o.Luego("frmHotelReservas", [&](QWidget&) {
+        huesped("33777888");
+        o.Tecla(Qt::Key_Escape);
+    });
+    o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
+    o.Tecla(Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }));
+    const QString nueva = Fila("SELECT MAX(IDRESERVA) FROM H_RESERVAS WHERE NRODOCUMENTO = '33777888'");
+    const QString pasado = QDate::currentDate().addDays(2).toString("dd/MM/yyyy");
+    EXPECT_EQ(Fila("SELECT ESTADO, FECHAHORADESDE, FECHAHORAHASTA FROM H_RESERVAS WHERE IDRESERVA = " + nueva),
+              "PR|" + manana + " 10:01:00|" + pasado + " 10:00:00");
+    EXPECT_EQ(Fila("SELECT IDHABITACION, CANTIDAD FROM H_RESERVAS_DET WHERE IDRESERVA = " + nueva), "2|1");
+
+    // Back on the grid, "Buscar" again shows it; "Cancelar Reserva"
+    // (Alt+C) on its day asks, Alt+S, and says it is done (Enter).
+    o.Tecla(Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dias.TextMatrix(2, 2) == "Reservada"; }));
+    EXPECT_EQ(o.Foco(), reservas->MSFlexGrid3);
+    o.Tecla(Qt::Key_Home, Qt::ControlModifier);
+    o.Tecla(Qt::Key_Down);
+    o.Tecla(Qt::Key_Right);
+    o.Tecla(Qt::Key_Right);
+    o.Luego("cancelar la reserva de la habitacion 102 del " + manana, [&](QWidget&) { o.Tecla(Qt::Key_S, Qt::AltModifier); });
+    o.Luego("Reserva cancelada correctamente", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
+    o.Tecla(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(Fila("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = " + nueva), "CA");
+
+
     // Each account became a ticket with its lines, paid in full by one
     // receipt whose entry takes the money into cash (101) or the card's
     // account (105); both rooms wait for their cleaning.
@@ -307,6 +365,11 @@ TEST_P(Jornada, UnDiaPorTeclado)
         EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDHABITACION = '" + QString(c.habitacion) + "'"), "0");
     }
     EXPECT_EQ(Fila("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = " + reserva1), "CE");
+
+    // "Salir" (Alt+L) ends the program without a question: nothing is left
+    // unpaid.
+    o.Tecla(Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminado; }));
 
     EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
     EXPECT_EQ(o.Pendientes(), 0) << o.vistas.join('\n').toStdString();
