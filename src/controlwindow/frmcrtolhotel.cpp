@@ -1188,6 +1188,9 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     for (const auto& p : contribuciones_)
         if (p->Lugar() == tab)
             p->Muestra();
+    for (const auto& p : contribuciones_)
+        if (p->Lugar() == tab)
+            p->Enfoca();
 }
 
 bool FrmCrtolHotel::Form_KeyDown(int& keyCode)

@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include "account/instalacuenta.h"
+#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
@@ -22,7 +23,7 @@ protected:
     // The account plugged in, its automatic save after an edit recorded.
     void InstalaCuenta(controlwindow::FrmCrtolHotel& v)
     {
-        account::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
+        app::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
     }
 };
 
@@ -251,7 +252,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     int dialogos = 0;
     bool acepta = true;
     auto& w = Abre([&](controlwindow::FrmCrtolHotel& v) {
-        account::InstalaCuenta(v);
+        app::InstalaCuenta(v);
         account::EstableceDatosMesa(v, [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
             ++dialogos;
             EXPECT_EQ(mesa, "7");

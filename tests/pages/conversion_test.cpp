@@ -7,6 +7,7 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "app/instalaconversion.h"
 #include "app/instalapaginas.h"
@@ -46,7 +47,7 @@ protected:
     {
         auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::TabCuenta& cuenta = account::InstalaCuenta(v);
+            account::TabCuenta& cuenta = app::InstalaCuenta(v);
             generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
             control = InstalaPaginas(v);
