@@ -258,6 +258,7 @@ public:
         c.mTasaIvaDefecto =
             platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
         c.mMesaCerrada = false;
+        c.Modelo().ConvirtiendoCpte = false;
     }
     void Muestra() override
     {

@@ -1069,7 +1069,6 @@ void FrmCrtolHotel::Inicializa()
 {
     auto& e = estado_;
     DetalleOn(false);
-    e.mVentaCtaCte = false;
     lblNombreCliente_->clear();
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
     for (const char* f : {"FhAlta", "FhCierre"}) {
@@ -1097,7 +1096,6 @@ void FrmCrtolHotel::Inicializa()
     txtfields_.SetTexto(QStringLiteral("Observaciones"), QString());
     lblFhOperativa_->setText(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
     chkSinDetallarVenta_->setChecked(false);
-    e.mConvirtiendoCpte = false;
     CargarUNegocioCaja(false);
     if (cmbTC_->count() > 0)
         cmbTC_->setCurrentIndex(0);
@@ -1168,7 +1166,6 @@ bool FrmCrtolHotel::SeleccionaPestana(int tab)
 void FrmCrtolHotel::SSTab1_Click(int tab)
 {
     lblEstadoMesa_->clear();
-    estado_.mVentaCtaCte = false;
     switch (tab) {
     case TabHabitacion: {
         QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));

@@ -205,7 +205,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     // The type chosen before is chosen again, the flags are down, and the
     // page lists the invoice, not the pro-forma.
     EXPECT_EQ(CodigoElegido(w), tipoAntes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_TRUE(Pagina().contains("_TCorigen_FC_CpteOrigen_" + fc));
     EXPECT_FALSE(Pagina().contains("_TCorigen_FP_CpteOrigen_" + fp));
@@ -220,7 +220,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     const auto sinCambios = [&] {
         EXPECT_EQ(Comprobante("FP", fp), antes);
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
-        EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+        EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     };
 
@@ -272,7 +272,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
     EXPECT_EQ(Fila(pendiente), lineasPendientes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
 }
 
 // The source's removal fails inside the close's batch: nothing of the close
@@ -298,7 +298,7 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"), "0");
     EXPECT_EQ(Fila(filaHabitacion), fila);
     EXPECT_EQ(Fila(pendiente), lineasPendientes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_FALSE(Pagina().contains("_TCorigen_FC_"));
 }
