@@ -325,18 +325,19 @@ private:
     void PideDatosMesa()
     {
         auto& cajas = w_.Campos();
-        QLineEdit* mesa = cajas.Caja(QStringLiteral("Mesa"));
-        if (!mesa)
+        if (!cajas.Caja(QStringLiteral("Mesa")))
             return;
         DB_Dll& db = gDB();
-        const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(mesa->text(), 6);
+        // The room by its code (the box shows its number).
+        const QString codigo = p_.cuenta->Modelo().Mesa();
+        const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(codigo, 6);
         const QString condicion = QStringLiteral(" FHOPERATIVA=")
             + platform::lib::FuncionesGenerales::FechaSQL(cajas.Texto(QStringLiteral("FHOPERATIVA")))
             + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
         if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
                              true))
             return;
-        QString m = mesa->text(), motivo, mozo, cubiertos;
+        QString m = codigo, motivo, mozo, cubiertos;
         if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
             return;
         p_.cuenta->Modelo().Cubiertos = cubiertos;

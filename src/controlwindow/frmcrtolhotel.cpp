@@ -12,7 +12,6 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
-#include "startup/habitacion.h"
 #include "startup/contexto.h"
 #include "startup/lanzador.h"
 #include "startup/memoriaform.h"
@@ -333,20 +332,14 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
         cabecera->addWidget(c, fila, col * 2 + 1);
         return c;
     };
+    // The room by the number on its door, as the operator knows it.
     QLineEdit* mesa = campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0);
-    mesa->setMaxLength(4);
-    // The box holds the room's code; beside it, the number on the room's
-    // door, which is what the operator knows.
-    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    lblNumeroHabitacion_ = new QLabel(frmDetalle_);
-    lblNumeroHabitacion_->setObjectName(QStringLiteral("LblNumeroHabitacion"));
-    lblNumeroHabitacion_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    connect(mesa, &QLineEdit::textChanged, this,
-            [this](const QString& codigo) { lblNumeroHabitacion_->setText(ModGlobal::NumeroHabitacion(codigo)); });
+    mesa->setMaxLength(20);
+    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     cabecera->removeWidget(mesa);
     auto* celdaMesa = new QHBoxLayout;
     celdaMesa->addWidget(mesa);
-    celdaMesa->addWidget(lblNumeroHabitacion_, 1);
+    celdaMesa->addStretch(1);
     cabecera->addLayout(celdaMesa, fila, 1);
     campo(QStringLiteral("Cuenta"), QStringLiteral("COMANDA"), QString(), 1);
     ++fila;

@@ -271,7 +271,6 @@ private:
     QLabel* lblEstadoMesa_ = nullptr;
     QLabel* lblPassMozo_ = nullptr;
     QLabel* lblNombreCliente_ = nullptr;
-    QLabel* lblNumeroHabitacion_ = nullptr;
     QLabel* lblClasePr_ = nullptr;
     QLabel* lblInfo_ = nullptr;
     QPushButton* cmdCobrar_ = nullptr;

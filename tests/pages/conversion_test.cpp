@@ -245,7 +245,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     // printer): the source stays loaded in the tab.
     op.Responde(vbOK, "No esta configurado el comprobante al que intenta convertir (Comprobante buscado: TK))");
     control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
-    EXPECT_EQ(w.txtfields().Texto("Mesa"),
+    EXPECT_EQ(account::CuentaDe(w)->Modelo().Mesa().trimmed(),
               Valor("SELECT TRANSPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed());
     EXPECT_EQ(w.MSFlexGrid2().TextMatrix(2, Col::Codigo), "BAR001");
     sinCambios();
