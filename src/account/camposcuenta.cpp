@@ -13,6 +13,7 @@
 #include "lookup/defqconsulta.h"
 #include "lookup/subconsulta.h"
 #include "startup/contexto.h"
+#include "startup/habitacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/campos.h"
@@ -221,7 +222,7 @@ void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
 
 bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
 {
-    const QString mesa = cajas_.Texto(QStringLiteral("Mesa")).trimmed();
+    const QString mesa = cuenta_.Modelo().Mesa().trimmed();
     QString donde;
     const qint64 numero = static_cast<qint64>(NumeroInicial(comanda));
     const QString nroReserva = modHotel::NumeroReserva(reserva);
@@ -386,31 +387,39 @@ void CamposCuenta::Botones(bool unificar, bool reservar, bool cancelar, bool cam
     enlaces_.HabilitaBoton(QStringLiteral("CmdCambiarMesa"), cambiar);
 }
 
-void CamposCuenta::CasoMesa(const QString& valor, QObject*)
+// The room box speaks the number on the room's door (its code when it has
+// no name); the account and every stored row keep the room's code.
+void CamposCuenta::CasoMesa(const QString& numero, QObject*)
 {
-    if (valor.isEmpty())
+    if (numero.isEmpty())
         return cuenta_.Rechaza(QStringLiteral("Debe Informar la Mesa"));
     if (enlaces_.ColoresBase)
         enlaces_.ColoresBase();
-    if (!FuncionesGenerales::EsNumerico(valor) || NumeroInicial(valor) <= 0)
-        return cuenta_.Rechaza(QStringLiteral("El campo mesa debe ser numerico mayor a cero"));
-    if (valor.contains(u'.') || valor.contains(u','))
-        return cuenta_.Rechaza(QStringLiteral("El número de mesa contiene caracteres incorrectos!!!"));
+    const QString valor = ModGlobal::CodigoHabitacion(numero);
+    if (valor.isEmpty()) {
+        if (!FuncionesGenerales::EsNumerico(numero) || NumeroInicial(numero) <= 0)
+            return cuenta_.Rechaza(QStringLiteral("El campo mesa debe ser numerico mayor a cero"));
+        if (numero.contains(u'.') || numero.contains(u','))
+            return cuenta_.Rechaza(QStringLiteral("El número de mesa contiene caracteres incorrectos!!!"));
+    }
 
     if (!cuenta_.mRevalidando) {
         cuenta_.mMesaCerrada = false;
         const QString fecha = cajas_.Texto(QStringLiteral("FHOPERATIVA")).trimmed();
-        const QString estado = modHotel::ObtieneEstadoHabitacion(valor, fecha).trimmed();
+        const QString estado =
+            valor.isEmpty() ? QString() : modHotel::ObtieneEstadoHabitacion(valor, fecha).trimmed();
         // A room without a row, or in a state that takes no account, is
         // refused, and no earlier account stays open for typing.
         if (estado.isEmpty() || EstadoSinCuenta(estado)) {
             if (enlaces_.DetalleOn)
                 enlaces_.DetalleOn(false);
             if (estado.isEmpty())
-                return cuenta_.Rechaza(QStringLiteral("La habitación ") + valor + QStringLiteral(" no existe"));
-            return cuenta_.Rechaza(QStringLiteral("La habitación ") + valor + QStringLiteral(" se encuentra en estado ")
+                return cuenta_.Rechaza(QStringLiteral("La habitación ") + numero + QStringLiteral(" no existe"));
+            return cuenta_.Rechaza(QStringLiteral("La habitación ") + numero + QStringLiteral(" se encuentra en estado ")
                                    + estado + QStringLiteral(" y no puede abrir una cuenta"));
         }
+        // The account takes the room's code; the box shows its number.
+        cuenta_.Modelo().SetCampo(QLatin1String(account::campo::Mesa), valor);
         if (Igual(estado, QStringLiteral("A"))) {
             servicios_.AsignarDatos(QString(), QString());
             Botones(true, false, false, true);
@@ -421,7 +430,7 @@ void CamposCuenta::CasoMesa(const QString& valor, QObject*)
         } else if (Igual(estado, QStringLiteral("L"))) {
             if (enlaces_.Inicializa)
                 enlaces_.Inicializa();
-            cajas_.SetTexto(QStringLiteral("Mesa"), valor);
+            cuenta_.Modelo().SetCampo(QLatin1String(account::campo::Mesa), valor);
             // A new account starts from no earlier list or deposit.
             mListaAnterior.clear();
             mDepositoAnterior.clear();
@@ -510,7 +519,7 @@ void CamposCuenta::CasoMotivo(const QString& valor, QObject* texto)
     const QString tabla = cuenta_.mTagVentana.isEmpty() ? QStringLiteral("V_TA_MotivoVta") : cuenta_.mTagVentana;
     if (!ControlaCodigo(valor, QStringLiteral("IdMotivoVta"), tabla, texto))
         return;
-    const QString estado = servicios_.EstadoMesa(cajas_.Texto(QStringLiteral("Mesa")));
+    const QString estado = servicios_.EstadoMesa(cuenta_.Modelo().Mesa());
     if ((estado == QLatin1String("R") || estado == QLatin1String("L")) && servicios_.AgregarCubiertos)
         servicios_.AgregarCubiertos();
     cuenta_.GrabarModificacion();

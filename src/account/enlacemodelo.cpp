@@ -3,6 +3,7 @@
 #include "account/modelocuenta.h"
 #include "controlwindow/controlhotel.h"
 #include "platform/ui/campos.h"
+#include "startup/habitacion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,24 @@ namespace {
 const char kEditando[] = "recepcion_editando";
 // The box holds the operator's text, not yet validated.
 const char kTecleada[] = "recepcion_tecleada";
+// The room box is being given the number of the account's room.
+const char kMostrando[] = "recepcion_mostrando";
+
+bool EsMesa(const QString& campo) { return campo.compare(QLatin1String(campo::Mesa), Qt::CaseInsensitive) == 0; }
+
+// The room box shows the number on the room's door (its code when it has
+// none) of the room code `codigo`.
+void MuestraHabitacion(QLineEdit* caja, const QString& codigo)
+{
+    const QString numero = ModGlobal::NumeroHabitacion(codigo);
+    const QString mostrado = numero.isEmpty() ? codigo : numero;
+    if (caja->text() == mostrado)
+        return;
+    caja->setProperty(kMostrando, true);
+    caja->setText(mostrado);
+    caja->setProperty(kMostrando, false);
+    MarcaTecleada(caja, false);
+}
 
 }  // namespace
 
@@ -59,7 +78,7 @@ void EnlazaModelo(ModeloCuenta& modelo, const ControlesCuenta& c)
             // The operator's keystroke comes before the change it makes.
             QObject::connect(caja, &QLineEdit::textEdited, caja, [caja] { caja->setProperty(kEditando, true); });
             QObject::connect(caja, &QLineEdit::textChanged, caja, [&modelo, vida = modelo.Vida(), caja, campo](const QString& texto) {
-                if (vida.expired())
+                if (vida.expired() || caja->property(kMostrando).toBool())
                     return;
                 if (caja->property(kEditando).toBool()) {
                     caja->setProperty(kEditando, false);
@@ -67,13 +86,25 @@ void EnlazaModelo(ModeloCuenta& modelo, const ControlesCuenta& c)
                     return;
                 }
                 // The program wrote the box: that is the account's value now.
+                // The program writes a room by its code, which the box
+                // shows as the room's number.
                 MarcaTecleada(caja, false);
                 modelo.SetCampo(campo, texto, false);
+                if (EsMesa(campo))
+                    MuestraHabitacion(caja, texto);
             });
+            if (EsMesa(campo))
+                MuestraHabitacion(caja, caja->text());
         }
         modelo.CampoCambiado = [cajas](const QString& campo, const QString& valor) {
-            if (QLineEdit* caja = cajas->Caja(campo); caja && caja->text() != valor)
+            QLineEdit* caja = cajas->Caja(campo);
+            if (!caja)
+                return;
+            if (EsMesa(campo))
+                MuestraHabitacion(caja, valor);
+            else if (caja->text() != valor) {
                 caja->setText(valor);
+            }
         };
     }
     if (QComboBox* tipo = c.tipo) {

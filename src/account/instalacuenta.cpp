@@ -8,7 +8,8 @@
 #include "account/modelocuenta.h"
 #include "account/paneltactil.h"
 #include "account/vistapaneltactil.h"
-#include "controlwindow/frmcrtolhotel.h"
+#include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
 #include "lookup/buscaregistro.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -30,7 +31,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
-#include <QTabWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QFontMetrics>
@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +51,15 @@ namespace {
 
 using platform::ui::FuncionesFormulario;
 
+class PortadorCuenta;
+
+// The account of each window it was plugged into.
+std::map<const controlwindow::Anfitrion*, PortadorCuenta*>& Portadores()
+{
+    static std::map<const controlwindow::Anfitrion*, PortadorCuenta*> portadores;
+    return portadores;
+}
+
 // Holds the account for the window's lifetime and handles the header
 // boxes: Enter validates the box and, when accepted, moves the focus on;
 // typed characters go through the key filter (the observations box takes
@@ -57,11 +67,15 @@ using platform::ui::FuncionesFormulario;
 // date validates it.
 class PortadorCuenta : public QObject {
 public:
-    PortadorCuenta(controlwindow::FrmCrtolHotel* ventana) : QObject(ventana), ventana_(ventana)
+    explicit PortadorCuenta(controlwindow::Anfitrion& ventana)
+        : QObject(ventana.Ventana()), ventana_(&ventana), clave_(&ventana)
     {
-        setObjectName(QStringLiteral("CuentaHabitacion"));
-        connect(ventana, &controlwindow::FrmCrtolHotel::Cerrando, this, [this] { ventana_ = nullptr; });
+        Portadores()[clave_] = this;
     }
+    ~PortadorCuenta() override { Portadores().erase(clave_); }
+    // The window is being taken down: its boxes still lose the focus while
+    // it goes, and nothing is done for them any more.
+    void Cierra() { ventana_ = nullptr; }
     std::unique_ptr<CuentaHabitacion> cuenta;
     std::unique_ptr<CamposCuenta> campos;
     std::unique_ptr<PanelTactil> panel;
@@ -101,8 +115,7 @@ protected:
         switch (evento->type()) {
         case QEvent::FocusIn: {
             cuenta->mCampoActual = caja;
-            if (auto* barra = ventana_->UtilBel1())
-                barra->SetHabilitado(QStringLiteral("CONSULTAR"), !platform::ui::Tag(caja).trimmed().isEmpty());
+            ventana_->Habilita(controlwindow::TeclaBarra::Consultar, !platform::ui::Tag(caja).trimmed().isEmpty());
             const auto& c = startup::ctx();
             caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
                                     .arg(platform::ui::ColorVB(c.gColorFondo).name(), platform::ui::ColorVB(c.gColorLetra).name()));
@@ -165,14 +178,16 @@ protected:
     }
 
 private:
-    controlwindow::FrmCrtolHotel* ventana_;
+    controlwindow::Anfitrion* ventana_;
+    const controlwindow::Anfitrion* clave_;
     bool validando_ = false;
 };
 
 // The header fields' cases and what they show on the window.
-void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, CuentaHabitacion& c, QObject* editor)
+void InstalaCampos(controlwindow::Anfitrion& w, const ControlesPestanaCuenta& k, PortadorCuenta& portador,
+                   CuentaHabitacion& c, QObject* editor)
 {
-    auto& cajas = w.txtfields();
+    auto& cajas = w.Campos();
     const std::pair<const char*, const char*> tags[] = {
         {"IdMotivoVta", "V_TA_MotivoVta"}, {"Mozo", "v_ta_vendedores"}, {"IdDeposito", "v_ta_deposito"}};
     for (const auto& [campo, tag] : tags)
@@ -180,24 +195,33 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
             caja->setProperty("Tag", QString::fromLatin1(tag));
     portador.campos = std::make_unique<CamposCuenta>(c, cajas, w.Estado(), editor);
     auto& e = portador.campos->Enlaces();
-    controlwindow::FrmCrtolHotel* v = &w;
+    controlwindow::Anfitrion* v = &w;
     e.Inicializa = [v] { v->Inicializa(); };
     e.DetalleOn = [v](bool on) { v->DetalleOn(on); };
     auto foco = [v](const char* campo) {
-        QLineEdit* caja = v->txtfields().Caja(QString::fromLatin1(campo));
+        QLineEdit* caja = v->Campos().Caja(QString::fromLatin1(campo));
         if (caja && caja->isEnabled() && caja->isVisible())
             caja->setFocus();
     };
     e.FocoMesa = [foco] { foco("Mesa"); };
     e.FocoMotivo = [foco] { foco("IdMotivoVta"); };
     // The commands on the tab add their own buttons' colours.
-    e.ColoresBase = [v] { v->CmdImprimir()->setStyleSheet(QString()); };
-    e.MuestraCliente = [v](const QString& nombre) { v->LblNombreCliente()->setText(nombre); };
-    e.TipoComprobante = [v] { return controlwindow::CodigoTipoComprobante(v->CmbTC()->currentText()); };
-    e.EligeTicket = [v] {
-        for (int i = 0; i < v->CmbTC()->count(); ++i)
-            if (controlwindow::CodigoTipoComprobante(v->CmbTC()->itemText(i)) == QLatin1String("TK")) {
-                v->CmbTC()->setCurrentIndex(i);
+    e.ColoresBase = [boton = k.preFactura] {
+        if (boton)
+            boton->setStyleSheet(QString());
+    };
+    e.MuestraCliente = [etiqueta = k.nombreCliente](const QString& nombre) {
+        if (etiqueta)
+            etiqueta->setText(nombre);
+    };
+    QComboBox* tipos = k.tipo;
+    e.TipoComprobante = [tipos] {
+        return tipos ? controlwindow::CodigoTipoComprobante(tipos->currentText()) : QString();
+    };
+    e.EligeTicket = [tipos] {
+        for (int i = 0; tipos && i < tipos->count(); ++i)
+            if (controlwindow::CodigoTipoComprobante(tipos->itemText(i)) == QLatin1String("TK")) {
+                tipos->setCurrentIndex(i);
                 break;
             }
     };
@@ -213,10 +237,12 @@ void InstalaCampos(controlwindow::FrmCrtolHotel& w, PortadorCuenta& portador, Cu
 // released at the exit.
 class PestanaCuenta final : public controlwindow::ContribucionPestana {
 public:
-    PestanaCuenta(controlwindow::FrmCrtolHotel& w, PortadorCuenta& p, platform::ui::VistaGrilla* vista)
+    PestanaCuenta(controlwindow::Anfitrion& w, PortadorCuenta& p, platform::ui::VistaGrilla* vista)
         : w_(w), p_(p), vista_(vista)
     {
     }
+    // The window drops its tabs' contributions before its controls.
+    ~PestanaCuenta() override { p_.Cierra(); }
     controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
     QWidget* Panel() override { return nullptr; }
     void Reinicia() override
@@ -232,6 +258,7 @@ public:
         c.mTasaIvaDefecto =
             platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
         c.mMesaCerrada = false;
+        c.Modelo().ConvirtiendoCpte = false;
     }
     void Muestra() override
     {
@@ -239,6 +266,20 @@ public:
         if (e.mPideDatosMesas && p_.pideDatosMesa)
             PideDatosMesa();
         p_.cuenta->Modelo().Cubiertos.clear();
+    }
+    // Line entry opens with the account of a room; until the room field
+    // plugs in its case, the account tab opens for lines at once.
+    // An opened room account gives the keyboard to its lines, on an empty
+    // line at their end.
+    void Enfoca() override
+    {
+        CuentaHabitacion& c = *p_.cuenta;
+        if (!c.TieneCaso(QStringLiteral("MESA")))
+            w_.DetalleOn(true);
+        if (w_.Campos().Texto(QStringLiteral("Mesa")).trimmed().isEmpty() || !vista_->isEnabled())
+            return;
+        c.ListaParaTeclear();
+        vista_->setFocus();
     }
     void Redimensiona() override { CargarPanelTactil(true); }
     void Descarga() override { p_.cuenta->LiberaTotales(); }
@@ -284,18 +325,19 @@ private:
     void PideDatosMesa()
     {
         auto& cajas = w_.Campos();
-        QLineEdit* mesa = cajas.Caja(QStringLiteral("Mesa"));
-        if (!mesa)
+        if (!cajas.Caja(QStringLiteral("Mesa")))
             return;
         DB_Dll& db = gDB();
-        const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(mesa->text(), 6);
+        // The room by its code (the box shows its number).
+        const QString codigo = p_.cuenta->Modelo().Mesa();
+        const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(codigo, 6);
         const QString condicion = QStringLiteral(" FHOPERATIVA=")
             + platform::lib::FuncionesGenerales::FechaSQL(cajas.Texto(QStringLiteral("FHOPERATIVA")))
             + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
         if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
                              true))
             return;
-        QString m = mesa->text(), motivo, mozo, cubiertos;
+        QString m = codigo, motivo, mozo, cubiertos;
         if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
             return;
         p_.cuenta->Modelo().Cubiertos = cubiertos;
@@ -310,67 +352,68 @@ private:
         vista_->setFocus();
     }
 
-    controlwindow::FrmCrtolHotel& w_;
+    controlwindow::Anfitrion& w_;
     PortadorCuenta& p_;
     platform::ui::VistaGrilla* vista_;
 };
 
-// The account's holder the window carries once the account is installed.
-PortadorCuenta* Portador(const QObject& ventana)
+// The account's holder of a window the account is installed in.
+PortadorCuenta* Portador(const controlwindow::Anfitrion& ventana)
 {
-    return ventana.findChild<PortadorCuenta*>(QStringLiteral("CuentaHabitacion"), Qt::FindDirectChildrenOnly);
+    const auto i = Portadores().find(&ventana);
+    return i == Portadores().end() ? nullptr : i->second;
 }
 
 }  // namespace
 
-void EstableceDatosMesa(controlwindow::FrmCrtolHotel& ventana, DatosMesa pide)
+void EstableceDatosMesa(controlwindow::Anfitrion& ventana, DatosMesa pide)
 {
     if (auto* p = Portador(ventana))
         p->pideDatosMesa = std::move(pide);
 }
 
-TabCuenta* TabCuentaDe(const controlwindow::FrmCrtolHotel& ventana)
+TabCuenta* TabCuentaDe(const controlwindow::Anfitrion& ventana)
 {
     auto* p = Portador(ventana);
     return p ? &p->tab : nullptr;
 }
 
-CuentaHabitacion* CuentaDe(const controlwindow::FrmCrtolHotel& ventana)
+CuentaHabitacion* CuentaDe(const controlwindow::Anfitrion& ventana)
 {
     auto* p = Portador(ventana);
     return p ? p->cuenta.get() : nullptr;
 }
 
-PanelTactil* PanelDe(const controlwindow::FrmCrtolHotel& ventana)
+PanelTactil* PanelDe(const controlwindow::Anfitrion& ventana)
 {
     auto* p = Portador(ventana);
     return p ? p->panel.get() : nullptr;
 }
 
-CamposCuenta* CamposDe(const controlwindow::FrmCrtolHotel& ventana)
+CamposCuenta* CamposDe(const controlwindow::Anfitrion& ventana)
 {
     auto* p = Portador(ventana);
     return p ? p->campos.get() : nullptr;
 }
 
-TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
+TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w, const ControlesPestanaCuenta& k)
 {
     if (TabCuenta* hecha = TabCuentaDe(w))
         return *hecha;
-    auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(&w.MSFlexGrid2());
-    auto* editor = w.TxtEdit2();
-    auto* vista = w.VistaGrilla2();
+    auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(k.grilla);
+    auto* editor = k.editor;
+    auto* vista = k.vista;
     if (!grilla || !editor || !vista)
         throw std::logic_error("the account tab needs the article grid and its cell editor");
-    auto* portador = new PortadorCuenta(&w);
-    portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.txtfields(), w.Estado());
+    auto* portador = new PortadorCuenta(w);
+    portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.Campos(), w.Estado());
     CuentaHabitacion* c = portador->cuenta.get();
     c->AbrirRecordset(QStringLiteral("V_MV_COMANDA"));
-    controlwindow::FrmCrtolHotel* v = &w;
+    controlwindow::Anfitrion* v = &w;
     // The tab's boxes, voucher type and options show the account's model.
     ControlesCuenta controles;
-    controles.cajas = &w.txtfields();
-    controles.tipo = w.CmbTC();
+    controles.cajas = &w.Campos();
+    controles.tipo = k.tipo;
     EnlazaModelo(c->Modelo(), controles);
     using controlwindow::Opcion;
     for (const auto& [opcion, miembro] : {std::pair{Opcion::SinDetallarVenta, &ModeloCuenta::SinDetallarVenta},
@@ -380,8 +423,8 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     }
 
     auto& e = c->Enlaces();
-    QLabel* total = w.LblTotalCm();
-    QLabel* fecha = w.LblFhOperativa();
+    QLabel* total = k.total;
+    QLabel* fecha = k.fechaOperativa;
     e.MuestraTotal = [total](const QString& t) {
         if (total)
             total->setText(t);
@@ -412,11 +455,12 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     TabCuenta& tab = portador->tab;
     tab.cuenta = c;
     tab.editor = editor;
-    tab.tipo = w.CmbTC();
-    tab.botones = w.FrmParam3();
+    tab.tipo = k.tipo;
+    tab.botones = k.botones;
     tab.total = total;
-    tab.preFactura = w.CmdImprimir();
-    tab.descripciones = {w.LblNombreCliente()};
+    tab.preFactura = k.preFactura;
+    if (k.nombreCliente)
+        tab.descripciones = {k.nombreCliente};
     tab.PreparaGrilla = [c, editor, vista, grilla] {
         const QFontMetrics fm(vista->font());
         c->Cmn().InicializaGrids(nullptr, grilla, nullptr, nullptr, nullptr, editor,
@@ -424,7 +468,7 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
         grilla->SetTextMatrix(0, vouchers::ColArt::AuxNroLote, QStringLiteral("Fecha Carga"));
     };
 
-    InstalaCampos(w, *portador, *c, editor);
+    InstalaCampos(w, k, *portador, *c, editor);
     CamposCuenta* campos = portador->campos.get();
     campos->Enlaces().ConfirmaCaja = [c](QObject* o) {
         auto* caja = qobject_cast<QLineEdit*>(o);
@@ -456,34 +500,20 @@ TabCuenta& InstalaCuenta(controlwindow::FrmCrtolHotel& w)
     // The touch panel: categories above, articles below.
     portador->panel = std::make_unique<PanelTactil>(*campos, *c, w.Estado());
     PanelTactil* panel = portador->panel.get();
-    auto* rubros = new VistaPanelTactil(*panel, true, w.FrmRubros());
-    auto* articulos = new VistaPanelTactil(*panel, false, w.FrmGraf());
-    w.FrmRubros()->layout()->addWidget(rubros);
-    w.FrmGraf()->layout()->addWidget(articulos);
+    auto* rubros = new VistaPanelTactil(*panel, true, k.rubros);
+    auto* articulos = new VistaPanelTactil(*panel, false, k.articulos);
+    for (auto [marco, vistaPanel] : {std::pair{k.rubros, rubros}, std::pair{k.articulos, articulos}})
+        if (marco && marco->layout())
+            marco->layout()->addWidget(vistaPanel);
     panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
     auto pestana = std::make_unique<PestanaCuenta>(w, *portador, vista);
     PestanaCuenta* pestanaCuenta = pestana.get();
     w.Agrega(std::move(pestana));
     w.Registra(controlwindow::Suceso::Configuracion, [pestanaCuenta] { pestanaCuenta->CargarPanelTactil(false); });
 
-    // Line entry opens with the account of a room; until the room field
-    // plugs in its case, the account tab opens for lines at once.
-    // An opened room account gives the keyboard to its lines, on an empty
-    // line at their end.
-    QObject::connect(w.SSTab1(), &QTabWidget::currentChanged, portador, [c, v, vista](int tab) {
-        if (tab != controlwindow::TabHabitacion)
-            return;
-        if (!c->TieneCaso(QStringLiteral("MESA")))
-            v->DetalleOn(true);
-        if (v->txtfields().Texto(QStringLiteral("Mesa")).trimmed().isEmpty() || !vista->isEnabled())
-            return;
-        c->ListaParaTeclear();
-        vista->setFocus();
-    });
-
     // The header boxes: Enter validates.
-    for (int i : w.txtfields().Indices())
-        if (QLineEdit* caja = w.txtfields()[i])
+    for (int i : w.Campos().Indices())
+        if (QLineEdit* caja = w.Campos()[i])
             caja->installEventFilter(portador);
 
     // The line grid and its floating editor.

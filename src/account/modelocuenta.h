@@ -132,6 +132,10 @@ public:
     // --- the pending voucher -------------------------------------------------------------
     // Type and id of the closed voucher that a charge pays.
     QString mTCG, mIdComprobanteG;
+    // The account is closed as the conversion of a stored voucher (the
+    // control page's link): its close replaces that voucher, also when the
+    // room's account is already closed. A new account clears it.
+    bool ConvirtiendoCpte = false;
     // The stored room row as the tab loaded it, and as this station's last
     // save left it. Unset (or of another room or reservation): the save takes
     // the row it finds when it starts.

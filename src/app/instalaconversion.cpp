@@ -64,7 +64,7 @@ pages::ConversionComprobante* InstalaConversion(controlwindow::FrmCrtolHotel& ve
     // own account over the loaded voucher (the close's validation of all
     // the fields ends it).
     e.ModoConversion = [&v, cuenta](bool on) {
-        v.Estado().mConvirtiendoCpte = on;
+        cuenta->Modelo().ConvirtiendoCpte = on;
         cuenta->mRevalidando = on;
     };
     e.CerrarYCobrar = [flujo] {

@@ -173,6 +173,9 @@ public:
     virtual void Carga() {}
     // The operator brought the tab to the front.
     virtual void Muestra() {}
+    // After every contribution of the tab was shown: the one that wants the
+    // keyboard takes it.
+    virtual void Enfoca() {}
     // A function key while the tab is current and no registered action took
     // it; true when the tab used it.
     virtual bool Tecla(TeclaFuncion) { return false; }

@@ -122,9 +122,10 @@ public:
 
     // Board and account.
     bool mRecargarCuadro = false;
+    // The last command that reports through the window failed (a board
+    // load, a save of the room account, a field's validation): the
+    // subsystems that run one another's commands read it after the command.
     bool mHayError = false;
-    bool mVentaCtaCte = false;
-    bool mConvirtiendoCpte = false;
     bool mConfigLeida = false;       // AsignarConfig has run once
     QString mArtCubiertos, mListaPrConfig, mSinDetalle, mIdDeposito, mClasePr, mCuenta;
     QString mListaPr;

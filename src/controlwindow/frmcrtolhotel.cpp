@@ -12,7 +12,6 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
-#include "startup/habitacion.h"
 #include "startup/contexto.h"
 #include "startup/lanzador.h"
 #include "startup/memoriaform.h"
@@ -333,20 +332,14 @@ QWidget* FrmCrtolHotel::ArmaHabitacion()
         cabecera->addWidget(c, fila, col * 2 + 1);
         return c;
     };
+    // The room by the number on its door, as the operator knows it.
     QLineEdit* mesa = campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0);
-    mesa->setMaxLength(4);
-    // The box holds the room's code; beside it, the number on the room's
-    // door, which is what the operator knows.
-    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    lblNumeroHabitacion_ = new QLabel(frmDetalle_);
-    lblNumeroHabitacion_->setObjectName(QStringLiteral("LblNumeroHabitacion"));
-    lblNumeroHabitacion_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    connect(mesa, &QLineEdit::textChanged, this,
-            [this](const QString& codigo) { lblNumeroHabitacion_->setText(ModGlobal::NumeroHabitacion(codigo)); });
+    mesa->setMaxLength(20);
+    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     cabecera->removeWidget(mesa);
     auto* celdaMesa = new QHBoxLayout;
     celdaMesa->addWidget(mesa);
-    celdaMesa->addWidget(lblNumeroHabitacion_, 1);
+    celdaMesa->addStretch(1);
     cabecera->addLayout(celdaMesa, fila, 1);
     campo(QStringLiteral("Cuenta"), QStringLiteral("COMANDA"), QString(), 1);
     ++fila;
@@ -1069,7 +1062,6 @@ void FrmCrtolHotel::Inicializa()
 {
     auto& e = estado_;
     DetalleOn(false);
-    e.mVentaCtaCte = false;
     lblNombreCliente_->clear();
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
     for (const char* f : {"FhAlta", "FhCierre"}) {
@@ -1097,7 +1089,6 @@ void FrmCrtolHotel::Inicializa()
     txtfields_.SetTexto(QStringLiteral("Observaciones"), QString());
     lblFhOperativa_->setText(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
     chkSinDetallarVenta_->setChecked(false);
-    e.mConvirtiendoCpte = false;
     CargarUNegocioCaja(false);
     if (cmbTC_->count() > 0)
         cmbTC_->setCurrentIndex(0);
@@ -1168,7 +1159,6 @@ bool FrmCrtolHotel::SeleccionaPestana(int tab)
 void FrmCrtolHotel::SSTab1_Click(int tab)
 {
     lblEstadoMesa_->clear();
-    estado_.mVentaCtaCte = false;
     switch (tab) {
     case TabHabitacion: {
         QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));
@@ -1188,6 +1178,9 @@ void FrmCrtolHotel::SSTab1_Click(int tab)
     for (const auto& p : contribuciones_)
         if (p->Lugar() == tab)
             p->Muestra();
+    for (const auto& p : contribuciones_)
+        if (p->Lugar() == tab)
+            p->Enfoca();
 }
 
 bool FrmCrtolHotel::Form_KeyDown(int& keyCode)

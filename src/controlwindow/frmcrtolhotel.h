@@ -8,7 +8,7 @@
 //
 //   auto* w = controlwindow::CreaVentanaControl([](controlwindow::FrmCrtolHotel& w) {
 //       rooms::InstalaCuadro(w);       // board, salon (tab contributions, commands)
-//       account::InstalaCuenta(w);     // the room account
+//       app::InstalaCuenta(w);         // the room account (src/app/pestanacuenta.h)
 //   });                                // loads: configuration, lists, the tabs' Carga
 //   w->show();
 //
@@ -16,11 +16,10 @@
 // ContribucionPestana, its commands are actions registered under Comando,
 // TeclaBarra, a tab's TeclaFuncion or a Suceso.
 //
-// Still to move over to that contract (no new user): the account tab's own
-// controls, which the room account takes from the typed accessors below
-// when it plugs in (the grid MSFlexGrid2(), its cell editor TxtEdit2(),
-// UtilBel1(), CmbTC(), the touch panel's frames FrmRubros()/FrmGraf() ...)
-// and hands on to the commands and the voucher generation on the tab.
+// The account tab's own controls (the grid MSFlexGrid2(), its cell editor
+// TxtEdit2(), CmbTC(), the touch panel's frames FrmRubros()/FrmGraf() ...)
+// are laid out here; src/app/pestanacuenta.h hands them to the room account
+// as account::ControlesPestanaCuenta when it plugs in.
 // Tests may find controls by name (Control<T>, Menu); subsystems do not.
 #pragma once
 
@@ -272,7 +271,6 @@ private:
     QLabel* lblEstadoMesa_ = nullptr;
     QLabel* lblPassMozo_ = nullptr;
     QLabel* lblNombreCliente_ = nullptr;
-    QLabel* lblNumeroHabitacion_ = nullptr;
     QLabel* lblClasePr_ = nullptr;
     QLabel* lblInfo_ = nullptr;
     QPushButton* cmdCobrar_ = nullptr;

@@ -65,7 +65,7 @@ void PreparaCorrida(controlwindow::Anfitrion& v, GeneracionComprobante& g)
     g.Cuenta.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
     const auto& e = v.Estado();
     g.Cuenta.TextoSinDetalle = e.mSinDetalle;
-    g.ConvirtiendoCpte = e.mConvirtiendoCpte;
+    g.ConvirtiendoCpte = g.Cuenta.ConvirtiendoCpte;
 }
 
 void TrasCorrida(controlwindow::Anfitrion& v, Portador& p)
@@ -74,7 +74,6 @@ void TrasCorrida(controlwindow::Anfitrion& v, Portador& p)
     account::MuestraTipo(p.tipos, g.Cuenta);
     auto& e = v.Estado();
     e.mHayError = g.ErrorGrabacion;
-    e.mVentaCtaCte = g.mVentaCtaCte;
     if (g.CuadroDesactualizado)
         e.mRecargarCuadro = true;
 }

@@ -1,7 +1,7 @@
 // Voucher generation on the control window: the window's save keys run
 // through one GeneracionComprobante that lives as long as the window.
 //
-//   account::TabCuenta& tab = account::InstalaCuenta(ventana);
+//   account::TabCuenta& tab = account::InstalaCuenta(ventana, controles);
 //   generation::InstalaGeneracion(ventana, tab);     // before the window loads
 //   auto& gen = generation::Generacion(ventana);     // flags, totals engine, phases
 //   gen.Totales = &totales;                          // the account's engine

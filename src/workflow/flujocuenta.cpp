@@ -295,7 +295,7 @@ void FlujoCuenta::CerrarMesa()
     Procesando = true;
     if (!DatosValidos())
         return;
-    if (Cuenta()->mMesaCerrada && !w_.Estado().mConvirtiendoCpte) {
+    if (Cuenta()->mMesaCerrada && !Modelo().ConvirtiendoCpte) {
         ui::MsgBox(QStringLiteral("La mesa ya se encuentra cerrada"), ui::vbInformation + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador!"));
         return;

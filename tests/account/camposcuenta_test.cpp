@@ -72,8 +72,9 @@ TEST_P(Campos, RoomRefusals)
         {"12a", "El campo mesa debe ser numerico mayor a cero", false},
         {"1.5", "El número de mesa contiene caracteres incorrectos!!!", false},
         {"99", "La habitación 99 no existe", true},
-        {"3", "se encuentra en estado LPL", true},   // being cleaned
-        {"12", "se encuentra en estado MR", true},   // under repair
+        {"5", "La habitación 5 no existe", true},     // room 105's code: no door reads 5
+        {"103", "se encuentra en estado LPL", true},  // being cleaned
+        {"112", "se encuentra en estado MR", true},   // under repair
         {"1' OR '1'='1", "El campo mesa debe ser numerico mayor a cero", false},
     };
     for (const Caso& c : casos) {
@@ -92,10 +93,11 @@ TEST_P(Campos, RoomRefusals)
 // the lodging line of the room's type priced and saved, line entry on.
 TEST_P(Campos, FreeRoomStartsANewAccount)
 {
-    ASSERT_TRUE(Valida("Mesa", "1"));
+    ASSERT_TRUE(Valida("Mesa", "101"));
     EXPECT_EQ(hechos, QStringList({"Inicializa", "DetalleOn"}));
     EXPECT_EQ(Caja("COMANDA")->text(), "2");  // the demo's last pending voucher is number 1
-    EXPECT_EQ(Caja("Mesa")->text(), "1");
+    EXPECT_EQ(Caja("Mesa")->text(), "101");    // the number the operator typed
+    EXPECT_EQ(cuenta->Modelo().Mesa(), "1");   // the room's code
     EXPECT_EQ(Caja("IdMotivoVta")->text(), "1");  // the configured reason of a new account
     EXPECT_EQ(Caja("FhAlta")->text().left(8), cuenta->Servicios().FechaServidor().toString("dd/MM/yy"));
     EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
@@ -110,7 +112,7 @@ TEST_P(Campos, FreeRoomStartsANewAccount)
     // Validated again before a save: nothing is loaded again.
     hechos.clear();
     cuenta->mRevalidando = true;
-    EXPECT_TRUE(Valida("Mesa", "1"));
+    EXPECT_TRUE(Valida("Mesa", "101"));
     EXPECT_TRUE(hechos.isEmpty());
     EXPECT_EQ(grilla->Rows(), 2);
 }
@@ -134,7 +136,7 @@ TEST_P(Campos, NewAccountTakesTheConfiguredSalesReason)
         Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'MotivoVentasDefault'")
                     .arg(QString::fromLatin1(c.general)));
         Caja("IdMotivoVta")->setText(QString::fromLatin1(c.enCaja));
-        ASSERT_TRUE(Valida("Mesa", "1"));
+        ASSERT_TRUE(Valida("Mesa", "101"));
         EXPECT_EQ(Caja("IdMotivoVta")->text(), c.esperado) << c.habitacion << "/" << c.general << "/" << c.enCaja;
     }
 }
@@ -146,7 +148,7 @@ TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
     ArmaCampos("14/12/2026");
     QStringList cargas;
     campos->Servicios().AsignarDatos = [&](const QString& n, const QString& r) { cargas << n + "|" + r; };
-    ASSERT_TRUE(Valida("Mesa", "5"));
+    ASSERT_TRUE(Valida("Mesa", "105"));
     EXPECT_EQ(cargas, QStringList({"|1"}));
     EXPECT_EQ(Caja("IdReserva")->text(), "1");
     EXPECT_EQ(Caja("COMANDA")->text(), "");
@@ -156,7 +158,7 @@ TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
     ArmaCampos("15/03/2026");
     cargas.clear();
     campos->Servicios().AsignarDatos = [&](const QString& n, const QString& r) { cargas << n + "|" + r; };
-    ASSERT_TRUE(Valida("Mesa", "5"));
+    ASSERT_TRUE(Valida("Mesa", "105"));
     EXPECT_EQ(cargas, QStringList({"2|"}));
     EXPECT_TRUE(hechos.contains("Inicializa"));
 }
@@ -167,7 +169,7 @@ TEST_P(Campos, StoredAccountLoaded)
 {
     ArmaCampos("14/12/2026");
     Cfg("MOZO1_PASSWORD", "Clave1");
-    ASSERT_TRUE(Valida("Mesa", "5"));
+    ASSERT_TRUE(Valida("Mesa", "105"));
     EXPECT_EQ(Caja("COMANDA")->text(), "1");
     EXPECT_EQ(Caja("Mozo")->text(), "1");
     EXPECT_EQ(nombreMozo, "Recepcion");
@@ -186,7 +188,7 @@ TEST_P(Campos, StoredAccountLoaded)
     // A stored account without its lodging line gets it.
     Ejecuta("DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '999900000001X'");
     ArmaCampos("14/12/2026");
-    ASSERT_TRUE(Valida("Mesa", "5"));
+    ASSERT_TRUE(Valida("Mesa", "105"));
     EXPECT_EQ(C(1, ColArt::Codigo), "HAB_2");
     EXPECT_EQ(guardados, 1);
 }
@@ -202,10 +204,10 @@ TEST_P(Campos, RoomAsksTheRequiredWaiter)
         return account::DatosMozo{"2"};
     };
     cuenta->mRevalidando = true;
-    ASSERT_TRUE(Valida("Mesa", "1"));
+    ASSERT_TRUE(Valida("Mesa", "101"));
     EXPECT_EQ(ventanas, 1);
     EXPECT_EQ(Caja("Mozo")->text(), "2");
-    ASSERT_TRUE(Valida("Mesa", "1"));
+    ASSERT_TRUE(Valida("Mesa", "101"));
     EXPECT_EQ(ventanas, 1);
 }
 
@@ -331,7 +333,7 @@ TEST_P(Campos, HeaderDepositReachesTheLines)
     EXPECT_EQ(C(1, ColArt::Deposito), "2");
 
     // A new account starts without a previous deposit.
-    ASSERT_TRUE(Valida("Mesa", "1"));
+    ASSERT_TRUE(Valida("Mesa", "101"));
     estado->mPideDeposito = false;
     ASSERT_EQ(C(1, ColArt::Codigo), "HAB_1");
     EXPECT_EQ(C(1, ColArt::Deposito), "3");  // the header's deposit when the line was entered

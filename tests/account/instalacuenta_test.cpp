@@ -1,6 +1,7 @@
 #include "account_fixture.h"
 
 #include "account/instalacuenta.h"
+#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
@@ -22,7 +23,7 @@ protected:
     // The account plugged in, its automatic save after an edit recorded.
     void InstalaCuenta(controlwindow::FrmCrtolHotel& v)
     {
-        account::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
+        app::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
     }
 };
 
@@ -164,7 +165,8 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     ASSERT_TRUE(cuadro->Selecciona("M4"));
     cuadro->LvwDB_DblClick();
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
-    EXPECT_EQ(w.txtfields().Texto("Mesa"), "4");
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "104");  // the board hands the room's code
+    EXPECT_EQ(account::CuentaDe(w)->Modelo().Mesa(), "4");
     EXPECT_EQ(grilla.TextMatrix(1, ColArt::Codigo), "HAB_1");
     EXPECT_TRUE(vista->isEnabled());
     EXPECT_EQ(llamadas.filter("GrabaCuenta").size(), 1);
@@ -251,7 +253,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     int dialogos = 0;
     bool acepta = true;
     auto& w = Abre([&](controlwindow::FrmCrtolHotel& v) {
-        account::InstalaCuenta(v);
+        app::InstalaCuenta(v);
         account::EstableceDatosMesa(v, [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
             ++dialogos;
             EXPECT_EQ(mesa, "7");
@@ -276,7 +278,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     w.SeleccionaPestana(controlwindow::TabHabitacion);
     EXPECT_EQ(dialogos, 1);
     EXPECT_TRUE(llamadas.filter("cubiertos").isEmpty());
-    EXPECT_EQ(w.txtfields().Texto("Mesa"), "7");
+    EXPECT_EQ(w.txtfields().Texto("Mesa"), "107");
 
     w.SeleccionaPestana(controlwindow::TabCuadro);
     acepta = true;
@@ -284,13 +286,58 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     w.SeleccionaPestana(controlwindow::TabHabitacion);
     EXPECT_EQ(dialogos, 2);
     EXPECT_EQ(llamadas.filter("cubiertos"),
-              (QStringList{"Mesa=7 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
+              (QStringList{"Mesa=107 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
     EXPECT_TRUE(account::CuentaDe(w)->Modelo().Cubiertos.isEmpty());
 
     Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA) VALUES ('     7', '2026-03-15 00:00:00')");
     w.SeleccionaPestana(controlwindow::TabCuadro);
     w.SeleccionaPestana(controlwindow::TabHabitacion);
     EXPECT_EQ(dialogos, 2);
+}
+
+// The room box speaks the number on the room's door: 105 typed opens the
+// account of room code 5, which the account keeps; a number no door carries
+// is refused as an unknown room, and so is the code of a room with a number.
+TEST_P(CuentaEnVentana, HabitacionPorSuNumero)
+{
+    auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) { InstalaCuenta(v); });
+    w.txtfields().SetTexto("FHOPERATIVA", "14/12/2026");  // room 105's stay
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    w.show();
+    auto* cuenta = account::CuentaDe(w);
+    QLineEdit* mesa = w.txtfields().Caja("Mesa");
+    const auto teclea = [&](const char* numero) {
+        w.Inicializa();
+        mesa->setFocus();
+        mesa->clear();
+        QTest::keyClicks(mesa, numero);
+        QTest::keyClick(mesa, Qt::Key_Return);
+    };
+
+    teclea("105");
+    EXPECT_EQ(mesa->text(), "105");
+    EXPECT_EQ(cuenta->Modelo().Mesa(), "5");
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");  // the stored account of the stay
+    EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
+    EXPECT_EQ(w.MSFlexGrid2().TextMatrix(1, ColArt::Codigo), "HAB_2");
+
+    for (const char* desconocida : {"999", "5"}) {
+        SCOPED_TRACE(desconocida);
+        op.Responde(platform::ui::vbOK, QStringLiteral("La habitación %1 no existe").arg(desconocida));
+        teclea(desconocida);
+        EXPECT_EQ(mesa->text(), desconocida);
+        EXPECT_FALSE(w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2")->isEnabled());
+    }
+
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    // A room the program names by its code shows its number.
+    w.Inicializa();
+    w.txtfields().SetTexto("Mesa", "7");
+    EXPECT_EQ(mesa->text(), "107");
+    EXPECT_EQ(cuenta->Modelo().Mesa(), "7");
+    w.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CuentaEnVentana, ::testing::ValuesIn(testsupport::Engines()));

@@ -108,20 +108,13 @@ TEST_P(Carga, CabeEnUnaPantallaDe1280)
 }
 
 // The loaded window takes the screen's working area (also where no window
-// manager maximises it), and the account tab shows the number on the
-// room's door beside the room's code.
-TEST_P(Carga, OcupaLaPantallaYMuestraElNumeroDeLaHabitacion)
+// manager maximises it).
+TEST_P(Carga, OcupaLaPantalla)
 {
     FrmCrtolHotel& w = Abre();
     ASSERT_NE(w.screen(), nullptr);
     EXPECT_EQ(w.geometry(), w.screen()->availableGeometry());
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-    auto* numero = w.findChild<QLabel*>("LblNumeroHabitacion");
-    ASSERT_NE(numero, nullptr);
-    w.txtfields().SetTexto("Mesa", "5");
-    EXPECT_EQ(numero->text(), "105");
-    w.txtfields().SetTexto("Mesa", "");
-    EXPECT_TRUE(numero->text().isEmpty());
 }
 
 TEST_P(Carga, ImpresoraFiscalDeLaEstacion)

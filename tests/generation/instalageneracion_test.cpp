@@ -5,6 +5,7 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
@@ -21,7 +22,7 @@ protected:
     controlwindow::FrmCrtolHotel& AbreConCuenta()
     {
         auto& v = Abre([](controlwindow::FrmCrtolHotel& w) {
-            generation::InstalaGeneracion(w, account::InstalaCuenta(w));
+            generation::InstalaGeneracion(w, app::InstalaCuenta(w));
         });
         auto& t = v.txtfields();
         const std::pair<const char*, const char*> campos[] = {

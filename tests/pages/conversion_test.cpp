@@ -7,6 +7,7 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "app/instalaconversion.h"
 #include "app/instalapaginas.h"
@@ -46,7 +47,7 @@ protected:
     {
         auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::TabCuenta& cuenta = account::InstalaCuenta(v);
+            account::TabCuenta& cuenta = app::InstalaCuenta(v);
             generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
             control = InstalaPaginas(v);
@@ -204,7 +205,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     // The type chosen before is chosen again, the flags are down, and the
     // page lists the invoice, not the pro-forma.
     EXPECT_EQ(CodigoElegido(w), tipoAntes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_TRUE(Pagina().contains("_TCorigen_FC_CpteOrigen_" + fc));
     EXPECT_FALSE(Pagina().contains("_TCorigen_FP_CpteOrigen_" + fp));
@@ -219,7 +220,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     const auto sinCambios = [&] {
         EXPECT_EQ(Comprobante("FP", fp), antes);
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
-        EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+        EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     };
 
@@ -244,7 +245,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     // printer): the source stays loaded in the tab.
     op.Responde(vbOK, "No esta configurado el comprobante al que intenta convertir (Comprobante buscado: TK))");
     control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
-    EXPECT_EQ(w.txtfields().Texto("Mesa"),
+    EXPECT_EQ(account::CuentaDe(w)->Modelo().Mesa().trimmed(),
               Valor("SELECT TRANSPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed());
     EXPECT_EQ(w.MSFlexGrid2().TextMatrix(2, Col::Codigo), "BAR001");
     sinCambios();
@@ -271,7 +272,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FC', 'TKFC')"), "0");
     EXPECT_EQ(Fila(pendiente), lineasPendientes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
 }
 
 // The source's removal fails inside the close's batch: nothing of the close
@@ -297,7 +298,7 @@ TEST_P(Conversion, UnCierreQueFallaNoDejaNada)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"), "0");
     EXPECT_EQ(Fila(filaHabitacion), fila);
     EXPECT_EQ(Fila(pendiente), lineasPendientes);
-    EXPECT_FALSE(w.Estado().mConvirtiendoCpte);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_FALSE(Pagina().contains("_TCorigen_FC_"));
 }

@@ -266,7 +266,7 @@ TEST_P(Comandos, MoveAccountToAnotherRoom)
     };
     for (const auto& f : filas)
         EXPECT_EQ(Valor(f.sql).trimmed(), f.esperado) << f.sql;
-    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "6");
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "106");
     EXPECT_EQ(w.Control<QLabel>("lblproceso")->text(), "Cambiada con exito!.");
 }
 
@@ -293,7 +293,7 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
         EXPECT_EQ(Lineas().toStdString(), guardadas.toStdString());
         QCoreApplication::processEvents();
         EXPECT_EQ(Fila(w, "RES001"), 3);
-        EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+        EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "105");
     }
     flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -379,7 +379,7 @@ TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
     };
     for (const auto& f : filas)
         EXPECT_EQ(Valor(f.sql).trimmed(), f.esperado) << f.sql;
-    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "105");
     EXPECT_EQ(w.Control<QLabel>("lblproceso")->text(), "No se pudo cambiar.");
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }

@@ -249,7 +249,7 @@ TEST_P(Jornada, UnDiaPorTeclado)
         o.Tecla(Qt::Key_Right);
     o.Tecla(Qt::Key_Return);
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << o.faltas.join('\n').toStdString();
-    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "5");
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "105");  // the room by the number on its door
     linea("BAR003");
     linea("BAR004");
     const QString pendiente5 = Pendiente(w);

@@ -94,7 +94,7 @@ TEST_P(Mesas, MoveDrivesTheDialog)
     comandos->CmdCambiarMesa_Click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "6");
-    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "6");
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "106");
 }
 
 // The merge offers the date's other open orders; the first one is chosen
