@@ -301,16 +301,13 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         g.SetTextMatrix(fila, vouchers::ColArt::Lista, rs.Text(QStringLiteral("IDLISTA")));
         g.SetTextMatrix(fila, vouchers::ColArt::UD, rs.Text(QStringLiteral("IDUNIDAD")).trimmed());
         g.SetTextMatrix(fila, vouchers::ColArt::Deposito, rs.Text(QStringLiteral("IDDEPOSITO")));
-        g.SetTextMatrix(fila, vouchers::ColArt::Cantidad,
-                        vouchers::TextoNumero(rs.Value(QStringLiteral("CANTIDAD")).toDouble()));
+        g.SetNumero(fila, vouchers::ColArt::Cantidad, rs.Value(QStringLiteral("CANTIDAD")).toDouble());
         g.SetTextMatrix(fila, vouchers::ColArt::AuxCoeficiente, QStringLiteral("1"));
         g.SetTextMatrix(fila, vouchers::ColArt::AuxTipoCoeficiente, QStringLiteral("*"));
-        g.SetTextMatrix(fila, vouchers::ColArt::PorcDto,
-                        vouchers::TextoNumero(rs.Value(QStringLiteral("PORCDTO")).toDouble()));
+        g.SetNumero(fila, vouchers::ColArt::PorcDto, rs.Value(QStringLiteral("PORCDTO")).toDouble());
         g.SetTextMatrix(fila, vouchers::ColArt::AuxEsExento,
                         rs.Value(QStringLiteral("EXENTO")).toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-        g.SetTextMatrix(fila, vouchers::ColArt::AuxTasaIVA,
-                        vouchers::TextoNumero(rs.Value(QStringLiteral("ALICIVA")).toDouble()));
+        g.SetNumero(fila, vouchers::ColArt::AuxTasaIVA, rs.Value(QStringLiteral("ALICIVA")).toDouble());
         g.SetTextMatrix(fila, vouchers::ColArt::AuxListaConIVA, QStringLiteral("-1"));
         g.SetImporte(fila, vouchers::ColArt::AuxPrecioConIVA, importe("IMPORTE"));
         g.SetImporte(fila, vouchers::ColArt::AuxPrecioSinIVA, importe("IMPORTE_S_IVA"));

@@ -481,7 +481,7 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             g.SetTextMatrix(r(), AuxTasaIVA, txt("TasaIVA"));
             if (!g.TextMatrix(r(), AuxTasaIVA).trimmed().isEmpty()
                 && FuncionesGenerales::TextoADoble(g.TextMatrix(r(), AuxTasaIVA)) == 0)
-                g.SetTextMatrix(r(), AuxTasaIVA, vouchers::TextoNumero(mTasaIvaDefecto));
+                g.SetNumero(r(), AuxTasaIVA, mTasaIvaDefecto);
             if (g.TextMatrix(r(), Deposito).trimmed().isEmpty())
                 g.SetTextMatrix(r(), Deposito, DepositoPorDefecto());
 
@@ -542,8 +542,8 @@ void CuentaHabitacion::AsignaRSArtic(adodb::Recordset& rs)
     g.SetTextMatrix(r, C::AuxTipoArticulo, txt("idTipo").trimmed());
     g.SetTextMatrix(r, C::CuentaContable, txt("cuentacontable").trimmed());
     g.SetTextMatrix(r, C::CodigoBarra, txt("CodigoBarra").trimmed());
-    g.SetTextMatrix(r, C::PuntoMaximo, vouchers::TextoNumero(FuncionesGenerales::TextoADoble(txt("PuntoMaximo"))));
-    g.SetTextMatrix(r, C::PuntoPedido, vouchers::TextoNumero(FuncionesGenerales::TextoADoble(txt("PuntoPedido"))));
+    g.SetNumero(r, C::PuntoMaximo, FuncionesGenerales::TextoADoble(txt("PuntoMaximo")));
+    g.SetNumero(r, C::PuntoPedido, FuncionesGenerales::TextoADoble(txt("PuntoPedido")));
     g.SetTextMatrix(r, C::DepositoArticulo, g.TextMatrix(r, C::Deposito));
     g.SetTextMatrix(r, C::IdFamilia, txt("IdFamilia").trimmed());
     g.SetTextMatrix(r, C::EnComodato, QStringLiteral("1"));
@@ -594,7 +594,7 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
             g.SetTextMatrix(r, AuxTipoCoeficiente, QStringLiteral("*"));
             return Rechaza(QStringLiteral("La Unidad Informada no Tiene Equivalencias con la unidad Base"));
         }
-        g.SetTextMatrix(r, AuxCoeficiente, vouchers::TextoNumero(coeficiente));
+        g.SetNumero(r, AuxCoeficiente, coeficiente);
         g.SetTextMatrix(r, AuxTipoCoeficiente, operador);
         const Importe precio = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, vouchers::ColArt::Importe));
         Importe nuevo = precio;

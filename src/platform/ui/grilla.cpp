@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace platform::ui {
 
@@ -51,13 +53,19 @@ void Grilla::SetRows(int rows)
         return;
     if (rows > filas_) {
         beginInsertRows({}, filas_, rows - 1);
-        while (celdas_.size() < rows)
-            celdas_.append(QList<Celda>(columnas_));
+        if (rows > capacidad_)
+            Reubica(std::max(rows, capacidad_ * 2));
+        estilos_.resize(rows);
         filas_ = rows;
         endInsertRows();
     } else {
         beginRemoveRows({}, rows, filas_ - 1);
-        celdas_.resize(rows);
+        for (int c = 0; c < columnas_; ++c)
+            for (int r = rows; r < filas_; ++r)
+                En(r, c) = Celda();
+        if (rows < capacidad_ / 4 && capacidad_ > 16)
+            Reubica(rows);
+        estilos_.resize(rows);
         filas_ = rows;
         endRemoveRows();
         fijasF_ = qMin(fijasF_, filas_);
@@ -73,16 +81,16 @@ void Grilla::SetCols(int cols)
         return;
     if (cols > columnas_) {
         beginInsertColumns({}, columnas_, cols - 1);
-        for (auto& f : celdas_)
-            f.resize(cols);
+        celdas_.resize(static_cast<size_t>(cols) * capacidad_);
         anchos_.resize(cols, -1);
         alineaciones_.resize(cols, flexAlignGeneral);
         columnas_ = cols;
         endInsertColumns();
     } else {
         beginRemoveColumns({}, cols, columnas_ - 1);
-        for (auto& f : celdas_)
-            f.resize(cols);
+        celdas_.resize(static_cast<size_t>(cols) * capacidad_);
+        for (auto& e : estilos_)
+            e.removeIf([cols](QHash<int, Estilo>::iterator i) { return i.key() >= cols; });
         anchos_.resize(cols);
         alineaciones_.resize(cols);
         columnas_ = cols;
@@ -118,21 +126,70 @@ void Grilla::SetFixedCols(int n)
     emit formatoCambiado();
 }
 
-Grilla::Celda* Grilla::CeldaEn(int row, int col, const char* uso)
+void Grilla::FueraDeLaGrilla(int row, int col, const char* uso) const
 {
-    if (!Valida(row, col)) {
-        qCWarning(lcGrilla) << uso << "fuera de la grilla:" << row << col << "de" << filas_ << columnas_;
-        return nullptr;
-    }
-    return &celdas_[row][col];
+    qCWarning(lcGrilla) << uso << "fuera de la grilla:" << row << col << "de" << filas_ << columnas_;
 }
 
-void Grilla::Avisa(int row, int col)
+void Grilla::Reubica(int filas)
+{
+    std::vector<Celda> nuevas(static_cast<size_t>(columnas_) * filas);
+    const int quedan = std::min(filas_, filas);
+    for (int c = 0; c < columnas_; ++c)
+        for (int r = 0; r < quedan; ++r)
+            nuevas[static_cast<size_t>(c) * filas + r] = std::move(En(r, c));
+    celdas_.swap(nuevas);
+    capacidad_ = filas;
+}
+
+const Grilla::Estilo* Grilla::EstiloEn(int row, int col) const
+{
+    if (!Valida(row, col))
+        return nullptr;
+    const QHash<int, Estilo>& e = estilos_[row];
+    const auto it = e.constFind(col);
+    return it == e.cend() ? nullptr : &it.value();
+}
+
+Grilla::Estilo* Grilla::EstiloPara(int row, int col, const char* uso)
+{
+    if (!CeldaEn(row, col, uso))
+        return nullptr;
+    return &estilos_[row][col];
+}
+
+namespace {
+const QMetaMethod& SenalCambio()
+{
+    static const QMetaMethod cambio = QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged);
+    return cambio;
+}
+}  // namespace
+
+// Asking the object whether a signal is connected takes its lock; logic
+// writes thousands of cells, so the answer is kept until a connection goes
+// (these two may run under that lock: they only note the change).
+void Grilla::connectNotify(const QMetaMethod& signal)
+{
+    if (!signal.isValid() || signal == SenalCambio())
+        oyentes_ = Oyentes::Si;
+    QAbstractTableModel::connectNotify(signal);
+}
+
+void Grilla::disconnectNotify(const QMetaMethod& signal)
+{
+    if (!signal.isValid() || signal == SenalCambio())
+        oyentes_ = Oyentes::Desconocido;
+    QAbstractTableModel::disconnectNotify(signal);
+}
+
+void Grilla::AvisaCambio(int row, int col)
 {
     // Logic writes many cells of grids nobody shows: the change is told
     // only when someone listens.
-    static const QMetaMethod cambio = QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged);
-    if (!isSignalConnected(cambio))
+    if (oyentes_ == Oyentes::Desconocido)
+        oyentes_ = isSignalConnected(SenalCambio()) ? Oyentes::Si : Oyentes::No;
+    if (oyentes_ == Oyentes::No)
         return;
     const QModelIndex i = createIndex(row, col);
     emit dataChanged(i, i);
@@ -140,16 +197,17 @@ void Grilla::Avisa(int row, int col)
 
 const QString& Grilla::TextoDe(const Celda& c)
 {
-    if (c.pendiente) {
+    if (c.valor.texto && c.texto.isNull()) {
         c.texto = c.valor.texto(c.valor);
-        c.pendiente = false;
+        if (c.texto.isNull())
+            c.texto = QStringLiteral("");  // made: an empty text, not a null one
     }
     return c.texto;
 }
 
 QString Grilla::TextMatrix(int row, int col) const
 {
-    return Valida(row, col) ? TextoDe(celdas_[row][col]) : QString();
+    return Valida(row, col) ? TextoDe(En(row, col)) : QString();
 }
 
 void Grilla::SetTextMatrix(int row, int col, const QString& text)
@@ -175,20 +233,12 @@ void Grilla::SetValorCelda(int row, int col, const ValorCelda& valor)
         if (c->valor == valor)
             return;
         c->valor = valor;
-        c->texto.clear();
-        c->pendiente = true;
+        if (!c->texto.isNull())
+            c->texto = QString();  // made on first read
         Avisa(row, col);
         if (row == 0 && fijasF_ > 0)
             emit headerDataChanged(Qt::Horizontal, col, col);
     }
-}
-
-const ValorCelda* Grilla::ValorEn(int row, int col) const
-{
-    if (!Valida(row, col))
-        return nullptr;
-    const Celda& c = celdas_[row][col];
-    return c.valor.texto ? &c.valor : nullptr;
 }
 
 QString Grilla::TextArray(int i) const
@@ -231,39 +281,42 @@ void Grilla::SetColAlignment(int col, int alignment)
 
 QColor Grilla::CellBackColor(int row, int col) const
 {
-    return Valida(row, col) ? celdas_[row][col].fondo : QColor();
+    const Estilo* e = EstiloEn(row, col);
+    return e ? e->fondo : QColor();
 }
 
 void Grilla::SetCellBackColor(int row, int col, const QColor& c)
 {
-    if (Celda* cel = CeldaEn(row, col, "CellBackColor")) {
-        cel->fondo = c;
+    if (Estilo* e = EstiloPara(row, col, "CellBackColor")) {
+        e->fondo = c;
         Avisa(row, col);
     }
 }
 
 QColor Grilla::CellForeColor(int row, int col) const
 {
-    return Valida(row, col) ? celdas_[row][col].letra : QColor();
+    const Estilo* e = EstiloEn(row, col);
+    return e ? e->letra : QColor();
 }
 
 void Grilla::SetCellForeColor(int row, int col, const QColor& c)
 {
-    if (Celda* cel = CeldaEn(row, col, "CellForeColor")) {
-        cel->letra = c;
+    if (Estilo* e = EstiloPara(row, col, "CellForeColor")) {
+        e->letra = c;
         Avisa(row, col);
     }
 }
 
 bool Grilla::CellFontBold(int row, int col) const
 {
-    return Valida(row, col) && celdas_[row][col].negrita;
+    const Estilo* e = EstiloEn(row, col);
+    return e && e->negrita;
 }
 
 void Grilla::SetCellFontBold(int row, int col, bool bold)
 {
-    if (Celda* cel = CeldaEn(row, col, "CellFontBold")) {
-        cel->negrita = bold;
+    if (Estilo* e = EstiloPara(row, col, "CellFontBold")) {
+        e->negrita = bold;
         Avisa(row, col);
     }
 }
@@ -335,9 +388,9 @@ void Grilla::Sort(int orden)
     const bool descendente = orden % 2 == 0;
     const bool numerico = orden >= 1 && orden <= 4;
     const Qt::CaseSensitivity caso = (orden == 5 || orden == 6) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    auto menor = [&](const QList<Celda>& a, const QList<Celda>& b) {
-        const QString& x = TextoDe(a[col]);
-        const QString& y = TextoDe(b[col]);
+    auto menor = [&](int a, int b) {
+        const QString& x = TextoDe(En(a, col));
+        const QString& y = TextoDe(En(b, col));
         if (numerico) {
             bool okx = false, oky = false;
             const double dx = x.trimmed().toDouble(&okx), dy = y.trimmed().toDouble(&oky);
@@ -348,16 +401,31 @@ void Grilla::Sort(int orden)
         return descendente ? c > 0 : c < 0;
     };
     emit layoutAboutToBeChanged();
-    std::stable_sort(celdas_.begin() + desde, celdas_.begin() + hasta + 1, menor);
+    // The order of the rows, then every column and the rows' colours put in it.
+    std::vector<int> filas(hasta - desde + 1);
+    std::iota(filas.begin(), filas.end(), desde);
+    std::stable_sort(filas.begin(), filas.end(), menor);
+    const auto reordena = [&](auto&& celda) {
+        std::vector<std::decay_t<decltype(celda(0))>> copia;
+        copia.reserve(filas.size());
+        for (int r : filas)
+            copia.push_back(std::move(celda(r)));
+        for (size_t i = 0; i < copia.size(); ++i)
+            celda(desde + static_cast<int>(i)) = std::move(copia[i]);
+    };
+    for (int c = 0; c < columnas_; ++c)
+        reordena([&](int r) -> Celda& { return En(r, c); });
+    reordena([&](int r) -> QHash<int, Estilo>& { return estilos_[r]; });
     emit layoutChanged();
     emit dataChanged(index(desde, 0), index(hasta, columnas_ - 1));
 }
 
 void Grilla::Clear()
 {
-    for (auto& f : celdas_)
-        for (auto& c : f)
-            c = Celda();
+    for (auto& c : celdas_)
+        c = Celda();
+    for (auto& e : estilos_)
+        e.clear();
     if (filas_ > 0 && columnas_ > 0) {
         emit dataChanged(index(0, 0), index(filas_ - 1, columnas_ - 1));
         emit headerDataChanged(Qt::Horizontal, 0, columnas_ - 1);
@@ -368,12 +436,18 @@ void Grilla::AddItem(const QString& item, int at)
 {
     if (at < 0 || at > filas_)
         at = filas_;
-    QList<Celda> fila(columnas_);
     const QStringList partes = item.split(QLatin1Char('\t'));
-    for (int c = 0; c < columnas_ && c < partes.size(); ++c)
-        fila[c].texto = partes[c];
     beginInsertRows({}, at, at);
-    celdas_.insert(at, fila);
+    if (filas_ + 1 > capacidad_)
+        Reubica(std::max(filas_ + 1, capacidad_ * 2));
+    for (int c = 0; c < columnas_; ++c) {
+        Celda* columna = &En(0, c);
+        std::move_backward(columna + at, columna + filas_, columna + filas_ + 1);
+        columna[at] = Celda();
+        if (c < partes.size())
+            columna[at].texto = partes[c];
+    }
+    estilos_.insert(at, {});
     ++filas_;
     endInsertRows();
     if (at <= fila_ && filas_ > 1) {
@@ -387,7 +461,12 @@ bool Grilla::RemoveItem(int at)
     if (at < fijasF_ || at >= filas_ || filas_ - fijasF_ <= 1)
         return false;
     beginRemoveRows({}, at, at);
-    celdas_.removeAt(at);
+    for (int c = 0; c < columnas_; ++c) {
+        Celda* columna = &En(0, c);
+        std::move(columna + at + 1, columna + filas_, columna + at);
+        columna[filas_ - 1] = Celda();
+    }
+    estilos_.removeAt(at);
     --filas_;
     endRemoveRows();
     if (fila_ >= filas_ || at < fila_)
@@ -401,8 +480,8 @@ QStringList Grilla::FilaTextos(int row) const
     QStringList r;
     if (row < 0 || row >= filas_)
         return r;
-    for (const Celda& c : celdas_[row])
-        r << TextoDe(c);
+    for (int c = 0; c < columnas_; ++c)
+        r << TextoDe(En(row, c));
     return r;
 }
 
@@ -410,7 +489,7 @@ int Grilla::BuscaFila(int col, const QString& texto, int desde) const
 {
     const QString buscado = texto.trimmed();
     for (int r = qMax(0, desde); r < filas_; ++r)
-        if (Valida(r, col) && TextoDe(celdas_[r][col]).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
+        if (Valida(r, col) && TextoDe(En(r, col)).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
             return r;
     return -1;
 }
@@ -429,20 +508,24 @@ QVariant Grilla::data(const QModelIndex& i, int role) const
 {
     if (!i.isValid() || !Valida(i.row(), i.column()))
         return {};
-    const Celda& c = celdas_[i.row()][i.column()];
+    const Celda& c = En(i.row(), i.column());
     const bool fija = i.row() < fijasF_ || i.column() < fijasC_;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return TextoDe(c);
-    case Qt::BackgroundRole:
-        if (c.fondo.isValid())
-            return c.fondo;
+    case Qt::BackgroundRole: {
+        const Estilo* e = EstiloEn(i.row(), i.column());
+        if (e && e->fondo.isValid())
+            return e->fondo;
         return fija ? QVariant(fondoFijo_) : QVariant();
-    case Qt::ForegroundRole:
-        return c.letra.isValid() ? QVariant(c.letra) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const Estilo* e = EstiloEn(i.row(), i.column());
+        return e && e->letra.isValid() ? QVariant(e->letra) : QVariant();
+    }
     case Qt::FontRole:
-        if (c.negrita) {
+        if (const Estilo* e = EstiloEn(i.row(), i.column()); e && e->negrita) {
             QFont f;
             f.setBold(true);
             return f;
@@ -482,7 +565,7 @@ QVariant Grilla::headerData(int section, Qt::Orientation orientation, int role) 
 {
     if (orientation == Qt::Horizontal && fijasF_ > 0 && section >= 0 && section < columnas_) {
         if (role == Qt::DisplayRole)
-            return TextoDe(celdas_[0][section]);
+            return TextoDe(En(0, section));
         if (role == Qt::TextAlignmentRole)
             return data(index(0, section), role);
     }

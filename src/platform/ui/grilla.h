@@ -18,10 +18,13 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace platform::ui {
 
@@ -29,13 +32,23 @@ namespace platform::ui {
 // text: the cell's text is made from it by `texto` only when something
 // reads the text (TextMatrix, the view), so logic that writes and reads
 // many figures never formats or parses them. What the fields hold is up to
-// the code that writes and reads them.
+// the code that writes and reads them: a whole count (`entero`) or a
+// floating-point number (`real`), which share their place, and a detail.
 struct ValorCelda {
     QString (*texto)(const ValorCelda&) = nullptr;
-    std::int64_t entero = 0;
-    double real = 0;
+    union {
+        std::int64_t entero = 0;
+        double real;
+    };
     int detalle = 0;
-    friend bool operator==(const ValorCelda&, const ValorCelda&) = default;
+    // Same maker, same bits, same detail.
+    friend bool operator==(const ValorCelda& a, const ValorCelda& b)
+    {
+        std::int64_t x = 0, y = 0;
+        std::memcpy(&x, &a.entero, sizeof x);
+        std::memcpy(&y, &b.entero, sizeof y);
+        return a.texto == b.texto && x == y && a.detalle == b.detalle;
+    }
 };
 
 // Column alignments, as the flex grid numbers them.
@@ -154,28 +167,71 @@ signals:
     // RowSel or ColSel were set.
     void seleccionCambiada();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
+    // Cells are kept column by column, and small: logic reads a few columns
+    // of rows a hundred columns wide, line after line. Colours and bold,
+    // which few cells have, are kept beside the row.
     struct Celda {
-        mutable QString texto;         // made from `valor` when `pendiente`
+        mutable QString texto;         // a number's text: null until made
         ValorCelda valor;              // valor.texto null: a plain text cell
+    };
+    struct Estilo {
         QColor fondo, letra;
-        mutable bool pendiente = false;
         bool negrita = false;
     };
+    const Estilo* EstiloEn(int row, int col) const;
+    Estilo* EstiloPara(int row, int col, const char* uso);
     // The cell's text, made from its number on first read.
     static const QString& TextoDe(const Celda& c);
     bool Valida(int row, int col) const { return row >= 0 && row < filas_ && col >= 0 && col < columnas_; }
-    Celda* CeldaEn(int row, int col, const char* uso);
+    Celda* CeldaEn(int row, int col, const char* uso)
+    {
+        if (Valida(row, col))
+            return &En(row, col);
+        FueraDeLaGrilla(row, col, uso);
+        return nullptr;
+    }
+    void FueraDeLaGrilla(int row, int col, const char* uso) const;
+    Celda& En(int row, int col) { return celdas_[static_cast<size_t>(col) * capacidad_ + row]; }
+    const Celda& En(int row, int col) const { return celdas_[static_cast<size_t>(col) * capacidad_ + row]; }
+    // Gives every column room for `filas` rows, keeping the cells.
+    void Reubica(int filas);
     void MueveActual(int row, int col);
     friend class VistaGrilla;
     void TomaSeleccion(int rowSel, int colSel) { filaSel_ = rowSel; columnaSel_ = colSel; }
-    void Avisa(int row, int col);
+    // Tells a changed cell to whoever listens.
+    void Avisa(int row, int col)
+    {
+        if (oyentes_ != Oyentes::No)
+            AvisaCambio(row, col);
+    }
+    void AvisaCambio(int row, int col);
 
     int filas_ = 0, columnas_ = 0, fijasF_ = 0, fijasC_ = 0;
-    QList<QList<Celda>> celdas_;         // [row][col]
+    // The cells, column after column, each column with room for
+    // `capacidad_` rows (those past Rows() are empty).
+    std::vector<Celda> celdas_;
+    int capacidad_ = 0;
+    QList<QHash<int, Estilo>> estilos_;  // [row], by column: the cells that have one
     QList<int> anchos_, alineaciones_;   // per column
     QColor fondoFijo_;
+    // Whether a change of a cell has anyone to tell: known after the first
+    // ask, forgotten when a connection to the signal goes.
+    enum class Oyentes : char { Desconocido, Si, No };
+    mutable Oyentes oyentes_ = Oyentes::Desconocido;
     int fila_ = 0, columna_ = 0, filaSel_ = 0, columnaSel_ = 0;
 };
+
+inline const ValorCelda* Grilla::ValorEn(int row, int col) const
+{
+    if (!Valida(row, col))
+        return nullptr;
+    const Celda& c = En(row, col);
+    return c.valor.texto ? &c.valor : nullptr;
+}
 
 }  // namespace platform::ui

@@ -130,6 +130,98 @@ TEST(Grilla, ANumberGetsItsTextWhenTheTextIsRead)
     EXPECT_EQ(g.TextMatrix(1, 2), "");
 }
 
+// Every cell of a row, its text or number, colours and bold, stays with its
+// row as rows are added, inserted, removed, sorted and cut off, and as
+// columns come and go, on a grid that grows well past its first size.
+TEST(Grilla, ARowKeepsItsCellsNumbersAndColoursAsTheGridChanges)
+{
+    Grilla g(2, 3);
+    g.SetFixedCols(0);
+    ValorCelda v;
+    v.texto = &TextoDePrueba;
+    auto fila = [&](int r) { return g.TextMatrix(r, 0) + "|" + g.TextMatrix(r, 1) + "|" + g.TextMatrix(r, 2); };
+    g.SetRows(301);
+    for (int r = 1; r <= 300; ++r) {
+        g.SetTextMatrix(r, 0, QString("L%1").arg(r));
+        v.entero = r * 10;
+        g.SetValorCelda(r, 1, v);
+        if (r % 7 == 0)
+            g.SetCellForeColor(r, 2, Qt::blue);
+    }
+    g.SetCellBackColor(5, 1, Qt::red);
+    g.SetCellFontBold(5, 2, true);
+    EXPECT_EQ(fila(300), "L300|3000|");
+    EXPECT_EQ(g.CellForeColor(294, 2), QColor(Qt::blue));
+    EXPECT_FALSE(g.CellForeColor(295, 2).isValid());
+
+    g.AddItem("N\t1\tz", 3);  // rows from 3 on move down one
+    EXPECT_EQ(fila(3), "N|1|z");
+    EXPECT_EQ(fila(6), "L5|50|");
+    EXPECT_EQ(g.CellBackColor(6, 1), QColor(Qt::red));
+    EXPECT_TRUE(g.CellFontBold(6, 2));
+    EXPECT_FALSE(g.CellBackColor(5, 1).isValid());
+    ASSERT_TRUE(g.ValorEn(301, 1));
+    EXPECT_EQ(g.ValorEn(301, 1)->entero, 3000);
+    EXPECT_EQ(g.CellForeColor(295, 2), QColor(Qt::blue)) << "row 294 moved down";
+
+    EXPECT_TRUE(g.RemoveItem(1));
+    EXPECT_EQ(fila(2), "N|1|z");
+    EXPECT_EQ(fila(5), "L5|50|");
+    EXPECT_TRUE(g.CellFontBold(5, 2));
+    EXPECT_EQ(g.Rows(), 301);
+    EXPECT_EQ(fila(300), "L300|3000|");
+
+    // Rows 2 to 6 (N, L3, L4, L5, L6) sorted by column 0 descending.
+    g.MueveA(2, 0);
+    g.SetRowSel(6);
+    g.Sort(8);
+    EXPECT_EQ(fila(2), "N|1|z");
+    EXPECT_EQ(fila(3), "L6|60|");
+    EXPECT_EQ(fila(4), "L5|50|");
+    EXPECT_EQ(g.CellBackColor(4, 1), QColor(Qt::red));
+    EXPECT_TRUE(g.CellFontBold(4, 2));
+    EXPECT_FALSE(g.CellFontBold(5, 2));
+    EXPECT_EQ(g.ValorEn(6, 1)->entero, 30);
+
+    g.SetRows(4);  // cut off, then grown again: the rows come back empty
+    g.SetRows(300);
+    EXPECT_EQ(fila(3), "L6|60|");
+    EXPECT_EQ(fila(4), "||");
+    EXPECT_FALSE(g.ValorEn(6, 1));
+    EXPECT_FALSE(g.CellBackColor(4, 1).isValid());
+    EXPECT_FALSE(g.CellForeColor(294, 2).isValid());
+
+    g.SetCellBackColor(3, 1, Qt::red);
+    g.SetCellFontBold(3, 2, true);
+    g.SetCols(2);  // column 2 cut off with its bold, then back empty
+    g.SetCols(4);
+    EXPECT_EQ(fila(2), "N|1|");
+    EXPECT_FALSE(g.CellFontBold(3, 2));
+    EXPECT_EQ(g.CellBackColor(3, 1), QColor(Qt::red));
+    EXPECT_EQ(fila(3), "L6|60|");
+    g.SetTextMatrix(299, 3, "fin");
+    EXPECT_EQ(g.TextMatrix(299, 3), "fin");
+}
+
+// A change of a cell reaches whoever listens, also one that starts
+// listening after cells were written with nobody listening.
+TEST(Grilla, ACellChangeReachesAListenerThatCameLater)
+{
+    Grilla g(3, 3);
+    g.SetTextMatrix(1, 1, "a");  // nobody listens
+    int cambios = 0;
+    auto c = QObject::connect(&g, &QAbstractItemModel::dataChanged, [&] { ++cambios; });
+    g.SetTextMatrix(1, 1, "b");
+    EXPECT_EQ(cambios, 1);
+    QObject::disconnect(c);
+    g.SetTextMatrix(1, 1, "c");
+    int otros = 0;
+    QObject::connect(&g, &QAbstractItemModel::dataChanged, [&] { ++otros; });
+    g.SetCellBackColor(1, 2, Qt::red);
+    EXPECT_EQ(otros, 1);
+    EXPECT_EQ(cambios, 1);
+}
+
 TEST(Grilla, MovingTheCurrentCellSignalsLeaveThenEnter)
 {
     Grilla g(4, 4);
