@@ -83,6 +83,7 @@ VistaReservas::VistaReservas(DisponibilidadReservas& disponibilidad, QWidget* pa
     raiz->addLayout(fila);
     MSFlexGrid3 = new platform::ui::VistaGrilla(&disponibilidad.MSFlexGrid3(), this);
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
+    MSFlexGrid3->SetTitulosEnteros(true);  // a day's heading whole, whatever the font
     raiz->addWidget(MSFlexGrid3, 1);
 }
 

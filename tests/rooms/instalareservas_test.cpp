@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +51,10 @@ TEST_P(ReservasEnVentana, PestanaDeReservas)
     auto* grilla = static_cast<platform::ui::Grilla*>(vista->MSFlexGrid3->model());
     EXPECT_EQ(grilla->Cols(), 4);
     EXPECT_EQ(grilla->Rows(), 26);
+    // Each day's heading is shown whole ("lun_14/12/2026" is wider than the column's width).
+    const QFontMetrics fm(vista->MSFlexGrid3->horizontalHeader()->font());
+    for (int c = 1; c < grilla->Cols(); ++c)
+        EXPECT_GE(vista->MSFlexGrid3->columnWidth(c), fm.horizontalAdvance(grilla->TextMatrix(0, c))) << c;
 
     // A double click on a free room of the board opens the reservation window.
     auto* tablero = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
