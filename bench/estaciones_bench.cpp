@@ -241,8 +241,12 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
             p->waitForReadyRead(1000);
         p->readLine();
     }
-    for (auto& p : procesos)
+    // The word reaches each station now, not when the loop below waits on it:
+    // a QProcess only writes its buffer while something waits on that process.
+    for (auto& p : procesos) {
         p->write("ya\n");
+        p->waitForBytesWritten(-1);
+    }
     Medida m;
     std::vector<double> tiempos;
     double desde = 0, hasta = 0;
