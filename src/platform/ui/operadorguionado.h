@@ -52,7 +52,8 @@ public:
     // The next date picker returns `fecha`; a null date is Cancel.
     OperadorGuionado& EligeFecha(const QDate& fecha);
     // The next modal window is built and handed to `accion`, whose result is
-    // the window's result. The window is deleted after.
+    // the window's result. The window is deleted after, unless its maker keeps
+    // it for the next time (then it is only hidden).
     OperadorGuionado& Ventana(std::function<int(QObject* ventana)> accion, const QString& nombre = QString());
     // Wait signs report a cancel request from the n-th call of Cancelado() on
     // (counting from 1 across every sign); 0 never.
