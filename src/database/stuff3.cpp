@@ -112,14 +112,11 @@ void stuff3::ActualizaProgreso(QWidget* picStatus, double valor, double maximo, 
     caja->repaint();
 }
 
-void stuff3::MuestraProgreso(const QString& texto, QWidget* ventana)
+void stuff3::MuestraProgreso(const QString& texto, QWidget* picStatus)
 {
-    if (!ventana)
+    if (!picStatus)
         return;
-    auto* pic = ventana->findChild<QWidget*>(QStringLiteral("picStatus"));
-    if (!pic)
-        return;
-    ActualizaProgreso(pic, -1, 100, false, texto);
+    ActualizaProgreso(picStatus, -1, 100, false, texto);
 }
 
 namespace {
@@ -209,13 +206,13 @@ const QString kHoraLarga = QStringLiteral("HH:mm:ss");
 
 }  // namespace
 
-void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QString& filtro, bool& autorizado,
                       bool modoBloque)
 {
-    Ejecutar(rutaScript, ventana, filtro, autorizado, modoBloque, gDB());
+    Ejecutar(rutaScript, picStatus, filtro, autorizado, modoBloque, gDB());
 }
 
-void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QString& filtro, bool& autorizado,
                       bool modoBloque, DB_Dll& db)
 {
     if (rutaScript.isEmpty())
@@ -260,7 +257,7 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
                 if (r == ui::vbNo)
                     mostrarErrores = false;
             }
-            MuestraProgreso(QStringLiteral("Ejecutando... ERROR"), ventana);
+            MuestraProgreso(QStringLiteral("Ejecutando... ERROR"), picStatus);
             errs.Clear();
         }
     };
@@ -303,7 +300,7 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
         const QString recortada = database::RecortaBlancos(linea);
         if (recortada.startsWith(QStringLiteral("--")))
             continue;
-        MuestraProgreso(QStringLiteral("Analizando Script ") + QString::number(lote), ventana);
+        MuestraProgreso(QStringLiteral("Analizando Script ") + QString::number(lote), picStatus);
 
         if (modoBloque) {
             if (recortada.startsWith(QStringLiteral("go")))
@@ -316,7 +313,7 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
                 lotes.last() += linea + kCrLf;
             }
             Cede();
-            MuestraProgreso(QStringLiteral("Ejecutando... ") + FuncionesGenerales::AlineaIzquierda(linea, 100), ventana);
+            MuestraProgreso(QStringLiteral("Ejecutando... ") + FuncionesGenerales::AlineaIzquierda(linea, 100), picStatus);
             primeraLinea = false;
             continue;
         }
@@ -371,7 +368,7 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* ventana, const QString
                 copia = VistaCuentas(confidencial);
             MuestraProgreso(QStringLiteral("Ciclo: ") + QString::number(pasada) + u'(' + QString::number(n)
                                 + QStringLiteral(" de ") + QString::number(lotes.size() - 1) + u')',
-                            ventana);
+                            picStatus);
             bool saltaErrores = false;
             if (pasada == 1 && copia.contains(QStringLiteral("FMT_ESTADISTICAFH"))) {
                 // not run in the first pass

@@ -21,18 +21,17 @@ class DB_Dll;
 
 class stuff3 {
 public:
-    // `ventana`: a window with a child widget named "picStatus" that shows
-    // the progress, or none. `autorizado`: in and out, the access code was
+    // `picStatus`: the caller's picture that shows the progress, or none. `autorizado`: in and out, the access code was
     // given. `modoBloque`: block mode instead of GO mode.
-    static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+    static void Ejecutar(const QString& rutaScript, QWidget* picStatus, const QString& filtro, bool& autorizado,
                          bool modoBloque);
     // The same on another database object: not every engine can
     // switch the main connection to another database with USE, so a script
     // meant for the statistics database runs on that database's own object.
-    static void Ejecutar(const QString& rutaScript, QWidget* ventana, const QString& filtro, bool& autorizado,
+    static void Ejecutar(const QString& rutaScript, QWidget* picStatus, const QString& filtro, bool& autorizado,
                          bool modoBloque, DB_Dll& destino);
 
-    static void MuestraProgreso(const QString& texto, QWidget* ventana);
+    static void MuestraProgreso(const QString& texto, QWidget* picStatus);
     static void ActualizaProgreso(QWidget* picStatus, double valor, double maximo, bool exacto,
                                   const QString& texto);
     // The text ActualizaProgreso shows for a value (-1: the remembered one).

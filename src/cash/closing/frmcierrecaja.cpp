@@ -198,8 +198,6 @@ FrmCierreCaja::FrmCierreCaja(CierreCaja& logica, QWidget* parent) : QDialog(pare
     tab_->setCurrentIndex(0);
 }
 
-QPushButton* FrmCierreCaja::Boton(const char* nombre) const { return findChild<QPushButton*>(QString::fromLatin1(nombre)); }
-
 void FrmCierreCaja::Muestra()
 {
     txtMensaje_->setText(logica_.TxtMensaje);

@@ -35,7 +35,6 @@ public:
     platform::ui::VistaGrilla* VistaArqueo() const { return vista1_; }
     platform::ui::EditorCelda* TxtEdit() const { return txtEdit_; }
     QPushButton* CmdSiguiente(int i) const { return siguiente_.at(static_cast<size_t>(i)); }
-    QPushButton* Boton(const char* nombre) const;
 
     // Starts one of the suite's programs (the launch text, the parameter).
     std::function<void(const QString& exe, const QString& parametro)> MenuExes;

@@ -269,13 +269,13 @@ TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
     for (int i = 0; i < 3; ++i)
         w.CmdSiguiente(i)->click();
     EXPECT_EQ(w.SSTab1()->currentIndex(), 3);
-    w.Boton("CmdCierreZ")->click();
+    w.findChild<QPushButton*>("CmdCierreZ")->click();
     EXPECT_EQ(Valor("SELECT CANTIDADZ FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "1");
     EXPECT_TRUE(impresora.Diario().contains("Z")) << impresora.Diario().toStdString();
     w.CmdSiguiente(3)->click();  // a Z was printed: no question
     EXPECT_EQ(w.SSTab1()->currentIndex(), 4);
     op.Responde(vbOK, "Debe realizar el cierre antes de imprimir la planilla");
-    w.Boton("CmdPlanilla")->click();
+    w.findChild<QPushButton*>("CmdPlanilla")->click();
     op.Responde(vbYes, "¿Confirma?");
     op.Responde(vbOK, "Cierre realizado correctamente!!!");
     w.CmdSiguiente(4)->click();
@@ -291,7 +291,7 @@ TEST_P(Cierre, CorregirCobranzaOpensTheEntryCorrectionOnTheCollection)
     CierreCaja c;
     Cargado(c);
     cash::FrmCierreCaja w(c);
-    QPushButton* corregir = w.Boton("CmdModificar");
+    QPushButton* corregir = w.findChild<QPushButton*>("CmdModificar");
     ASSERT_NE(corregir, nullptr);
     ASSERT_TRUE(corregir->isEnabled());
     QString abierta;
