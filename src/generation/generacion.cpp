@@ -18,6 +18,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
+#include "startup/cfgdelagrabacion.h"
 #include "startup/contexto.h"
 #include "startup/lecturacfg.h"
 #include "startup/modglobal.h"
@@ -355,6 +356,9 @@ void GeneracionComprobante::UnaCorrida()
         // sign, with one message.
         std::optional<database::LoteProtegido> lote;
         lote.emplace(db_);
+        // The settings stay as the save first read them until its commit.
+        std::optional<ModGlobal::CfgDeLaGrabacion> cfg;
+        cfg.emplace(db_);
         if (!Valida(c))
             return;
         PreparaPendiente(c);
@@ -445,6 +449,7 @@ void GeneracionComprobante::UnaCorrida()
             return;
         }
         lote.reset();
+        cfg.reset();
         Cuenta.Cargada = c.despues;
         fases_->DespuesDelCommit(*this, c.tc, c.id);
         CuadroDesactualizado = true;
@@ -1094,8 +1099,9 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     } else {
         bool modifica = false;
         QString t = tipo;
-        num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, true,
-                                    FechaServidor().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+        // (The numbering reads no date: the book choice never skips an
+        // expired book.)
+        num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, true, QString(),
                                     startup::ctx().gUNegocio);
         if (Reasignar
             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,

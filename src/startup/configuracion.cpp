@@ -2,10 +2,13 @@
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
+#include "startup/cfgdelagrabacion.h"
 #include "startup/lecturacfg.h"
 
 #include "database/db_dll.h"
 #include "startup/contexto.h"
+
+#include <QHash>
 
 namespace ModGlobal {
 
@@ -29,12 +32,40 @@ QString TextoSelect(DB_Dll& db, const QString& clave)
     return sql;
 }
 
+// A row as a save read it.
+struct FilaLeida {
+    bool hay = false;
+    QString valor, aux;
+};
+
+// The saves open on each database object, with the rows they read (by key,
+// upper-cased: the table's keys are).
+struct Grabacion {
+    int abiertas = 0;
+    QHash<QString, FilaLeida> filas;
+};
+
+QHash<const DB_Dll*, Grabacion>& Grabaciones()
+{
+    thread_local QHash<const DB_Dll*, Grabacion> grabaciones;
+    return grabaciones;
+}
+
 // Reads the row of a key. Returns false when the reading failed and the
 // operator did not choose to go on.
 bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay, QString& valor, QString& aux)
 {
     hay = false;
     const QString clave = Clave.trimmed();
+    if (const auto g = Grabaciones().constFind(&db); g != Grabaciones().cend()) {
+        const auto fila = g->filas.constFind(clave.toUpper());
+        if (fila != g->filas.cend()) {
+            hay = fila->hay;
+            valor = fila->valor;
+            aux = fila->aux;
+            return true;
+        }
+    }
     adodb::Recordset rs;
     try {
         db.AbrirRecordset(TextoSelect(db, clave), rs, &db.gCnn, adodb::adOpenForwardOnly,
@@ -64,6 +95,8 @@ bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay,
         aux = rs.Text(QStringLiteral("ValorAux"));
     }
     db.CierraRecordset(rs);
+    if (const auto g = Grabaciones().find(&db); g != Grabaciones().end())
+        g->filas.insert(clave.toUpper(), FilaLeida{hay, valor, aux});
     return true;
 }
 
@@ -118,6 +151,9 @@ void GrabaCfg(const QString& Clave, const QVariant& Valor, const QString& ValorA
 void GrabaCfgEn(DB_Dll& db, const QString& Clave, const QVariant& Valor, const QString& ValorAux,
                 bool PoliticaNegocio, const QString& Grupo, bool RecortaValor)
 {
+    // Whatever the write leaves, a save reads it again.
+    for (Grabacion& g : Grabaciones())
+        g.filas.remove(Clave.trimmed().toUpper());
     const QString sql = QStringLiteral("SELECT * FROM ") + TablaConfiguracion()
         + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + db.SQLValue(Clave, QStringLiteral("'"));
     adodb::Recordset rs;
@@ -144,6 +180,18 @@ void GrabaCfgEn(DB_Dll& db, const QString& Clave, const QVariant& Valor, const Q
     } catch (const std::exception&) {
         // The store's writer is silent: a failed write leaves the table as it was.
     }
+}
+
+CfgDeLaGrabacion::CfgDeLaGrabacion(DB_Dll& db) : db_(db)
+{
+    ++Grabaciones()[&db_].abiertas;
+}
+
+CfgDeLaGrabacion::~CfgDeLaGrabacion()
+{
+    auto g = Grabaciones().find(&db_);
+    if (g != Grabaciones().end() && --g->abiertas <= 0)
+        Grabaciones().erase(g);
 }
 
 }  // namespace ModGlobal

@@ -1,5 +1,7 @@
 #include "startup_fixture.h"
 
+#include "startup/cfgdelagrabacion.h"
+#include "startup/lecturacfg.h"
 #include "startup/modglobal.h"
 
 using startuptest::BaseConFixture;
@@ -63,6 +65,38 @@ TEST_P(Configuracion, SinConexionNoConsulta)
     gDB().gOpenFlag = true;
 }
 
+TEST_P(Configuracion, UnaGrabacionLeeCadaClaveUnaVez)
+{
+    ModGlobal::GrabaCfg("K", "uno", "a");
+    {
+        ModGlobal::CfgDeLaGrabacion grabacion(gDB());
+        EXPECT_EQ(ModGlobal::Cfg("K"), "uno");
+        EXPECT_EQ(ModGlobal::Cfg("FALTA"), " ");
+        // Another station changes both meanwhile: the save goes on with
+        // what it read, missing key included.
+        Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'dos', ValorAux = 'b' WHERE Clave = 'K'");
+        Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('FALTA', 'ahora')");
+        QString aux;
+        EXPECT_EQ(ModGlobal::Cfg(" k ", &aux), "uno");
+        EXPECT_EQ(aux, "a");
+        EXPECT_EQ(ModGlobal::CfgAux("K"), "a");
+        EXPECT_EQ(ModGlobal::Cfg("FALTA"), " ");
+        {
+            ModGlobal::CfgDeLaGrabacion anidada(gDB());
+            EXPECT_EQ(ModGlobal::Cfg("K"), "uno");
+        }
+        EXPECT_EQ(ModGlobal::Cfg("K"), "uno");  // the outer save still runs
+        // A key written through the store is read again.
+        ModGlobal::GrabaCfg("k", "tres");
+        EXPECT_EQ(ModGlobal::Cfg("K", &aux), "tres");
+        EXPECT_EQ(aux, "b");
+    }
+    // The next save reads the table again.
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'cuatro' WHERE Clave = 'K'");
+    EXPECT_EQ(ModGlobal::Cfg("K"), "cuatro");
+    EXPECT_EQ(ModGlobal::Cfg("FALTA"), "ahora");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));
 
 TEST_P(Configuracion, ErrorDeLecturaPasaPorLaRutinaCompartida)
@@ -77,4 +111,19 @@ TEST_P(Configuracion, ErrorDeLecturaPasaPorLaRutinaCompartida)
     ASSERT_EQ(op.Preguntas().size(), 2);
     EXPECT_TRUE(op.Preguntas()[1].titulo.endsWith(" - Cfg Aviso al operador!!! - 2 "));
     startup::ctx().gTablaConfiguracion.clear();
+}
+
+TEST_P(Configuracion, UnaLecturaFallidaNoQuedaEnLaGrabacion)
+{
+    ModGlobal::GrabaCfg("K", "V");
+    ModGlobal::CfgDeLaGrabacion grabacion(gDB());
+    startup::ctx().gTablaConfiguracion = "NO_EXISTE";
+    op.Responde(vbIgnore);
+    op.Responde(vbRetry, "Ha ocurrido el Siguiente Error (");
+    QString valor = "antes";
+    EXPECT_FALSE(ModGlobal::LeeCfgEn(gDB(), "K", valor, "Prueba"));
+    EXPECT_EQ(valor, "");
+    startup::ctx().gTablaConfiguracion.clear();
+    EXPECT_TRUE(ModGlobal::LeeCfgEn(gDB(), "K", valor, "Prueba"));
+    EXPECT_EQ(valor, "V");
 }
