@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc qt6-serialport-dev
-      libcurl4-openssl-dev libsqlite3-dev sqlite3
+      libcurl4-openssl-dev libsqlite3-dev sqlite3 libpq-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       postgresql-15 tdsodbc unixodbc-dev fonts-dejavu-core poppler-utils
       libxlsxwriter-dev unzip)

@@ -284,27 +284,46 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
 
 bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected, Error* err)
 {
-    // In an all-or-nothing text whose caller wants neither rows nor counts,
-    // consecutive plain statements go to the engine together.
-    const bool juntas = allOrNothing && !rs && !affected;
+    // In an all-or-nothing text whose caller wants no counts, consecutive
+    // plain statements go to the engine together (the rows of the last that
+    // returns some are the caller's), and so does the COMMIT that ends the
+    // transaction right after them.
+    const bool juntas = allOrNothing && !affected;
     QStringList pendientes;
-    const auto envia = [&] {
+    const auto envia = [&](bool conCommit) {
         if (pendientes.isEmpty())
             return true;
-        const bool ok = backend->execAll(pendientes, err);
+        RowSet local;
+        bool fallaCommit = false;
+        const bool ok = backend->execAll(pendientes, err, rs ? &local : nullptr, conCommit, &fallaCommit);
         pendientes.clear();
+        if (ok && rs && local.hasRows)
+            *rs = std::move(local);
+        // A COMMIT that ran, or failed, ends the transaction.
+        if (conCommit && (ok || fallaCommit)) {
+            tranLevel = 0;
+            deadInTran = false;
+        }
         return ok;
     };
     for (const tsql::Statement& st : list) {
-        if (juntas && st.kind == tsql::Statement::Sql && !st.returnsRows && !st.changesSchema && st.params.isEmpty()
-            && !tranLost) {
+        if (juntas && st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty() && !tranLost) {
             QString sql = st.sql;
             if (st.usesTrancount)
                 sql.replace(tsql::TrancountMark, QString::number(tranLevel));
             pendientes << sql;
             continue;
         }
-        if (!envia())
+        if (juntas && st.kind == tsql::Statement::Commit && !tranLost && !pendientes.isEmpty() && tranLevel > 0) {
+            if (tranLevel > 1) {
+                --tranLevel;
+                continue;
+            }
+            if (!envia(true))
+                return false;
+            continue;
+        }
+        if (!envia(false))
             return false;
         switch (st.kind) {
         case tsql::Statement::Skip:
@@ -348,7 +367,7 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
         }
         }
     }
-    return envia();
+    return envia(false);
 }
 
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)

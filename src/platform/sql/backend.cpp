@@ -35,11 +35,22 @@ std::unique_ptr<Backend> MakeBackend(const ServerName& server, const QString& pr
     }
 }
 
-bool Backend::execAll(const QStringList& sqls, Error* err)
+bool Backend::execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed)
 {
-    for (const QString& sql : sqls)
-        if (!exec(sql, nullptr, nullptr, err))
+    if (commitFailed)
+        *commitFailed = false;
+    for (const QString& sql : sqls) {
+        RowSet local;
+        if (!exec(sql, rows ? &local : nullptr, nullptr, err))
             return false;
+        if (rows && local.hasRows)
+            *rows = std::move(local);
+    }
+    if (commit && !this->commit(err)) {
+        if (commitFailed)
+            *commitFailed = true;
+        return false;
+    }
     return true;
 }
 

@@ -89,10 +89,15 @@ public:
     // transaction as it was (the default), or the caller rolls the whole
     // transaction back after any failure (adExecuteAllOrNothing).
     virtual void setStatementRollback(bool on) { (void)on; }
-    // Statements of an all-or-nothing text, none returning rows: run in
-    // order until the first failure, whose error *err holds. An engine that
-    // can take them in fewer round trips does. Default: one by one.
-    virtual bool execAll(const QStringList& sqls, Error* err);
+    // Statements of an all-or-nothing text: run in order until the first
+    // failure, whose error *err holds; rows: the rows of the last one that
+    // returns some. With `commit` the transaction's COMMIT follows them;
+    // *commitFailed then says whether the failure was the COMMIT's (the
+    // transaction is over, nothing of it kept) or a statement's (the
+    // transaction is still open, for the caller to roll back). An engine
+    // that can take them in fewer round trips does. Default: one by one.
+    virtual bool execAll(const QStringList& sqls, Error* err, RowSet* rows = nullptr, bool commit = false,
+                         bool* commitFailed = nullptr);
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

@@ -7,16 +7,22 @@
 // statement that succeeds releases it and sets the next one in the same
 // text (the driver hands back the first statement's result, the caller's);
 // only a failed statement takes a second round trip, to go back to it.
+// The statements of an all-or-nothing text (and the COMMIT after them) go
+// as one message through the client library itself, which, unlike the
+// driver, answers every statement of a message: its rows and its error.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
 
 #include <QCryptographicHash>
+#include <QSqlDriver>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <functional>
@@ -150,7 +156,7 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
-    bool execAll(const QStringList& sqls, Error* err) override;
+    bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
@@ -175,6 +181,8 @@ protected:
 
 private:
     bool setup(Error* err);
+    // The driver's session, for the client library's own calls.
+    PGconn* session() const;
 
     OpenRequest request_;
     bool inTransaction_ = false;
@@ -316,28 +324,147 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     return ok;
 }
 
-// The statements of an all-or-nothing text in one round trip, as one block
-// of the server's procedural language: it runs them in order and stops at
-// the first failure with that statement's own error, which the caller
-// answers by rolling the transaction back.
-bool PostgresBackend::execAll(const QStringList& sqls, Error* err)
+PGconn* PostgresBackend::session() const
 {
-    static const QString kMarca = QStringLiteral("$tsql_lote$");
-    if (sqls.size() < 2 || (inTransaction_ && statementRollback_)
-        || std::any_of(sqls.begin(), sqls.end(), [](const QString& s) { return s.contains(kMarca); }))
-        return Backend::execAll(sqls, err);
-    qsizetype largo = 32;
+    if (!db_.isOpen() || !db_.driver())
+        return nullptr;
+    const QVariant h = db_.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+namespace {
+
+// A value of the client library's text form in the type the driver gives
+// for the same column.
+QMetaType::Type TypeOf(Oid type)
+{
+    switch (type) {
+    case 16: return QMetaType::Bool;                                   // bool
+    case 20: return QMetaType::LongLong;                               // int8
+    case 21: case 23: case 26: return QMetaType::Int;                  // int2, int4, oid
+    case 700: case 701: case 1700: return QMetaType::Double;           // float4, float8, numeric
+    case 1082: return QMetaType::QDate;                                // date
+    case 1083: case 1266: return QMetaType::QTime;                     // time, timetz
+    case 1114: case 1184: return QMetaType::QDateTime;                 // timestamp, timestamptz
+    case 17: return QMetaType::QByteArray;                             // bytea
+    default: return QMetaType::QString;
+    }
+}
+
+QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
+{
+    if (PQgetisnull(r, row, col))
+        return QVariant();
+    const char* v = PQgetvalue(r, row, col);
+    const QString t = QString::fromUtf8(v, PQgetlength(r, row, col));
+    switch (type) {
+    case QMetaType::Bool: return QVariant(t == u"t");
+    case QMetaType::LongLong: return QVariant(t.toLongLong());
+    case QMetaType::Int: return QVariant(t.toInt());
+    case QMetaType::Double: return QVariant(t.toDouble());
+    case QMetaType::QDate: return QVariant(QDate::fromString(t, Qt::ISODate));
+    case QMetaType::QTime: return QVariant(QTime::fromString(t.left(8), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        QString d = t;
+        const qsizetype n = d.size();
+        if (n > 3 && (d[n - 3] == u'+' || d[n - 3] == u'-'))
+            d += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(d, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: return QVariant(QByteArray(v, PQgetlength(r, row, col)));
+    default: return QVariant(t);
+    }
+}
+
+void RowsOf(const PGresult* r, RowSet* rows)
+{
+    rows->hasRows = true;
+    rows->fields.clear();
+    rows->rows.clear();
+    const int cols = PQnfields(r);
+    std::vector<QMetaType::Type> types;
+    for (int c = 0; c < cols; ++c) {
+        Field f;
+        f.Name = QString::fromUtf8(PQfname(r, c));
+        const Oid oid = PQftype(r, c);
+        types.push_back(TypeOf(oid));
+        f.Type = types.back();
+        // bpchar and varchar carry their length plus the header's four bytes.
+        const int mod = PQfmod(r, c);
+        f.DefinedSize = (oid == 1042 || oid == 1043) && mod > 4 ? mod - 4 : 0;
+        rows->fields.push_back(f);
+    }
+    const int n = PQntuples(r);
+    rows->rows.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::vector<QVariant> row(static_cast<size_t>(cols));
+        for (int c = 0; c < cols; ++c)
+            row[static_cast<size_t>(c)] = ValueOf(r, i, c, types[static_cast<size_t>(c)]);
+        rows->rows.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+// The statements of an all-or-nothing text, and the COMMIT after them, in
+// one message: the server runs them in order and stops at the first
+// failure; every statement's answer is read, so a later statement's error
+// or rows are never lost.
+bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed)
+{
+    if (commitFailed)
+        *commitFailed = false;
+    PGconn* cn = session();
+    if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
+        return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    qsizetype largo = 16;
     for (const QString& s : sqls)
         largo += s.size() + 3;
-    QString bloque;
-    bloque.reserve(largo);
-    bloque += QStringLiteral("DO ") + kMarca + QStringLiteral(" BEGIN\n");
+    QString texto;
+    texto.reserve(largo);
     for (const QString& s : sqls) {
-        bloque += s;
-        bloque += QStringLiteral("\n;\n");
+        texto += s;
+        // On a line of its own, so that a closing comment cannot swallow it.
+        texto += QStringLiteral("\n;\n");
     }
-    bloque += QStringLiteral("END ") + kMarca;
-    return execQt(bloque, nullptr, nullptr, err, {});
+    if (commit)
+        texto += QStringLiteral("COMMIT");
+    const qsizetype esperadas = sqls.size() + (commit ? 1 : 0);
+    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
+        *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
+                                              : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
+        return false;
+    }
+    qsizetype respondidas = 0;
+    bool fallo = false;
+    while (PGresult* r = PQgetResult(cn)) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_TUPLES_OK && rows && !fallo)
+            RowsOf(r, rows);
+        if (estado == PGRES_FATAL_ERROR || estado == PGRES_NONFATAL_ERROR || estado == PGRES_BAD_RESPONSE) {
+            if (!fallo) {
+                fallo = true;
+                const char* estadoSql = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                *err = errors::FromPostgres(QString::fromLatin1(estadoSql ? estadoSql : ""),
+                                            QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+                if (commit && respondidas == esperadas - 1 && commitFailed)
+                    *commitFailed = true;
+            }
+        }
+        ++respondidas;
+        PQclear(r);
+    }
+    if (!fallo && (respondidas < esperadas || PQstatus(cn) == CONNECTION_BAD)) {
+        fallo = true;
+        *err = errors::LostConnection();
+    }
+    if (fallo && PQstatus(cn) == CONNECTION_BAD)
+        *err = errors::LostConnection();
+    if (commit && (!fallo || (commitFailed && *commitFailed)))
+        inTransaction_ = false;
+    return !fallo;
 }
 
 QStringList PostgresBackend::tableNames(QStringList* types)

@@ -20,6 +20,16 @@ protected:
         ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (1, 'uno')")).ok());
     }
 
+    // A table H whose reference to P is checked at the COMMIT.
+    void DeferredReference()
+    {
+        ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("CREATE TABLE H (ID INT PRIMARY KEY, P INT REFERENCES P (ID) "
+                                                                "DEFERRABLE INITIALLY DEFERRED)")),
+                  QString());
+        ASSERT_TRUE(cn_.Close().ok());
+        ASSERT_TRUE(cn_.Open(text_).ok());
+    }
+
     long count(const QString& where)
     {
         Connection other;
@@ -74,11 +84,7 @@ TEST_P(Transactions, LostConnectionEndsTheCallersTransaction)
 // whole: nothing of it stays visible, and no lock stays held.
 TEST_P(Transactions, FailedCommitLeavesNothingBehind)
 {
-    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("CREATE TABLE H (ID INT PRIMARY KEY, P INT REFERENCES P (ID) "
-                                                            "DEFERRABLE INITIALLY DEFERRED)")),
-              QString());
-    ASSERT_TRUE(cn_.Close().ok());
-    ASSERT_TRUE(cn_.Open(text_).ok());
+    ASSERT_NO_FATAL_FAILURE(DeferredReference());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO H (ID, P) VALUES (1, 99) "
                                            "UPDATE P SET NOMBRE = 'x' WHERE ID = 1")).ok());
     EXPECT_FALSE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
@@ -190,6 +196,59 @@ TEST_P(Transactions, AllOrNothingTextKeepsItsValues)
     EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey);
     ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
     EXPECT_EQ(count(QStringLiteral("ID < 10")), 0);
+}
+
+// An all-or-nothing text may end the transaction itself and hand back rows:
+// its COMMIT keeps what it wrote and the rows are those of its last query,
+// read after the writes before it; a failure before the COMMIT leaves the
+// transaction open for the caller's ROLLBACK; a COMMIT the engine refuses
+// ends the transaction with nothing kept.
+TEST_P(Transactions, AllOrNothingTextWithItsCommitAndRows)
+{
+    ASSERT_NO_FATAL_FAILURE(DeferredReference());
+    const auto nombres = [](Recordset& rs) {
+        QStringList v;
+        for (; rs.State() == adStateOpen && !rs.EOF(); rs.MoveNext())
+            v << rs.Value(0L).toString() + u' ' + rs.Value(1L).toString().trimmed();
+        return v.join(u',').toStdString();
+    };
+    struct Caso {
+        const char* texto;
+        long nativo;    // 0: stored
+        int nivel;      // the transaction level after it
+        const char* filas;
+    };
+    const Caso casos[] = {
+        {"BEGIN TRANSACTION INSERT INTO P (ID, NOMBRE) VALUES (2, 'dos') UPDATE P SET NOMBRE = 'x' WHERE ID = 1 "
+         "SELECT ID, NOMBRE FROM P ORDER BY ID COMMIT TRANSACTION COMMIT TRANSACTION",
+         0, 0, "1 x,2 dos"},
+        {"INSERT INTO P (ID) VALUES (3) INSERT INTO P (ID) VALUES (1) SELECT ID, NOMBRE FROM P COMMIT TRANSACTION",
+         nativeDuplicateKey, 1, ""},
+        {"INSERT INTO H (ID, P) VALUES (1, 99) INSERT INTO P (ID) VALUES (4) COMMIT TRANSACTION",
+         nativeReference, 0, ""},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) << c.texto;
+        Recordset rs;
+        const bool ok = cn_.Execute(QString::fromUtf8(c.texto), nullptr, adExecuteAllOrNothing, &rs).ok();
+        EXPECT_EQ(ok, c.nativo == 0) << c.texto;
+        if (!ok) {
+            ASSERT_GT(cn_.errors().Count(), 0) << c.texto;
+            EXPECT_EQ(cn_.errors().Item(0).NativeError, c.nativo) << c.texto;
+        }
+        EXPECT_EQ(cn_.TransactionLevel(), c.nivel) << c.texto;
+        EXPECT_EQ(nombres(rs), c.filas) << c.texto;
+        if (cn_.TransactionLevel() > 0)
+            ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok()) << c.texto;
+    }
+    EXPECT_EQ(count(QStringLiteral("ID = 2 AND NOMBRE = 'dos'")), 1);
+    EXPECT_EQ(count(QStringLiteral("ID IN (3, 4)")), 0);
+    EXPECT_EQ(count(QStringLiteral("ID = 1 AND NOMBRE = 'x'")), 1);
+    Connection other;
+    ASSERT_TRUE(other.Open(text_).ok());
+    EXPECT_TRUE(other.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (5)")).ok());
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("UPDATE P SET NOMBRE = 'y' WHERE ID = 5")).ok());
+    EXPECT_EQ(count(QStringLiteral("ID = 5 AND NOMBRE = 'y'")), 1);
 }
 
 // Inside a transaction a failed statement undoes itself alone: what the
