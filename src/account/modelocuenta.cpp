@@ -41,19 +41,36 @@ QString ModeloCuenta::ClaveHabitacion() const
 // ---------------------------------------------------------------------------
 // The stored account
 
-CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const QString& reserva)
+namespace {
+
+QString ClaveDe(const QString& habitacion)
+{
+    return FuncionesGenerales::FormateaClave(habitacion.trimmed(), 4);
+}
+
+QString ReservaDe(const QString& reserva)
+{
+    return QString::number(static_cast<qint64>(FuncionesGenerales::TextoAImporte(reserva).ADouble()));
+}
+
+}  // namespace
+
+QString CuentaGuardada::Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva)
+{
+    return QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
+                          "IDHABITACION = ")
+        + db.SQLValue(ClaveDe(habitacion), QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ")
+        + ReservaDe(reserva) + QStringLiteral(" ORDER BY ID DESC");
+}
+
+CuentaGuardada CuentaGuardada::DeFila(const QString& habitacion, const QString& reserva, bool leida,
+                                      adodb::Recordset& rs)
 {
     CuentaGuardada g;
-    g.Habitacion = FuncionesGenerales::FormateaClave(habitacion.trimmed(), 4);
-    g.Reserva = QString::number(static_cast<qint64>(FuncionesGenerales::TextoAImporte(reserva).ADouble()));
-    adodb::Recordset rs;
-    g.Fallo = !rs.Open(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
-                                      "IDHABITACION = ")
-                           + db.SQLValue(g.Habitacion, QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ")
-                           + g.Reserva + QStringLiteral(" ORDER BY ID DESC"),
-                       &db.gCnn)
-                   .ok();
-    if (!g.Fallo && !rs.EOF()) {
+    g.Habitacion = ClaveDe(habitacion);
+    g.Reserva = ReservaDe(reserva);
+    g.Fallo = !leida;
+    if (!g.Fallo && rs.State() == adodb::adStateOpen && !rs.EOF()) {
         g.Existe = true;
         g.Cerrada = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive)
             == 0;
@@ -62,6 +79,13 @@ CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const 
         g.Version = rs.Value(3L).toLongLong();
     }
     return g;
+}
+
+CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const QString& reserva)
+{
+    adodb::Recordset rs;
+    const bool leida = rs.Open(Consulta(db, habitacion, reserva), &db.gCnn).ok();
+    return DeFila(habitacion, reserva, leida, rs);
 }
 
 QString CuentaGuardada::Cambio(const CuentaGuardada& antes) const

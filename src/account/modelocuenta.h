@@ -25,6 +25,9 @@
 #include <optional>
 
 class DB_Dll;
+namespace adodb {
+class Recordset;
+}
 namespace vouchers { class GrillaArticulos; }
 
 namespace account {
@@ -64,6 +67,11 @@ struct CuentaGuardada {
 
     // The stored row of a room's reservation, on `db`'s connection.
     static CuentaGuardada Lee(DB_Dll& db, const QString& habitacion, const QString& reserva);
+    // The same read as a query, for a caller that sends it with other
+    // statements, and the row it answered (`leida`: whether it ran).
+    static QString Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva);
+    static CuentaGuardada DeFila(const QString& habitacion, const QString& reserva, bool leida,
+                                 adodb::Recordset& rs);
     // What changed from `antes` to this row, for the operator; empty: nothing.
     QString Cambio(const CuentaGuardada& antes) const;
 };

@@ -136,7 +136,6 @@ GeneracionComprobante::GeneracionComprobante(std::unique_ptr<account::ModeloCuen
     FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
         return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
     };
-    ConfirmaTransaccion = [this] { return db_.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok(); };
 }
 
 GeneracionComprobante::~GeneracionComprobante() = default;
@@ -876,30 +875,40 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
-    // Any failure rolls the whole save back (below), so the statements need
-    // no way back one by one: the batch goes in with the fewest round trips
-    // the engine allows, while the numbering series stays locked.
-    cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing);
 
     // The check-out of the room's reservation joins the open transaction,
-    // after the states it changes have been read.
+    // after the states it changes have been read, before the batch.
     CheckOut = {};
-    if (cn.errors().Count() == 0 && CerrandoMesa && c.reserva != QLatin1String("0")) {
+    if (CerrandoMesa && c.reserva != QLatin1String("0")) {
         LeeEstadoPrevioCheckOut(c);
         if (cn.errors().Count() == 0 && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
             && cn.errors().Count() == 0)
             cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
     }
-    if (cn.errors().Count() == 0)
-        c.despues = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
-    if (cn.errors().Count() == 0 && c.despues.Fallo)
-        cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo leer la cuenta grabada"), {}, {}, 0});
 
-    // The save is stored only when the server accepts every COMMIT: the
-    // batch's own level, then the level the run opened. A refused COMMIT
-    // (a deferred reference, a session the server ended) has written
-    // nothing and is handled as any failed batch.
+    // Any failure rolls the whole save back (below), so the statements need
+    // no way back one by one: the batch, the read of the account it leaves
+    // and the COMMITs (the batch's own level, then the level the run opened)
+    // go in with the fewest round trips the engine allows, while the
+    // numbering series stays locked. A COMMIT the server refuses (a deferred
+    // reference, a session the server ended) has written nothing and is
+    // handled as any failed batch.
+    const bool commitConLote = !ConfirmaTransaccion;
     if (cn.errors().Count() == 0) {
+        QString texto = TextoLote;
+        texto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+        if (commitConLote)
+            for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
+                texto += kCR + QStringLiteral("COMMIT TRANSACTION");
+        adodb::Recordset leida;
+        const bool ok = cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &leida).ok();
+        if (ok)
+            c.despues = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, leida);
+        if (ok && c.despues.Fallo)
+            cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo leer la cuenta grabada"), {}, {}, 0});
+    }
+    // A COMMIT of its own (tests put a refusal or a lost answer there).
+    if (cn.errors().Count() == 0 && !commitConLote) {
         int niveles = abrioTransaccion_ ? 2 : 1;
         while (niveles-- > 0) {
             if (!ConfirmaTransaccion() && cn.errors().Count() == 0)
@@ -907,25 +916,30 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
             if (cn.errors().Count() > 0)
                 break;
         }
-        if (cn.errors().Count() == 0) {
-            c.enTransaccion = false;
-            abrioTransaccion_ = false;
-            Grabado = true;
-            return;
-        }
-        // Lost at a COMMIT itself: the server may have stored the save
-        // before the session ended. On a fresh session, the voucher tells.
-        if ((CerrandoMesa || Cobrando) && database::ConexionPerdidaEnError(db_)) {
-            cn.errors().Clear();
-            c.enTransaccion = false;
-            abrioTransaccion_ = false;
-            db_.ReintentaConectar();
-            cn.errors().Clear();
-            if (!GrabadoPeseALaPerdida(c))
-                throw database::ConexionPerdida();
-            Grabado = true;
-            return;
-        }
+    }
+    if (cn.errors().Count() == 0) {
+        c.enTransaccion = false;
+        abrioTransaccion_ = false;
+        Grabado = true;
+        return;
+    }
+    // Lost at a COMMIT, or with the COMMIT on its way: the server may have
+    // stored the save before the session ended. On a fresh session, the
+    // voucher tells.
+    if ((CerrandoMesa || Cobrando) && database::ConexionPerdidaEnError(db_)) {
+        cn.errors().Clear();
+        c.enTransaccion = false;
+        abrioTransaccion_ = false;
+        db_.ReintentaConectar();
+        // A loss before the COMMIT was reached leaves the dead transaction
+        // to end on the fresh session.
+        if (cn.TransactionLevel() > 0)
+            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        cn.errors().Clear();
+        if (!GrabadoPeseALaPerdida(c))
+            throw database::ConexionPerdida();
+        Grabado = true;
+        return;
     }
 
     // The batch or its COMMIT failed: nothing of it is stored.
