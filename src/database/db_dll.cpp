@@ -586,22 +586,25 @@ namespace {
 
 enum class Variante { TOP1, TODAS };
 
+// The columns are read only for a caller that takes the recordset; a test
+// alone reads none.
 QString TextoExiste(Variante v, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                    const QVariant& Tipodato, const QString& Condicion)
+                    const QVariant& Tipodato, const QString& Condicion, bool columnas)
 {
     const bool top = v == Variante::TOP1;
+    const QString lista = columnas ? QStringLiteral("* FROM ") : QStringLiteral("1 FROM ");
     if (!Condicion.isEmpty()) {
-        QString sql = (top ? QStringLiteral("SELECT TOP 1 * FROM ") : QStringLiteral("SELECT * FROM ")) + Tabla
+        QString sql = (top ? QStringLiteral("SELECT TOP 1 ") : QStringLiteral("SELECT ")) + lista + Tabla
             + (top ? QStringLiteral(" with(nolock) ") : QStringLiteral(" with(nolock)  "));
         sql += Contiene(Condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ") : QStringLiteral(" WHERE ");
         return sql + Condicion;
     }
-    const QString cabeza = (top ? QStringLiteral("SELECT TOP 1 * FROM ") : QStringLiteral("SELECT * FROM ")) + Tabla
+    const QString cabeza = (top ? QStringLiteral("SELECT TOP 1 ") : QStringLiteral("SELECT ")) + lista + Tabla
         + (top ? QStringLiteral(" with(nolock)  WHERE ") : QStringLiteral(" with(nolock)   WHERE "));
     switch (Codigo(Tipodato)) {
     case 8:
         if (top)
-            return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(")
+            return QStringLiteral("SELECT TOP 1  ") + lista + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(")
                 + Campo + QStringLiteral(")) =") + Literal(ValorBuscado.trimmed());
         return cabeza + Campo + QStringLiteral(" =") + Literal(ValorBuscado);
     case 7:
@@ -618,16 +621,18 @@ QString TextoExiste(Variante v, const QString& Tabla, const QString& ValorBuscad
 bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                            adodb::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion, bool SoloLectura)
 {
-    return AbreExistencia(SS_TSinonimos(TextoExiste(Variante::TOP1, Tabla, ValorBuscado, Campo, Tipodato, Condicion)),
-                          Lrcs, SoloLectura);
+    return AbreExistencia(
+        SS_TSinonimos(TextoExiste(Variante::TOP1, Tabla, ValorBuscado, Campo, Tipodato, Condicion, Lrcs != nullptr)),
+        Lrcs, SoloLectura);
 }
 
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                              adodb::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
                              bool SoloLectura)
 {
-    return AbreExistencia(TextoExiste(Variante::TODAS, Tabla, ValorBuscado, Campo, Tipodato, Condicion), Lrcs,
-                          SoloLectura);
+    return AbreExistencia(
+        TextoExiste(Variante::TODAS, Tabla, ValorBuscado, Campo, Tipodato, Condicion, Lrcs != nullptr), Lrcs,
+        SoloLectura);
 }
 
 bool DB_Dll::AbreExistencia(QString sql, adodb::Recordset* Lrcs, bool SoloLectura)

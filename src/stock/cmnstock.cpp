@@ -62,7 +62,7 @@ CmnStock::CmnStock(DB_Dll& db) : db_(db) {}
 int CmnStock::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
 {
     adodb::Recordset rs;
-    if (!Abre(db_, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") + LitClave(TC, 4), rs))
+    if (!Abre(db_, QStringLiteral("SELECT SIGNO, ES FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") + LitClave(TC, 4), rs))
         return 0;
     if (!HayFila(rs)) {
         db_.CierraRecordset(rs);

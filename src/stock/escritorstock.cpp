@@ -135,6 +135,7 @@ struct EscritorStock::Estado {
     bool motivoDelGrid = false, tcDelGrid = false, cpteDelGrid = false;
     QString piva;
     int lenDesc = 100;
+    QString fechaLit;  // the voucher's date, as every row writes it
     QString textoEstrella;
     QString idStock;  // the input discharge's stock voucher
 };
@@ -300,6 +301,7 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     Estado e;
     e.p = &p;
     e.sql = &SqlTemp;
+    e.fechaLit = FechaLit(p.Fecha);
     const QString tc = p.TC.trimmed().toUpper();
     const bool loteING = Igual(CfgV(QStringLiteral("AsignacionAutomaticaDeLoteING")), QStringLiteral("SI"));
     const bool loteINGOP = Igual(CfgV(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")), QStringLiteral("SI"));
@@ -329,7 +331,7 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
         && !ordenObligatoria && !cpteOrigen.isEmpty()) {
         const QString cond = QStringLiteral(" where TC=") + Lit(tcOrigen) + QStringLiteral(" and IDCOMPROBANTE=")
                              + Lit(cpteOrigen);
-        if (!Escribe(e, QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + FechaLit(p.Fecha) + cond
+        if (!Escribe(e, QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + e.fechaLit + cond
                             + QStringLiteral(" and fecharecepcion is null")))
             return false;
     }
@@ -477,7 +479,7 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     if (!e.compras)
         f.Pon(QStringLiteral("IdComplemento"), QString::number(p.IdComplemento.trimmed().toLongLong()));
     f.Pon(QStringLiteral("Secuencia"), QString::number(e.secuencia));
-    f.Pon(QStringLiteral("Fecha"), FechaLit(p.Fecha));
+    f.Pon(QStringLiteral("Fecha"), e.fechaLit);
     const QString caja = SinComillas(ctx.gIdCaja).trimmed();
     if (!caja.isEmpty())
         f.Pon(QStringLiteral("IdCaja"), detalle::LitClave(caja, 4));
@@ -728,7 +730,7 @@ QString EscritorStock::ArmaFilaInsumo(Grilla& g, int r, Estado& e, bool filaProp
     if (!e.compras)
         f.Pon(QStringLiteral("IdComplemento"), QString::number(p.IdComplemento.trimmed().toLongLong()));
     f.Pon(QStringLiteral("Secuencia"), QString::number(e.secuencia));
-    f.Pon(QStringLiteral("Fecha"), FechaLit(p.Fecha));
+    f.Pon(QStringLiteral("Fecha"), e.fechaLit);
     QString deposito;
     if (e.pasada == 3) {
         deposito = e.depDestLit;

@@ -295,6 +295,18 @@ std::optional<Importe> Importe::Lee(const QString& texto, const QLocale& locale)
 
 std::optional<Importe> Importe::Lee(const QString& texto)
 {
+    // A whole number of a few digits, signed or not, reads the same in every
+    // locale: no need to ask the station's settings (most cells of a grid).
+    const QStringView t = QStringView(texto).trimmed();
+    const qsizetype signo = !t.isEmpty() && (t.front() == u'-' || t.front() == u'+') ? 1 : 0;
+    if (t.size() > signo && t.size() - signo <= 14) {
+        std::int64_t v = 0;
+        qsizetype i = signo;
+        for (; i < t.size() && EsDigito(t[i]); ++i)
+            v = v * 10 + (t[i].unicode() - u'0');
+        if (i == t.size())
+            return DeCrudo(t.front() == u'-' ? -v * kEscala : v * kEscala);
+    }
     return Lee(texto, Regional::Locale());
 }
 

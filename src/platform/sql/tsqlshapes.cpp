@@ -7,6 +7,8 @@
 // parentheses do not balance, and DDL, have none and are rewritten each time.
 #include "platform/sql/tsqlworker.h"
 
+#include <algorithm>
+
 namespace tsql::detail {
 
 // The statement's shape: every token's kind and spacing, and its text
@@ -17,13 +19,21 @@ namespace tsql::detail {
 // balance have no shape.
 bool Worker::shapeKey(int s, int e, QString& key) const
 {
-    key.truncate(0);
-    key.reserve((e - s) * 8);
+    // Written straight into the key's storage (kept between statements):
+    // a batch of wide INSERTs makes keys of thousands of characters.
+    qsizetype largo = 0;
+    for (int i = s; i <= e; ++i) {
+        const qsizetype n = at(i).text.size();
+        if (n > 0xFFFF)
+            return false;
+        largo += 2 + n;
+    }
+    key.resize(largo);
+    QChar* const inicio = key.data();
+    QChar* p = inicio;
     int depth = 0;
     for (int i = s; i <= e; ++i) {
         const Token& t = at(i);
-        if (t.text.size() > 0xFFFF)
-            return false;
         bool keep = true;
         if (i < e) {
             if (t.kind == Token::LParen)
@@ -35,12 +45,15 @@ bool Worker::shapeKey(int s, int e, QString& key) const
             else if (t.kind == Token::Number)
                 keep = !comparedLiteral(i);
         }
-        key += QChar(static_cast<char16_t>(u'A' + 2 * t.kind + (t.space ? 1 : 0)));
+        *p++ = QChar(static_cast<char16_t>(u'A' + 2 * t.kind + (t.space ? 1 : 0)));
         if (keep) {
-            key += QChar(static_cast<char16_t>(t.text.size()));
-            key += t.text;
+            const qsizetype n = t.text.size();
+            *p++ = QChar(static_cast<char16_t>(n));
+            std::copy_n(t.text.constData(), n, p);
+            p += n;
         }
     }
+    key.resize(p - inicio);
     return depth == 0;
 }
 

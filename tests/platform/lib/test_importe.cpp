@@ -184,6 +184,25 @@ TEST(Importe, LeeLoQueEscribe)
                 EXPECT_EQ(Importe::Lee(I(v).Texto(4, miles, *l), *l), I(v)) << v;
 }
 
+// Read with the station's settings, a text gives what its reading in those
+// settings gives, whole numbers (read without asking them) included.
+TEST(Importe, LeeConLosAjustesDeLaEstacion)
+{
+    const QLocale previo = Regional::Locale();
+    const QLocale fr(QLocale::French, QLocale::France);
+    const char* textos[] = {"0", "-0", "+7", " 2500 ", "-15", "00012", "12345678901234", "-99999999999999",
+                            "123456789012345", "922337203685477", "1.5", "1,5", "1.234", "-", "+", "", "  ",
+                            "12a", "- 5", "+-5", "$5", "-$ 10", "1 234", "٣"};
+    for (const QLocale* l : {&kAR, &kUS, &fr}) {
+        Regional::EstableceLocale(*l);
+        for (const char* t : textos) {
+            const QString texto = QString::fromUtf8(t);
+            EXPECT_EQ(Importe::Lee(texto), Importe::Lee(texto, *l)) << t << " " << l->name().toStdString();
+        }
+    }
+    Regional::EstableceLocale(previo);
+}
+
 TEST(Regional, DigitosMonedaDelLocaleYDelAjuste)
 {
     EXPECT_EQ(Regional::DigitosMonedaDe(kAR), 2);
