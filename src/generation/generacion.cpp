@@ -238,6 +238,18 @@ void GeneracionComprobante::Rechazo(const QString& mensaje, const QString& titul
     ErrorGrabacion = true;
 }
 
+bool GeneracionComprobante::FallaTrasDeshacer(const QString& aviso)
+{
+    const QString motivo = db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString();
+    db_.gCnn.errors().Clear();
+    ErrorGrabacion = true;
+    TrasDeshacer.push_back([aviso, motivo] {
+        ui::MsgBox(aviso + QStringLiteral("\r\n") + motivo, ui::vbCritical + ui::vbOKOnly,
+                   QStringLiteral("Aviso al operador"));
+    });
+    return false;
+}
+
 // The customer row: read once per save and shared by the validation, the
 // ticket switch, the letter and the header. False when there is none.
 bool GeneracionComprobante::LeeCliente()
@@ -718,19 +730,40 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     const QString tcNumeracion =
         numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
     QString numero = mNumero;
+    // The receipt book's statement that records the number used.
+    QString registroLibro;
+    bool directo = false;
     if (numeraCierre) {
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
-        mSucursal = sucursalEntrada_;
-        AsignarNumeroComprobante(true, true);
+        // Where the series allows it, the lock and the reads that confirm
+        // the book's number are one round trip; else the full procedure.
+        ast::Numeracion num(db_, talonario_);
+        QString directoNumero;
+        switch (num.TomaNumeroDirecto(tcNumeracion, sucursalPropuesta_, letraPropuesta_, directoNumero, registroLibro)) {
+        case ast::Numeracion::Toma::Tomado:
+            directo = true;
+            mSucursal = sucursalPropuesta_;
+            mNumero = directoNumero;
+            mLetra = letraPropuesta_;
+            break;
+        case ast::Numeracion::Toma::Fallo:
+            database::VerificaConexion(db_);
+            return FallaTrasDeshacer(QStringLiteral("No se pudo tomar el número del comprobante: no se grabó nada."));
+        case ast::Numeracion::Toma::Completo:
+            mSucursal = sucursalEntrada_;
+            AsignarNumeroComprobante(true, true);
+            break;
+        }
         if (mSucursal != sucursalPropuesta_ || mLetra != letraPropuesta_) {
             NumeracionCambiada();
             return false;
         }
         mLetra = letraCierre;
         c.id = mSucursal + mNumero + mLetra;
-        if (!fases_->ComprobanteExistente(*this, c.tc, c.id)) {
+        // A number confirmed above the highest one used has no voucher yet.
+        if (!directo && !fases_->ComprobanteExistente(*this, c.tc, c.id)) {
             ErrorGrabacion = true;
             return false;
         }
@@ -767,7 +800,9 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         for (const auto& [marca, valor] : valores)
             mSucNroLetra.replace(marca, valor);
     // The receipt book records the number used.
-    if (numeraCierre) {
+    if (directo) {
+        Agrega(c.s, registroLibro);
+    } else if (numeraCierre) {
         ast::Numeracion num(db_, talonario_);
         QString tcNum = tcNumeracion;
         QString letra = mLetra;
@@ -784,16 +819,8 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 {
     // The voucher charged is the one this account's own room row names: a
     // window that charged another account before keeps nothing of it.
-    if (c.referencia.Fallo) {
-        const QString motivo = db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString();
-        db_.gCnn.errors().Clear();
-        ErrorGrabacion = true;
-        TrasDeshacer.push_back([motivo] {
-            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta a cobrar: no se cobró.\r\n") + motivo,
-                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-        });
-        return false;
-    }
+    if (c.referencia.Fallo)
+        return FallaTrasDeshacer(QStringLiteral("No se pudo leer la cuenta a cobrar: no se cobró."));
     Cuenta.mTCG = c.referencia.TCG;
     Cuenta.mIdComprobanteG = c.referencia.IdComprobanteG;
     c.tc = codificaTC(Cuenta.mTCG);

@@ -247,6 +247,9 @@ private:
     // stores (the close's voucher, the charge's receipt) is on the server.
     bool GrabadoPeseALaPerdida(const Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
+    // A failed read or lock of the run: the operator hears `aviso` and the
+    // connection's error once the run has been rolled back. False.
+    bool FallaTrasDeshacer(const QString& aviso);
     QString Cfg(const QString& clave);
     QString Lit(const QString& texto);
     QString Num(Importe valor);

@@ -90,13 +90,18 @@ bool EsUno(const QString& tc, std::initializer_list<const char*> lista)
     return false;
 }
 
+QString SentenciaBloqueo(DB_Dll& db, const QString& clave)
+{
+    return QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ") + Lit(db, clave.left(100));
+}
+
 bool BloqueaSerie(DB_Dll& db, const QString& clave)
 {
     adodb::Connection& cn = db.gCnn;
     if (cn.State() != adodb::adStateOpen || cn.TransactionLevel() <= 0)
         return false;
     const QString lit = Lit(db, clave.left(100));
-    const QString actualiza = QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ") + lit;
+    const QString actualiza = SentenciaBloqueo(db, clave);
     // The row is created by the first writer of the series; a writer that
     // meets a row created meanwhile by another station finds it on the next
     // round and waits there for that station's commit.

@@ -54,5 +54,8 @@ bool EsUno(const QString& tc, std::initializer_list<const char*> lista);
 // AUX_BLOQUEOS_NUMERACION is updated (and created on first use). Outside a
 // transaction nothing is locked and the result is false.
 bool BloqueaSerie(DB_Dll& db, const QString& clave);
+// The statement that locks the series row when it exists (BloqueaSerie's
+// first step), for a writer that sends it with other statements.
+QString SentenciaBloqueo(DB_Dll& db, const QString& clave);
 
 }  // namespace ast::detalle

@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
+#include "platform/sql/execoptions.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -33,6 +34,25 @@ qint64 NumeroDe(const QString& texto)
 QString Clave4(const QString& tc)
 {
     return FuncionesGenerales::FormateaClave(tc.trimmed(), 4);
+}
+
+// The statement that records a used number in a book's counter. The
+// counter moves forward only: a writer that commits after a later number
+// was recorded leaves it as it is.
+QString Avance(const QString& tabla, const QString& donde, const QString& colUltimo, qint64 numero, bool conFecha)
+{
+    QString sql = QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + colUltimo + QStringLiteral(" = ")
+        + QString::number(numero);
+    if (conFecha)
+        sql += QStringLiteral(", fechahora_modificacion = ") + adodb::IsoDateLiteral(QDateTime::currentDateTime());
+    return sql + QStringLiteral(" WHERE ") + donde + QStringLiteral(" AND (") + colUltimo + QStringLiteral(" IS NULL OR ")
+        + colUltimo + QStringLiteral(" < ") + QString::number(numero) + QStringLiteral(")");
+}
+
+// The types whose receipt book's proposal stands once no entry holds it.
+bool PropuestaDelLibro(const QString& tc)
+{
+    return EsUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"});
 }
 
 
@@ -131,7 +151,7 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
             + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ") + letLit);
         if (EsUno(tc, {"CBFP"}) && habiaMaximo)
             pasaMaximoClave(QStringLiteral("V_MV_CPTE"));
-    } else if (EsUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"})) {
+    } else if (PropuestaDelLibro(tc)) {
         // The receipt book's proposal stands.
     } else if (EsUno(tc, {"OC"})) {
         if (existeClave(QStringLiteral("C_MV_CPTE")))
@@ -147,6 +167,82 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         db_.EjecutaConsultaSQL(borra);
     }
     db_.CierraRecordset(rs);
+}
+
+Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
+                                               QString& Numero, QString& SentenciaSQL)
+{
+    adodb::Connection& cn = db_.gCnn;
+    const QString tc = TC.trimmed();
+    const QString letra = LetraValida(Letra);
+    const auto sucursal = Entero(Sucursal);
+    // The full procedure's own cases: a branch or letter to look up, a
+    // type numbered by another type, the types checked elsewhere.
+    if (cn.TransactionLevel() <= 0 || tc.isEmpty() || letra.isEmpty() || !sucursal || Sucursal.trimmed().size() != 4
+        || !PropuestaDelLibro(tc) || ObtieneTCNumeracion(tc).trimmed().compare(tc, Qt::CaseInsensitive) != 0)
+        return Toma::Completo;
+    const QString claveLit = Lit(db_, Clave4(tc));
+    const QString serie = QStringLiteral("CPTE|") + tc.toUpper();
+    const QString sucDefault = letra + QStringLiteral("_SUC_DEFAULT");
+
+    // Before the lock: the book is the type's only one, of this branch and
+    // letter, numbered here and recorded in its own row, and the series has
+    // its lock row.
+    QVariant talonario;
+    {
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT TALONARIO, LETRAS, EXTERNO, SISTEMA, ") + sucDefault
+                         + QStringLiteral(", (SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") + claveLit
+                         + QStringLiteral("), (SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
+                         + Lit(db_, serie) + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit,
+                     &cn)
+                 .ok()) {
+            cn.errors().Clear();
+            return Toma::Completo;
+        }
+        if (rs.EOF() || rs.Value(5L).toLongLong() != 1 || rs.Value(6L).toLongLong() != 1
+            || !rs.Text(QStringLiteral("LETRAS")).contains(letra, Qt::CaseInsensitive)
+            || Verdadero(rs.Value(QStringLiteral("EXTERNO")))
+            || rs.Text(QStringLiteral("SISTEMA")).trimmed().compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0
+            || EnteroDe(rs.Value(4L)).value_or(-1) != *sucursal || !EnteroDe(rs.Value(0L)))
+            return Toma::Completo;
+        talonario = rs.Value(0L);
+    }
+    const QString libro = QString::number(*EnteroDe(talonario));
+    const QString sucLit = Lit(db_, Ceros(*sucursal, 4));
+    const QString letLit = Lit(db_, letra);
+
+    // Under the lock, read by a statement of its own after it: the book's
+    // counter and range, the highest entry and voucher numbers of the
+    // branch and letter.
+    const QString texto = SentenciaBloqueo(db_, serie) + QStringLiteral("\r\nSELECT ") + letra
+        + QStringLiteral("_ULTIMO_NRO, ") + letra + QStringLiteral("_NRO_HASTA, ") + sucDefault
+        + QStringLiteral(", (SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ")
+        + sucLit + QStringLiteral(" AND LETRA = ") + letLit
+        + QStringLiteral("), (SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC IN (") + Lit(db_, tc) + QStringLiteral(", ")
+        + claveLit + QStringLiteral(") AND IDCOMPROBANTE >= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
+        + QStringLiteral(" AND IDCOMPROBANTE <= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
+        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit
+        + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO = ") + libro;
+    adodb::Recordset rs;
+    if (!cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &rs).ok())
+        return Toma::Fallo;
+    if (rs.State() != adodb::adStateOpen || rs.EOF())
+        return Toma::Completo;
+    const auto ultimo = EnteroDe(rs.Value(0L));
+    const auto hasta = EnteroDe(rs.Value(1L));
+    if (!ultimo || !hasta || *ultimo >= *hasta || EnteroDe(rs.Value(2L)).value_or(-1) != *sucursal)
+        return Toma::Completo;
+    const qint64 numero = *ultimo == 0 ? 1 : *ultimo;
+    const QVariant asiento = rs.Value(3L), comprobante = rs.Value(4L);
+    if ((!asiento.isNull() && NumeroDe(asiento.toString()) >= numero)
+        || (!comprobante.isNull() && NumeroDe(comprobante.toString().mid(4, 8)) >= numero))
+        return Toma::Completo;
+    talonario_ = static_cast<int>(*EnteroDe(talonario));
+    Numero = Ceros(numero, 8);
+    SentenciaSQL = Avance(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO=") + libro,
+                          letra + QStringLiteral("_ULTIMO_NRO"), numero + 1, false);
+    return Toma::Tomado;
 }
 
 // ---------------------------------------------------------------------------
@@ -305,15 +401,8 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
                 + claveLit + QLatin1Char(',') + Lit(db_, Ceros(sucursal, 4)) + QLatin1Char(',')
                 + Lit(db_, Ceros(numero - 1, 8)) + QLatin1Char(',') + Lit(db_, letra) + QStringLiteral(")") + kCrLf;
     };
-    // The counter moves forward only: a writer that commits after a later
-    // number was recorded leaves it as it is.
     auto avance = [&](const QString& tabla, const QString& donde, bool conFecha) {
-        QString sql = QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + colUltimo + QStringLiteral(" = ")
-            + QString::number(numero);
-        if (conFecha)
-            sql += QStringLiteral(", fechahora_modificacion = ") + adodb::IsoDateLiteral(QDateTime::currentDateTime());
-        return sql + QStringLiteral(" WHERE ") + donde + QStringLiteral(" AND (") + colUltimo + QStringLiteral(" IS NULL OR ")
-            + colUltimo + QStringLiteral(" < ") + QString::number(numero) + QStringLiteral(")");
+        return Avance(tabla, donde, colUltimo, numero, conFecha);
     };
 
     if (!Abre(db_,

@@ -55,6 +55,22 @@ public:
                                  bool& ModificaNumeracion, bool VerificaUsados, const QString& Fecha,
                                  const QString& UNegocio);
 
+    // The next number of a voucher of TC in the writer's transaction, in
+    // the fewest round trips: when TC's numbers come from a single receipt
+    // book, of the branch and letter given, the series is locked and the
+    // book's counter is read together with the highest numbers already used
+    // (the branch and letter's vouchers and entries). When none has reached
+    // the book's proposal it stands: Numero, the book (gTalonario) and the
+    // statement that records the number for the writer's batch (as
+    // ActualizaUltimoNroComprobante writes it) are set; Tomado. Completo:
+    // anything else (several books, an exhausted or changed book, a number
+    // already used, a series without its lock row yet), left to the full
+    // procedure (Obtener_Nro_Comprobante; the series may be locked already).
+    // Fallo: the lock or the read failed (the connection's errors say why).
+    enum class Toma { Tomado, Completo, Fallo };
+    Toma TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
+                           QString& SentenciaSQL);
+
     // Chooses the receipt book of the numbering type TC and gives its
     // branch, next number, letter, number-change flag and range end.
     void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,

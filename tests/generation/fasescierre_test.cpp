@@ -462,6 +462,44 @@ TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A number the receipt book still proposes but another program already used
+// (a voucher or an entry of the branch and letter, the book left behind) is
+// passed over in the close's own transaction: the close takes the next one
+// and the book moves past it. Another letter's numbers are not its own.
+TEST_P(FasesCierreTest, NumeroUsadoQueElTalonarioNoMuestra)
+{
+    struct Caso {
+        const char* nombre;
+        const char* usado;  // what another program stored
+        const char* ticket;
+        const char* libro;
+    };
+    const Caso casos[] = {
+        {"comprobante", "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IMPORTE) VALUES ('TK', '000100000001B', 0, 5)",
+         "000100000002B", "3"},
+        {"asiento", "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, IMPORTE) VALUES ('TK', '0001', '00000001', 'B', 5)",
+         "000100000002B", "3"},
+        {"otra letra", "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IMPORTE) VALUES ('TK', '000100000009A', 0, 5)",
+         "000100000001B", "2"},
+    };
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        // The series has its lock row, as after its first close.
+        Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('CPTE|TK', 0)"));
+        Ejecuta(QString::fromUtf8(caso.usado));
+        Cierra();
+        EXPECT_EQ(gen->mSucNroLetra.toStdString(), caso.ticket);
+        Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND IMPORTE <> 5", {QString::fromUtf8(caso.ticket)});
+        Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::fromUtf8(caso.libro)});
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 // Charges on two stations at once, after a charge that failed once it had
 // its numbers: every receipt and every receipt's entry has a number of its
 // own, neither series skips one, every entry balances, and no application
