@@ -406,6 +406,88 @@ void RowsOf(const PGresult* r, RowSet* rows)
     }
 }
 
+// What comes before a plain single-row INSERT's row (its table and
+// columns, and VALUES) and the row itself; false for anything else: a
+// comment, a dollar quote or an escaped string anywhere, a row followed by
+// anything (another row, RETURNING), a query instead of a row.
+bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    if (!s.startsWith(u"INSERT INTO ", Qt::CaseInsensitive) || !s.endsWith(u')'))
+        return false;
+    qsizetype values = -1, inicio = -1;
+    int nivel = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch == u'\'' || ch == u'"') {
+            if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
+                return false;
+            for (++i; i < s.size(); ++i) {
+                if (s[i] != ch)
+                    continue;
+                if (i + 1 < s.size() && s[i + 1] == ch) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (i >= s.size())
+                return false;
+            continue;
+        }
+        if (ch == u'$' || ch == u';' || (ch == u'-' && s.mid(i, 2) == u"--") || (ch == u'/' && s.mid(i, 2) == u"/*"))
+            return false;
+        if (ch == u'(') {
+            if (nivel++ == 0 && values >= 0) {
+                if (inicio >= 0)
+                    return false;
+                inicio = i;
+            }
+        } else if (ch == u')') {
+            if (--nivel < 0)
+                return false;
+            if (nivel == 0 && inicio >= 0 && i != s.size() - 1)
+                return false;
+        } else if (nivel == 0 && values < 0 && (ch == u'V' || ch == u'v') && i > 0 && s[i - 1].isSpace()
+                   && s.mid(i, 6).compare(u"VALUES", Qt::CaseInsensitive) == 0) {
+            values = i;
+        } else if (nivel == 0 && values >= 0 && i >= values + 6 && !ch.isSpace()) {
+            return false;
+        }
+    }
+    if (values < 0 || inicio < 0 || nivel != 0)
+        return false;
+    cabeza = s.first(values + 6);
+    fila = s.sliced(inicio);
+    return true;
+}
+
+// Consecutive single-row INSERTs of one table and one column list as one
+// INSERT of their rows: the server parses and plans it once. Each row is
+// converted to the columns' types on its own, as it was alone.
+QStringList JuntaInserts(const QStringList& sqls)
+{
+    QStringList juntas;
+    juntas.reserve(sqls.size());
+    QStringView anterior;
+    for (const QString& sql : sqls) {
+        QStringView cabeza, fila;
+        if (!PartesDeInsert(sql, cabeza, fila)) {
+            juntas << sql;
+            anterior = {};
+            continue;
+        }
+        if (!anterior.isEmpty() && cabeza == anterior) {
+            juntas.last() += QStringLiteral(",\n");
+            juntas.last() += fila;
+            continue;
+        }
+        juntas << sql.trimmed();
+        anterior = cabeza;
+    }
+    return juntas;
+}
+
 }  // namespace
 
 // The statements of an all-or-nothing text, and the COMMIT after them, in
@@ -419,19 +501,20 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     PGconn* cn = session();
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    const QStringList sentencias = JuntaInserts(sqls);
     qsizetype largo = 16;
-    for (const QString& s : sqls)
+    for (const QString& s : sentencias)
         largo += s.size() + 3;
     QString texto;
     texto.reserve(largo);
-    for (const QString& s : sqls) {
+    for (const QString& s : sentencias) {
         texto += s;
         // On a line of its own, so that a closing comment cannot swallow it.
         texto += QStringLiteral("\n;\n");
     }
     if (commit)
         texto += QStringLiteral("COMMIT");
-    const qsizetype esperadas = sqls.size() + (commit ? 1 : 0);
+    const qsizetype esperadas = sentencias.size() + (commit ? 1 : 0);
     if (!PQsendQuery(cn, texto.toUtf8().constData())) {
         *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
                                               : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
