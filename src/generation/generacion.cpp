@@ -347,6 +347,7 @@ void GeneracionComprobante::UnaCorrida()
     } enCorrida(enCorrida_);
     TrasDeshacer.clear();
     CuentaDesactualizada = false;
+    CheckOut = {};
     auto abandona = [&] {
         difiriendo_ = false;
         diferidos_.clear();
@@ -443,6 +444,12 @@ void GeneracionComprobante::UnaCorrida()
             return;
         }
         if (!CerrandoMesa && !CuentaVigente(c)) {
+            abandona();
+            return;
+        }
+        // The close's check-out joins the transaction before the numbering
+        // series are locked.
+        if (CerrandoMesa && !CheckOutDeLaReserva(c)) {
             abandona();
             return;
         }
@@ -859,30 +866,45 @@ bool GeneracionComprobante::GrabadoPeseALaPerdida(const Corrida& c)
     return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() > 0;
 }
 
-void GeneracionComprobante::LeeEstadoPrevioCheckOut(Corrida& c)
+// The check-out of the room's reservation: the reservation's row is locked
+// first, so that the closes of its rooms check out one after another (the
+// last one finishes the reservation), and the states it changes are read in
+// the same text, to be put back by an annulment of the voucher. Then its
+// line is finished and the room left "OPLI". False when it failed.
+bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
 {
-    adodb::Connection& cn = db_.gCnn;
-    const auto lee = [&](const QString& sql, QVariant& valor) {
-        adodb::Recordset rs;
-        if (!rs.Open(sql, &cn).ok())
-            return false;
-        valor = rs.EOF() ? QVariant() : rs.Value(0L);
+    if (c.reserva == QLatin1String("0"))
         return true;
-    };
-    QVariant habitacion, reserva, finalizada;
-    if (!lee(QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + Lit(c.habitacion),
-             habitacion)
-        || !lee(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva, reserva)
-        || !lee(QStringLiteral("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva
-                    + QStringLiteral(" AND IDHABITACION = ") + Lit(c.habitacion),
-                finalizada))
-        return;
+    adodb::Connection& cn = db_.gCnn;
+    cn.errors().Clear();
+    adodb::Recordset rs;
+    const QString hab = Lit(c.habitacion);
+    if (!cn.Execute(QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ESTADO WHERE IDRESERVA = ") + c.reserva
+                        + QStringLiteral("\r\nSELECT (SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + hab
+                        + QStringLiteral("), (SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva
+                        + QStringLiteral("), (SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva
+                        + QStringLiteral(" AND IDHABITACION = ") + hab + QStringLiteral(")"),
+                    nullptr, adodb::adExecuteAllOrNothing, &rs)
+             .ok()
+        || rs.State() != adodb::adStateOpen || rs.EOF()) {
+        database::VerificaConexion(db_);
+        return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
+    }
     CheckOut.Hecho = true;
     CheckOut.Habitacion = c.habitacion;
     CheckOut.Reserva = c.reserva;
-    CheckOut.EstadoHabitacion = FuncionesGenerales::ValorTexto(habitacion).trimmed();
-    CheckOut.EstadoReserva = FuncionesGenerales::ValorTexto(reserva).trimmed();
-    CheckOut.Finalizada = finalizada;
+    CheckOut.EstadoHabitacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    CheckOut.EstadoReserva = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    CheckOut.Finalizada = rs.Value(2L);
+    if (FinalizarReservaHabitacion(c.reserva, c.habitacion) && cn.errors().Count() == 0)
+        return true;
+    database::VerificaConexion(db_);
+    if (cn.errors().Count() == 0)
+        return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
+    // The check-out told the operator why.
+    cn.errors().Clear();
+    ErrorGrabacion = true;
+    return false;
 }
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
@@ -902,16 +924,6 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
-
-    // The check-out of the room's reservation joins the open transaction,
-    // after the states it changes have been read, before the batch.
-    CheckOut = {};
-    if (CerrandoMesa && c.reserva != QLatin1String("0")) {
-        LeeEstadoPrevioCheckOut(c);
-        if (cn.errors().Count() == 0 && !FinalizarReservaHabitacion(c.reserva, c.habitacion)
-            && cn.errors().Count() == 0)
-            cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo finalizar la reserva"), {}, {}, 0});
-    }
 
     // Any failure rolls the whole save back (below), so the statements need
     // no way back one by one: the batch, the read of the account it leaves

@@ -196,10 +196,8 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
                          + QStringLiteral("), (SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
                          + Lit(db_, serie) + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit,
                      &cn)
-                 .ok()) {
-            cn.errors().Clear();
-            return Toma::Completo;
-        }
+                 .ok())
+            return Toma::Fallo;
         if (rs.EOF() || rs.Value(5L).toLongLong() != 1 || rs.Value(6L).toLongLong() != 1
             || !rs.Text(QStringLiteral("LETRAS")).contains(letra, Qt::CaseInsensitive)
             || Verdadero(rs.Value(QStringLiteral("EXTERNO")))
