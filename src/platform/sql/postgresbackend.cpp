@@ -328,8 +328,9 @@ PGconn* PostgresBackend::session() const
 {
     if (!db_.isOpen() || !db_.driver())
         return nullptr;
+    // The driver names the handle's type by the library's struct.
     const QVariant h = db_.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }

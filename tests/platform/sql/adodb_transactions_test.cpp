@@ -251,6 +251,27 @@ TEST_P(Transactions, AllOrNothingTextWithItsCommitAndRows)
     EXPECT_EQ(count(QStringLiteral("ID = 5 AND NOMBRE = 'y'")), 1);
 }
 
+// On PostgreSQL the statements of an all-or-nothing text reach the server
+// as one message: the server gives every statement of a message the same
+// statement time, and a pause between two of them does not change it.
+TEST_P(Transactions, AllOrNothingTextIsOneMessage)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no messages";
+    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("CREATE TABLE T (N INT, V TEXT)")), QString());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    Recordset rs;
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO T (N, V) VALUES (1, CAST(statement_timestamp() AS VARCHAR(40))) "
+                                           "SELECT pg_sleep(0.05) "
+                                           "INSERT INTO T (N, V) VALUES (2, CAST(statement_timestamp() AS VARCHAR(40))) "
+                                           "SELECT COUNT(DISTINCT V) FROM T COMMIT TRANSACTION"),
+                            nullptr, adExecuteAllOrNothing, &rs)
+                    .ok());
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    ASSERT_EQ(rs.State(), adStateOpen);
+    EXPECT_EQ(rs.Value(0L).toInt(), 1);
+}
+
 // Inside a transaction a failed statement undoes itself alone: what the
 // statements before it wrote stays, their rows and counts reach the caller,
 // and the transaction goes on after it, as often as it happens.
