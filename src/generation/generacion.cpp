@@ -9,6 +9,7 @@
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
+#include "database/sentenciainsert.h"
 #include "lookup/clscons3.h"
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
@@ -71,16 +72,18 @@ qint64 Entero(const QString& texto)
 // A statement with its fields in order: "(c1,c2) VALUES (v1,v2)".
 class Fila {
 public:
+    Fila()
+    {
+        // A voucher header has a hundred columns: no list grows on the way.
+        campos_.reserve(128);
+        valores_.reserve(128);
+    }
     void Pon(const QString& campo, const QString& literal)
     {
         campos_ << campo;
         valores_ << literal;
     }
-    QString Insert(const QString& tabla) const
-    {
-        return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + campos_.join(QLatin1Char(','))
-            + QStringLiteral(") VALUES (") + valores_.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    QString Insert(const QString& tabla) const { return database::SentenciaInsert(tabla, campos_, valores_); }
 
 private:
     QStringList campos_, valores_;

@@ -1,6 +1,7 @@
 #include "stock/escritorstock.h"
 
 #include "database/db_dll.h"
+#include "database/sentenciainsert.h"
 #include "numbering/asientos.h"
 #include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -105,16 +106,17 @@ QString FechaLit(const QString& fecha)
 // The registered row: column names and literals in order.
 struct Fila {
     QStringList campos, valores;
+    Fila()
+    {
+        campos.reserve(64);
+        valores.reserve(64);
+    }
     void Pon(const QString& c, const QString& v)
     {
         campos << c;
         valores << v;
     }
-    QString Insert(const QString& tabla) const
-    {
-        return QStringLiteral("INSERT INTO ") + tabla + QLatin1Char('(') + campos.join(QLatin1Char(','))
-               + QStringLiteral(") VALUES (") + valores.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    QString Insert(const QString& tabla) const { return database::SentenciaInsert(tabla, campos, valores, false); }
 };
 
 }  // namespace

@@ -295,9 +295,12 @@ std::optional<Importe> Importe::Lee(const QString& texto, const QLocale& locale)
 
 std::optional<Importe> Importe::Lee(const QString& texto)
 {
-    // A whole number of a few digits, signed or not, reads the same in every
-    // locale: no need to ask the station's settings (most cells of a grid).
+    // An empty text, or a whole number of a few digits, signed or not, reads
+    // the same in every locale: no need to ask the station's settings (most
+    // cells of a grid).
     const QStringView t = QStringView(texto).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;  // an empty cell
     const qsizetype signo = !t.isEmpty() && (t.front() == u'-' || t.front() == u'+') ? 1 : 0;
     if (t.size() > signo && t.size() - signo <= 14) {
         std::int64_t v = 0;
