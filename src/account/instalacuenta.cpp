@@ -6,6 +6,7 @@
 #include "account/cuentahabitacion.h"
 #include "account/enlacemodelo.h"
 #include "account/modelocuenta.h"
+#include "account/panelcuenta.h"
 #include "account/paneltactil.h"
 #include "account/vistapaneltactil.h"
 #include "controlwindow/contrato.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "rooms/sectorsalon.h"
 #include "startup/modglobal.h"
+#include "startup/servicios.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -38,12 +40,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <utility>
 
 namespace account {
 
@@ -184,7 +189,7 @@ private:
 };
 
 // The header fields' cases and what they show on the window.
-void InstalaCampos(controlwindow::Anfitrion& w, const ControlesPestanaCuenta& k, PortadorCuenta& portador,
+void InstalaCampos(controlwindow::Anfitrion& w, const PanelCuenta& k, PortadorCuenta& portador,
                    CuentaHabitacion& c, QObject* editor)
 {
     auto& cajas = w.Campos();
@@ -237,17 +242,50 @@ void InstalaCampos(controlwindow::Anfitrion& w, const ControlesPestanaCuenta& k,
 // released at the exit.
 class PestanaCuenta final : public controlwindow::ContribucionPestana {
 public:
-    PestanaCuenta(controlwindow::Anfitrion& w, PortadorCuenta& p, platform::ui::VistaGrilla* vista)
-        : w_(w), p_(p), vista_(vista)
+    PestanaCuenta(controlwindow::Anfitrion& w, PortadorCuenta& p, const PanelCuenta& panel)
+        : w_(w), p_(p), k_(panel), vista_(panel.vista)
     {
     }
     // The window drops its tabs' contributions before its controls.
-    ~PestanaCuenta() override { p_.Cierra(); }
+    ~PestanaCuenta() override
+    {
+        p_.Cierra();
+        delete raiz_;  // a panel no window took
+    }
     controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
-    QWidget* Panel() override { return nullptr; }
+    QWidget* Panel() override { return std::exchange(raiz_, nullptr); }
+    // At the loading, once the configuration is read: the voucher types of
+    // the station's printer and the configuration, and the options as the
+    // configuration sets them.
+    void LeeTipos()
+    {
+        if (std::exchange(tiposLeidos_, true))
+            return;
+        auto& e = w_.Estado();
+        k_.tipo->clear();
+        k_.tipo->addItems(controlwindow::ControlHotel::TiposComprobante(
+            e.mUsaFiscal, controlwindow::ControlHotel::UsaFacturaProforma(), ModGlobal::NombrePrograma()));
+        k_.tipo->setCurrentIndex(0);
+        k_.comanda->setChecked(false);
+        k_.cerrarYCobrar->setChecked(e.mCerrarYCobrar);
+    }
+    // Line entry: the grid, the articles of the touch panel, the total and
+    // the close and pre-invoice buttons follow it; the charge stays on.
+    void Detalle(bool on) override
+    {
+        vista_->setEnabled(on);
+        vista_->setStyleSheet(on ? QStringLiteral("QTableView { background-color: white; }")
+                                 : QStringLiteral("QTableView { background-color: cyan; }"));
+        k_.articulos->setEnabled(on);
+        k_.total->setEnabled(on);
+        k_.cobrar->setEnabled(true);
+        k_.cerrar->setEnabled(on);
+        k_.preFactura->setEnabled(on);
+    }
     void Reinicia() override
     {
         CuentaHabitacion& c = *p_.cuenta;
+        LimpiaCabecera();
         p_.tab.PreparaGrilla();
         if (c.Grilla().Cols() > vouchers::ColArt::FechaCarga)
             c.Grilla().SetColWidth(vouchers::ColArt::FechaCarga, 2300);
@@ -262,6 +300,9 @@ public:
     }
     void Muestra() override
     {
+        QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa"));
+        if (mesa && mesa->isEnabled())
+            mesa->setFocus();
         auto& e = w_.Estado();
         if (e.mPideDatosMesas && p_.pideDatosMesa)
             PideDatosMesa();
@@ -292,6 +333,38 @@ public:
     }
 
 private:
+    // A new account's header: the room open for typing, the rest empty or
+    // shut until the room is accepted.
+    void LimpiaCabecera()
+    {
+        auto& cajas = w_.Campos();
+        k_.clasePrecio->setText(w_.Estado().mNombreClases);
+        k_.nombreCliente->clear();
+        for (const char* f : {"FhAlta", "FhCierre"}) {
+            if (QLineEdit* c = cajas.Caja(QString::fromLatin1(f))) {
+                c->setMaxLength(18);
+                c->setEnabled(false);
+            }
+        }
+        if (QLineEdit* c = cajas.Caja(QStringLiteral("COMANDA"))) {
+            c->clear();
+            c->setEnabled(false);
+        }
+        cajas.SetTexto(QStringLiteral("Mozo"), QString());
+        k_.mozo->clear();
+        k_.editor->hide();
+        k_.total->setText(QStringLiteral("Total:           0,00"));
+        if (QLineEdit* mesa = cajas.Caja(QStringLiteral("Mesa"))) {
+            mesa->setEnabled(true);
+            mesa->setFocus();
+        }
+        cajas.SetTexto(QStringLiteral("Observaciones"), QString());
+        k_.fechaOperativa->setText(cajas.Texto(QStringLiteral("FHOPERATIVA")));
+        k_.sinDetallar->setChecked(false);
+        if (k_.tipo->count() > 0)
+            k_.tipo->setCurrentIndex(0);
+    }
+
     // A new account takes the configured deposit, price class and customer
     // (read before they are used); the built-in values stand only for blank
     // keys. The customer's name shows beside its code.
@@ -354,8 +427,33 @@ private:
 
     controlwindow::Anfitrion& w_;
     PortadorCuenta& p_;
+    PanelCuenta k_;
+    QWidget* raiz_ = k_.raiz;  // until the window takes it
+    bool tiposLeidos_ = false;
     platform::ui::VistaGrilla* vista_;
 };
+
+// The keyboard order of the tab: the touch panel's views first, then the
+// header, the lines and the buttons in the order they were laid out. When
+// the tab comes to the front while another tab's control had the keyboard,
+// the first of them takes it until the tab's Enfoca gives it to the lines.
+void OrdenTeclado(QWidget* panel, std::initializer_list<QWidget*> primeros)
+{
+    QList<QWidget*> resto;
+    for (QWidget* c = panel->nextInFocusChain(); c != panel && panel->isAncestorOf(c); c = c->nextInFocusChain())
+        if (c->focusPolicy() != Qt::NoFocus && !std::count(primeros.begin(), primeros.end(), c))
+            resto << c;
+    QWidget* previo = nullptr;
+    for (QWidget* c : primeros) {
+        if (previo)
+            QWidget::setTabOrder(previo, c);
+        previo = c;
+    }
+    for (QWidget* c : resto) {
+        QWidget::setTabOrder(previo, c);
+        previo = c;
+    }
+}
 
 // The account's holder of a window the account is installed in.
 PortadorCuenta* Portador(const controlwindow::Anfitrion& ventana)
@@ -396,15 +494,14 @@ CamposCuenta* CamposDe(const controlwindow::Anfitrion& ventana)
     return p ? p->campos.get() : nullptr;
 }
 
-TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w, const ControlesPestanaCuenta& k)
+TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w)
 {
     if (TabCuenta* hecha = TabCuentaDe(w))
         return *hecha;
-    auto* grilla = dynamic_cast<vouchers::GrillaArticulos*>(k.grilla);
-    auto* editor = k.editor;
-    auto* vista = k.vista;
-    if (!grilla || !editor || !vista)
-        throw std::logic_error("the account tab needs the article grid and its cell editor");
+    const PanelCuenta k = ArmaPanelCuenta(w);
+    vouchers::GrillaArticulos* grilla = k.grilla;
+    platform::ui::EditorCelda* editor = k.editor;
+    platform::ui::VistaGrilla* vista = k.vista;
     auto* portador = new PortadorCuenta(w);
     portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.Campos(), w.Estado());
     CuentaHabitacion* c = portador->cuenta.get();
@@ -454,6 +551,8 @@ TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w, const ControlesPestanaCuen
     w.EstableceValidacion([c](QLineEdit* caja) { return c->CampoValida(caja); });
     TabCuenta& tab = portador->tab;
     tab.cuenta = c;
+    tab.grilla = grilla;
+    tab.vista = vista;
     tab.editor = editor;
     tab.tipo = k.tipo;
     tab.botones = k.botones;
@@ -506,10 +605,14 @@ TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w, const ControlesPestanaCuen
         if (marco && marco->layout())
             marco->layout()->addWidget(vistaPanel);
     panel->Cambio = [rubros, articulos](bool deRubros) { (deRubros ? rubros : articulos)->Recarga(); };
-    auto pestana = std::make_unique<PestanaCuenta>(w, *portador, vista);
+    auto pestana = std::make_unique<PestanaCuenta>(w, *portador, k);
     PestanaCuenta* pestanaCuenta = pestana.get();
     w.Agrega(std::move(pestana));
-    w.Registra(controlwindow::Suceso::Configuracion, [pestanaCuenta] { pestanaCuenta->CargarPanelTactil(false); });
+    OrdenTeclado(k.raiz, {rubros, articulos});
+    w.Registra(controlwindow::Suceso::Configuracion, [pestanaCuenta] {
+        pestanaCuenta->LeeTipos();
+        pestanaCuenta->CargarPanelTactil(false);
+    });
 
     // The header boxes: Enter validates.
     for (int i : w.Campos().Indices())

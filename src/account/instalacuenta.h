@@ -1,11 +1,10 @@
-// Plugs the room account's order entry into the control window: the field
+// Plugs the room account's order entry into the control window: the account
+// tab's panel (header boxes, line grid, buttons, touch panel), the field
 // validation of the header boxes and of the line grid's cell editor, the
 // grid layout, the totals engine, the grid keys and the quick total.
 //
-//   account::ControlesPestanaCuenta controles;            // the tab's own controls
-//   controles.grilla = ...;  controles.editor = ...;     // (src/app/pestanacuenta.h fills them)
-//   account::TabCuenta& tab = account::InstalaCuenta(ventana, controles);   // what the tab's commands work on
-//   account::CuentaHabitacion* cuenta = account::CuentaDe(ventana);        // the account's rules
+//   account::TabCuenta& tab = account::InstalaCuenta(ventana);   // what the tab's commands work on
+//   account::CuentaHabitacion* cuenta = account::CuentaDe(ventana);  // the account's rules
 //
 // The window is reached only through its contract (controlwindow/contrato.h).
 #pragma once
@@ -22,9 +21,9 @@ class QPushButton;
 namespace controlwindow { class Anfitrion; }
 namespace platform::ui {
 class EditorCelda;
-class Grilla;
 class VistaGrilla;
 }  // namespace platform::ui
+namespace vouchers { class GrillaArticulos; }
 
 namespace account {
 
@@ -38,6 +37,8 @@ class PanelTactil;
 struct TabCuenta {
     CuentaHabitacion* cuenta = nullptr;
     CamposCuenta* campos = nullptr;
+    vouchers::GrillaArticulos* grilla = nullptr;  // the article lines
+    platform::ui::VistaGrilla* vista = nullptr;   // their view
     platform::ui::EditorCelda* editor = nullptr;  // the line grid's cell editor
     QComboBox* tipo = nullptr;                    // the voucher-type list
     QGroupBox* botones = nullptr;                 // the frame of the tab's buttons
@@ -54,25 +55,8 @@ struct TabCuenta {
     std::function<void(bool visible)> Botonera;
 };
 
-// The account tab's own controls, laid out by the window: the room account
-// works them. The header boxes are the window's data-field boxes
-// (Anfitrion::Campos()).
-struct ControlesPestanaCuenta {
-    platform::ui::Grilla* grilla = nullptr;         // the article lines (a voucher article grid)
-    platform::ui::VistaGrilla* vista = nullptr;     // its view
-    platform::ui::EditorCelda* editor = nullptr;    // its cell editor
-    QComboBox* tipo = nullptr;                      // the voucher-type list
-    QGroupBox* botones = nullptr;                   // the frame of the tab's buttons
-    QLabel* total = nullptr;                        // the quick total under the grid
-    QLabel* fechaOperativa = nullptr;               // the operating date under the grid
-    QLabel* nombreCliente = nullptr;                // the customer's name beside its box
-    QPushButton* preFactura = nullptr;              // "Pre-Factura [F7]"
-    QGroupBox* rubros = nullptr;                    // the touch panel's categories
-    QGroupBox* articulos = nullptr;                 // the touch panel's articles
-};
-
-// Throws std::logic_error when the grid, its view or its editor is missing.
-TabCuenta& InstalaCuenta(controlwindow::Anfitrion& ventana, const ControlesPestanaCuenta& controles);
+// Lays out the account tab's panel and plugs the account in (once per window).
+TabCuenta& InstalaCuenta(controlwindow::Anfitrion& ventana);
 // The account tab of a window it was plugged into; nullptr otherwise.
 TabCuenta* TabCuentaDe(const controlwindow::Anfitrion& ventana);
 // The account of a window it was plugged into; nullptr otherwise.

@@ -51,14 +51,15 @@ pages::ConversionComprobante* InstalaConversion(controlwindow::FrmCrtolHotel& ve
         if (cuenta->Enlaces().MuestraTotal)
             cuenta->Enlaces().MuestraTotal(texto);
     };
-    e.Tipos = [&v] {
+    QComboBox* tipos = account::TabCuentaDe(ventana)->tipo;
+    e.Tipos = [tipos] {
         QStringList codigos;
-        for (int i = 0; i < v.CmbTC()->count(); ++i)
-            codigos << controlwindow::CodigoTipoComprobante(v.CmbTC()->itemText(i));
+        for (int i = 0; i < tipos->count(); ++i)
+            codigos << controlwindow::CodigoTipoComprobante(tipos->itemText(i));
         return codigos;
     };
-    e.TipoElegido = [&v] { return v.CmbTC()->currentIndex(); };
-    e.EligeTipo = [&v](int i) { v.CmbTC()->setCurrentIndex(i); };
+    e.TipoElegido = [tipos] { return tipos->currentIndex(); };
+    e.EligeTipo = [tipos](int i) { tipos->setCurrentIndex(i); };
     // The conversion mode reaches the close's save; the batch validation
     // keeps the close's check of the room field from loading the room's
     // own account over the loaded voucher (the close's validation of all

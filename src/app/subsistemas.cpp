@@ -6,7 +6,6 @@
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
 #include "app/instalaconversion.h"
-#include "app/pestanacuenta.h"
 #include "controlwindow/config/instalaconfiguracion.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "drilldown/instala.h"
@@ -155,7 +154,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     controlwindow::InstalaConfiguracion(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
-    account::TabCuenta& cuenta = app::InstalaCuenta(ventana);
+    account::TabCuenta& cuenta = account::InstalaCuenta(ventana);
     generation::InstalaGeneracion(ventana, cuenta);
     // A closed voucher's print rows, before its copy is printed: receipts
     // and payment orders write their receipt image, whose formulas go with

@@ -40,6 +40,8 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+class QCheckBox;
 class QLineEdit;
 class QWidget;
 
@@ -182,6 +184,8 @@ public:
     // The window clears its working state (at the loading, and for each new
     // room account): the tab drops what it showed of the previous one.
     virtual void Reinicia() {}
+    // Line entry on the account tab turned on (an account is open) or off.
+    virtual void Detalle(bool /*on*/) {}
     // The window changed its size.
     virtual void Redimensiona() {}
     // The window is unloading: release what the tab holds.
@@ -213,6 +217,13 @@ public:
     // "GRABAR_MODI", "CERRARMESA", "COBRAR"), voucher generation's: it leaves
     // Estado().mHayError set when the save failed.
     virtual void EstableceGrabacion(std::function<void(const QString& key)> grabacion) = 0;
+    // A button of a tab's panel that shows a command: a click runs the
+    // command's actions, and Ejecuta, Habilita and Habilitado work it as one
+    // of the window's own buttons.
+    virtual void Asocia(Comando comando, QAbstractButton* boton) = 0;
+    // An option box of a tab's panel: Marcada, Marca and Registra(Opcion)
+    // work it as one of the window's own.
+    virtual void Asocia(Opcion opcion, QCheckBox* caja) = 0;
 
     // --- commands ----------------------------------------------------------------
     // Uses a command as the operator would: runs its actions when it is

@@ -206,6 +206,8 @@ void ControlHotel::AsignarConfig()
     mConfigLeida = true;
 }
 
+bool ControlHotel::UsaFacturaProforma() { return EsSi(QStringLiteral("UsaFacturaProforma")); }
+
 bool ControlHotel::UsaTouch()
 {
     return EsSi(QStringLiteral("TRUF_USATOUCH_") + platform::lib::Estacion::NombreEquipo());

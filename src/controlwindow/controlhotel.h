@@ -68,6 +68,8 @@ public:
     // The voucher-type list, in order, by the station's printer and the
     // pro-forma setting; `programa` is the running executable's name.
     static QStringList TiposComprobante(bool usaFiscal, bool usaProforma, const QString& programa);
+    // Pro-forma invoices in use ("UsaFacturaProforma").
+    static bool UsaFacturaProforma();
     // "Todas" and the room types.
     static QStringList TiposHabitacion();
     // The room states of the legends, as the configuration holds them (at

@@ -147,7 +147,7 @@ FrmCrtolHotel::FrmCrtolHotel(QWidget* parent) : QMainWindow(parent)
     ArmaMenus();
     ArmaPestanas();
     // The lists the loading fills from the database keep no value between runs.
-    for (QComboBox* c : {cmbTC_, cboUNegocio_, cboCaja_})
+    for (QComboBox* c : {cboUNegocio_, cboCaja_})
         c->setProperty(ModGlobal::kSinMemoria, true);
     qApp->installEventFilter(this);
 }
@@ -232,8 +232,7 @@ void FrmCrtolHotel::ArmaMenus()
 QPushButton* FrmCrtolHotel::BotonComando(QWidget* padre, const char* nombre, const QString& texto, Comando comando)
 {
     QPushButton* b = Boton(padre, nombre, texto);
-    botones_[static_cast<size_t>(comando)] = b;
-    connect(b, &QPushButton::clicked, this, [this, comando] { Despacha(comando); });
+    Asocia(comando, b);
     return b;
 }
 
@@ -265,10 +264,6 @@ void FrmCrtolHotel::ArmaPestanas()
         auto* vacio = new QWidget;
         vacio->setObjectName(QStringLiteral("SinPanel"));
         vacio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        if (i == TabHabitacion) {  // the account tab is full without a panel
-            vacio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            vacio->setFixedHeight(0);
-        }
         slots_[i]->addWidget(vacio);
         vacios_[i] = vacio;
     }
@@ -313,131 +308,21 @@ QWidget* FrmCrtolHotel::ArmaCuadro()
     return pagina;
 }
 
+// The account tab: the room account's panel (its header, line grid,
+// buttons and touch panel) and the account toolbar, whose keys the window
+// dispatches.
 QWidget* FrmCrtolHotel::ArmaHabitacion()
 {
     auto* pagina = new QWidget;
     auto* raiz = new QVBoxLayout(pagina);
-    frmDetalle_ = Marco(pagina, "FrmDetalle");
-    auto* h = new QHBoxLayout(frmDetalle_);
-
-    // Left: header, line grid, buttons.
-    auto* izq = new QVBoxLayout;
-    auto* cabecera = new QGridLayout;
-    int fila = 0;
-    auto campo = [&](const QString& titulo, const QString& dataField, const QString& tag, int col) {
-        auto* l = new QLabel(titulo, frmDetalle_);
-        l->setProperty("DataField", dataField);
-        QLineEdit* c = Caja(frmDetalle_, dataField, tag);
-        cabecera->addWidget(l, fila, col * 2);
-        cabecera->addWidget(c, fila, col * 2 + 1);
-        return c;
-    };
-    // The room by the number on its door, as the operator knows it.
-    QLineEdit* mesa = campo(QStringLiteral("Habitación"), QStringLiteral("Mesa"), QStringLiteral("HABITACION"), 0);
-    mesa->setMaxLength(20);
-    mesa->setFixedWidth(mesa->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
-    cabecera->removeWidget(mesa);
-    auto* celdaMesa = new QHBoxLayout;
-    celdaMesa->addWidget(mesa);
-    celdaMesa->addStretch(1);
-    cabecera->addLayout(celdaMesa, fila, 1);
-    campo(QStringLiteral("Cuenta"), QStringLiteral("COMANDA"), QString(), 1);
-    ++fila;
-    campo(QStringLiteral("Alta"), QStringLiteral("FhAlta"), QStringLiteral("FECHA"), 0);
-    campo(QStringLiteral("Cierre"), QStringLiteral("FhCierre"), QStringLiteral("FECHA"), 1);
-    ++fila;
-    campo(QStringLiteral("Cliente"), QStringLiteral("CUENTA"), QStringLiteral("MA_CUENTAS"), 0);
-    lblNombreCliente_ = new QLabel(QStringLiteral("..."), frmDetalle_);
-    lblNombreCliente_->setObjectName(QStringLiteral("lblDesc"));
-    lblNombreCliente_->setProperty("DataField", QStringLiteral("NOMBRE"));
-    cabecera->addWidget(lblNombreCliente_, fila, 2, 1, 2);
-    ++fila;
-    campo(QStringLiteral("Observaciones"), QStringLiteral("Observaciones"), QString(), 0);
-    campo(QStringLiteral("Motivo"), QStringLiteral("IdMotivoVta"), QString(), 1);
-    ++fila;
-    // Configuration-driven data, kept out of sight.
-    auto* oculto = Marco(frmDetalle_, "FrmOculto");
-    auto* ho = new QHBoxLayout(oculto);
-    lblClasePr_ = new QLabel(QStringLiteral("Clase Precio"), oculto);
-    lblClasePr_->setObjectName(QStringLiteral("lblTitulo"));
-    lblClasePr_->setProperty("DataField", QStringLiteral("NombreClase"));
-    ho->addWidget(lblClasePr_);
-    ho->addWidget(Caja(oculto, QStringLiteral("ClasePR")));
-    ho->addWidget(Caja(oculto, QStringLiteral("IdDeposito")));
-    ho->addWidget(Caja(oculto, QStringLiteral("Mozo")));
-    ho->addWidget(Caja(oculto, QStringLiteral("IdReserva")));
-    oculto->hide();
-    cabecera->addWidget(oculto, fila, 0, 1, 4);
-    ++fila;
-    cmbTC_ = new QComboBox(frmDetalle_);
-    cmbTC_->setObjectName(QStringLiteral("CmbTC"));
-    cabecera->addWidget(new QLabel(QStringLiteral("Comprobante"), frmDetalle_), fila, 0);
-    cabecera->addWidget(cmbTC_, fila, 1);
-    lblEstadoMesa_ = Etiqueta(frmDetalle_, "LblEstadoMesa", QString());
-    cabecera->addWidget(lblEstadoMesa_, fila, 2);
-    lblPassMozo_ = Etiqueta(frmDetalle_, "LblPassMozo", QString());
-    cabecera->addWidget(lblPassMozo_, fila, 3);
-    izq->addLayout(cabecera);
-
-    // The article lines of the account, as the voucher grids lay them out.
-    msFlexGrid2_ = new vouchers::GrillaArticulos(this);
-    msFlexGrid2_->setObjectName(QStringLiteral("MSFlexGrid2"));
-    vistaGrilla2_ = new platform::ui::VistaGrilla(msFlexGrid2_, frmDetalle_);
-    vistaGrilla2_->setObjectName(QStringLiteral("MSFlexGrid2"));
-    izq->addWidget(vistaGrilla2_, 1);
-    txtEdit2_ = new platform::ui::EditorCelda(vistaGrilla2_);
-    txtEdit2_->setObjectName(QStringLiteral("txtEdit2"));
-    txtEdit2_->hide();
-
-    auto* frmParam3 = frmParam3_ = Marco(frmDetalle_, "frmParam3");
-    auto* b = new QGridLayout(frmParam3);
-    b->addWidget(BotonComando(frmParam3, "CmdNuevo", QStringLiteral("Nuevo"), Comando::NuevaCuenta), 0, 0);
-    b->addWidget(BotonComando(frmParam3, "CmdConsultar", QStringLiteral("Consultar"), Comando::ConsultarCuenta), 0, 1);
-    cmdImprimir_ = BotonComando(frmParam3, "cmdImprimir", QStringLiteral("Pre-Factura [F7]"), Comando::PreFactura);
-    b->addWidget(cmdImprimir_, 0, 2);
-    cmdCerrarMesa_ = BotonComando(frmParam3, "CmdCerrarMesa", QStringLiteral("Cerrar y cobrar [F8]"), Comando::CerrarYCobrar);
-    b->addWidget(cmdCerrarMesa_, 0, 3);
-    b->addWidget(BotonComando(frmParam3, "CmdCerrarFacturar", QStringLiteral("Cerrar y Facturar"), Comando::CerrarYFacturar), 0, 4);
-    cmdCobrar_ = BotonComando(frmParam3, "CmdCobrar", QStringLiteral("&Cobrar [F9]"), Comando::Cobrar);
-    b->addWidget(cmdCobrar_, 0, 5);
-    b->addWidget(BotonComando(frmParam3, "CmdSalirCuenta", QStringLiteral("Salir"), Comando::SalirCuenta), 0, 6);
-    chkCerraryCobrar_ = new QCheckBox(QStringLiteral("Ce&rrar y Cobrar"), frmParam3);
-    chkCerraryCobrar_->setObjectName(QStringLiteral("ChkCerraryCobrar"));
-    b->addWidget(chkCerraryCobrar_, 1, 0, 1, 2);
-    chkComanda_ = new QCheckBox(QStringLiteral("&Imprimir Comanda"), frmParam3);
-    chkComanda_->setObjectName(QStringLiteral("ChkComanda"));
-    b->addWidget(chkComanda_, 1, 2, 1, 2);
-    chkSinDetallarVenta_ = new QCheckBox(QStringLiteral("&Sin detallar venta"), frmParam3);
-    chkSinDetallarVenta_->setObjectName(QStringLiteral("ChkSinDetallarVenta"));
-    b->addWidget(chkSinDetallarVenta_, 1, 4, 1, 2);
-    lblTotalCm_ = Etiqueta(frmParam3, "LblTotalCm", QStringLiteral("Total:           0,00"));
-    lblTotalCm_->setStyleSheet(QStringLiteral("background-color: black; color: lime; font-weight: bold;"));
-    b->addWidget(lblTotalCm_, 2, 0, 1, 4);
-    lblFhOperativa_ = Etiqueta(frmParam3, "LblFhOperativa", QString());
-    b->addWidget(lblFhOperativa_, 2, 4, 1, 3);
-    izq->addWidget(frmParam3);
-
-    utilBel1_ = new BarraHerramientas(BarraHerramientas::Comandos(), frmDetalle_);
+    slots_[TabHabitacion] = new QVBoxLayout;
+    raiz->addLayout(slots_[TabHabitacion], 1);
+    utilBel1_ = new BarraHerramientas(BarraHerramientas::Comandos(), pagina);
     utilBel1_->setObjectName(QStringLiteral("UtilBel1"));
     utilBel1_->hide();
     connect(utilBel1_, &BarraHerramientas::clicked, this, [this](const QString& key) {
         DespachaBarra(key);
     });
-    h->addLayout(izq, 3);
-
-    // Right: the touch panel (categories above, articles below).
-    auto* der = new QVBoxLayout;
-    frmRubros_ = Marco(frmDetalle_, "FrmRubros");
-    frmRubros_->setLayout(new QVBoxLayout);
-    frmGraf_ = Marco(frmDetalle_, "FrmGraf");
-    frmGraf_->setLayout(new QVBoxLayout);
-    der->addWidget(frmRubros_, 2);
-    der->addWidget(frmGraf_, 5);
-    h->addLayout(der, 1);
-
-    raiz->addWidget(frmDetalle_);
-    slots_[TabHabitacion] = new QVBoxLayout;
-    raiz->addLayout(slots_[TabHabitacion]);
     return pagina;
 }
 
@@ -455,6 +340,7 @@ QWidget* FrmCrtolHotel::ArmaInformes()
     fila->addWidget(cmdCargarInformes_);
     chkImprimirFiscal_ = new QCheckBox(QStringLiteral("&Imprimir en Controlador Fiscal"), pagina);
     chkImprimirFiscal_->setObjectName(QStringLiteral("ChkImprimirFiscal"));
+    Asocia(Opcion::ImprimirFiscal, chkImprimirFiscal_);
     fila->addWidget(chkImprimirFiscal_);
     fila->addStretch();
     raiz->addLayout(fila);
@@ -583,12 +469,15 @@ QWidget* FrmCrtolHotel::ArmaControl()
     auto* marcas = new QHBoxLayout;
     chkEncolumnar_ = new QCheckBox(QStringLiteral("&Mostrar Aplicación"), enc);
     chkEncolumnar_->setObjectName(QStringLiteral("ChkEncolumnar"));
+    Asocia(Opcion::Encolumnar, chkEncolumnar_);
     marcas->addWidget(chkEncolumnar_);
     chkDetalle_ = new QCheckBox(QStringLiteral("Con &Detalles"), enc);
     chkDetalle_->setObjectName(QStringLiteral("ChkDetalle"));
+    Asocia(Opcion::Detalle, chkDetalle_);
     marcas->addWidget(chkDetalle_);
     chkVerTodas_ = new QCheckBox(QStringLiteral("Ver todas las U.Negocios"), enc);
     chkVerTodas_->setObjectName(QStringLiteral("ChkVerTodasUNegocio"));
+    Asocia(Opcion::VerTodasUNegocio, chkVerTodas_);
     marcas->addWidget(chkVerTodas_);
     g->addLayout(marcas, 3, 0, 1, 4);
     auto* consultar = BotonComando(enc, "cmdOjito", QStringLiteral("[F5] Consultar"), Comando::ConsultarControl);
@@ -659,8 +548,34 @@ void FrmCrtolHotel::Registra(Suceso suceso, std::function<void()> accion)
 
 void FrmCrtolHotel::Registra(Opcion opcion, std::function<void()> accion)
 {
-    if (QCheckBox* caja = CajaOpcion(opcion); caja && accion)
-        connect(caja, &QCheckBox::toggled, this, [accion = std::move(accion)] { accion(); });
+    const auto i = static_cast<size_t>(opcion);
+    if (i < kOpciones && accion)
+        accionesOpcion_[i].push_back(std::move(accion));
+}
+
+void FrmCrtolHotel::Asocia(Opcion opcion, QCheckBox* caja)
+{
+    const auto i = static_cast<size_t>(opcion);
+    if (i >= kOpciones || !caja)
+        return;
+    opciones_[i] = caja;
+    connect(caja, &QCheckBox::toggled, this, [this, opcion] { DespachaOpcion(opcion); });
+}
+
+void FrmCrtolHotel::DespachaOpcion(Opcion opcion)
+{
+    const auto acciones = accionesOpcion_[static_cast<size_t>(opcion)];
+    for (const auto& a : acciones)
+        a();
+}
+
+void FrmCrtolHotel::Asocia(Comando comando, QAbstractButton* boton)
+{
+    const auto i = static_cast<size_t>(comando);
+    if (i >= kComandos || !boton)
+        return;
+    botones_[i] = boton;
+    connect(boton, &QAbstractButton::clicked, this, [this, comando] { Despacha(comando); });
 }
 
 void FrmCrtolHotel::DespachaSuceso(Suceso suceso)
@@ -722,17 +637,8 @@ void FrmCrtolHotel::InicializaGridCfg()
 
 QCheckBox* FrmCrtolHotel::CajaOpcion(Opcion opcion) const
 {
-    switch (opcion) {
-    case Opcion::CerrarYCobrar: return chkCerraryCobrar_;
-    case Opcion::Comanda: return chkComanda_;
-    case Opcion::SinDetallarVenta: return chkSinDetallarVenta_;
-    case Opcion::ImprimirFiscal: return chkImprimirFiscal_;
-    case Opcion::Encolumnar: return chkEncolumnar_;
-    case Opcion::Detalle: return chkDetalle_;
-    case Opcion::VerTodasUNegocio: return chkVerTodas_;
-    case Opcion::Cantidad: break;
-    }
-    return nullptr;
+    const auto i = static_cast<size_t>(opcion);
+    return i < kOpciones ? opciones_[i] : nullptr;
 }
 
 bool FrmCrtolHotel::Marcada(Opcion opcion) const
@@ -912,7 +818,6 @@ void FrmCrtolHotel::Carga()
     estado_.LeeAdministradores(db.gUsuario, c.gUsuarioLogeado);
 
     // The station's fiscal printer.
-    cmbTC_->clear();
     estado_.mUsaFiscal = impresoraFiscal_.LeeImpresoraFiscal && impresoraFiscal_.LeeImpresoraFiscal();
     if (estado_.mUsaFiscal) {
         const bool fallo = impresoraFiscal_.AsignarCom && impresoraFiscal_.AsignarCom();
@@ -926,17 +831,12 @@ void FrmCrtolHotel::Carga()
     }
     Menu("mnu_Ticket")->setVisible(estado_.mUsaFiscal);
     Menu("mnu_TicketFactura")->setVisible(estado_.mUsaFiscal);
-    const bool proforma = ModGlobal::Cfg(QStringLiteral("UsaFacturaProforma")).trimmed()
-                              .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-    Menu("mnu_FacturaProforma")->setVisible(proforma);
+    Menu("mnu_FacturaProforma")->setVisible(ControlHotel::UsaFacturaProforma());
 
     LlenaLeyendas();
-    cmbTC_->addItems(ControlHotel::TiposComprobante(estado_.mUsaFiscal, proforma, ModGlobal::NombrePrograma()));
-    cmbTC_->setCurrentIndex(0);
 
     txtfields_.SetTexto(QStringLiteral("FHOPERATIVA"), c.gFechaOperativa);
     c.gLimiteMemFac = ControlHotel::LimiteMemFac();
-    chkComanda_->setChecked(false);
     estado_.mPIVA = ControlHotel::PIVA(c.gCondIvaEmpresa);
 
     DespachaSuceso(Suceso::Configuracion);
@@ -960,18 +860,13 @@ void FrmCrtolHotel::Carga()
 void FrmCrtolHotel::InicializaGral()
 {
     estado_.LeeConfiguracionGeneral();
-    lblClasePr_->setText(estado_.mNombreClases);
     FuncionesFormulario::LimpiaControles(txtfields_);
-    lblNombreCliente_->clear();
     txtfields_.SetTexto(QStringLiteral("FHOPERATIVA"), ctx().gFechaOperativa);
-    msFlexGrid2_->SetRow(qMin(1, msFlexGrid2_->Rows() - 1));
-    msFlexGrid2_->SetCol(0);
     DetalleOnGral(false);
     ssTab1_->setTabEnabled(TabCuadro, true);
     HabilitaCuenta(false);
     ssTab1_->setTabEnabled(TabInformes, true);
     ssTab1_->setTabEnabled(TabConfiguracion, true);
-    chkCerraryCobrar_->setChecked(estado_.mCerrarYCobrar);
     Inicializa();
 }
 
@@ -1062,36 +957,11 @@ void FrmCrtolHotel::Inicializa()
 {
     auto& e = estado_;
     DetalleOn(false);
-    lblNombreCliente_->clear();
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
-    for (const char* f : {"FhAlta", "FhCierre"}) {
-        if (QLineEdit* c = txtfields_.Caja(QString::fromLatin1(f))) {
-            c->setMaxLength(18);
-            c->setEnabled(false);
-        }
-    }
-    if (QLineEdit* c = txtfields_.Caja(QStringLiteral("COMANDA"))) {
-        c->clear();
-        c->setEnabled(false);
-    }
-    txtfields_.SetTexto(QStringLiteral("Mozo"), QString());
-    lblPassMozo_->clear();
-    DetalleOn(false);
-    txtEdit2_->hide();
-    lblTotalCm_->setText(QStringLiteral("Total:           0,00"));
-    if (QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"))) {
-        mesa->setEnabled(true);
-        mesa->setFocus();
-    }
     e.mPorcDescuento = platform::lib::Importe();
     e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
     AsignarConfig();
-    txtfields_.SetTexto(QStringLiteral("Observaciones"), QString());
-    lblFhOperativa_->setText(txtfields_.Texto(QStringLiteral("FHOPERATIVA")));
-    chkSinDetallarVenta_->setChecked(false);
     CargarUNegocioCaja(false);
-    if (cmbTC_->count() > 0)
-        cmbTC_->setCurrentIndex(0);
     e.mIdPercIB.clear();
     e.mIdPercIVA.clear();
     for (const auto& p : contribuciones_)
@@ -1105,19 +975,12 @@ void FrmCrtolHotel::DetalleOn(bool on)
     utilBel1_->SetHabilitado(QStringLiteral("CERRAR"), !on);
     for (const char* k : {"GRABAR", "REPORTE", "BORRAR"})
         utilBel1_->SetHabilitado(QString::fromLatin1(k), false);
-    vistaGrilla2_->setEnabled(on);
-    vistaGrilla2_->setStyleSheet(on ? QStringLiteral("QTableView { background-color: white; }")
-                                    : QStringLiteral("QTableView { background-color: cyan; }"));
-    frmGraf_->setEnabled(on);
-    lblTotalCm_->setEnabled(on);
-    cmdCobrar_->setEnabled(true);
-    cmdCerrarMesa_->setEnabled(on);
-    cmdImprimir_->setEnabled(on);
+    for (const auto& p : contribuciones_)
+        p->Detalle(on);
 }
 
 void FrmCrtolHotel::DetalleOnGral(bool on)
 {
-    frmDetalle_->setEnabled(true);
     utilBel1_->SetHabilitado(QStringLiteral("NUEVO"), true);
     utilBel1_->SetHabilitado(QStringLiteral("BORRAR"), false);
     utilBel1_->SetHabilitado(QStringLiteral("REPORTE"), false);
@@ -1126,7 +989,6 @@ void FrmCrtolHotel::DetalleOnGral(bool on)
     utilBel1_->SetHabilitado(QStringLiteral("CONSULTAR"), false);
     utilBel1_->SetHabilitado(QStringLiteral("GRABAR"), false);
     utilBel1_->SetHabilitado(QStringLiteral("CERRAR"), !on);
-    lblTotalCm_->setEnabled(true);
 }
 
 void FrmCrtolHotel::AsignarConfig() { estado_.AsignarConfig(); }
@@ -1158,14 +1020,7 @@ bool FrmCrtolHotel::SeleccionaPestana(int tab)
 
 void FrmCrtolHotel::SSTab1_Click(int tab)
 {
-    lblEstadoMesa_->clear();
     switch (tab) {
-    case TabHabitacion: {
-        QLineEdit* mesa = txtfields_.Caja(QStringLiteral("Mesa"));
-        if (mesa && mesa->isEnabled())
-            mesa->setFocus();
-        break;
-    }
     case TabInformes:
         chkImprimirFiscal_->setChecked(false);
         break;
@@ -1196,15 +1051,14 @@ bool FrmCrtolHotel::Form_KeyDown(int& keyCode)
     case TabHabitacion: {
         const int antes = keyCode;
         utilBel1_->ProcesaTecla(keyCode);
+        // The keys its buttons show: "&Cobrar [F9]", "Cerrar y cobrar [F8]",
+        // "Pre-Factura [F7]" (nothing while the button is off).
         if (keyCode == vbKeyF9) {
-            if (cmdCobrar_->isEnabled())
-                cmdCobrar_->click();
+            Ejecuta(Comando::Cobrar);
         } else if (keyCode == vbKeyF8) {
-            if (cmdCerrarMesa_->isEnabled())
-                cmdCerrarMesa_->click();
+            Ejecuta(Comando::CerrarYCobrar);
         } else if (keyCode == vbKeyF7) {
-            if (cmdImprimir_->isEnabled())
-                cmdImprimir_->click();
+            Ejecuta(Comando::PreFactura);
         } else if (keyCode == vbKeyF3) {
             DespachaBarra(QStringLiteral("NUEVO"));
         } else {

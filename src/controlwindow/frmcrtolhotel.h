@@ -8,18 +8,15 @@
 //
 //   auto* w = controlwindow::CreaVentanaControl([](controlwindow::FrmCrtolHotel& w) {
 //       rooms::InstalaCuadro(w);       // board, salon (tab contributions, commands)
-//       app::InstalaCuenta(w);         // the room account (src/app/pestanacuenta.h)
+//       account::InstalaCuenta(w);     // the room account: its tab's panel
 //   });                                // loads: configuration, lists, the tabs' Carga
 //   w->show();
 //
 // A subsystem includes contrato.h, never this header: its tab is a
 // ContribucionPestana, its commands are actions registered under Comando,
-// TeclaBarra, a tab's TeclaFuncion or a Suceso.
-//
-// The account tab's own controls (the grid MSFlexGrid2(), its cell editor
-// TxtEdit2(), CmbTC(), the touch panel's frames FrmRubros()/FrmGraf() ...)
-// are laid out here; src/app/pestanacuenta.h hands them to the room account
-// as account::ControlesPestanaCuenta when it plugs in.
+// TeclaBarra, a tab's TeclaFuncion or a Suceso; the buttons and option
+// boxes of its panel that show the window's commands and options are
+// associated with them (Asocia).
 // Tests may find controls by name (Control<T>, Menu); subsystems do not.
 #pragma once
 
@@ -37,7 +34,6 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -48,7 +44,6 @@ class QVBoxLayout;
 namespace platform::ui {
 class BarraEstado;
 class BarraHerramientas;
-class EditorCelda;
 class Grilla;
 class VistaGrilla;
 }  // namespace platform::ui
@@ -94,6 +89,8 @@ public:
     void EstableceImpresoraFiscal(ImpresoraFiscalEstacion impresora) override;
     void EstableceValidacion(std::function<bool(QLineEdit* caja)> validacion) override;
     void EstableceGrabacion(std::function<void(const QString& key)> grabacion) override;
+    void Asocia(Comando comando, QAbstractButton* boton) override;
+    void Asocia(Opcion opcion, QCheckBox* caja) override;
     bool ValidaCampo(const QString& dataField) override;
     platform::ui::Grilla& GrillaCfg(GrillaConfiguracion grilla) override;
     void Informa(const QString& texto) override;
@@ -115,8 +112,6 @@ public:
     // Puts a subsystem's panel into a tab's slot (the window takes it).
     void SetPanel(int tab, QWidget* panel);
     QWidget* Panel(int tab) const;
-    QGroupBox* FrmRubros() const { return frmRubros_; }
-    QGroupBox* FrmGraf() const { return frmGraf_; }
     template <class T>
     T* Control(const char* nombre) const { return findChild<T*>(QString::fromLatin1(nombre)); }
     QAction* Menu(const char* nombre) const;
@@ -128,20 +123,8 @@ public:
     // --- controls ------------------------------------------------------------
     QTabWidget* SSTab1() const { return ssTab1_; }
     platform::ui::ConjuntoCampos& txtfields() { return txtfields_; }
-    QComboBox* CmbTC() const { return cmbTC_; }
     QComboBox* cboUNegocio() const { return cboUNegocio_; }
     QComboBox* cboCaja() const { return cboCaja_; }
-    platform::ui::Grilla& MSFlexGrid2() const { return *msFlexGrid2_; }
-    // The account tab's line grid view and its cell editor, the frame of its
-    // buttons, the quick total and the operating date under the grid, the
-    // customer's name beside its box, the pre-invoice button.
-    platform::ui::VistaGrilla* VistaGrilla2() const { return vistaGrilla2_; }
-    platform::ui::EditorCelda* TxtEdit2() const { return txtEdit2_; }
-    QGroupBox* FrmParam3() const { return frmParam3_; }
-    QLabel* LblTotalCm() const { return lblTotalCm_; }
-    QLabel* LblFhOperativa() const { return lblFhOperativa_; }
-    QLabel* LblNombreCliente() const { return lblNombreCliente_; }
-    QPushButton* CmdImprimir() const { return cmdImprimir_; }
     platform::ui::Grilla& MSFlexGrid11() const { return *msFlexGrid11_; }
     platform::ui::Grilla& MSFlexGrid33() const { return *msFlexGrid33_; }
     platform::ui::BarraHerramientas* UtilBel1() const { return utilBel1_; }
@@ -163,11 +146,12 @@ public:
 
     // Writes the room account for a save key through voucher generation.
     void ActualizarDatos(const QString& key) override;
-    // Clears the account tab for a new account.
+    // Clears the working state for a new account (the tabs' Reinicia run).
     void Inicializa() override;
-    // Line entry on (an account is open) or off.
+    // Line entry on (an account is open) or off: the account toolbar's keys
+    // and the tabs' Detalle.
     void DetalleOn(bool on) override;
-    // Browse state of the account tab.
+    // Browse state of the account toolbar.
     void DetalleOnGral(bool on);
     // The voucher defaults from configuration.
     void AsignarConfig();
@@ -225,6 +209,7 @@ private:
     bool DespachaTecla(int keyCode);
     void DespachaSuceso(Suceso suceso);
     QCheckBox* CajaOpcion(Opcion opcion) const;
+    void DespachaOpcion(Opcion opcion);
     void Carga();
     void SSTab1_Click(int tab);
     void InicializaGral();
@@ -259,38 +244,23 @@ private:
     std::array<QVBoxLayout*, CantidadPestanas> slots_{};
     std::array<QWidget*, CantidadPestanas> paneles_{};
     std::array<QWidget*, CantidadPestanas> vacios_{};
-    QComboBox* cmbTC_ = nullptr;
     QComboBox* cboUNegocio_ = nullptr;
     QComboBox* cboCaja_ = nullptr;
-    QGroupBox* frmRubros_ = nullptr;
-    QGroupBox* frmGraf_ = nullptr;
-    QGroupBox* frmDetalle_ = nullptr;
-    QGroupBox* frmParam3_ = nullptr;
-    QLabel* lblTotalCm_ = nullptr;
-    QLabel* lblFhOperativa_ = nullptr;
-    QLabel* lblEstadoMesa_ = nullptr;
-    QLabel* lblPassMozo_ = nullptr;
-    QLabel* lblNombreCliente_ = nullptr;
-    QLabel* lblClasePr_ = nullptr;
     QLabel* lblInfo_ = nullptr;
-    QPushButton* cmdCobrar_ = nullptr;
-    QPushButton* cmdCerrarMesa_ = nullptr;
-    QPushButton* cmdImprimir_ = nullptr;
     QPushButton* cmdCargarInformes_ = nullptr;
-    QCheckBox* chkCerraryCobrar_ = nullptr;
-    QCheckBox* chkComanda_ = nullptr;
-    QCheckBox* chkSinDetallarVenta_ = nullptr;
     QCheckBox* chkImprimirFiscal_ = nullptr;
     QCheckBox* chkVerTodas_ = nullptr;
     QCheckBox* chkEncolumnar_ = nullptr;
     QCheckBox* chkDetalle_ = nullptr;
+    // The option boxes, the window's own and those of the tabs' panels, and
+    // the routines registered under each.
+    static constexpr size_t kOpciones = static_cast<size_t>(Opcion::Cantidad);
+    std::array<QCheckBox*, kOpciones> opciones_{};
+    std::array<std::vector<std::function<void()>>, kOpciones> accionesOpcion_;
     QToolBar* tbarImp_ = nullptr;
-    platform::ui::Grilla* msFlexGrid2_ = nullptr;
     platform::ui::Grilla* msFlexGrid11_ = nullptr;
     platform::ui::Grilla* msFlexGrid33_ = nullptr;
-    platform::ui::VistaGrilla* vistaGrilla2_ = nullptr;
     platform::ui::VistaGrilla* vistaGrilla11_ = nullptr;
-    platform::ui::EditorCelda* txtEdit2_ = nullptr;
     platform::ui::BarraHerramientas* utilBel1_ = nullptr;
     platform::ui::BarraEstado* sbStatusBar_ = nullptr;
     std::array<QLabel*, kSlotsLeyenda> labelEstadoHab_{};

@@ -1,7 +1,7 @@
 #include "account_fixture.h"
 
 #include "account/instalacuenta.h"
-#include "app/pestanacuenta.h"
+#include "vouchers/grillas.h"
 #include "account/modelocuenta.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalacuadro.h"
@@ -23,7 +23,7 @@ protected:
     // The account plugged in, its automatic save after an edit recorded.
     void InstalaCuenta(controlwindow::FrmCrtolHotel& v)
     {
-        app::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
+        account::InstalaCuenta(v).cuenta->Enlaces().GrabaCuenta = [this] { llamadas << "GrabaCuenta"; };
     }
 };
 
@@ -48,7 +48,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     w.show();
     auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
     auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
-    auto& grilla = w.MSFlexGrid2();
+    auto& grilla = *account::TabCuentaDe(w)->grilla;
     ASSERT_EQ(grilla.Cols(), ColArt::Columnas);
     EXPECT_EQ(grilla.TextMatrix(0, ColArt::AuxNroLote), "Fecha Carga");
     grilla.MueveA(1, 0);
@@ -158,7 +158,7 @@ TEST_P(CuentaEnVentana, RoomOpenedFromTheBoard)
     ASSERT_NE(cuadro, nullptr);
     w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    auto& grilla = w.MSFlexGrid2();
+    auto& grilla = *account::TabCuentaDe(w)->grilla;
     auto* vista = w.findChild<platform::ui::VistaGrilla*>("MSFlexGrid2");
     auto* editor = w.findChild<platform::ui::EditorCelda*>("txtEdit2");
 
@@ -253,7 +253,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     int dialogos = 0;
     bool acepta = true;
     auto& w = Abre([&](controlwindow::FrmCrtolHotel& v) {
-        app::InstalaCuenta(v);
+        account::InstalaCuenta(v);
         account::EstableceDatosMesa(v, [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
             ++dialogos;
             EXPECT_EQ(mesa, "7");
@@ -320,7 +320,7 @@ TEST_P(CuentaEnVentana, HabitacionPorSuNumero)
     EXPECT_EQ(cuenta->Modelo().Mesa(), "5");
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "1");  // the stored account of the stay
     EXPECT_EQ(w.txtfields().Texto("IdReserva"), "1");
-    EXPECT_EQ(w.MSFlexGrid2().TextMatrix(1, ColArt::Codigo), "HAB_2");
+    EXPECT_EQ(account::TabCuentaDe(w)->grilla->TextMatrix(1, ColArt::Codigo), "HAB_2");
 
     for (const char* desconocida : {"999", "5"}) {
         SCOPED_TRACE(desconocida);

@@ -40,6 +40,7 @@ public:
         return t == TeclaFuncion::F6;
     }
     void Reinicia() override { registro_ << "Reinicia"; }
+    void Detalle(bool on) override { registro_ << (on ? "Detalle on" : "Detalle off"); }
     void Redimensiona() override { registro_ << "Redimensiona"; }
     void Descarga() override { registro_ << "Descarga"; }
     QLabel* panel = nullptr;
@@ -48,6 +49,27 @@ private:
     Pestana lugar_;
     QStringList& registro_;
 };
+
+// A panel of the account tab with a button for "&Cobrar [F9]".
+class PanelFijo final : public ContribucionPestana {
+public:
+    explicit PanelFijo(QWidget* panel) : panel_(panel) {}
+    Pestana Lugar() const override { return TabHabitacion; }
+    QWidget* Panel() override { return panel_; }
+
+private:
+    QWidget* panel_;
+};
+
+QWidget* PanelCobrar(Anfitrion& a)
+{
+    auto* panel = new QWidget;
+    auto* boton = new QPushButton(QStringLiteral("&Cobrar [F9]"), panel);
+    boton->setObjectName(QStringLiteral("CmdCobrar"));
+    a.Asocia(Comando::Cobrar, boton);
+    a.Agrega(std::make_unique<PanelFijo>(panel));
+    return panel;
+}
 
 }  // namespace
 
@@ -78,8 +100,8 @@ TEST_P(Contrato, PestanaRecibeSuCicloDeVida)
     ASSERT_NE(pestana->panel, nullptr);
     EXPECT_EQ(w.Panel(TabControl), pestana->panel);
     EXPECT_TRUE(w.SSTab1()->widget(TabControl)->isAncestorOf(pestana->panel));
-    // The loading resets the window first, then loads the tab.
-    EXPECT_EQ(llamadas, (QStringList{"Reinicia", "Carga"}));
+    // The loading resets the window first (line entry off), then loads the tab.
+    EXPECT_EQ(llamadas, (QStringList{"Detalle off", "Reinicia", "Carga"}));
 
     llamadas.clear();
     ASSERT_TRUE(w.SeleccionaPestana(TabInformes));
@@ -100,7 +122,10 @@ TEST_P(Contrato, PestanaRecibeSuCicloDeVida)
 
     llamadas.clear();
     w.Inicializa();
-    EXPECT_EQ(llamadas, QStringList{"Reinicia"});
+    EXPECT_EQ(llamadas, (QStringList{"Detalle off", "Reinicia"}));
+    llamadas.clear();
+    w.DetalleOn(true);
+    EXPECT_EQ(llamadas, QStringList{"Detalle on"});
 
     llamadas.clear();
     w.resize(w.width() + 10, w.height());
@@ -124,6 +149,7 @@ TEST_P(Contrato, ComandoDeMenuYBoton)
         a.Registra(Comando::AltaClientes, [this] { llamadas << "clientes"; });
         a.Registra(Comando::IngresoEgreso, [this] { llamadas << "egresos"; });
         a.Registra(Comando::Cobrar, [this] { llamadas << "cobrar"; });
+        PanelCobrar(a);
     });
     const struct { const char* menu; const char* boton; QStringList esperado; } casos[] = {
         {"mnu_MovimientosCaja", nullptr, {"movimientos 1", "movimientos 2"}},
@@ -215,8 +241,52 @@ TEST_P(Contrato, TeclaDeLaBarra)
 
     llamadas.clear();
     ASSERT_TRUE(w.SeleccionaPestana(TabHabitacion));
-    QTest::keyClick(w.txtfields().Caja("Mesa"), Qt::Key_F2);
+    QTest::keyClick(w.SSTab1()->widget(TabHabitacion), Qt::Key_F2);
     EXPECT_EQ(llamadas, QStringList{"nuevo"});
+}
+
+// A tab's panel may show one of the window's commands and options: its
+// button runs the command's routines and is what Ejecuta, Habilita and the
+// key it shows work on; its box is the option Marcada, Marca and the
+// routines registered under it see, whether they were registered before the
+// box or after.
+TEST_P(Contrato, BotonYOpcionDeUnPanel)
+{
+    QPushButton* boton = nullptr;
+    QCheckBox* caja = nullptr;
+    FrmCrtolHotel& w = AbreSolo([&](Anfitrion& a) {
+        a.Registra(Opcion::Comanda, [this, &a] { llamadas << QStringLiteral("antes %1").arg(a.Marcada(Opcion::Comanda)); });
+        a.Registra(Comando::Cobrar, [this] { llamadas << "cobrar"; });
+        QWidget* panel = PanelCobrar(a);
+        boton = panel->findChild<QPushButton*>("CmdCobrar");
+        caja = new QCheckBox(QStringLiteral("&Imprimir Comanda"), panel);
+        a.Asocia(Opcion::Comanda, caja);
+        a.Registra(Opcion::Comanda, [this] { llamadas << "despues"; });
+    });
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(TabHabitacion));
+    llamadas.clear();
+    boton->click();
+    QTest::keyClick(boton, Qt::Key_F9);
+    EXPECT_EQ(llamadas, (QStringList{"cobrar", "cobrar"}));
+
+    llamadas.clear();
+    w.Habilita(Comando::Cobrar, false);
+    EXPECT_FALSE(boton->isEnabled());
+    EXPECT_FALSE(w.Habilitado(Comando::Cobrar));
+    EXPECT_FALSE(w.Ejecuta(Comando::Cobrar));
+    QTest::keyClick(boton, Qt::Key_F9);
+    EXPECT_TRUE(llamadas.isEmpty());
+    w.Habilita(Comando::Cobrar, true);
+    EXPECT_TRUE(w.Ejecuta(Comando::Cobrar));
+    EXPECT_EQ(llamadas, QStringList{"cobrar"});
+
+    llamadas.clear();
+    caja->setChecked(true);
+    EXPECT_TRUE(w.Marcada(Opcion::Comanda));
+    w.Marca(Opcion::Comanda, false);
+    EXPECT_FALSE(caja->isChecked());
+    EXPECT_EQ(llamadas, (QStringList{"antes 1", "despues", "antes 0", "despues"}));
 }
 
 // Two subsystems on one tab: both panels show, both are loaded, a key goes
@@ -262,7 +332,7 @@ TEST_P(Contrato, SucesosYOpciones)
         a.Registra(Suceso::Fin, [this] { llamadas << "fin"; });
     });
     EXPECT_EQ(llamadas, QStringList{"inicio 1"});   // before the configuration is read
-    for (Opcion o : {Opcion::Comanda, Opcion::ImprimirFiscal, Opcion::Detalle, Opcion::VerTodasUNegocio}) {
+    for (Opcion o : {Opcion::ImprimirFiscal, Opcion::Detalle, Opcion::VerTodasUNegocio}) {
         w.Marca(o, true);
         EXPECT_TRUE(w.Marcada(o)) << static_cast<int>(o);
         w.Marca(o, false);

@@ -2,6 +2,7 @@
 // function keys, the working user's rights, the unit and register, the
 // account tab's reset and the exit.
 #include "control_fixture.h"
+#include "account/instalacuenta.h"
 #include "rooms/modhotel.h"
 
 #include "platform/lib/estacion.h"
@@ -34,6 +35,9 @@ QStringList Items(const QComboBox* c)
     return l;
 }
 
+// The room account's tab (its panel: voucher types, buttons, header boxes).
+void ConCuenta(FrmCrtolHotel& w) { account::InstalaCuenta(w); }
+
 QStringList Codigos(const QComboBox* c)
 {
     QStringList l;
@@ -50,7 +54,7 @@ class Carga : public ControlFixture {};
 
 TEST_P(Carga, LlenaPestanasListasYLeyendas)
 {
-    FrmCrtolHotel& w = Abre();
+    FrmCrtolHotel& w = Abre(ConCuenta);
     QTabWidget* t = w.SSTab1();
     ASSERT_EQ(t->count(), 8);
     const QStringList titulos{"Cuadro de Habitaciones", "Habitacion", "Informes", "Configuracion", "Conf.Lugar",
@@ -71,8 +75,8 @@ TEST_P(Carga, LlenaPestanasListasYLeyendas)
     EXPECT_TRUE(w.labelColor(10)->styleSheet().contains("#ff0000")) << w.labelColor(10)->styleSheet().toStdString();
     EXPECT_TRUE(w.labelEstadoHab(0)->styleSheet().contains("#00ff00"));
     // No fiscal printer on the station: no ticket types; pro-forma invoices are on.
-    EXPECT_EQ(Codigos(w.CmbTC()), (QStringList{"FP", "FC", "NC"}));
-    EXPECT_EQ(w.CmbTC()->currentIndex(), 0);
+    EXPECT_EQ(Codigos(account::TabCuentaDe(w)->tipo), (QStringList{"FP", "FC", "NC"}));
+    EXPECT_EQ(account::TabCuentaDe(w)->tipo->currentIndex(), 0);
     EXPECT_FALSE(w.Menu("mnu_Ticket")->isVisible());
     EXPECT_FALSE(w.Menu("mnu_TicketFactura")->isVisible());
     EXPECT_TRUE(w.Menu("mnu_FacturaProforma")->isVisible());
@@ -134,8 +138,9 @@ TEST_P(Carga, ImpresoraFiscalDeLaEstacion)
             impresora.AsignarCom = [&] { return c.falla; };
             impresora.ModoPrueba = [&](bool on) { modoPrueba = on; };
             v.EstableceImpresoraFiscal(impresora);
+            ConCuenta(v);
         });
-        EXPECT_EQ(Codigos(w.CmbTC()), c.tipos);
+        EXPECT_EQ(Codigos(account::TabCuentaDe(w)->tipo), c.tipos);
         EXPECT_EQ(w.Estado().mUsaFiscal, c.registro && !c.falla);
         EXPECT_EQ(w.Estado().mImprimeFiscal, c.falla);
         EXPECT_EQ(w.Menu("mnu_Ticket")->isVisible(), c.registro && !c.falla);
@@ -149,7 +154,7 @@ class Reinicia : public ControlFixture {};
 
 TEST_P(Reinicia, DetalleOnYOff)
 {
-    FrmCrtolHotel& w = Abre();
+    FrmCrtolHotel& w = Abre(ConCuenta);
     w.HabilitaCuenta(true);
     auto* barra = w.UtilBel1();
     w.DetalleOn(true);
@@ -171,7 +176,7 @@ class Teclas : public ControlFixture {};
 
 TEST_P(Teclas, FuncionesPorPestana)
 {
-    FrmCrtolHotel& w = Abre();
+    FrmCrtolHotel& w = Abre(ConCuenta);
     w.HabilitaCuenta(true);
     for (const char* b : {"CmdCobrar", "CmdCerrarMesa", "cmdImprimir"})
         QObject::connect(w.Control<QPushButton>(b), &QPushButton::clicked, [this, b] { llamadas << b; });
@@ -183,7 +188,7 @@ TEST_P(Teclas, FuncionesPorPestana)
         {TabHabitacion, true, Qt::Key_F7, "cmdImprimir"},
         {TabHabitacion, false, Qt::Key_F3, "UtilBel1_Click NUEVO"},
         {TabHabitacion, false, Qt::Key_F2, "UtilBel1_Click NUEVO"},   // the toolbar's own key
-        {TabConfiguracion, false, Qt::Key_F5, nullptr},   // the lookup is the account's, not plugged in here
+        {TabConfiguracion, false, Qt::Key_F5, nullptr},   // the account's lookup: no field had the keyboard
         {TabControl, false, Qt::Key_F5, "cmdOjito_Click"},
         {TabControl, false, Qt::Key_F9, "CmdActualizar_Click"},
         {TabReservas, false, Qt::Key_F5, nullptr},

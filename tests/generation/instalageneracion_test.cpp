@@ -5,7 +5,7 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
-#include "app/pestanacuenta.h"
+#include "vouchers/grillas.h"
 #include "account/modelocuenta.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
@@ -22,7 +22,7 @@ protected:
     controlwindow::FrmCrtolHotel& AbreConCuenta()
     {
         auto& v = Abre([](controlwindow::FrmCrtolHotel& w) {
-            generation::InstalaGeneracion(w, app::InstalaCuenta(w));
+            generation::InstalaGeneracion(w, account::InstalaCuenta(w));
         });
         auto& t = v.txtfields();
         const std::pair<const char*, const char*> campos[] = {
@@ -32,16 +32,16 @@ protected:
         };
         for (const auto& [campo, valor] : campos)
             t.SetTexto(QString::fromLatin1(campo), QString::fromLatin1(valor));
-        auto& g = v.MSFlexGrid2();
+        auto& g = *account::TabCuentaDe(v)->grilla;
         g.SetCols(97);
         g.SetRows(2);
         g.SetTextMatrix(1, 0, QStringLiteral("BAR001"));
         g.SetTextMatrix(1, 1, QStringLiteral("Cafe"));
         g.SetTextMatrix(1, 7, QStringLiteral("3"));
         g.SetTextMatrix(1, 15, QStringLiteral("7500"));
-        for (int i = 0; i < v.CmbTC()->count(); ++i)
-            if (controlwindow::CodigoTipoComprobante(v.CmbTC()->itemText(i)) == QLatin1String("TK"))
-                v.CmbTC()->setCurrentIndex(i);
+        for (int i = 0; i < account::TabCuentaDe(v)->tipo->count(); ++i)
+            if (controlwindow::CodigoTipoComprobante(account::TabCuentaDe(v)->tipo->itemText(i)) == QLatin1String("TK"))
+                account::TabCuentaDe(v)->tipo->setCurrentIndex(i);
         account::CuentaDe(v)->Modelo().Cliente.Nombre = QStringLiteral("Gonzalo Perez");
         return v;
     }

@@ -7,7 +7,6 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
-#include "app/pestanacuenta.h"
 #include "account/modelocuenta.h"
 #include "app/instalaconversion.h"
 #include "app/instalapaginas.h"
@@ -47,7 +46,7 @@ protected:
     {
         auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::TabCuenta& cuenta = app::InstalaCuenta(v);
+            account::TabCuenta& cuenta = account::InstalaCuenta(v);
             generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
             control = InstalaPaginas(v);
@@ -78,7 +77,7 @@ protected:
     }
     QString CodigoElegido(controlwindow::FrmCrtolHotel& w)
     {
-        return controlwindow::CodigoTipoComprobante(w.CmbTC()->currentText());
+        return controlwindow::CodigoTipoComprobante(account::TabCuentaDe(w)->tipo->currentText());
     }
     // Room 101 occupied, a line of two coffees, closed as a pro-forma
     // invoice (the charge that follows is cancelled): the pro-forma's id.
@@ -89,7 +88,7 @@ protected:
         cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         reserva = w.txtfields().Texto("IdReserva");
-        auto& g = w.MSFlexGrid2();
+        auto& g = *account::TabCuentaDe(w)->grilla;
         if (g.Rows() < 3)
             g.SetRows(3);
         g.MueveA(2, 0);
@@ -247,7 +246,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
     EXPECT_EQ(account::CuentaDe(w)->Modelo().Mesa().trimmed(),
               Valor("SELECT TRANSPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed());
-    EXPECT_EQ(w.MSFlexGrid2().TextMatrix(2, Col::Codigo), "BAR001");
+    EXPECT_EQ(account::TabCuentaDe(w)->grilla->TextMatrix(2, Col::Codigo), "BAR001");
     sinCambios();
 
     // The close cancelled at its totals.

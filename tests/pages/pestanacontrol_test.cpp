@@ -81,9 +81,9 @@ TEST_P(PestanaControlVentana, F5SoloEnLaCajaDeLaPestana)
 {
     FrmCrtolHotel& w = AbreConPaginas();
     // Before any Control-tab box was used, F5 touches nothing, not even a box of another tab.
-    w.txtfields().Caja("Mesa")->setText("12");
+    w.txtfields().Caja("Fecha_DESDEc")->setText("12");
     ASSERT_TRUE(Tecla(platform::ui::vbKeyF5));
-    EXPECT_EQ(w.txtfields().Caja("Mesa")->text(), "12");
+    EXPECT_EQ(w.txtfields().Caja("Fecha_DESDEc")->text(), "12");
 
     // The date box opens the date picker.
     QTest::mouseClick(Caja("Fecha_DESDE"), Qt::LeftButton);

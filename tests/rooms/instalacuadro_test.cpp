@@ -21,11 +21,14 @@ protected:
         return Abre([&](FrmCrtolHotel& w) {
             // The board replaces the recording hook of the fixture.
             rooms::InstalaCuadro(w);
-            if (conCuenta)
+            if (conCuenta) {
+                // The account tab's room box, as the room account lays it out.
+                w.Campos().Agrega(new QLineEdit(w.SSTab1()->widget(controlwindow::TabHabitacion)), "Mesa", "HABITACION");
                 w.EstableceValidacion([this](QLineEdit* caja) {
                     llamadas << "CampoValida " + caja->text();
                     return true;
                 });
+            }
         });
     }
     rooms::VistaCuadroHabitaciones* Vista(FrmCrtolHotel& w)

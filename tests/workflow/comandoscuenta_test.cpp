@@ -20,6 +20,7 @@
 #include "stationfiles/archivosestacion.h"
 #include "support/terminalserie.h"
 #include "account/instalacuenta.h"
+#include "vouchers/grillas.h"
 #include "startup/contexto.h"
 #include "vouchers/columnas.h"
 #include "workflow/comandoscuenta.h"
@@ -97,7 +98,7 @@ protected:
     // The grid row of an article code.
     int Fila(controlwindow::FrmCrtolHotel& w, const QString& codigo)
     {
-        auto& g = w.MSFlexGrid2();
+        auto& g = *account::TabCuentaDe(w)->grilla;
         for (int f = 1; f < g.Rows(); ++f)
             if (g.TextMatrix(f, Col::Codigo).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
                 return f;
@@ -176,10 +177,10 @@ TEST_P(Comandos, KitchenAndBarTicketsCarryTheChangedLinesOnly)
     const int fCafe = Fila(w, "BAR001"), fMenu = Fila(w, "RES001");
     ASSERT_GT(fCafe, 0);
     ASSERT_GT(fMenu, 0);
-    w.MSFlexGrid2().MueveA(fCafe, Col::Cantidad);
+    account::TabCuentaDe(w)->grilla->MueveA(fCafe, Col::Cantidad);
     EXPECT_TRUE(w.Control<QPushButton>("CmdSumar")->isVisibleTo(&w));
     comandos->CmdSumar_Click();
-    w.MSFlexGrid2().MueveA(Fila(w, "RES001"), Col::Cantidad);
+    account::TabCuentaDe(w)->grilla->MueveA(Fila(w, "RES001"), Col::Cantidad);
     comandos->CmdSumar_Click();
     Puerto("COM3", datos.filePath("no-existe/bar"));
     op.Responde(vbOK);  // the bar printer's port does not open
@@ -417,7 +418,7 @@ TEST_P(Comandos, ObservationTypeMenusAndOccasionalCustomer)
     Linea(3, "BAR001", "Cafe", 1, 0, 2500);
     auto& w = AbreCuenta105();
     auto* comandos = workflow::ComandosDe(w);
-    auto& g = w.MSFlexGrid2();
+    auto& g = *account::TabCuentaDe(w)->grilla;
     const int fila = Fila(w, "BAR001");
     ASSERT_GT(fila, 0);
     g.MueveA(fila, Col::Codigo);
@@ -428,7 +429,7 @@ TEST_P(Comandos, ObservationTypeMenusAndOccasionalCustomer)
                         "BAR001|1|0|0|Cafe");
 
     // The list of a station without a fiscal printer has no ticket.
-    QComboBox* tc = w.CmbTC();
+    QComboBox* tc = account::TabCuentaDe(w)->tipo;
     tc->setCurrentIndex(tc->count() - 1);
     w.Menu("mnu_Ticket")->trigger();
     EXPECT_EQ(tc->currentIndex(), tc->count() - 1);

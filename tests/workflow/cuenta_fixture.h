@@ -6,7 +6,7 @@
 #include "controlwindow/control_fixture.h"
 
 #include "account/instalacuenta.h"
-#include "app/pestanacuenta.h"
+#include "vouchers/grillas.h"
 #include "generation/instalageneracion.h"
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -51,7 +51,7 @@ protected:
     {
         auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
             rooms::InstalaCuadro(v);
-            account::TabCuenta& cuenta = app::InstalaCuenta(v);
+            account::TabCuenta& cuenta = account::InstalaCuenta(v);
             generation::InstalaGeneracion(v, cuenta);
             workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
         });

@@ -12,6 +12,7 @@
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "vouchers/grillas.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
 #include "payments/frmmvventastotales.h"
@@ -112,7 +113,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     // the lodging line of its type, saved at once.
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    auto& g = w.MSFlexGrid2();
+    auto& g = *account::TabCuentaDe(w)->grilla;
     EXPECT_EQ(g.TextMatrix(1, vouchers::ColArt::Codigo), "HAB_1");
     EXPECT_EQ(w.txtfields().Texto("IdMotivoVta"), "1");  // the configured reason of a new account
     const QString reserva = w.txtfields().Texto("IdReserva");
@@ -259,7 +260,7 @@ TEST_P(Flujo, CloseFollowsTheCustomersVatCondition)
         ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         const QString reserva = w.txtfields().Texto("IdReserva");
         // A station with a fiscal printer issues tickets.
-        QComboBox* tipos = w.CmbTC();
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
         tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket", "TK"));
         tipos->setCurrentIndex(0);
         QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
@@ -285,7 +286,7 @@ TEST_P(Flujo, CoversLineIsAddedOnce)
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    auto& g = w.MSFlexGrid2();
+    auto& g = *account::TabCuentaDe(w)->grilla;
     ASSERT_TRUE(account::CamposDe(w)->Servicios().AgregarCubiertos);
     account::CamposDe(w)->Servicios().AgregarCubiertos();
     const int filas = g.Rows();
@@ -306,7 +307,7 @@ TEST_P(Flujo, StoredAccountLoadsPreInvoicesAndReopens)
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
     cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    auto& g = w.MSFlexGrid2();
+    auto& g = *account::TabCuentaDe(w)->grilla;
     const struct {
         int fila, col;
         const char* valor;
@@ -412,7 +413,7 @@ TEST_P(Flujo, KeyboardFromTheDateToTheFirstLine)
     ASSERT_TRUE(vista->Selecciona("M5"));
     QTest::keyClick(vista->LvwDBIconos, Qt::Key_Return);
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    auto& g = w.MSFlexGrid2();
+    auto& g = *account::TabCuentaDe(w)->grilla;
     EXPECT_EQ(w.focusWidget(), w.findChild<VistaGrilla*>("MSFlexGrid2"));
     EXPECT_EQ(g.Row(), g.Rows() - 1);
     EXPECT_EQ(g.Col(), vouchers::ColArt::Codigo);
@@ -562,6 +563,8 @@ public:
     void EstableceImpresoraFiscal(controlwindow::ImpresoraFiscalEstacion) override {}
     void EstableceValidacion(std::function<bool(QLineEdit*)>) override {}
     void EstableceGrabacion(std::function<void(const QString&)>) override {}
+    void Asocia(controlwindow::Comando, QAbstractButton*) override {}
+    void Asocia(controlwindow::Opcion, QCheckBox*) override {}
     bool Ejecuta(controlwindow::Comando c) override
     {
         for (const auto& a : comandos_[int(c)])

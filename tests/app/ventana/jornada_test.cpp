@@ -7,6 +7,8 @@
 // a window where nothing has the keyboard, or that its keys leave open, is
 // a fault of the day. What the day stored is read back at the end.
 #include "workflow/cuenta_fixture.h"
+#include "account/instalacuenta.h"
+#include "vouchers/grillas.h"
 
 #include "app/subsistemas.h"
 #include "cash/desk/apertura.h"
@@ -214,7 +216,7 @@ TEST_P(Jornada, UnDiaPorTeclado)
     // line: a new stay's lodging line waits for its nights and price; a
     // typed code for its quantity and price.
     auto hastaLaLineaSiguiente = [&](const char* que) {
-        auto& g = w.MSFlexGrid2();
+        auto& g = *account::TabCuentaDe(w)->grilla;
         const int fila = g.Row();
         int enter = 0;
         while (g.Row() == fila && enter < 3) {
@@ -229,7 +231,7 @@ TEST_P(Jornada, UnDiaPorTeclado)
         o.Tecla(Qt::Key_Return);
         hastaLaLineaSiguiente(codigo);
     };
-    EXPECT_EQ(w.MSFlexGrid2().TextMatrix(w.MSFlexGrid2().Row(), vouchers::ColArt::Codigo), "HAB_1");
+    EXPECT_EQ(account::TabCuentaDe(w)->grilla->TextMatrix(account::TabCuentaDe(w)->grilla->Row(), vouchers::ColArt::Codigo), "HAB_1");
     hastaLaLineaSiguiente("HAB_1");
     linea("BAR001");
     linea("BAR002");
