@@ -3,7 +3,7 @@
 // coffee line), then its conversion link loads it into the account tab and
 // the close and charge issue the ticket; the rows written are compared, and
 // so are the refusals and a close that fails halfway.
-#include "workflow/cuenta_fixture.h"
+#include "app/cuenta/cuenta_fixture.h"
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
@@ -40,7 +40,7 @@ namespace {
 
 namespace Col = vouchers::ColArt;
 
-class Conversion : public workflowtest::CuentaFixture {
+class Conversion : public cuentatest::CuentaFixture {
 protected:
     controlwindow::FrmCrtolHotel& AbreConConversion()
     {

@@ -6,7 +6,7 @@
 // the keyboard, and every window that opens meets the operator's next step:
 // a window where nothing has the keyboard, or that its keys leave open, is
 // a fault of the day. What the day stored is read back at the end.
-#include "workflow/cuenta_fixture.h"
+#include "app/cuenta/cuenta_fixture.h"
 #include "account/instalacuenta.h"
 #include "vouchers/grillas.h"
 
@@ -155,7 +155,7 @@ private:
     std::deque<Paso> pasos_;
 };
 
-class Jornada : public workflowtest::CuentaFixture {
+class Jornada : public cuentatest::CuentaFixture {
 protected:
     // The pending voucher of the account on the tab.
     static QString Pendiente(FrmCrtolHotel& w)

@@ -2,7 +2,7 @@
 // the table dialogs installed.
 #pragma once
 
-#include "workflow/cuenta_fixture.h"
+#include "app/cuenta/cuenta_fixture.h"
 
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
@@ -16,7 +16,7 @@
 
 namespace mesastest {
 
-class MesasFixture : public workflowtest::CuentaFixture {
+class MesasFixture : public cuentatest::CuentaFixture {
 protected:
     // The window with every subsystem of the account and the table dialogs,
     // and the stored account of room 5 (reservation 1) opened on its tab.

@@ -20,7 +20,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-namespace workflowtest {
+namespace cuentatest {
 
 class CuentaFixture : public controltest::ControlFixture {
 protected:
@@ -84,4 +84,4 @@ private:
     QLocale previo_;
 };
 
-}  // namespace workflowtest
+}  // namespace cuentatest

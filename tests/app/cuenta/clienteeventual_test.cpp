@@ -1,7 +1,7 @@
 // The occasional-customer window through the account tab's "Cliente
 // Eventual": the register served on loopback, the account F2 finds or
 // creates, the final consumer of F3, and the pending voucher's row.
-#include "workflow/cuenta_fixture.h"
+#include "app/cuenta/cuenta_fixture.h"
 
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/serviciosreservas.h"
@@ -32,11 +32,11 @@ QByteArray Respuesta(const QByteArray& impuestos, int provincia)
            "\"idProvincia\":" + QByteArray::number(provincia) + "}}}";
 }
 
-class ClienteEventual : public workflowtest::CuentaFixture {
+class ClienteEventual : public cuentatest::CuentaFixture {
 protected:
     void SetUp() override
     {
-        workflowtest::CuentaFixture::SetUp();
+        cuentatest::CuentaFixture::SetUp();
         if (HasFatalFailure())
             return;
         taxpayer::EstableceServidorPadron(servidor.Base());
@@ -49,7 +49,7 @@ protected:
         rooms::EstablecePadron(nullptr);
         taxpayer::EstableceServidorPadron(QString());
         taxpayer::EstableceTiempoMaximoPadronMs(15000);
-        workflowtest::CuentaFixture::TearDown();
+        cuentatest::CuentaFixture::TearDown();
     }
     // The stored account of room 105 (pending voucher 999900000001X) on its tab.
     controlwindow::FrmCrtolHotel& AbreCuenta105()
