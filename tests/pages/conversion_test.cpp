@@ -55,16 +55,6 @@ protected:
         w.show();
         return w;
     }
-    void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
-    {
-        auto* vista = w.findChild<VistaGrilla*>("MSFlexGrid2");
-        auto* editor = w.findChild<EditorCelda*>("txtEdit2");
-        vista->setFocus();
-        QTest::keyClick(vista, texto.at(0).toLatin1());
-        ASSERT_TRUE(editor->Abierto()) << texto.toStdString();
-        QTest::keyClicks(editor, texto.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
     // The next totals window, accepted or cancelled.
     void Totales(bool acepta)
     {

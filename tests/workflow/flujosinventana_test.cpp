@@ -11,13 +11,16 @@
 #include "generation/generacion.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/grilla.h"
+#include "platform/lib/lanzador.h"
 #include "platform/ui/operadorguionado.h"
+#include "startup/contexto.h"
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
 
 #include <QMap>
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace platform::ui;
@@ -38,7 +41,7 @@ public:
     void Registra(controlwindow::TeclaBarra, std::function<void()>) override {}
     void Registra(controlwindow::Pestana, controlwindow::TeclaFuncion, std::function<void()>) override {}
     void Registra(controlwindow::Suceso, std::function<void()>) override {}
-    void Registra(controlwindow::Opcion, std::function<void()>) override {}
+    void Registra(controlwindow::Opcion o, std::function<void()> a) override { rutinasOpcion_[int(o)].push_back(a); }
     void EstableceImpresoraFiscal(controlwindow::ImpresoraFiscalEstacion) override {}
     void EstableceValidacion(std::function<bool(QLineEdit*)>) override {}
     void EstableceGrabacion(std::function<void(const QString&)>) override {}
@@ -69,7 +72,14 @@ public:
     int PestanaActual() const override { return pestana; }
     void HabilitaCuenta(bool) override {}
     bool Marcada(controlwindow::Opcion o) const override { return opciones_.value(int(o)); }
-    void Marca(controlwindow::Opcion o, bool m) override { opciones_[int(o)] = m; }
+    // As the window's box: a change runs the option's routines.
+    void Marca(controlwindow::Opcion o, bool m) override
+    {
+        if (std::exchange(opciones_[int(o)], m) == m)
+            return;
+        for (const auto& a : rutinasOpcion_[int(o)])
+            a();
+    }
     void Lanza(const QString&, const QString&) override {}
     void Termina() override {}
     void Inicializa() override { ++reinicios; }
@@ -93,26 +103,44 @@ private:
     std::vector<std::unique_ptr<controlwindow::ContribucionPestana>> pestanas_;
     QMap<int, std::vector<std::function<void()>>> comandos_;
     QMap<int, bool> opciones_;
+    QMap<int, std::vector<std::function<void()>>> rutinasOpcion_;
 };
 
-class FlujoSinVentana : public accounttest::AccountFixture {};
+class FlujoSinVentana : public accounttest::AccountFixture {
+protected:
+    void TearDown() override
+    {
+        contrato.reset();
+        gen.reset();
+        accounttest::AccountFixture::TearDown();
+    }
+    // The workflow on the account's rules, its voucher generation and the
+    // contract, on the operating date 13/12/2026; the header boxes show the
+    // account's model.
+    workflow::FlujoCuenta& Instala()
+    {
+        Construye(QStringLiteral("13/12/2026"));
+        estado->mTablaActiva = QStringLiteral("H_MV_HABITACION");  // the room accounts, as the window's reset leaves it
+        account::ControlesCuenta controles;
+        controles.cajas = cajas.get();
+        account::EnlazaModelo(cuenta->Modelo(), controles);
+        gen = std::make_unique<generation::GeneracionComprobante>(cuenta->Modelo());
+        contrato = std::make_unique<Contrato>(*estado, *cajas, *gen);
+        tab.cuenta = cuenta.get();
+        return workflow::InstalaFlujo(*contrato, tab, *gen);
+    }
+    std::unique_ptr<generation::GeneracionComprobante> gen;
+    std::unique_ptr<Contrato> contrato;
+    account::TabCuenta tab;
+};
 
 // A stored account loads into the account's model: its header fields, its
 // customer, its lines with the lodging line already there; the tab's
 // buttons of the account run the commands through the contract.
 TEST_P(FlujoSinVentana, StoredAccountLoadsIntoTheModel)
 {
-    Construye(QStringLiteral("13/12/2026"));
-    estado->mTablaActiva = QStringLiteral("H_MV_HABITACION");  // the room accounts, as the window's reset leaves it
-    account::ControlesCuenta controles;
-    controles.cajas = cajas.get();
-    account::EnlazaModelo(cuenta->Modelo(), controles);
-    generation::GeneracionComprobante gen(cuenta->Modelo());
-    Contrato contrato(*estado, *cajas, gen);
-    account::TabCuenta tab;
-    tab.cuenta = cuenta.get();
-    auto& flujo = workflow::InstalaFlujo(contrato, tab, gen);
-    EXPECT_EQ(workflow::FlujoDe(contrato), &flujo);
+    auto& flujo = Instala();
+    EXPECT_EQ(workflow::FlujoDe(*contrato), &flujo);
 
     flujo.AsignarDatos(QString(), QStringLiteral("1"));
     const account::ModeloCuenta& m = cuenta->Modelo();
@@ -133,12 +161,52 @@ TEST_P(FlujoSinVentana, StoredAccountLoadsIntoTheModel)
 
     // "Salir" of the tab goes back to the board; "Nuevo" clears the tab
     // and the model's room.
-    contrato.Ejecuta(controlwindow::Comando::SalirCuenta);
-    EXPECT_EQ(contrato.pestana, controlwindow::TabCuadro);
-    contrato.Ejecuta(controlwindow::Comando::NuevaCuenta);
-    EXPECT_EQ(contrato.reinicios, 1);
+    contrato->Ejecuta(controlwindow::Comando::SalirCuenta);
+    EXPECT_EQ(contrato->pestana, controlwindow::TabCuadro);
+    contrato->Ejecuta(controlwindow::Comando::NuevaCuenta);
+    EXPECT_EQ(contrato->reinicios, 1);
     EXPECT_EQ(m.Mesa(), "");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The close-and-charge option follows its box into the configuration.
+TEST_P(FlujoSinVentana, CloseAndChargeOptionIsRemembered)
+{
+    Instala();
+    for (const bool marcado : {true, false, true}) {
+        contrato->Marca(controlwindow::Opcion::CerrarYCobrar, marcado);
+        EXPECT_EQ(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TRUF_CERRARYCOBRAR'").trimmed(),
+                  marcado ? "SI" : "NO");
+    }
+}
+
+// The self-restart: the program's own command line with the restart marker,
+// without the password; a copy that cannot start is told and this one goes on.
+TEST_P(FlujoSinVentana, SelfRestartCommandLine)
+{
+    workflow::FlujoCuenta* flujo = &Instala();
+    startup::ctx().gLineaComando = " ; @server=S; @dbname=D; @usuario=U; @Password=secreto; quor@ ;";
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    ASSERT_TRUE(flujo->Autollamada());
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    const QString linea = registro.Llamadas()[0].argumentos.join(' ');
+    EXPECT_TRUE(linea.endsWith(" ;@PREVIAINSTANCIA")) << linea.toStdString();
+    EXPECT_FALSE(linea.contains("secreto"));
+
+    registro.FallaCon("no existe");
+    op.Responde(vbOK, "No se pudo reiniciar");
+    EXPECT_FALSE(flujo->Autollamada());
+}
+
+// The internal number is handed out once, never twice.
+TEST_P(FlujoSinVentana, InternalNumberIsReserved)
+{
+    workflow::FlujoCuenta* flujo = &Instala();
+    const qint64 a = flujo->UltimaComanda();
+    const qint64 b = flujo->UltimaComanda();
+    EXPECT_GE(a, 2);  // the demo's open account is number 1
+    EXPECT_EQ(b, a + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FlujoSinVentana, ::testing::ValuesIn(testsupport::Engines()),

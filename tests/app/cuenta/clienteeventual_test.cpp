@@ -51,16 +51,6 @@ protected:
         taxpayer::EstableceTiempoMaximoPadronMs(15000);
         cuentatest::CuentaFixture::TearDown();
     }
-    // The stored account of room 105 (pending voucher 999900000001X) on its tab.
-    controlwindow::FrmCrtolHotel& AbreCuenta105()
-    {
-        auto& w = AbreTodo();
-        auto& cuadro = Cuadro(w);
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
-        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        return w;
-    }
     // Runs "Cliente Eventual" with the window driven by `maneja`.
     void Usa(controlwindow::FrmCrtolHotel& w, std::function<void(FrmCliEventual&)> maneja)
     {

@@ -47,17 +47,6 @@ namespace {
 
 class Comandos : public cuentatest::CuentaFixture {
 protected:
-    // The window with every subsystem of the account, and the stored account
-    // of room 105 (reservation 1) opened on its tab.
-    controlwindow::FrmCrtolHotel& AbreCuenta105()
-    {
-        auto& w = AbreTodo();
-        auto& cuadro = Cuadro(w);
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
-        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        return w;
-    }
     // A line of the demo account (pending voucher 999900000001X).
     void Linea(int secuencia, const QString& articulo, const QString& descripcion, int cantidad, int enviada,
                int precio)

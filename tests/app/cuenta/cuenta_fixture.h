@@ -11,6 +11,7 @@
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
+#include "platform/ui/vistagrilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
@@ -19,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTest>
+#include <QTabWidget>
 
 namespace cuentatest {
 
@@ -57,6 +60,28 @@ protected:
         });
         w.show();
         return w;
+    }
+    // The window with every subsystem of the account, and the stored account
+    // of room 105 (reservation 1, pending voucher 999900000001X) opened on its
+    // tab from the board.
+    controlwindow::FrmCrtolHotel& AbreCuenta105()
+    {
+        auto& w = AbreTodo();
+        auto& cuadro = Cuadro(w);
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w;
+    }
+    // Types on the account's lines as the operator does, then Enter.
+    void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
+    {
+        account::TabCuenta* tab = account::TabCuentaDe(w);
+        tab->vista->setFocus();
+        QTest::keyClick(tab->vista, texto.at(0).toLatin1());
+        ASSERT_TRUE(tab->editor->Abierto()) << texto.toStdString();
+        QTest::keyClicks(tab->editor, texto.mid(1));
+        QTest::keyClick(tab->editor, Qt::Key_Return);
     }
     // The rows of a query, their cells trimmed and joined by "|", one row a line.
     QString Fila(const QString& sql)

@@ -54,17 +54,6 @@ namespace {
 
 class Flujo : public cuentatest::CuentaFixture {
 protected:
-    // Types on the grid as the operator does, then Enter.
-    void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)
-    {
-        auto* vista = w.findChild<VistaGrilla*>("MSFlexGrid2");
-        auto* editor = w.findChild<EditorCelda*>("txtEdit2");
-        vista->setFocus();
-        QTest::keyClick(vista, texto.at(0).toLatin1());
-        ASSERT_TRUE(editor->Abierto()) << texto.toStdString();
-        QTest::keyClicks(editor, texto.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
     // What a totals window showed when the operator met it.
     struct Visto {
         QString total, condicion;
@@ -472,49 +461,6 @@ TEST_P(Flujo, DispatcherGuardsAndKeys)
     flujo->UtilBel1_Click("BORRAR");
     flujo->UtilBel1_Click("XYZ");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-}
-
-// The close-and-charge option follows its box into the configuration.
-TEST_P(Flujo, CloseAndChargeOptionIsRemembered)
-{
-    auto& w = AbreTodo();
-    auto* chk = w.Control<QCheckBox>("ChkCerraryCobrar");
-    for (const bool marcado : {!chk->isChecked(), chk->isChecked(), !chk->isChecked()}) {
-        chk->setChecked(marcado);
-        EXPECT_EQ(Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TRUF_CERRARYCOBRAR'").trimmed(),
-                  marcado ? "SI" : "NO");
-    }
-}
-
-// The self-restart: the program's own command line with the restart marker,
-// without the password; a copy that cannot start is told and this one goes on.
-TEST_P(Flujo, SelfRestartCommandLine)
-{
-    auto& w = AbreTodo();
-    auto* flujo = workflow::FlujoDe(w);
-    startup::ctx().gLineaComando = " ; @server=S; @dbname=D; @usuario=U; @Password=secreto; quor@ ;";
-    platform::lib::LanzadorRegistro registro;
-    platform::lib::LanzadorInstalado uso(registro);
-    ASSERT_TRUE(flujo->Autollamada());
-    ASSERT_EQ(registro.Llamadas().size(), 1u);
-    const QString linea = registro.Llamadas()[0].argumentos.join(' ');
-    EXPECT_TRUE(linea.endsWith(" ;@PREVIAINSTANCIA")) << linea.toStdString();
-    EXPECT_FALSE(linea.contains("secreto"));
-
-    registro.FallaCon("no existe");
-    op.Responde(vbOK, "No se pudo reiniciar");
-    EXPECT_FALSE(flujo->Autollamada());
-}
-
-// The internal number is handed out once, never twice.
-TEST_P(Flujo, InternalNumberIsReserved)
-{
-    auto& w = AbreTodo();
-    auto* flujo = workflow::FlujoDe(w);
-    const qint64 a = flujo->UltimaComanda();
-    const qint64 b = flujo->UltimaComanda();
-    EXPECT_GE(a, 2);  // the demo's open account is number 1
-    EXPECT_EQ(b, a + 1);
 }
 
 // A closed account is charged as it was closed, even when its room's type
