@@ -49,10 +49,21 @@ QString SinComillas(const QString& v)
     return t.remove(QLatin1Char('\''));
 }
 
-// A number literal with a decimal point.
+// A number literal with a decimal point and four decimals: the exact
+// figure below 10^11 (every stock figure), where it is the double's own
+// "%.4f"; through the double beyond.
 QString Num(Importe v)
 {
-    return QString::number(v.ADouble(), 'f', 4);
+    const std::int64_t c = v.Crudo();
+    if (c <= -1000000000000000LL || c >= 1000000000000000LL)
+        return QString::number(v.ADouble(), 'f', 4);
+    QString t = v.TextoPlano();
+    const qsizetype punto = t.indexOf(u'.');
+    if (punto < 0)
+        t += QLatin1String(".0000");
+    else
+        t += QString(4 - (t.size() - punto - 1), u'0');
+    return t;
 }
 QString Num(double v)
 {
