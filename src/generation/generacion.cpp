@@ -15,6 +15,7 @@
 #include "numbering/comun.h"
 #include "numbering/numeracion.h"
 #include "platform/sql/execoptions.h"
+#include "platform/sql/textopreparado.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
@@ -55,6 +56,38 @@ QString Ocho(qint64 n)
 // characters of the private-use area (never typed data, and no SQL until
 // replaced), the first one marking it.
 const QChar kMarca(0xE000);
+
+// Whether every stand-in of a statement stands inside a literal, which a
+// translation keeps as it is.
+bool MarcasEnLiterales(const QString& sentencia)
+{
+    bool dentro = false;
+    for (const QChar ch : sentencia) {
+        if (ch == u'\'')
+            dentro = !dentro;
+        else if (ch == kMarca && !dentro)
+            return false;
+    }
+    return true;
+}
+
+const QString kInicioLote = QStringLiteral("BEGIN TRANSACTION \r\r");
+
+// Statements [desde, hasta) of a batch as its text has them.
+QString TextoDeSentencias(const QStringList& s, qsizetype desde, qsizetype hasta)
+{
+    qsizetype largo = 1;
+    for (qsizetype i = desde; i < hasta; ++i)
+        largo += s[i].size() + 1;
+    QString texto;
+    texto.reserve(largo);
+    for (qsizetype i = desde; i < hasta; ++i) {
+        texto += u'\r';
+        texto += s[i];
+    }
+    texto += u'\r';
+    return texto;
+}
 
 QString NuevaMarca()
 {
@@ -112,6 +145,11 @@ struct GeneracionComprobante::Corrida {
     CuentaGuardada referencia; // the stored row this save was prepared on
     CuentaGuardada despues;    // the stored row as the batch leaves it
     QString version;           // the account's version bump, the batch's last statement
+    // The batch's first statements, translated before the numbering lock
+    // (how many of s), and the numbers its stand-ins take.
+    adodb::TextoPreparado lote;
+    qsizetype preparadas = 0;
+    std::vector<std::pair<QString, QString>> valores;
 };
 
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
@@ -736,6 +774,13 @@ bool GeneracionComprobante::Cierre(Corrida& c)
 // the statements.
 bool GeneracionComprobante::TomaNumeros(Corrida& c)
 {
+    // The batch as built so far is translated before any series is locked,
+    // when its stand-ins stand inside literals.
+    c.preparadas = 0;
+    if (std::all_of(c.s.begin(), c.s.end(), MarcasEnLiterales)) {
+        c.preparadas = c.s.size() - 1;  // the last slot is the next statement's
+        c.lote = adodb::Prepara(db_.gCnn, kInicioLote + TextoDeSentencias(c.s, 0, c.preparadas));
+    }
     const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
     const QString tcNumeracion =
         numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
@@ -795,6 +840,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         valores.emplace_back(d.marca, v);
     }
     marcaNumero_.clear();
+    c.valores = valores;
     if (!valores.empty()) {
         for (QString& st : c.s) {
             if (!st.contains(kMarca))
@@ -912,18 +958,7 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
-    const QString inicio = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR;
-    qsizetype largo = inicio.size() + 1;
-    for (const QString& st : c.s)
-        largo += st.size() + 1;
-    TextoLote.clear();
-    TextoLote.reserve(largo);
-    TextoLote += inicio;
-    for (const QString& st : c.s) {
-        TextoLote += kCR;
-        TextoLote += st;
-    }
-    TextoLote += kCR;
+    TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
@@ -937,13 +972,17 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     // handled as any failed batch.
     const bool commitConLote = !ConfirmaTransaccion;
     if (cn.errors().Count() == 0) {
-        QString texto = TextoLote;
-        texto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+        // What the text translated before the lock lacks.
+        const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
+        QString resto = desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : TextoLote;
+        resto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
         if (commitConLote)
             for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
-                texto += kCR + QStringLiteral("COMMIT TRANSACTION");
+                resto += kCR + QStringLiteral("COMMIT TRANSACTION");
         adodb::Recordset leida;
-        const bool ok = cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &leida).ok();
+        const bool ok = desde > 0
+            ? adodb::EjecutaPreparado(cn, c.lote, resto, c.valores, adodb::adExecuteAllOrNothing, &leida).ok()
+            : cn.Execute(resto, nullptr, adodb::adExecuteAllOrNothing, &leida).ok();
         if (ok)
             c.despues = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, leida);
         if (ok && c.despues.Fallo)

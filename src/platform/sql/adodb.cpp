@@ -3,6 +3,7 @@
 #include "platform/sql/backend.h"
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
+#include "platform/sql/textopreparado.h"
 #include "platform/sql/tsql.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <ctime>
+#include <functional>
 
 namespace adodb {
 
@@ -148,6 +150,8 @@ public:
 
     Status open(const QString& text, const QString& user, const QString& password);
     Status run(const QString& text, RowSet* rs, long* affected);
+    // The statements of a text already translated.
+    Status runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected);
     bool runList(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected, Error* err);
     bool runSql(const QString& sql, bool wantRows, RowSet* rs, long* affected, Error* err,
                 const QVariantList& binds = {})
@@ -389,7 +393,13 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
     const auto tr = translator->Translate(text);
     if (!tr->ok())
         return fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
-    if (!runList(tr->statements, rs, affected, &err)) {
+    return runStatements(tr->statements, rs, affected);
+}
+
+Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected)
+{
+    Error err;
+    if (!runList(list, rs, affected, &err)) {
         connectionLostIn(err);
         // Some failures (disk full, I/O) end the whole transaction.
         if (tranLevel > 0 && backend->transactionEndedByFailure())
@@ -483,41 +493,111 @@ Status CreateLogin(Connection& connection, const QString& database, const QStrin
     return {};
 }
 
-Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
+namespace {
+
+// The options of a text that the caller rolls back whole after any failure
+// (adExecuteAllOrNothing): no statement needs its own way back.
+struct NoStatementRollback {
+    ConnectionImpl* c;
+    explicit NoStatementRollback(ConnectionImpl* impl) : c(impl)
+    {
+        if (c) {
+            c->backend->setStatementRollback(false);
+            c->allOrNothing = true;
+        }
+    }
+    ~NoStatementRollback()
+    {
+        if (c) {
+            c->allOrNothing = false;
+            if (c->backend)
+                c->backend->setStatementRollback(true);
+        }
+    }
+};
+
+// Runs `corre` as Execute runs a text: with the text's options, its rows
+// (if any) into rs.
+Status ComoExecute(Connection& cn, long options, Recordset* rs,
+                   const std::function<Status(RowSet* rows)>& corre)
 {
-    struct NoStatementRollback {
-        ConnectionImpl* c;
-        explicit NoStatementRollback(ConnectionImpl* impl) : c(impl)
-        {
-            if (c) {
-                c->backend->setStatementRollback(false);
-                c->allOrNothing = true;
-            }
-        }
-        ~NoStatementRollback()
-        {
-            if (c) {
-                c->allOrNothing = false;
-                if (c->backend)
-                    c->backend->setStatementRollback(true);
-            }
-        }
-    } allOrNothing(impl_->isOpen && options != adOptionUnspecified && (options & adExecuteAllOrNothing)
-                       ? impl_.get()
-                       : nullptr);
+    ConnectionImpl* impl = cn.impl();
+    NoStatementRollback allOrNothing(impl->isOpen && options != adOptionUnspecified && (options & adExecuteAllOrNothing)
+                                         ? impl
+                                         : nullptr);
     if (!rs)
-        return impl_->run(commandText, nullptr, recordsAffected);
+        return corre(nullptr);
     if (rs->State() == adStateOpen)
         rs->Close();
     RowSet rows;
-    const Status s = impl_->run(commandText, &rows, recordsAffected);
+    const Status s = corre(&rows);
     if (s.ok() && rows.hasRows) {
-        rs->impl()->conn = this;
+        rs->impl()->conn = &cn;
         rs->impl()->lockType = adLockReadOnly;
         rs->impl()->table.clear();
         rs->impl()->load(std::move(rows));
     }
     return s;
+}
+
+void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<QString, QString>>& valores)
+{
+    for (tsql::Statement& st : lista) {
+        for (const auto& [marca, valor] : valores) {
+            st.sql.replace(marca, valor);
+            for (QVariant& v : st.params)
+                if (v.typeId() == QMetaType::QString && v.toString().contains(marca))
+                    v = v.toString().replace(marca, valor);
+        }
+        Reemplaza(st.thenPart, valores);
+        Reemplaza(st.elsePart, valores);
+    }
+}
+
+}  // namespace
+
+Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
+{
+    return ComoExecute(*this, options, rs, [&](RowSet* rows) { return impl_->run(commandText, rows, recordsAffected); });
+}
+
+TextoPreparado Prepara(Connection& cn, const QString& texto)
+{
+    TextoPreparado p;
+    p.texto = texto;
+    ConnectionImpl* c = cn.impl();
+    if (c->isOpen && c->translator) {
+        auto tr = c->translator->Translate(texto);
+        if (tr->ok())
+            p.traduccion = std::move(tr);
+    }
+    return p;
+}
+
+Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const QString& resto,
+                        const std::vector<std::pair<QString, QString>>& valores, long options, Recordset* rs)
+{
+    ConnectionImpl* c = cn.impl();
+    if (!preparado.traduccion || !c->isOpen || !c->translator) {
+        QString texto = preparado.texto;
+        for (const auto& [marca, valor] : valores)
+            texto.replace(marca, valor);
+        return cn.Execute(texto + QStringLiteral("\r\n") + resto, nullptr, options, rs);
+    }
+    return ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
+        Error err;
+        if (!c->applyTimeout(&err))
+            return c->fail(err);
+        std::vector<tsql::Statement> lista = preparado.traduccion->statements;
+        Reemplaza(lista, valores);
+        if (!resto.trimmed().isEmpty()) {
+            const auto tr = c->translator->Translate(resto);
+            if (!tr->ok())
+                return c->fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
+            lista.insert(lista.end(), tr->statements.begin(), tr->statements.end());
+        }
+        return c->runStatements(lista, rows, nullptr);
+    });
 }
 
 namespace {

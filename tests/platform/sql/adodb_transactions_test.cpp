@@ -2,6 +2,7 @@
 // a COMMIT that fails, an edit of a row another station removed.
 #include "platform/sql/adodb.h"
 #include "platform/sql/execoptions.h"
+#include "platform/sql/textopreparado.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,28 @@ TEST_P(Transactions, AllOrNothingTextIsOneMessage)
     EXPECT_EQ(cn_.TransactionLevel(), 0);
     ASSERT_EQ(rs.State(), adStateOpen);
     EXPECT_EQ(rs.Value(0L).toInt(), 1);
+}
+
+// A text translated ahead runs later with its stand-ins replaced, in its
+// statements and in the values bound to them, followed by the rest of the
+// save; as one text with Execute's options (here, all or nothing).
+TEST_P(Transactions, PreparedTextRunsWithItsValues)
+{
+    const QString marca = QStringLiteral("\uE000\uE101\uE102");
+    const TextoPreparado lote = Prepara(cn_, QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID, NOMBRE) VALUES (2, 'n-%1') "
+                                                            "UPDATE P SET NOMBRE = 'x%1' WHERE ID = 1")
+                                                 .arg(marca));
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    Recordset rs;
+    EXPECT_TRUE(EjecutaPreparado(cn_, lote, QStringLiteral("SELECT ID, NOMBRE FROM P ORDER BY ID COMMIT TRANSACTION COMMIT TRANSACTION"),
+                                 {{marca, QStringLiteral("42")}}, adExecuteAllOrNothing, &rs)
+                    .ok());
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
+    QStringList filas;
+    for (; rs.State() == adStateOpen && !rs.EOF(); rs.MoveNext())
+        filas << rs.Value(0L).toString() + u' ' + rs.Value(1L).toString().trimmed();
+    EXPECT_EQ(filas.join(u',').toStdString(), "1 x42,2 n-42");
+    EXPECT_EQ(count(QStringLiteral("NOMBRE IN ('x42', 'n-42')")), 2);
 }
 
 // Inside a transaction a failed statement undoes itself alone: what the
