@@ -149,6 +149,8 @@ struct GeneracionComprobante::Corrida {
     // (how many of s), and the numbers its stand-ins take.
     adodb::TextoPreparado lote;
     qsizetype preparadas = 0;
+    // Of those, how many went in before the lock (they carry no number).
+    qsizetype adelantadas = 0;
     std::vector<std::pair<QString, QString>> valores;
 };
 
@@ -776,12 +778,36 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
 {
     // The batch as built so far is translated before any series is locked,
     // when its stand-ins stand inside literals.
+    const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
     c.preparadas = 0;
+    c.adelantadas = 0;
     if (std::all_of(c.s.begin(), c.s.end(), MarcasEnLiterales)) {
         c.preparadas = c.s.size() - 1;  // the last slot is the next statement's
-        c.lote = adodb::Prepara(db_.gCnn, kInicioLote + TextoDeSentencias(c.s, 0, c.preparadas));
+        // A close's statements ahead of the first that carries its number
+        // (the room row and the pending voucher written again) go in now,
+        // inside the run's transaction: the series is then held only while
+        // the rows that carry the number are written.
+        qsizetype adelantadas = 0;
+        if (numeraCierre) {
+            while (adelantadas < c.preparadas && !c.s[adelantadas].contains(kMarca))
+                ++adelantadas;
+            if (adelantadas >= c.preparadas)
+                adelantadas = 0;
+        }
+        if (adelantadas > 0) {
+            adodb::Connection& cn = db_.gCnn;
+            cn.errors().Clear();
+            c.enTransaccion = true;
+            TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, adelantadas);
+            if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing).ok() || cn.errors().Count() > 0) {
+                FallaLote(c);
+                return false;
+            }
+            c.adelantadas = adelantadas;
+        }
+        c.lote = adodb::Prepara(db_.gCnn, (c.adelantadas > 0 ? QString() : kInicioLote)
+                                              + TextoDeSentencias(c.s, c.adelantadas, c.preparadas));
     }
-    const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
     const QString tcNumeracion =
         numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
     QString numero = mNumero;
@@ -1023,7 +1049,16 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         return;
     }
 
-    // The batch or its COMMIT failed: nothing of it is stored.
+    FallaLote(c);
+}
+
+// The batch (or its part sent before the numbering lock) or its COMMIT
+// failed: nothing of the run is stored. The operator is told, the batch's
+// copy goes to the error log, and a close whose own voucher key another
+// station took meanwhile may be renumbered.
+void GeneracionComprobante::FallaLote(Corrida& c)
+{
+    adodb::Connection& cn = db_.gCnn;
     Grabado = false;
     if (database::ConexionPerdidaEnError(db_))
         throw database::ConexionPerdida();

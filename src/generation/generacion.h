@@ -242,6 +242,7 @@ private:
     void UnaCorrida();
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);
+    void FallaLote(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
     // After the connection was lost at a COMMIT: whether the voucher the run
     // stores (the close's voucher, the charge's receipt) is on the server.

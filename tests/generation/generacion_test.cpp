@@ -271,6 +271,42 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
     EXPECT_EQ(Cuenta("H_MV_HABITACION"), 1);
 }
 
+// A failure among the statements a close sends ahead of its number (the room
+// row and the pending voucher written again) is a failed save like any other:
+// nothing stored, one message, the batch in the error log, no number used.
+TEST_P(GeneracionTest, FallaAntesDelNumeroNoDejaNada)
+{
+    const long errores = Cuenta("AUX_ERR");
+    const QString error = GetParam() == "sqlite"
+        ? testsupport::NativeExec(texto, "CREATE TRIGGER bloquea_pe BEFORE INSERT ON V_MV_CPTEINSUMOS "
+                                         "WHEN rtrim(NEW.TC) = 'PE' BEGIN SELECT RAISE(ABORT, 'bloqueado'); END")
+        : testsupport::NativeExec(texto, "CREATE FUNCTION bloquea_pe() RETURNS trigger AS $$ BEGIN "
+                                         "IF rtrim(NEW.tc) = 'PE' THEN RAISE EXCEPTION 'bloqueado'; END IF; "
+                                         "RETURN NEW; END $$ LANGUAGE plpgsql; "
+                                         "CREATE TRIGGER bloquea_pe BEFORE INSERT ON v_mv_cpteinsumos "
+                                         "FOR EACH ROW EXECUTE FUNCTION bloquea_pe()");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    op.Responde(ui::vbOK, QString());
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_FALSE(gen->NumeroDuplicado);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_TRUE(op.Preguntas()[0].texto.contains("bloqueado")) << op.Preguntas()[0].texto.toStdString();
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    Espera(kHabitacion, {"1|5|1|A|0|61000|112010001|1|NULL|999900000001X|NULL|NULL"});
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'PE'"), 2);
+    Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"0"});
+    Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    ASSERT_EQ(Cuenta("AUX_ERR"), errores + 1);
+    const QString sql = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
+    // It failed before the ticket's own rows were sent.
+    EXPECT_TRUE(sql.contains("V_MV_CPTEINSUMOS"));
+    EXPECT_FALSE(sql.contains("'TK'"));
+}
+
 // The voucher's number was taken by another station: the operator is told
 // who, and the close numbers again (up to five times) or stops.
 TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)
