@@ -3,6 +3,7 @@
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/barraestado.h"
+#include "platform/ui/barraherramientas.h"
 #include "startup/contexto.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,13 @@ void InicializaFormulario(QWidget* Formulario)
         Formulario->setWindowIcon(QIcon(QStringLiteral("tolvane.ico")));
     if (QString::fromLatin1(Formulario->metaObject()->className()).compare(QLatin1String("FRMMDI"), Qt::CaseInsensitive) == 0)
         return;
-    for (const char* nombre : {"UtilBel1", "TBarRep1", "Util0011"}) {
-        if (QObject* barra = Formulario->findChild<QObject*>(QString::fromLatin1(nombre)))
-            barra->setProperty("StyleBar", startup::ctx().gFlatToolbars);
+    // The style is the window's main toolbars' ("UtilBel1", "TBarRep1",
+    // "Util0011"); its other toolbars keep their own.
+    for (platform::ui::BarraHerramientas* barra : Formulario->findChildren<platform::ui::BarraHerramientas*>()) {
+        const QString nombre = barra->objectName();
+        if (nombre == QLatin1String("UtilBel1") || nombre == QLatin1String("TBarRep1")
+            || nombre == QLatin1String("Util0011"))
+            barra->SetStyleBar(startup::ctx().gFlatToolbars);
     }
     QCoreApplication::processEvents();
 }
