@@ -149,8 +149,6 @@ struct GeneracionComprobante::Corrida {
     // (how many of s), and the numbers its stand-ins take.
     adodb::TextoPreparado lote;
     qsizetype preparadas = 0;
-    // Of those, how many went in before the lock (they carry no number).
-    qsizetype adelantadas = 0;
     std::vector<std::pair<QString, QString>> valores;
 };
 
@@ -780,7 +778,6 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     // when its stand-ins stand inside literals.
     const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
     c.preparadas = 0;
-    c.adelantadas = 0;
     if (std::all_of(c.s.begin(), c.s.end(), MarcasEnLiterales)) {
         c.preparadas = c.s.size() - 1;  // the last slot is the next statement's
         // A close's statements ahead of the first that carries its number
@@ -803,10 +800,9 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                 FallaLote(c);
                 return false;
             }
-            c.adelantadas = adelantadas;
         }
-        c.lote = adodb::Prepara(db_.gCnn, (c.adelantadas > 0 ? QString() : kInicioLote)
-                                              + TextoDeSentencias(c.s, c.adelantadas, c.preparadas));
+        c.lote = adodb::Prepara(db_.gCnn, (adelantadas > 0 ? QString() : kInicioLote)
+                                              + TextoDeSentencias(c.s, adelantadas, c.preparadas));
     }
     const QString tcNumeracion =
         numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
