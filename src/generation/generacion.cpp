@@ -31,6 +31,8 @@
 #include "vouchers/grillas.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
 #include <QRegularExpression>
 #include <cmath>
 #include <exception>
@@ -95,6 +97,81 @@ QString NuevaMarca()
     for (qsizetype i = 1; i < m.size(); ++i)
         m[i] = QChar(static_cast<char16_t>(0xE100 + QRandomGenerator::global()->bounded(256)));
     return m;
+}
+
+// The tables whose rows carry a voucher's number only in their key.
+const std::array<QLatin1String, 2> kTablasConClave{QLatin1String("V_MV_CPTEINSUMOS"), QLatin1String("V_MV_STOCK")};
+
+// The table a statement inserts into when it is one of kTablasConClave.
+QLatin1String TablaConClave(QStringView sentencia)
+{
+    static const QLatin1String inicio("INSERT INTO ");
+    sentencia = sentencia.trimmed();
+    if (!sentencia.startsWith(inicio, Qt::CaseInsensitive))
+        return QLatin1String();
+    sentencia = sentencia.mid(inicio.size());
+    for (const QLatin1String& t : kTablasConClave)
+        if (sentencia.startsWith(t, Qt::CaseInsensitive) && sentencia.size() > t.size()
+            && (sentencia[t.size()] == u' ' || sentencia[t.size()] == u'('))
+            return t;
+    return QLatin1String();
+}
+
+// A close's lines and stock rows carry its number only in their key (the
+// type's code followed by the voucher's id). Where stations write at once,
+// they go in before the numbering series is locked, under a key no voucher
+// has (`provisional`), and under the lock one statement per table gives them
+// the number: the series is then held while the voucher's header is written,
+// not its rows. Of statements [desde, hasta) of `s`, those made only of such
+// rows move to `desde` with the provisional key, and the renames stand where
+// the first of them stood. Returns how many moved.
+qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta, const QString& tc,
+                                const QString& id, const QString& provisional)
+{
+    const QString clave = tc + QLatin1Char(',') + id;
+    const QString claveProvisional = tc + QLatin1Char(',') + provisional;
+    QStringList movidas, resto;
+    std::vector<QLatin1String> tablas;
+    qsizetype primera = -1;
+    for (qsizetype i = desde; i < hasta; ++i) {
+        QString t = s[i];
+        t.replace(clave, claveProvisional);
+        bool mueve = t != s[i] && !t.contains(kMarca);
+        std::vector<QLatin1String> suyas;
+        for (qsizetype p = 0; mueve && p < t.size();) {
+            qsizetype fin = t.indexOf(u'\r', p);
+            if (fin < 0)
+                fin = t.size();
+            const QStringView parte = QStringView(t).mid(p, fin - p);
+            if (!parte.trimmed().isEmpty()) {
+                const QLatin1String tabla = TablaConClave(parte);
+                mueve = !tabla.isEmpty();
+                if (mueve && std::find(suyas.begin(), suyas.end(), tabla) == suyas.end())
+                    suyas.push_back(tabla);
+            }
+            p = fin + 1;
+        }
+        if (!mueve) {
+            resto << s[i];
+            continue;
+        }
+        if (primera < 0)
+            primera = resto.size();
+        movidas << t;
+        for (const QLatin1String& tabla : suyas)
+            if (std::find(tablas.begin(), tablas.end(), tabla) == tablas.end())
+                tablas.push_back(tabla);
+    }
+    if (movidas.isEmpty())
+        return 0;
+    QStringList renombres;
+    for (const QLatin1String& tabla : tablas)
+        renombres << QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET IDCOMPROBANTE = ") + id
+                + QStringLiteral(" WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE = ") + provisional;
+    QStringList nuevas = s.mid(0, desde);
+    nuevas << movidas << resto.mid(0, primera) << renombres << resto.mid(primera) << s.mid(hasta);
+    s = std::move(nuevas);
+    return movidas.size();
 }
 
 qint64 Entero(const QString& texto)
@@ -790,6 +867,15 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                 ++adelantadas;
             if (adelantadas >= c.preparadas)
                 adelantadas = 0;
+        }
+        if (adelantadas > 0 && db_.gCnn.engine() != adodb::Engine::SQLite) {
+            QString provisional = QStringLiteral("P");
+            for (int i = 1; i < marcaNumero_.size(); ++i)
+                provisional += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+            const qsizetype antes = c.s.size();
+            adelantadas += AdelantaFilasConClave(c.s, adelantadas, c.preparadas, Lit(Clave(c.tc, 4)), Lit(c.id),
+                                                 Lit(QString(c.id).replace(marcaNumero_, provisional)));
+            c.preparadas += c.s.size() - antes;
         }
         if (adelantadas > 0) {
             adodb::Connection& cn = db_.gCnn;

@@ -242,6 +242,10 @@ TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     Espera(kHabitacion, {"1|5|1|A|0|61000|112010001|1|NULL|999900000001X|NULL|NULL"});
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    // Nor the ticket's lines and stock rows, which may go in ahead of its
+    // number.
+    EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_STOCK"), 0);
     EXPECT_EQ(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'PE'"), 2);
     Espera("SELECT DESCRIPCION FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' ORDER BY ID",
            {"Alojamiento habitacion doble", "Cafe"});
@@ -302,9 +306,10 @@ TEST_P(GeneracionTest, FallaAntesDelNumeroNoDejaNada)
     Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
     ASSERT_EQ(Cuenta("AUX_ERR"), errores + 1);
     const QString sql = Valor("SELECT SQL FROM AUX_ERR ORDER BY Id DESC");
-    // It failed before the ticket's own rows were sent.
+    // It failed before the ticket's number was taken: no statement of the
+    // copy carries it.
     EXPECT_TRUE(sql.contains("V_MV_CPTEINSUMOS"));
-    EXPECT_FALSE(sql.contains("'TK'"));
+    EXPECT_FALSE(sql.contains("000100000001"));
 }
 
 // The voucher's number was taken by another station: the operator is told
