@@ -681,8 +681,9 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     c.id = c.idPendiente;
     c.tc = QStringLiteral("PE");
     c.cliente = Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
+    // The pending voucher's id fills its column: it is read by its key.
     c.adicional = db_.DatosTabla(QStringLiteral("V_MV_CPTE"), c.id, QStringLiteral("AdicionalDMD"),
-                                 QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), true);
+                                 QStringLiteral("IdComprobante"), 8, QStringLiteral(" TC='PE'"), false);
     Cuenta.TipoComprobante = TipoSegunCliente(Cuenta.TipoComprobante);
     c.reserva = QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))));
     c.habitacion = Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4);

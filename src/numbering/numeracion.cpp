@@ -217,8 +217,8 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
         + QStringLiteral("_ULTIMO_NRO, ") + letra + QStringLiteral("_NRO_HASTA, ") + sucDefault
         + QStringLiteral(", (SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ")
         + sucLit + QStringLiteral(" AND LETRA = ") + letLit
-        + QStringLiteral("), (SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC IN (") + Lit(db_, tc) + QStringLiteral(", ")
-        + claveLit + QStringLiteral(") AND IDCOMPROBANTE >= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
+        + QStringLiteral("), (SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = ") + claveLit
+        + QStringLiteral(" AND IDCOMPROBANTE >= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
         + QStringLiteral(" AND IDCOMPROBANTE <= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
         + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit
         + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO = ") + libro;
