@@ -43,6 +43,7 @@ struct FilaLeida {
 struct Grabacion {
     int abiertas = 0;
     QHash<QString, FilaLeida> filas;
+    bool leidasJuntas = false;  // the keys of the earlier saves were read
 };
 
 QHash<const DB_Dll*, Grabacion>& Grabaciones()
@@ -51,14 +52,81 @@ QHash<const DB_Dll*, Grabacion>& Grabaciones()
     return grabaciones;
 }
 
+// The keys the saves on each database object have read, upper-cased: a
+// save reads them all with the first key it looks for.
+QHash<const DB_Dll*, QStringList>& ClavesDeLasGrabaciones()
+{
+    thread_local QHash<const DB_Dll*, QStringList> claves;
+    return claves;
+}
+
+constexpr qsizetype kClavesJuntas = 64;
+
+// A key read the plain way (TextoSelect writes a few others apart).
+bool ClaveSimple(const QString& clave)
+{
+    for (const QChar c : clave)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' || c == u' '))
+            return false;
+    return !clave.isEmpty();
+}
+
+// Remembers a key a save read, for the next saves.
+void Recuerda(const DB_Dll& db, const QString& clave)
+{
+    if (!ClaveSimple(clave))
+        return;
+    QStringList& claves = ClavesDeLasGrabaciones()[&db];
+    if (claves.size() < kClavesJuntas && !claves.contains(clave))
+        claves << clave;
+}
+
+// At a save's first key missing from memory: the keys the earlier saves
+// read, in one read of the table. A key without a row is kept as missing.
+// When that read fails nothing is kept: each key is then read on its own,
+// and a failure is told as usual.
+void LeeLasDeGrabaciones(DB_Dll& db, Grabacion& g)
+{
+    g.leidasJuntas = true;
+    const QStringList claves = ClavesDeLasGrabaciones().value(&db);
+    if (claves.size() < 2)
+        return;
+    QString lista;
+    for (const QString& c : claves)
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(", ")) + db.SQLValue(c, QStringLiteral("'"));
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaConfiguracion()
+                     + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + lista + QLatin1Char(')'),
+                 &db.gCnn)
+             .ok()
+        || rs.State() != adodb::adStateOpen) {
+        db.gCnn.errors().Clear();
+        return;
+    }
+    QHash<QString, FilaLeida> leidas;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const QString c = rs.Text(QStringLiteral("CLAVE")).trimmed().toUpper();
+        if (!leidas.contains(c))
+            leidas.insert(c, FilaLeida{true, rs.Text(QStringLiteral("VALOR")), rs.Text(QStringLiteral("valoraux"))});
+    }
+    for (const QString& c : claves)
+        if (!g.filas.contains(c))
+            g.filas.insert(c, leidas.value(c, FilaLeida{false, QStringLiteral(" "), QString()}));
+}
+
 // Reads the row of a key. Returns false when the reading failed and the
 // operator did not choose to go on.
 bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay, QString& valor, QString& aux)
 {
     hay = false;
     const QString clave = Clave.trimmed();
-    if (const auto g = Grabaciones().constFind(&db); g != Grabaciones().cend()) {
-        const auto fila = g->filas.constFind(clave.toUpper());
+    const QString mayusculas = clave.toUpper();
+    if (const auto g = Grabaciones().find(&db); g != Grabaciones().end()) {
+        auto fila = g->filas.constFind(mayusculas);
+        if (fila == g->filas.cend() && !g->leidasJuntas) {
+            LeeLasDeGrabaciones(db, *g);
+            fila = g->filas.constFind(mayusculas);
+        }
         if (fila != g->filas.cend()) {
             hay = fila->hay;
             valor = fila->valor;
@@ -95,8 +163,10 @@ bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay,
         aux = rs.Text(QStringLiteral("ValorAux"));
     }
     db.CierraRecordset(rs);
-    if (const auto g = Grabaciones().find(&db); g != Grabaciones().end())
-        g->filas.insert(clave.toUpper(), FilaLeida{hay, valor, aux});
+    if (const auto g = Grabaciones().find(&db); g != Grabaciones().end()) {
+        g->filas.insert(mayusculas, FilaLeida{hay, valor, aux});
+        Recuerda(db, mayusculas);
+    }
     return true;
 }
 

@@ -97,6 +97,35 @@ TEST_P(Configuracion, UnaGrabacionLeeCadaClaveUnaVez)
     EXPECT_EQ(ModGlobal::Cfg("FALTA"), "ahora");
 }
 
+// A save reads the keys the earlier saves read, all at once with its first
+// key: fresh for each save, as one read for the whole save.
+TEST_P(Configuracion, UnaGrabacionLeeJuntasLasClavesDeLasAnteriores)
+{
+    ModGlobal::GrabaCfg("A", "1");
+    ModGlobal::GrabaCfg("B", "2");
+    {
+        ModGlobal::CfgDeLaGrabacion grabacion(gDB());
+        EXPECT_EQ(ModGlobal::Cfg("A"), "1");
+        EXPECT_EQ(ModGlobal::Cfg("B"), "2");
+        EXPECT_EQ(ModGlobal::Cfg("NO_HAY"), " ");
+    }
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = '10' WHERE Clave = 'A'");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('NO_HAY', 'ahora', 'x')");
+    {
+        ModGlobal::CfgDeLaGrabacion grabacion(gDB());
+        EXPECT_EQ(ModGlobal::Cfg("b"), "2");
+        // Changed by another station after the save's first read.
+        Ejecuta("UPDATE TA_CONFIGURACION SET Valor = '20' WHERE Clave = 'A'");
+        Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'luego' WHERE Clave = 'NO_HAY'");
+        EXPECT_EQ(ModGlobal::Cfg("A"), "10");
+        QString aux;
+        EXPECT_EQ(ModGlobal::Cfg("NO_HAY", &aux), "ahora");
+        EXPECT_EQ(aux, "x");
+    }
+    // Without a save each read goes to the table.
+    EXPECT_EQ(ModGlobal::Cfg("A"), "20");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));
 
 TEST_P(Configuracion, ErrorDeLecturaPasaPorLaRutinaCompartida)
