@@ -774,10 +774,17 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     }
     const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion);
     const QString dondeCuenta = donde + QStringLiteral(" AND IDRESERVA = ") + c.reserva;
-    if (!cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=IDESTADO") + donde).ok()
-        || !cn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION=VERSION") + dondeCuenta).ok())
+    // The room's row and the account's are locked, and the account read, in
+    // one text.
+    adodb::Recordset rs;
+    if (!cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=IDESTADO") + donde
+                        + QStringLiteral("\r\nUPDATE H_MV_HABITACION SET VERSION=VERSION") + dondeCuenta
+                        + QStringLiteral("\r\n") + CuentaGuardada::Consulta(db_, c.habitacion, c.reserva),
+                    nullptr, adodb::adExecuteAllOrNothing, &rs)
+             .ok()
+        || cn.errors().Count() > 0)
         return falla();
-    const CuentaGuardada ahora = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+    const CuentaGuardada ahora = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, rs);
     QString cambio = ahora.Cambio(c.referencia);
     if (cambio.isEmpty() && ahora.Cerrada && !Cobrando && !ConvirtiendoCpte)
         cambio = QStringLiteral("La cuenta de la habitación ") + c.habitacion.trimmed()
