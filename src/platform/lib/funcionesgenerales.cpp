@@ -96,6 +96,11 @@ QString FuncionesGenerales::FormatoImporte(const QString& texto, int decimales, 
 
 double FuncionesGenerales::TextoADoble(const QString& texto)
 {
+    // A plain figure is its exact amount over 10,000, which division rounds
+    // as reading the text would (a negative zero reads as the text says).
+    if (const auto llano = Importe::LeeLlano(texto);
+        llano && !llano->EsCero() && llano->Crudo() > -(std::int64_t{1} << 53) && llano->Crudo() < (std::int64_t{1} << 53))
+        return static_cast<double>(llano->Crudo()) / static_cast<double>(Importe::kEscala);
     const auto n = LeeNumero(texto, Regional::Locale());
     if (!n)
         return 0.0;

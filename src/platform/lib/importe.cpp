@@ -293,23 +293,46 @@ std::optional<Importe> Importe::Lee(const QString& texto, const QLocale& locale)
     return DeCrudo(static_cast<std::int64_t>(v));
 }
 
+std::optional<Importe> Importe::LeeLlano(QStringView texto)
+{
+    const QStringView t = texto.trimmed();
+    const qsizetype signo = !t.isEmpty() && (t.front() == u'-' || t.front() == u'+') ? 1 : 0;
+    qsizetype i = signo;
+    std::int64_t entero = 0;
+    for (; i < t.size() && i - signo < 14 && EsDigito(t[i]); ++i)
+        entero = entero * 10 + (t[i].unicode() - u'0');
+    const qsizetype digitos = i - signo;
+    if (digitos == 0)
+        return std::nullopt;
+    std::int64_t fraccion = 0;
+    if (i < t.size()) {
+        if (t[i] != u'.' && t[i] != u',')
+            return std::nullopt;
+        const qsizetype desde = ++i;
+        for (; i < t.size() && i - desde < 4 && EsDigito(t[i]); ++i)
+            fraccion = fraccion * 10 + (t[i].unicode() - u'0');
+        const qsizetype decimales = i - desde;
+        // "1.234" may be a thousand and more in some locale.
+        if (i < t.size() || decimales == 0
+            || (decimales == 3 && digitos <= 3 && t[signo] != u'0'))
+            return std::nullopt;
+        for (qsizetype k = decimales; k < 4; ++k)
+            fraccion *= 10;
+    }
+    const std::int64_t v = entero * kEscala + fraccion;
+    return DeCrudo(t.front() == u'-' ? -v : v);
+}
+
 std::optional<Importe> Importe::Lee(const QString& texto)
 {
-    // An empty text, or a whole number of a few digits, signed or not, reads
+    // An empty text, or a plain figure of a few digits, signed or not, reads
     // the same in every locale: no need to ask the station's settings (most
     // cells of a grid).
     const QStringView t = QStringView(texto).trimmed();
     if (t.isEmpty())
         return std::nullopt;  // an empty cell
-    const qsizetype signo = !t.isEmpty() && (t.front() == u'-' || t.front() == u'+') ? 1 : 0;
-    if (t.size() > signo && t.size() - signo <= 14) {
-        std::int64_t v = 0;
-        qsizetype i = signo;
-        for (; i < t.size() && EsDigito(t[i]); ++i)
-            v = v * 10 + (t[i].unicode() - u'0');
-        if (i == t.size())
-            return DeCrudo(t.front() == u'-' ? -v * kEscala : v * kEscala);
-    }
+    if (const auto llano = LeeLlano(t))
+        return llano;
     return Lee(texto, Regional::Locale());
 }
 

@@ -77,6 +77,11 @@ public:
     // an empty text) gives no value.
     static std::optional<Importe> Lee(const QString& texto, const QLocale& locale);
     static std::optional<Importe> Lee(const QString& texto);  // in the station's locale
+    // A plain figure that reads the same in every locale, read without
+    // asking the locale: an optional sign, digits, and at most one point or
+    // comma followed by one to four digits that cannot be a thousands group
+    // ("2066.1157", "-12,5"; not "1.234"). Anything else gives no value.
+    static std::optional<Importe> LeeLlano(QStringView texto);
 
     // The amount rounded half to even to `decimales` (0..4) places and laid out
     // in `locale`: at least one integer digit, exactly `decimales` decimals,

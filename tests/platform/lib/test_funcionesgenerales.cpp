@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using platform::lib::FuncionesGenerales;
 using platform::lib::Regional;
@@ -106,6 +107,12 @@ TEST_F(ConLocale, ConversionesDeTexto)
     EXPECT_DOUBLE_EQ(FG::TextoADoble("10,5"), 10.5);
     EXPECT_DOUBLE_EQ(FG::TextoADoble("21"), 21.0);
     EXPECT_DOUBLE_EQ(FG::TextoADoble("x"), 0.0);
+    // A plain figure gives the double nearest to it, as reading its text does.
+    EXPECT_EQ(FG::TextoADoble("2066,1157"), 2066.1157);
+    EXPECT_EQ(FG::TextoADoble("2066.1157"), 2066.1157);
+    EXPECT_EQ(FG::TextoADoble("-0.0001"), -0.0001);
+    EXPECT_EQ(FG::TextoADoble("99999999999.9999"), 99999999999.9999);
+    EXPECT_TRUE(std::signbit(FG::TextoADoble("-0,0")));
     EXPECT_EQ(FG::TextoALargo("2,5"), 2);
     EXPECT_EQ(FG::TextoALargo("3,5"), 4);
     EXPECT_EQ(FG::TextoALargo("-7"), -7);
