@@ -68,6 +68,10 @@ Translation Translator::translate(const QString& text, ShapeCache* shapes) const
 
 std::shared_ptr<const Translation> Translator::Translate(const QString& text)
 {
+    // Long texts (a save's batch) are one-offs: neither looked up nor kept,
+    // their statements go through the shapes alone.
+    if (text.size() > 4 * 1024)
+        return std::make_shared<const Translation>(translate(text, shapes_.get()));
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = cache_.constFind(text);
@@ -75,9 +79,6 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
             return it.value();
     }
     auto t = std::make_shared<const Translation>(translate(text, shapes_.get()));
-    // Long batch texts are one-offs: not worth the memory.
-    if (text.size() > 32 * 1024)
-        return t;
     std::lock_guard<std::mutex> lock(mutex_);
     if (cache_.size() > 4000)
         cache_.clear();
