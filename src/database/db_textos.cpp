@@ -59,8 +59,11 @@ bool CierraNombre(QChar c)
         || c == u']' || c == u'"' || c == u';' || c == u'}' || c == u'/';
 }
 
-QString SustituyeTabla(const QString& texto, const QString& tabla, const QString& vista)
+QString SustituyeTabla(const QString& texto, QLatin1StringView tabla, QLatin1StringView vista)
 {
+    // Most texts name none of the tables: they are kept as they are.
+    if (!texto.contains(tabla, Qt::CaseInsensitive))
+        return texto;
     QString r;
     r.reserve(texto.size() + 16);
     qsizetype desde = 0;
@@ -72,7 +75,10 @@ QString SustituyeTabla(const QString& texto, const QString& tabla, const QString
         const bool antes = p == 0 || AbreNombre(texto.at(p - 1));
         const bool despues = fin == texto.size() || CierraNombre(texto.at(fin));
         r += texto.mid(desde, p - desde);
-        r += (antes && despues) ? vista : texto.mid(p, tabla.size());
+        if (antes && despues)
+            r += vista;
+        else
+            r += QStringView(texto).mid(p, tabla.size());
         desde = fin;
     }
     r += texto.mid(desde);
@@ -118,8 +124,8 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL) const
         return QuitaPrefijoAdmin(SQL);
     QString t = SQL;
     for (const Sinonimo& s : kSinonimos) {
-        t = SustituyeTabla(t, QString::fromLatin1(s.tabla), QString::fromLatin1(s.vista));
-        if (qstrcmp(s.tabla, "MA_CUENTAS") == 0)
+        t = SustituyeTabla(t, QLatin1StringView(s.tabla), QLatin1StringView(s.vista));
+        if (qstrcmp(s.tabla, "MA_CUENTAS") == 0 && t.contains(QLatin1StringView("@Admin_MA_CUENTAS"), Qt::CaseInsensitive))
             t = Reemplaza(t, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
     }
     return QuitaPrefijoAdmin(t);

@@ -85,6 +85,8 @@ QString Literal(const QString& texto)
 
 QString QuitaPrefijoAdmin(const QString& texto)
 {
+    if (!texto.contains(QLatin1StringView("@Admin_"), Qt::CaseInsensitive))
+        return texto;
     return Reemplaza(texto, QStringLiteral("@Admin_"), QString());
 }
 

@@ -69,8 +69,10 @@ public:
     bool onRow() const { return pos >= 0 && pos < static_cast<long>(rows.size()); }
     long indexOf(const QString& name) const
     {
+        // Names of another length never match: the folding compare is kept
+        // for the few that could.
         for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (fields[i].Name.size() == name.size() && fields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
                 return static_cast<long>(i);
         return -1;
     }
