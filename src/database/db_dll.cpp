@@ -363,7 +363,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb
     CierraRecordset(Lrcs);
     SentenciaSQL = SS_TSinonimos(SentenciaSQL);
     QString enviar = SentenciaSQL;
-    if (gCnn.ConnectionString.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive) > 0 && ConvOracle) {
+    if (ConvOracle && database::IndiceSinCaso(gCnn.ConnectionString, u"ORACLE") > 0) {
         try {
             enviar = ORACLE_Dicc(SentenciaSQL);
         } catch (const ErrorDB& e) {

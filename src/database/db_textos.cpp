@@ -30,17 +30,17 @@ long CodigoTipo(const QVariant& tipo)
 
 // Restricted views, in the order they are rewritten.
 struct Sinonimo {
-    const char* tabla;
-    const char* vista;
+    const char16_t* tabla;
+    const char16_t* vista;
 };
 constexpr Sinonimo kSinonimos[] = {
-    {"MA_CUENTAS", "SS_MA_CUENTAS"},
-    {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO"},
-    {"MV_ASIENTOS", "SS_MV_ASIENTOS"},
-    {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS"},
-    {"V_TA_CAJAS", "SS_V_TA_CAJAS"},
-    {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO"},
-    {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO"},
+    {u"MA_CUENTAS", u"SS_MA_CUENTAS"},
+    {u"V_TA_DEPOSITO", u"SS_V_TA_DEPOSITO"},
+    {u"MV_ASIENTOS", u"SS_MV_ASIENTOS"},
+    {u"V_TA_FAMILIAS", u"SS_V_TA_FAMILIAS"},
+    {u"V_TA_CAJAS", u"SS_V_TA_CAJAS"},
+    {u"AC_CUENTASDIARIO", u"SS_AC_CUENTASDIARIO"},
+    {u"AC_CUENTASDIARIO_CCOSTO", u"SS_AC_CUENTAS_DIARIO_CCOSTO"},
 };
 
 // A table name stands as a name of its own when the character before it
@@ -59,16 +59,16 @@ bool CierraNombre(QChar c)
         || c == u']' || c == u'"' || c == u';' || c == u'}' || c == u'/';
 }
 
-QString SustituyeTabla(const QString& texto, QLatin1StringView tabla, QLatin1StringView vista)
+QString SustituyeTabla(const QString& texto, QStringView tabla, QStringView vista)
 {
     // Most texts name none of the tables: they are kept as they are.
-    if (!texto.contains(tabla, Qt::CaseInsensitive))
+    if (IndiceSinCaso(texto, tabla) < 0)
         return texto;
     QString r;
     r.reserve(texto.size() + 16);
     qsizetype desde = 0;
     for (;;) {
-        const qsizetype p = texto.indexOf(tabla, desde, Qt::CaseInsensitive);
+        const qsizetype p = IndiceSinCaso(texto, tabla, desde);
         if (p < 0)
             break;
         const qsizetype fin = p + tabla.size();
@@ -124,8 +124,8 @@ QString DB_Dll::SS_TSinonimos(const QString& SQL) const
         return QuitaPrefijoAdmin(SQL);
     QString t = SQL;
     for (const Sinonimo& s : kSinonimos) {
-        t = SustituyeTabla(t, QLatin1StringView(s.tabla), QLatin1StringView(s.vista));
-        if (qstrcmp(s.tabla, "MA_CUENTAS") == 0 && t.contains(QLatin1StringView("@Admin_MA_CUENTAS"), Qt::CaseInsensitive))
+        t = SustituyeTabla(t, s.tabla, s.vista);
+        if (QStringView(s.tabla) == u"MA_CUENTAS" && IndiceSinCaso(t, u"@Admin_MA_CUENTAS") >= 0)
             t = Reemplaza(t, QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
     }
     return QuitaPrefijoAdmin(t);

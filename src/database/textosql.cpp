@@ -1,13 +1,57 @@
 #include "database/textosql.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace database {
 
+namespace {
+
+// The case-folded form of a character that folds to an ASCII one, or 0.
+// Besides the ASCII letters, two characters fold into them: the long s and
+// the Kelvin sign.
+char16_t PlegadoAscii(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return 0;
+}
+
+}  // namespace
+
+qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde)
+{
+    // Texts searched for are names and keywords: plain ASCII is compared
+    // here; anything else is left to the library's folding.
+    for (const QChar c : buscado)
+        if (c.unicode() >= 0x80)
+            return texto.indexOf(buscado, desde, Qt::CaseInsensitive);
+    const qsizetype n = buscado.size(), m = texto.size();
+    if (desde < 0)
+        desde = std::max<qsizetype>(0, m + desde);
+    if (n == 0)
+        return desde <= m ? desde : -1;
+    const char16_t primero = PlegadoAscii(buscado[0].unicode());
+    for (qsizetype i = desde; i + n <= m; ++i) {
+        if (PlegadoAscii(texto[i].unicode()) != primero)
+            continue;
+        qsizetype k = 1;
+        while (k < n && PlegadoAscii(texto[i + k].unicode()) == PlegadoAscii(buscado[k].unicode()))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
 bool Contiene(const QString& texto, const QString& buscado)
 {
-    return texto.contains(buscado, Qt::CaseInsensitive);
+    return IndiceSinCaso(texto, buscado) >= 0;
 }
 
 QString Reemplaza(QString texto, const QString& buscado, const QString& nuevo)
@@ -85,7 +129,7 @@ QString Literal(const QString& texto)
 
 QString QuitaPrefijoAdmin(const QString& texto)
 {
-    if (!texto.contains(QLatin1StringView("@Admin_"), Qt::CaseInsensitive))
+    if (IndiceSinCaso(texto, u"@Admin_") < 0)
         return texto;
     return Reemplaza(texto, QStringLiteral("@Admin_"), QString());
 }

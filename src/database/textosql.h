@@ -7,6 +7,9 @@
 namespace database {
 
 bool Contiene(const QString& texto, const QString& buscado);
+// Where `buscado` first stands in `texto` from `desde` on, ignoring case as
+// Contiene does; -1 when it does not.
+qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde = 0);
 // Replaces every occurrence, ignoring case.
 QString Reemplaza(QString texto, const QString& buscado, const QString& nuevo);
 // Removes leading and trailing blanks (spaces only).

@@ -1,6 +1,7 @@
 // SQL text services of the database object: restricted views, the Oracle
 // dialect, literals, type classifiers and name helpers.
 #include "database/db_dll.h"
+#include "database/textosql.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -53,6 +54,35 @@ TEST_F(Sinonimos, NoAdministradorLeeLasVistas)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(db.SS_TSinonimos(c.entrada), QString(c.esperado)) << c.entrada;
+}
+
+// The case-blind search finds what the library's case folding finds, for
+// every character of the basic plane beside ASCII names and words.
+TEST(BusquedaSinCaso, IgualQueElPlegadoDeLaBiblioteca)
+{
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QChar q(static_cast<char16_t>(c));
+        const QString texto = QStringLiteral("xa") + q + QStringLiteral("_b");
+        for (char16_t letra = u'a'; letra <= u'z'; ++letra) {
+            const QString buscado = QStringLiteral("A") + QChar(letra) + QStringLiteral("_B");
+            ASSERT_EQ(database::IndiceSinCaso(texto, buscado), texto.indexOf(buscado, 0, Qt::CaseInsensitive))
+                << std::hex << static_cast<unsigned>(c) << " " << static_cast<char>(letra);
+        }
+    }
+    const struct {
+        const char* texto;
+        const char* buscado;
+        qsizetype desde;
+    } casos[] = {{"SELECT * FROM ma_cuentas", "MA_CUENTAS", 0}, {"abc", "", 0}, {"abc", "", 3}, {"abc", "", 4},
+                 {"abcabc", "ABC", 1}, {"abcabc", "ABC", -3}, {"ab", "abc", 0}, {"Habitación", "CIÓN", 0},
+                 {"@admin_x", "@Admin_", 0}};
+    for (const auto& c : casos) {
+        const QString t = QString::fromUtf8(c.texto), b = QString::fromUtf8(c.buscado);
+        EXPECT_EQ(database::IndiceSinCaso(t, b, c.desde), t.indexOf(b, c.desde, Qt::CaseInsensitive))
+            << c.texto << " / " << c.buscado << " from " << c.desde;
+    }
 }
 
 TEST_F(Sinonimos, AsientosSinConfidencialidadDejanLasTablas)
