@@ -31,7 +31,17 @@ inline platform::lib::Importe ImporteDeValor(const QVariant& v)
 // A configuration flag: its text equals "SI", ignoring case (not trimmed).
 inline bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 // Texts compared ignoring case.
-inline bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+// Each character folds to one: texts of another length never compare equal,
+// and one character is compared by its folding alone.
+inline bool Igual(const QString& a, const char* b)
+{
+    const QLatin1String l(b);
+    if (a.size() != l.size())
+        return false;
+    if (l.size() == 1)
+        return a.front().toCaseFolded() == QChar(l.front()).toCaseFolded();
+    return a.compare(l, Qt::CaseInsensitive) == 0;
+}
 
 inline double NumeroDeValor(const QVariant& v) { return ImporteDeValor(v).ADouble(); }
 
