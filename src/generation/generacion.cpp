@@ -31,9 +31,9 @@
 #include "vouchers/grillas.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
-#include <QRegularExpression>
 #include <cmath>
 #include <exception>
 
@@ -122,8 +122,9 @@ QLatin1String TablaConClave(QStringView sentencia)
 // they go in before the numbering series is locked, under a key no voucher
 // has (`provisional`), and under the lock one statement per table gives them
 // the number: the series is then held while the voucher's header is written,
-// not its rows. Of statements [desde, hasta) of `s`, those made only of such
-// rows move to `desde` with the provisional key, and the renames stand where
+// not its rows. Of statements [desde, hasta) of `s`, those made only of
+// single-row INSERTs into those tables, each with the number once and as its
+// key, move to `desde` with the provisional key, and the renames stand where
 // the first of them stood. Returns how many moved.
 qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta, const QString& tc,
                                 const QString& id, const QString& provisional)
@@ -144,8 +145,9 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
                 fin = t.size();
             const QStringView parte = QStringView(t).mid(p, fin - p);
             if (!parte.trimmed().isEmpty()) {
+                // One row each, whose key is the only place of the number.
                 const QLatin1String tabla = TablaConClave(parte);
-                mueve = !tabla.isEmpty();
+                mueve = !tabla.isEmpty() && parte.count(claveProvisional) == 1;
                 if (mueve && std::find(suyas.begin(), suyas.end(), tabla) == suyas.end())
                     suyas.push_back(tabla);
             }
