@@ -188,8 +188,10 @@ CuentasVentas Asientos::CuentaIVADF(int CondicionIva, const QString& MotivoVenta
         return c;
     }
     auto vacia = [](const QString& s) { return s.trimmed().isEmpty(); };
-    // The account of the customer's VAT condition; the general sales VAT
-    // account stands in for a condition without one.
+    // The general sales VAT account comes first; the account of the
+    // customer's VAT condition is taken only where the general one is empty.
+    if (vacia(c.Iva))
+        c.Iva = Col(rs, "DFI_IVARI");
     if (vacia(c.Iva)) {
         switch (CondicionIva) {
         case 1: case 7: case 8: c.Iva = Col(rs, "DFI_IVARI"); break;
@@ -199,8 +201,6 @@ CuentasVentas Asientos::CuentaIVADF(int CondicionIva, const QString& MotivoVenta
         default: break;
         }
     }
-    if (vacia(c.Iva))
-        c.Iva = Col(rs, "DFI_IVARI");
     if (vacia(c.IvaRecargo))
         c.IvaRecargo = Col(rs, "DFI_IVAREC");
     if (vacia(c.PercepcionIva))

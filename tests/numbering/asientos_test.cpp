@@ -102,11 +102,12 @@ TEST_P(AsientosTest, CuentasDeIvaVentas)
         const char* esperado;   // Iva|Recargo|PercIva|PercIB|ImpInt|Descuentos|Itc
     };
     const Caso casos[] = {
+        // The general sales VAT account, when filled, serves every condition.
         {1, "", "RI|REC|RETPERC|PIB| |DTO| "},
-        {2, "", "RNI|REC|RETPERC|PIB| |DTO| "},
-        {6, "", "RNI|REC|RETPERC|PIB| |DTO| "},
-        {3, "", "CF|REC|RETPERC|PIB| |DTO| "},
-        {5, "", "RM|REC|RETPERC|PIB| |DTO| "},
+        {2, "", "RI|REC|RETPERC|PIB| |DTO| "},
+        {6, "", "RI|REC|RETPERC|PIB| |DTO| "},
+        {3, "", "RI|REC|RETPERC|PIB| |DTO| "},
+        {5, "", "RI|REC|RETPERC|PIB| |DTO| "},
         {9, "", "RI|REC|RETPERC|PIB| |DTO| "},
         {6, "7", "M_RNI|REC|M_PIVA|PIB| |DTO|M_ITC"},
         {1, "7", "RI|REC|RETPERC|PIB| |DTO| "},   // the reason has no row for condition 1
@@ -118,9 +119,17 @@ TEST_P(AsientosTest, CuentasDeIvaVentas)
                                       v.Descuentos, v.Itc}.join('|');
         EXPECT_EQ(t.toStdString(), c.esperado);
     }
-    // Condition 9 with no general account has none.
+    // Without the general account each condition takes its own; condition 9
+    // (or 0) has none.
     Ejecuta("UPDATE TA_CUENTASIVA SET DFI_IVARI = NULL");
-    EXPECT_EQ(ast::Asientos().CuentaIVADF(9, "").Iva.toStdString(), "");
+    const std::pair<int, const char*> porCondicion[] = {{1, ""}, {7, ""}, {2, "RNI"}, {6, "RNI"}, {3, "CF"},
+                                                         {4, "CF"}, {5, "RM"}, {9, ""}, {0, ""}};
+    for (const auto& [condicion, cuenta] : porCondicion) {
+        SCOPED_TRACE(condicion);
+        const ast::CuentasVentas v = ast::Asientos().CuentaIVADF(condicion, "");
+        EXPECT_EQ(v.Iva.toStdString(), cuenta);
+        EXPECT_EQ(v.IvaRecargo.toStdString(), "REC");
+    }
     // Without default accounts only the reason's accounts come back.
     Ejecuta("DELETE FROM TA_CUENTASIVA");
     const ast::CuentasVentas v = ast::Asientos().CuentaIVADF(6, "7");
