@@ -693,15 +693,14 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
 {
     auto& g = grilla_;
     const int r = g.Row();
-    // A line's discount under the limits of a voucher's: from 0 to 100, at
-    // most the configured maximum, and a new one only with the right.
+    // A line's discount lies between 0 and 100; the configured maximum
+    // applies to the voucher's discount in the totals window, not to a line.
     if (!c.valor.trimmed().isEmpty() && !FuncionesGenerales::EsNumerico(c.valor))
         return Rechaza(QStringLiteral("Debe ingresar un valor numerico"));
     const Importe porcentaje = FuncionesGenerales::TextoAImporte(c.valor);
     const Importe anterior = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, PorcDto));
     if (porcentaje != anterior) {
-        const QString motivo =
-            vouchers::LimiteDescuento(porcentaje, startup::ctx().gMaxDto, true, estado_.mDescuentos);
+        const QString motivo = vouchers::RangoDescuento(porcentaje);
         if (!motivo.isEmpty()) {
             PoneTexto(c.texto, g.TextMatrix(r, PorcDto));
             return Rechaza(motivo);

@@ -281,28 +281,6 @@ void TotalesVentas::Carga()
             Label2Fondo = kCian;
         }
     });
-    // What a discount change is measured against (the right to grant one).
-    descuentoInicial_[0] = pDescuento;
-    descuentoInicial_[1] = pDescuento1;
-    descuentoInicial_[2] = pDescuento2;
-    descuentoInicial_[3] = pDescuento3;
-    const double m[5] = {PorcMDescuento1, PorcMDescuento2, PorcMDescuento3, PorcMDescuento4, PorcMDescuento5};
-    for (int i = 0; i < 5; ++i)
-        descuentoMInicial_[i] = m[i];
-    p.Corre([&] {
-        DerechoDescuentos = false;
-        const QString usuario = c.gUsuarioLogeado.trimmed();
-        if (usuario.isEmpty())
-            return;
-        adodb::Recordset rs;
-        if (ModGlobal::BuscaRegistro(QStringLiteral("TA_Usuarios"), usuario, QStringLiteral("Nombre"), &rs, 8,
-                                     QString(), true)) {
-            const QVariant v = rs.Value(QStringLiteral("V_Descuentos"));
-            DerechoDescuentos = !v.isNull() && v.toInt() != 0;
-        }
-        if (rs.State() == adodb::adStateOpen)
-            gDB().CierraRecordset(rs);
-    });
     enCarga_ = false;
 }
 

@@ -133,9 +133,6 @@ public:
     QString MedioPagoContado;
     // The remembered text of a field (validation compares with it).
     QString& UltimoValor(const QString& campo);
-    // Whether the working user may grant discounts (TA_Usuarios.V_Descuentos;
-    // no row or Null: no).
-    bool DerechoDescuentos = false;
 
     // --- loading, activation, keys, tabs -------------------------------------------
     // The loading step; runs once (every operation below runs it first).
@@ -281,8 +278,6 @@ private:
 
     QHash<QString, Etiqueta> rotulos_;
     QHash<QString, QString> ultimoValor_;   // upper-cased data field -> text
-    double descuentoInicial_[4] = {0, 0, 0, 0};
-    double descuentoMInicial_[5] = {0, 0, 0, 0, 0};
     bool cargada_ = false;
     bool enCarga_ = false;
 };

@@ -185,12 +185,14 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             marcaTres();
             UltimoValor(campo) = texto;
         }
-        // Every discount, a full one and a supplier's included, within the
-        // configured maximum, and a new one only by a user with the right.
-        mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, pDescuento != descuentoInicial_[0],
-                                            DerechoDescuentos);
-        if (!mensaje.isEmpty())
-            return false;
+        // A customer's discount within the configured maximum; a supplier's
+        // is not held to it. Who may change it at all is settled by the
+        // box's lock when the window opens.
+        if (!pEsProveedores) {
+            mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto);
+            if (!mensaje.isEmpty())
+                return false;
+        }
         if (!Aceptando)
             CalcularTotales(true, true);
         return true;
@@ -219,11 +221,6 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             marcaTres();
             UltimoValor(campo) = texto;
         }
-        // A group's discount under the same limits as the voucher's.
-        mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, porcentaje != descuentoInicial_[g],
-                                            DerechoDescuentos);
-        if (!mensaje.isEmpty())
-            return false;
         if (!Aceptando)
             CalcularTotales(false, false);
         return true;
@@ -300,11 +297,9 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         if (i < 1 || i > 5)
             return true;
         *porc[i - 1] = FuncionesGenerales::TextoADoble(texto);
-        // A supplier's discount, like a customer's, within the maximum and
-        // a new one only by a user with the right.
+        // A cascaded discount above 100 % would turn the total negative.
         if (importe > Importe()) {
-            mensaje = vouchers::LimiteDescuento(importe, startup::ctx().gMaxDto, *porc[i - 1] != descuentoMInicial_[i - 1],
-                                                DerechoDescuentos);
+            mensaje = vouchers::RangoDescuento(importe);
             if (!mensaje.isEmpty())
                 return false;
         }

@@ -204,14 +204,20 @@ QString TextoImporte(Importe importe)
     return t;
 }
 
-QString LimiteDescuento(Importe porcentaje, Importe maximo, bool cambiado, bool conDerecho)
+QString RangoDescuento(Importe porcentaje)
 {
     if (porcentaje < Importe() || porcentaje > Importe(100))
         return QStringLiteral("El Porcentaje debe ser >= 0 y <= 100");
-    if (porcentaje > Importe() && porcentaje > maximo)
+    return QString();
+}
+
+QString LimiteDescuento(Importe porcentaje, Importe maximo)
+{
+    const QString rango = RangoDescuento(porcentaje);
+    if (!rango.isEmpty())
+        return rango;
+    if (porcentaje > Importe() && porcentaje != Importe(100) && porcentaje > maximo)
         return QStringLiteral("No se puede ingresar un descuento mayor al ") + TextoImporte(maximo) + QStringLiteral(" %");
-    if (porcentaje > Importe() && cambiado && !conDerecho)
-        return QStringLiteral("El usuario no tiene permiso para otorgar descuentos");
     return QString();
 }
 

@@ -82,11 +82,14 @@ QString TextoImporte(platform::lib::Importe importe);
 // A number in plain regional form, unrounded (15 significant digits).
 QString TextoNumero(double numero);
 
-// The limits of a discount percentage, on a voucher's totals and on an
-// account's line alike: from 0 to 100; above 0, at most the configured
-// maximum (`maximo`, MaxDto), and a new or changed one only by a user with
-// the discount right. The operator's message; empty when it is allowed.
-QString LimiteDescuento(platform::lib::Importe porcentaje, platform::lib::Importe maximo, bool cambiado,
-                        bool conDerecho);
+// The range of every discount percentage, on a voucher's totals and on an
+// account's line alike: from 0 to 100. The operator's message; empty when
+// it is in range.
+QString RangoDescuento(platform::lib::Importe porcentaje);
+// A customer's discount on the whole voucher: in range and, above 0, at most
+// the configured maximum (`maximo`, MaxDto); a full discount of 100 (a
+// complimentary stay) is always allowed. The operator's message; empty when
+// it is allowed.
+QString LimiteDescuento(platform::lib::Importe porcentaje, platform::lib::Importe maximo);
 
 }  // namespace vouchers

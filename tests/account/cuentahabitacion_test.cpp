@@ -265,9 +265,9 @@ TEST_P(Cuenta, DiscountAndPriceAskTheirReason)
     EXPECT_EQ(guardados, 6);
 }
 
-// A line's discount is held to the limits of a voucher's: from 0 to 100, at
-// most the configured maximum, and a new one only by a user with the right.
-TEST_P(Cuenta, LineDiscountWithinTheDiscountLimits)
+// A line's discount lies between 0 and 100; neither the configured maximum
+// nor the discount right holds a line back (a complimentary line is free).
+TEST_P(Cuenta, LineDiscountWithinItsRange)
 {
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
     ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
@@ -279,12 +279,11 @@ TEST_P(Cuenta, LineDiscountWithinTheDiscountLimits)
     } casos[] = {
         {"150", true, "El Porcentaje debe ser >= 0 y <= 100"},
         {"-10", true, "El Porcentaje debe ser >= 0 y <= 100"},
-        {"25", true, "No se puede ingresar un descuento mayor al 20 %"},
-        {"10", false, "El usuario no tiene permiso para otorgar descuentos"},
         {"abc", true, "Debe ingresar un valor numerico"},
-        {"10", true, nullptr},
-        // The discount already on the line is not asked again.
+        {"25", true, nullptr},
+        {"100", false, nullptr},
         {"10", false, nullptr},
+        {"10", true, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.valor) + (c.derecho ? "" : " (no right)"));

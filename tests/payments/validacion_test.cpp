@@ -35,22 +35,29 @@ TEST_P(ValidacionTest, FieldCases)
         {"PorcentDescuento", "10", nullptr},
         {"PorcentDescuento", "20", nullptr},
         {"PorcentDescuento", "25", "No se puede ingresar un descuento mayor al 20 %"},
-        // A full discount and a supplier's discount are held to the maximum too.
-        {"PorcentDescuento", "100", "No se puede ingresar un descuento mayor al 20 %"},
-        {"PorcentDescuento", "25", "No se puede ingresar un descuento mayor al 20 %", true},
-        {"PorcMDescuento1", "30", "No se puede ingresar un descuento mayor al 20 %", true},
+        {"PorcentDescuento", "20,01", "No se puede ingresar un descuento mayor al 20 %"},
+        {"PorcentDescuento", "99,99", "No se puede ingresar un descuento mayor al 20 %"},
+        // A full discount (a complimentary stay) passes whatever the maximum,
+        // and a supplier's discount is not held to it.
+        {"PorcentDescuento", "100", nullptr},
+        {"PorcentDescuento", "25", nullptr, true},
+        {"PorcentDescuento", "150", "El Porcentaje debe ser >= 0 y <= 100", true},
+        {"PorcMDescuento1", "30", nullptr, true},
+        {"PorcMDescuento1", "150", "El Porcentaje debe ser >= 0 y <= 100", true},
         {"PorcMDescuento2", "-5", nullptr, true},
-        // A user without the right grants no new discount.
-        {"PorcentDescuento", "10", "El usuario no tiene permiso para otorgar descuentos", false, true},
-        {"PorcMDescuento1", "10", "El usuario no tiene permiso para otorgar descuentos", true, true},
+        // The right to grant discounts locks the boxes when the window opens;
+        // what reaches the check is judged by the maximum alone.
+        {"PorcentDescuento", "10", nullptr, false, true},
+        {"PorcMDescuento1", "10", nullptr, true, true},
         {"PorcentDescuento", "0", nullptr, false, true},
         {"PorcentDescuento1", "5", "No puede descontar Servicios porque el Importe es 0.00"},
         {"PorcentDescuento3", "5", "No puede descontar Otros Conceptos porque el Importe es 0.00"},
         {"PorcentDescuento2", "5", nullptr},
-        // A group's discount is held to the same maximum and right.
-        {"PorcentDescuento2", "25", "No se puede ingresar un descuento mayor al 20 %"},
+        // A group's discount keeps to its range; the maximum is the voucher
+        // discount's alone.
+        {"PorcentDescuento2", "25", nullptr},
         {"PorcentDescuento2", "150", "El Porcentaje debe ser >= 0 y <= 100"},
-        {"PorcentDescuento2", "5", "El usuario no tiene permiso para otorgar descuentos", false, true},
+        {"PorcentDescuento2", "5", nullptr, false, true},
         {"PorcentDescuento2", "0", nullptr, false, true},
         {"PorcentDescuento1", "0", nullptr},
         {"NetoGravado", "x", "El Campo debe ser numerico"},
@@ -78,6 +85,22 @@ TEST_P(ValidacionTest, FieldCases)
         }
         EXPECT_EQ(op.Pendientes(), 0);
     }
+}
+
+// Without a configured maximum every partial customer discount is refused
+// with a maximum of 0, while a full discount still passes and is applied.
+TEST_P(ValidacionTest, WithoutMaximumOnlyAFullDiscountPasses)
+{
+    startup::ctx().gMaxDto = Importe();
+    TotalesVentas t;
+    Venta(t, "1000");
+    t.Carga();
+    op.Responde(platform::ui::vbOK, "No se puede ingresar un descuento mayor al 0 %");
+    Confirma(t, "PorcentDescuento", "0,5");
+    EXPECT_TRUE(t.ErrorEnCampo);
+    Confirma(t, "PorcentDescuento", "100");
+    EXPECT_FALSE(t.ErrorEnCampo);
+    EXPECT_EQ(t.pTotal, Importe());
 }
 
 TEST_P(ValidacionTest, ValuesStoredAndRecomputed)
