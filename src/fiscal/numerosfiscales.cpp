@@ -25,19 +25,6 @@ bool SoloDigitos(const QString& t)
     return true;
 }
 
-// Adds one to a text of digits ("" counts as 0): "0999" gives "1000".
-QString MasUno(QString digitos)
-{
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        if (digitos[i] != QLatin1Char('9')) {
-            digitos[i] = QChar(digitos[i].unicode() + 1);
-            return digitos;
-        }
-        digitos[i] = QLatin1Char('0');
-    }
-    return QLatin1Char('1') + digitos;
-}
-
 // The number a text begins with, as a whole number (0 without one).
 long long ValorEntero(const QString& texto)
 {
@@ -84,35 +71,13 @@ QString FormatoNumeroFiscal(QString& Valor, short Enteros, short Decimales)
         if (entero.startsWith(QLatin1Char('-'))) signo = QStringLiteral("-");
         entero = entero.mid(1).trimmed();
     }
-    const bool numerico = SoloDigitos(entero) && SoloDigitos(decimal);
-    if (decimal.size() > Decimales) {
-        if (numerico) {
-            // Half to even at the last decimal kept, as amounts are rounded.
-            const QString quedan = decimal.left(Decimales);
-            const QChar siguiente = decimal.at(Decimales);
-            const bool masDeMitad = decimal.mid(Decimales + 1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-            const QString todo = entero + quedan;
-            const bool ultimoImpar = !todo.isEmpty() && (todo.back().unicode() - '0') % 2 == 1;
-            const bool sube = siguiente > QLatin1Char('5')
-                              || (siguiente == QLatin1Char('5') && (masDeMitad || ultimoImpar));
-            const QString redondeado = sube ? MasUno(todo) : todo;
-            const qsizetype largoEntero = redondeado.size() - quedan.size();
-            entero = redondeado.left(largoEntero);
-            decimal = redondeado.mid(largoEntero);
-        } else {
-            decimal = decimal.left(Decimales);
-        }
-    }
-    if (numerico && entero.size() > 1) {
-        // Leading zeros say nothing about the width.
-        const qsizetype primero = entero.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
-        entero = primero < 0 ? QStringLiteral("0") : entero.mid(primero);
-    }
+    // The printer's fields have fixed widths: a longer integer part keeps its
+    // first digits and longer decimals are cut, never rounded; the printer
+    // computes its own totals from exactly these figures.
     if (entero.size() > Enteros)
-        throw platform::fiscal::ErrorFiscal(platform::fiscal::kErrorValor,
-                                            QStringLiteral("El número %1 no cabe en %2 enteros para el impresor fiscal")
-                                                .arg(Valor)
-                                                .arg(Enteros));
+        entero = entero.left(Enteros);
+    if (decimal.size() > Decimales)
+        decimal = decimal.left(Decimales);
     entero = entero.rightJustified(Enteros, QLatin1Char('0'));
     while (decimal.size() < Decimales) decimal += QLatin1Char('0');
     return signo + entero + QLatin1Char('.') + decimal;

@@ -126,11 +126,10 @@ bool AbrirCajonFiscal();
 QString LimpiaTextoFiscal(QString& Texto);
 
 // A number written as text in the printer's fixed form: `Enteros` integer
-// digits (zeros on the left), ".", `Decimales` decimals rounded half to
-// even. `Valor` is normalised in place (a decimal comma becomes a point,
-// blanks trimmed). An integer part that does not fit in `Enteros` digits
-// (after rounding) is refused: ErrorFiscal kErrorValor is thrown, since
-// cutting it would send a wrong amount.
+// digits (zeros on the left; a longer integer part keeps its first
+// `Enteros` characters), ".", `Decimales` decimals (longer ones cut, not
+// rounded: 123.456 in 7,2 gives 0000123.45). `Valor` is normalised in place
+// (a decimal comma becomes a point, blanks trimmed).
 QString FormatoNumeroFiscal(QString& Valor, short Enteros, short Decimales);
 
 // The printer's date as "yymmdd"; empty when the printer does not answer.

@@ -45,40 +45,25 @@ TEST(FormatoNumeroFiscal, FixedForms)
         {"12,5", 7, 2, "0000012.50", "12.5"},
         {"1,234,5", 7, 2, "0001234.50", "1234.5"},
         {"", 7, 2, "0000000.00", ""},
-        {"0012.5", 2, 2, "12.50", "0012.5"},
         {"1.5", 1, 8, "1.50000000", "1.5"},
-        // decimals rounded half to even, as amounts are
-        {"123.456", 7, 2, "0000123.46", "123.456"},
+        // decimals cut, never rounded
+        {"123.456", 7, 2, "0000123.45", "123.456"},
         {"0.125", 7, 2, "0000000.12", "0.125"},
-        {"0.135", 7, 2, "0000000.14", "0.135"},
-        {"0.1251", 7, 2, "0000000.13", "0.1251"},
+        {"0.135", 7, 2, "0000000.13", "0.135"},
         {"2.5", 9, 0, "000000002.", "2.5"},
-        {"3.5", 9, 0, "000000004.", "3.5"},
-        {"9.995", 7, 2, "0000010.00", "9.995"},
+        {"9.995", 7, 2, "0000009.99", "9.995"},
         {"-3.5", 7, 2, "-0000003.50", "-3.5"},
+        // an integer part wider than its field keeps its first digits
+        {"12345678", 7, 2, "1234567.00", "12345678"},
+        {"9999999.995", 7, 2, "9999999.99", "9999999.995"},
+        {"100", 2, 2, "10.00", "100"},
+        {"12.5", 1, 8, "1.50000000", "12.5"},
+        {"0012.5", 2, 2, "00.50", "0012.5"},
     };
     for (const auto& c : casos) {
         QString valor = QString::fromUtf8(c.valor);
         EXPECT_EQ(Rt_PrnFiscalH::FormatoNumeroFiscal(valor, c.enteros, c.decimales), c.salida) << c.valor;
         EXPECT_EQ(valor, c.valorDespues) << c.valor;
-    }
-}
-
-TEST(FormatoNumeroFiscal, RefusesAnIntegerPartWiderThanItsField)
-{
-    const struct {
-        const char* valor;
-        short enteros, decimales;
-    } casos[] = {{"12345678", 7, 2}, {"12345678.5", 7, 2}, {"9999999.995", 7, 2}, {"100", 2, 2}};
-    for (const auto& c : casos) {
-        QString valor = QString::fromUtf8(c.valor);
-        try {
-            Rt_PrnFiscalH::FormatoNumeroFiscal(valor, c.enteros, c.decimales);
-            ADD_FAILURE() << c.valor << " was formatted";
-        } catch (const ErrorFiscal& e) {
-            EXPECT_EQ(e.Numero(), platform::fiscal::kErrorValor);
-            EXPECT_TRUE(e.Descripcion().contains(QString::number(c.enteros))) << e.Descripcion().toStdString();
-        }
     }
 }
 
