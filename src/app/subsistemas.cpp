@@ -140,6 +140,28 @@ void InstalaFiscal(controlwindow::Anfitrion& ventana)
     ventana.Registra(controlwindow::Suceso::Fin, [] { Rt_PrnFiscalH::LiberaImpresoraFiscal(); });
 }
 
+void InstalaComprobanteFiscal()
+{
+    generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal& d) {
+        Rt_PrnFiscalH::PedidoFiscal p;
+        p.TC = d.TC;
+        p.Sucursal = d.Sucursal;
+        p.Numero = d.Numero;
+        p.Letra = d.Letra;
+        p.IdComplemento = d.Complemento;
+        p.ImporteEfectivo = d.Efectivo;
+        p.ImporteCheques = d.Cheques;
+        p.ImporteTarjeta = d.Tarjetas;
+        p.ImporteDescuento = d.Descuento;
+        p.NumeroOrigen = d.CpteOrigen;
+        p.TextoTarjeta = d.RotuloTarjeta;
+        p.TextoEfectivo = d.RotuloEfectivo;
+        const Rt_PrnFiscalH::ResultadoFiscal r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, d.Totales);
+        d.Respuesta = r.AjusteImportes;
+        return r.Impreso();
+    };
+}
+
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaFiscal(ventana);
@@ -175,27 +197,10 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
         printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(), QString(),
                                              QString(), QString(), QString(), QString(), false);
     };
-    // After the commit: the fiscal document (annulled by generation when it
-    // fails), the room order as a non-fiscal document, and the printed copy.
+    // After the commit: the fiscal document, the room order as a
+    // non-fiscal document, and the printed copy.
+    InstalaComprobanteFiscal();
     auto& cierre = generation::ServiciosCierre();
-    cierre.ImprimeComprobanteFiscal = [](generation::DocumentoFiscal& d) {
-        Rt_PrnFiscalH::PedidoFiscal p;
-        p.TC = d.TC;
-        p.Sucursal = d.Sucursal;
-        p.Numero = d.Numero;
-        p.Letra = d.Letra;
-        p.IdComplemento = d.Complemento;
-        p.ImporteEfectivo = d.Efectivo;
-        p.ImporteCheques = d.Cheques;
-        p.ImporteTarjeta = d.Tarjetas;
-        p.ImporteDescuento = d.Descuento;
-        p.NumeroOrigen = d.CpteOrigen;
-        p.TextoTarjeta = d.RotuloTarjeta;
-        p.TextoEfectivo = d.RotuloEfectivo;
-        const Rt_PrnFiscalH::ResultadoFiscal r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, d.Totales);
-        d.Respuesta = r.AjusteImportes;
-        return r.Impreso();
-    };
     cierre.ImprimeNoFiscal = [](const QString& tc, const QString& suc, const QString& num, const QString& letra) {
         Rt_PrnFiscalH::ImprimeNoFiscal(tc, suc, num, letra, QString());
     };

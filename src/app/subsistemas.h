@@ -14,3 +14,9 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana);
 // the operations menu (the status bar says whether it opened), released when
 // the program ends.
 void InstalaFiscal(controlwindow::Anfitrion& ventana);
+
+// The close's fiscal document: the voucher just stored is printed on the
+// station's fiscal printer. A document the printer completed keeps its
+// voucher, with the printer's figures written back when they differ; one it
+// did not complete annuls the voucher (voucher generation decides both).
+void InstalaComprobanteFiscal();

@@ -56,11 +56,11 @@ Importe LimiteDiferenciaAsiento(int LineasAsiento)
 }
 
 bool AjusteDiferenciaAsiento(DB_Dll& db, Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea,
-                             QString& DebeHaber, bool Normal, int LineasAsiento)
+                             QString& DebeHaber, bool Normal)
 {
     if (Debe == Haber)
         return false;
-    if (Absoluta(Debe - Haber) > LimiteDiferenciaAsiento(LineasAsiento))
+    if (!(Absoluta(Debe - Haber) < Importe(99999999)))
         return false;
     Linea(db, Debe, Haber, Cuenta, ImporteLinea, DebeHaber, Normal);
     return true;

@@ -1,6 +1,6 @@
 // The balancing line of a sales entry: when the debit and credit totals of
 // the entry being built differ, one more line on the rounding account may
-// close the gap, within a bound.
+// close the gap.
 //
 //   Importe imp; QString cuenta, lado;
 //   if (generation::AjusteRedondeoAsiento(db, debe, haber, cuenta, imp, lado, true))
@@ -29,13 +29,13 @@ bool AjusteRedondeoAsiento(DB_Dll& db, Importe Debe, Importe Haber, QString& Cue
                            QString& DebeHaber, bool Normal);
 
 // The greatest difference that rounding each of `LineasAsiento` lines (at
-// least one) to the currency's smallest unit can leave behind.
+// least one) to the currency's smallest unit can leave behind. A printer's
+// difference above it is balanced all the same, and reported for review.
 Importe LimiteDiferenciaAsiento(int LineasAsiento);
 
-// After a fiscal printer imposed its own amounts: closes a difference of at
-// most LimiteDiferenciaAsiento. A larger difference is not hidden: the result
-// is false, so the entry is refused as unbalanced.
+// After a fiscal printer imposed its own amounts: closes any difference
+// strictly below 99,999,999 (the printer's figures are the legal ones).
 bool AjusteDiferenciaAsiento(DB_Dll& db, Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea,
-                             QString& DebeHaber, bool Normal, int LineasAsiento);
+                             QString& DebeHaber, bool Normal);
 
 }  // namespace generation

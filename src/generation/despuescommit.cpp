@@ -38,6 +38,7 @@ void FasesCierre::DespuesDelCommit(GeneracionComprobante& gen, const QString& TC
 {
     ErrorAjusteFiscal = false;
     AnuladoPorFiscal = false;
+    DiferenciaFiscalInformada = Importe();
     if (gen.CerrandoMesa && gen.DestinoFiscal && !Es(TC, "FP"))
         ImprimeFiscal(gen, TC, Id);
     else
@@ -66,16 +67,14 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
         ui::MsgBox(QStringLiteral("No se puede imprimir en el controlador fiscal"), ui::vbCritical + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador"));
     reconstruyendo_ = false;
-    QString motivo;
-    if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0
-        && !AjustaImportes(gen, TC, Id)) {
-        ok = false;
-        motivo = QStringLiteral("El total del controlador fiscal difiere del comprobante en ")
-            + diferenciaFiscal_.TextoPlano() + QStringLiteral(", más de lo que el redondeo de sus lineas explica.\r\n");
-    }
+    // A document the printer completed is a legal ticket: its voucher stays,
+    // with the printer's figures when they differ. Only a document the
+    // printer did not complete annuls the voucher.
+    if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
+        AjustaImportes(gen, TC, Id);
     if (!ok) {
         gen.ErrorGrabacion = true;
-        Anula(gen, TC, Id, motivo);
+        Anula(gen, TC, Id);
     }
     totalPrevioFiscal_ = Importe();
     diferenciaFiscal_ = Importe();
@@ -83,11 +82,13 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
 
 // The printer's totals replace the stored ones: the entry is built again,
 // the room row and the pending voucher take the printer's total. One
-// transaction; a failure is reported and leaves the first figures.
-bool FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString&)
+// transaction; a failure is reported and leaves the first figures. A
+// difference larger than rounding explains is balanced like any other and
+// reported to the operator and in AUX_ERR for the administrator's review.
+void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     if (!gen.Totales)
-        return true;
+        return;
     diferenciaFiscal_ = Importe();
     DB_Dll& db = gen.db();
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
@@ -104,8 +105,6 @@ bool FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
                                          + lit(gen.mNumero) + QStringLiteral(" AND LETRA = ") + lit(gen.mLetra));
     const bool asientoOk = AsientoVentas(gen, s, TC, true);
     reconstruyendo_ = false;
-    if (!asientoOk && !diferenciaFiscal_.EsCero())
-        return false;
     const QString habitacion = Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4);
     const qint64 reserva =
         static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble());
@@ -133,24 +132,36 @@ bool FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
         error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
     else
         EjecutaEnTransaccion(db, s, error, {pendiente});
-    if (error.isEmpty())
-        return true;
-    ErrorAjusteFiscal = true;
+    const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
     QString proceso = ModGlobal::NombrePrograma();
+    if (!error.isEmpty()) {
+        ErrorAjusteFiscal = true;
+        if (&db == &gDB())
+            ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
+        ui::MsgBox(QStringLiteral("El comprobante ") + comprobante
+                       + QStringLiteral(" se imprimio, pero sus importes no pudieron ajustarse a los del controlador "
+                                        "fiscal:\r\n")
+                       + error,
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+    }
+    if (diferenciaFiscal_.EsCero())
+        return;
+    DiferenciaFiscalInformada = diferenciaFiscal_;
+    const QString diferencia = QStringLiteral("El total del controlador fiscal del comprobante ") + comprobante
+        + QStringLiteral(" (") + t.mTotal.TextoPlano() + QStringLiteral(") difiere del calculado (")
+        + totalPrevioFiscal_.TextoPlano() + QStringLiteral("); el asiento se balanceo con ")
+        + diferenciaFiscal_.TextoPlano() + QStringLiteral(", mas de lo que el redondeo de sus lineas explica.");
     if (&db == &gDB())
-        ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
-    ui::MsgBox(QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + gen.mSucursal + gen.mNumero + gen.mLetra
-                   + QStringLiteral(" se imprimio, pero sus importes no pudieron ajustarse a los del controlador "
-                                    "fiscal:\r\n")
-                   + error,
-               ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
-    return true;
+        ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, diferencia);
+    ui::MsgBox(diferencia + QStringLiteral("\r\nEl comprobante queda vigente con los importes del controlador fiscal; "
+                                          "el administrador debe revisarlo."),
+               ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }
 
 // A fiscal failure annuls the stored voucher in one transaction: header and
 // stock marked annulled, entry rows (by the accounting type) zeroed, payment
 // applications removed, the room account opened again.
-void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id, const QString& motivo)
+void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     DB_Dll& db = gen.db();
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
@@ -226,8 +237,7 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
             cargada->TCG.clear();
             cargada->IdComprobanteG.clear();
         }
-        ui::MsgBox(motivo
-                       + QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno "
+        ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado, puede intentar generar uno "
                                         "nuevo con la misma adicion"),
                    ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         return;
@@ -235,7 +245,7 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     QString proceso = ModGlobal::NombrePrograma();
     if (&db == &gDB())
         ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
-    ui::MsgBox(motivo + QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+    ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
                    + QStringLiteral(", pero la anulacion fallo y el comprobante sigue vigente:\r\n") + error,
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }

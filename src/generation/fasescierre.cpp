@@ -512,9 +512,9 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     linea(cuentas.PercepcionIB, ladoVentas, t.mPercepcionIBrutos);
 
     // The entry balances, or the voucher is not written. After the fiscal
-    // print the printer's figures rule: a difference that rounding its lines
-    // can explain gets a balancing line; any larger one is refused (the
-    // caller annuls the printed voucher). Otherwise a difference within the
+    // print the printer's figures rule: the difference gets a balancing line;
+    // one larger than rounding its lines explains is kept for the report to
+    // the operator and the administrator. Otherwise a difference within the
     // rounding tolerance gets its own line. The totals are passed as written,
     // so the line's side is the short one.
     {
@@ -522,12 +522,9 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
         Importe importe;
         bool ajusta = false, porFiscal = false;
         if (reconstruye && totalPrevioFiscal_ > Importe()) {
-            ajusta = porFiscal = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true,
-                                                         a.SecuenciaLinea);
-            if (!ajusta && a.TotalDebe != a.TotalHaber) {
-                diferenciaFiscal_ = a.TotalDebe < a.TotalHaber ? a.TotalHaber - a.TotalDebe : a.TotalDebe - a.TotalHaber;
-                return false;
-            }
+            ajusta = porFiscal = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true);
+            if (porFiscal && importe > LimiteDiferenciaAsiento(a.SecuenciaLinea))
+                diferenciaFiscal_ = importe;
         }
         if (!ajusta)
             ajusta = AjusteRedondeoAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true);

@@ -59,6 +59,9 @@ public:
     bool ErrorAjusteFiscal = false;
     // The voucher was annulled after a fiscal failure.
     bool AnuladoPorFiscal = false;
+    // The printer's difference that was balanced and reported as larger
+    // than rounding explains (zero when none was).
+    Importe DiferenciaFiscalInformada;
     // The receipt written by the last charge.
     QString TCRecibo, IdRecibo;
 
@@ -77,11 +80,10 @@ private:
     bool CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
                        std::vector<std::pair<QString, Importe>>& lista);
     void ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id);
-    // False when the printer's figures cannot be balanced into the entry:
-    // the printed voucher is then annulled as after any fiscal failure.
-    bool AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
-    // The annulment after a fiscal failure; `motivo` opens the operator's message.
-    void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id, const QString& motivo = QString());
+    // The printed voucher takes the printer's figures; never annulled.
+    void AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    // The annulment after a document the printer did not complete.
+    void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     void CopiaYComanda(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     bool Rechaza(GeneracionComprobante& gen, const QString& mensaje);
     QString Cfg(GeneracionComprobante& gen, const QString& clave);
@@ -89,8 +91,8 @@ private:
     EstadoAsiento asiento_;
     bool libroIva_ = false;
     Importe totalPrevioFiscal_;
-    // The difference between the printer's figures and the entry that no
-    // balancing line may close (zero when there was none).
+    // The printer's difference balanced in the rebuilt entry when it is
+    // larger than rounding its lines explains (zero otherwise).
     Importe diferenciaFiscal_;
     bool reconstruyendo_ = false;
     int talonario_ = 0;

@@ -2,9 +2,7 @@
 
 #include "database/db_dll.h"
 #include "generation/ajusteasiento.h"
-#include "platform/ui/operador.h"
 
-#include <algorithm>
 
 namespace workflow {
 
@@ -15,19 +13,9 @@ bool AjusteRedondeoAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe
 }
 
 bool AjusteDiferenciaAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea, QString& DebeHaber,
-                             bool Normal, int LineasAsiento)
+                             bool Normal)
 {
-    if (generation::AjusteDiferenciaAsiento(gDB(), Debe, Haber, Cuenta, ImporteLinea, DebeHaber, Normal, LineasAsiento))
-        return true;
-    const Importe diferencia = Debe < Haber ? Haber - Debe : Debe - Haber;
-    if (!diferencia.EsCero())
-        platform::ui::MsgBox(QStringLiteral("El asiento difiere en ") + diferencia.Texto(4)
-                                 + QStringLiteral(" entre el Debe y el Haber, más de lo que el redondeo de ")
-                                 + QString::number(std::max(1, LineasAsiento))
-                                 + QStringLiteral(" lineas puede explicar. No se ajusta."),
-                             platform::ui::vbExclamation + platform::ui::vbOKOnly,
-                             QStringLiteral("Aviso al Operador"));
-    return false;
+    return generation::AjusteDiferenciaAsiento(gDB(), Debe, Haber, Cuenta, ImporteLinea, DebeHaber, Normal);
 }
 
 }  // namespace workflow

@@ -25,12 +25,9 @@ using platform::lib::Importe;
 bool AjusteRedondeoAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea, QString& DebeHaber,
                            bool Normal);
 
-// After a fiscal printer imposed its own amounts: closes a difference of at
-// most the currency's smallest unit for each line of the entry
-// (`LineasAsiento`, at least one). A larger difference is not hidden: the
-// operator is told the amount and the result is false, so the entry is
-// refused as unbalanced.
+// After a fiscal printer imposed its own amounts: closes any difference
+// strictly below 99,999,999.
 bool AjusteDiferenciaAsiento(Importe Debe, Importe Haber, QString& Cuenta, Importe& ImporteLinea, QString& DebeHaber,
-                             bool Normal, int LineasAsiento);
+                             bool Normal);
 
 }  // namespace workflow

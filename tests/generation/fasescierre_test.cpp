@@ -802,9 +802,10 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
 }
 
 // The printer's total alone differs from the voucher's lines (an item it
-// did not print): a difference that rounding the lines explains gets a
-// balancing line; a larger one is never balanced away: the printed voucher
-// is annulled as after any fiscal failure, and the operator is told once.
+// did not print): the printed ticket keeps its voucher with the printer's
+// total, and the difference gets a balancing line. One that rounding the
+// lines explains passes in silence; a larger one is balanced the same way
+// and reported to the operator and in AUX_ERR, never annulled.
 TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
 {
     conFiscal = true;
@@ -812,6 +813,7 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     totalDelPrinter = Imp("61000.02");
     Cierra();
     EXPECT_FALSE(fases->AnuladoPorFiscal);
+    EXPECT_TRUE(fases->DiferenciaFiscalInformada.EsCero());
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
            {"112010001|D|61000.02", "213010001|H|10586.7769", "411010001|H|50413.2231", "431010001|H|0.02"});
     Balancea("TK");
@@ -819,20 +821,27 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     const QString ajuste = "SELECT TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, TOTAL, EXENTO FROM V_MV_CPTEINSUMOS WHERE "
                            "DESCRIPCION = 'Ajuste por diferencia Fiscal'";
     Espera(ajuste, {"PE|000000000001X|*|1|0.02|1"});
+    EXPECT_EQ(Cuenta("AUX_ERR"), 0);
 
     Reinicia();
     conFiscal = true;
     soloTotalDelPrinter = true;
     totalDelPrinter = Imp("57500");
-    op.Responde(ui::vbOK, QStringLiteral("difiere del comprobante en 3500"));
-    gen->Ejecuta(QStringLiteral("CERRARMESA"));
-    EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_TRUE(fases->AnuladoPorFiscal);
-    Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"1"});
-    Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TK' AND CUENTA = '431010001'", {"0"});
-    Espera("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'TK'", {"0"});
-    Espera(ajuste, {});
-    Espera("SELECT ESTADO FROM H_MV_HABITACION", {"A"});
+    impresas.clear();
+    op.Responde(ui::vbOK, QStringLiteral("difiere del calculado (61000); el asiento se balanceo con 3500"));
+    Cierra();
+    EXPECT_FALSE(fases->AnuladoPorFiscal);
+    EXPECT_EQ(fases->DiferenciaFiscalInformada, Imp("3500"));
+    EXPECT_EQ(impresas, QStringList{"fiscal TK 000300000042X"});
+    Espera("SELECT ANULADA, IMPORTE FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|61000"});
+    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+           {"112010001|D|57500", "213010001|H|10586.7769", "411010001|H|50413.2231", "431010001|D|3500"});
+    Balancea("TK");
+    Espera(ajuste, {"PE|000000000001X|*|1|-3500|1"});
+    Espera("SELECT ESTADO, TOTAL, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"C|57500|TK|000300000042X"});
+    Espera("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK' AND ANULADO = 1", {"0"});
+    // The administrator finds it among the recorded errors.
+    Espera("SELECT COUNT(*) FROM AUX_ERR WHERE DESCRIPCION LIKE '%TK 000300000042X%3500%'", {"1"});
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }

@@ -1,5 +1,5 @@
 // The balancing line of a sales entry: which differences each twin closes,
-// on which side and account; a larger imbalance is refused and told.
+// on which side and account.
 #include "controlwindow/control_fixture.h"
 
 #include "platform/lib/importe.h"
@@ -78,35 +78,39 @@ TEST_P(Ajuste, RoundingLineWithinTheTolerance)
     EXPECT_EQ(cuenta, "431010002");
 }
 
-// After the fiscal printer: at most one cent per line of the entry is
-// plugged; anything larger is refused and told.
-TEST_P(Ajuste, PrinterDifferenceOnlyUpToOneCentPerLine)
+// After the fiscal printer: any difference below 99,999,999 is closed by
+// one line on the short side; equal totals or a larger difference give none.
+TEST_P(Ajuste, PrinterDifferenceBelowTheBound)
 {
     const struct {
         const char* debe;
         const char* haber;
-        int lineas;
+        bool normal;
         bool linea;
         const char* lado;
+        const char* importe;
     } casos[] = {
-        {"100", "100", 3, false, ""},
-        {"100.03", "100", 3, true, "H"},
-        {"100", "100.02", 3, true, "D"},
-        {"100.04", "100", 3, false, ""},
-        {"10", "250", 3, false, ""},
-        {"100.01", "100", 0, true, "H"},  // an entry counts at least one line
+        {"100", "100", true, false, "", ""},
+        {"100.03", "100", true, true, "H", "0.03"},
+        {"10", "250", true, true, "D", "240"},
+        {"10", "250", false, true, "H", "240"},
+        {"99999999", "0.0001", true, true, "H", "99999998.9999"},
+        {"99999999", "0", true, false, "", ""},
+        {"0", "100000000", true, false, "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.debe) + " / " + c.haber);
-        const bool refusada = !c.linea && QString(c.debe) != QString(c.haber);
-        if (refusada)
-            op.Responde(vbOK, "El asiento difiere en");
-        QString cuenta, lado;
-        Importe imp;
-        EXPECT_EQ(workflow::AjusteDiferenciaAsiento(I(c.debe), I(c.haber), cuenta, imp, lado, true, c.lineas), c.linea);
-        if (c.linea)
+        QString cuenta = "antes", lado = "antes";
+        Importe imp = Importe(7);
+        EXPECT_EQ(workflow::AjusteDiferenciaAsiento(I(c.debe), I(c.haber), cuenta, imp, lado, c.normal), c.linea);
+        if (c.linea) {
             EXPECT_EQ(lado, c.lado);
-        EXPECT_EQ(op.Pendientes(), 0);
+            EXPECT_EQ(imp, I(c.importe));
+            EXPECT_EQ(cuenta, "431010001");
+        } else {
+            EXPECT_EQ(cuenta, "antes");
+            EXPECT_EQ(imp, Importe(7));
+        }
     }
 }
 
