@@ -48,9 +48,11 @@ bool LoginUsuarios::Busca(const QString& usuario, const QString& clave, bool noP
     if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
         nombre = rs.Text(QStringLiteral("Nombre")).trimmed();
         caja = rs.Text(QStringLiteral("IdCaja")).trimmed();
-        ok = noPideContra
-            || FuncionesGenerales::DesencriptaValido(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password"))))
-                   == clave;
+        // The suite's users type their password in any letter case; blanks
+        // count as typed.
+        const std::optional<QString> guardada =
+            FuncionesGenerales::DesencriptaValido(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("Password"))));
+        ok = noPideContra || (guardada && guardada->compare(clave, Qt::CaseInsensitive) == 0);
     }
     db_.CierraRecordset(rs);
     return ok;

@@ -3,8 +3,9 @@
 // the working user and takes the user's cash register.
 //
 // The rules live in LoginUsuarios; Frm_LoginV holds the controls.
-// The stored password is compared exactly (with case and blanks) and never
-// leaves this file: the caller learns only whether the login succeeded.
+// The stored password is compared without regard to letter case (blanks
+// count) and never leaves this file: the caller learns only whether the
+// login succeeded.
 #pragma once
 
 #include <QDialog>
@@ -30,7 +31,7 @@ public:
     bool Acepta(const QString& usuario, const QString& clave, bool noPideContra, QString& nombre) const;
     // The check of a login where the database authenticates nobody: whether
     // `usuario` is a single user of this system (not a group) whose stored
-    // password is exactly `clave`. Shows nothing and changes nothing.
+    // password is `clave` in any letter case. Shows nothing and changes nothing.
     bool ClaveCorrecta(const QString& usuario, const QString& clave) const;
 
 private:

@@ -45,6 +45,24 @@ bool Iguales(const QByteArray& a, const QByteArray& b)
     return d == 0;
 }
 
+// A password as it is compared: without the blanks around it, in any
+// letter case.
+QByteArray Pliega(const QString& clave) { return clave.trimmed().toCaseFolded().toUtf8(); }
+
+// The parts of a stored hash: rounds, salt and hash; false when it is none.
+bool Partes(const QString& guardado, int& vueltas, QByteArray& sal, QByteArray& esperado)
+{
+    const QStringList p = guardado.trimmed().split(QLatin1Char('$'));
+    if (p.size() != 4 || p[0] != kPrefijo)
+        return false;
+    vueltas = p[1].toInt();
+    if (vueltas <= 0 || vueltas > 10'000'000)
+        return false;
+    sal = QByteArray::fromBase64(p[2].toLatin1());
+    esperado = QByteArray::fromBase64(p[3].toLatin1());
+    return true;
+}
+
 QString Guardado(const QString& mozo) { return ModGlobal::Cfg(ClaveMozo::Clave(mozo)).trimmed(); }
 
 void Graba(const QString& mozo, const QString& valor)
@@ -66,7 +84,7 @@ QString ClaveMozo::Hash(const QString& clave)
     QByteArray sal(16, '\0');
     for (char& c : sal)
         c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    const QByteArray h = Deriva(clave.trimmed().toUtf8(), sal, kVueltas);
+    const QByteArray h = Deriva(Pliega(clave), sal, kVueltas);
     return kPrefijo + QLatin1Char('$') + QString::number(kVueltas) + QLatin1Char('$')
         + QString::fromLatin1(sal.toBase64()) + QLatin1Char('$') + QString::fromLatin1(h.toBase64());
 }
@@ -79,15 +97,9 @@ bool ClaveMozo::EsHash(const QString& guardado)
 
 bool ClaveMozo::CoincideHash(const QString& guardado, const QString& clave)
 {
-    const QStringList p = guardado.trimmed().split(QLatin1Char('$'));
-    if (p.size() != 4 || p[0] != kPrefijo)
-        return false;
-    const int vueltas = p[1].toInt();
-    if (vueltas <= 0 || vueltas > 10'000'000)
-        return false;
-    const QByteArray sal = QByteArray::fromBase64(p[2].toLatin1());
-    const QByteArray esperado = QByteArray::fromBase64(p[3].toLatin1());
-    return Iguales(Deriva(clave.trimmed().toUtf8(), sal, vueltas), esperado);
+    int vueltas = 0;
+    QByteArray sal, esperado;
+    return Partes(guardado, vueltas, sal, esperado) && Iguales(Deriva(Pliega(clave), sal, vueltas), esperado);
 }
 
 bool ClaveMozo::Comprueba(const QString& mozo, const QString& tecleada)
@@ -95,11 +107,22 @@ bool ClaveMozo::Comprueba(const QString& mozo, const QString& tecleada)
     const QString guardado = Guardado(mozo);
     if (guardado.isEmpty())
         return tecleada.trimmed().isEmpty();
-    if (EsHash(guardado))
-        return CoincideHash(guardado, tecleada);
+    if (EsHash(guardado)) {
+        if (CoincideHash(guardado, tecleada))
+            return true;
+        // A hash of the password as it was typed, before letter case was
+        // folded: accepted in that case once, then stored folded.
+        int vueltas = 0;
+        QByteArray sal, esperado;
+        if (!Partes(guardado, vueltas, sal, esperado)
+            || !Iguales(Deriva(tecleada.trimmed().toUtf8(), sal, vueltas), esperado))
+            return false;
+        Graba(mozo, Hash(tecleada));
+        return true;
+    }
     // A password kept in the clear by an older installation: accepted once,
     // then stored as its hash.
-    if (!Iguales(guardado.toUtf8(), tecleada.trimmed().toUtf8()))
+    if (!Iguales(Pliega(guardado), Pliega(tecleada)))
         return false;
     Graba(mozo, Hash(guardado));
     return true;

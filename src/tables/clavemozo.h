@@ -10,9 +10,11 @@
 //   if (tables::ClaveMozo::Comprueba("7", tecleada)) ...    // the waiter proved it
 //   tables::ClaveMozo::Establece("7", nueva);              // only the waiter dialog writes
 //
-// Typed passwords are compared after removing the blanks around them, with
-// letter case significant. A waiter without a password is proved only by an
-// empty (or blank) password.
+// Typed passwords are compared after removing the blanks around them, in
+// any letter case (the case is folded before hashing; the hash of a
+// password typed before folding still proves it once, and is then stored
+// folded). A waiter without a password is proved only by an empty (or
+// blank) password.
 #pragma once
 
 #include <QString>

@@ -212,7 +212,7 @@ TEST_P(Campos, RoomAsksTheRequiredWaiter)
 }
 
 // The waiter must exist; its password is asked once per account, compared
-// exactly, and a cancelled or wrong password refuses the waiter.
+// in any letter case, and a cancelled or wrong password refuses the waiter.
 TEST_P(Campos, WaiterAndItsPassword)
 {
     ASSERT_TRUE(Valida("Mozo", ""));
@@ -228,7 +228,7 @@ TEST_P(Campos, WaiterAndItsPassword)
     struct Caso {
         const char* escribe;  // nullptr: cancelled
         bool acepta;
-    } casos[] = {{nullptr, false}, {"clave7", false}, {"Clave7", true}};
+    } casos[] = {{nullptr, false}, {"Clave8", false}, {"cLAVE7", true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.escribe ? c.escribe : "(cancel)");
         if (c.escribe)

@@ -143,7 +143,6 @@ TEST_F(Programa, ArranquesFallidos)
     const Caso casos[] = {
         {"clave equivocada", Linea("admin", "otra"), {}, "Usuario o contraseña incorrectos"},
         {"usuario desconocido", Linea("nadie", "demo"), {}, "Usuario o contraseña incorrectos"},
-        {"clave de otro usuario en mayusculas", Linea("admin", "DEMO"), {}, "Usuario o contraseña incorrectos"},
         {"archivo inexistente", Linea("admin", "demo", "SQLITE", datos.filePath("no-existe.db")), {},
          "No existe el archivo de base de datos"},
         {"archivo de texto", Linea("admin", "demo", "SQLITE", textoPlano.fileName()), {},

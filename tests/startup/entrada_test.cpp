@@ -207,7 +207,7 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
     };
     const Caso casos[] = {
         {"clave equivocada", "ana", "otra", incorrecta},
-        {"clave en otras letras", "ana", "SECRETA 1", incorrecta},
+        {"clave parecida", "ana", "Secreta 2", incorrecta},
         {"clave vacia", "ana", "", incorrecta},
         {"usuario desconocido", "nadie", "Secreta 1", incorrecta},
         {"un grupo", "cajeros", "x", incorrecta},
@@ -243,10 +243,10 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
     EXPECT_EQ(rs.Value(0L).toInt(), 0);
     EXPECT_FALSE(QFile::exists(estadisticas));
 
-    // The right password, exactly as stored, opens the run as that user.
+    // The right password, in any letter case, opens the run as that user.
     LiberaDB();
     startup::ReiniciaContexto();
-    ASSERT_EQ(entrada.Main({"@Server=SQLITE;", base, "@Usuario=ana;", "@Password=Secreta 1;"}),
+    ASSERT_EQ(entrada.Main({"@Server=SQLITE;", base, "@Usuario=ana;", "@Password=sECRETA 1;"}),
               PrincipalHotel::Resultado::VentanaControl);
     EXPECT_EQ(startup::ctx().gUsuarioLogeado, "ana");
     EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "4");

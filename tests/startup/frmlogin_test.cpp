@@ -40,23 +40,23 @@ TEST_P(LoginDialogo, ListaSoloUsuariosDelSistema)
     EXPECT_EQ(f.LstUsuarios->currentRow(), 0);
 }
 
-TEST_P(LoginDialogo, ClaveExactaDaElUsuarioYSuCaja)
+TEST_P(LoginDialogo, ClaveEnCualquierMayusculaDaElUsuarioYSuCaja)
 {
     Usuario(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("3"));
     Frm_LoginV f;
     f.show();
-    // another letter case, and a trailing blank, are refused
+    // a trailing blank counts and is refused; another password too
     op.Responde(ui::vbOK, QStringLiteral("Clave Incorrecta")).Responde(ui::vbOK, QStringLiteral("Clave Incorrecta"));
-    f.txtContrasenia->setText(QStringLiteral("secreto"));
+    f.txtContrasenia->setText(QStringLiteral("Secreto "));
     QTest::mouseClick(f.CmdAceptar, Qt::LeftButton);
     EXPECT_FALSE(f.OK);
-    f.txtContrasenia->setText(QStringLiteral("Secreto "));
+    f.txtContrasenia->setText(QStringLiteral("Secret"));
     QTest::mouseClick(f.CmdAceptar, Qt::LeftButton);
     EXPECT_FALSE(f.OK);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(op.Preguntas().value(0).titulo, QStringLiteral("Atención"));
-    // Enter in the password box is Aceptar
-    f.txtContrasenia->setText(QStringLiteral("Secreto"));
+    // another letter case is the same password; Enter in the box is Aceptar
+    f.txtContrasenia->setText(QStringLiteral("sECRETO"));
     QTest::keyClick(f.txtContrasenia, Qt::Key_Return);
     EXPECT_TRUE(f.OK);
     EXPECT_FALSE(f.Cancelar);
@@ -102,6 +102,18 @@ TEST_P(LoginDialogo, NombreConApostrofo)
     EXPECT_EQ(nombre, QStringLiteral("O'NEILL"));
     op.Responde(ui::vbOK, QStringLiteral("Clave Incorrecta"));
     EXPECT_FALSE(LoginUsuarios(gDB()).Acepta(QStringLiteral("x' OR '1'='1"), QString(), true, nombre));
+}
+
+// Where the database authenticates nobody, the start-up check takes the
+// password in any letter case too, and still refuses another one.
+TEST_P(LoginDialogo, ComprobacionDeArranqueSinDistinguirMayusculas)
+{
+    Usuario(QStringLiteral("ANA"), QStringLiteral("Secreto"), QStringLiteral("3"));
+    const LoginUsuarios l(gDB());
+    EXPECT_TRUE(l.ClaveCorrecta(QStringLiteral("ana"), QStringLiteral("SECRETO")));
+    EXPECT_TRUE(l.ClaveCorrecta(QStringLiteral("ANA"), QStringLiteral("Secreto")));
+    EXPECT_FALSE(l.ClaveCorrecta(QStringLiteral("ANA"), QStringLiteral("Secreto ")));
+    EXPECT_FALSE(l.ClaveCorrecta(QStringLiteral("ANA"), QStringLiteral("Secret0")));
 }
 
 // A stored value that does not decipher matches no password, the empty

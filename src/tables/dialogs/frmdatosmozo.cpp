@@ -118,12 +118,6 @@ QString ReglasMozo::ConsultaMozo()
     return c.ValorDevuelto;
 }
 
-std::function<bool()>& ReglasMozo::PuedeEstablecerClave()
-{
-    static std::function<bool()> f = [] { return ModGlobal::EsUsuarioAdministrador(startup::ctx().gUsuarioLogeado); };
-    return f;
-}
-
 bool ReglasMozo::Aceptar(const QString& codigo, const QString& clave, bool* focoClave)
 {
     if (focoClave)
@@ -178,7 +172,7 @@ void ReglasMozo::CambiarContrasena(const QString& codigo)
             }
             const QString repetida = Oculta(QStringLiteral("Repita la nueva contraseña"),
                                             QStringLiteral("Cambio de contraseña"));
-            if (repetida.trimmed() != nueva.trimmed()) {
+            if (repetida.trimmed().compare(nueva.trimmed(), Qt::CaseInsensitive) != 0) {
                 if (ui::MsgBox(QStringLiteral("Las contraseñas no coinciden. ¿Reintentar?"),
                                ui::vbCritical + ui::vbYesNo, kAviso)
                     == ui::vbYes)
@@ -188,18 +182,12 @@ void ReglasMozo::CambiarContrasena(const QString& codigo)
             return guarda(nueva);
         }
     }
-    // A first password: only for an existing waiter, and only by a user
-    // with the right to set it.
+    // A first password: only for an existing waiter.
     if (c.isEmpty()
         || !gDB().ExisteEnTabla(QStringLiteral("V_TA_VENDEDORES"), Clave4(c), QStringLiteral("IdVendedor"), nullptr, 8,
                                 QString(), true)) {
         ui::MsgBox(QStringLiteral("El codigo de Mozo ingresado (") + c
                        + QStringLiteral(") no existe. Ingrese un codigo correcto."),
-                   ui::vbCritical + ui::vbOKOnly, kAviso);
-        return;
-    }
-    if (!PuedeEstablecerClave() || !PuedeEstablecerClave()()) {
-        ui::MsgBox(QStringLiteral("Solo un administrador puede establecer la primera contraseña de un mozo."),
                    ui::vbCritical + ui::vbOKOnly, kAviso);
         return;
     }

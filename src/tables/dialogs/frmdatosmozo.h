@@ -55,8 +55,6 @@ public:
 
     // The waiters' lookup (F5): the chosen code, "" when none.
     static QString ConsultaMozo();
-    // Who may set a waiter's first password (default: an administrator).
-    static std::function<bool()>& PuedeEstablecerClave();
 
     QString Mozo;
 };

@@ -8,10 +8,12 @@
 #include "tables/clavemozo.h"
 #include "tables/dialogs/frmdatosmozo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageAuthenticationCode>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,19 +27,15 @@ namespace {
 
 class Mozo : public mesastest::MesasFixture {
 protected:
-    void TearDown() override
-    {
-        ReglasMozo::PuedeEstablecerClave() = [] { return true; };
-        mesastest::MesasFixture::TearDown();
-    }
     QString Guardada(const QString& mozo)
     {
         return Valor("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'MOZO" + mozo + "_PASSWORD'");
     }
 };
 
-// Stored as a salted hash, checked exactly (blanks around it aside); a value
-// kept in the clear is accepted once and replaced by its hash.
+// Stored as a salted hash of the password in any letter case (blanks around
+// it aside); a value kept in the clear is accepted once, in any case, and
+// replaced by its hash.
 TEST_P(Mozo, PasswordsAreHashedCheckedAndPlainOnesReplaced)
 {
     EXPECT_TRUE(ClaveMozo::TieneClave("2"));
@@ -55,13 +53,14 @@ TEST_P(Mozo, PasswordsAreHashedCheckedAndPlainOnesReplaced)
         EXPECT_EQ(ClaveMozo::Comprueba(c.mozo, c.tecleada), c.vale) << c.mozo << " / '" << c.tecleada << "'";
 
     Cfg("MOZO3_PASSWORD", "Clave7");
-    EXPECT_FALSE(ClaveMozo::Comprueba("3", "clave7"));
+    EXPECT_FALSE(ClaveMozo::Comprueba("3", "clave8"));
     EXPECT_EQ(Guardada("3"), "Clave7");
-    EXPECT_TRUE(ClaveMozo::Comprueba("3", "Clave7"));
+    EXPECT_TRUE(ClaveMozo::Comprueba("3", "cLAVE7"));
     EXPECT_TRUE(ClaveMozo::EsHash(Guardada("3"))) << Guardada("3").toStdString();
     EXPECT_FALSE(Guardada("3").contains("Clave7"));
     EXPECT_TRUE(ClaveMozo::Comprueba("3", "Clave7"));
-    EXPECT_FALSE(ClaveMozo::Comprueba("3", "clave7"));
+    EXPECT_TRUE(ClaveMozo::Comprueba("3", " CLAVE7 "));
+    EXPECT_FALSE(ClaveMozo::Comprueba("3", "Clave 7"));
 
     // Two hashes of one password differ (salt); an empty password removes it.
     ClaveMozo::Establece("1", "abc");
@@ -69,9 +68,39 @@ TEST_P(Mozo, PasswordsAreHashedCheckedAndPlainOnesReplaced)
     ClaveMozo::Establece("1", "abc");
     EXPECT_NE(primera, Guardada("1"));
     EXPECT_TRUE(ClaveMozo::Comprueba("1", "abc"));
-    EXPECT_FALSE(ClaveMozo::Comprueba("1", "ABC"));
+    EXPECT_TRUE(ClaveMozo::Comprueba("1", "ABC"));
+    EXPECT_FALSE(ClaveMozo::Comprueba("1", "abd"));
     ClaveMozo::Establece("1", "");
     EXPECT_FALSE(ClaveMozo::TieneClave("1"));
+}
+
+// A hash stored before letter case was folded (PBKDF2-SHA256 of the
+// password as typed) proves that password in its own case once; it is then
+// stored folded and any case proves it.
+TEST_P(Mozo, AnUnfoldedHashIsAcceptedOnceAndStoredFolded)
+{
+    const QByteArray sal("0123456789abcdef");
+    const QByteArray clave("Clave7");
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
+    mac.addData(sal + QByteArray::fromHex("00000001"));
+    QByteArray u = mac.result(), t = u;
+    for (int i = 1; i < 1000; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < t.size(); ++j)
+            t[j] = static_cast<char>(t[j] ^ u[j]);
+    }
+    const QString guardada = "PBKDF2-SHA256$1000$" + QString::fromLatin1(sal.toBase64()) + "$"
+        + QString::fromLatin1(t.toBase64());
+    Cfg("MOZO3_PASSWORD", guardada);
+    ASSERT_TRUE(ClaveMozo::EsHash(guardada));
+    EXPECT_FALSE(ClaveMozo::Comprueba("3", "clave8"));
+    EXPECT_EQ(Guardada("3"), guardada);
+    EXPECT_TRUE(ClaveMozo::Comprueba("3", "Clave7"));
+    EXPECT_NE(Guardada("3"), guardada);
+    EXPECT_TRUE(ClaveMozo::EsHash(Guardada("3")));
+    EXPECT_TRUE(ClaveMozo::Comprueba("3", "CLAVE7"));
 }
 
 TEST_P(Mozo, Acceptance)
@@ -95,9 +124,9 @@ TEST_P(Mozo, Acceptance)
     EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al Operador");
 }
 
-// Changing asks the current password (masked) and the new one twice; every
-// Yes starts again from the current one. A first password needs an
-// existing waiter and a user with the right.
+// Changing asks the current password (masked) and the new one twice, each
+// compared in any letter case; every Yes starts again from the current one.
+// A first password needs an existing waiter; any user may set it.
 TEST_P(Mozo, PasswordChangeDialogue)
 {
     op.Escribe("mala", "Ingrese la contraseña actual para el mozo 2")
@@ -116,11 +145,11 @@ TEST_P(Mozo, PasswordChangeDialogue)
     EXPECT_TRUE(ClaveMozo::Comprueba("2", "4444"));
     EXPECT_FALSE(ClaveMozo::Comprueba("2", "2222"));
 
-    ReglasMozo::PuedeEstablecerClave() = [] { return false; };
-    op.Responde(vbOK, "Solo un administrador");
-    ReglasMozo::CambiarContrasena("1");
-    EXPECT_FALSE(ClaveMozo::TieneClave("1"));
-    ReglasMozo::PuedeEstablecerClave() = [] { return true; };
+    op.Escribe("4444").Escribe("Nueva5").Escribe("NUEVA5", "Repita la nueva contraseña")
+        .Responde(vbOK, "Contraseña establecida correctamente");
+    ReglasMozo::CambiarContrasena("2");
+    EXPECT_TRUE(ClaveMozo::Comprueba("2", "nueva5"));
+
     op.Responde(vbOK, "El codigo de Mozo ingresado (9) no existe");
     ReglasMozo::CambiarContrasena("9");
     op.Responde(vbOK, "El codigo de Mozo ingresado () no existe");
