@@ -309,8 +309,7 @@ long IngresoControlAcceso(const QString& NombrePrograma)
     agrega(QStringLiteral("Usuario"), c.gUsuarioLogeado.trimmed().toUpper(), false);
     agrega(QStringLiteral("Formulario"), programa.trimmed().toUpper(), false);
     agrega(QStringLiteral("Tarea"), tarea.trimmed().toUpper(), false);
-    gCamposValores().append(
-        CampoValor{QStringLiteral("Ingreso"), adodb::IsoDateLiteral(QDateTime::currentDateTime())});
+    agrega(QStringLiteral("Ingreso"), FechaHoraSuite(QDateTime::currentDateTime()), false);
     agrega(QStringLiteral("NombreUsuario"), c.gUsuarioLogeado, false);
 
     QStringList sentencias{QString()};
@@ -350,7 +349,7 @@ void EgresoControlAcceso(long IdAcceso)
         FilasVentanas().removeAll(IdAcceso);
     DB_Dll& db = gDB();
     const QString sql = QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ")
-        + adodb::IsoDateLiteral(QDateTime::currentDateTime()) + QStringLiteral(" WHERE EGRESO IS NULL AND ")
+        + db.SQLValue(FechaHoraSuite(QDateTime::currentDateTime()), kTexto) + QStringLiteral(" WHERE EGRESO IS NULL AND ")
         + QStringLiteral(" ID = ") + QString::number(IdAcceso);
     adodb::Errors& errores = db.gCnn.errors();
     errores.Clear();

@@ -13,7 +13,14 @@
 
 #include <QString>
 
+class QDateTime;
+
 namespace ModGlobal {
+
+// A date and time as the suite's programs write and read it in the text
+// columns they share (the access log's entry and exit, the error rows'
+// Fecha): "dd/mm/yy hh:mm".
+QString FechaHoraSuite(const QDateTime& momento);
 
 // Writes an access-log row for the program (or NombrePrograma) and returns
 // its Id; 0 when the row could not be written. The working context's

@@ -9,6 +9,7 @@
 #include "platform/lib/funcionessistema.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "startup/controlacceso.h"
 #include "startup/servicios.h"
 
 namespace ModGlobal {
@@ -204,7 +205,7 @@ void GrabaErrorAuxiliar(const QString& SQL, QString& Proceso, long Numero, const
             return;
         rs.AddNew();
         rs.SetValue(QStringLiteral("Proceso"), Proceso);
-        rs.SetValue(QStringLiteral("Fecha"), QDateTime::currentDateTime().toString(FormatoFechaHora()));
+        rs.SetValue(QStringLiteral("Fecha"), FechaHoraSuite(QDateTime::currentDateTime()));
         rs.SetValue(QStringLiteral("Error"), QString::number(Numero));
         rs.SetValue(QStringLiteral("Descripcion"), FuncionesGenerales::AlineaIzquierda(Descripcion, 250));
         rs.SetValue(QStringLiteral("SQL"), SQL);

@@ -3,6 +3,8 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
 
+#include "startup/controlacceso.h"
+
 #include "database/db_dll.h"
 
 #include <QLocale>
@@ -27,6 +29,8 @@ bool EsVerdadero(const QString& Texto, bool ModoNegativo)
 QString FormatoFechaHora() { return FormatoFecha() + QLatin1Char(' ') + FormatoHora(); }
 QString FormatoFecha() { return QStringLiteral("yyyy-MM-dd"); }
 QString FormatoHora() { return QStringLiteral("HH:mm"); }
+
+QString FechaHoraSuite(const QDateTime& momento) { return momento.toString(QStringLiteral("dd/MM/yy HH:mm")); }
 
 namespace {
 

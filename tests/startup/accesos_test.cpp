@@ -26,8 +26,12 @@ TEST_P(Accesos, IngresoConTareaDelMenuYEgresoDeLaUltimaFila)
     EXPECT_EQ(Valor("SELECT Formulario" + fila), programa.toUpper());
     EXPECT_EQ(Valor("SELECT Tarea" + fila), "RECEPCION HOTEL");
     EXPECT_EQ(Valor("SELECT NombreUsuario" + fila), "ADMIN");
+    // Entry and exit in the form the suite's other programs read: "dd/mm/yy hh:mm".
     const QString ingreso = Valor("SELECT Ingreso" + fila);
-    EXPECT_TRUE(QDateTime::fromString(ingreso.left(16), "yyyy-MM-dd HH:mm").isValid()) << ingreso.toStdString();
+    EXPECT_EQ(ingreso.size(), 14) << ingreso.toStdString();
+    const QDateTime leido = QDateTime::fromString(ingreso, "dd/MM/yy HH:mm");
+    ASSERT_TRUE(leido.isValid()) << ingreso.toStdString();
+    EXPECT_LE(std::abs(leido.addYears(100).secsTo(QDateTime::currentDateTime())), 120) << ingreso.toStdString();
     EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
 
     // A window's row has an Id of its own and leaves the run's alone; each
@@ -41,7 +45,8 @@ TEST_P(Accesos, IngresoConTareaDelMenuYEgresoDeLaUltimaFila)
     EXPECT_NE(Valor("SELECT EGRESO" + filaVentana), "<null>");
     EXPECT_EQ(Valor("SELECT EGRESO" + fila), "<null>");
     ModGlobal::RegistraEgresoControlAcceso();
-    EXPECT_NE(Valor("SELECT EGRESO" + fila), "<null>");
+    const QString egreso = Valor("SELECT EGRESO" + fila);
+    EXPECT_TRUE(QDateTime::fromString(egreso, "dd/MM/yy HH:mm").isValid()) << egreso.toStdString();
 }
 
 TEST_P(Accesos, ElFinDelProgramaCierraLasFilasDeVentanasAbiertas)

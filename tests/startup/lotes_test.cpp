@@ -185,6 +185,11 @@ TEST_P(Lotes, FilaDeErrorConProcesoYDescripcionDe250)
     EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR WHERE Error = '102'"), QString(250, 'x'));
     EXPECT_EQ(Valor("SELECT Proceso FROM AUX_ERR WHERE Error = '5'"), "Eliminacion Automatica");
     EXPECT_EQ(Valor("SELECT Descripcion FROM AUX_ERR WHERE Error = '5'").size(), 250);
+    // The time in the form the suite's other programs read: "dd/mm/yy hh:mm".
+    const QString fecha = Valor("SELECT Fecha FROM AUX_ERR WHERE Error = '5'");
+    const QDateTime leida = QDateTime::fromString(fecha, "dd/MM/yy HH:mm");
+    ASSERT_TRUE(leida.isValid()) << fecha.toStdString();
+    EXPECT_LE(std::abs(leida.addYears(100).secsTo(QDateTime::currentDateTime())), 120) << fecha.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Lotes, ::testing::ValuesIn(testsupport::Engines()));
