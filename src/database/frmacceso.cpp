@@ -303,9 +303,8 @@ void FrmAcceso::CmdRegistrar_Click()
         db.OpenServerADODB(false, adodb::adUseClient, QString(), true, true);
         registrar = db.gOpenFlag;
         if (!registrar) {
-            // The connection's own message has told the cause.
-            ui::MsgBox(QStringLiteral("NO SE PUDO CONECTAR CON LA BASE DE DATOS ") + TxtDbName->text()
-                           + QStringLiteral(": LA CONEXION NO SE REGISTRO"),
+            ui::MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
+                           + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
                        ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
             return;
         }

@@ -87,6 +87,24 @@ TEST_P(Acceso, RegistrarUnaExistenteAvisa)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A registration whose connection fails says which server could not be
+// reached and asks to check the user and password; nothing is registered.
+TEST_P(Acceso, RegistrarSinConexionAvisaDelServidor)
+{
+    FrmAcceso f;
+    f.TxtServidor->setText("SQLITE");
+    f.TxtDbName->setText("/no/existe/esta/carpeta/hotel.db");
+    f.TxtUserId->setText("ana");
+    QTest::mouseClick(f.CmdRegistrar, Qt::LeftButton);
+    ASSERT_FALSE(op.Preguntas().isEmpty());
+    const auto ultima = op.Preguntas().last();
+    EXPECT_EQ(ultima.texto, QString("NO SE PUDO CONECTAR AL SERVIDOR SQLITE VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD "
+                                    "INGRESADO"));
+    EXPECT_EQ(ultima.titulo, QString("AVISO AL OPERADOR"));
+    EXPECT_EQ(ultima.botones & 0x70, static_cast<int>(ui::vbInformation));
+    EXPECT_TRUE(LeeArchivo(BasesRegistradas::Ruta()).isEmpty());
+}
+
 TEST_P(Acceso, AceptarUnaNuevaLaRegistraSinClaveEnClaro)
 {
     FrmAcceso f;
