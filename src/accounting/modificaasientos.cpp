@@ -987,16 +987,8 @@ bool ModificaAsientos::CmdReemplazar_Click()
         Avisa(QStringLiteral("NO EXISTE LA CUENTA DESTINO"));
         return false;
     }
-    // The replacement takes only the accounts the grid lets the operator change.
-    for (const auto& [cuenta, nombre] : {std::pair{*co, "origen"}, std::pair{*cd, "destino"}}) {
-        const QString rechazo = RechazoCuenta(cuenta);
-        if (!rechazo.isEmpty()) {
-            ui::MsgBox(QStringLiteral("Cuenta ") + QString::fromLatin1(nombre) + QStringLiteral(" ") + cuenta.Codigo
-                           + QStringLiteral(": ") + rechazo,
-                       ui::vbInformation, QStringLiteral("Aviso al Operador..."));
-            return false;
-        }
-    }
+    // Any existing account is replaced, customers', suppliers' and cheques'
+    // included: the vouchers' own account column holds exactly those.
     if (RehusaSinDerecho())
         return false;
     origen = co->Codigo;

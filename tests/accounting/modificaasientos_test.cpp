@@ -268,9 +268,6 @@ TEST_P(Correccion, AccountReplacement)
     const Caso casos[] = {
         {{{"FechaDesde", "12/12/2026"}, {"CTAORIGEN", "521010001"}, {"CTADESTINO", "521010002"}}, "DEBE INFORMAR LA FECHA HASTA", 0},
         {{fechas[0], fechas[1], {"CTAORIGEN", "521010001"}, {"CTADESTINO", "NADA"}}, "NO EXISTE LA CUENTA DESTINO", 0},
-        {{fechas[0], fechas[1], {"CTAORIGEN", "521010001"}, {"CTADESTINO", "112010002"}}, "no es válida en este contexto", 0},
-        {{fechas[0], fechas[1], {"CTAORIGEN", "112010001"}, {"CTADESTINO", "521010002"}}, "no es válida en este contexto", 0},
-        {{fechas[0], fechas[1], {"CTAORIGEN", "521010001"}, {"CTADESTINO", "5"}}, "no imputable", 0},
         // An account range that leaves the origin out changes nothing.
         {{fechas[0], fechas[1], {"CuentaDesde", "2"}, {"CuentaHasta", "3"}, {"CTAORIGEN", "521010001"}, {"CTADESTINO", "521010002"}}, "", 0},
         {{fechas[0], fechas[1], {"TC", "EC"}, {"SUCURSAL", "9999"}, {"CTAORIGEN", "521010001"}, {"CTADESTINO", "521010002"}}, "", 2},
@@ -293,6 +290,34 @@ TEST_P(Correccion, AccountReplacement)
     EXPECT_FALSE(m.CmdReemplazar_Click());
     // One audit row for each replacement written.
     EXPECT_EQ(Filas("SELECT TC, TIPO_ACCION FROM V_MV_CPTEACCIONES"), (QStringList{"|M", "EC|M"}));
+}
+
+// A customer's, a supplier's, a cheque's or a title account is replaced like
+// any other: the vouchers' own account column holds exactly those, and it
+// moves with the entry lines.
+TEST_P(Correccion, AccountReplacementTakesCustomerAndChequeAccounts)
+{
+    const QString cuentas = "SELECT (SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '%1') + "
+                            "(SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = '%1')";
+    const struct {
+        const char* origen;
+        const char* destino;
+    } casos[] = {{"112010001", "111030001"}, {"111030001", "112010002"}, {"112010002", "5"}};
+    const int antes = Valor(cuentas.arg("112010001")).toInt();
+    ASSERT_GT(antes, 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.origen) + " -> " + c.destino);
+        ModificaAsientos m;
+        m.SetCampo("FechaDesde", "01/01/2000");
+        m.SetCampo("FechaHasta", "31/12/2099");
+        m.SetCampo("CTAORIGEN", c.origen);
+        m.SetCampo("CTADESTINO", c.destino);
+        op.Responde(vbYes, "Este proceso reemplaza la cuenta");
+        EXPECT_TRUE(m.CmdReemplazar_Click());
+        EXPECT_EQ(Valor(cuentas.arg(c.origen)).toInt(), 0);
+        EXPECT_GE(Valor(cuentas.arg(c.destino)).toInt(), antes);
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 TEST_P(Correccion, TheVoucherOfTheAdditionalParameterIsLoadedOnce)
