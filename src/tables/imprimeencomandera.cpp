@@ -116,10 +116,14 @@ bool Comandera::Marca(int campo) const { return Campo(campo).compare(QLatin1Stri
 
 bool ExisteComanderaConfigurada(const QString& nombre, Comandera& comandera)
 {
-    // Reading never creates the file: a missing file holds no printer.
+    // A missing file is left behind empty (where the folder allows it), as
+    // the suite's programs leave it, for the station's printers to be added.
     platform::lib::ArchivoRegistros archivo(platform::lib::Estacion::ArchivoDatos(QLatin1String(R::Archivo)),
                                             R::Largo);
-    if (!archivo.Existe()) return false;
+    if (!archivo.Existe()) {
+        archivo.Crea();
+        return false;
+    }
     const QString estacion = platform::lib::Estacion::EquipoUsuario().trimmed();
     const QString buscado = nombre.trimmed();
     for (const QByteArray& registro : archivo.LeeTodos()) {
@@ -152,13 +156,9 @@ bool ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
     nombre.replace(QStringLiteral("Comandera :"), QString(), Qt::CaseInsensitive);
     Comandera comandera;
     if (!ExisteComanderaConfigurada(nombre.trimmed(), comandera)) {
-        const QString ruta = platform::lib::Estacion::ArchivoDatos(QLatin1String(R::Archivo));
-        const QString aviso = platform::lib::ArchivoRegistros(ruta, R::Largo).Existe()
-            ? QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!")
-            : QStringLiteral("No se encuentra el archivo de comanderas ") + ruta
-                + QStringLiteral(", verifiquelo y vuelva a intentarlo!!!");
-        platform::ui::MsgBox(aviso, platform::ui::vbCritical | platform::ui::vbOKOnly,
-                             QStringLiteral("Aviso al operador!!! - 7"));
+        platform::ui::MsgBox(
+            QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!"),
+            platform::ui::vbCritical | platform::ui::vbOKOnly, QStringLiteral("Aviso al operador!!! - 7"));
         return false;
     }
 

@@ -44,8 +44,9 @@ struct Comandera {
 // The station's order printer named `nombre` (empty: its first one): the
 // first record, in file order, of this station (computer name, "|", user,
 // without regard to case) with a printer name that, when one is asked for,
-// equals `nombre` without regard to case. A missing file holds none (and is
-// not created). False when there is no such printer.
+// equals `nombre` without regard to case. A missing file holds none, and is
+// created empty where the folder allows it. False when there is no such
+// printer.
 bool ExisteComanderaConfigurada(const QString& nombre, Comandera& comandera);
 
 // Prints one voucher on the order printer that the destination text names

@@ -360,7 +360,7 @@ TEST_P(ImprimirComprobante, CopiasArchivosYEntregas)
 
     // A kitchen-printer destination goes to the station's kitchen printer.
     Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Comandera : COCINA' WHERE TC = 'PECO'");
-    op.Responde(vbOK, "comanderas");
+    op.Responde(vbOK, "No se ha configurado una comandera");
     EXPECT_EQ(Imprime(Pedido("PECO", "999900000007X", "PE")).toStdString(), "<sin impresion>");
     EXPECT_EQ(m.Impresos(), 10);
 }

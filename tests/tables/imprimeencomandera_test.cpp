@@ -203,10 +203,14 @@ TEST_P(Comandera, EligeElRegistroDeEstaEstacion)
 
 TEST_P(Comandera, SinComanderaNoImprimeYLoInforma)
 {
-    // No file: reported as such, and reading does not create it.
-    op.Responde(platform::ui::vbOK, "No se encuentra el archivo de comanderas");
+    // No file: no printer is configured, and the file is left behind empty
+    // for the station's printers to be added.
+    op.Responde(platform::ui::vbOK,
+                "No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!");
     EXPECT_FALSE(tables::ImprimeEnComandera("PE", "000100001234X", "Comandera :COCINA", true, false));
-    EXPECT_FALSE(QFileInfo::exists(datos.filePath(R::Archivo)));
+    EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador!!! - 7");
+    ASSERT_TRUE(QFileInfo::exists(datos.filePath(R::Archivo)));
+    EXPECT_EQ(QFileInfo(datos.filePath(R::Archivo)).size(), 0);
     // A file without this printer.
     Archivo({Registro("BAR", "COM2", "NNNNNN")});
     op.Responde(platform::ui::vbOK, "No se ha configurado una comandera");
