@@ -126,7 +126,17 @@ QString ValidaArchivoReporte(const QString& ArchivoDado, const QString& Nombre, 
     }
     if (!Archivo.trimmed().endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
         Archivo = Unir(programa, Archivo + QStringLiteral(".rpt"));
-    const QString hallado = ArchivoEnCarpetas(Archivo, buscar);
+    QString hallado = ArchivoEnCarpetas(Archivo, buscar);
+    if (hallado.isEmpty()) {
+        // A configured form that can be opened is used wherever it lies (a
+        // relative path starts at the program folder).
+        QString ruta = Archivo.trimmed();
+        ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        ruta = QDir::cleanPath(QDir::isRelativePath(ruta) ? Unir(programa, ruta) : ruta);
+        const QFileInfo info(ruta);
+        if (info.isFile() && info.isReadable())
+            hallado = ruta;
+    }
     if (hallado.isEmpty()) {
         platform::ui::MsgBox(QStringLiteral("No se encuentra el Archivo ") + Archivo + QStringLiteral(" (") + Nombre
                                  + QStringLiteral(")") + QStringLiteral(" por favor verifique la configuración de Reportes")

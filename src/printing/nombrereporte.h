@@ -35,7 +35,9 @@ QString NombreReporte(const QString& Nombre, const QString& Estacion, std::array
                       const QString& IdComprobante);
 
 // The file to print for the configured file `Archivo` of the report
-// `Nombre`; `carpetas` are further report folders besides the program's.
+// `Nombre`; `carpetas` are further report folders besides the program's,
+// searched (as the program folder) without regard to letter case. A
+// configured file elsewhere is used when it can be opened.
 QString ValidaArchivoReporte(const QString& Archivo, const QString& Nombre, const QStringList& carpetas = {});
 
 // The existing file `ruta` names inside one of `carpetas` (file and folder

@@ -38,10 +38,12 @@ protected:
             .replace("{EFC}", Carpeta("efc"))
             .replace("{FUERA}", Carpeta("fuera"));
     }
-    // An expected file: "efc/x" in the electronic folder, else in the
-    // program folder.
+    // An expected file: "efc/x" in the electronic folder, "fuera/x" in the
+    // folder outside both, else in the program folder.
     QString Esperado(const QString& e) const
     {
+        if (e.startsWith("fuera/"))
+            return Carpeta("fuera") + e.mid(5);
         return e.startsWith("efc/") ? Carpeta("efc") + e.mid(3) : Carpeta("prog") + "/" + e;
     }
 
@@ -102,12 +104,15 @@ TEST_P(ArchivoReporte, EleccionDelArchivo)
          {"INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FC', '000100000012A', 0)"},
          {"prog/FC.rpt", "efc/eFC-A.RPT"}, "FC-A", "", "000100000012A",
          {"FC.rpt", "FC.rpt", "FC.rpt", "FC.rpt", "FC.rpt"}, 0},
-        // Report files only from the report folders: a path elsewhere, or
-        // one that climbs out, counts as missing.
+        // A configured form that can be opened is used wherever it lies: in
+        // a folder of its own, or by a path from the program folder.
         {"ruta fuera de las carpetas", {"UPDATE TA_REPORTES SET ARCHIVO = '{FUERA}/FC.rpt' WHERE NOMBRE = 'FC-A'"},
-         {"fuera/FC.rpt"}, "FC-A", "", "", {"FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt"}, 2},
+         {"fuera/FC.rpt"}, "FC-A", "", "", {"fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt"}, 0},
         {"ruta que sube", {"UPDATE TA_REPORTES SET ARCHIVO = '..\\fuera\\FC.rpt' WHERE NOMBRE = 'FC-A'"},
-         {"fuera/FC.rpt"}, "FC-A", "", "", {"FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt"}, 2},
+         {"fuera/FC.rpt"}, "FC-A", "", "", {"fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt", "fuera/FC.rpt"}, 0},
+        // One that cannot be opened is told and replaced by the default form.
+        {"ruta fuera que falta", {"UPDATE TA_REPORTES SET ARCHIVO = '{FUERA}/FC.rpt' WHERE NOMBRE = 'FC-A'"},
+         {}, "FC-A", "", "", {"FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt", "FC-A.rpt"}, 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
