@@ -367,8 +367,8 @@ void Copia::CargaTareas()
         pon(ColSrv::AuxFechaREALInicio, TT(tar_, "FechaREALInicio"));
         pon(ColSrv::AuxFechaREALFin, TT(tar_, "FechaREALFin"));
         pon(ColSrv::Prioridad, TextoNumero(database::Val(TT(tar_, "Prioridad"))));
-        // The user who did the task, by name.
-        pon(ColSrv::Usuario, TT(tar_, "Usuario"));
+        // The user's number: the number the field begins with (0 for a name).
+        pon(ColSrv::Usuario, TextoNumero(database::Val(TT(tar_, "Usuario"))));
         pon(ColSrv::AuxFhPresentacion, T(tar_, "FHPRESENTACION"));
         pon(ColSrv::AuxFhEmision, T(tar_, "FHEMISION"));
         pon(ColSrv::AuxNroExp, T(tar_, "NROEXP"));
@@ -528,14 +528,6 @@ bool Copia::Cantidades()
             }
         }
     }
-    // More applied than the line holds is the whole line, never more, and
-    // nothing applied is never below nothing.
-    if (!pendiente_ && cantidad > 0) {
-        if (CantAplicada > cantidad)
-            CantAplicada = cantidad;
-        if (CantAplicada < 0)
-            CantAplicada = 0;
-    }
     return true;
 }
 
@@ -594,7 +586,12 @@ bool Copia::BuscaYColumnas()
     if (!EsCompras) {
         Pon(ColArt::PorcDto, TT(lin_, "PorcDto"));
         Pon(ColArt::Lista, TT(lin_, "IdLista"));
-        Pon(ColArt::EnComodato, Verdadero(cab_, "EnComodato") ? QStringLiteral("1") : QStringLiteral("0"));
+        // On loan only when the header says 1 (a true bit); "2" and any other
+        // value are not.
+        const QVariant comodato = cab_.Value(QStringLiteral("EnComodato"));
+        const bool enComodato = comodato.typeId() == QMetaType::Bool ? comodato.toBool()
+                                                                     : T(cab_, "EnComodato").trimmed() == QLatin1String("1");
+        Pon(ColArt::EnComodato, enComodato ? QStringLiteral("1") : QStringLiteral("0"));
         if (PideDepositoEnCptes)
             Pon(ColArt::Deposito, TT(lin_, "IdDeposito"));
     }

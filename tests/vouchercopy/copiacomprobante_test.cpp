@@ -137,6 +137,23 @@ TEST_P(CopiaComprobanteTest, DeliveryNoteIntoInvoice)
     EXPECT_EQ(srv.Rows(), 2);  // no task lines: the grid is untouched
 }
 
+// The loan mark: only a header that says 1 puts the line on loan; empty,
+// 0 and 2 do not.
+TEST_P(CopiaComprobanteTest, LoanMarkOnlyForOne)
+{
+    const std::pair<const char*, const char*> casos[] = {{"1", "1"}, {"2", "0"}, {"0", "0"}, {"NULL", "0"}};
+    for (const auto& [valor, esperado] : casos) {
+        SCOPED_TRACE(valor);
+        Ejecuta("DELETE FROM V_MV_CPTE");
+        Ejecuta("DELETE FROM V_MV_CPTEINSUMOS");
+        Layout();
+        Cabecera("RM", kRM, ", IDREPARTO, ENCOMODATO", QStringLiteral(", 0, %1").arg(QString::fromLatin1(valor)));
+        Linea("RM", kRM, "IDARTICULO, CANTIDAD, IMPORTE, TOTAL, EXENTO", "'BAR002', 1, 10, 10, 0");
+        Copia("RM", kRM, "FC");
+        Compara(art, 1, {{ColArt::EnComodato, esperado}});
+    }
+}
+
 // Quantities as a table: the origin, the destination and what was applied.
 struct CasoCantidad {
     const char* nombre;
@@ -155,7 +172,9 @@ TEST_P(CantidadesTest, AppliedAndPendingQuantities)
     const CasoCantidad casos[] = {
         {"credit note from a delivery note", "RM", "NC", "10", "3", "-7", "13"},
         {"nothing applied yet", "RM", "FC", "10", nullptr, "10", "10"},
-        {"more applied than the line holds", "RM", "FC", "5", "8", "0", "0"},
+        // More applied than the line holds: nothing to copy, and the rest to
+        // apply shows the excess.
+        {"more applied than the line holds", "RM", "FC", "5", "8", "0", "-3"},
         {"a negative line with nothing applied", "RM", "FC", "-2", nullptr, "-2", "-2"},
         {"an invoice is copied whole", "FC", "NC", "6", "2", "6", "6"},
     };
@@ -232,13 +251,14 @@ TEST_P(CopiaComprobanteTest, VatInclusiveList)
 }
 
 // Task lines: times as hours and minutes, amounts at the exchange rate,
-// the user by name; a caller's condition filters by value, never as SQL.
+// the user's number (what the field begins with); a caller's condition
+// filters by value, never as SQL.
 TEST_P(CopiaComprobanteTest, TaskLines)
 {
     Cabecera("FC", kRM);
     Ejecuta("UPDATE V_MV_CPTE SET COTIZACION = 2");
     for (const char* t : {"'T1', 'Pintura', 90, 1500, 1200, 3000, '3 alta', 'jperez'",
-                          "'T2', 'Limpieza', 75, 10, 10, 10, NULL, NULL"})
+                          "'T2', 'Limpieza', 75, 10, 10, 10, NULL, ' 7x'"})
         Ejecuta("INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, "
                 "VALORHORA, VALORHORA_S_IVA, TOTAL, PRIORIDAD, USUARIO) VALUES ('FC', '" + kRM + "', 0, "
                 + QString::fromLatin1(t) + ")");
@@ -246,8 +266,8 @@ TEST_P(CopiaComprobanteTest, TaskLines)
     ASSERT_EQ(srv.Rows(), 4);
     Compara(srv, 1, {{ColSrv::Codigo, "T1"}, {ColSrv::CodigoOriginal, "T1"}, {ColSrv::Cantidad, "01:30"},
                      {ColSrv::Importe, "3000,00"}, {ColSrv::ImporteSinIVA, "2400,00"}, {ColSrv::Total, "6000,00"},
-                     {ColSrv::Prioridad, "3"}, {ColSrv::Usuario, "jperez"}});
-    Compara(srv, 2, {{ColSrv::Cantidad, "01:15"}, {ColSrv::Prioridad, "0"}, {ColSrv::Usuario, ""}});
+                     {ColSrv::Prioridad, "3"}, {ColSrv::Usuario, "0"}});
+    Compara(srv, 2, {{ColSrv::Cantidad, "01:15"}, {ColSrv::Prioridad, "0"}, {ColSrv::Usuario, "7"}});
 
     Layout();
     Copia("FC", kRM, "NC", nullptr, nullptr, false, {{QStringLiteral("IDTAREA"), QStringLiteral("T2' OR '1'='1")}});
