@@ -213,7 +213,7 @@ void CierreCaja::cargarTarjetas()
 {
     auto& g = MSFlexGrid2;
     Encabeza(g, 1, {{"FECHA", 12}, {"NRO COMPROBANTE", 18}, {"NRO COBRANZA", 18}, {"TARJETA", 40}, {"IMPORTE", 12}});
-    // The card collections of this register on the date.
+    // The card collections of the date, of every register.
     adodb::Recordset rs;
     db_.AbrirRecordset(
         QStringLiteral("SELECT a.FECHA, MV_APLICACION.Tco_Origen + ' ' + MV_APLICACION.SUCURSAL_ORIGEN + "
@@ -223,8 +223,7 @@ void CierreCaja::cargarTarjetas()
                        "a.LETRA = MV_APLICACION.LETRA AND a.NUMERO = MV_APLICACION.NUMERO AND a.SUCURSAL = "
                        "MV_APLICACION.SUCURSAL AND a.TC = MV_APLICACION.TC WHERE b.MedioDePago = 'TJ' AND (a.TC = 'CB' OR "
                        "a.TC = 'CBCT' OR a.TC = 'CBFP') AND ")
-            + Dia(QStringLiteral("a.FECHA")) + QStringLiteral(" AND a.IDCAJAS = ") + Lit(Caja())
-            + QStringLiteral(" ORDER BY a.CUENTA, a.NUMERO"),
+            + Dia(QStringLiteral("a.FECHA")) + QStringLiteral(" ORDER BY a.CUENTA, a.NUMERO"),
         rs, &db_.gCnn);
     for (; rs.State() != 0 && !rs.EOF(); rs.MoveNext()) {
         const int f = NuevaFila(g);
@@ -243,12 +242,12 @@ void CierreCaja::CargarResumenTarjetas()
 {
     auto& g = MSFlexGrid3;
     Encabeza(g, 1, {{"TARJETA", 40}, {"IMPORTE", 12}});
-    // Card accounts only, this register only, signed.
+    // Every line of each card account on the date, of any voucher, side or
+    // register, added as stored: the total the card terminal's batch shows.
     adodb::Recordset rs;
-    db_.AbrirRecordset(QStringLiteral("SELECT a.CUENTA, b.DESCRIPCION, SUM(a.IMPORTE * CASE WHEN a.[DEBE-HABER] = 'D' "
-                                      "THEN 1 ELSE -1 END) AS TOTAL FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS b ON a.CUENTA "
-                                      "= b.CODIGO WHERE b.MedioDePago = 'TJ' AND ")
-                           + Dia(QStringLiteral("a.FECHA")) + QStringLiteral(" AND a.IDCAJAS = ") + Lit(Caja())
+    db_.AbrirRecordset(QStringLiteral("SELECT a.CUENTA, b.DESCRIPCION, SUM(a.IMPORTE) AS TOTAL FROM MV_ASIENTOS a INNER "
+                                      "JOIN MA_CUENTAS b ON a.CUENTA = b.CODIGO WHERE b.MedioDePago = 'TJ' AND ")
+                           + Dia(QStringLiteral("a.FECHA"))
                            + QStringLiteral(" GROUP BY a.CUENTA, b.DESCRIPCION ORDER BY a.CUENTA"),
                        rs, &db_.gCnn);
     for (; rs.State() != 0 && !rs.EOF(); rs.MoveNext()) {
@@ -270,8 +269,8 @@ void CierreCaja::CargaGastos()
         return;
     adodb::Recordset rs;
     db_.AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE ") + Dia(QStringLiteral("FECHA"))
-                           + QStringLiteral(" AND CUENTA = ") + Lit(cuenta) + QStringLiteral(" AND [DEBE-HABER] = 'D' AND IDCAJAS = ")
-                           + Lit(Caja()) + QStringLiteral(" ORDER BY ID"),
+                           + QStringLiteral(" AND CUENTA = ") + Lit(cuenta) + QStringLiteral(" AND [DEBE-HABER] = 'D'")
+                           + QStringLiteral(" ORDER BY ID"),
                        rs, &db_.gCnn);
     for (; rs.State() != 0 && !rs.EOF(); rs.MoveNext()) {
         const int f = g.Rows() - 1;
@@ -516,10 +515,11 @@ TotalesDia CierreCaja::TotalesDiarios()
                        + caja);
     t.Cob = Suma(S + QStringLiteral("v_cobranzasporusuario WHERE ") + dia + QStringLiteral(" AND (tc = 'CB' OR tc = 'CBCT')") + caja);
     t.CobProf = Suma(S + QStringLiteral("v_cobranzasporusuario WHERE ") + dia + QStringLiteral(" AND tc = 'CBFP'") + caja);
-    // Other cash income of this register (sales and collections aside).
+    // Other cash income of the date, of every register (sales and
+    // collections aside).
     t.TotalOtrosIngresos = Suma(QStringLiteral("SELECT SUM(importe) AS saldo FROM MV_ASIENTOS WHERE CUENTA = ") + Lit(CuentaEfectivo)
                                 + QStringLiteral(" AND [DEBE-HABER] = 'D' AND ") + dia
-                                + QStringLiteral(" AND NOT tc IN ('CB  ','CBCT','CBFP','TK  ','TKFC','FC  ')") + caja);
+                                + QStringLiteral(" AND NOT tc IN ('CB  ','CBCT','CBFP','TK  ','TKFC','FC  ')"));
     t.Gastos = Suma(S + QStringLiteral("mv_asientos WHERE ") + dia + QStringLiteral(" AND cuenta = ")
                     + Lit(CuentaEgreso) + caja);
     t.Efectivo = Suma(S + QStringLiteral("MV_ASIENTOS WHERE CUENTA = ") + Lit(CuentaEfectivo) + QStringLiteral(" AND IMPORTE > 0")

@@ -92,6 +92,43 @@ TEST_P(Cierre, LoadingFillsThePagesOfTheRegisterAndDate)
     EXPECT_EQ(c.ParametroProgramas(), "@DESDECOMANDA1|1|12/12/2026");
 }
 
+// The card and expense review shows the date's rows of every register; the
+// card summary adds each card account's lines as stored, a credit line
+// (a refund) included. The other cash income counts every register too.
+TEST_P(Cierre, TheReviewAndTheOtherIncomeCoverEveryRegister)
+{
+    const QString fila = "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, "
+                         "NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE, IDCAJAS) VALUES ('2026-12-12 "
+                         "00:00:00', '12', %1, '2026', 'CA', '%2', '0009', '%3', 'X', 1, '%4', '%5', %6, '%7', '   2')";
+    Ejecuta(fila.arg("40", "CB", "00000040", "111040001", "D", "3000", "Cobro en caja 2"));
+    Ejecuta(fila.arg("41", "CB", "00000041", "111040001", "H", "1000", "Devolucion a tarjeta"));
+    Ejecuta(fila.arg("42", "EC", "00000042", "521010001", "D", "200", "Flete de la caja 2"));
+    Ejecuta(fila.arg("43", "EC", "00000043", "111010001", "D", "400", "Aporte en la caja 2"));
+    CierreCaja c;
+    Cargado(c);
+    // Register 1's card collection and both of register 2.
+    ASSERT_EQ(c.MSFlexGrid2.Rows(), 4);
+    QStringList cobranzas;
+    for (int f = 1; f < 4; ++f)
+        cobranzas << c.MSFlexGrid2.TextMatrix(f, 2) + " " + c.MSFlexGrid2.TextMatrix(f, 4);
+    EXPECT_EQ(cobranzas, (QStringList{"CB  _000900000002X 12000", "CB  _000900000040X 3000", "CB  _000900000041X 1000"}));
+    // 12000 + 3000 + 1000: every line as stored.
+    ASSERT_EQ(c.MSFlexGrid3.Rows(), 2);
+    EXPECT_EQ(c.MSFlexGrid3.TextMatrix(1, 1), "16000");
+    // Both registers' expenses, and the empty row below them.
+    ASSERT_EQ(c.MSFlexGrid4.Rows(), 4);
+    EXPECT_EQ(c.MSFlexGrid4.TextMatrix(2, 0), "   2");
+    EXPECT_EQ(c.MSFlexGrid4.TextMatrix(2, 1), "Flete de la caja 2");
+    EXPECT_EQ(c.MSFlexGrid4.TextMatrix(2, 2), "200.00");
+    // Register 2's cash income counts among the other income; its
+    // movements stay out of register 1's cash and expenses.
+    const cash::TotalesDia t = c.TotalesDiarios();
+    EXPECT_EQ(t.TotalOtrosIngresos, Importe(6200));
+    EXPECT_EQ(t.Efectivo, Importe(24300));
+    EXPECT_EQ(t.Gastos, Importe(700));
+    EXPECT_EQ(t.Tarjetas, Importe(12000));
+}
+
 TEST_P(Cierre, DayTotalsOfAWorkedExample)
 {
     CierreCaja c;
@@ -109,8 +146,10 @@ TEST_P(Cierre, DayTotalsOfAWorkedExample)
     EXPECT_EQ(t.CambioFin, Importe(500));
     // 500 of change and 24300 of cash movements (the expense's cash line
     // among them) are expected; 24800 were counted: no difference. Taking
-    // the expense account out again would report 700 too much.
+    // the expense account out again, (Efectivo - Gastos) + change, would
+    // report 700 too much for a till that is exact.
     EXPECT_EQ(t.DifCaja, Importe());
+    EXPECT_EQ(t.TotalEfectivoInformado - ((t.Efectivo - t.Gastos) + t.CambioInicio), Importe(700));
 }
 
 TEST_P(Cierre, TheConfirmationClosesTheDateAndWritesTheRecords)
