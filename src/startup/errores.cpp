@@ -1,12 +1,13 @@
 // The start-up module's error routine: the error to the operator, one line
-// in JQERR.LOG of the temporary folder, the operator's reply to the caller.
+// in JQERR.LOG of the station's data folder, the operator's reply to the
+// caller.
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "startup/modglobal.h"
 
 #include "database/db_dll.h"
 #include "platform/ui/operador.h"
-#include "platform/lib/funcionessistema.h"
+#include "platform/lib/estacion.h"
 
 #include <QFile>
 
@@ -14,11 +15,12 @@ namespace ModGlobal {
 
 CodigoError::CodigoError(const adodb::Status& s) : Number(s.Number), Description(s.Description), Source(s.Source) {}
 
-// The station's private temporary folder; the platform applies the rules of
-// TEMP and TMP when it places that folder.
+// The station's data folder (private to the user when the program makes
+// it), where the database layer logs its errors too: the log outlasts a
+// restart of the computer.
 QString CarpetaLogErrores()
 {
-    QString carpeta = platform::lib::FuncionesSistema::DirectorioTemporal();
+    QString carpeta = platform::lib::Estacion::CarpetaDatos();
     if (!carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
     return carpeta;

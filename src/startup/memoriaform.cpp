@@ -1,8 +1,8 @@
 #include "startup/memoriaform.h"
 
 #include "platform/lib/archivoregistros.h"
+#include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
-#include "platform/lib/funcionessistema.h"
 #include "platform/ui/operador.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
@@ -118,8 +118,12 @@ QString ArchivoParametrosFormulario(const QWidget* Formulario, const QString& Su
     QString nombre = Formulario->objectName();
     if (nombre.isEmpty())
         nombre = QString::fromLatin1(Formulario->metaObject()->className());
-    return FuncionesGenerales::AgregaBarra(platform::lib::FuncionesSistema::DirectorioTemporal()) + nombre + Sufijo
-        + QStringLiteral(".PRM");
+    // The data folder outlasts a restart, unlike the temporary folder; the
+    // values stay in a folder of the user's own even when the data folder
+    // is shared.
+    const QString carpeta = platform::lib::Estacion::ArchivoDatos(QStringLiteral("formularios"));
+    platform::lib::Estacion::AseguraCarpetaPrivada(carpeta);
+    return FuncionesGenerales::AgregaBarra(carpeta) + nombre + Sufijo + QStringLiteral(".PRM");
 }
 
 void GrabaParametrosFormulario(QWidget* Formulario, const QString& Sufijo)

@@ -1,6 +1,8 @@
 // Form field memory: a window keeps the last values of its text boxes,
 // check boxes, option buttons and combo boxes in a settings file of its own
-// (the window's name, a suffix and ".PRM" in the temporary folder), one
+// (the window's name, a suffix and ".PRM" in the folder "formularios" of
+// the station's data folder, private to the user, so that the values
+// outlast a restart of the computer), one
 // 281-byte record per control: its key (name, plus its index in a control
 // array) in 25 bytes, its value in 254, CR LF.
 #pragma once

@@ -1,4 +1,4 @@
-// A private temporary folder of the station for each test.
+// A private temporary folder and a data folder of the station for each test.
 #pragma once
 
 #include "platform/lib/estacion.h"
@@ -13,11 +13,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temporal_.isValid());
+        ASSERT_TRUE(datos_.isValid());
         platform::lib::Estacion::EstableceCarpetaTemporal(temporal_.path());
+        platform::lib::Estacion::EstableceCarpetaDatos(datos_.path());
     }
-    void TearDown() override { platform::lib::Estacion::EstableceCarpetaTemporal(QString()); }
+    void TearDown() override
+    {
+        platform::lib::Estacion::EstableceCarpetaTemporal(QString());
+        platform::lib::Estacion::EstableceCarpetaDatos(QString());
+    }
 
     QTemporaryDir temporal_;
+    QTemporaryDir datos_;
 };
 
 }  // namespace startuptest

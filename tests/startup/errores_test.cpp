@@ -12,8 +12,8 @@ using namespace platform::ui;
 
 class ErrorCompartido : public ::testing::Test {
 protected:
-    void SetUp() override { platform::lib::Estacion::EstableceCarpetaTemporal(dir.path()); }
-    void TearDown() override { platform::lib::Estacion::EstableceCarpetaTemporal(QString()); }
+    void SetUp() override { platform::lib::Estacion::EstableceCarpetaDatos(dir.path()); }
+    void TearDown() override { platform::lib::Estacion::EstableceCarpetaDatos(QString()); }
     QByteArray Log()
     {
         QFile f(ModGlobal::CarpetaLogErrores() + "JQERR.LOG");
