@@ -41,6 +41,7 @@ int ProgramaEditor(int argc, char** argv, platform::ui::Operador* operador)
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("editorasientos"));
+    QApplication::setApplicationVersion(QStringLiteral(RECEPCION_VERSION));
     platform::ui::OperadorQt enPantalla;
     platform::ui::OperadorInstalado instalado(operador ? *operador : enPantalla);
     int codigo = 1;

@@ -16,6 +16,7 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
 {
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("recepcion"));
+    QApplication::setApplicationVersion(QStringLiteral(RECEPCION_VERSION));
     // A box without a title of its own is titled with the program's name.
     platform::ui::OperadorQt enPantalla(QStringLiteral("Recepción"));
     platform::ui::OperadorInstalado instalado(operador ? *operador : enPantalla);

@@ -318,6 +318,8 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     DB_Dll& db = gDB();
     LblTotal = QStringLiteral("Total en salón:       0,00");
     Items.clear();
+    if (ReabreEstadisticas)
+        ReabreEstadisticas();
 
     // The active reservations of the day, the first (lowest number) per room.
     struct Reserva {

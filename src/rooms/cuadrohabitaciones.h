@@ -122,6 +122,9 @@ public:
     // After a load that passed its checks (the operating date goes to the
     // control tab's date boxes). Default: nothing.
     std::function<void()> AlCargar;
+    // Before each load reads the rooms: the statistics database opened
+    // again (it gives the command time-out). Default: nothing.
+    std::function<void()> ReabreEstadisticas;
     // The reservation window; nullptr: OcupacionDirecta.
     VentanaReservas* Reservas = nullptr;
 

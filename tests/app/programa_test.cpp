@@ -109,6 +109,13 @@ TEST_F(Programa, CancelarLaAperturaTerminaLimpio)
     EXPECT_EQ(c.codigo, 0) << Mostrar(c);
     ASSERT_EQ(c.preguntas.size(), 1) << Mostrar(c);
     EXPECT_TRUE(c.preguntas[0].startsWith("Ventana\tFrmAperturaCaja")) << Mostrar(c);
+    // The opening shows the program's status bar: connection, register and
+    // the program's version.
+    const QString barra = c.preguntas[0].section('\t', 2);
+    for (const QString& panel : QStringList{"Srv: SQLITE", "Uid: admin", "Db: " + base, "1 Caja recepcion"})
+        EXPECT_TRUE(barra.contains(panel)) << panel.toStdString() << "\n" << Mostrar(c);
+    EXPECT_TRUE(QRegularExpression("V\\.\\d+\\.\\d+\\.\\d+").match(barra).hasMatch()) << Mostrar(c);
+    EXPECT_FALSE(barra.contains("V.0.0.0")) << Mostrar(c);
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
     EXPECT_TRUE(QFile::exists(Estadisticas()));  // the run had started
 }

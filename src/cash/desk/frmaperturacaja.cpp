@@ -3,12 +3,11 @@
 #include "cash/desk/frmaperturacaja.h"
 
 #include "cash/desk/aperturacaja.h"
-#include "database/db_dll.h"
 #include "platform/ui/barraestado.h"
 #include "platform/ui/funcionesformulario.h"
 #include "startup/contexto.h"
+#include "startup/ventanas.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -137,17 +136,16 @@ FrmAperturaCaja::FrmAperturaCaja(AperturaCaja& logica, QWidget* parent) : QDialo
     connect(cmdSearch_, &QPushButton::clicked, this, &FrmAperturaCaja::CmdSearch_Click);
     connect(cmdCancelar_, &QPushButton::clicked, this, &FrmAperturaCaja::reject);
 
+    // The status bar every window of the program shows: connection,
+    // register and version.
     sbStatusBar_ = new platform::ui::BarraEstado(this);
     sbStatusBar_->setObjectName(QStringLiteral("sbStatusBar"));
     const auto& c = startup::ctx();
-    const DB_Dll& db = gDB();
-    sbStatusBar_->AgregaPanel(QStringLiteral("VERSION"), 0, QCoreApplication::applicationVersion());
-    sbStatusBar_->AgregaPanel(QStringLiteral("SERVER"), 0, db.gServidor);
-    sbStatusBar_->AgregaPanel(QStringLiteral("BASEDEDATOS"), 0, db.gDBName);
-    sbStatusBar_->AgregaPanel(QStringLiteral("USUARIO"), 0, c.gUsuarioLogeado);
-    sbStatusBar_->AgregaPanel(QStringLiteral("CAJA"), 0, c.gIdCaja);
+    for (const char* panel : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA"})
+        sbStatusBar_->AgregaPanel(QString::fromLatin1(panel), 0);
     sbStatusBar_->AgregaPanel(QStringLiteral("MENSAJE"), 1);
     raiz->addWidget(sbStatusBar_);
+    ModGlobal::ActualizaBarraEstado(sbStatusBar_, QString());
 
     fecha->setText(logica_.FechaPropuesta);
     lblUsuario_->setText(c.gUsuarioLogeado);

@@ -4,7 +4,8 @@
 //   programa_guionado [--anula] -- "@Server=...;@DbName=...;"
 //
 // Every question is written to the standard output as one line
-// ("MsgBox<TAB>title<TAB>text", "Ventana<TAB>name", ...) as it is asked.
+// ("MsgBox<TAB>title<TAB>text", "Ventana<TAB>name<TAB>its status bar", ...)
+// as it is asked.
 // Message boxes get the reply of Escape (with --anula, Abort where the box
 // offers it); windows are built, shown and left with Escape; input boxes,
 // file dialogs and date pickers are cancelled.
@@ -13,6 +14,7 @@
 #include "platform/ui/ventanaconservada.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
@@ -80,8 +82,13 @@ public:
     void CursorOcupado(bool) override {}
     int Ventana(const FabricaVentana& fabrica) override
     {
-        Linea(QStringLiteral("Ventana"), fabrica.nombre);
         QObject* ventana = fabrica.crear(nullptr);
+        // What the window's status bar shows, its panels joined by " | ".
+        QStringList barra;
+        if (QWidget* sb = ventana ? ventana->findChild<QWidget*>(QStringLiteral("sbStatusBar")) : nullptr)
+            for (const QLabel* panel : sb->findChildren<QLabel*>())
+                barra << panel->text();
+        Linea(QStringLiteral("Ventana"), fabrica.nombre, barra.join(QStringLiteral(" | ")));
         int resultado = 0;
         if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
             dialogo->show();
