@@ -86,7 +86,8 @@ public:
 
     // --- what the working user may open ----------------------------------------
     bool PuedeConfigurar() const { return mEsAdminUsuario; }      // tabs 3, 4 and their menus
-    bool PuedeCambiarCaja() const { return mEsAdminCentral; }     // tab 5, "U. Negocio y Caja"
+    bool PuedeCambiarCaja() const { return mEsAdminCentral; }     // any unit; the menu "U. Negocio y Caja"
+    bool PuedeElegirCaja() const { return mUsuarioExiste; }       // tab 5: a register of the current unit
 
     // --- window state ----------------------------------------------------------
     bool gEsMozo = false;

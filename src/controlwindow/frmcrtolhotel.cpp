@@ -906,12 +906,15 @@ void FrmCrtolHotel::LlenaLeyendas()
 }
 
 // What the working user may reach: the configuration (tabs 3 and 4) to
-// administrators, the choice of unit and register (tab 5) to central
-// administrators. The same right guards the menu, the tab and its keys.
+// administrators; the tab of unit and register (tab 5) to every user, who
+// chooses there another register of the current unit, and its menu with the
+// choice of any unit to central administrators. The same right guards the
+// menu, the tab and its keys.
 void FrmCrtolHotel::AplicaDerechos()
 {
     const bool config = estado_.PuedeConfigurar();
     const bool caja = estado_.PuedeCambiarCaja();
+    const bool eligeCaja = estado_.PuedeElegirCaja();
     Menu("mnu_Unegocio")->setVisible(caja);
     Menu("mnu_Unegocio")->setEnabled(caja);
     if (!caja) {
@@ -930,10 +933,10 @@ void FrmCrtolHotel::AplicaDerechos()
     ssTab1_->setTabVisible(TabConfiguracion, config);
     ssTab1_->setTabEnabled(TabConfLugar, config);
     ssTab1_->setTabVisible(TabConfLugar, config);
-    ssTab1_->setTabEnabled(TabConfCaja, caja);
-    ssTab1_->setTabVisible(TabConfCaja, caja);
+    ssTab1_->setTabEnabled(TabConfCaja, eligeCaja);
+    ssTab1_->setTabVisible(TabConfCaja, eligeCaja);
     Control<QPushButton>("CmdConfig")->setEnabled(config);
-    Control<QPushButton>("CmdSiguiente")->setEnabled(caja);
+    Control<QPushButton>("CmdSiguiente")->setEnabled(eligeCaja);
     if (!estado_.mEsAdministrador) {
         cmdCargarInformes_->setEnabled(false);
         cmdCargarInformes_->setText(QStringLiteral("Solo Administrador"));
@@ -1012,7 +1015,7 @@ bool FrmCrtolHotel::SeleccionaPestana(int tab)
         return false;
     if ((tab == TabConfiguracion || tab == TabConfLugar) && !estado_.PuedeConfigurar())
         return false;
-    if (tab == TabConfCaja && !estado_.PuedeCambiarCaja())
+    if (tab == TabConfCaja && !estado_.PuedeElegirCaja())
         return false;
     ssTab1_->setCurrentIndex(tab);
     return true;
@@ -1147,7 +1150,12 @@ void FrmCrtolHotel::CargarCajas(bool todas)
 
 void FrmCrtolHotel::CmdSiguiente_Click()
 {
-    if (!estado_.PuedeCambiarCaja())
+    if (!estado_.PuedeElegirCaja())
+        return;
+    // Only a central administrator leaves the current unit.
+    if (!estado_.PuedeCambiarCaja()
+        && UnidadCaja::CodigoItem(cboUNegocio_->currentText())
+               != platform::lib::FuncionesGenerales::FormateaClave(ctx().gUNegocio, 4))
         return;
     if (!UnidadCaja::Aplica(cboUNegocio_->currentText(), cboCaja_->currentText()))
         return;

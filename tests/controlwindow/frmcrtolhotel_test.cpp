@@ -224,17 +224,18 @@ TEST_P(Teclas, LanzadoresYConfiguracion)
 
 class Derechos : public ControlFixture {};
 
-// Administrators reach the configuration, central administrators the unit
-// and register; a user without a row reaches neither and has no right.
+// Administrators reach the configuration, central administrators the
+// menu of unit and register, every user the tab of unit and register; a
+// user without a row reaches none and has no right.
 TEST_P(Derechos, MenusPestanasYComandos)
 {
     const struct {
         const char* usuario;
-        bool existe, modificaPrecio, config, caja;
+        bool existe, modificaPrecio, config, caja, pestanaCaja;
     } casos[] = {
-        {"admin", true, true, true, true},
-        {"operador", true, false, false, false},
-        {"nadie", false, false, false, false},
+        {"admin", true, true, true, true, true},
+        {"operador", true, false, false, false, true},
+        {"nadie", false, false, false, false, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.usuario);
@@ -253,7 +254,7 @@ TEST_P(Derechos, MenusPestanasYComandos)
         EXPECT_EQ(w.Menu("mnu_CfgSalon")->isVisible(), c.config);
         EXPECT_EQ(w.Menu("mnu_Unegocio")->isVisible(), c.caja);
         EXPECT_EQ(w.SSTab1()->isTabVisible(TabConfiguracion), c.config);
-        EXPECT_EQ(w.SSTab1()->isTabVisible(TabConfCaja), c.caja);
+        EXPECT_EQ(w.SSTab1()->isTabVisible(TabConfCaja), c.pestanaCaja);
         EXPECT_EQ(!w.findChild<QCheckBox*>("ChkVerTodasUNegocio")->isHidden(), c.caja && c.config);
         EXPECT_EQ(w.Control<QPushButton>("CmdCargar")->isEnabled(), c.config);
         EXPECT_EQ(w.Control<QPushButton>("CmdCargar")->text(), c.config ? "&Cargar" : "Solo Administrador");
@@ -265,6 +266,8 @@ TEST_P(Derechos, MenusPestanasYComandos)
         w.SeleccionaPestana(TabCuadro);
         w.mnu_Unegocio_Click();
         EXPECT_EQ(w.SSTab1()->currentIndex(), c.caja ? TabConfCaja : TabCuadro);
+        w.SeleccionaPestana(TabCuadro);
+        EXPECT_EQ(w.SeleccionaPestana(TabConfCaja), c.pestanaCaja);
         w.SeleccionaPestana(TabCuadro);
         w.CmdConfig_Click();
         w.Control<QPushButton>("CmdArticulos")->click();
@@ -316,18 +319,30 @@ TEST_P(UNegocio, AdministradorCentralEligeOtraUnidadYCaja)
     EXPECT_EQ(w.SSTab1()->currentIndex(), TabHabitacion);
 }
 
-TEST_P(UNegocio, OtroUsuarioVeSoloLaActual)
+TEST_P(UNegocio, OtroUsuarioEligeOtraCajaDeLaUnidadActual)
 {
     Usuario("operador");
     FrmCrtolHotel& w = Abre();
     EXPECT_EQ(Items(w.cboUNegocio()), QStringList{"   1 Hotel del Lago"});
     EXPECT_EQ(Items(w.cboCaja()), QStringList{"   1 Caja recepcion"});
-    // Nor can the register be changed through the tab's button.
-    startup::ctx().gIdCaja = "   1";
-    w.cboCaja()->addItem("   2 Caja central");
+    // Choosing the unit lists its registers; another one of them is applied.
+    ASSERT_TRUE(w.SeleccionaPestana(TabConfCaja));
+    emit w.cboUNegocio()->activated(0);
+    EXPECT_EQ(Items(w.cboCaja()), (QStringList{"   1 Caja recepcion", "   2 Caja central"}));
     w.cboCaja()->setCurrentIndex(1);
+    w.HabilitaCuenta(true);
     w.CmdSiguiente_Click();
-    EXPECT_EQ(startup::ctx().gIdCaja, "   1");
+    EXPECT_EQ(startup::ctx().gUNegocio, "   1");
+    EXPECT_EQ(startup::ctx().gIdCaja, "   2");
+    EXPECT_TRUE(w.windowTitle().endsWith("(UNeg: 1 Hotel del Lago  - Caja: 2 Caja central)")) << w.windowTitle().toStdString();
+    // Another unit stays the central administrators'.
+    w.cboUNegocio()->addItem("   2 Restaurante");
+    w.cboUNegocio()->setCurrentIndex(1);
+    w.cboCaja()->clear();
+    w.cboCaja()->addItem("   3 Caja resto");
+    w.CmdSiguiente_Click();
+    EXPECT_EQ(startup::ctx().gUNegocio, "   1");
+    EXPECT_EQ(startup::ctx().gIdCaja, "   2");
 }
 
 // --- exit ------------------------------------------------------------------------------------------
