@@ -7,6 +7,9 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "startup/lanzador.h"
+#include "startup/modglobal.h"
+
+#include <QDateTime>
 
 namespace pages {
 
@@ -21,11 +24,16 @@ QString SentenciaSaldosCaja(const QString& fechaOperativa, const QString& caja)
 
 void mnu_ConsCaja_Click()
 {
-    const auto& c = startup::ctx();
+    // The balances of today, as the database server counts days, whatever
+    // operating date the board shows.
+    const QDateTime hoy = ModGlobal::FechaServidor();
+    if (!hoy.isValid())
+        return;  // the server's date could not be read (the operator has been told)
     QString campo, where;
     QStringList devueltos;
-    lookup::gCons3().ConsultaSearch(SentenciaSaldosCaja(c.gFechaOperativa, c.gIdCaja), &devueltos, QString(), campo,
-                                    where, QString(), false, QString());
+    lookup::gCons3().ConsultaSearch(SentenciaSaldosCaja(hoy.date().toString(QStringLiteral("dd/MM/yyyy")),
+                                                        startup::ctx().gIdCaja),
+                                    &devueltos, QString(), campo, where, QString(), false, QString());
 }
 
 void AbrirUtilitarioFiscal(const std::function<void()>& liberaFiscal, const std::function<void()>& termina)

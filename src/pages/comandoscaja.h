@@ -11,7 +11,8 @@ namespace pages {
 
 // The statement of the balance query for a register on a day ("dd/mm/yyyy").
 QString SentenciaSaldosCaja(const QString& fechaOperativa, const QString& caja);
-// Shows the balance query for the working context's register and operating date.
+// Shows the balance query for the working context's register and the
+// database server's date of today.
 void mnu_ConsCaja_Click();
 
 // The fiscal-printer utility's program (run from the program folder).
