@@ -985,6 +985,17 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                                           QString::number(mNumero.toLongLong() + 1), letra, true, sql, false);
         if (!sql.trimmed().isEmpty())
             Agrega(c.s, sql);
+    } else if (CerrandoMesa && DestinoFiscal) {
+        // The fiscal printer gave the number: the type's receipt book follows
+        // it, so that the book always shows the last number issued.
+        ast::Numeracion num(db_, talonario_);
+        QString tcNum = c.tc.trimmed();
+        QString letra = c.id.mid(12, 1);
+        QString sql;
+        num.ActualizaUltimoNroComprobante(tcNum, QStringLiteral("VENTAS"), c.id.left(4),
+                                          QString::number(c.id.mid(4, 8).toLongLong() + 1), letra, true, sql, false);
+        if (!sql.trimmed().isEmpty())
+            Agrega(c.s, sql);
     }
     return true;
 }
