@@ -287,23 +287,34 @@ void ImprimirComprobante(ImpresionComprobante& p)
     const auto fin = [&] { motor.AccionReporte = 30; };
     if (destino.compare(QLatin1String("Selectivo"), Qt::CaseInsensitive) == 0
         || destino.compare(QLatin1String("Controlador Fiscal:"), Qt::CaseInsensitive) == 0) {
+        p.Enviado = true;
         fin();
         return;
     }
     if (destino.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
         if (tc.startsWith(QLatin1String("PE")))
-            tables::ImprimeEnComandera(QStringLiteral("PE"), p.IdComprobante, destino, tc == QLatin1String("PECO"),
-                                       tc == QLatin1String("PEBA"));
+            p.Enviado = tables::ImprimeEnComandera(QStringLiteral("PE"), p.IdComprobante, destino,
+                                                   tc == QLatin1String("PECO"), tc == QLatin1String("PEBA"));
         else
-            tables::ImprimeEnComandera(TC, p.IdComprobante, destino, false, false);
+            p.Enviado = tables::ImprimeEnComandera(TC, p.IdComprobante, destino, false, false);
         fin();
         return;
     }
 
     const QString conexion = startup::ctx().gCadenaODBC;
+    // Whether a report was made and sent, and whether one was not (or its
+    // file was missing).
+    bool impreso = false, fallido = false;
     const auto imprime = [&](const QString& archivo, const QStringList& f = {}, const QStringList& sub = {}) {
-        motor.ImprimeReporte(archivo, p.Orden, p.Seleccion, conexion, f.value(0), f.value(1), f.value(2), f.value(3),
-                             f.value(4), sub.value(0), sub.value(1), sub.value(2));
+        const bool ok = motor.ImprimeReporte(archivo, p.Orden, p.Seleccion, conexion, f.value(0), f.value(1),
+                                             f.value(2), f.value(3), f.value(4), sub.value(0), sub.value(1),
+                                             sub.value(2));
+        impreso = impreso || ok;
+        fallido = fallido || !ok;
+    };
+    const auto NoSeEncuentra = [&fallido](const QString& archivo) {
+        fallido = true;
+        printing::NoSeEncuentra(archivo);
     };
     const QStringList terceros = {QStringLiteral("Empresa=") + F(cfg("Nombre")), QStringLiteral("Direccion = ") + F(direccion),
                                   QStringLiteral("Localidad= ") + F(localidad), QStringLiteral("CodigoPostal= ") + F(cpostal),
@@ -361,6 +372,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
             imprime(formulario);
         }
     }
+    p.Enviado = impreso && !fallido;
     fin();
 }
 

@@ -31,6 +31,10 @@ struct ImpresionComprobante {
     QString Formulario;                  // "Todos"/"": every copy; else that one report file
     bool EsAsiento = false;              // set when the type is an accounting type
     bool UnaCopia = false;
+    // On return: the print reached its destination (every report made and
+    // sent, or handed to the kitchen printer), or the destination configured
+    // prints nothing at this station ("Selectivo", the fiscal printer).
+    bool Enviado = false;
 };
 
 void ImprimirComprobante(ImpresionComprobante& p);
