@@ -579,7 +579,11 @@ void CamposCuenta::CasoLista(const QString& valor, QObject*)
 
 void CamposCuenta::CasoDepositoArt(const QString& valor, QObject* texto)
 {
-    ControlaCodigo(valor, QStringLiteral("IdDepositoArt"), QStringLiteral("V_TA_DEPOSITO"), texto);
+    if (!ControlaCodigo(valor, QStringLiteral("IdDepositoArt"), QStringLiteral("V_TA_DEPOSITO"), texto))
+        return;
+    // The line's stock on hand in the deposit chosen.
+    auto& g = cuenta_.Grilla();
+    cuenta_.StockDisponible(g.Row(), valor, g.TextMatrix(g.Row(), vouchers::ColArt::UD));
 }
 
 void CamposCuenta::CasoDeposito(const QString& valor, QObject* texto)

@@ -20,6 +20,7 @@
 #include "startup/listas.h"
 #include "startup/modglobal.h"
 #include "stock/cmnstock.h"
+#include "stock/stock.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -28,6 +29,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QVariant>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace account {
@@ -603,7 +606,18 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
         g.SetImporte(r, vouchers::ColArt::Importe, nuevo);
         RecalculaLinea();
     }
+    // The stock on hand in the unit the line now takes.
+    StockDisponible(r, g.TextMatrix(r, Deposito).trimmed(), t);
     GrabarModificacion();
+}
+
+void CuentaHabitacion::StockDisponible(int fila, const QString& deposito, const QString& unidad)
+{
+    auto& g = grilla_;
+    double stock = std::numeric_limits<double>::quiet_NaN();
+    stock::Stock(gDB()).ControlStock(deposito, g.TextMatrix(fila, Codigo).trimmed(), unidad.trimmed(), stock);
+    if (!std::isnan(stock))
+        g.SetNumero(fila, AuxStockDisponible, stock);
 }
 
 void CuentaHabitacion::TotalizaLinea(int fila, const QString& articulo)

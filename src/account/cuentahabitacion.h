@@ -178,6 +178,11 @@ public:
     // unit, price, quantity or deposit, and the line is not computed.
     void AsignaRSArtic(adodb::Recordset& rs);
 
+    // The stock on hand of the line's article in `unidad`, in `deposito`
+    // (every deposit when blank), into the line's stock column; the column
+    // keeps its value when the stock could not be read.
+    void StockDisponible(int fila, const QString& deposito, const QString& unidad);
+
     // The voucher letter the lines are priced with: "B" for a company of VAT
     // condition 1, "C" otherwise.
     QString LetraTrabajo() const;

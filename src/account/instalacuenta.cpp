@@ -215,6 +215,10 @@ void InstalaCampos(controlwindow::Anfitrion& w, const PanelCuenta& k, PortadorCu
         if (boton)
             boton->setStyleSheet(QString());
     };
+    e.MuestraMozo = [etiqueta = k.mozo](const QString& nombre) {
+        if (etiqueta)
+            etiqueta->setText(nombre);
+    };
     e.MuestraCliente = [etiqueta = k.nombreCliente](const QString& nombre) {
         if (etiqueta)
             etiqueta->setText(nombre);

@@ -108,8 +108,12 @@ PanelCuenta ArmaPanelCuenta(controlwindow::Anfitrion& w)
     cabecera->addWidget(new QLabel(QStringLiteral("Comprobante"), detalle), fila, 0);
     cabecera->addWidget(p.tipo, fila, 1);
     cabecera->addWidget(Nombrado(new QLabel(detalle), "LblEstadoMesa"), fila, 2);
-    p.mozo = Nombrado(new QLabel(detalle), "LblPassMozo");
-    cabecera->addWidget(p.mozo, fila, 3);
+    // The waiter who serves the account, by name (the waiter's box is hidden).
+    auto* celdaMozo = new QHBoxLayout;
+    celdaMozo->addWidget(new QLabel(QStringLiteral("Mozo:"), detalle));
+    p.mozo = Nombrado(new QLabel(detalle), "LblMozo");
+    celdaMozo->addWidget(p.mozo, 1);
+    cabecera->addLayout(celdaMozo, fila, 3);
     izq->addLayout(cabecera);
 
     // The article lines of the account, as the voucher grids lay them out.

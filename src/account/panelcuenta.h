@@ -39,7 +39,7 @@ struct PanelCuenta {
     QLabel* fechaOperativa = nullptr;               // the operating date under the grid
     QLabel* nombreCliente = nullptr;                // the customer's name beside its box
     QLabel* clasePrecio = nullptr;                  // the price class's name (hidden)
-    QLabel* mozo = nullptr;                         // the waiter who proved the password
+    QLabel* mozo = nullptr;                         // the name of the account's waiter
     QPushButton* preFactura = nullptr;              // "Pre-Factura [F7]"
     QPushButton* cerrar = nullptr;                  // "Cerrar y cobrar [F8]"
     QPushButton* cobrar = nullptr;                  // "&Cobrar [F9]"

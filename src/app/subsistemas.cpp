@@ -3,6 +3,7 @@
 #include "app/instalapaginas.h"
 
 #include "account/camposcuenta.h"
+#include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
 #include "app/instalaconversion.h"
@@ -21,11 +22,15 @@
 #include "payments/totalesventas.h"
 #include "printing/imprimircomprobante.h"
 #include "printing/instalaimpresion.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/report/dll_print.h"
+#include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
+#include "rooms/vistacuadrohabitaciones.h"
 #include "rooms/instalareservas.h"
 #include "rooms/modhotel.h"
 #include "rooms/serviciosreservas.h"
+#include "startup/modglobal.h"
 #include "tables/dialogs/frmdatosmesascomanda.h"
 #include "tables/dialogs/instalamesas.h"
 #include "taxpayer/padronafip.h"
@@ -172,11 +177,29 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     static taxpayer::PadronAfip padron;
     rooms::EstablecePadron(&padron);
     ventana.Registra(controlwindow::Suceso::Inicio, [] { modHotel::CrearEstadosHabitacion(); });
-    rooms::InstalaReservas(ventana, rooms::InstalaCuadro(ventana));
+    rooms::VistaCuadroHabitaciones* tablero = rooms::InstalaCuadro(ventana);
+    tablero->Cuadro().ReabreEstadisticas = [] { ModGlobal::AbreBaseEstadisticas(); };
+    rooms::InstalaReservas(ventana, tablero);
     controlwindow::InstalaConfiguracion(ventana);
     // Every totals engine shows the totals and payment window.
     payments::InstalaVentanaTotales();
     account::TabCuenta& cuenta = account::InstalaCuenta(ventana);
+    // Moving to another operating date: the accounts still open on the date
+    // in use (the one the board was last loaded with) are recommended to be
+    // closed first.
+    cuenta.cuenta->Enlaces().MesasAbiertas2 = [tablero](QString& fecha) {
+        rooms::CuadroHabitaciones& cuadro = tablero->Cuadro();
+        const QString enUso = cuadro.FechaOperativa.trimmed();
+        const QString sqlEnUso = platform::lib::FuncionesGenerales::FechaSQL(enUso);
+        if (enUso.isEmpty() || sqlEnUso == QLatin1String("NULL")
+            || sqlEnUso == platform::lib::FuncionesGenerales::FechaSQL(fecha.trimmed()))
+            return false;
+        QString abierta;
+        const bool hay = cuadro.MesasAbiertas2(enUso, abierta);
+        if (hay)
+            fecha = abierta;
+        return hay;
+    };
     generation::InstalaGeneracion(ventana, cuenta);
     // A closed voucher's print rows, before its copy is printed: receipts
     // and payment orders write their receipt image, whose formulas go with
@@ -232,6 +255,19 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     };
     workflow::InstalaFlujo(ventana, cuenta, generation::Generacion(ventana));
     InstalaMesas(ventana);
+    // Kitchen and bar tickets print as their type is set for this station:
+    // on a kitchen printer, a printer or the screen; their lines count as
+    // sent only when the ticket reached its destination.
+    if (workflow::ComandosCuenta* comandos = workflow::ComandosDe(ventana))
+        comandos->ImprimirComanda = [](const QString& tipo, const QString& id, const QString& seleccion) {
+            printing::ImpresionComprobante p;
+            p.TC = tipo;
+            p.IdComprobante = id;
+            p.Reporte = QStringLiteral("PE");
+            p.Seleccion = seleccion;
+            printing::ImprimirComprobante(p);
+            return p.Enviado;
+        };
     // The article lookups offer the quick creation of an article.
     vouchers::InstalaAltaArticulo();
     // Vouchers, reservations and entries print through the report engine.

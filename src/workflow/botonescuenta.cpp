@@ -394,8 +394,9 @@ ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabC
     if (auto* cu = cuenta.cuenta; cu && !cu->Enlaces().VerRelacion)
         cu->Enlaces().VerRelacion = [c] { return c->VerRelacion(); };
     if (auto* campos = cuenta.campos) {
-        if (!campos->Servicios().ClienteEventual)
-            campos->Servicios().ClienteEventual = [c](const QString&) { c->Command2_Click(); };
+        // The customer field's offer to create the typed account proposes
+        // what was typed as the document number.
+        campos->Servicios().ClienteEventual = [c](const QString& documento) { c->ClienteEventualCon(documento); };
         // The room's state turns the move, merge and booking buttons on and
         // off; the kitchen-ticket button shows whether the tickets went out.
         auto& e = campos->Enlaces();

@@ -65,6 +65,11 @@ void ClienteEventualPorDefecto(DatosClienteEventual& datos)
 
 void ComandosCuenta::Command2_Click()
 {
+    ClienteEventualCon(QString());
+}
+
+void ComandosCuenta::ClienteEventualCon(const QString& documento)
+{
     if (!Cuenta())
         return;
     auto& cliente = Cuenta()->Modelo().Cliente;
@@ -75,7 +80,7 @@ void ComandosCuenta::Command2_Click()
     d.Localidad = cliente.Localidad;
     d.IVA = QStringLiteral("1");
     d.DOCUMENTOTIPO = cliente.DocumentoTipo;
-    d.NUMERO_DOCUMENTO = cliente.DocumentoNumero;
+    d.NUMERO_DOCUMENTO = documento.isEmpty() ? cliente.DocumentoNumero : documento;
     d.CPOSTAL = cliente.CodigoPostal;
     d.PROVINCIA = cliente.IdProvincia;
     d.EsEventual = false;

@@ -101,6 +101,10 @@ public:
 
     // --- occasional customer ---------------------------------------------------------------
     void Command2_Click();
+    // The same, the window proposing `documento` as the person's document
+    // number (the customer field's offer to create the account typed); an
+    // empty one proposes the account customer's own.
+    void ClienteEventualCon(const QString& documento);
     bool ClienteEventual = false;
 
     // --- the neighbours' windows and the printing -------------------------------------------

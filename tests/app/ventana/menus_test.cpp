@@ -3,7 +3,7 @@
 // window's own entries that bring a tab to the front.
 #include "controlwindow/control_fixture.h"
 
-#include "app/subsistemas.h"
+#include "app/ventana/programa.h"
 #include "controlwindow/contrato.h"
 
 #include <QAction>
@@ -21,10 +21,7 @@ class MenusDelPrograma : public controltest::ControlFixture {
 protected:
     FrmCrtolHotel& AbrePrograma()
     {
-        ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) {
-            w.FinPrograma = [] {};
-            InstalaSubsistemas(w);
-        }));
+        ventana.reset(programatest::CreaVentanaDelPrograma());
         return *ventana;
     }
 };

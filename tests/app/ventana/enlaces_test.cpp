@@ -1,0 +1,305 @@
+// The services one subsystem gives another, as the program assembles them:
+// what the account tab, the close and the board do in the program itself
+// (not with a stand-in plugged in by a test).
+#include "app/cuenta/cuenta_fixture.h"
+
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "app/ventana/programa.h"
+#include "controlwindow/contrato.h"
+#include "lookup/frmcons3.h"
+#include "platform/lib/estacion.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/barraestado.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operadorguionado.h"
+#include "startup/memoriaform.h"
+#include "stationfiles/estaciondemo.h"
+#include "taxpayer/frmclieventual.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using controlwindow::Comando;
+using controlwindow::FrmCrtolHotel;
+using platform::lib::FuncionesGenerales;
+using namespace platform::ui;
+namespace Col = vouchers::ColArt;
+
+namespace {
+
+class Enlaces : public cuentatest::CuentaFixture {
+protected:
+    void TearDown() override
+    {
+        cuentatest::CuentaFixture::TearDown();
+        platform::lib::Estacion::EstableceCarpetaPrograma(QString());
+    }
+    // The control window as the program builds it.
+    FrmCrtolHotel& AbrePrograma()
+    {
+        Cfg("TRUF_PideDatosMesas", "NO");
+        ventana.reset(programatest::CreaVentanaDelPrograma());
+        ventana->show();
+        return *ventana;
+    }
+    // That window with the stored account of room 105 opened from the board.
+    FrmCrtolHotel& AbreCuenta105DelPrograma()
+    {
+        FrmCrtolHotel& w = AbrePrograma();
+        w.Ejecuta(Comando::CargarCuadro);
+        auto& cuadro = Cuadro(w);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w;
+    }
+    int FilaDe(FrmCrtolHotel& w, const QString& codigo)
+    {
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, Col::Codigo).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
+    }
+    // The report forms in a program folder of the test's own.
+    void FormulariosEnElPrograma()
+    {
+        ASSERT_TRUE(programa.isValid());
+        platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
+        for (const QString& f : QDir(RECEPCION_FORMULARIOS).entryList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QString(RECEPCION_FORMULARIOS) + '/' + f, programa.path() + '/' + f));
+    }
+    QString Inesperadas() const { return op.Inesperadas().join('\n'); }
+
+    QTemporaryDir programa;
+};
+
+// Moving the board to another operating date while accounts of the date in
+// use are open recommends closing them first; the new date is taken all the
+// same, and confirming it again says nothing more.
+TEST_P(Enlaces, OtraFechaOperativaConCuentasAbiertasAvisa)
+{
+    FrmCrtolHotel& w = AbrePrograma();
+    QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
+    ASSERT_NE(fecha, nullptr);
+    fecha->setText("12/12/2026");
+    w.Ejecuta(Comando::CargarCuadro);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+
+    fecha->setText("13/12/2026");
+    op.Responde(vbOK, "Se recomienda Cerrar todas las mesas del 12/12/2026 antes de abrir una nueva fecha operativa!");
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(Cuadro(w).FechaOperativa, "13/12/2026");
+    // The date in use now has no open account.
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+}
+
+// The waiter of the opened account is shown by name.
+TEST_P(Enlaces, LaCuentaMuestraSuMozo)
+{
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    auto* mozo = w.findChild<QLabel*>("LblMozo");
+    ASSERT_NE(mozo, nullptr);
+    EXPECT_TRUE(mozo->isVisibleTo(&w));
+    EXPECT_EQ(mozo->text(), "Recepcion");
+}
+
+// An unknown account typed in the customer box, and Yes to creating it: the
+// occasional-customer window proposes what was typed as the document.
+TEST_P(Enlaces, AltaDeClienteProponeLoTecleado)
+{
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
+    ASSERT_NE(cuenta, nullptr);
+    QString documento, contacto;
+    op.Responde(vbYes, "Codigo inexistente, -Desdea darlo de Alta?");
+    op.Ventana(
+        [&](QObject* o) {
+            auto* f = qobject_cast<taxpayer::FrmCliEventual*>(o);
+            if (!f)
+                return 0;
+            documento = f->Campos().Texto("NUMERO_DOCUMENTO");
+            return 0;
+        },
+        "FrmCliEventual");
+    // The window left without a customer: the account has none to save.
+    op.Responde(vbOK, "Debe informar el codigo del cliente");
+    cuenta->setText("20999888");
+    QTest::keyClick(cuenta, Qt::Key_Return);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(documento.trimmed(), "20999888");
+}
+
+// A line's unit or deposit confirmed in the grid brings the article's stock
+// on hand in that unit and deposit into the line.
+TEST_P(Enlaces, UnidadYDepositoTraenElStockDeLaLinea)
+{
+    const auto clave = [](const char* c) { return FuncionesGenerales::FormateaClave(QString::fromLatin1(c), 4); };
+    Ejecuta("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES ('BAR001', '"
+            + clave("UN") + "', '" + clave("2") + "', 37)");
+    Ejecuta("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES ('BAR001', '"
+            + clave("UN") + "', '" + clave("1") + "', 5)");
+    const struct {
+        int columna;
+        const char* tecleado;
+        double stock;
+    } casos[] = {
+        {Col::UD, "UN", 37},      // the line's own deposit, 2
+        {Col::Deposito, "1", 5},  // another deposit
+        {Col::Deposito, "2", 37},
+    };
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    const int fila = FilaDe(w, "BAR001");
+    ASSERT_GT(fila, 0);
+    g.SetTextMatrix(fila, Col::Deposito, "   2");
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tecleado);
+        g.SetTextMatrix(fila, Col::AuxStockDisponible, "0");
+        g.MueveA(fila, caso.columna);
+        Teclea(w, QString::fromLatin1(caso.tecleado));
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+        EXPECT_EQ(FuncionesGenerales::TextoADoble(g.TextMatrix(fila, Col::AuxStockDisponible)), caso.stock);
+    }
+}
+
+// "Comanda Cocina" prints each ticket as its type is set for the station:
+// the kitchen's on the screen, the bar's, without any setting, through the
+// report engine's default; both reached their destination, so their lines
+// count as sent.
+TEST_P(Enlaces, ComandasPorElMotorDeReportes)
+{
+    FormulariosEnElPrograma();
+    Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Pantalla' WHERE TC = 'PECO'");
+    Ejecuta("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'PEBA'");
+    // The coffee (bar) went from 2 to 3; the menu (kitchen) was never sent.
+    Ejecuta("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = 3 WHERE IDARTICULO = 'BAR001'");
+    Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, "
+            "IDUNIDAD, CANTIDAD, IDUNIDADBASE, CANTIDADUD, CANTIDADPREPARADA, CANTIDADAFACTURAR, COSTO, IMPORTE, "
+            "IMPORTE_S_IVA, IMPUESTOS, TOTAL, PORCDTO, EXENTO, ALICIVA, CLASEPRECIO, TIPOLISTA, IDLISTA, PRECIOOLD, "
+            "IDDEPOSITO, SUSTITUTO_DE) VALUES ('PE', '999900000001X', 0, 3, 'RES001', 'Menu del dia', 'UN', 1, 'UN', 1, "
+            "0, 0, 0, 9000, 9000, 0, 9000, 0, 0, 21, 1, 'V', '   1', 9000, '   2', '2026-12-13 12:00:00')");
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    QStringList vistas;
+    for (int i = 0; i < 2; ++i)
+        op.Ventana(
+            [&vistas](QObject* o) {
+                vistas << o->objectName();
+                return 0;
+            },
+            "VistaPrevia");
+    auto* boton = w.Control<QPushButton>("CmdComandaInsumos");
+    ASSERT_NE(boton, nullptr);
+    boton->click();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(vistas, (QStringList{"VistaPrevia", "VistaPrevia"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X' AND "
+                    "(CANTIDADPREPARADA <> CANTIDAD OR CANTIDADAFACTURAR <> CANTIDAD)"),
+              "0");
+    auto* proceso = w.Control<QLabel>("lblproceso");
+    ASSERT_NE(proceso, nullptr);
+    EXPECT_EQ(proceso->text(), "Comanda enviada a cocina y barra.");
+}
+
+// Every user reaches the tab of unit and register and takes another
+// register of the current unit; the menu stays the central administrators'.
+TEST_P(Enlaces, CualquierUsuarioEligeOtraCaja)
+{
+    Usuario("operador");
+    FrmCrtolHotel& w = AbrePrograma();
+    EXPECT_FALSE(w.Menu("mnu_Unegocio")->isVisible());
+    ASSERT_TRUE(w.SSTab1()->isTabVisible(controlwindow::TabConfCaja));
+    w.SSTab1()->setCurrentIndex(controlwindow::TabConfCaja);
+    QComboBox* unidad = w.cboUNegocio();
+    emit unidad->activated(0);
+    QComboBox* caja = w.cboCaja();
+    ASSERT_EQ(caja->count(), 2);
+    caja->setCurrentIndex(1);
+    w.HabilitaCuenta(true);
+    w.Control<QPushButton>("CmdSiguiente")->click();
+    EXPECT_EQ(startup::ctx().gIdCaja, "   2");
+    EXPECT_TRUE(w.windowTitle().contains("Caja: 2 ")) << w.windowTitle().toStdString();
+}
+
+// Ctrl+F lists the balances of the register on the server's date of today,
+// not on the operating date the board shows.
+TEST_P(Enlaces, SaldosDeCajaDelDiaDelServidor)
+{
+    const auto linea = [this](const QString& fecha, const char* importe) {
+        Ejecuta("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, CUENTA, IDCAJAS, [DEBE-HABER], IMPORTE, "
+                "MONEDA) VALUES (" + fecha + ", 'ZZ', '0009', '00000001', 'X', '111010001', '   1', 'D', "
+                + importe + ", '   1')");
+    };
+    linea(FuncionesGenerales::FechaSQL(QDate::currentDate()), "77");
+    linea(FuncionesGenerales::FechaSQL(QStringLiteral("13/12/2026")), "5000");
+    startup::ctx().gIdCaja = "   1";
+    FrmCrtolHotel& w = AbrePrograma();
+    QString sql;
+    op.Ventana(
+        [&sql](QObject* o) {
+            if (auto* f = qobject_cast<lookup::Lib_FrmCons3*>(o))
+                sql = f->SQL;
+            return 0;
+        },
+        "Lib_FrmCons3");
+    w.Menu("mnu_SaldosCaja")->trigger();
+    EXPECT_EQ(op.Pendientes(), 0);
+    ASSERT_FALSE(sql.isEmpty());
+    EXPECT_EQ(Valor("SELECT SUM(SALDO) FROM (" + sql + " AND TC = 'ZZ') x").toDouble(), 77.0) << sql.toStdString();
+}
+
+// The board's every load opens the statistics database again.
+TEST_P(Enlaces, CadaCargaDelCuadroReabreLasEstadisticas)
+{
+    FrmCrtolHotel& w = AbrePrograma();
+    // The opening takes the command time-out afresh (here the default: the
+    // test's connection names no statistics database).
+    startup::ctx().gTimeOut = 1;
+    w.Ejecuta(Comando::CargarCuadro);
+    EXPECT_EQ(startup::ctx().gTimeOut, 360);
+    startup::ctx().gTimeOut = 1;
+    w.Ejecuta(Comando::CargarCuadro);
+    EXPECT_EQ(startup::ctx().gTimeOut, 360);
+}
+
+// The control window's remembered values outlast the temporary folder: they
+// are kept in the data folder, in a folder of the user's own.
+TEST_P(Enlaces, ValoresRecordadosEnLaCarpetaDeDatos)
+{
+    {
+        FrmCrtolHotel& w = AbrePrograma();
+        w.findChild<QCheckBox*>("ChkImprimirFiscal")->setChecked(true);
+        w.close();
+        ventana.reset();
+    }
+    const QString carpeta = platform::lib::Estacion::CarpetaDatos() + "/formularios";
+    ASSERT_TRUE(QFileInfo::exists(carpeta + "/FrmCrtolHotel.PRM")) << carpeta.toStdString();
+    EXPECT_EQ(QFile::permissions(carpeta).toInt() & 0x0077, 0);  // nobody else's
+    EXPECT_TRUE(QDir(platform::lib::Estacion::CarpetaTemporal()).entryList({"*.PRM"}).isEmpty());
+    // The way out closed the connection.
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+    ASSERT_TRUE(gDB().gOpenFlag);
+    FrmCrtolHotel& w = AbrePrograma();
+    EXPECT_TRUE(w.findChild<QCheckBox*>("ChkImprimirFiscal")->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Enlaces, ::testing::ValuesIn(testsupport::Engines()));
+
+}  // namespace
