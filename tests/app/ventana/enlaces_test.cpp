@@ -7,10 +7,13 @@
 #include "account/instalacuenta.h"
 #include "app/ventana/programa.h"
 #include "controlwindow/contrato.h"
+#include "controlwindow/controlhotel.h"
 #include "lookup/frmcons3.h"
+#include "payments/frmmvventastotales.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/barraestado.h"
+#include "platform/ui/barraherramientas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operadorguionado.h"
@@ -216,6 +219,42 @@ TEST_P(Enlaces, ComandasPorElMotorDeReportes)
     auto* proceso = w.Control<QLabel>("lblproceso");
     ASSERT_NE(proceso, nullptr);
     EXPECT_EQ(proceso->text(), "Comanda enviada a cocina y barra.");
+}
+
+// A close on the station's fiscal printer: the ticket's receipt book
+// records the number the printer gave.
+TEST_P(Enlaces, CierreFiscalLlevaElTalonario)
+{
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+    // The ticket's book of the printer's letter and point of sale.
+    Ejecuta("UPDATE V_TA_CPTE SET LETRAS = 'BAEX', X_SUC_DEFAULT = 2, X_ULTIMO_NRO = 0, X_NRO_DESDE = 1, "
+            "X_NRO_HASTA = 99999999 WHERE CODIGO = 'TK'");
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    ASSERT_TRUE(w.Estado().mUsaFiscal);
+    QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+    const int ticket = tipos->findText(controlwindow::ItemTipoComprobante("Ticket", "TK"));
+    ASSERT_GE(ticket, 0);
+    tipos->setCurrentIndex(ticket);
+    // The close's totals accepted, the charge that follows left for later.
+    for (bool acepta : {true, false})
+        op.Ventana(
+            [acepta](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                (acepta ? d->CmdAceptar() : d->CmdCancelar())->click();
+                return acepta ? 1 : 0;
+            },
+            "FrmMvVentasTotales");
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    const QString fila = Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = 1");
+    ASSERT_EQ(fila.section('|', 0, 0), "TK") << fila.toStdString();
+    const QString id = fila.section('|', 1);
+    ASSERT_EQ(id.size(), 13) << fila.toStdString();
+    // The book holds the number that follows, as after a close on the book.
+    EXPECT_EQ(Valor("SELECT " + id.right(1) + "_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'").toLongLong(),
+              id.mid(4, 8).toLongLong() + 1) << fila.toStdString();
 }
 
 // Every user reaches the tab of unit and register and takes another
