@@ -75,14 +75,20 @@ void ComandosCuenta::ClienteEventualCon(const QString& documento)
     auto& cliente = Cuenta()->Modelo().Cliente;
     DatosClienteEventual d;
     d.EsCliente = true;
-    d.Contacto = cliente.Nombre;
-    d.Calle = cliente.Domicilio;
-    d.Localidad = cliente.Localidad;
     d.IVA = QStringLiteral("1");
-    d.DOCUMENTOTIPO = cliente.DocumentoTipo;
-    d.NUMERO_DOCUMENTO = documento.isEmpty() ? cliente.DocumentoNumero : documento;
-    d.CPOSTAL = cliente.CodigoPostal;
-    d.PROVINCIA = cliente.IdProvincia;
+    if (documento.isEmpty()) {
+        d.Contacto = cliente.Nombre;
+        d.Calle = cliente.Domicilio;
+        d.Localidad = cliente.Localidad;
+        d.DOCUMENTOTIPO = cliente.DocumentoTipo;
+        d.NUMERO_DOCUMENTO = cliente.DocumentoNumero;
+        d.CPOSTAL = cliente.CodigoPostal;
+        d.PROVINCIA = cliente.IdProvincia;
+    } else {
+        // Another person: nothing of the account's present customer is
+        // proposed for them.
+        d.NUMERO_DOCUMENTO = documento;
+    }
     d.EsEventual = false;
     if (VentanaClienteEventual)
         VentanaClienteEventual(d);

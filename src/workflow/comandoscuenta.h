@@ -102,8 +102,8 @@ public:
     // --- occasional customer ---------------------------------------------------------------
     void Command2_Click();
     // The same, the window proposing `documento` as the person's document
-    // number (the customer field's offer to create the account typed); an
-    // empty one proposes the account customer's own.
+    // number and nothing else (the customer field's offer to create the
+    // account typed); an empty one proposes the account customer's data.
     void ClienteEventualCon(const QString& documento);
     bool ClienteEventual = false;
 

@@ -123,7 +123,8 @@ TEST_P(Enlaces, LaCuentaMuestraSuMozo)
 }
 
 // An unknown account typed in the customer box, and Yes to creating it: the
-// occasional-customer window proposes what was typed as the document.
+// occasional-customer window proposes what was typed as the document, and
+// nothing of the account's present customer.
 TEST_P(Enlaces, AltaDeClienteProponeLoTecleado)
 {
     FrmCrtolHotel& w = AbreCuenta105DelPrograma();
@@ -137,6 +138,7 @@ TEST_P(Enlaces, AltaDeClienteProponeLoTecleado)
             if (!f)
                 return 0;
             documento = f->Campos().Texto("NUMERO_DOCUMENTO");
+            contacto = f->Campos().Texto("CONTACTO");
             return 0;
         },
         "FrmCliEventual");
@@ -147,6 +149,7 @@ TEST_P(Enlaces, AltaDeClienteProponeLoTecleado)
     EXPECT_EQ(op.Pendientes(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
     EXPECT_EQ(documento.trimmed(), "20999888");
+    EXPECT_EQ(contacto.trimmed(), "");  // not the account's present customer, Gonzalo Perez
 }
 
 // A line's unit or deposit confirmed in the grid brings the article's stock
