@@ -13,6 +13,7 @@
 #include "lookup/clscons3.h"
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
+#include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
@@ -574,8 +575,8 @@ void GeneracionComprobante::UnaCorrida()
             return;
         }
         // Every statement is built and every check that needs no number is
-        // done: only now are the numbering series locked.
-        if ((CerrandoMesa || Cobrando) && !TomaNumeros(c)) {
+        // done: only now are the date and the numbering series locked.
+        if ((CerrandoMesa || Cobrando) && (!FechaAbierta() || !TomaNumeros(c))) {
             abandona();
             return;
         }
@@ -808,6 +809,28 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     c.version = QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(ahora.Version + 1)
         + dondeCuenta;
     return true;
+}
+
+// The account's operating date takes a close or a charge only while it is
+// open: checked under the lock the cash closing takes, held to the commit,
+// so that the closing's figures either hold this voucher or the date
+// refuses it. A refusal is told once the run has been rolled back.
+bool GeneracionComprobante::FechaAbierta()
+{
+    const QDate fecha = FuncionesGenerales::LeeFecha(Cuenta.Campo(QStringLiteral("FhOperativa")).trimmed()).date();
+    const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db_, fecha);
+    if (e.estado == ast::EstadoFecha::Abierta)
+        return true;
+    if (e.estado == ast::EstadoFecha::Fallo) {
+        database::VerificaConexion(db_);
+        return FallaTrasDeshacer(QStringLiteral("No se pudo verificar la fecha operativa: no se grabó nada."));
+    }
+    db_.gCnn.errors().Clear();
+    ErrorGrabacion = true;
+    TrasDeshacer.push_back([aviso = ast::MensajeFechaCerrada(fecha, e)] {
+        ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    });
+    return false;
 }
 
 // ---------------------------------------------------------------------------

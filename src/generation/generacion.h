@@ -239,6 +239,7 @@ private:
     bool CuentaVigente(Corrida& c);
     bool Cierre(Corrida& c);
     bool TomaNumeros(Corrida& c);
+    bool FechaAbierta();
     void UnaCorrida();
     bool Cobro(Corrida& c);
     void EjecutaLote(Corrida& c);

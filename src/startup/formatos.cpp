@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/lib/importe.h"
+#include "platform/lib/lecturanumero.h"
 #include "startup/contexto.h"
 #include "database/textosql.h"
 #include "startup/modglobal.h"
@@ -39,7 +40,12 @@ QString FmtMoneda(const QString& importe, int decimales, bool agrupaMiles,
         n = 0;
     if (n < 0 || n > 30)
         return importe;  // no layout for such a count
-    const Importe valor = Importe::Lee(importe, locale).value_or(Importe());
+    const std::optional<Importe> leido = Importe::Lee(importe, locale);
+    // A number too large for an amount is never shown as another amount:
+    // it stays as typed, for the caller's check to refuse.
+    if (!leido && platform::lib::LeeNumero(importe, locale))
+        return importe;
+    const Importe valor = leido.value_or(Importe());
     // The amount holds four decimals: more are zeros.
     QString texto = valor.Texto(std::min(n, 4), agrupaMiles, locale);
     if (n > 4)

@@ -89,6 +89,17 @@ protected:
         EXPECT_EQ(f.join('\n').toStdString(), esperado.join('\n').toStdString()) << sql.toStdString();
     }
 
+    // A refused close left nothing: no open transaction, no ticket, the
+    // receipt book untouched.
+    void CierreSinGrabar()
+    {
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+        Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    }
+
     CuentaDemo cuenta;
     std::unique_ptr<GeneracionComprobante> gen;
     std::shared_ptr<FasesPrueba> fases;
@@ -164,6 +175,27 @@ TEST_P(GeneracionTest, GuardaCierraYCobraLaCuentaDeLaHabitacion)
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
 }
 
+// An account loaded before the cash closing of its date: its close is
+// refused once the date is closed, and no voucher or number is stored.
+TEST_P(GeneracionTest, UnaFechaCerradaNoTomaElCierre)
+{
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Ejecuta("DELETE FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-12 00:00:00', 1, 'admin', "
+            "'2026-12-12 23:10:00')");
+    op.Responde(ui::vbOK, QStringLiteral("La fecha operativa 12/12/2026 se encuentra cerrada!!!"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    CierreSinGrabar();
+    Espera("SELECT ESTADO, TCG FROM H_MV_HABITACION", {"A|NULL"});
+
+    // Reopened, the same account closes.
+    Ejecuta("UPDATE V_MV_COMANDACAB SET CERRADA = 0 WHERE FECHA = '2026-12-12 00:00:00'");
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
+}
+
 // A close writes the stock rows of its lines in its own batch; a line the
 // stock writer refuses (a lot longer than its column) stops the close, and
 // neither the voucher nor any stock row is stored.
@@ -177,12 +209,8 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxNroSerie, QStringLiteral("|2"));
     op.Responde(ui::vbOK, QStringLiteral("supera los 25 caracteres"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
-    EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_FALSE(gen->Grabado);
-    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    CierreSinGrabar();
     Espera(kStock, {});
-    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
 
     // Lines without lots: column 21 holds their entry time, not a lot.
     cuenta.grilla.SetTextMatrix(2, vouchers::ColArt::AuxPideLote, QStringLiteral("0"));

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // an empty or unreadable text is zero
         CasoMoneda{"", 2, true, "es_AR", 2, " ", "0,00"},
         CasoMoneda{"abc", 2, true, "en_US", 2, " ", "0.00"},
+        // a number too large for an amount stays as typed, never zero
+        CasoMoneda{"1000000000000000", 2, false, "en_US", 2, " ", "1000000000000000"},
         // a count that is not one of the special values: text unchanged
         CasoMoneda{"5", -7, true, "en_US", 2, " ", "5"}));
 

@@ -8,6 +8,7 @@
 #include "database/db_dll.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "numbering/asientos.h"
+#include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/report/dll_print.h"
@@ -751,12 +752,21 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t)
     return db_.gCnn.errors().Count() == 0;
 }
 
-bool CierreCaja::GrabaCierre(const TotalesDia& t, QString& error)
+bool CierreCaja::GrabaCierre(QString& error)
 {
     const long previo = lNroCierre;
     long nativo = 0;
+    // The date is locked before the day's figures are read: a posting onto
+    // it either committed before (and is counted) or waits for the closing
+    // and then finds the date closed.
+    const auto escribe = [&](QStringList& s) {
+        if (!ast::BloqueaFechaOperativa(db_, Dia()))
+            return false;
+        Totales = TotalesDiarios();
+        return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales);
+    };
     for (int intento = 1;; ++intento) {
-        if (EnTransaccion([&](QStringList& s) { return EscribeCierre(s, t); }, error, nativo))
+        if (EnTransaccion(escribe, error, nativo))
             return true;
         lNroCierre = previo;
         // Another station took the new closing number meanwhile: once more.
@@ -792,7 +802,7 @@ bool CierreCaja::Confirma()
         db_.gCnn.errors().Clear();
     }
     QString error;
-    if (!GrabaCierre(TotalesDiarios(), error)) {
+    if (!GrabaCierre(error)) {
         ui::MsgBox(error, ui::vbCritical, kAviso);
         bHayError = true;
         return false;

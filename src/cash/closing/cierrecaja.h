@@ -120,8 +120,11 @@ public:
     bool Confirma();
     // The daily close and the closing records in one transaction, the
     // closing's number settled inside it (a number another station took
-    // meanwhile is taken again). False with the database's error.
-    bool GrabaCierre(const TotalesDia& t, QString& error);
+    // meanwhile is taken again). The day totals (Totales) are read inside
+    // it, once the date is locked against postings. False with the
+    // database's error.
+    bool GrabaCierre(QString& error);
+    TotalesDia Totales;  // the day totals the last write stored
 
     // --- entries of a closing ---------------------------------------------------
     // The cash difference (counted minus expected) as an entry replacing the

@@ -7,6 +7,7 @@
 #include "lookup/buscaregistro.h"
 #include "lookup/clscons3.h"
 #include "numbering/asientos.h"
+#include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
@@ -74,7 +75,13 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
         return r;
     }
     const QDate fecha = FuncionesGenerales::LeeFecha(m.Fecha).date();
-    const Importe importe = FuncionesGenerales::TextoAImporte(m.Importe);
+    const std::optional<Importe> leido = Importe::Lee(m.Importe);
+    if (!leido && FuncionesGenerales::EsNumerico(m.Importe)) {
+        r.estado = ResultadoPosteo::Error;
+        r.Descripcion = QStringLiteral("El importe ingresado excede el máximo permitido");
+        return r;
+    }
+    const Importe importe = leido.value_or(Importe());
 
     cn.errors().Clear();
     // Every failure after BEGIN ends in the rollback below, so no path leaves
@@ -91,6 +98,15 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
         r.estado = ResultadoPosteo::Error;
         r.Descripcion = PrimerError(cn).Description;
         return r;
+    }
+    // The date takes the movement only while it is open, checked under the
+    // lock the cash closing takes (before any numbering series is locked).
+    {
+        const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db, fecha);
+        if (e.estado == ast::EstadoFecha::Fallo)
+            return falla(ResultadoPosteo::Error, e.Descripcion);
+        if (e.estado == ast::EstadoFecha::Cerrada)
+            return falla(ResultadoPosteo::FechaCerrada, ast::MensajeFechaCerrada(fecha, e));
     }
     // The voucher number: with the type's series locked, so that a second
     // station waits here and then reads the book already advanced.
@@ -347,6 +363,8 @@ bool SalidaCaja::CampoValida(int indice)
     case Importe:
         if (!FuncionesGenerales::EsNumerico(texto))
             Rechaza(indice, QStringLiteral("Debe ingresar un valor numerico"));
+        else if (!platform::lib::Importe::Lee(texto))
+            Rechaza(indice, QStringLiteral("El importe ingresado excede el máximo permitido"));
         else
             texto = ModGlobal::FmtMoneda(texto.trimmed(), ModGlobal::DecimalesConfigurados, false);
         break;
@@ -501,6 +519,7 @@ void SalidaCaja::GrabaAsiento()
                    QStringLiteral("Atención"));
         ErrorCampo = true;
         break;
+    case ResultadoPosteo::FechaCerrada:
     case ResultadoPosteo::Error:
         ui::MsgBox(r.Descripcion, ui::vbCritical, kTitulo);
         ErrorCampo = true;

@@ -46,8 +46,8 @@ struct MovimientoCaja {
 
 // What a posting came to.
 struct ResultadoPosteo {
-    enum Estado { Grabado, Duplicado, FaltanCuentas, Error } estado = Error;
-    QString Descripcion;  // the database's first error (Error)
+    enum Estado { Grabado, Duplicado, FaltanCuentas, FechaCerrada, Error } estado = Error;
+    QString Descripcion;  // the database's first error (Error), the refusal (FechaCerrada)
     long Asiento = 0;     // entry number (Grabado)
 };
 
@@ -56,7 +56,8 @@ struct ResultadoPosteo {
 QString LadoMedioDePago(const QString& tipo, platform::lib::Importe importe);
 
 // Posts the movement as a two-line entry of MV_ASIENTOS together with the
-// records of its voucher number, in one transaction on `db`. Unless the
+// records of its voucher number, in one transaction on `db`, once the date
+// is found open under the cash closing's lock. Unless the
 // number may be edited, the voucher number is taken again after the type's
 // series is locked and written back into `m`. Shows no message.
 ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m);

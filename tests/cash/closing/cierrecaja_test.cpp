@@ -9,12 +9,15 @@
 
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
+#include "cash/desk/movimiento_fixture.h"
+#include "numbering/fechaoperativa.h"
 #include "fiscal/fiscal_fixture.h"
 #include "platform/ui/vistagrilla.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <atomic>
 #include <barrier>
 #include <set>
@@ -279,7 +282,7 @@ TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
             c.InicializaGrid();
             QString error;
             sincronia.arrive_and_wait();
-            if (!c.GrabaCierre(cash::TotalesDia{}, error))
+            if (!c.GrabaCierre(error))
                 ++fallas;
         }
     };
@@ -293,6 +296,78 @@ TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM (SELECT IDCAJA, FECHAOPERATIVA FROM V_MV_CIERRECAJA GROUP BY IDCAJA, FECHAOPERATIVA "
                     "HAVING COUNT(*) > 1) x"),
               "0");
+}
+
+// A station posting cash onto the date while another closes it: the
+// closing waits for the posting's lock, then counts it; a posting after the
+// closing finds the date closed and stores nothing.
+TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two connections at once: PostgreSQL";
+    const QDate dia(2026, 12, 12);
+    auto abre = [this](DB_Dll& db) {
+        db.gUsuario = "admin";
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        return db.gOpenFlag;
+    };
+    CierreCaja antes;
+    antes.Fecha = "12/12/2026";
+    antes.CuentaEfectivo = "111010001";
+    antes.CuentaEgreso = "521010001";
+    const Importe efectivo = antes.TotalesDiarios().Efectivo;
+
+    // The posting station holds the date's lock with a cash line written.
+    DB_Dll estacion;
+    ASSERT_TRUE(abre(estacion));
+    ASSERT_TRUE(estacion.gCnn.Execute("BEGIN TRANSACTION").ok());
+    ASSERT_EQ(ast::FechaOperativaBloqueada(estacion, dia).estado, ast::EstadoFecha::Abierta);
+    ASSERT_TRUE(estacion.gCnn
+                    .Execute("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, "
+                             "NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, IDCAJAS, UNEGOCIO) VALUES "
+                             "('2026-12-12 00:00:00', '12', 901, '2026', 'CA', 'EC', '0001', '00000901', 'X', 1, '111010001', "
+                             "'D', 5000, '   1', '   1')")
+                    .ok());
+
+    std::atomic<bool> grabado{false};
+    Importe contado;
+    std::thread cierre([&] {
+        DB_Dll db;
+        if (!abre(db))
+            return;
+        int talonario = 0;
+        CierreCaja c(db, talonario);
+        c.IdCaja = "1";
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        QString error;
+        grabado = c.GrabaCierre(error);
+        contado = c.Totales.Efectivo;
+    });
+    // The closing is seen waiting for a lock before the posting commits.
+    bool espera = false;
+    for (int i = 0; i < 2000 && !espera; ++i) {
+        espera = Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").toInt() > 0;
+        if (!espera)
+            QThread::msleep(5);
+    }
+    EXPECT_TRUE(espera);
+    ASSERT_TRUE(estacion.gCnn.Execute("COMMIT TRANSACTION").ok());
+    cierre.join();
+    ASSERT_TRUE(grabado);
+    EXPECT_EQ(contado, efectivo + Importe(5000));
+    EXPECT_EQ(Filas("SELECT TOTALEFECTIVO FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"),
+              QStringList{(efectivo + Importe(5000)).TextoPlano()});
+
+    // After the closing the date takes nothing.
+    int talonario = 0;
+    cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "5000");
+    const long asientos = Cuenta("MV_ASIENTOS");
+    EXPECT_EQ(cash::PosteaMovimiento(estacion, talonario, mov).estado, cash::ResultadoPosteo::FechaCerrada);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
 }
 
 TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)

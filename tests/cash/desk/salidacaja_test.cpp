@@ -1,6 +1,7 @@
 // Manual cash movements: the checks of the boxes, the two-line entry with
 // its number records, the witness printout and two stations posting at once.
 #include "caja_fixture.h"
+#include "movimiento_fixture.h"
 
 #include "cash/desk/salidacaja.h"
 #include "fiscal/fiscal_fixture.h"
@@ -230,6 +231,53 @@ TEST_P(SalidaCajaTest, TheWitnessPrintoutShowsTheStoredEntry)
     EXPECT_EQ(impresora.Diario().size(), largo);
 }
 
+// An amount too large to hold is refused as typed; nothing is posted.
+TEST_P(SalidaCajaTest, AnAmountTooLargeIsRefused)
+{
+    const long asientos = Cuenta("MV_ASIENTOS");
+    SalidaCaja s = Nueva();
+    s.SetCampo("Importe", "1000000000000000");
+    op.Responde(vbOK, "El importe ingresado excede el máximo permitido");
+    s.ProcesaComando("GRABAR");
+    EXPECT_FALSE(s.Aceptar);
+    EXPECT_EQ(s.CampoRechazado, SalidaCaja::Importe);
+    EXPECT_EQ(s.Campo("Importe"), "1000000000000000");
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+
+    // The posting itself refuses it too.
+    cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "1000000000000000");
+    int talonario = 0;
+    EXPECT_EQ(cash::PosteaMovimiento(gDB(), talonario, mov).estado, cash::ResultadoPosteo::Error);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+}
+
+// Once the cash closing closed the date, a movement dated on it is refused
+// with the reason, and neither the entry nor the book's number is stored.
+TEST_P(SalidaCajaTest, AClosedDateTakesNoMovement)
+{
+    Ejecuta("DELETE FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'");
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-12 00:00:00', 1, 'admin', "
+            "'2026-12-12 23:10:00')");
+    const QString libro = Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'");
+    const long asientos = Cuenta("MV_ASIENTOS");
+    SalidaCaja s = Nueva();
+    s.SetCampo("Importe", "5000");
+    op.Responde(vbOK, "La fecha operativa 12/12/2026 se encuentra cerrada!!!");
+    s.ProcesaComando("GRABAR");
+    EXPECT_FALSE(s.Aceptar);
+    EXPECT_TRUE(s.ErrorCampo);
+    EXPECT_TRUE(op.Preguntas().value(0).texto.contains("Usuario: admin")) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+    EXPECT_EQ(Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'"), libro);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+
+    // Another date stays open.
+    s.SetCampo("Fecha", "13/12/2026");
+    s.ProcesaComando("GRABAR");
+    EXPECT_TRUE(s.Aceptar) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos + 2);
+}
+
 TEST_P(SalidaCajaTest, TheWitnessPreferenceIsKept)
 {
     SalidaCaja s = Nueva();
@@ -260,17 +308,7 @@ TEST_P(SalidaCajaTest, TwoStationsNeverShareAVoucherOrEntryNumber)
         }
         int talonario = 0;
         for (int v = 0; v < kVueltas; ++v) {
-            cash::MovimientoCaja mov;
-            mov.TC = "EC";
-            mov.Cuenta = "111010001";
-            mov.CuentaContra = "521010001";
-            mov.Fecha = "12/12/2026";
-            mov.Importe = "10";
-            mov.Tipo = "Egresos";
-            mov.Detalle = usuario;
-            mov.UNegocio = "   1";
-            mov.IdCaja = "1";
-            mov.Usuario = usuario;
+            cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "10", usuario);
             sincronia.arrive_and_wait();
             const cash::ResultadoPosteo r = cash::PosteaMovimiento(db, talonario, mov);
             if (r.estado != cash::ResultadoPosteo::Grabado) {

@@ -1,0 +1,35 @@
+// The state of an operating date as a posting sees it.
+//
+// The cash closing closes a date (its V_MV_COMANDACAB row, CERRADA = 1) and
+// reads the day's figures while it holds the date's lock; every posting of
+// money onto a date (a close, a charge, a manual cash movement) takes the
+// same lock inside its own transaction and checks there that the date is
+// still open. A posting therefore either commits before the closing reads
+// its figures, or finds the date closed and stores nothing.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class DB_Dll;
+
+namespace ast {
+
+struct EstadoFecha {
+    enum Estado { Abierta, Cerrada, Fallo } estado = Fallo;
+    QString Usuario, Momento;  // who closed it and when (Cerrada)
+    QString Descripcion;       // the database's error (Fallo)
+};
+
+// Locks the operating date until the end of the transaction open on the
+// database object's connection (outside a transaction nothing is locked and
+// the result is false).
+bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha);
+
+// Locks the date, then reads its state under the lock.
+EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha);
+
+// What a posting refused on a closed date tells the operator.
+QString MensajeFechaCerrada(const QDate& fecha, const EstadoFecha& e);
+
+}  // namespace ast
