@@ -239,7 +239,10 @@ bool AperturaCaja::DatosObligatorios()
     const QString lineaUtilidades = QStringLiteral("Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos");
 
     // 1. Destination register of the transfers: never the register of the run.
-    if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().isEmpty())
+    // The default goes only into a key stored empty: a missing key reads as
+    // one blank, names no register and lets the start go on (a new database
+    // has no such key, and its first register is 1).
+    if (Cfg(QStringLiteral("TPV_CAJADESTINO")).isEmpty())
         GrabaCfg(QStringLiteral("TPV_CAJADESTINO"), QStringLiteral("1"));
     if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().compare(datos_.IdCaja.trimmed(), Qt::CaseInsensitive) == 0) {
         ui::MsgBox(QStringLiteral("Debe configurar el codigo de caja Destino de las transferencias, esta debe ser distinta "

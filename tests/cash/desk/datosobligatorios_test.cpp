@@ -55,6 +55,12 @@ TEST_P(DatosObligatorios, CajaDestinoIgualALaDeLaCorridaTerminaElPrograma)
     EXPECT_EQ(Clave("TPV_CAJADESTINO"), "1");
     EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 0);
 
+    // Missing (a new database): no default is written and the start goes on.
+    SinCfg("TPV_CAJADESTINO");
+    EXPECT_TRUE(AperturaCaja().DatosObligatorios()) << Mensajes().toStdString();
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(Clave("TPV_CAJADESTINO"), "<sin filas>");
+
     // "2" with register "2" ends; with register "3" the start goes on.
     Cfg("TPV_CAJADESTINO", "2");
     op.Responde(vbOK, "-No podra continuar hasta configurar la caja");
