@@ -169,6 +169,7 @@ void ModificaAsientos::Form_Load()
 void ModificaAsientos::InicializaGrids()
 {
     auto& g = MSFlexGrid1;
+    cargados_.clear();
     g.Clear();
     g.SetRows(2);
     g.SetCols(ChkDatosCabecera ? 16 : 14);
@@ -364,6 +365,7 @@ void ModificaAsientos::EscribeLinea(const std::function<QVariant(const char*)>& 
     g.SetTextMatrix(fila, kColDebe, Igual(dh, "D") ? importe : QStringLiteral("0"));
     g.SetTextMatrix(fila, kColHaber, Igual(dh, "H") ? importe : QStringLiteral("0"));
     g.SetTextMatrix(fila, kColClave, ClaveLinea(v));
+    cargados_.insert(g.TextMatrix(fila, kColClave), ImporteDe(v("Importe")));
     if (!Texto(v("Nombre")).isEmpty()) {
         g.SetTextMatrix(fila, kColLibro, Texto(v("LIBRO")));
         g.SetTextMatrix(fila, kColNetoGravado, Texto(v("NetoGravado")));
@@ -760,7 +762,10 @@ bool ModificaAsientos::UpdateaCampo(const QString& campo, const QString& valor)
     }
     // The row keeps naming its line under the new account.
     const QString prefijo = QStringLiteral(" CUENTA=") + Lit(CuentaDeClave(clave));
-    g.SetTextMatrix(fila, kColClave, QStringLiteral(" CUENTA=") + Lit(codigo) + clave.mid(prefijo.size()));
+    const QString nueva = QStringLiteral(" CUENTA=") + Lit(codigo) + clave.mid(prefijo.size());
+    g.SetTextMatrix(fila, kColClave, nueva);
+    if (cargados_.contains(clave))
+        cargados_.insert(nueva, cargados_.take(clave));
     return true;
 }
 
@@ -916,10 +921,22 @@ bool ModificaAsientos::GrabaImportes()
 {
     auto& g = MSFlexGrid1;
     auto importe = [&g](int f, int c) { return FuncionesGenerales::TextoAImporte(g.TextMatrix(f, c)); };
+    // Each amount as it will be stored (rounded to the configured decimals):
+    // the entry must balance with those.
+    struct Linea {
+        int fila;
+        QString clave;
+        Importe valor;
+    };
+    std::vector<Linea> lineas;
     Importe suma;
     for (int f = 1; f < g.Rows(); ++f) {
         const Importe debe = importe(f, kColDebe);
-        suma = debe > Importe() ? suma + debe : suma - importe(f, kColHaber);
+        const Importe valor = FuncionesGenerales::TextoAImporte(ModGlobal::FmtMoneda(
+            TextoImporte(debe > Importe() ? debe : importe(f, kColHaber)), ModGlobal::DecimalesConfigurados, false));
+        suma = debe > Importe() ? suma + valor : suma - valor;
+        if (!g.TextMatrix(f, kColClave).isEmpty())
+            lineas.push_back({f, g.TextMatrix(f, kColClave), valor});
     }
     if (suma != Importe()) {
         ui::MsgBox(QStringLiteral("El asiento no balancea."), ui::vbCritical, QStringLiteral("Aviso al Operador"));
@@ -927,27 +944,76 @@ bool ModificaAsientos::GrabaImportes()
     }
     if (RehusaSinDerecho())
         return false;
-    QStringList sentencias, auditoria;
-    for (int f = 1; f < g.Rows(); ++f) {
-        const QString clave = g.TextMatrix(f, kColClave);
-        if (clave.isEmpty())
-            continue;
-        const Importe debe = importe(f, kColDebe);
-        const Importe valor = FuncionesGenerales::TextoAImporte(
-            ModGlobal::FmtMoneda(TextoImporte(debe > Importe() ? debe : importe(f, kColHaber)), ModGlobal::DecimalesConfigurados, false));
-        // A SQL number whatever the station's locale.
-        sentencias << QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE=") + db_.SQLValue(valor.Texto(4, false), QStringLiteral("@"))
-                + QStringLiteral(" WHERE") + clave;
-        const QStringList c = ComprobanteDeFila(f);
+    if (lineas.empty())
+        return true;
+    QStringList auditoria;
+    for (const Linea& l : lineas) {
+        const QStringList c = ComprobanteDeFila(l.fila);
         const QString a = ModGlobal::SentenciaAccionComprobante(c.value(0), c.value(1) + c.value(2) + c.value(3), QStringLiteral("0"),
                                                                 false, true, QString::fromUtf8(kOrigenAuditoria));
         if (!auditoria.contains(a))
             auditoria << a;
     }
-    if (sentencias.isEmpty())
-        return true;
-    const QStringList unaFila = sentencias;
-    return Escribe(sentencias + auditoria, unaFila);
+    adodb::Connection& cn = db_.gCnn;
+    auto primerError = [&cn](const QString& porDefecto) {
+        const QString e = cn.errors().Count() ? cn.errors().Item(0).Description : porDefecto;
+        cn.errors().Clear();
+        return e;
+    };
+    auto deshace = [&cn] {
+        cn.errors().Clear();
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        cn.errors().Clear();
+    };
+    cn.errors().Clear();
+    if (!cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
+        Avisa(primerError(QStringLiteral("BEGIN TRANSACTION")));
+        return false;
+    }
+    for (const Linea& l : lineas) {
+        // A SQL number whatever the station's locale; the line only while it
+        // still holds the amount loaded.
+        QString sql = QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE=") + db_.SQLValue(l.valor.Texto(4, false), QStringLiteral("@"))
+            + QStringLiteral(" WHERE") + l.clave;
+        if (const auto cargado = cargados_.constFind(l.clave); cargado != cargados_.cend())
+            sql += QStringLiteral(" AND IMPORTE = ") + db_.SQLValue(cargado->Texto(4, false), QStringLiteral("@"));
+        long filas = 0;
+        if (!cn.Execute(sql, &filas).ok() || cn.errors().Count() > 0) {
+            const QString e = primerError(sql);
+            deshace();
+            Avisa(e);
+            return false;
+        }
+        if (filas != 1) {
+            deshace();
+            const QStringList c = ComprobanteDeFila(l.fila);
+            ui::MsgBox(QStringLiteral("El asiento del comprobante ") + c.value(0) + QLatin1Char(' ') + c.value(1) + QLatin1Char('-')
+                           + c.value(2) + QLatin1Char('-') + c.value(3)
+                           + QStringLiteral(" fue modificado desde otra terminal.\r\nNo se grabó nada: se vuelve a cargar."),
+                       ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            CargaAsientos();
+            return false;
+        }
+    }
+    for (const QString& a : auditoria) {
+        if (!cn.Execute(a).ok() || cn.errors().Count() > 0) {
+            const QString e = primerError(a);
+            deshace();
+            Avisa(e);
+            return false;
+        }
+    }
+    // Only a COMMIT the server accepts has stored the amounts.
+    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0) {
+        const QString e = primerError(QStringLiteral("COMMIT TRANSACTION"));
+        if (cn.TransactionLevel() > 0)
+            deshace();
+        Avisa(e);
+        return false;
+    }
+    for (const Linea& l : lineas)
+        cargados_.insert(l.clave, l.valor);
+    return true;
 }
 
 bool ModificaAsientos::CmdReemplazar_Click()
@@ -993,6 +1059,24 @@ bool ModificaAsientos::CmdReemplazar_Click()
         return false;
     origen = co->Codigo;
     destino = cd->Codigo;
+    // Onto a card account, a coupon already presented moves only once it is
+    // taken out of its presentation, as a single line's correction requires.
+    if (Igual(cd->MedioDePago, "TJ")) {
+        adodb::Recordset rs;
+        db_.AbrirRecordset(QStringLiteral("SELECT TJ_PRESENTACION FROM MV_ASIENTOS WHERE (CUENTA = ") + Lit(origen)
+                               + QStringLiteral(") AND TJ_PRESENTACION > 0 ") + filtro,
+                           rs);
+        if (rs.State() != adodb::adStateOpen)
+            return false;
+        const QString presentacion = rs.EOF() ? QString() : rs.Text(QStringLiteral("TJ_PRESENTACION")).trimmed();
+        db_.CierraRecordset(rs);
+        if (!presentacion.isEmpty()) {
+            ui::MsgBox(QStringLiteral("Esta tarjeta fue presentada con el numero ") + presentacion
+                           + QStringLiteral("\r\n debe quitarla de la presentacion antes de modificar"),
+                       ui::vbInformation, QStringLiteral("Aviso al operador"));
+            return false;
+        }
+    }
     QStringList s;
     for (const char* tabla : {"MV_ASIENTOS", "V_MV_CPTE", "C_MV_CPTE"})
         s << QStringLiteral("UPDATE ") + QString::fromLatin1(tabla) + QStringLiteral(" SET CUENTA = ") + Lit(destino)

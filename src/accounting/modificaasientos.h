@@ -163,8 +163,11 @@ public:
     // A toolbar key other than CONSULTAR (the window's lookup); true when
     // the window must close.
     bool UtilBel1_click(QString key);
-    // GRABAR of a window opened on a voucher: the balance, then the amounts
-    // in one transaction. True when written.
+    // GRABAR of a window opened on a voucher: the balance of the amounts as
+    // they will be stored, then the amounts in one transaction, each line
+    // only while it still holds the amount this window loaded (a line
+    // another station corrected meanwhile refuses the save, names the entry
+    // and the grid is loaded again). True when written.
     bool GrabaImportes();
     // "Reemplazar": one account by another in entries, sales and purchase
     // vouchers of the filters, in one transaction. True when written.
@@ -208,6 +211,7 @@ private:
     DB_Dll& db_;
     QHash<QString, QString> campos_;  // upper-cased data field -> text
     QString cuentaConfirmada_;        // the account code the last check found
+    QHash<QString, platform::lib::Importe> cargados_;  // line condition -> amount as loaded
     struct Respaldo {
         int fila = -1;
         QString descripcion, principal;  // the cells the account check wrote over

@@ -45,6 +45,16 @@ protected:
                                         .arg(secuencia));
         return f.value(0, "<sin filas>");
     }
+    // The window opened by another window on the invoice FC 0009-<numero>-B.
+    void CargaFactura(ModificaAsientos& m, const QString& numero)
+    {
+        m.gLlamadoInterno = true;
+        m.Form_Load();
+        for (const auto& [c, v] : {std::pair{"TC", "FC"}, std::pair{"SUCURSAL", "0009"}, std::pair{"LETRA", "B"}})
+            m.SetCampo(c, v);
+        m.SetCampo("NUMERO", numero);
+        m.CmdEjecutar_Click();
+    }
     // A voucher of two lines the operator may change: a Visa coupon against
     // room sales.
     void AsientoEditable()
@@ -219,11 +229,7 @@ TEST_P(Correccion, AmountsAreWrittenOnceTheEntryBalances)
     } restaura{previo};
 
     ModificaAsientos m;
-    m.gLlamadoInterno = true;
-    m.Form_Load();
-    for (const auto& [c, v] : {std::pair{"TC", "FC"}, std::pair{"SUCURSAL", "0009"}, std::pair{"NUMERO", "00000040"}, std::pair{"LETRA", "B"}})
-        m.SetCampo(c, v);
-    m.CmdEjecutar_Click();
+    CargaFactura(m, "00000040");
     ASSERT_EQ(m.MSFlexGrid1.Rows(), 4);
     ASSERT_TRUE(m.Editable(2, 3) && m.Editable(3, 4));
     auto escribe = [&m](int fila, int col, const char* texto) {
@@ -246,6 +252,75 @@ TEST_P(Correccion, AmountsAreWrittenOnceTheEntryBalances)
     EXPECT_EQ(Filas("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000040' ORDER BY SECUENCIA"),
               (QStringList{"1234.5", "1234.5"}));
     EXPECT_EQ(Filas("SELECT TC, IDCOMPROBANTE, TIPO_ACCION FROM V_MV_CPTEACCIONES"), (QStringList{"FC|000900000040B|M"}));
+}
+
+// A window loaded before another station corrected the entry: its save
+// (even with nothing changed) does not write its old amounts back; it says
+// which entry changed and shows what is stored.
+TEST_P(Correccion, ASaveNeverUndoesAnotherStationsCorrection)
+{
+    AsientoEditable();
+    ModificaAsientos m;
+    CargaFactura(m, "00000040");
+    ASSERT_EQ(m.MSFlexGrid1.Rows(), 4);
+    adodb::Connection otra;
+    ASSERT_TRUE(otra.Open(texto).ok());
+    ASSERT_TRUE(otra.Execute("UPDATE MV_ASIENTOS SET IMPORTE = 150 WHERE TC = 'FC' AND NUMERO = '00000040'").ok());
+    op.Responde(vbOK, "El asiento del comprobante FC 0009-00000040-B fue modificado desde otra terminal.");
+    EXPECT_FALSE(m.UtilBel1_click("GRABAR"));
+    EXPECT_EQ(Filas("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000040' ORDER BY SECUENCIA"),
+              (QStringList{"150", "150"}));
+    EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES"), 0);
+    // Loaded again, the grid shows the stored amounts and a save goes through.
+    EXPECT_EQ(m.MSFlexGrid1.TextMatrix(2, 3), "150");
+    EXPECT_TRUE(m.UtilBel1_click("GRABAR"));
+    EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES"), 1);
+}
+
+// The balance is checked on the amounts rounded as they are stored: two
+// debits of 50.004 against 100.008 would be stored as 50 + 50 against 100.01.
+TEST_P(Correccion, TheBalanceIsCheckedOnTheStoredAmounts)
+{
+    for (const auto& [sec, cuenta, dh] : {std::tuple{1, "111040001", "D"}, std::tuple{2, "111010001", "D"}, std::tuple{3, "411010001", "H"}})
+        Ejecuta(QString("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, "
+                        "NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO) VALUES ('2026-12-12 00:00:00', "
+                        "'12', 41, '2026', 'CA', 'FC', '0009', '00000041', 'B', %1, '%2', '%3', %4, 'Alojamiento', '   1')")
+                    .arg(sec)
+                    .arg(cuenta, dh, sec == 3 ? "100" : "50"));
+    ModificaAsientos m;
+    CargaFactura(m, "00000041");
+    ASSERT_EQ(m.MSFlexGrid1.Rows(), 5);
+    const auto importe = [](const char* llano) { return accounting::TextoImporte(*platform::lib::Importe::LeeLlano(QString(llano))); };
+    for (const auto& [fila, col, texto] : {std::tuple{2, 3, "50.0040"}, std::tuple{3, 3, "50.0040"}, std::tuple{4, 4, "100.0080"}}) {
+        m.MSFlexGrid1.MueveA(fila, col);
+        QString t = importe(texto);
+        ASSERT_TRUE(m.TxtEdit_KeyDown(13, t));
+    }
+    op.Responde(vbOK, "El asiento no balancea.");
+    EXPECT_FALSE(m.UtilBel1_click("GRABAR"));
+    EXPECT_EQ(Filas("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000041' ORDER BY SECUENCIA"),
+              (QStringList{"50", "50", "100"}));
+}
+
+// "Reemplazar" onto another card account refuses a coupon already
+// presented, as the single line's correction does; off the cards it moves.
+TEST_P(Correccion, TheReplacementKeepsAPresentedCouponOnItsCard)
+{
+    Ejecuta("UPDATE MV_ASIENTOS SET TJ_PRESENTACION = 15 WHERE TC = 'CB' AND NUMERO = '00000002' AND SECUENCIA = 1");
+    const auto reemplaza = [](const char* destino) {
+        ModificaAsientos m;
+        for (const auto& [campo, valor] : {std::pair{"FechaDesde", "12/12/2026"}, std::pair{"FechaHasta", "12/12/2026"},
+                                           std::pair{"TC", "CB"}, std::pair{"CTAORIGEN", "111040001"}, std::pair{"CTADESTINO", destino}})
+            m.SetCampo(campo, valor);
+        return m.CmdReemplazar_Click();
+    };
+    op.Responde(vbYes, "Este proceso reemplaza la cuenta");
+    op.Responde(vbOK, "Esta tarjeta fue presentada con el numero 15");
+    EXPECT_FALSE(reemplaza("111040002"));
+    EXPECT_EQ(Linea(1), "111040001|<null>|004512|1");
+    op.Responde(vbYes, "Este proceso reemplaza la cuenta");
+    EXPECT_TRUE(reemplaza("111010001"));
+    EXPECT_EQ(Linea(1, "CUENTA"), "111010001");
 }
 
 TEST_P(Correccion, OnItsOwnGrabarOnlyReminds)
