@@ -40,6 +40,9 @@ bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIns
 struct Fallo {
     QString descripcion;
 };
+// The operator stopped the image at a row it could not take: the rows
+// already written stay and are printed.
+struct Detenida {};
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
 
@@ -115,6 +118,21 @@ public:
     }
 
 private:
+    // ---- a row the image cannot take --------------------------------------
+    // An applied voucher found nowhere, or a balance the view gives as Null:
+    // the operator is told and reads it again (4), goes on without the value
+    // (5) or stops the image there (any other reply). True: read it again.
+    bool OtraVez(const QString& descripcion)
+    {
+        const int r = FuncionesGenerales::TrataError(0, descripcion, -1, kRutina);
+        if (r == 4)
+            return true;
+        if (r == 5)
+            return false;
+        escritor_.CancelUpdate();
+        throw Detenida{};
+    }
+
     // ---- database steps: any failure ends the image ----------------------
     void Ejecuta(const QString& sql)
     {
@@ -226,33 +244,48 @@ private:
             Pon("COLUMNA1", rs.EOF() ? QString() : FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("FECHA"))));
             Pon("COLUMNA9", TextoImporte(rs.EOF() ? QVariant() : rs.Value(QStringLiteral("IMPORTE"))));
         } else {
-            Consulta(QStringLiteral("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = ") + Literal(tipo)
-                         + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(suc + num + let) + QLatin1Char(' ') + cuenta,
-                     rs);
-            if (!rs.EOF()) {
-                Pon("COLUMNA1", FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("FECHA"))));
-                Pon("COLUMNA9", TextoImporte(rs.Value(QStringLiteral("IMPORTE"))));
-            } else {
+            for (;;) {
+                Consulta(QStringLiteral("SELECT FECHA,IMPORTE FROM V_MV_CPTE WHERE TC = ") + Literal(tipo)
+                             + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(suc + num + let) + QLatin1Char(' ') + cuenta,
+                         rs);
+                if (!rs.EOF()) {
+                    Pon("COLUMNA1", FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("FECHA"))));
+                    Pon("COLUMNA9", TextoImporte(rs.Value(QStringLiteral("IMPORTE"))));
+                    break;
+                }
                 Consulta(QStringLiteral("SELECT FECHA,CABIMPORTE, FECHASUBDIARIO FROM MV_ASIENTOS WHERE TC = ") + Literal(tipo)
                              + QStringLiteral(" AND SUCURSAL = ") + Literal(suc) + QStringLiteral(" AND NUMERO = ") + Literal(num)
                              + QStringLiteral(" AND LETRA = ") + Literal(let) + QLatin1Char(' ') + cuenta,
                          rs);
-                if (rs.EOF()) throw Fallo{QStringLiteral("No se encuentra el comprobante aplicado ") + tipo.trimmed() + QLatin1Char(' ') + suc + num + let};
-                const QVariant sub = rs.Value(QStringLiteral("FECHASUBDIARIO"));
-                Pon("COLUMNA1", FuncionesGenerales::ValorTexto(sub.isNull() ? rs.Value(QStringLiteral("FECHA")) : sub));
-                Pon("COLUMNA9", TextoImporte(rs.Value(QStringLiteral("CABIMPORTE"))));
+                if (!rs.EOF()) {
+                    const QVariant sub = rs.Value(QStringLiteral("FECHASUBDIARIO"));
+                    Pon("COLUMNA1", FuncionesGenerales::ValorTexto(sub.isNull() ? rs.Value(QStringLiteral("FECHA")) : sub));
+                    Pon("COLUMNA9", TextoImporte(rs.Value(QStringLiteral("CABIMPORTE"))));
+                    break;
+                }
+                // Without it the row shows no date and no amount.
+                if (!OtraVez(QStringLiteral("No se encuentra el comprobante aplicado ") + tipo.trimmed() + QLatin1Char(' ') + suc + num
+                             + let))
+                    break;
             }
         }
-        Consulta(QStringLiteral("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ") + Literal(tipo)
-                     + QStringLiteral(" AND SUCURSAL_ORIGEN = ") + Literal(suc) + QStringLiteral(" AND NUMERO_ORIGEN = ") + Literal(num)
-                     + QStringLiteral(" AND LETRA_ORIGEN = ") + Literal(let) + QLatin1Char(' ') + cuenta,
-                 rs);
-        if (rs.EOF()) {
-            Pon("COLUMNA11", QStringLiteral("0"));
-        } else {
+        for (;;) {
+            Consulta(QStringLiteral("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ") + Literal(tipo)
+                         + QStringLiteral(" AND SUCURSAL_ORIGEN = ") + Literal(suc) + QStringLiteral(" AND NUMERO_ORIGEN = ")
+                         + Literal(num) + QStringLiteral(" AND LETRA_ORIGEN = ") + Literal(let) + QLatin1Char(' ') + cuenta,
+                     rs);
+            if (rs.EOF()) {
+                Pon("COLUMNA11", QStringLiteral("0"));
+                break;
+            }
             const QVariant saldo = rs.Value(QStringLiteral("SALDO"));
-            if (saldo.isNull()) throw Fallo{QStringLiteral("Saldo nulo del comprobante ") + tipo.trimmed() + QLatin1Char(' ') + suc + num + let};
-            Pon("COLUMNA11", TextoImporte(saldo));
+            if (!saldo.isNull()) {
+                Pon("COLUMNA11", TextoImporte(saldo));
+                break;
+            }
+            // Without it the row shows no balance.
+            if (!OtraVez(QStringLiteral("Saldo nulo del comprobante ") + tipo.trimmed() + QLatin1Char(' ') + suc + num + let))
+                break;
         }
         Pon("COLUMNA3", TextoImporte(apl_.Value(QStringLiteral("IMPORTE"))));
     }
@@ -453,6 +486,10 @@ bool GeneraAuxiliarRecibo_PagoCobranza(const QString& TC, const QString& Sucursa
     Imagen imagen(TC, Sucursal, Numero, Letra, Cuenta);
     try {
         imagen.Genera(ArrFormulas, CopiasPorPagina, Items);
+        return true;
+    } catch (const Detenida&) {
+        // Stopped by the operator at a row it could not take: the receipt
+        // prints with the rows written so far.
         return true;
     } catch (const Fallo& f) {
         // An image cut short is never printed: the station's rows go.

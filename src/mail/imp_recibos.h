@@ -25,9 +25,12 @@ bool EsOrdenDePago(const QString& TC);
 // Writes the image. `Cuenta` limits the other vouchers of the payment (and
 // the lookups of the applied vouchers) to one account; blank for none.
 // ArrFormulas keeps its element 0 and gets elements 1 to 10. Items -1: no
-// filler rows. False, after telling the operator, when the image could not
-// be written whole: the station's rows are then removed, so that no part of
-// it is printed or mailed.
+// filler rows. A row the database holds in a shape the image cannot take
+// (an applied voucher found nowhere, a Null open balance) is reported; the
+// operator reads it again, goes on without that value, or stops the image
+// there, which then prints with the rows written so far. False, after
+// telling the operator, when the database failed: the station's rows are
+// then removed, so that no part of it is printed or mailed.
 bool GeneraAuxiliarRecibo_PagoCobranza(const QString& TC, const QString& Sucursal, const QString& Numero,
                                        const QString& Letra, const QString& Cuenta, QStringList& ArrFormulas,
                                        int CopiasPorPagina, int Items);

@@ -152,15 +152,29 @@ TEST_P(ImagenRecibo, SinLineasLasRetencionesVienenDeLaCabeceraYSinNadaNoSeEscrib
                                  "Prm_DescuentosOtorgados = '4,50'"}));
 }
 
-TEST_P(ImagenRecibo, UnaImagenQueNoSePuedeTerminarNoQuedaAMedias)
+// An applied voucher that no table holds, with the means of payment driving:
+// the fault is reported; read again, it is still missing; without it the
+// row shows no date or amount and the receipt is printed; stopped there,
+// the image keeps what was written before that row.
+TEST_P(ImagenRecibo, UnaFilaQueNoSePuedeLeerSeAvisaYElReciboSeImprime)
 {
-    // An applied voucher that no table holds, with the means of payment driving.
     Aplica("000900000001A", "10");
     Linea("111010001", "D", "5");
     Linea("111010001", "D", "5");
-    op.Responde(platform::ui::vbOK, "000900000001A");
+    using namespace platform::ui;
+    op.Responde(vbRetry, "No se encuentra el comprobante aplicado FC 000900000001A");
+    op.Responde(vbIgnore, "No se encuentra el comprobante aplicado FC 000900000001A");
     QStringList f{QString()};
-    EXPECT_FALSE(Genera(f));
+    EXPECT_TRUE(Genera(f));
+    EXPECT_EQ(op.Preguntas().size(), 2);
+    EXPECT_EQ(T(Filas()), T({"CB/000100000042X/1 2=FC  -000900000001A 3=10,00 4=Caja en pesos 8=5,00 10=   1 11=0",
+                             "CB/000100000042X/1 4=Caja en pesos 8=5,00 10=   1"}));
+    EXPECT_EQ(f.value(5).toStdString(), "Prm_ImporteMP = '10,00'");
+
+    // Stopped at that row: nothing before it, no formula, still printed.
+    op.Responde(vbAbort, "No se encuentra el comprobante aplicado FC 000900000001A");
+    f = QStringList{QString()};
+    EXPECT_TRUE(Genera(f));
     EXPECT_TRUE(Filas().isEmpty());
     EXPECT_EQ(f, QStringList{QString()});
 }
