@@ -811,6 +811,13 @@ bool CierreCaja::Confirma()
     CierrePendiente = false;
     ui::MsgBox(QStringLiteral("Cierre realizado correctamente!!!") + Crlf(1) + QStringLiteral("El sistema se Cerrará!"),
                ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al Usuario"));
+    // The closing sheet can be printed only once the closing has its close
+    // date, which the confirmation has just written: its last step before
+    // the program ends, which the cashier may skip.
+    if (ui::MsgBox(QStringLiteral("Desea imprimir la planilla del cierre?"), ui::vbYesNo + ui::vbQuestion,
+                   QStringLiteral("Aviso al Usuario"))
+        == ui::vbYes)
+        CmdPlanilla_Click();
     Terminado = true;
     return true;
 }

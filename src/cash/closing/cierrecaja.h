@@ -116,7 +116,8 @@ public:
     TotalesDia TotalesDiarios();
     // "CONFIRMAR CIERRE Y TERMINAR": the questions, then the daily close and
     // the closing records in one transaction. True when the date is closed
-    // (Terminado): the caller ends the program.
+    // (Terminado), after the closing sheet was printed when the cashier
+    // asked for it: the caller ends the program.
     bool Confirma();
     // The daily close and the closing records in one transaction, the
     // closing's number settled inside it (a number another station took

@@ -11,9 +11,12 @@
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/frmsalidacaja.h"
 #include "cash/desk/salidacaja.h"
+#include "printing/formularios_fixture.h"
+#include "printing/instalaimpresion.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -116,11 +119,15 @@ TEST_P(CajaEnVentana, CtrlXAsksAndNoLeavesTheProgramRunning)
 
 TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEndsTheProgram)
 {
+    // The report forms beside the program and its layouts, as ./run has them.
+    printingtest::CarpetaConFormularios formularios;
+    printing::InstalaImpresion();
     auto& w = AbreConCaja();
     Ejecuta("DELETE FROM V_MV_COMANDA");  // the demo's open salon orders would stop the close
     op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
+    bool impresa = false;
     op.Ventana(
-        [this](QObject* o) {
+        [this, &impresa](QObject* o) {
             auto* f = qobject_cast<cash::FrmCierreCaja*>(o);
             if (!f)
                 return 0;
@@ -128,6 +135,14 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
             EXPECT_EQ(f->Logica().MSFlexGrid4.TextMatrix(1, 1), "Compra de articulos de limpieza");
             op.Responde(vbYes, "¿Confirma?");
             op.Responde(vbOK, "Cierre realizado correctamente!!!");
+            // The sheet printed as the last step, before the program ends.
+            op.Responde(vbYes, "Desea imprimir la planilla del cierre?");
+            op.Ventana(
+                [&impresa](QObject* v) {
+                    impresa = qobject_cast<QPrintPreviewDialog*>(v) != nullptr;
+                    return 1;
+                },
+                "VistaPrevia");
             f->CmdSiguiente_Click(4);
             return f->result();
         },
@@ -136,6 +151,7 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
     EXPECT_TRUE(llamadas.contains("FinPrograma")) << llamadas.join(", ").toStdString();
     EXPECT_FALSE(w.Descargada());  // no field values saved, no access-log stamp
     EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
+    EXPECT_TRUE(impresa);
 }
 
 TEST_P(CajaEnVentana, AWaiterIsRefusedTheClosingOnTheMenuAndOnTheButton)

@@ -13,8 +13,12 @@
 #include "numbering/fechaoperativa.h"
 #include "fiscal/fiscal_fixture.h"
 #include "platform/ui/vistagrilla.h"
+#include "printing/disenos.h"
+#include "printing/formularios_fixture.h"
 
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -49,6 +53,21 @@ protected:
         Ejecuta("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOINICIAL, "
                 "CAMBIOFINAL, COTIZACION) VALUES (7, '111010001', 100, 0, 0, 5, 0, 1)");
         Cfg("Cantidad_6", "5");  // box 6 holds the notes of 100
+    }
+    // The next print preview is drawn and counted, then closed.
+    void VistaPrevia(int& paginas)
+    {
+        op.Ventana(
+            [&paginas](QObject* o) {
+                auto* vista = qobject_cast<QPrintPreviewDialog*>(o);
+                auto* widget = vista ? vista->findChild<QPrintPreviewWidget*>() : nullptr;
+                if (!widget)
+                    return 0;
+                widget->updatePreview();
+                paginas = widget->pageCount();
+                return 1;
+            },
+            "VistaPrevia");
     }
     // Loaded on the demo's date, with 24800 counted in pesos.
     void Cargado(CierreCaja& c)
@@ -163,6 +182,7 @@ TEST_P(Cierre, TheConfirmationClosesTheDateAndWritesTheRecords)
     c.TxtMensajeGs = "   ";
     op.Responde(vbYes, "¿Confirma?");
     op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
     ASSERT_TRUE(c.Confirma()) << Mensajes().toStdString();
     EXPECT_TRUE(c.Terminado);
     EXPECT_EQ(Filas("SELECT IDCIERRE, IDCAJA, USUARIO, TOTALCOB, TOTALGASTOS, TOTALTARJETAS, TOTALEFECTIVO, "
@@ -240,6 +260,7 @@ TEST_P(Cierre, TheBalancesAreTransferredToTheDestinationRegister)
     Cargado(c);
     op.Responde(vbYes, "¿Confirma?");
     op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
     ASSERT_TRUE(c.Confirma());
     ASSERT_TRUE(c.ActualizarTransferencia("TR", false, Importe())) << Mensajes().toStdString();
     const QStringList filas = Filas("SELECT CUENTA, IDCAJAS, [DEBE-HABER], IMPORTE, CABIMPORTE, SECUENCIA FROM MV_ASIENTOS "
@@ -372,6 +393,8 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
 
 TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
 {
+    printingtest::CarpetaConFormularios formularios;
+    printing::RegistraDisenos();
     Ejecuta("UPDATE V_MV_CIERRECAJA SET CANTIDADZ = 0");
     fiscaltest::ImpresoraPrueba impresora(datos.path());
     impresora.Conectada();
@@ -390,12 +413,26 @@ TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
     EXPECT_EQ(w.SSTab1()->currentIndex(), 4);
     op.Responde(vbOK, "Debe realizar el cierre antes de imprimir la planilla");
     w.findChild<QPushButton*>("CmdPlanilla")->click();
+    // The confirmation's last step prints the sheet, now that it can.
     op.Responde(vbYes, "¿Confirma?");
     op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    op.Responde(vbYes, "Desea imprimir la planilla del cierre?");
+    int paginas = 0;
+    VistaPrevia(paginas);
     w.CmdSiguiente(4)->click();
     EXPECT_TRUE(c.Terminado);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND FECHACIERRE IS NOT NULL"), "1");
+    EXPECT_GE(paginas, 1);
+
+    // An administrator working on the closed date prints its sheet again.
+    CierreCaja otra;
+    otra.Fecha = "12/12/2026";
+    otra.Form_Load();
+    paginas = 0;
+    VistaPrevia(paginas);
+    otra.CmdPlanilla_Click();
+    EXPECT_GE(paginas, 1);
 }
 
 // "&Corregir cobranza" opens the entry correction modally on the card
