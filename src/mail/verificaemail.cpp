@@ -59,20 +59,18 @@ struct Plantilla {
     QString De, Para, Asunto, Mensaje;
 };
 
-// The first template in use whose activating codes hold the type itself
-// (the codes are separated by anything but letters, digits and "@").
+// The first template in use whose activating codes hold the type's code
+// anywhere: the codes are matched as a substring, so a template for "CBCT"
+// also serves "CB".
 Plantilla BuscaPlantilla(const QString& TC)
 {
     Plantilla p;
     adodb::Recordset rs;
-    gDB().AbrirRecordset(QStringLiteral("select * from v_ma_email where baja = 0 order by id"), rs);
-    static const QRegularExpression separador(QStringLiteral("[^A-Za-z0-9@]+"));
-    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
-        const QStringList codigos = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("codigoactivador")))
-                                        .split(separador, Qt::SkipEmptyParts);
-        bool coincide = false;
-        for (const QString& c : codigos) coincide = coincide || c.compare(TC.trimmed(), Qt::CaseInsensitive) == 0;
-        if (!coincide) continue;
+    gDB().AbrirRecordset(QStringLiteral("select * from v_ma_email where codigoactivador like ")
+                             + database::Literal(QLatin1Char('%') + TC + QLatin1Char('%'))
+                             + QStringLiteral(" and baja = 0 order by id"),
+                         rs);
+    if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
         const auto t = [&](const char* c) { return FuncionesGenerales::ValorTexto(rs.Value(QLatin1String(c))); };
         const QVariant sin = rs.Value(QStringLiteral("SinConfirmacion"));
         p.Hallada = true;
@@ -81,7 +79,6 @@ Plantilla BuscaPlantilla(const QString& TC)
         p.Para = t("Para");
         p.Asunto = t("Asunto");
         p.Mensaje = t("Mensaje");
-        break;
     }
     gDB().CierraRecordset(rs);
     return p;
@@ -89,8 +86,25 @@ Plantilla BuscaPlantilla(const QString& TC)
 
 void Avisa(const QString& texto) { ui::MsgBox(texto, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador")); }
 
-// The voucher's document as a PDF at `destino` (or on screen), rendered by
-// the report engine from its print rows.
+// The attachment's format (eMail_formatoadjunto, PDF when not set) as the
+// extension of its file, written as configured. The report engine writes
+// PDF files and web pages; any other format is refused (empty, the
+// operator told) rather than sent as something else.
+QString ExtensionAdjunto()
+{
+    const QString formato = ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
+    if (formato.isEmpty())
+        return QStringLiteral("PDF");
+    if (En(formato, {"PDF", "HTML", "HTM"}))
+        return formato;
+    Avisa(QStringLiteral("El formato de adjunto ") + formato
+          + QStringLiteral(" (eMail_formatoadjunto) no se puede generar: configure PDF o HTML. No se envió el correo."));
+    return QString();
+}
+
+// The voucher's document at `destino` (a PDF, or a web page by its
+// extension) or on screen, rendered by the report engine from its print
+// rows.
 bool ImprimeDocumento(const QString& TC, const QString& Id, const QString& Cuenta, bool porPantalla, const QString& destino)
 {
     auto& motor = report::MotorReportes();
@@ -163,7 +177,12 @@ void Prepara(QString& Cuenta, const QString& TC, const QString& Id, bool PorPant
     if (Cuenta.trimmed().isEmpty()) Cuenta = Id;
 
     QString adjunto;
+    bool pdf = true;
     if (!PorPantalla) {
+        const QString extension = ExtensionAdjunto();
+        if (extension.isEmpty())
+            return;
+        pdf = extension.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0;
         QString error;
         const QString carpeta = CarpetaEnvio(&error);
         if (carpeta.isEmpty()) {
@@ -173,9 +192,10 @@ void Prepara(QString& Cuenta, const QString& TC, const QString& Id, bool PorPant
         // The account names the files; it may hold no path characters.
         QString nombre = Cuenta.trimmed();
         nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-        adjunto = carpeta + QLatin1Char('/') + nombre + QStringLiteral("1.PDF");
+        adjunto = carpeta + QLatin1Char('/') + nombre + QStringLiteral("1.") + extension;
     }
-    if (!pdfHecho.isEmpty()) {
+    // The PDF the report engine already made serves only a PDF attachment.
+    if (!pdfHecho.isEmpty() && pdf) {
         if (!QFile::copy(pdfHecho, adjunto)) {
             Avisa(QStringLiteral("No se pudo copiar el documento ") + pdfHecho + QStringLiteral(" a la carpeta de envío."));
             return;

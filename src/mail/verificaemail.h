@@ -1,6 +1,7 @@
 // Mailing a voucher or a cash closing by the template of its type: the mail
 // template (V_MA_EMAIL) activated by the voucher type, the voucher's
-// document rendered to PDF by the report engine into a dated send folder
+// document rendered by the report engine, as PDF or as a web page
+// (eMail_formatoadjunto), into a dated send folder
 // (private to the user), and the e-mail window filled with the template's
 // sender, the account's recipients, the subject and the message, shown for
 // the operator or sent at once when the template says so.

@@ -61,8 +61,8 @@ protected:
                 "('CB', '0001', '00000042', 'X', '111010001', 'D', 1000, 'Pago de la estadia')");
         Ejecuta("DELETE FROM V_MA_EMAIL");
         Ejecuta("INSERT INTO V_MA_EMAIL (CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
-                "('CBCT', 0, 0, 'x@hotel.test', 'x@hotel.test', 'No', 'No'), "
-                "('CB;FP', 0, NULL, 'caja@hotel.test', 'plantilla@hotel.test', 'Comprobante', 'Gracias por elegirnos')");
+                "('CB;FP', 0, NULL, 'caja@hotel.test', 'plantilla@hotel.test', 'Comprobante', 'Gracias por elegirnos'), "
+                "('CBCT', 0, 0, 'cbct@hotel.test', 'x@hotel.test', 'Cobranza', 'No')");
     }
     void TearDown() override
     {
@@ -107,8 +107,46 @@ TEST_P(VerificaeMailTest, ElReciboViajaConSuDetalleEnPdf)
     EXPECT_NE(QFileInfo(mostrados[1].Adjunto).path(), QFileInfo(m.Adjunto).path());
     EXPECT_TRUE(QFileInfo(m.Adjunto).isFile());
 
-    // A type that no template names exactly is not mailed.
+    // A type that no template holds is not mailed.
     tc = "CBF";
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    EXPECT_EQ(mostrados.size(), 2);
+
+    // The codes match as a substring: the template of CBCT also serves CB.
+    Ejecuta("UPDATE V_MA_EMAIL SET BAJA = 1 WHERE CODIGOACTIVADOR = 'CB;FP'");
+    tc = "CB";
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    ASSERT_EQ(mostrados.size(), 3);
+    EXPECT_EQ(mostrados[2].De, "cbct@hotel.test");
+    EXPECT_EQ(mostrados[2].Asunto, "Cobranza(CB 000100000042X)");
+}
+
+// The attachment goes in the configured format the report engine writes:
+// a PDF or a web page in UTF-8, its extension as configured; a format it
+// cannot write is refused and nothing is mailed.
+TEST_P(VerificaeMailTest, ElAdjuntoVaEnElFormatoConfigurado)
+{
+    Ejecuta("UPDATE MA_CUENTAS SET DESCRIPCION = 'Caja en pesos <ñ>' WHERE CODIGO = '111010001'");
+    QString cuenta = "112010002", tc = "CB", id = "000100000042X";
+    bool pantalla = false, forzar = false;
+    ModGlobal::GrabaCfg("eMail_formatoadjunto", "html");
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(QFileInfo(mostrados[0].Adjunto).fileName(), "1120100021.html");
+    QFile pagina(mostrados[0].Adjunto);
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(pagina.readAll());
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">")) << html.toStdString();
+    EXPECT_TRUE(html.contains("Caja en pesos &lt;ñ&gt;")) << html.toStdString();
+
+    ModGlobal::GrabaCfg("eMail_formatoadjunto", "pdf");
+    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    ASSERT_EQ(mostrados.size(), 2);
+    EXPECT_EQ(QFileInfo(mostrados[1].Adjunto).fileName(), "1120100021.pdf");
+    EXPECT_TRUE(testsupport::TextoPdf(mostrados[1].Adjunto).contains("Caja en pesos"));
+
+    ModGlobal::GrabaCfg("eMail_formatoadjunto", "XLS");
+    op.Responde(platform::ui::vbOK, "El formato de adjunto XLS (eMail_formatoadjunto) no se puede generar");
     mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
     EXPECT_EQ(mostrados.size(), 2);
 }

@@ -217,6 +217,38 @@ bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QSt
     return EjecutaDiseno(diseno, pedido, documento, error) && CompletaSubReportes(pedido, documento, error);
 }
 
+namespace {
+
+// A file destination named ".htm" or ".html" gets the document as a web
+// page; any other name gets a PDF.
+bool EsPaginaWeb(const QString& ruta)
+{
+    const QString ext = QFileInfo(ruta).suffix();
+    return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
+        || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+}
+
+// The document as a page of its own, in UTF-8 (declared in its head).
+bool EscribeHtml(const Documento& documento, const QString& ruta, QString& error)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("No se pudo escribir el archivo ") + ruta;
+        return false;
+    }
+    const QString pagina = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>")
+        + documento.Titulo.toHtmlEscaped() + QStringLiteral("</title></head><body>\n") + documento.Html
+        + QStringLiteral("\n</body></html>\n");
+    const QByteArray bytes = pagina.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        error = QStringLiteral("No se pudo escribir el archivo ") + ruta;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DLL_Print::EscribePdf(const Documento& documento, const QString& ruta, QString& error)
 {
     QPrinter impresora(QPrinter::HighResolution);
@@ -324,7 +356,7 @@ bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString&
             if (!lib::Estacion::AseguraCarpetaPrivada(carpeta, &error)) return false;
             ruta = carpeta + QLatin1Char('/') + NombreArchivoPdf(pedido.Reporte);
         }
-        if (!EscribePdf(documento, ruta, error)) return false;
+        if (!(EsPaginaWeb(ruta) ? EscribeHtml(documento, ruta, error) : EscribePdf(documento, ruta, error))) return false;
         ultimoArchivo_ = ruta;
         if (Destino == DestinoCorreo()) {
             if (!Correo()) {

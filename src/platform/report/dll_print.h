@@ -9,7 +9,8 @@
 //   - DestinoImpresora(): the printer named in NombreImpresora (a CUPS
 //     queue), else the default printer;
 //   - DestinoArchivo(): a PDF file (ArchivoDestino, or a new file in the
-//     private temporary folder);
+//     private temporary folder), or a web page in UTF-8 when ArchivoDestino
+//     ends in ".htm" or ".html";
 //   - DestinoCorreo(): a PDF in the temporary folder handed to the mail
 //     sender installed with EstableceEnvioCorreo.
 // The layouts read the rows on the program's own database connection; no
