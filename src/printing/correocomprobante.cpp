@@ -5,7 +5,6 @@
 
 #include "database/db_dll.h"
 #include "database/textosql.h"
-#include "platform/lib/cp1252.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
@@ -70,16 +69,19 @@ void GeneraPiePaginaHTML(QString& ruta)
         if (platform::lib::Estacion::AseguraCarpetaPrivada(carpeta, &error)) {
             QFile f(archivo);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                // The company's name is text of the page: escaped.
+                // The company's name is text of the page: escaped. The page
+                // is UTF-8, as its head declares and as the mail window and
+                // the mail's body read it.
                 const QStringList lineas = {
-                    QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("</HEAD>"),
+                    QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("<META charset=\"utf-8\">"),
+                    QStringLiteral("</HEAD>"),
                     QStringLiteral("<BODY>"), QStringLiteral("<BR>"),
                     QStringLiteral("<B>") + ModGlobal::Cfg(QStringLiteral("NOMBRE")).toHtmlEscaped()
                         + QStringLiteral("</B><BR>"),
                     QStringLiteral("<BR>"), QStringLiteral("<BR>"), QStringLiteral("</BODY>"),
                     QStringLiteral("</HTML>")};
                 QByteArray contenido;
-                for (const QString& l : lineas) contenido += platform::lib::cp1252::Codifica(l) + "\r\n";
+                for (const QString& l : lineas) contenido += l.toUtf8() + "\r\n";
                 if (f.write(contenido) == contenido.size() && f.flush()) {
                     f.close();
                     ruta = archivo;

@@ -2,6 +2,7 @@
 
 #include "mail/enviomail.h"
 #include "mail/frmenviar.h"
+#include "printing/correocomprobante.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,20 @@ class FrmEnviarTest : public startuptest::BaseConFixture {
 protected:
     bool ConDemo() const override { return true; }
 };
+
+// The footer page the mail is prepared with shows an accented company name
+// as written.
+TEST_P(FrmEnviarTest, LaPaginaDelPieMuestraElNombreConAcentos)
+{
+    Ejecuta("UPDATE TA_CONFIGURACION SET VALOR = 'Hostería Ñandú' WHERE CLAVE = 'NOMBRE'");
+    mail::EnvioMail e;
+    e.MostrarAntes = true;
+    printing::GeneraPiePaginaHTML(e.ArchivoWeb);
+    mail::FrmEnviar w(e);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.Navegador()->toPlainText().contains("Hostería Ñandú")) << w.Navegador()->toPlainText().toStdString();
+}
 
 TEST_P(FrmEnviarTest, TeclasAdjuntosYModoDeLaPagina)
 {

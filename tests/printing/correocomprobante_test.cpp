@@ -38,15 +38,17 @@ TEST_P(CorreoComprobante, DestinatariosPorTipo)
 
 TEST_P(CorreoComprobante, PieDePagina)
 {
-    Ejecuta("UPDATE TA_CONFIGURACION SET VALOR = 'Hotel <Lago> & Spa' WHERE CLAVE = 'NOMBRE'");
+    // An accented name is written in the encoding the page declares.
+    Ejecuta("UPDATE TA_CONFIGURACION SET VALOR = 'Hotel <Lago> & Spa Ñandú' WHERE CLAVE = 'NOMBRE'");
     QString ruta;
     printing::GeneraPiePaginaHTML(ruta);
     printing::GeneraPiePaginaHTML(ruta);
     EXPECT_EQ(ruta, temporal.path() + "/PiePag.htm");
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>Hotel &lt;Lago&gt; &amp; Spa</B><BR>\r\n"
-                                      "<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n"));
+    EXPECT_EQ(f.readAll(), QString("<HTML>\r\n<HEAD>\r\n<META charset=\"utf-8\">\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n"
+                                   "<B>Hotel &lt;Lago&gt; &amp; Spa Ñandú</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n")
+                               .toUtf8());
     f.close();
 
     Ejecuta("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'NOMBRE'");
