@@ -3,6 +3,7 @@
 #include "database/db_dll.h"
 #include "lookup/defqconsulta.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/lanzador.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/funcionesformulario.h"
 #include "rooms/reservas.h"
@@ -10,7 +11,7 @@
 #include "startup/cuit.h"
 #include "startup/modglobal.h"
 #include "taxpayer/altacuenta.h"
-#include "taxpayer/frmtomadatosinscripcionafip.h"
+#include "taxpayer/consultapadronafip.h"
 
 #undef EOF
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 namespace taxpayer {
 
@@ -63,52 +65,12 @@ QString LookupPorDefecto(const QString& tabla)
     return devuelto;
 }
 
-// The province code whose description is the name the certificate shows.
-QString ProvinciaPorNombre(const QString& nombre)
-{
-    if (nombre.trimmed().isEmpty())
-        return QString();
-    DB_Dll& db = gDB();
-    adodb::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT Codigo FROM TA_ESTADOS WHERE LTRIM(RTRIM(Descripcion)) = ")
-                          + db.SQLValue(nombre.trimmed(), QStringLiteral("'")),
-                      rs, &db.gCnn);
-    const QString codigo = rs.State() == adodb::adStateOpen && !rs.EOF()
-        ? FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed()
-        : QString();
-    db.CierraRecordset(rs);
-    return codigo;
-}
-
-// The agency's registration certificate in its own window: the tax id
-// goes into the page's form; the data the operator takes come back.
-bool ConstanciaEnVentana(const QString& cuit, FrmCliEventual::DatosConstancia& d)
-{
-    FrmTomaDatosInscripcionAfip w(QApplication::activeWindow());
-    w.pCuit = cuit;
-    w.show();
-    w.Carga();
-    if (w.isVisible())
-        w.exec();
-    if (!w.pOK)
-        return false;
-    d.Cuit = w.pCuit;
-    d.RazonSocial = w.pRazonSocial;
-    d.Direccion = w.pDireccion;
-    d.Localidad = w.pLocalidad;
-    d.CodigoPostal = w.pCodigoPostal;
-    d.CondicionIVA = w.pCondicionIVA;
-    d.Provincia = w.pProvincia;
-    return true;
-}
-
 }  // namespace
 
 FrmCliEventual::FrmCliEventual(bool esCliente, QWidget* padre) : QDialog(padre), EsCliente(esCliente)
 {
     setObjectName(QStringLiteral("FrmCliEventual"));
     QConsulta = LookupPorDefecto;
-    Constancia = ConstanciaEnVentana;
 
     auto* rejilla = new QGridLayout(this);
     int fila = 0;
@@ -356,21 +318,12 @@ void FrmCliEventual::CmdValidaCuit_Click()
 
 void FrmCliEventual::CmdConstancia_Click()
 {
-    DatosConstancia d;
+    // The agency's certificate of the tax id as typed (its dashes kept),
+    // opened with the desktop's program for web pages, which tells the
+    // operator when the page cannot be reached.
     const QString cuit = txtFields_.Texto(QStringLiteral("NUMERO_DOCUMENTO")).trimmed();
-    if (!Constancia || !Constancia(cuit, d))
-        return;
-    txtFields_.SetTexto(QStringLiteral("NUMERO_DOCUMENTO"), d.Cuit);
-    txtFields_.SetTexto(QStringLiteral("CONTACTO"), d.RazonSocial);
-    txtFields_.SetTexto(QStringLiteral("CALLE"), d.Direccion);
-    txtFields_.SetTexto(QStringLiteral("LOCALIDAD"), d.Localidad);
-    txtFields_.SetTexto(QStringLiteral("CPOSTAL"), d.CodigoPostal.trimmed());
-    txtFields_.SetTexto(QStringLiteral("IVA"), d.CondicionIVA);
-    if (const QString provincia = ProvinciaPorNombre(d.Provincia); !provincia.isEmpty())
-        txtFields_.SetTexto(QStringLiteral("PROVINCIA"), provincia);
-    for (const char* campo : {"PROVINCIA", "IVA"})
-        CampoValida(txtFields_.Caja(QString::fromLatin1(campo)));
-    Estado(kNada);
+    platform::lib::lanzador().AbreDocumento(ServidorPadron() + QStringLiteral("/sr-padron/v1/constancia/")
+                                            + QString::fromLatin1(QUrl::toPercentEncoding(cuit)));
 }
 
 bool FrmCliEventual::CodigosValidos()

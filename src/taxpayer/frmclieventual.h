@@ -58,12 +58,6 @@ public:
 
     // The lookup of F5: the chosen code of a table, "" when none.
     std::function<QString(const QString& tabla)> QConsulta;
-    // The registration certificate of a tax id: opened for the operator;
-    // the data it gives back fill the boxes.
-    struct DatosConstancia {
-        QString Cuit, RazonSocial, Direccion, Localidad, CodigoPostal, CondicionIVA, Provincia;
-    };
-    std::function<bool(const QString& cuit, DatosConstancia& datos)> Constancia;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -43,7 +44,12 @@ ResultadoInicio LanzadorReal::Inicia(const QString& programa, const QStringList&
 ResultadoInicio LanzadorReal::AbreDocumento(const QString& archivo)
 {
     ResultadoInicio r;
-    if (!QFileInfo::exists(archivo)) {
+    // A web address goes to the desktop's program as it is: that program
+    // says when the page cannot be reached.
+    const QUrl direccion(archivo, QUrl::StrictMode);
+    const bool web = direccion.isValid()
+        && (direccion.scheme() == QLatin1String("https") || direccion.scheme() == QLatin1String("http"));
+    if (!web && !QFileInfo::exists(archivo)) {
         r.error = QStringLiteral("No se encuentra el archivo %1").arg(archivo);
         return r;
     }
@@ -55,7 +61,7 @@ ResultadoInicio LanzadorReal::AbreDocumento(const QString& archivo)
         r.error = QStringLiteral("No hay un programa para abrir %1").arg(archivo);
         return r;
     }
-    return Inicia(programa, {QFileInfo(archivo).absoluteFilePath()});
+    return Inicia(programa, {web ? direccion.toString(QUrl::FullyEncoded) : QFileInfo(archivo).absoluteFilePath()});
 }
 
 // ---------------------------------------------------------------- recording

@@ -43,7 +43,8 @@ public:
     // nothing is waited for.
     virtual ResultadoInicio Inicia(const QString& programa, const QStringList& argumentos,
                                    const QString& carpeta = QString(), const QStringList& entorno = {}) = 0;
-    // Opens a document with the program the desktop associates with it.
+    // Opens a document (a file, or an http/https address) with the program
+    // the desktop associates with it.
     virtual ResultadoInicio AbreDocumento(const QString& archivo) = 0;
 };
 

@@ -3,6 +3,7 @@
 // creates, the final consumer of F3, and the pending voucher's row.
 #include "app/cuenta/cuenta_fixture.h"
 
+#include "platform/lib/lanzador.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/serviciosreservas.h"
 #include "support/servidorhttp.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -138,6 +140,25 @@ TEST_P(ClienteEventual, ElPadronLlenaLaVentanaYF2DaLaCuentaDeLaPersona)
     EXPECT_EQ(Cuenta("MA_CUENTAS"), cuentas + 1);
     EXPECT_EQ(w.txtfields().Texto("CUENTA"), "112010005");
     EXPECT_EQ(Pendiente("NOMBRE"), "Juan Perez");
+}
+
+// "Descargar constancia inscripcion" opens the agency's certificate of the
+// tax id as typed with the desktop's program; nothing of the window changes.
+TEST_P(ClienteEventual, LaConstanciaSeAbreConElProgramaDelEscritorio)
+{
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    auto& w = AbreCuenta105();
+    Usa(w, [&](FrmCliEventual& f) {
+        Caja(f, "NUMERO_DOCUMENTO")->setText("20-12345678-6");
+        QTest::mouseClick(f.findChild<QPushButton*>("CmdConstancia"), Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Campos().Texto("NUMERO_DOCUMENTO"), "20-12345678-6");
+        f.reject();
+    });
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    EXPECT_EQ(registro.Llamadas()[0].documento.toStdString(),
+              (servidor.Base() + "/sr-padron/v1/constancia/20-12345678-6").toStdString());
 }
 
 TEST_P(ClienteEventual, LasFallasDelPadronQuedanEnLaLineaDeEstado)

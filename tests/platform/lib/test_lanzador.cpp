@@ -119,6 +119,19 @@ TEST_F(LanzadorPrueba, ProgramaRealRecibeSusArgumentosIntactos)
     EXPECT_EQ(QString::fromUtf8(texto), args.join('\n') + '\n');
 }
 
+// A web address needs no file: it goes to the desktop's program unchanged.
+TEST_F(LanzadorPrueba, UnaDireccionWebVaAlProgramaDelEscritorio)
+{
+    const QString salida = Ruta("abierto.txt");
+    CreaPrograma("abrir", salida);
+    qputenv("RECEPCION_ABRIR", Ruta("programa/abrir").toLocal8Bit());
+    LanzadorReal real;
+    const ResultadoInicio r = real.AbreDocumento("https://soa.afip.gob.ar/sr-padron/v1/constancia/20-12345678-6");
+    qunsetenv("RECEPCION_ABRIR");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(EsperaArchivo(salida)), "https://soa.afip.gob.ar/sr-padron/v1/constancia/20-12345678-6\n");
+}
+
 TEST_F(LanzadorPrueba, ProgramaFaltanteYAviso)
 {
     LanzadorReal real;
