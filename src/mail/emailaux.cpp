@@ -5,9 +5,13 @@
 
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/report/dll_print.h"
+#include "platform/ui/operador.h"
 #include "platform/sql/adodb.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -15,6 +19,41 @@
 namespace eMailAux {
 
 using platform::lib::FuncionesGenerales;
+
+bool ExportarArchivo(const QString& ArchivoOrigen, const QString& ArchivoDestino, int TipoExportacion)
+{
+    namespace ui = platform::ui;
+    if (!QFileInfo(ArchivoOrigen).isFile()) {
+        ui::MsgBox(QStringLiteral("No se encontró el Reporte: \r\n") + ArchivoOrigen, ui::vbInformation,
+                   QStringLiteral("Aviso al Operador!!!"));
+        return false;
+    }
+    for (;;) {
+        QString error;
+        QFile origen(ArchivoOrigen);
+        if (!origen.open(QIODevice::ReadOnly)) {
+            error = origen.errorString();
+        } else if (TipoExportacion == 31) {
+            platform::report::Documento d;
+            d.Titulo = QFileInfo(ArchivoOrigen).completeBaseName();
+            d.Html = QString::fromUtf8(origen.readAll());
+            if (platform::report::DLL_Print::EscribePdf(d, ArchivoDestino, error))
+                return true;
+        } else if (TipoExportacion == 22) {
+            const QByteArray pagina = origen.readAll();
+            QSaveFile destino(ArchivoDestino);
+            if (destino.open(QIODevice::WriteOnly) && destino.write(pagina) == pagina.size() && destino.commit())
+                return true;
+            error = destino.errorString();
+        } else {
+            error = QStringLiteral("el formato %1 no se puede generar").arg(TipoExportacion);
+        }
+        const int r = ui::MsgBox(QStringLiteral("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 ") + error,
+                                 ui::vbQuestion + ui::vbAbortRetryIgnore, QStringLiteral("ExportarArchivo"));
+        if (r != ui::vbRetry)
+            return false;
+    }
+}
 
 bool GeneraHojaEstilo(const QString& Carpeta, QString* error)
 {

@@ -1,6 +1,7 @@
 // Helpers of the mail pages: the style sheet of the pages (one class per
-// message classification), a plain text as a page, colours as HTML, and the
-// file names of a page's images.
+// message classification), a plain text as a page, a stored document
+// exported to another format, colours as HTML, and the file names of a
+// page's images.
 //
 //   eMailAux::GeneraHojaEstilo(carpeta);                 // carpeta/Style_Qelv.css
 //   QString t = "Hola\r\nChau";  eMailAux::TextoAHTML(t); // "<HTML><BODY>Hola<BR>\nChau</BODY></HTML>"
@@ -21,6 +22,13 @@ bool GeneraHojaEstilo(const QString& Carpeta, QString* error = nullptr);
 // Every carriage return of Texto becomes "<BR>" (Texto keeps the result);
 // returns it between "<HTML><BODY>" and "</BODY></HTML>".
 QString TextoAHTML(QString& Texto);
+
+// Writes a document the report engine stored as a web page (ArchivoOrigen)
+// as another file in the format TipoExportacion: 31 a PDF, 22 a web page.
+// A missing source is told ("No se encontró el Reporte: "); a failure
+// (a format the engine cannot write among them) goes to the operator, who
+// may try again, go on or stop. True when the file was written.
+bool ExportarArchivo(const QString& ArchivoOrigen, const QString& ArchivoDestino, int TipoExportacion);
 
 // A colour number (red in the low byte, then green, then blue) as "#RRGGBB";
 // nothing when the text is not a whole number.

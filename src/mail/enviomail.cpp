@@ -6,6 +6,7 @@
 #include "database/db_dll.h"
 #include "database/textosql.h"
 #include "mail/emailaux.h"
+#include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
@@ -101,6 +102,35 @@ void EnvioMail::Carga()
     Destinatarios = QStringList{QString()};
 }
 
+bool EnvioMail::EnviarMail_Especial(const QString& Cuenta, const QString& Arch, QString* error)
+{
+    MostrarAntes = true;
+    ArchivoWeb = Arch;
+    const QString para = gDB().DatosTabla(QStringLiteral("MA_CUENTASADIC"), Cuenta.trimmed(), QStringLiteral("mail"),
+                                          QStringLiteral("CODIGO"), 8, QString(), true, false);
+    const QString de = gDB().DatosTabla(QStringLiteral("ta_usuarios"), gDB().gUsuario.trimmed(), QStringLiteral("email_usuario"),
+                                        QStringLiteral("nombre"), 8, QString(), true, false);
+    if (!de.isEmpty()) De = de;
+    if (Arch.isEmpty()) return false;
+    QFile pagina(Arch);
+    if (!pagina.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("No se pudo leer la página ") + Arch + QStringLiteral(": ") + pagina.errorString();
+        return false;
+    }
+    // The page's lines make one text: its line breaks go.
+    QString texto = QString::fromUtf8(pagina.readAll());
+    texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QString fallo;
+    if (!eMailAux::GeneraHojaEstilo(platform::lib::Estacion::CarpetaTemporal(), &fallo)) {
+        if (error) *error = fallo;
+        return false;
+    }
+    Adjunto = Arch + QLatin1Char(';');
+    Mensaje = texto;
+    Para = para;
+    return true;
+}
+
 QString EnvioMail::PieCreditos()
 {
     return QStringLiteral(
@@ -186,6 +216,19 @@ bool EnvioMail::EnviaUno(const QString& original)
         if (!a.trimmed().isEmpty()) m.Adjuntos << a.trimmed();
     Mensaje = Comentario + QStringLiteral("\r\n\r\n\r\n") + original;
 
+    // Account settings the client cannot take (a port that is no port
+    // number) are the account's data, not a missing value: said as such.
+    if (const QString puerto = Config.PuertoMail.trimmed(); !puerto.isEmpty()) {
+        bool ok = false;
+        const int n = puerto.toInt(&ok);
+        if (!ok || n <= 0 || n > 65535) {
+            const QString texto
+                = QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta");
+            ui::MsgBox(texto, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+            EnvioFallido(texto + QStringLiteral(" (puerto ") + puerto + QLatin1Char(')'));
+            return false;
+        }
+    }
     platform::smtp::Servidor s = ServidorDe(Config);
     s.TiempoMaximoMs = TiempoMaximoMs;
     s.ArchivoCA = ArchivoCA;

@@ -82,6 +82,13 @@ public:
     // emptied.
     void Carga();
 
+    // The mail of a page for an account: the page `Arch` shown, its lines
+    // joined as the message and the file as the attachment, the account's
+    // address (MA_CUENTASADIC) as the recipient and the database login's
+    // mail address as the sender; the style sheet of the mail pages is
+    // written into the private temporary folder. False without a page, or
+    // (with the reason in `error`) when it cannot be read.
+    bool EnviarMail_Especial(const QString& Cuenta, const QString& Arch, QString* error = nullptr);
     // The send command ([F2] Enviar Email).
     void cmdSend_Click();
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <memory>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -257,6 +258,26 @@ void FrmEnviar::closeEvent(QCloseEvent* e)
 {
     e_.EnvioManual = false;
     QDialog::closeEvent(e);
+}
+
+bool EnviarMail_Especial(const QString& Cuenta, const QString& Arch, QWidget* padre)
+{
+    auto envio = std::make_unique<EnvioMail>();
+    envio->MostrarAntes = true;
+    envio->ArchivoWeb = Arch;
+    auto ventana = std::make_unique<FrmEnviar>(*envio, padre);  // loads the sender settings
+    QString error;
+    if (!envio->EnviarMail_Especial(Cuenta, Arch, &error)) {
+        if (!error.isEmpty())
+            platform::ui::MsgBox(error, platform::ui::vbCritical | platform::ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    ventana->MuestraCampos();
+    FrmEnviar* w = ventana.release();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(w, &QObject::destroyed, [e = envio.release()] { delete e; });
+    w->show();
+    return true;
 }
 
 }  // namespace mail

@@ -66,4 +66,9 @@ private:
     QPushButton* enviar_ = nullptr;
 };
 
+// Opens the window, not modally, with the mail of a page for an account
+// (EnvioMail::EnviarMail_Especial); the window owns what it shows. False
+// without a page, or after telling the operator why it cannot be read.
+bool EnviarMail_Especial(const QString& Cuenta, const QString& Arch, QWidget* padre = nullptr);
+
 }  // namespace mail

@@ -1,6 +1,7 @@
 #include "startup/startup_fixture.h"
 
 #include "mail/emailaux.h"
+#include "support/textopdf.h"
 
 #include <QFile>
 
@@ -59,6 +60,36 @@ TEST_P(HojaEstilo, UnaClasePorClasificacion)
     EXPECT_EQ(lineas[23], ".TableRowClasificacionB{ background: #0000FF; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
     EXPECT_EQ(lineas[24], ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
     EXPECT_EQ(lineas[34], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
+}
+
+// A document the report engine stored as a web page, exported as a PDF and
+// as a page; a missing source is told; a format the engine cannot write is
+// refused, and Retry asks again.
+TEST_P(HojaEstilo, ExportarUnDocumentoGuardado)
+{
+    using namespace platform::ui;
+    const QString origen = temporal.path() + "/cliente1.htm";
+    QFile f(origen);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("<html><head><meta charset=\"utf-8\"></head><body><b>Factura Ñandú 1234</b></body></html>").toUtf8());
+    f.close();
+
+    ASSERT_TRUE(eMailAux::ExportarArchivo(origen, temporal.path() + "/cliente1.PDF", 31));
+    EXPECT_TRUE(testsupport::TextoPdf(temporal.path() + "/cliente1.PDF").contains("Factura Ñandú 1234"));
+    ASSERT_TRUE(eMailAux::ExportarArchivo(origen, temporal.path() + "/copia.html", 22));
+    QFile copia(temporal.path() + "/copia.html");
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(copia.readAll()).contains("Factura Ñandú 1234"));
+    EXPECT_TRUE(QFile::exists(origen));  // the source stays
+
+    op.Responde(vbOK, "No se encontró el Reporte: \r\n" + temporal.path() + "/falta.htm");
+    EXPECT_FALSE(eMailAux::ExportarArchivo(temporal.path() + "/falta.htm", temporal.path() + "/falta.PDF", 31));
+    EXPECT_FALSE(QFile::exists(temporal.path() + "/falta.PDF"));
+
+    op.Responde(vbRetry, "Ha ocurrido el siguiente error al intentar exportar el Archivo").Responde(vbAbort, "el formato 25 no se puede generar");
+    EXPECT_FALSE(eMailAux::ExportarArchivo(origen, temporal.path() + "/cliente1.XLS", 25));
+    EXPECT_EQ(op.Preguntas().size(), 3);
+    EXPECT_EQ(op.Preguntas().last().titulo, "ExportarArchivo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, HojaEstilo, ::testing::ValuesIn(testsupport::Engines()));

@@ -169,12 +169,22 @@ TEST_P(EnvioMailTest, FallasAvisadasYRegistradas)
     EXPECT_FALSE(Registro().first().section('|', 7, 7).isEmpty());
     EXPECT_TRUE(srv.Mensajes().isEmpty());
 
+    // Account data the client cannot take: a port that is no port number.
+    ModGlobal::GrabaCfg("email_puerto", "25x");
+    e.Carga();
+    op.Responde(platform::ui::vbOK, "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta")
+        .Responde(platform::ui::vbOK, "El envío del Email falló");
+    e.cmdSend_Click();
+    ASSERT_EQ(Registro().size(), 2);
+    EXPECT_TRUE(Registro().last().section('|', 7, 7).startsWith("Los datos de cuenta no son correctos"));
+    ModGlobal::GrabaCfg("email_puerto", QString::number(srv.Puerto()));
+
     // No server configured.
     ModGlobal::GrabaCfg("email_server", "");
     e.Carga();
     op.Responde(platform::ui::vbOK, "Faltan Datos").Responde(platform::ui::vbOK, "El envío del Email falló");
     e.cmdSend_Click();
-    EXPECT_EQ(Registro().size(), 2);
+    EXPECT_EQ(Registro().size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, EnvioMailTest, ::testing::ValuesIn(testsupport::Engines()));

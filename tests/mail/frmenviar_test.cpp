@@ -4,7 +4,9 @@
 #include "mail/frmenviar.h"
 #include "printing/correocomprobante.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +31,41 @@ TEST_P(FrmEnviarTest, LaPaginaDelPieMuestraElNombreConAcentos)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(w.Navegador()->toPlainText().contains("Hostería Ñandú")) << w.Navegador()->toPlainText().toStdString();
+}
+
+// A page mailed for an account: the window opens (not modally) with the
+// account's address, the login's sender, the page as message and
+// attachment, and the mail pages' style sheet written.
+TEST_P(FrmEnviarTest, UnaPaginaParaUnaCuentaAbreLaVentanaConSuCorreo)
+{
+    Ejecuta("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('112010099', 'cliente@correo.test')");
+    Ejecuta("UPDATE TA_USUARIOS SET EMAIL_USUARIO = 'caja@hotel.test' WHERE NOMBRE = 'admin'");
+    gDB().gUsuario = "admin";
+    QFile pagina(temporal.path() + "/estado.htm");
+    ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+    pagina.write("<HTML><BODY>\r\n<B>Estado de cuenta</B>\r\n</BODY></HTML>\r\n");
+    pagina.close();
+
+    EXPECT_FALSE(mail::EnviarMail_Especial("112010099", QString()));
+    ASSERT_TRUE(mail::EnviarMail_Especial("112010099", pagina.fileName()));
+    mail::FrmEnviar* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<mail::FrmEnviar*>(t); f && f->isVisible()) w = f;
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->Campo("Para")->text(), "cliente@correo.test");
+    EXPECT_EQ(w->Campo("De")->text(), "caja@hotel.test");
+    EXPECT_EQ(w->Campo("Adjunto")->text(), pagina.fileName() + ";");
+    EXPECT_TRUE(w->Navegador()->toPlainText().contains("Estado de cuenta"));
+    EXPECT_TRUE(QFile::exists(temporal.path() + "/Style_Qelv.css"));
+    QPointer<mail::FrmEnviar> cerrada(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cerrada.isNull());
+
+    // A page that cannot be read is told.
+    op.Responde(platform::ui::vbOK, "No se pudo leer la página");
+    EXPECT_FALSE(mail::EnviarMail_Especial("112010099", temporal.path() + "/no-existe.htm"));
 }
 
 TEST_P(FrmEnviarTest, TeclasAdjuntosYModoDeLaPagina)
