@@ -25,6 +25,7 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/loteslinea.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -312,12 +313,13 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         g.SetImporte(fila, vouchers::ColArt::AuxPrecioConIVA, importe("IMPORTE"));
         g.SetImporte(fila, vouchers::ColArt::AuxPrecioSinIVA, importe("IMPORTE_S_IVA"));
         g.SetImporte(fila, vouchers::ColArt::Importe, importe("IMPORTE"));
-        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroLote, rs.Text(QStringLiteral("NRO_LOTE")));
-        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroSerie, rs.Text(QStringLiteral("NRO_SERIE")));
+        vouchers::RestauraLotes(g, fila, rs.Text(QStringLiteral("NRO_LOTE")), rs.Text(QStringLiteral("NRO_SERIE")),
+                                rs.Text(QStringLiteral("SUSTITUTO_DE")));
         cuenta_.Totales().TotalizaLineaArticulos(&g, fila, letra, articulo, false, false, false, true);
         ++fila;
     }
     db.CierraRecordset(rs);
+    vouchers::MarcaArticulosConLotes(db, g, g.FixedRows(), fila - 1);
     cuenta_.TotalizarRapido();
     if (!tipo.isEmpty() && !conAlojamiento
         && ModGlobal::BuscaRegistro(QStringLiteral("V_MA_ARTICULOS"), alojamiento, QStringLiteral("IDARTICULO"),

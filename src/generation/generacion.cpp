@@ -30,6 +30,7 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/loteslinea.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -1611,7 +1612,12 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
         f.Pon(QStringLiteral("PrecioOld"), num(r, ColArt::PrecioOld));
         f.Pon(QStringLiteral("AlicIVA"), num(r, ColArt::AuxTasaIVA));
-        f.Pon(QStringLiteral("Sustituto_de"), Lit(g.TextMatrix(r, ColArt::FechaCarga).trimmed()));
+        // What was picked on a line with lots goes with its row; any other
+        // line keeps its entry date.
+        const vouchers::LotesDeLinea lotes = vouchers::LotesParaGuardar(g, r);
+        f.Pon(QStringLiteral("Sustituto_de"), Lit(lotes.sustituto));
+        f.Pon(QStringLiteral("Nro_Lote"), Lit(lotes.lotes));
+        f.Pon(QStringLiteral("Nro_Serie"), Lit(lotes.series));
         Agrega(Lista, f.Insert(QStringLiteral("V_MV_CPTEINSUMOS")));
     }
 }

@@ -17,6 +17,7 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/loteslinea.h"
 
 #include <QObject>
 #include <QVariant>
@@ -97,7 +98,24 @@ bool RechazaConversion(const QString& tc, const QString& id)
     return true;
 }
 
-QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id)
+namespace {
+
+// Moves the applications of the receipts that paid a voucher to another one.
+QString SentenciaTrasladaCobros(const QString& tc0, const QString& id, const QString& tcDestino,
+                                const QString& idDestino)
+{
+    const QString destino = idDestino.trimmed();
+    return QStringLiteral("UPDATE MV_APLICACION SET TCO_ORIGEN=") + Literal(tcDestino.trimmed())
+        + QStringLiteral(", SUCURSAL_ORIGEN=") + Literal(destino.left(4)) + QStringLiteral(", NUMERO_ORIGEN=")
+        + Literal(destino.mid(4, 8)) + QStringLiteral(", LETRA_ORIGEN=") + Literal(destino.mid(12, 1))
+        + QStringLiteral(", IDCOMPROBANTE_ORIGEN=") + Literal(destino) + QStringLiteral(" WHERE ")
+        + AplicadasA(tc0.trimmed(), id);
+}
+
+}  // namespace
+
+QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QString& tcDestino,
+                                 const QString& idDestino)
 {
     const QString tc = tc0.trimmed();
     const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
@@ -109,8 +127,12 @@ QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id)
     const QString contable = asientos.ObtieneTCEquivalente(tc).trimmed();
     if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
         s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(contable, id);
-    // Applications to it and of it: the receipts themselves stay.
-    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id);
+    // The receipts that paid it pay the new voucher; its own applications
+    // (as a credit) go with it.
+    if (!idDestino.trimmed().isEmpty())
+        s << SentenciaTrasladaCobros(tc, id, tcDestino, idDestino);
+    else
+        s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClavePartida(tc, id);
     return s;
 }
@@ -168,7 +190,7 @@ bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen
     if (!base_->AgregaAsientoVentas(gen, Sentencias, TC, Id))
         return false;
     if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa)
-        for (const QString& st : SentenciasBajaOrigen(tc_, id_))
+        for (const QString& st : SentenciasBajaOrigen(tc_, id_, TC, Id))
             generation::GeneracionComprobante::Agrega(Sentencias, st);
     return true;
 }
@@ -282,6 +304,7 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
     vouchers::GrillaArticulos& g = c.Lineas();
     const QString decimal = platform::lib::Regional::SeparadorDecimal();
     bool primera = true;
+    const int desde = g.Rows() - 1;
     for (; lin.State() == adodb::adStateOpen && !lin.EOF(); lin.MoveNext()) {
         if (!primera)
             g.SetRows(g.Rows() + 1);
@@ -309,8 +332,7 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
         pon(Col::Impuestos, Monto(t("Impuestos")));
         pon(Col::Total, Monto(t("Total")));
-        pon(Col::AuxNroLote, t("Nro_Lote"));
-        pon(Col::AuxNroSerie, t("Nro_Serie"));
+        vouchers::RestauraLotes(g, f, t("Nro_Lote"), t("Nro_Serie"), t("Sustituto_de"));
         pon(Col::AuxEsExento, esExento ? QStringLiteral("-1") : QStringLiteral("0"));
         // The total with its internal and fuel taxes.
         const double cantidad = FuncionesGenerales::TextoADoble(g.TextMatrix(f, Col::Cantidad));
@@ -323,6 +345,9 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         pon(Col::AuxRestoPorAplicar, t("Cantidad"));
     }
     db.CierraRecordset(lin);
+    // The lines whose articles ask for lots or serial numbers, as order
+    // entry marks them: the close's stock rows carry their lots.
+    vouchers::MarcaArticulosConLotes(db, g, desde, g.Rows() - 1);
 
     // The quick total of the loaded lines.
     vouchers::clsTotales& totales = e_.Totales();
@@ -349,8 +374,10 @@ bool ConversionComprobante::ExisteComprobante(const QString& tc, const QString& 
 void ConversionComprobante::RemueveOrigen(const QString& tc, const QString& id)
 {
     DB_Dll& db = gDB();
+    // The charge that followed this close did not know of the source's
+    // receipts: they stay as receipts on account, applied to nothing.
     QString lote = QStringLiteral("BEGIN TRANSACTION");
-    for (const QString& st : SentenciasBajaOrigen(tc, id))
+    for (const QString& st : SentenciasBajaOrigen(tc, id, QString(), QString()))
         lote += QStringLiteral("\r\n") + st;
     db.gCnn.errors().Clear();
     db.EjecutaConsultaSQL(lote);

@@ -37,9 +37,12 @@ QString CobranzaAplicada(const QString& tc, const QString& id);
 bool RechazaConversion(const QString& tc, const QString& id);
 
 // The statements that remove a converted voucher: its lines, header, stock
-// rows, accounting entry (under its type and its accounting type) and the
-// application rows that name it. The receipts that paid it stay.
-QStringList SentenciasBajaOrigen(const QString& tc, const QString& id);
+// rows, accounting entry (under its type and its accounting type) and its
+// own application rows. The receipts that paid it stay and pay the voucher
+// it became (`tcDestino`, `idDestino`); with no id, their applications to
+// it are removed and they stay as receipts on account.
+QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
+                                 const QString& idDestino);
 
 // The close's phases with the voucher being converted locked and checked
 // before the new voucher is numbered, and its removal added to the batch

@@ -27,6 +27,7 @@
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/loteslinea.h"
 #include "vouchers/grillas.h"
 #include "vouchers/ventanatotales.h"
 #include "workflow/comandoscuenta.h"
@@ -199,6 +200,7 @@ void FlujoCuenta::UtilBel1_Click(const QString& Key)
         return;
     gen_.Grabado = false;
     ImporteACobrar = Importe();
+    CobradoAntes = ImporteCobrable = Importe();
     Totales().mTienePagos = false;
     Ejecuta(key);
     Procesando = false;
@@ -291,6 +293,9 @@ void FlujoCuenta::GrabarModi()
 
 void FlujoCuenta::CerrarMesa()
 {
+    // The reset of the account after the close ends the conversion mode;
+    // its charge still knows it follows a conversion.
+    const bool conversion = Modelo().ConvirtiendoCpte;
     w_.Estado().mHayError = false;
     Procesando = true;
     if (!DatosValidos())
@@ -315,9 +320,11 @@ void FlujoCuenta::CerrarMesa()
     ++CantidadCierres;
     if (Marcado(controlwindow::Opcion::CerrarYCobrar)) {
         const QString fecha = Campo("FHOPERATIVA");
+        CobroDeConversion = conversion;
         w_.Inicializa();
         AsignarDatos(comanda, QString());
         UtilBel1_Click(QStringLiteral("COBRAR"));
+        CobroDeConversion = false;
         SetCampo("FHOPERATIVA", fecha);
         if (tab_.editor)
             tab_.editor->clear();
@@ -334,6 +341,21 @@ void FlujoCuenta::Cobrar()
     const QString fecha = Campo("FHOPERATIVA");
     if (!DatosValidos()) {
         LimpiaCuenta();
+    } else if (CobroDeConversion && !LeeCobradoAntes()) {
+        ui::MsgBox(QStringLiteral("No se pudo leer el saldo del comprobante a cobrar: no se cobró."),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        w_.Estado().mHayError = true;
+    } else if (CobroDeConversion && !CobradoAntes.EsCero() && ImporteAbierto() <= Importe()) {
+        // The receipts of the converted voucher paid it all: nothing is
+        // charged, and the account no longer waits for a charge.
+        if (CambiaEstado(QStringLiteral("DELETE H_MV_HABITACION WHERE IDHABITACION=") + Lit(ClaveHabitacion())
+                         + QStringLiteral(" AND IDRESERVA=") + QString::number(Numero(Campo("IdReserva")))
+                         + QStringLiteral(" AND ESTADO='C'"))) {
+            CierreRealizado = true;
+            LimpiaCuenta();
+        } else {
+            w_.Estado().mHayError = true;
+        }
     } else {
         Cuenta()->LiberaTotales();
         bool salir = false;
@@ -353,6 +375,34 @@ void FlujoCuenta::Cobrar()
     SetCampo("FHOPERATIVA", fecha);
     Cuenta()->LiberaTotales();
 }
+
+// What receipts have paid already of the voucher the account's room row
+// names (a pro-forma's receipts moved to the voucher it became), and that
+// voucher's amount. False when it could not be read.
+bool FlujoCuenta::LeeCobradoAntes()
+{
+    CobradoAntes = Importe();
+    ImporteCobrable = Importe();
+    adodb::Recordset rs;
+    gDB().AbrirRecordset(
+        QStringLiteral("SELECT c.IMPORTE, (SELECT SUM(a.IMPORTE) FROM MV_APLICACION a WHERE a.TCO_ORIGEN = c.TC AND "
+                       "a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA) "
+                       "FROM V_MV_CPTE c, H_MV_HABITACION h WHERE h.IDHABITACION = ")
+            + Lit(ClaveHabitacion()) + QStringLiteral(" AND h.IDRESERVA = ")
+            + QString::number(Numero(Campo("IdReserva")))
+            + QStringLiteral(" AND c.TC = h.TCG AND c.IDCOMPROBANTE = h.IDCOMPROBANTEG AND c.IDCOMPLEMENTO = 0"),
+        rs);
+    if (rs.State() != adodb::adStateOpen)
+        return false;
+    if (!rs.EOF()) {
+        ImporteCobrable = Importe::DeDouble(rs.Value(0L).toDouble());
+        CobradoAntes = Importe::DeDouble(rs.Value(1L).toDouble());
+    }
+    gDB().CierraRecordset(rs);
+    return true;
+}
+
+Importe FlujoCuenta::ImporteAbierto() const { return ImporteCobrable - CobradoAntes; }
 
 // The stored amounts of the account's pending voucher into the engine.
 void FlujoCuenta::ValoresGuardados(bool cobrando)
@@ -683,6 +733,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
     const QString cli = condIva.trimmed();
     const bool letraB = empresaRI && cli != QLatin1String("1") && cli != QLatin1String("2");
     bool primera = true;
+    const int desde = g.Rows() - 1;
     while (!rs.EOF()) {
         if (!primera)
             g.SetRows(g.Rows() + 1);
@@ -710,8 +761,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         pon(Col::AuxPrecioSinIVA, t("Importe_S_IVA"));
         pon(Col::Impuestos, Monto(t("Impuestos")));
         pon(Col::Total, Monto(t("Total")));
-        pon(Col::FechaCarga, t("Sustituto_de"));
-        pon(Col::AuxNroSerie, t("Nro_Serie"));
+        vouchers::RestauraLotes(g, f, t("Nro_Lote"), t("Nro_Serie"), t("Sustituto_de"));
         pon(Col::AuxEsExento, exento ? QStringLiteral("-1") : QStringLiteral("0"));
         // The line total with its internal taxes.
         const double q = FuncionesGenerales::TextoAImporte(g.TextMatrix(f, Col::Cantidad)).ADouble();
@@ -725,6 +775,9 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
+    // The lines whose articles ask for lots or serial numbers, as order
+    // entry marked them.
+    vouchers::MarcaArticulosConLotes(db, g, desde, g.Rows() - 1);
 }
 
 // Makes sure the account carries the lodging line of its room's type.

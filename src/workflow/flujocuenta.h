@@ -92,6 +92,10 @@ public:
     bool ValidandoCampos = false;
     double PorcDescuentoCpte = 0;
     Importe ImporteACobrar;
+    // The charge follows the close of a conversion.
+    bool CobroDeConversion = false;
+    // What receipts paid already of the voucher being charged, and its amount.
+    Importe CobradoAntes, ImporteCobrable;
     QString TCGenerado, IdComprobanteGenerado;
     // The waiter's name of the loaded account.
     QString NombreMozo;
@@ -126,6 +130,8 @@ private:
     void CerrarMesa();
     void Cobrar();
     void ValoresGuardados(bool cobrando);
+    bool LeeCobradoAntes();
+    Importe ImporteAbierto() const;
     bool PasoTotales(bool cobrando, bool& salir);
     void Totaliza(vouchers::clsTotales& t, bool conVentana);
     void CargaLineas(const QString& idComprobante, const QString& condIva);

@@ -70,8 +70,9 @@ protected:
         return controlwindow::CodigoTipoComprobante(account::TabCuentaDe(w)->tipo->currentText());
     }
     // Room 101 occupied, a line of two coffees, closed as a pro-forma
-    // invoice (the charge that follows is cancelled): the pro-forma's id.
-    QString Proforma(controlwindow::FrmCrtolHotel& w)
+    // invoice; the charge that follows is cancelled, or taken in cash when
+    // `cobrada` (its receipt, a CBFP, pays it all): the pro-forma's id.
+    QString Proforma(controlwindow::FrmCrtolHotel& w, bool cobrada = false, const QString& articulo = "bar001")
     {
         auto& cuadro = Cuadro(w);
         w.Ejecuta(controlwindow::Comando::CargarCuadro);
@@ -82,17 +83,18 @@ protected:
         if (g.Rows() < 3)
             g.SetRows(3);
         g.MueveA(2, 0);
-        Teclea(w, "bar001");
+        Teclea(w, articulo);
         Teclea(w, "2");
         comanda = w.txtfields().Texto("COMANDA");
         workflow::ComandosDe(w)->mnu_FacturaProforma_Click();
         EXPECT_EQ(CodigoElegido(w), "FP");
         Totales(true);
-        Totales(false);
+        Totales(cobrada);
         int f8 = vbKeyF8;
         w.Form_KeyDown(f8);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        const QString id = Fila("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE TCG = 'FP' AND IDRESERVA = " + reserva);
+        const QString id = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FP' AND TCORIGEN = 'PE' AND "
+                                "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
         EXPECT_EQ(id.size(), 13) << id.toStdString();
         return id;
     }
@@ -143,6 +145,28 @@ protected:
     QString reserva, comanda;
 };
 
+// The application rows (those `donde` filters), as "receipt type|amount|
+// paid type|paid id", oldest first.
+QString Aplicaciones(const QString& donde)
+{
+    adodb::Recordset rs;
+    gDB().AbrirRecordset("SELECT TC, IMPORTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                         "LETRA_ORIGEN FROM MV_APLICACION " + donde + " ORDER BY ID",
+                         rs);
+    QStringList filas;
+    for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+        const auto t = [&](long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); };
+        // The split key names the same voucher as the id.
+        EXPECT_EQ(t(4) + t(5) + t(6), t(3));
+        filas << t(0) + "|" + platform::lib::Importe::DeDouble(rs.Value(1L).toDouble()).TextoPlano() + "|" + t(2) + "|"
+                + t(3);
+    }
+    if (rs.State() == adodb::adStateOpen)
+        gDB().CierraRecordset(rs);
+    return filas.join('\n');
+}
+
+
 TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
 {
     auto& w = AbreConConversion();
@@ -153,7 +177,10 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     const QString lineasFP = fuente.section('\n', 1);
     ASSERT_EQ(lineasFP.count('\n'), 1);  // the lodging line and the coffees
     const QString cliente = fuente.section('|', 0, 1);
-    // A receipt of the pro-forma itself does not stop it; its application goes with it.
+    const platform::lib::Importe total = FuncionesGenerales::TextoAImporte(
+        Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"));
+    // A receipt of the pro-forma itself paid 1 of it: it does not stop the
+    // conversion, and it pays the invoice.
     Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
             "LETRA_ORIGEN, IMPORTE) VALUES ('CBFP', '0001', '00000001', 'X', 'FP', '" + fp.left(4) + "', '"
             + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
@@ -176,15 +203,17 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_EQ(nuevo.section('\n', 0, 0), fuente.section('\n', 0, 0));
     EXPECT_EQ(nuevo.section('\n', 1), lineasFP);
     // The pro-forma, its lines, stock, entry and applications are gone; the
-    // receipt that paid it stays.
+    // receipt that paid part of it pays the invoice, and the charge the rest.
     EXPECT_EQ(Rastros("FP", fp), 0);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBFP'"), "0");
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBFP'"), "CBFP|1|FC|" + fc);
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
+              "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|FC|" + fc);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '" + fc.left(4)
                     + "' AND NUMERO = '" + fc.mid(4, 8) + "' AND LETRA = '" + fc.right(1) + "'")
                   .toLong()
                   > 0,
               true);
-    // The charge paid the invoice in full and took the room row; the room keeps its guest.
+    // The invoice is paid in full and the charge took the room row; the room keeps its guest.
     const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
                                 + fc.left(4) + "' AND NUMERO_ORIGEN = '" + fc.mid(4, 8) + "' AND LETRA_ORIGEN = '"
                                 + fc.right(1) + "'");
@@ -198,6 +227,84 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_TRUE(Pagina().contains("_TCorigen_FC_CpteOrigen_" + fc));
     EXPECT_FALSE(Pagina().contains("_TCorigen_FP_CpteOrigen_" + fp));
+}
+
+// A pro-forma charged in full when it was issued: its receipt pays the
+// ticket it becomes, and nothing is charged again.
+TEST_P(Conversion, UnaProformaCobradaNoSeCobraDosVeces)
+{
+    auto& w = AbreConConversion();
+    const QString fp = Proforma(w, true);
+    ASSERT_FALSE(fp.isEmpty());
+    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    const QString recibo = Valor("SELECT IDCOMPROBANTE FROM MV_APLICACION WHERE TC = 'CBFP'").trimmed();
+    ASSERT_EQ(recibo.size(), 13) << recibo.toStdString();
+    const QString cobros = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP')";
+    EXPECT_EQ(Valor(cobros), "1");
+
+    // The close's totals only: the charge finds nothing open.
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
+                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    // One sale, one receipt, applied to the invoice; nothing left open.
+    EXPECT_EQ(Valor(cobros), "1");
+    EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|FC|" + fc);
+    const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
+                                + fc.left(4) + "' AND NUMERO_ORIGEN = '" + fc.mid(4, 8) + "' AND LETRA_ORIGEN = '"
+                                + fc.right(1) + "'");
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << saldo.toStdString();
+    // The account waits for no charge.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
+    EXPECT_TRUE(Pagina().contains("_TCorigen_FC_CpteOrigen_" + fc));
+}
+
+
+// A pro-forma of two bottles of wine picked from lot L2026-01: the ticket
+// it becomes takes its lines with their lots, and its stock row the lot.
+TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
+{
+    auto& w = AbreConConversion();
+    EligeLotes({"0", "2"});  // L2025-11 is offered first: both bottles from L2026-01
+    const QString fp = Proforma(w, false, "bar007");
+    ASSERT_FALSE(fp.isEmpty());
+    const QString lotes = Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'FP' AND IDCOMPROBANTE = '"
+                               + fp + "' AND IDARTICULO = 'BAR007'");
+    ASSERT_TRUE(lotes.contains("L2026-01")) << lotes.toStdString();
+
+    // The close's totals: the source's lines are in the account as order
+    // entry keeps them.
+    const auto& g = *account::TabCuentaDe(w)->grilla;
+    QString enLaCuenta;
+    op.Ventana([&](QObject* o) {
+        for (int f = 1; f < g.Rows(); ++f)
+            if (g.TextMatrix(f, Col::Codigo).trimmed().compare("BAR007", Qt::CaseInsensitive) == 0)
+                enLaCuenta = g.TextMatrix(f, Col::AuxPideLote) + "|" + g.TextMatrix(f, Col::AuxNroLote) + "|"
+                    + g.TextMatrix(f, Col::AuxNroSerie);
+        auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+        d->show();
+        d->CmdAceptar()->click();
+        return 1;
+    }, "FrmMvVentasTotales");
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
+                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(enLaCuenta, "-1|" + lotes);
+    EXPECT_EQ(Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
+                   + "' AND IDARTICULO = 'BAR007'"),
+              lotes);
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
+                   + "' AND IDARTICULO = 'BAR007'"),
+              "L2026-01|-2");
 }
 
 TEST_P(Conversion, LoQueNoSeConvierte)

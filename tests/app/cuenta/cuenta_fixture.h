@@ -16,8 +16,11 @@
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
 #include "startup/contexto.h"
+#include "stock/frmcargalotesyseries.h"
+#include "platform/ui/vistagrilla.h"
 #include "workflow/flujocuenta.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTest>
@@ -82,6 +85,27 @@ protected:
         ASSERT_TRUE(tab->editor->Abierto()) << texto.toStdString();
         QTest::keyClicks(tab->editor, texto.mid(1));
         QTest::keyClick(tab->editor, Qt::Key_Return);
+    }
+    // The next lot pick dialog: the quantities typed on its rows from the
+    // first, in order, then F2.
+    void EligeLotes(const QStringList& cantidades)
+    {
+        op.Ventana(
+            [cantidades](QObject* o) {
+                auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
+                if (!f)
+                    return 0;
+                f->show();
+                QApplication::setActiveWindow(f);
+                f->MSFlexGrid1()->setFocus();
+                for (const QString& c : cantidades) {
+                    QTest::keyClicks(f->MSFlexGrid1(), c);
+                    QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+                }
+                QTest::keyClick(f, Qt::Key_F2);
+                return f->result();
+            },
+            "FrmCargaLotesySeries");
     }
     // The rows of a query, their cells trimmed and joined by "|", one row a line.
     QString Fila(const QString& sql)

@@ -488,6 +488,71 @@ TEST_P(Flujo, ChargeAddsNoLodgingLineToAClosedAccount)
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");  // nothing loads the charged account again
 }
 
+// A lot picked on the account: the wine asks for lots, the operator takes
+// both bottles from lot L2026-01 in the pick dialog. The line's save keeps
+// what was picked, the account opened again from the board shows it, and
+// the close's stock row carries the lot.
+TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
+{
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    if (g.Rows() < 3)
+        g.SetRows(3);
+    g.MueveA(2, 0);
+    EligeLotes({"0", "2"});  // L2025-11 is offered first: both bottles from L2026-01
+    Teclea(w, "bar007");
+    Teclea(w, "2");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    const QString sep(QChar(0x00FF));
+    const QString lotes = "|L2025-11" + sep + "|L2026-01" + sep + "|" + sep + "|", cantidades = "|0|2|0|";
+    ASSERT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroLote), lotes);
+    ASSERT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroSerie), cantidades);
+    const QString comanda = w.txtfields().Texto("COMANDA");
+    const QString pendiente = "9999" + comanda.rightJustified(8, '0') + "X";
+    EXPECT_EQ(Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + pendiente
+                   + "' AND IDARTICULO = 'BAR007'"),
+              lotes + "|" + cantidades);
+    // The lodging line keeps its entry date where the wine keeps its lots.
+    EXPECT_FALSE(Fila("SELECT SUSTITUTO_DE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + pendiente
+                      + "' AND IDARTICULO = 'HAB_1'")
+                     .isEmpty());
+
+    // Opened again from the board: the wine's line as it was picked.
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    int vino = -1;
+    for (int f = 1; f < g.Rows(); ++f)
+        if (g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().compare("BAR007", Qt::CaseInsensitive) == 0)
+            vino = f;
+    ASSERT_GT(vino, 0);
+    EXPECT_EQ(g.TextMatrix(vino, vouchers::ColArt::AuxPideLote), "-1");
+    EXPECT_EQ(g.TextMatrix(vino, vouchers::ColArt::AuxPideSerie), "0");
+    EXPECT_EQ(g.TextMatrix(vino, vouchers::ColArt::AuxNroLote), lotes);
+    EXPECT_EQ(g.TextMatrix(vino, vouchers::ColArt::AuxNroSerie), cantidades);
+    EXPECT_FALSE(g.TextMatrix(1, vouchers::ColArt::FechaCarga).isEmpty());  // the lodging line's entry date
+
+    // F8: the issued voucher's lines and its stock row keep the lot.
+    CierraConF8(w);
+    const QString reserva = Fila("SELECT IDRESERVA FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND COMANDA = "
+                                 + QString::number(comanda.toLongLong()));
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva;
+    const QString tcg = Fila("SELECT TCG" + donde), id = Fila("SELECT IDCOMPROBANTEG" + donde);
+    ASSERT_EQ(id.size(), 13) << id.toStdString();
+    EXPECT_EQ(Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '"
+                   + id + "' AND IDARTICULO = 'BAR007'"),
+              lotes + "|" + cantidades);
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id
+                   + "' AND IDARTICULO = 'BAR007' ORDER BY NROLOTE"),
+              "L2026-01|-2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Flujo, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 
