@@ -1,11 +1,16 @@
-// Cost of re-pricing and totalling a 500-line voucher in the article grid:
-//  - the line totals (TotalizaLineaArticulos on every line, then the sum of
-//    the shown totals read back from the grid), against a plain loop that
-//    does the same arithmetic on arrays of fixed-point amounts;
+// Cost of re-pricing and totalling a 500-line voucher:
+//  - the totals engine's calculation (CalculaTotales on the lines as
+//    numbers: each line's net, VAT and taxes, the VAT rate slots, the
+//    voucher's nets and total), against a plain loop that does the same
+//    arithmetic on arrays of fixed-point amounts;
+//  - the line totals in the article grid (TotalizaLineaArticulos on every
+//    line, then the sum of the shown totals read back from the grid),
+//    against a plain loop that does the same arithmetic;
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
-// Each figure is the median of paired runs (see paired.h): the totals within
-// 3x of the plain loop, the prices within 1.5x of the bare SELECTs.
+// Each figure is the median of paired runs (see paired.h): the calculation
+// within 1.5x of its plain loop, the grid's line totals within 3x, the
+// prices within 1.5x of the bare SELECTs.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "database/db_dll.h"
@@ -13,6 +18,7 @@
 #include "platform/lib/importe.h"
 #include "schema/esquema.h"
 #include "startup/contexto.h"
+#include "vouchers/calculototales.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
@@ -65,6 +71,79 @@ void Llena(GrillaArticulos& g)
         g.SetImporte(f, ColArt::Impuestos, l.impuestos);
         ++f;
     }
+}
+
+// The voucher's lines as the totals engine takes them.
+const PeticionTotales& Peticion()
+{
+    static const PeticionTotales p = [] {
+        PeticionTotales r;
+        r.alicIva = 21;
+        r.alicIvaRec = 10.5;
+        for (const Linea& l : Lineas()) {
+            LineaArticuloTotal a;
+            a.precioSinIva = l.base;
+            a.porcDto = l.dto;
+            a.cantidad = Importe::DeDouble(l.cantidad);
+            a.tasa = l.tasa;
+            a.impuestos = l.impuestos;
+            r.articulos.push_back(a);
+        }
+        return r;
+    }();
+    return p;
+}
+
+bench::Tiempo Calculo()
+{
+    const PeticionTotales& p = Peticion();
+    const bench::Clock t;
+    const ResultadoTotales r = CalculaTotales(p);
+    benchmark::DoNotOptimize(r.Total());
+    benchmark::DoNotOptimize(r.totalLinea.data());
+    return t.ms();
+}
+
+// The same sums by hand: per line its net after the discount, VAT and
+// internal taxes; the voucher's nets, VAT, rate slots and total.
+bench::Tiempo CalculoPlano()
+{
+    const bench::Clock t;
+    Importe parcial, gravado, iva, internos, bultos;
+    float tasas[3] = {0, 0, 0};
+    Importe ivas[3], netos[3];
+    std::vector<Importe> lineas;
+    lineas.reserve(Lineas().size());
+    for (const Linea& l : Lineas()) {
+        const Importe neto = l.dto == 0 ? l.base : l.base - Importe::DeDouble(l.base.ADouble() * l.dto / 100.0);
+        const double q = Importe::DeDouble(l.cantidad).ADouble();
+        const Importe ivaLinea = Importe::DeDouble(neto.ADouble() * l.tasa / 100.0 * q);
+        const Importe netoLinea = Importe::DeDouble(neto.ADouble() * q);
+        const Importe impLinea = Importe::DeDouble(l.impuestos.ADouble() * q);
+        parcial += netoLinea;
+        gravado += netoLinea;
+        iva += ivaLinea;
+        internos += impLinea;
+        bultos += Importe::DeDouble(l.cantidad);
+        const float tasa = static_cast<float>(l.tasa);
+        int s = 0;
+        while (s < 3 && tasas[s] != tasa && tasas[s] != 0)
+            ++s;
+        if (s == 3)
+            s = 2;
+        tasas[s] = tasa;
+        ivas[s] += ivaLinea;
+        netos[s] += netoLinea;
+        lineas.push_back(netoLinea + ivaLinea + impLinea);
+    }
+    const Importe total = iva + gravado + internos;
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(parcial);
+    benchmark::DoNotOptimize(bultos);
+    benchmark::DoNotOptimize(ivas);
+    benchmark::DoNotOptimize(netos);
+    benchmark::DoNotOptimize(lineas.data());
+    return t.ms();
 }
 
 bench::Tiempo Motor()
@@ -163,7 +242,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Prepara();
     bool met = true;
-    met &= bench::Report("500-line voucher, line totals",
+    met &= bench::Report("500-line voucher, totals",
+                  {"engine", "CalculaTotales on the lines as numbers: line nets, VAT and taxes, rate slots, voucher totals",
+                   Calculo},
+                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano}, 3, 15, 1.5);
+    met &= bench::Report("500-line voucher, line totals in the grid",
                   {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
                    Motor},
                   {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 3.0);

@@ -10,6 +10,7 @@
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
+#include "vouchers/calculototales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
@@ -157,11 +158,7 @@ double clsTotales::ImporteIVA(Importe importe, double TasaIVA) const
 Importe clsTotales::ImporteIVAREC(Importe importe, Importe AlicuotaIREC)
 {
     const QString condicion = Ventana().pCondicionIVA;
-    if (!Igual(condicion, "2") && !Igual(condicion, "6"))
-        return Importe();
-    if (AlicuotaIREC > Importe())
-        return Importe::DeDouble((importe * AlicuotaIREC).ADouble() / 100.0);
-    return Importe::DeDouble(importe.ADouble() * gAlicIvaRec / 100.0);
+    return IvaRecargo(importe, AlicuotaIREC, Igual(condicion, "2") || Igual(condicion, "6"), gAlicIvaRec);
 }
 
 Importe clsTotales::ImporteSinIvaSegunLetra(Importe importe, QString& letra, bool Exento, bool ClienteExento,

@@ -135,7 +135,8 @@ public:
 
     // The voucher's totals from its three line grids (any may be nullptr):
     // nets, VAT in three rate slots, surcharge VAT, internal and fuel taxes
-    // and the perceptions of the customer's perception ids. SoloTotalizar
+    // and the perceptions of the customer's perception ids, computed by
+    // CalculaTotales on the lines read from the grids. SoloTotalizar
     // stores the rounded results in the members and ends there; otherwise
     // the totals window gets them (shown when MuestraFormTotales, not in card
     // mode TotalizaTarjeta) and the accepted values are read back.

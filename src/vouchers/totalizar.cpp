@@ -1,5 +1,6 @@
-// clsTotales::Totalizar: the voucher's totals from its line grids, and the
-// exchange of those totals with the totals and payment window.
+// clsTotales::Totalizar: the voucher's lines and the customer's perceptions
+// handed to the totals calculation (calculototales.h), and the exchange of
+// its result with the totals and payment window.
 #include "vouchers/clstotales.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
+#include "vouchers/calculototales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
@@ -61,51 +63,100 @@ QString CuatroDigitos(const QString& texto)
     return ok ? QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) : texto;
 }
 
-struct Tasas {
-    float tasa[3] = {0, 0, 0};
-    Importe iva[3];
-    Importe neto[3];
-
-    // Puts a line's VAT and net in the slot of its rate, taking a free slot
-    // for a new rate. With three rates taken, a further rate goes into the
-    // last slot, so that the slots still add up to the voucher's VAT.
-    void Asigna(float t, Importe ivaLinea, Importe netoLinea)
-    {
-        if (t != 0) {
-            if (tasa[0] == 0)
-                tasa[0] = t;
-            else if (tasa[1] == 0) {
-                if (t != tasa[0])
-                    tasa[1] = t;
-            } else if (tasa[2] == 0) {
-                if (t != tasa[0] && t != tasa[1])
-                    tasa[2] = t;
-            }
-        }
-        int s = 0;
-        while (s < 3 && tasa[s] != t)
-            ++s;
-        if (s == 3) {
-            if (t == 0 || tasa[2] == 0)
-                return;
-            s = 2;
-        }
-        iva[s] += ivaLinea;
-        neto[s] += netoLinea;
-    }
-};
-
-// The working totals of one call.
-struct Acumulados {
-    Importe parcial, gravado, noGravado, iva, ivaRec, internos, itc, percIVA, percIB;
-    Importe subtotal[3];      // services, articles, other concepts
-    Importe ivaGrilla[3], gravadoGrilla[3], noGravadoGrilla[3];
-    Tasas tasas;
-    bool diferencial = false;
-};
-enum { Servicios = 0, Articulos = 1, Otros = 2 };
+using Acumulados = ResultadoTotales;
+enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Articulos,
+       Otros = ResultadoTotales::Otros };
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
+
+// The lines of the three grids as numbers (a grid may be nullptr); rows
+// without a code (or a detail) are not lines.
+PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros)
+{
+    PeticionTotales p;
+    for (int f = 1; servicios && f < servicios->Rows(); ++f) {
+        const Grilla* g = servicios;
+        if (Celda(g, f, ColSrv::Codigo).trimmed().isEmpty())
+            continue;
+        LineaServicioTotal l;
+        l.tasa = NumeroCelda(g, f, ColSrv::AuxTasaIVA);
+        l.importeHora = ImporteCelda(g, f, ColSrv::ImporteSinIVA);
+        l.minutos = ModGlobal::HoraAMinutos(Celda(g, f, ColSrv::Cantidad), QStringLiteral("HHHH"), QStringLiteral("MM"),
+                                            true);
+        l.exento = Celda(g, f, ColSrv::AuxEsExento).trimmed() == QLatin1String("1");
+        p.servicios.push_back(l);
+    }
+    if (articulos) {
+        const startup::Contexto& c = startup::ctx();
+        p.unidadM3 = !c.gUnidadMedidaM3.trimmed().isEmpty();
+        p.unidadBL = !c.gUnidadMedidaBL.trimmed().isEmpty();
+        p.unidadKG = !c.gUnidadMedidaKG.trimmed().isEmpty();
+        p.articulos.reserve(static_cast<size_t>(articulos->Rows()));
+        for (int f = 1; f < articulos->Rows(); ++f) {
+            const Grilla* g = articulos;
+            if (Celda(g, f, ColArt::Codigo).trimmed().isEmpty())
+                continue;
+            LineaArticuloTotal l;
+            l.exento = ModGlobal::NumeroInicial(Celda(g, f, ColArt::AuxEsExento).trimmed()) != 0;
+            if (p.unidadM3)
+                l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
+            if (p.unidadBL)
+                l.bultos = ImporteCelda(g, f, ColArt::CantidadBultos);
+            if (p.unidadKG)
+                l.kg = ImporteCelda(g, f, ColArt::CantidadKG);
+            l.precioSinIva = ImporteCelda(g, f, ColArt::AuxPrecioSinIVA);
+            l.porcDto = NumeroCelda(g, f, ColArt::PorcDto);
+            l.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
+            l.impuestos = ImporteCelda(g, f, ColArt::Impuestos);
+            l.itc = ImporteCelda(g, f, ColArt::ITC);
+            l.tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
+            if (!l.exento) {
+                l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
+                l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
+            }
+            p.articulos.push_back(l);
+        }
+    }
+    for (int f = 1; otros && f < otros->Rows(); ++f) {
+        const Grilla* g = otros;
+        if (Celda(g, f, ColOC::Detalle).trimmed().isEmpty())
+            continue;
+        LineaOtroTotal l;
+        const QString codigo = Celda(g, f, ColOC::Codigo);
+        l.clase = Igual(codigo, "RB")   ? LineaOtroTotal::Clase::PercepcionIB
+                  : Igual(codigo, "RI") ? LineaOtroTotal::Clase::PercepcionIVA
+                                        : LineaOtroTotal::Clase::Concepto;
+        l.importe = ImporteCelda(g, f, ColOC::ImporteSinIva);
+        l.exento = Celda(g, f, ColOC::Exento) == QLatin1String("-1");
+        l.tasa = NumeroCelda(g, f, ColOC::Exento);
+        p.otros.push_back(l);
+    }
+    return p;
+}
+
+// A perception of the customer from the perception table; `importe`: its
+// percentage read as an amount (four decimals).
+PercepcionTotal LeePercepcion(const QString& id, bool importe)
+{
+    PercepcionTotal c;
+    if (id.trimmed().isEmpty())
+        return c;
+    c.informada = true;
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = ")
+                          + db.SQLValue(FuncionesGenerales::FormateaClave(id.trimmed(), 4), QStringLiteral("'")),
+                      rs);
+    c.hallada = HayFila(rs);
+    if (c.hallada) {
+        const QVariant v = rs.Value(QStringLiteral("Percepcion"));
+        c.porcentaje = importe ? ImporteDeValor(v).ADouble() : NumeroDeValor(v);
+        c.minimoNoImponible = ImporteDeValor(rs.Value(QStringLiteral("MinimoNoImponible")));
+    }
+    if (rs.State() == adodb::adStateOpen)
+        db.CierraRecordset(rs);
+    return c;
+}
 
 }  // namespace
 
@@ -140,251 +191,43 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     // The surcharge VAT of every line reads the customer's condition from the window.
     Ventana().pCondicionIVA = CondivaCliente;
 
-    // Services: amount per hour times the time of the task.
-    for (int f = 1; MSFlexGrid1 && f < MSFlexGrid1->Rows(); ++f) {
-        QCoreApplication::processEvents();
-        if (!p.Corre([&] {
-                const Grilla* g = MSFlexGrid1;
-                if (Celda(g, f, ColSrv::Codigo).trimmed().isEmpty())
-                    return;
-                const double tasaLinea = NumeroCelda(g, f, ColSrv::AuxTasaIVA);
-                const double tasa = tasaLinea != 0 ? tasaLinea : gAlicIVA;
-                const Importe importe = ImporteCelda(g, f, ColSrv::ImporteSinIVA);
-                const double minutos = ModGlobal::HoraAMinutos(Celda(g, f, ColSrv::Cantidad), QStringLiteral("HHHH"),
-                                                               QStringLiteral("MM"), true);
-                const Importe valor = Importe::DeDouble(importe.ADouble() * minutos / 60.0);
-                a.parcial += valor;
-                a.subtotal[Servicios] += valor;
-                const bool exento = Celda(g, f, ColSrv::AuxEsExento).trimmed() == QLatin1String("1") || ExIvaServicios;
-                Importe ivaLinea, netoLinea;
-                if (exento) {
-                    a.noGravado += valor;
-                    a.noGravadoGrilla[Servicios] += valor;
-                } else {
-                    netoLinea = valor;
-                    a.gravado += valor;
-                    a.gravadoGrilla[Servicios] += valor;
-                    // A task without time bears no VAT.
-                    if (minutos > 0 && importe > Importe()) {
-                        ivaLinea = Importe::DeDouble(ImporteIVA(importe, tasa) / 60.0 * minutos);
-                        a.iva += ivaLinea;
-                        a.ivaGrilla[Servicios] += ivaLinea;
-                        a.ivaRec += Importe::DeDouble(
-                            ImporteIVAREC(importe, Importe::DeDouble(tasa / 2.0)).ADouble() / 60.0 * minutos);
-                    }
-                }
-                if (tasaLinea != 0) {
-                    a.diferencial = true;
-                    if (!exento)
-                        a.tasas.Asigna(static_cast<float>(tasaLinea), ivaLinea, netoLinea);
-                } else if (ivaLinea > Importe() && !exento) {
-                    a.tasas.Asigna(static_cast<float>(gAlicIVA), ivaLinea, netoLinea);
-                }
-            }))
-            return;
-    }
-
-    // Articles.
-    if (MSFlexGrid2) {
-        const bool conIvaSinDto = LineaConIvaIncluido(letra);
-        mTotalBL = mTotalM3 = mTotalKG = Importe();
-        const QString m3 = c.gUnidadMedidaM3.trimmed(), bl = c.gUnidadMedidaBL.trimmed(),
-                      kg = c.gUnidadMedidaKG.trimmed();
-        for (int f = 1; f < MSFlexGrid2->Rows(); ++f) {
-            if (!p.Corre([&] {
-                    const Grilla* g = MSFlexGrid2;
-                    const bool exento = ModGlobal::NumeroInicial(Celda(g, f, ColArt::AuxEsExento).trimmed()) != 0
-                                        || ExIvaArticulos;
-                    if (Celda(g, f, ColArt::Codigo).trimmed().isEmpty())
-                        return;
-                    if (!m3.isEmpty())
-                        mTotalM3 += ImporteCelda(g, f, ColArt::CantidadM3);
-                    if (!bl.isEmpty()) {
-                        const Importe bultos = ImporteCelda(g, f, ColArt::CantidadBultos);
-                        mTotalBL += !bultos.EsCero() ? bultos : ImporteCelda(g, f, ColArt::Cantidad);
-                    } else {
-                        mTotalBL += ImporteCelda(g, f, ColArt::Cantidad);
-                    }
-                    if (!kg.isEmpty())
-                        mTotalKG += ImporteCelda(g, f, ColArt::CantidadKG);
-
-                    const Importe neto =
-                        ImporteMenosPorcDto(ImporteCelda(g, f, ColArt::AuxPrecioSinIVA), NumeroCelda(g, f, ColArt::PorcDto));
-                    const double cantidad = ImporteCelda(g, f, ColArt::Cantidad).ADouble();
-                    const Importe impuestos = ImporteCelda(g, f, ColArt::Impuestos);
-                    const double tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
-                    Importe ivaLinea, netoLinea;
-                    if (!exento) {
-                        const Importe conIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
-                        // A line shown with VAT keeps its undiscounted price with VAT;
-                        // its discount with VAT is taken off here.
-                        const Importe dtoConIva = conIvaSinDto ? ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo)
-                                                               : Importe();
-                        ivaLinea = conIva.EsCero()
-                                       ? Importe::DeDouble(ImporteIVA(neto, tasa) * cantidad)
-                                       : Importe::DeDouble((conIva - neto).ADouble() * cantidad) - dtoConIva;
-                        a.iva += ivaLinea;
-                        a.ivaGrilla[Articulos] += ivaLinea;
-                        a.ivaRec += Importe::DeDouble(ImporteIVAREC(neto, Importe::DeDouble(tasa / 2.0)).ADouble() * cantidad);
-                    }
-                    const Importe netoTotal = Importe::DeDouble(neto.ADouble() * cantidad);
-                    a.parcial += netoTotal;
-                    a.subtotal[Articulos] += netoTotal;
-                    a.internos += Importe::DeDouble(impuestos.ADouble() * cantidad);
-                    a.itc += Importe::DeDouble(ImporteCelda(g, f, ColArt::ITC).ADouble() * cantidad);
-                    if (!exento) {
-                        netoLinea = netoTotal;
-                        a.gravado += netoTotal;
-                        a.gravadoGrilla[Articulos] += netoTotal;
-                    } else {
-                        a.noGravado += netoTotal;
-                        a.noGravadoGrilla[Articulos] += netoTotal;
-                    }
-                    if (tasa != 0 && !ivaLinea.EsCero()) {
-                        a.diferencial = true;
-                        if (!exento)
-                            a.tasas.Asigna(static_cast<float>(tasa), ivaLinea, netoLinea);
-                    } else if (ivaLinea > Importe() && !exento) {
-                        a.tasas.Asigna(static_cast<float>(gAlicIVA), ivaLinea, netoLinea);
-                    }
-                }))
-                return;
-        }
-    }
-
-    // Other concepts; "RB" and "RI" rows are perceptions already charged.
-    for (int f = 1; MSFlexGrid3 && f < MSFlexGrid3->Rows(); ++f) {
-        if (!p.Corre([&] {
-                const Grilla* g = MSFlexGrid3;
-                if (Celda(g, f, ColOC::Detalle).trimmed().isEmpty())
-                    return;
-                const QString codigo = Celda(g, f, ColOC::Codigo);
-                const Importe importe = ImporteCelda(g, f, ColOC::ImporteSinIva);
-                if (Igual(codigo, "RB")) {
-                    a.percIB += importe;
-                    return;
-                }
-                if (Igual(codigo, "RI")) {
-                    a.percIVA += importe;
-                    return;
-                }
-                a.subtotal[Otros] += importe;
-                a.parcial += importe;
-                Importe ivaLinea, netoLinea;
-                if (ExIvaOtros || Celda(g, f, ColOC::Exento) == QLatin1String("-1")) {
-                    a.noGravado += importe;
-                    a.noGravadoGrilla[Otros] += importe;
-                } else {
-                    netoLinea = importe;
-                    a.gravado += importe;
-                    a.gravadoGrilla[Otros] += importe;
-                    ivaLinea = Importe::DeDouble(ImporteIVA(importe, 0));
-                    a.iva += ivaLinea;
-                    a.ivaGrilla[Otros] += ivaLinea;
-                    a.ivaRec += ImporteIVAREC(importe, Importe());
-                }
-                const double tasa = NumeroCelda(g, f, ColOC::Exento);
-                if (tasa != 0 && !ivaLinea.EsCero()) {
-                    a.diferencial = true;
-                    if (!ExIvaOtros)
-                        a.tasas.Asigna(static_cast<float>(tasa), ivaLinea, netoLinea);
-                } else if (!ExIvaOtros && !ivaLinea.EsCero()) {
-                    a.tasas.Asigna(static_cast<float>(gAlicIVA), ivaLinea, netoLinea);
-                }
-            }))
-            return;
-    }
-
-    // Perceptions.
+    PeticionTotales pedido;
     if (!p.Corre([&] {
-            const Importe total = a.iva + a.ivaRec + a.gravado + a.noGravado + a.internos + a.itc;
-            mTotal = total;
-            if (mEsProveedores)
-                return;
-            // Under final prices the perception is carved out of what the
-            // customer pays for the taxed lines: untaxed lines and surcharge
-            // VAT are not part of that base.
-            const Importe base = total - a.noGravado - a.ivaRec;
-            const Importe I = a.internos + a.itc;
-            const double r = gAlicIVA / 100.0;
-            auto desglosa = [&](Importe x) {
-                a.subtotal[Articulos] = a.parcial = a.gravado = x;
-                a.iva = Importe::DeDouble(x.ADouble() * (1.0 + r)) - x;
-                a.tasas.iva[0] = a.iva;
-                a.tasas.neto[0] = x;
-            };
-            auto desglosaConInternos = [&](double q) {
-                Importe x = Importe::DeDouble((base - I.Por(1.0 + q)).ADouble());
-                x = Importe::DeDouble(x.ADouble() / (1.0 + q + r));
-                desglosa(x);
-                return Importe::DeDouble((x + I).ADouble() * q);
-            };
-            auto abre = [&](adodb::Recordset& rs, const QString& id) {
-                DB_Dll& db = gDB();
-                db.AbrirRecordset(QStringLiteral("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = ")
-                                      + db.SQLValue(FuncionesGenerales::FormateaClave(id.trimmed(), 4), QStringLiteral("'")),
-                                  rs);
-            };
-            auto cierra = [](adodb::Recordset& rs) {
-                if (rs.State() == adodb::adStateOpen)
-                    gDB().CierraRecordset(rs);
-            };
-            Importe minimo;
-            if (!IDPercIVA.trimmed().isEmpty()) {
-                adodb::Recordset rs;
-                abre(rs, IDPercIVA);
-                const bool hay = HayFila(rs);
-                double pIVA = 0;
-                if (hay) {
-                    pIVA = NumeroDeValor(rs.Value(QStringLiteral("Percepcion")));
-                    if (pIVA > 0) {
-                        minimo = ImporteDeValor(rs.Value(QStringLiteral("MinimoNoImponible")));
-                        a.percIVA += Importe::DeDouble((a.gravado + I).ADouble() * pIVA / 100.0);
-                    }
-                }
-                if (std::abs(a.gravado.ADouble()) <= std::abs(minimo.ADouble())) {
-                    a.percIVA = Importe();
-                } else if (hay) {
-                    // An id that names no perception computes none.
-                    mPorcentajeRetIVA = Importe::DeDouble(pIVA);
-                    if (PreciosFinales())
-                        a.percIVA = desglosaConInternos(pIVA / 100.0);
-                }
-                cierra(rs);
+            pedido = PeticionDeGrillas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
+            pedido.conIvaSinDto = MSFlexGrid2 && LineaConIvaIncluido(letra);
+            pedido.alicIva = gAlicIVA;
+            pedido.alicIvaRec = gAlicIvaRec;
+            pedido.proveedores = mEsProveedores;
+            pedido.preciosFinales = PreciosFinales();
+            pedido.exentoServicios = ExIvaServicios;
+            pedido.exentoArticulos = ExIvaArticulos;
+            pedido.exentoOtros = ExIvaOtros;
+            pedido.conRecargo = Igual(CondivaCliente, "2") || Igual(CondivaCliente, "6");
+            if (!mEsProveedores) {
+                pedido.percepcionIVA = LeePercepcion(IDPercIVA, false);
+                pedido.percepcionIB = LeePercepcion(IDPercIB, true);
+                if (PreciosFinales() && pedido.percepcionIB.hallada)
+                    pedido.puntoVentaRentas =
+                        CuatroDigitos(Sucursal).compare(CuatroDigitos(ModGlobal::Cfg(QStringLiteral("PuntoVentaRentas"))),
+                                                        Qt::CaseInsensitive)
+                        == 0;
             }
-            if (!IDPercIB.trimmed().isEmpty()) {
-                adodb::Recordset rs;
-                abre(rs, IDPercIB);
-                const bool hay = HayFila(rs);
-                double g = 0;
-                if (hay) {
-                    g = ImporteDeValor(rs.Value(QStringLiteral("Percepcion"))).ADouble();
-                    if (g > 0) {
-                        minimo = ImporteDeValor(rs.Value(QStringLiteral("MinimoNoImponible")));
-                        a.percIB += Importe::DeDouble((a.gravado + I).ADouble() * g / 100.0);
-                    }
-                }
-                if (std::abs(a.gravado.ADouble()) <= minimo.ADouble()) {
-                    a.percIB = Importe();
-                } else if (hay) {
-                    mPorcentajeRetIB = Importe::DeDouble(g);
-                    if (PreciosFinales()) {
-                        const QString puntoVenta = ModGlobal::Cfg(QStringLiteral("PuntoVentaRentas"));
-                        if (CuatroDigitos(Sucursal).compare(CuatroDigitos(puntoVenta), Qt::CaseInsensitive) != 0) {
-                            const Importe x = Importe::DeDouble((base - I).ADouble() / (g / 100.0 + 1.0 + r));
-                            desglosa(x);
-                            a.percIB = Importe::DeDouble(x.ADouble() * g / 100.0);
-                        } else {
-                            a.percIB = desglosaConInternos(g / 100.0);
-                        }
-                    }
-                }
-                cierra(rs);
-            }
-            a.percIVA = Redondea(a.percIVA, D);
-            a.percIB = Redondea(a.percIB, D);
         }))
         return;
+    if (!p.Corre([&] { a = CalculaTotales(pedido); }))
+        return;
+    if (MSFlexGrid2) {
+        mTotalM3 = a.totalM3;
+        mTotalBL = a.totalBL;
+        mTotalKG = a.totalKG;
+    }
+    mTotal = a.totalSinPercepciones;
+    if (!mEsProveedores) {
+        mPorcentajeRetIVA = a.porcentajeRetIVA;
+        mPorcentajeRetIB = a.porcentajeRetIB;
+        a.percIVA = Redondea(a.percIVA, D);
+        a.percIB = Redondea(a.percIB, D);
+    }
 
     auto resultadosSilenciosos = [&] {
         mTotal = Redondea(a.iva + a.ivaRec + a.gravado + a.noGravado + a.percIB + a.percIVA + a.internos + a.itc, D);
