@@ -430,8 +430,10 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
             t.mNetoGravado = imp("NetoGravado");
             t.mNetoNoGravado = imp("NetoNoGravado");
             if (cobrando) {
-                ImporteACobrar = t.mTotal;
-                t.mTotalCobrado = t.mTotal;
+                // After a conversion, what the source's receipts paid is not
+                // charged again.
+                ImporteACobrar = CobradoAntes.EsCero() ? t.mTotal : ImporteAbierto();
+                t.mTotalCobrado = ImporteACobrar;
             }
         }
         if (rs.State() == adodb::adStateOpen)
@@ -487,6 +489,9 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
             t.mTotalCobrado = cobradoGuardado.EsCero() ? t.mTotal : cobradoGuardado;
             t.mTotalCreditos = Importe();
         }
+        // The debit of a charge after a conversion is what is still open.
+        if (t.Aceptar && !CobradoAntes.EsCero())
+            t.mTotalDebitos = ImporteACobrar;
         t.mTienePagos = true;
     } else {
         t.mTotalCobrado = Importe();

@@ -188,7 +188,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     Ejecuta("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OCUP' WHERE IDHABITACION = '   1'");
     const QString tipoAntes = CodigoElegido(w);
 
-    // The link: the close accepted, then the charge in cash.
+    // The link: the close accepted, then the charge in cash of what is still open.
     Totales(true);
     Totales(true);
     control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
@@ -208,6 +208,9 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_EQ(Aplicaciones("WHERE TC = 'CBFP'"), "CBFP|1|FC|" + fc);
     EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
               "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|FC|" + fc);
+    // The charge asked for what was still open, and took that much.
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT'")),
+              total - platform::lib::Importe::DeDouble(1));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '" + fc.left(4)
                     + "' AND NUMERO = '" + fc.mid(4, 8) + "' AND LETRA = '" + fc.right(1) + "'")
                   .toLong()
