@@ -2,15 +2,16 @@
 //  - the totals engine's calculation (CalculaTotales on the lines as
 //    numbers: each line's net, VAT and taxes, the VAT rate slots, the
 //    voucher's nets and total), against a plain loop that does the same
-//    arithmetic on arrays of fixed-point amounts;
+//    arithmetic on arrays of fixed-point amounts; and the same totals as the
+//    program takes them from the article grid (ObtieneImporte);
 //  - the line totals in the article grid (TotalizaLineaArticulos on every
 //    line, then the sum of the shown totals read back from the grid),
 //    against a plain loop that does the same arithmetic;
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
 // Each figure is the median of paired runs (see paired.h): the calculation
-// within 1.5x of its plain loop, the grid's line totals within 3x, the
-// prices within 1.5x of the bare SELECTs.
+// within 1.5x of its plain loop, the grid's totals and line totals within
+// 3x, the prices within 1.5x of the bare SELECTs.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "database/db_dll.h"
@@ -146,6 +147,21 @@ bench::Tiempo CalculoPlano()
     return t.ms();
 }
 
+// The program's own totalling of the voucher in its grid: the request read
+// from the grid, the calculation, the rounded totals.
+bench::Tiempo TotalesGrilla()
+{
+    static clsTotales tot;
+    static GrillaArticulos g;
+    static const bool lleno = (Llena(g), true);
+    (void)lleno;
+    const bench::Clock t;
+    const Importe total = tot.ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("1"), QStringLiteral("A"), QString(),
+                                             QString(), false, false, false);
+    benchmark::DoNotOptimize(total);
+    return t.ms();
+}
+
 bench::Tiempo Motor()
 {
     static clsTotales tot;
@@ -246,6 +262,10 @@ int main(int argc, char** argv)
                   {"engine", "CalculaTotales on the lines as numbers: line nets, VAT and taxes, rate slots, voucher totals",
                    Calculo},
                   {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano}, 3, 15, 1.5);
+    met &= bench::Report("500-line voucher, totals of the grid",
+                  {"engine", "ObtieneImporte on the grid: the lines read from the grid, the calculation, the rounded totals",
+                   TotalesGrilla},
+                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano}, 3, 15, 3.0);
     met &= bench::Report("500-line voucher, line totals in the grid",
                   {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
                    Motor},

@@ -92,8 +92,9 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
                 ivaLinea = Importe::DeDouble(Iva(l.importeHora, tasa, alicIva) / 60.0 * l.minutos);
                 a.iva += ivaLinea;
                 a.ivaGrilla[Servicios] += ivaLinea;
-                a.ivaRec += Importe::DeDouble(
-                    recargo(l.importeHora, Importe::DeDouble(tasa / 2.0)).ADouble() / 60.0 * l.minutos);
+                if (p.conRecargo)
+                    a.ivaRec += Importe::DeDouble(
+                        recargo(l.importeHora, Importe::DeDouble(tasa / 2.0)).ADouble() / 60.0 * l.minutos);
             }
         }
         if (l.tasa != 0) {
@@ -130,7 +131,8 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
                            : Importe::DeDouble((l.precioConIva - neto).ADouble() * cantidad) - dtoConIva;
             a.iva += ivaLinea;
             a.ivaGrilla[Articulos] += ivaLinea;
-            a.ivaRec += Importe::DeDouble(recargo(neto, Importe::DeDouble(l.tasa / 2.0)).ADouble() * cantidad);
+            if (p.conRecargo)
+                a.ivaRec += Importe::DeDouble(recargo(neto, Importe::DeDouble(l.tasa / 2.0)).ADouble() * cantidad);
         }
         const Importe netoTotal = Importe::DeDouble(neto.ADouble() * cantidad);
         const Importe internos = Importe::DeDouble(l.impuestos.ADouble() * cantidad);

@@ -1,4 +1,5 @@
 #include "vouchers/grillas.h"
+#include "vouchers/redondeo.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "startup/contexto.h"
@@ -153,6 +154,12 @@ void PonImporte(Grilla& g, int fila, int columna, Importe importe)
     v.entero = importe.Crudo();
     v.detalle = -1;
     g.SetValorCelda(fila, columna, v);
+}
+
+Importe RedondeoDeFormato(Importe importe, int decimales)
+{
+    const int n = DecimalesDeFormato(decimales);
+    return n < 0 ? importe : importe.Redondeado(std::min(n, 4));
 }
 
 void PonImporteFormato(Grilla& g, int fila, int columna, Importe importe, int decimales)

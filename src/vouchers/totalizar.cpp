@@ -16,6 +16,7 @@
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
 #include "vouchers/pasos.h"
+#include "vouchers/redondeo.h"
 #include "vouchers/valores.h"
 
 #include <QCoreApplication>
@@ -43,11 +44,8 @@ double NumeroCelda(const Grilla* g, int fila, int col)
     return FuncionesGenerales::TextoADoble(Celda(g, fila, col).trimmed());
 }
 
-// An amount rounded as it is shown: laid out with `decimales` and read back.
-Importe Redondea(Importe importe, int decimales)
-{
-    return FuncionesGenerales::TextoAImporte(Formato(importe, decimales));
-}
+// An amount rounded as it is shown with `decimales`.
+Importe Redondea(Importe importe, int decimales) { return RedondeoDeFormato(importe, decimales); }
 Importe RedondeaTexto(const QString& texto, int decimales)
 {
     return FuncionesGenerales::TextoAImporte(Formato(texto.trimmed(), decimales));
@@ -69,6 +67,15 @@ enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Ar
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
+// Whether a cell's text is empty or blanks only (read without a copy).
+bool EnBlanco(const QString& texto)
+{
+    for (const QChar ch : texto)
+        if (!ch.isSpace())
+            return false;
+    return true;
+}
+
 // The lines of the three grids as numbers (a grid may be nullptr); rows
 // without a code (or a detail) are not lines.
 PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros)
@@ -76,7 +83,7 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
     PeticionTotales p;
     for (int f = 1; servicios && f < servicios->Rows(); ++f) {
         const Grilla* g = servicios;
-        if (Celda(g, f, ColSrv::Codigo).trimmed().isEmpty())
+        if (EnBlanco(Celda(g, f, ColSrv::Codigo)))
             continue;
         LineaServicioTotal l;
         l.tasa = NumeroCelda(g, f, ColSrv::AuxTasaIVA);
@@ -94,10 +101,11 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
         p.articulos.reserve(static_cast<size_t>(articulos->Rows()));
         for (int f = 1; f < articulos->Rows(); ++f) {
             const Grilla* g = articulos;
-            if (Celda(g, f, ColArt::Codigo).trimmed().isEmpty())
+            if (EnBlanco(Celda(g, f, ColArt::Codigo)))
                 continue;
             LineaArticuloTotal l;
-            l.exento = ModGlobal::NumeroInicial(Celda(g, f, ColArt::AuxEsExento).trimmed()) != 0;
+            const QString exento = Celda(g, f, ColArt::AuxEsExento);
+            l.exento = !EnBlanco(exento) && ModGlobal::NumeroInicial(exento.trimmed()) != 0;
             if (p.unidadM3)
                 l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
             if (p.unidadBL)
@@ -119,7 +127,7 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
     }
     for (int f = 1; otros && f < otros->Rows(); ++f) {
         const Grilla* g = otros;
-        if (Celda(g, f, ColOC::Detalle).trimmed().isEmpty())
+        if (EnBlanco(Celda(g, f, ColOC::Detalle)))
             continue;
         LineaOtroTotal l;
         const QString codigo = Celda(g, f, ColOC::Codigo);
