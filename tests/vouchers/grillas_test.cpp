@@ -7,6 +7,7 @@
 #include "startup/formatos.h"
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
+#include "vouchers/redondeo.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -87,6 +88,8 @@ TEST_P(GrillasNumeros, UnImporteSeLeeYSeMuestraComoSuFormato)
                 EXPECT_EQ(g.TextMatrix(1, 4), texto);
                 EXPECT_EQ(g.ImporteEn(1, 4), FuncionesGenerales::TextoAImporte(texto));
                 EXPECT_EQ(g.NumeroEn(1, 4), FuncionesGenerales::TextoADoble(texto));
+                // The totals round to the same amount without the text.
+                EXPECT_EQ(RedondeoDeFormato(x, d), FuncionesGenerales::TextoAImporte(texto));
                 // A figure laid out again, as a text cell would be.
                 g.SetImporte(1, 6, x);
                 FormateaImporteCelda(g, 1, 6, d);
