@@ -17,6 +17,7 @@ namespace {
 
 const QString kSi = QStringLiteral("-1");
 const QString kNo = QStringLiteral("0");
+constexpr int kAnchoSustituto = 50;  // Sustituto_de is VARCHAR(50)
 
 // Article codes compare as the database compares them: without case and
 // trailing blanks.
@@ -38,9 +39,11 @@ LotesDeLinea LotesParaGuardar(const platform::ui::Grilla& g, int fila)
     if (LineaConLotes(g, fila)) {
         l.lotes = g.TextMatrix(fila, ColArt::AuxNroLote).trimmed();
         l.series = g.TextMatrix(fila, ColArt::AuxNroSerie).trimmed();
-    } else {
-        l.sustituto = g.TextMatrix(fila, ColArt::FechaCarga).trimmed();
     }
+    // Sustituto_de keeps column 21 as the suite's readers expect it (the
+    // entry date, or the lot list of a line with lots), within its width so
+    // that a long list never refuses the line's row.
+    l.sustituto = g.TextMatrix(fila, ColArt::FechaCarga).trimmed().left(kAnchoSustituto);
     return l;
 }
 

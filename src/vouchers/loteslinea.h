@@ -5,7 +5,8 @@
 // and column 22 the quantities per lot (or the serial numbers); the stock
 // writer reads both when the voucher is closed. The row of the line keeps
 // them in NRO_LOTE and NRO_SERIE. Any other line of a room account keeps
-// in column 21 the moment it was entered, stored as Sustituto_de.
+// in column 21 the moment it was entered; Sustituto_de keeps column 21 of
+// every line.
 //
 // The flags themselves are the article's (UsaSerie, UsaLote): a load reads
 // them once for all its lines.
@@ -26,8 +27,8 @@ namespace vouchers {
 bool LineaConLotes(const platform::ui::Grilla& g, int fila);
 
 // The values the line's row stores: the two lists of a line with lots
-// (empty otherwise), and its entry date (empty on a line with lots, whose
-// column 21 holds its lots).
+// (empty otherwise), and column 21 as it stands (the entry date, or the
+// lots of a line with lots), cut to the width of Sustituto_de.
 struct LotesDeLinea {
     QString lotes;      // NRO_LOTE
     QString series;     // NRO_SERIE

@@ -521,6 +521,9 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
     EXPECT_FALSE(Fila("SELECT SUSTITUTO_DE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + pendiente
                       + "' AND IDARTICULO = 'HAB_1'")
                      .isEmpty());
+    EXPECT_EQ(Fila("SELECT SUSTITUTO_DE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + pendiente
+                   + "' AND IDARTICULO = 'BAR007'"),
+              lotes);
 
     // Opened again from the board: the wine's line as it was picked.
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
