@@ -1,6 +1,7 @@
 #include "platform/sql/adodb.h"
 
 #include "platform/sql/backend.h"
+#include "platform/sql/capacidades.h"
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
@@ -561,6 +562,12 @@ void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
     return ComoExecute(*this, options, rs, [&](RowSet* rows) { return impl_->run(commandText, rows, recordsAffected); });
+}
+
+bool EstacionesEscribenALaVez(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend && c->backend->writersAtOnce();
 }
 
 TextoPreparado Prepara(Connection& cn, const QString& texto)

@@ -101,6 +101,9 @@ public:
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }
+    // Whether several sessions hold write transactions at once, each
+    // waiting only on the rows another holds (false: one writer at a time).
+    virtual bool writersAtOnce() const { return true; }
 
     // The engine's way of writing a table or column name.
     virtual QString quoteName(const QString& name) const = 0;

@@ -1,6 +1,7 @@
 // Transactions that must never half-commit: a connection lost in the middle,
 // a COMMIT that fails, an edit of a row another station removed.
 #include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
 #include "support/testdb.h"
@@ -322,6 +323,28 @@ TEST_P(Transactions, AFailedStatementUndoesItselfAlone)
     ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
     EXPECT_EQ(count(QStringLiteral("NOMBRE = 'dos'")), 2);
     EXPECT_EQ(count(QStringLiteral("ID IN (3, 4)")), 2);
+}
+
+// Whether stations write at once is the engine's to say: on a server two
+// sessions hold write transactions together, each on its own rows; an
+// embedded file has one writer at a time. A connection not open says no.
+TEST_P(Transactions, StationsWriteAtOnceWhereTheEngineLetsThem)
+{
+    const bool aLaVez = EstacionesEscribenALaVez(cn_);
+    EXPECT_EQ(aLaVez, GetParam() == "postgres");
+    if (aLaVez) {
+        Connection other;
+        ASSERT_TRUE(other.Open(text_).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID) VALUES (2)")).ok());
+        ASSERT_TRUE(other.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO P (ID) VALUES (3)")).ok());
+        ASSERT_TRUE(other.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+        EXPECT_EQ(count(QStringLiteral("ID IN (2, 3)")), 2);
+    }
+    Connection cerrada;
+    EXPECT_FALSE(EstacionesEscribenALaVez(cerrada));
+    ASSERT_TRUE(cn_.Close().ok());
+    EXPECT_FALSE(EstacionesEscribenALaVez(cn_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
