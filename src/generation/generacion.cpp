@@ -15,6 +15,7 @@
 #include "numbering/comun.h"
 #include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
+#include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -902,7 +903,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             if (adelantadas >= c.preparadas)
                 adelantadas = 0;
         }
-        if (adelantadas > 0 && db_.gCnn.engine() != adodb::Engine::SQLite) {
+        if (adelantadas > 0 && adodb::EstacionesEscribenALaVez(db_.gCnn)) {
             QString provisional = QStringLiteral("P");
             for (int i = 1; i < marcaNumero_.size(); ++i)
                 provisional += QChar(u'0' + QRandomGenerator::global()->bounded(10));
