@@ -18,6 +18,7 @@
 // RECEPCION_BENCH_ESTACIONES the station counts (default "1 5 20").
 #include "apoyo_bench.h"
 #include "account/modelocuenta.h"
+#include "generation/fasescierre.h"
 #include "generation/generacion.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -154,6 +155,9 @@ double Cierra(Estacion& e)
 {
     account::ModeloCuenta cuenta(*e.grilla);
     generation::GeneracionComprobante g(cuenta);
+    // The close's own steps, as the program installs them (the sales entry
+    // with its number among them).
+    generation::InstalaFasesCierre(g);
     Llena(e, g);
     g.Ejecuta(QStringLiteral("GRABAR"));
     if (g.ErrorGrabacion)
@@ -194,7 +198,14 @@ int CorreEstacion(int numero, int cierres)
         e.grilla->SetTextMatrix(r, 33, QStringLiteral("21"));
         e.grilla->SetTextMatrix(r, 38, QStringLiteral("600"));
     }
-    e.totales->mTotal = Importe(2500 * kLineas);
+    // The totals as the totals window leaves them: net and VAT of the
+    // lines, which the sales entry balances against the total.
+    auto& t = *e.totales;
+    t.mTotal = Importe(2500 * kLineas);
+    t.mRepuestosSinIVA = Importe::DeCrudo(20661157) * kLineas;
+    t.mNetoGravado = t.mRepuestosSinIVA;
+    t.mImporteIVA = t.mTotal - t.mNetoGravado;
+    t.mAlicIVA = QStringLiteral("21");
     for (int i = 0; i < 2; ++i)
         Cierra(e);
     std::printf("listo\n");
