@@ -887,11 +887,13 @@ bool GeneracionComprobante::Cierre(Corrida& c)
 bool GeneracionComprobante::TomaNumeros(Corrida& c)
 {
     // The batch as built so far is translated before any series is locked,
-    // when its stand-ins stand inside literals.
+    // up to the first statement with a stand-in outside a literal (an
+    // entry's number, written as a number): the rest is translated once its
+    // numbers are in.
     const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
-    c.preparadas = 0;
-    if (std::all_of(c.s.begin(), c.s.end(), MarcasEnLiterales)) {
-        c.preparadas = c.s.size() - 1;  // the last slot is the next statement's
+    // The last slot is the next statement's.
+    c.preparadas = std::find_if_not(c.s.begin(), c.s.end() - 1, MarcasEnLiterales) - c.s.begin();
+    if (c.preparadas > 0) {
         // A close's statements ahead of the first that carries its number
         // (the room row and the pending voucher written again) go in now,
         // inside the run's transaction: the series is then held only while
