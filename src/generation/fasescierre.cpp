@@ -340,7 +340,8 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
     return true;
 }
 
-bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes)
+bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes,
+                                  const QString& columnaAntes, std::function<bool(const QVariant&)> antesLeido)
 {
     auto toma = [this, &gen, antes = std::move(antes), mes = QString::number(fecha.month()),
                  periodo = asiento_.PeriodoContable, tipo = asiento_.TipoRegistro](QString& numero) {
@@ -355,7 +356,34 @@ bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha
         return true;
     };
     if (gen.DifiereNumeros()) {
-        asiento_.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma));
+        // The entry series' lock and reads go with the voucher's, where the
+        // voucher's number is taken in one message.
+        const auto lectura = ast::Asientos(gen.db()).LecturaProximoNroAsiento(
+            QString::number(fecha.month()), asiento_.PeriodoContable, asiento_.TipoRegistro);
+        if (!lectura || (antes && !antesLeido)) {
+            asiento_.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma));
+            return true;
+        }
+        GeneracionComprobante::LecturaConElNumero conElNumero;
+        conElNumero.sentencias = lectura->bloqueo;
+        conElNumero.columnas = lectura->columnas;
+        if (antesLeido)
+            conElNumero.columnas << columnaAntes;
+        conElNumero.tomaLeida = [this, antesLeido = std::move(antesLeido)](const QVariantList& valores, QString& numero,
+                                                                         bool& tomado) {
+            // Values that do not settle the check or the number leave both
+            // to the full way.
+            tomado = false;
+            const auto n = ast::Asientos::ProximoNroAsientoDe(valores.mid(0, 3));
+            if (!n || (antesLeido && !antesLeido(valores.value(3))))
+                return true;
+            asiento_.NumeroDeAsiento = *n;
+            asiento_.MarcaNumeroAsiento.clear();
+            numero = QString::number(*n);
+            tomado = true;
+            return true;
+        };
+        asiento_.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma), std::move(conElNumero));
         return true;
     }
     QString numero;
@@ -461,7 +489,24 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
             asiento_.NumeroCpte = gen.mNumero;
             return true;
         };
-        if (!NumeroDeAsiento(gen, fecha, std::move(antes)))
+        // The same check on the highest entry number of the voucher's
+        // branch and letter, read with the voucher's lock: below the
+        // voucher's number, none of its entries is stored.
+        const QString columnaAntes = QStringLiteral("(SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ")
+            + db.SQLValue(FuncionesGenerales::FormateaClave(a.TCContable.trimmed(), 4), QStringLiteral("'"))
+            + QStringLiteral(" AND SUCURSAL = ") + db.SQLValue(a.SucursalCpte, QStringLiteral("'"))
+            + QStringLiteral(" AND LETRA = ") + db.SQLValue(a.LetraCpte, QStringLiteral("'")) + QLatin1Char(')');
+        auto antesLeido = [this, &gen, comprueba](const QVariant& maximo) {
+            if (comprueba && !maximo.isNull()) {
+                bool ok = false;
+                const qint64 usado = maximo.toString().trimmed().toLongLong(&ok);
+                if (!ok || usado >= gen.mNumero.toLongLong())
+                    return false;
+            }
+            asiento_.NumeroCpte = gen.mNumero;
+            return true;
+        };
+        if (!NumeroDeAsiento(gen, fecha, std::move(antes), columnaAntes, std::move(antesLeido)))
             return false;
     }
 

@@ -72,8 +72,12 @@ private:
     // kind of entry), from its series under the series' lock: while the save
     // builds its statements the rows carry a stand-in, and the number is
     // taken in the save's last step, after `antes` (a check that needs the
-    // voucher's own number). False after the refusal message.
-    bool NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes = {});
+    // voucher's own number). Where the voucher's number is taken in one
+    // message, the entry series' lock and reads go in it, and so does
+    // `columnaAntes`, whose value `antesLeido` checks instead of `antes`
+    // (false: only `antes` can tell). False after the refusal message.
+    bool NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes = {},
+                         const QString& columnaAntes = {}, std::function<bool(const QVariant&)> antesLeido = {});
     // The row of the room account's lines that records the printer's
     // difference ("Ajuste por diferencia Fiscal" for `importe`).
     static QString FilaAjusteFiscal(GeneracionComprobante& gen, Importe importe);

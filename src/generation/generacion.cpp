@@ -432,8 +432,16 @@ QString GeneracionComprobante::NumeroAlFinal(std::function<bool(QString&)> toma)
         QString numero;
         return toma && toma(numero) ? numero : QString();
     }
-    diferidos_.push_back({NuevaMarca(), std::move(toma)});
+    diferidos_.push_back({NuevaMarca(), std::move(toma), {}});
     return diferidos_.back().marca;
+}
+
+QString GeneracionComprobante::NumeroAlFinal(std::function<bool(QString&)> toma, LecturaConElNumero lectura)
+{
+    const QString marca = NumeroAlFinal(std::move(toma));
+    if (difiriendo_)
+        diferidos_.back().lectura = std::move(lectura);
+    return marca;
 }
 
 void GeneracionComprobante::ActualizarDatos()
@@ -933,17 +941,32 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     // The receipt book's statement that records the number used.
     QString registroLibro;
     bool directo = false;
+    // What the voucher's lock read for the numbers taken after it.
+    QVariantList leidos;
     if (numeraCierre) {
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
         // Where the series allows it, the lock and the reads that confirm
-        // the book's number are one round trip; else the full procedure.
+        // the book's number are one round trip, with the locks and reads of
+        // the numbers taken after it (the sales entry's); else the full
+        // procedure.
         ast::Numeracion num(db_, talonario_);
         QString directoNumero;
-        switch (num.TomaNumeroDirecto(tcNumeracion, sucursalPropuesta_, letraPropuesta_, directoNumero, registroLibro)) {
+        ast::Numeracion::LecturaAdjunta adjunta;
+        for (const auto& d : diferidos_) {
+            if (!d.lectura.tomaLeida)
+                continue;
+            if (!d.lectura.sentencias.isEmpty())
+                adjunta.sentencias += (adjunta.sentencias.isEmpty() ? QString() : QStringLiteral("\r\n"))
+                    + d.lectura.sentencias;
+            adjunta.columnas << d.lectura.columnas;
+        }
+        switch (num.TomaNumeroDirecto(tcNumeracion, sucursalPropuesta_, letraPropuesta_, directoNumero, registroLibro,
+                                      &adjunta)) {
         case ast::Numeracion::Toma::Tomado:
             directo = true;
+            leidos = std::move(adjunta.valores);
             mSucursal = sucursalPropuesta_;
             mNumero = directoNumero;
             mLetra = letraPropuesta_;
@@ -976,9 +999,19 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         valores.emplace_back(marcaNumero_, numero);
     auto diferidos = std::move(diferidos_);
     diferidos_.clear();
+    qsizetype leido = 0;
     for (auto& d : diferidos) {
         QString v;
-        if (!d.toma || !d.toma(v)) {
+        bool tomado = false;
+        if (d.lectura.tomaLeida && directo) {
+            const QVariantList suyos = leidos.mid(leido, d.lectura.columnas.size());
+            leido += d.lectura.columnas.size();
+            if (suyos.size() == d.lectura.columnas.size() && !d.lectura.tomaLeida(suyos, v, tomado)) {
+                ErrorGrabacion = true;
+                return false;
+            }
+        }
+        if (!tomado && (!d.toma || !d.toma(v))) {
             ErrorGrabacion = true;
             return false;
         }

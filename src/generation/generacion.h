@@ -183,6 +183,19 @@ public:
     bool DifiereNumeros() const { return difiriendo_; }
     bool NumeroPendiente() const { return !marcaNumero_.isEmpty() && mNumero == marcaNumero_; }
     QString NumeroAlFinal(std::function<bool(QString& numero)> toma);
+    // A number whose series' lock and reads can go in the message that
+    // locks a close's voucher series, after that lock: `sentencias` (its
+    // series' lock) and `columnas` (its reads) join that message, and
+    // `tomaLeida` gives the number from the values read (`tomado`), leaves
+    // it to `toma` when they do not settle it, and returns false when it
+    // refuses the save (after its own message). When the voucher's number
+    // is taken another way, `toma` alone gives it.
+    struct LecturaConElNumero {
+        QString sentencias;
+        QStringList columnas;
+        std::function<bool(const QVariantList& valores, QString& numero, bool& tomado)> tomaLeida;
+    };
+    QString NumeroAlFinal(std::function<bool(QString& numero)> toma, LecturaConElNumero lectura);
     // Said by a `toma` whose receipt book moved on to another branch or
     // letter than the one the statements were built on: the save is rolled
     // back and built again (a few times at most).
@@ -276,6 +289,7 @@ private:
     struct NumeroDiferido {
         QString marca;
         std::function<bool(QString&)> toma;
+        LecturaConElNumero lectura;
     };
     std::vector<NumeroDiferido> diferidos_;
     bool difiriendo_ = false;

@@ -82,34 +82,86 @@ QString Asientos::ObtieneTipoRegCont(const QString& TC)
     return existe ? texto : blancos;
 }
 
-std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
-                                                       const QString& TipoReg)
+namespace {
+
+// An entry number's series: its lock key and the condition on its rows.
+struct SerieAsiento {
+    QString clave;
+    QString condicion;
+};
+
+std::optional<SerieAsiento> SerieDe(DB_Dll& db, const QVariant& Mes, const QVariant& Periodo, const QString& TipoReg)
 {
     const QString mes = Mes.toString().trimmed();
     const QString periodo = QString::number(FuncionesGenerales::TextoALargo(Periodo.toString().trimmed()));
     const QString tipo = TipoReg.trimmed();
 
     // The month is stored as its number, with or without a leading zero.
-    QString condicionMes;
-    if (const auto m = Entero(mes))
-        condicionMes = QStringLiteral("(MES_OPERATIVO = ") + Lit(db_, QString::number(*m))
-            + QStringLiteral(" OR MES_OPERATIVO = ") + Lit(db_, Ceros(*m, 2)) + QStringLiteral(")");
-    else
+    const auto m = Entero(mes);
+    if (!m)
         return std::nullopt;
-    QString clausula;
+    SerieAsiento s;
+    s.condicion = QStringLiteral("(MES_OPERATIVO = ") + Lit(db, QString::number(*m))
+        + QStringLiteral(" OR MES_OPERATIVO = ") + Lit(db, Ceros(*m, 2)) + QStringLiteral(")");
     if (!tipo.isEmpty())
-        clausula = QStringLiteral(" AND TIPO_REG = ") + Lit(db_, tipo);
+        s.condicion += QStringLiteral(" AND TIPO_REG = ") + Lit(db, tipo);
     else
-        clausula = QStringLiteral(" AND (TIPO_REG = ") + Lit(db_, kTipoBlancoLegado) + QStringLiteral(" OR TIPO_REG = '')");
-    clausula += QStringLiteral(" AND PERIODO = ") + Lit(db_, periodo);
+        s.condicion += QStringLiteral(" AND (TIPO_REG = ") + Lit(db, kTipoBlancoLegado) + QStringLiteral(" OR TIPO_REG = '')");
+    s.condicion += QStringLiteral(" AND PERIODO = ") + Lit(db, periodo);
+    s.clave = QStringLiteral("ASIENTO|") + periodo + QLatin1Char('|') + mes.rightJustified(2, QLatin1Char('0'))
+        + QLatin1Char('|') + tipo.toUpper();
+    return s;
+}
 
-    BloqueaSerie(db_, QStringLiteral("ASIENTO|") + periodo + QLatin1Char('|') + mes.rightJustified(2, QLatin1Char('0'))
-                          + QLatin1Char('|') + tipo.toUpper());
+}  // namespace
+
+std::optional<Asientos::LecturaAsiento> Asientos::LecturaProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
+                                                                           const QString& TipoReg)
+{
+    const auto serie = SerieDe(db_, Mes, Periodo, TipoReg);
+    if (!serie)
+        return std::nullopt;
+    const auto maximo = [&](const QString& tabla) {
+        return db_.SS_TSinonimos(QStringLiteral("(SELECT MAX([NUMERO ASIENTO]) FROM ") + tabla
+                                 + QStringLiteral(" WITH(NOLOCK) WHERE ") + serie->condicion + QLatin1Char(')'));
+    };
+    LecturaAsiento l;
+    l.bloqueo = SentenciaBloqueo(db_, serie->clave);
+    l.columnas << QStringLiteral("(SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
+            + Lit(db_, serie->clave.left(100)) + QLatin1Char(')')
+               << maximo(QStringLiteral("@ADMIN_MV_ASIENTOS")) << maximo(QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO"));
+    return l;
+}
+
+std::optional<long> Asientos::ProximoNroAsientoDe(const QVariantList& valores)
+{
+    if (valores.size() != 3 || valores[0].toLongLong() != 1)
+        return std::nullopt;
+    const std::optional<qint64> max = valores[1].isNull() ? std::nullopt : EnteroDe(valores[1]);
+    if (!valores[1].isNull() && !max)
+        return std::nullopt;
+    const qint64 n = max ? *max + 1 : 1;
+    if (!valores[2].isNull()) {
+        const auto maxCentros = EnteroDe(valores[2]);
+        if (!maxCentros || *maxCentros >= n)
+            return std::nullopt;
+    }
+    return static_cast<long>(n);
+}
+
+std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
+                                                       const QString& TipoReg)
+{
+    const auto serie = SerieDe(db_, Mes, Periodo, TipoReg);
+    if (!serie)
+        return std::nullopt;
+    const QString& condicion = serie->condicion;
+    BloqueaSerie(db_, serie->clave);
 
     auto maximo = [&](const QString& tabla, adodb::Recordset& rs, std::optional<qint64>& n) {
         if (!Abre(db_,
                   QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + tabla
-                      + QStringLiteral(" WITH(NOLOCK) WHERE ") + condicionMes + clausula,
+                      + QStringLiteral(" WITH(NOLOCK) WHERE ") + condicion,
                   rs))
             return false;
         n = HayFila(rs) ? EnteroDe(rs.Value(QStringLiteral("NRO_ASIENTO"))) : std::nullopt;
@@ -125,7 +177,7 @@ std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, cons
     // the cost-centre table's highest number.
     if (!Abre(db_,
               QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO WITH(NOLOCK) WHERE ")
-                  + condicionMes + clausula + QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(n),
+                  + condicion + QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(n),
               rs))
         return std::nullopt;
     if (HayFila(rs) && !rs.Value(QStringLiteral("NRO_ASIENTO")).isNull()) {

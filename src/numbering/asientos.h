@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -41,6 +42,21 @@ public:
     // type; nothing when it could not be read (never 0).
     std::optional<long> ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
                                                  const QString& TipoReg);
+    // The same number's lock and reads, to go in the message of another
+    // series' lock taken just before (a close's voucher number): the
+    // statement that locks the entry series and the columns that read its
+    // highest numbers under that lock. Nothing when the month is not a
+    // number.
+    struct LecturaAsiento {
+        QString bloqueo;
+        QStringList columnas;
+    };
+    std::optional<LecturaAsiento> LecturaProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
+                                                          const QString& TipoReg);
+    // The number the values of those columns settle; nothing when they do
+    // not (the series had no lock row yet, a cost-centre entry may hold the
+    // next number), for ObtieneProximoNroAsiento to take it.
+    static std::optional<long> ProximoNroAsientoDe(const QVariantList& valores);
     // Whether MV_ASIENTOS holds rows of the voucher (of that account when
     // given); Referencia gets "MM - NNNNNN" of the first row. Always false
     // for "OC".

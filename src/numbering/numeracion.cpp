@@ -170,7 +170,7 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
 }
 
 Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
-                                               QString& Numero, QString& SentenciaSQL)
+                                               QString& Numero, QString& SentenciaSQL, LecturaAdjunta* adjunta)
 {
     adodb::Connection& cn = db_.gCnn;
     const QString tc = TC.trimmed();
@@ -213,15 +213,21 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
     // Under the lock, read by a statement of its own after it: the book's
     // counter and range, the highest entry and voucher numbers of the
     // branch and letter.
-    const QString texto = SentenciaBloqueo(db_, serie) + QStringLiteral("\r\nSELECT ") + letra
+    QString texto = SentenciaBloqueo(db_, serie);
+    if (adjunta && !adjunta->sentencias.isEmpty())
+        texto += QStringLiteral("\r\n") + adjunta->sentencias;
+    texto += QStringLiteral("\r\nSELECT ") + letra
         + QStringLiteral("_ULTIMO_NRO, ") + letra + QStringLiteral("_NRO_HASTA, ") + sucDefault
         + QStringLiteral(", (SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ")
         + sucLit + QStringLiteral(" AND LETRA = ") + letLit
         + QStringLiteral("), (SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = ") + claveLit
         + QStringLiteral(" AND IDCOMPROBANTE >= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
         + QStringLiteral(" AND IDCOMPROBANTE <= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
-        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit
-        + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO = ") + libro;
+        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit + QLatin1Char(')');
+    if (adjunta)
+        for (const QString& columna : adjunta->columnas)
+            texto += QStringLiteral(", ") + columna;
+    texto += QStringLiteral(" FROM V_TA_CPTE WHERE CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO = ") + libro;
     adodb::Recordset rs;
     if (!cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &rs).ok())
         return Toma::Fallo;
@@ -236,6 +242,11 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
     if ((!asiento.isNull() && NumeroDe(asiento.toString()) >= numero)
         || (!comprobante.isNull() && NumeroDe(comprobante.toString().mid(4, 8)) >= numero))
         return Toma::Completo;
+    if (adjunta) {
+        adjunta->valores.clear();
+        for (long i = 0; i < adjunta->columnas.size(); ++i)
+            adjunta->valores << rs.Value(5 + i);
+    }
     talonario_ = static_cast<int>(*EnteroDe(talonario));
     Numero = Ceros(numero, 8);
     SentenciaSQL = Avance(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO=") + libro,

@@ -30,6 +30,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class DB_Dll;
 
@@ -67,9 +69,18 @@ public:
     // already used, a series without its lock row yet), left to the full
     // procedure (Obtener_Nro_Comprobante; the series may be locked already).
     // Fallo: the lock or the read failed (the connection's errors say why).
+    // `adjunta`, when given, rides in the same message: its statements run
+    // right after the series' lock (another series' lock, taken after this
+    // one as always) and its columns are read with the book's counter;
+    // their values come back in `valores`, set only when Tomado.
+    struct LecturaAdjunta {
+        QString sentencias;
+        QStringList columnas;
+        QVariantList valores;
+    };
     enum class Toma { Tomado, Completo, Fallo };
     Toma TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
-                           QString& SentenciaSQL);
+                           QString& SentenciaSQL, LecturaAdjunta* adjunta = nullptr);
 
     // Chooses the receipt book of the numbering type TC and gives its
     // branch, next number, letter, number-change flag and range end.

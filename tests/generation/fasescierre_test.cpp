@@ -462,6 +462,74 @@ TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// Closes in a row through the program's close steps: from the second on,
+// both series have their lock rows and the ticket's number and the entry's
+// are locked and read in one message; an entry number a cost-centre entry
+// may hold is taken the full way. Where stations write at once (the server)
+// the ticket's lines go in ahead of its number, under a key no voucher has;
+// on the embedded file they go in under their number. Tickets and entries
+// end numbered in sequence, each line under its ticket.
+TEST_P(FasesCierreTest, CierresSeguidosNumeranTicketYAsientoJuntos)
+{
+    const QString anota = GetParam() == "sqlite"
+        ? testsupport::NativeExec(texto, "CREATE TABLE LINEAS_VISTAS (ID VARCHAR(13)); "
+                                         "CREATE TRIGGER anota AFTER INSERT ON V_MV_CPTEINSUMOS WHEN rtrim(NEW.TC) = 'TK' "
+                                         "BEGIN INSERT INTO LINEAS_VISTAS VALUES (NEW.IDCOMPROBANTE); END")
+        : testsupport::NativeExec(texto, "CREATE TABLE lineas_vistas (id varchar(13)); "
+                                         "CREATE FUNCTION anota() RETURNS trigger AS $$ BEGIN "
+                                         "IF rtrim(NEW.tc) = 'TK' THEN INSERT INTO lineas_vistas VALUES (NEW.idcomprobante); "
+                                         "END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                                         "CREATE TRIGGER anota AFTER INSERT ON v_mv_cpteinsumos "
+                                         "FOR EACH ROW EXECUTE FUNCTION anota()");
+    ASSERT_TRUE(anota.isEmpty()) << anota.toStdString();
+    SinCopias();
+    Cierra();
+    const QString previo = Valor("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'");
+    const long primero = previo.toLong();
+    ASSERT_GT(primero, 0);
+    long siguiente = primero + 1;
+    for (int vez = 2; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        // Before the second close a cost-centre entry holds the next number.
+        if (vez == 2) {
+            Ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOSCCOSTO (MES_OPERATIVO, PERIODO, TIPO_REG, [NUMERO ASIENTO]) "
+                                   "VALUES ('12', '2026', 'VE', %1)")
+                        .arg(siguiente));
+            ++siguiente;
+        }
+        account::ModeloCuenta suya(cuenta.grilla);
+        generation::GeneracionComprobante g(suya);
+        generation::InstalaFasesCierre(g);
+        generaciontest::CuentaDeEstacion(g, *gen, 5 + vez, 100 + vez);
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        Espera(QStringLiteral("SELECT MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK' "
+                              "AND NUMERO = '%1'")
+                   .arg(vez, 8, 10, QLatin1Char('0')),
+               {QStringLiteral("%1|%1").arg(siguiente)});
+        ++siguiente;
+    }
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000100000001B", "000100000002B", "000100000003B"});
+    Espera("SELECT IDCOMPROBANTE, COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' GROUP BY IDCOMPROBANTE "
+           "ORDER BY IDCOMPROBANTE",
+           {"000100000001B|2", "000100000002B|2", "000100000003B|2"});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"4"});
+    Balancea(QStringLiteral("TK"));
+    // The key each line went in under.
+    const QStringList vistas = generaciontest::Filas(QStringLiteral("SELECT ID FROM LINEAS_VISTAS"));
+    ASSERT_EQ(vistas.size(), 6);
+    for (const QString& id : vistas) {
+        if (GetParam() == "postgres")
+            EXPECT_TRUE(id.startsWith(QStringLiteral("0001P")) && id.endsWith(u'B')) << id.toStdString();
+        else
+            EXPECT_TRUE(id.startsWith(QStringLiteral("00010000000"))) << id.toStdString();
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A number the receipt book still proposes but another program already used
 // (a voucher or an entry of the branch and letter, the book left behind) is
 // passed over in the close's own transaction: the close takes the next one

@@ -1,5 +1,9 @@
 #include "numbering/asientos.h"
 #include "numeracion_fixture.h"
+#include "database/db_dll.h"
+#include "platform/sql/adodb.h"
+
+#include <optional>
 
 using numeraciontest::BaseDemo;
 using numeraciontest::NombreMotor;
@@ -68,6 +72,61 @@ TEST_P(AsientosTest, ProximoNumeroDeAsiento)
     }
     // A month that is no number gives no entry number rather than 0.
     EXPECT_FALSE(ast::Asientos().ObtieneProximoNroAsiento(QStringLiteral("x' OR '1'='1"), 2026, "VE").has_value());
+}
+
+// The same number read in the message of another series' lock: where the
+// values settle it, it is the one the full way takes; a series without its
+// lock row yet, or a cost-centre entry at or above the next number, is left
+// to the full way.
+TEST_P(AsientosTest, ProximoNumeroLeidoConOtroBloqueo)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<int, const char*>> filas;  // number, table (month 3 of 2026, type VE)
+        bool filaDeBloqueo;
+        std::optional<long> esperado;
+    };
+    const Caso casos[] = {
+        {"serie vacia", {}, true, 1},
+        {"sigue al mayor", {{41, "MV_ASIENTOS"}, {7, "MV_ASIENTOS"}}, true, 42},
+        {"centros de costo por debajo", {{41, "MV_ASIENTOS"}, {30, "MV_ASIENTOSCCOSTO"}}, true, 42},
+        {"centros de costo en el siguiente", {{41, "MV_ASIENTOS"}, {42, "MV_ASIENTOSCCOSTO"}}, true, std::nullopt},
+        {"centros de costo encima", {{41, "MV_ASIENTOS"}, {57, "MV_ASIENTOSCCOSTO"}}, true, std::nullopt},
+        {"serie sin fila de bloqueo", {{41, "MV_ASIENTOS"}}, false, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Reinicia();
+        for (const auto& [numero, tabla] : c.filas)
+            Asiento("3", "2026", "VE", numero, tabla);
+        Asiento("3", "2025", "VE", 500);  // another period
+        Ejecuta("DELETE FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'ASIENTO|2026|03|VE'");
+        if (c.filaDeBloqueo)
+            Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('ASIENTO|2026|03|VE', 0)");
+        const auto lectura = ast::Asientos().LecturaProximoNroAsiento(3, QStringLiteral("2026 "), "VE");
+        ASSERT_TRUE(lectura.has_value());
+        adodb::Connection& cn = gDB().gCnn;
+        ASSERT_TRUE(cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        adodb::Recordset rs;
+        ASSERT_TRUE(cn.Execute(lectura->bloqueo + QStringLiteral("\r\nSELECT ") + lectura->columnas.join(", "),
+                               nullptr, adodb::adOptionUnspecified, &rs)
+                        .ok());
+        ASSERT_FALSE(rs.EOF());
+        QVariantList valores;
+        for (long i = 0; i < rs.FieldCount(); ++i)
+            valores << rs.Value(i);
+        const auto leido = ast::Asientos::ProximoNroAsientoDe(valores);
+        EXPECT_EQ(leido, c.esperado);
+        // The full way, in the same transaction, agrees where the values settle it.
+        const auto completo = ast::Asientos().ObtieneProximoNroAsiento(3, QStringLiteral("2026 "), "VE");
+        ASSERT_TRUE(completo.has_value());
+        if (leido) {
+            EXPECT_EQ(*leido, *completo);
+        }
+        ASSERT_TRUE(cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
+    }
+    // A month that is no number has no series to read.
+    EXPECT_FALSE(ast::Asientos().LecturaProximoNroAsiento(QStringLiteral("x' OR '1'='1"), 2026, "VE").has_value());
 }
 
 TEST_P(AsientosTest, ExisteAsiento)
