@@ -6,16 +6,20 @@
 // meet: the voucher type's and the entry's numbering series and the
 // article's stock.
 //
-// Reported at 1, 5 and 20 stations: closes per second over the window in
-// which every station was closing, and the time of one close (p50, p99,
+// Reported at 1, 8, 20 and 50 stations: closes per second over the window
+// in which every station was closing, and the time of one close (p50, p99,
 // max). Targets: closes per second grow with the stations up to the
-// machine's cores, and p99 at 20 stations under 1 s.
+// machine's cores and do not fall past them (50 stations at least as many
+// as 20), p50 of one station under 10 ms, p99 under 250 ms at 20 stations
+// and under 1 s at 50; no close fails, and at the end the tickets are
+// numbered 1..N without a gap or a repeat, each with an entry number of its
+// own.
 //
 // Needs a PostgreSQL server it may create a database on:
 //   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
 //   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
 // RECEPCION_BENCH_CIERRES sets the closes per station (default 25) and
-// RECEPCION_BENCH_ESTACIONES the station counts (default "1 5 20").
+// RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50").
 #include "apoyo_bench.h"
 #include "account/modelocuenta.h"
 #include "generation/fasescierre.h"
@@ -286,6 +290,43 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
     return m;
 }
 
+// The tickets of every close, numbered 1..N with no gap and no repeat, and
+// their entries, one number each, none shared: "series: ..." when so, else
+// what is wrong.
+QString Series()
+{
+    adodb::Connection cn;
+    if (!cn.Open(TextoConexion()).ok())
+        return QStringLiteral("the series could not be read");
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TKFC' ORDER BY IDCOMPROBANTE"), &cn).ok())
+        return QStringLiteral("the tickets could not be read");
+    qint64 esperado = 1;
+    for (; !rs.EOF(); rs.MoveNext(), ++esperado) {
+        const QString id = rs.Value(0L).toString().trimmed();
+        if (id.mid(4, 8).toLongLong() != esperado)
+            return QStringLiteral("TICKET SERIES BROKEN: %1 where number %2 was due").arg(id).arg(esperado);
+    }
+    const qint64 tickets = esperado - 1;
+    adodb::Recordset a;
+    if (!a.Open(QStringLiteral("SELECT COUNT(DISTINCT NUMERO), COUNT(DISTINCT [NUMERO ASIENTO]), "
+                               "MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TKFC'"),
+                &cn)
+             .ok()
+        || a.EOF())
+        return QStringLiteral("the entries could not be read");
+    const qint64 conAsiento = a.Value(0L).toLongLong(), numeros = a.Value(1L).toLongLong();
+    const qint64 desde = a.Value(2L).toLongLong(), hasta = a.Value(3L).toLongLong();
+    if (conAsiento != tickets || numeros != tickets || hasta - desde + 1 != tickets)
+        return QStringLiteral("ENTRY SERIES BROKEN: %1 tickets, %2 with entries, %3 entry numbers from %4 to %5")
+            .arg(tickets)
+            .arg(conAsiento)
+            .arg(numeros)
+            .arg(desde)
+            .arg(hasta);
+    return QStringLiteral("series: %1 tickets numbered 1..%1, entries %2..%3, one each").arg(tickets).arg(desde).arg(hasta);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -305,7 +346,7 @@ int main(int argc, char** argv)
         ? 25
         : qEnvironmentVariableIntValue("RECEPCION_BENCH_CIERRES");
     QList<int> cuentas;
-    for (const QString& n : qEnvironmentVariable("RECEPCION_BENCH_ESTACIONES", QStringLiteral("1 5 20"))
+    for (const QString& n : qEnvironmentVariable("RECEPCION_BENCH_ESTACIONES", QStringLiteral("1 8 20 50"))
                                 .split(u' ', Qt::SkipEmptyParts))
         cuentas << n.toInt();
 
@@ -324,7 +365,7 @@ int main(int argc, char** argv)
                 cierres, QThread::idealThreadCount());
     std::printf("stations  closes/s  close p50 ms  p99 ms  max ms  failed\n");
     bool met = true;
-    double anterior = 0;
+    double anterior = 0, porSegundo20 = 0;
     int primera = 0;
     for (int n : cuentas) {
         const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
@@ -335,10 +376,20 @@ int main(int argc, char** argv)
             met = false;
         if (n <= QThread::idealThreadCount() && m.porSegundo < anterior)
             met = false;
-        if (n >= 20 && m.p99 >= 1000)
+        if (n == 1 && m.p50 >= 10)
             met = false;
+        if (n >= 20 && n < 50 && m.p99 >= 250)
+            met = false;
+        if (n >= 50 && (m.p99 >= 1000 || m.porSegundo < porSegundo20))
+            met = false;
+        if (n == 20)
+            porSegundo20 = m.porSegundo;
         anterior = m.porSegundo;
     }
+    const QString series = Series();
+    std::printf("\n%s\n", qPrintable(series));
+    if (!series.startsWith(QLatin1String("series:")))
+        met = false;
     Administra({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kBase)});
     std::printf("\n%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
