@@ -3,6 +3,7 @@
 #include "numbering/comun.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/capacidades.h"
 #include "startup/modglobal.h"
 
 namespace ast::detalle {
@@ -92,7 +93,10 @@ bool EsUno(const QString& tc, std::initializer_list<const char*> lista)
 
 QString SentenciaBloqueo(DB_Dll& db, const QString& clave)
 {
-    return QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ") + Lit(db, clave.left(100));
+    // Where the engine queues writers, the series' row is taken in turn.
+    const QString turno = adodb::SentenciaDeTurno(db.gCnn, QStringLiteral("AUX_BLOQUEOS_NUMERACION|") + clave.left(100));
+    return (turno.isEmpty() ? QString() : turno + QStringLiteral("\r\n"))
+        + QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ") + Lit(db, clave.left(100));
 }
 
 bool BloqueaSerie(DB_Dll& db, const QString& clave)

@@ -570,6 +570,12 @@ bool EstacionesEscribenALaVez(const Connection& cn)
     return c && c->isOpen && c->backend && c->backend->writersAtOnce();
 }
 
+QString SentenciaDeTurno(const Connection& cn, const QString& clave)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend ? c->backend->turnStatement(clave) : QString();
+}
+
 TextoPreparado Prepara(Connection& cn, const QString& texto)
 {
     TextoPreparado p;

@@ -104,6 +104,13 @@ public:
     // Whether several sessions hold write transactions at once, each
     // waiting only on the rows another holds (false: one writer at a time).
     virtual bool writersAtOnce() const { return true; }
+    // A statement of this engine's dialect that queues the transaction, in
+    // order of arrival, on `key` until it ends; empty where there is none.
+    virtual QString turnStatement(const QString& key) const
+    {
+        (void)key;
+        return {};
+    }
 
     // The engine's way of writing a table or column name.
     virtual QString quoteName(const QString& name) const = 0;

@@ -156,6 +156,16 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
+    // The server's transaction-level advisory lock on a number drawn from
+    // the key: its waiters are granted it in their order of arrival.
+    QString turnStatement(const QString& key) const override
+    {
+        const QByteArray h = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+        qint64 n = 0;
+        for (int i = 0; i < 8; ++i)
+            n = (n << 8) | static_cast<unsigned char>(h[i]);
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(n);
+    }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }

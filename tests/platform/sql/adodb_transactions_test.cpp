@@ -347,6 +347,41 @@ TEST_P(Transactions, StationsWriteAtOnceWhereTheEngineLetsThem)
     EXPECT_FALSE(EstacionesEscribenALaVez(cn_));
 }
 
+// A writer's turn on a key: where the engine queues writers, the statement
+// is the same for the same key on every connection, another for another
+// key, and the turn is held from the statement to the end of the
+// transaction; where it has no queue there is no statement.
+TEST_P(Transactions, ATurnLastsUntilTheTransactionEnds)
+{
+    const QString turno = SentenciaDeTurno(cn_, QStringLiteral("CPTE|TK"));
+    if (!EstacionesEscribenALaVez(cn_)) {
+        EXPECT_TRUE(turno.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(turno.isEmpty());
+    Connection other;
+    ASSERT_TRUE(other.Open(text_).ok());
+    EXPECT_EQ(SentenciaDeTurno(other, QStringLiteral("CPTE|TK")), turno);
+    EXPECT_NE(SentenciaDeTurno(cn_, QStringLiteral("CPTE|FC")), turno);
+    const auto turnos = [&] {
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"),
+                            &other)
+                        .ok());
+        return rs.State() == adStateOpen ? rs.Value(0L).toLongLong() : -1;
+    };
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(cn_.Execute(turno).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (2)")).ok());
+    EXPECT_EQ(turnos(), 1);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(turnos(), 0);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(cn_.Execute(turno).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
+    EXPECT_EQ(turnos(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
