@@ -84,10 +84,31 @@ QString Asientos::ObtieneTipoRegCont(const QString& TC)
 
 namespace {
 
-// An entry number's series: its lock key and the condition on its rows.
+// An entry number's series: its lock key, the condition on its rows and
+// the read of its highest number.
 struct SerieAsiento {
     QString clave;
-    QString condicion;
+    QStringList meses;  // the month as it may be stored: its number, and with a leading zero
+    QString resto;      // the registration type and the period
+    QString condicion;  // every row of the series
+
+    // The highest number of the series in `tabla` (NRO_ASIENTO). Each
+    // stored form of the month is read on its own, so that an index that
+    // leads with the series and then the number gives it at once.
+    QString Maximo(const QString& tabla) const
+    {
+        const auto uno = [&](const QString& mes) {
+            return QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS NRO_ASIENTO FROM ") + tabla
+                + QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + resto;
+        };
+        if (meses.size() == 1)
+            return uno(meses.front());
+        QStringList partes;
+        for (const QString& mes : meses)
+            partes << uno(mes);
+        return QStringLiteral("SELECT MAX(NRO_ASIENTO) AS NRO_ASIENTO FROM (") + partes.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") M");
+    }
 };
 
 std::optional<SerieAsiento> SerieDe(DB_Dll& db, const QVariant& Mes, const QVariant& Periodo, const QString& TipoReg)
@@ -101,13 +122,16 @@ std::optional<SerieAsiento> SerieDe(DB_Dll& db, const QVariant& Mes, const QVari
     if (!m)
         return std::nullopt;
     SerieAsiento s;
-    s.condicion = QStringLiteral("(MES_OPERATIVO = ") + Lit(db, QString::number(*m))
-        + QStringLiteral(" OR MES_OPERATIVO = ") + Lit(db, Ceros(*m, 2)) + QStringLiteral(")");
+    s.meses << Lit(db, QString::number(*m));
+    if (Ceros(*m, 2) != QString::number(*m))
+        s.meses << Lit(db, Ceros(*m, 2));
     if (!tipo.isEmpty())
-        s.condicion += QStringLiteral(" AND TIPO_REG = ") + Lit(db, tipo);
+        s.resto = QStringLiteral(" AND TIPO_REG = ") + Lit(db, tipo);
     else
-        s.condicion += QStringLiteral(" AND (TIPO_REG = ") + Lit(db, kTipoBlancoLegado) + QStringLiteral(" OR TIPO_REG = '')");
-    s.condicion += QStringLiteral(" AND PERIODO = ") + Lit(db, periodo);
+        s.resto = QStringLiteral(" AND (TIPO_REG = ") + Lit(db, kTipoBlancoLegado) + QStringLiteral(" OR TIPO_REG = '')");
+    s.resto += QStringLiteral(" AND PERIODO = ") + Lit(db, periodo);
+    s.condicion = QStringLiteral("(MES_OPERATIVO = ") + s.meses.join(QStringLiteral(" OR MES_OPERATIVO = "))
+        + QStringLiteral(")") + s.resto;
     s.clave = QStringLiteral("ASIENTO|") + periodo + QLatin1Char('|') + mes.rightJustified(2, QLatin1Char('0'))
         + QLatin1Char('|') + tipo.toUpper();
     return s;
@@ -122,8 +146,7 @@ std::optional<Asientos::LecturaAsiento> Asientos::LecturaProximoNroAsiento(const
     if (!serie)
         return std::nullopt;
     const auto maximo = [&](const QString& tabla) {
-        return db_.SS_TSinonimos(QStringLiteral("(SELECT MAX([NUMERO ASIENTO]) FROM ") + tabla
-                                 + QStringLiteral(" WITH(NOLOCK) WHERE ") + serie->condicion + QLatin1Char(')'));
+        return db_.SS_TSinonimos(QLatin1Char('(') + serie->Maximo(tabla) + QLatin1Char(')'));
     };
     LecturaAsiento l;
     l.bloqueo = SentenciaBloqueo(db_, serie->clave);
@@ -159,10 +182,7 @@ std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, cons
     BloqueaSerie(db_, serie->clave);
 
     auto maximo = [&](const QString& tabla, adodb::Recordset& rs, std::optional<qint64>& n) {
-        if (!Abre(db_,
-                  QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + tabla
-                      + QStringLiteral(" WITH(NOLOCK) WHERE ") + condicion,
-                  rs))
+        if (!Abre(db_, serie->Maximo(tabla), rs))
             return false;
         n = HayFila(rs) ? EnteroDe(rs.Value(QStringLiteral("NRO_ASIENTO"))) : std::nullopt;
         return true;
