@@ -229,6 +229,18 @@ bool TotalesVentas::ValidaFilasPagos()
             if (ErrorEnCampo)
                 return false;
         }
+        // The receipt of a card payment needs the card's voucher data: a row
+        // still without them asks for them now, and the window stays open
+        // while they are missing.
+        if (FaltanDatosTarjeta(r)) {
+            DatosTarjetaFila(r);
+            if (FaltanDatosTarjeta(r)) {
+                Refusa(QStringLiteral("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son "
+                                      "Obligatorios, completelos y vuelva a intentarlo"));
+                FocoPedido = QStringLiteral("MSFlexGrid2");
+                return false;
+            }
+        }
     }
     return true;
 }

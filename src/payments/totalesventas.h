@@ -272,6 +272,14 @@ private:
     void CorreValidacion(const std::function<bool(QString& mensaje)>& valida);
 
     bool ValidaPago(const QString& campo, const QString& texto, QString& mensaje);
+    // A payment cell written by a check (and the open editor over it).
+    void PonPago(int fila, int columna, const QString& valor);
+    // The card voucher data of a card row: the card data window for an
+    // account that asks for them, else the placeholder "1" values.
+    void DatosTarjetaFila(int fila);
+    // A card row without the card number, coupon or authorisation that its
+    // receipt needs.
+    bool FaltanDatosTarjeta(int fila);
     void SiguienteFila();
     int CeldaEditable(int fila, int columna);
     std::unique_ptr<platform::ui::Grilla> grillaPagos_;

@@ -61,13 +61,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
     const QString t = texto.trimmed();
     const QString cuentaFila = g.TextMatrix(fila, ColPago::Cuenta).trimmed();
     auto celda = [&](int col) { return g.TextMatrix(fila, col); };
-    auto pon = [&](int col, const QString& v) {
-        g.SetTextMatrix(fila, col, v);
-        // The open editor writes its text into its cell afterwards: it
-        // carries the value too.
-        if (txtEdit2.fila == fila && txtEdit2.columna == col)
-            txtEdit2.texto = v;
-    };
+    auto pon = [&](int col, const QString& v) { PonPago(fila, col, v); };
     ast::CuentasMediosDePago cm;
 
     if (Es(campo, "MP_Cuenta")) {
@@ -255,33 +249,8 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         }
         pon(ColPago::Importe, t);
         QString d;
-        if (!Aceptando && !cuentaFila.isEmpty() && cm.EsCuentaTarjeta(cuentaFila, d, QString())) {
-            const CuentaPago c = BuscaCuentaPago(cuentaFila);
-            QString socio = celda(ColPago::SocioNro).trimmed(), cupon = celda(ColPago::CuponNro).trimmed(),
-                    cuotas = celda(ColPago::Cuotas).trimmed(), autorizacion = celda(ColPago::Autorizacion).trimmed(),
-                    observaciones = celda(ColPago::Observaciones).trimmed();
-            const QString noPide = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuentaFila,
-                                                    QStringLiteral("NoPideDatosTarjeta"),
-                                                    QStringLiteral("CodigoOpcional"), 8, QString(), true, false);
-            if (LeeFalso(noPide)) {
-                const QString recargo = celda(ColPago::Observaciones).trimmed();
-                PideDatosTarjetaCredito(c.codigo, c.descripcion, socio, cupon, cuotas, autorizacion, observaciones);
-                // The remarks carry the row's card surcharge: a text typed or
-                // read from the stripe must not drop it from the charge.
-                if (recargo.startsWith(QLatin1Char('@')) && !observaciones.trimmed().startsWith(QLatin1Char('@')))
-                    observaciones = recargo;
-            } else {
-                const bool conRecargo = celda(ColPago::Observaciones).startsWith(QLatin1Char('@'));
-                socio = cupon = autorizacion = QStringLiteral("1");
-                if (!conRecargo)
-                    cuotas = observaciones = QStringLiteral("1");
-            }
-            pon(ColPago::SocioNro, socio.trimmed());
-            pon(ColPago::CuponNro, cupon.trimmed());
-            pon(ColPago::Cuotas, cuotas.trimmed());
-            pon(ColPago::Autorizacion, autorizacion.trimmed());
-            pon(ColPago::Observaciones, observaciones.trimmed());
-        }
+        if (!Aceptando && !cuentaFila.isEmpty() && cm.EsCuentaTarjeta(cuentaFila, d, QString()))
+            DatosTarjetaFila(fila);
         const int col = g.Col();
         PintarImportes();
         g.MueveA(fila, col);
@@ -307,6 +276,60 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
     return true;
+}
+
+void TotalesVentas::PonPago(int fila, int columna, const QString& valor)
+{
+    MSFlexGrid2().SetTextMatrix(fila, columna, valor);
+    // The open editor writes its text into its cell afterwards: it carries
+    // the value too.
+    if (txtEdit2.fila == fila && txtEdit2.columna == columna)
+        txtEdit2.texto = valor;
+}
+
+void TotalesVentas::DatosTarjetaFila(int fila)
+{
+    Grilla& g = MSFlexGrid2();
+    const QString cuentaFila = g.TextMatrix(fila, ColPago::Cuenta).trimmed();
+    auto celda = [&](int col) { return g.TextMatrix(fila, col); };
+    auto pon = [&](int col, const QString& v) { PonPago(fila, col, v); };
+    const CuentaPago c = BuscaCuentaPago(cuentaFila);
+    QString socio = celda(ColPago::SocioNro).trimmed(), cupon = celda(ColPago::CuponNro).trimmed(),
+            cuotas = celda(ColPago::Cuotas).trimmed(), autorizacion = celda(ColPago::Autorizacion).trimmed(),
+            observaciones = celda(ColPago::Observaciones).trimmed();
+    const QString noPide = gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), cuentaFila, QStringLiteral("NoPideDatosTarjeta"),
+                                            QStringLiteral("CodigoOpcional"), 8, QString(), true, false);
+    if (LeeFalso(noPide)) {
+        const QString recargo = celda(ColPago::Observaciones).trimmed();
+        PideDatosTarjetaCredito(c.codigo, c.descripcion, socio, cupon, cuotas, autorizacion, observaciones);
+        // The remarks carry the row's card surcharge: a text typed or
+        // read from the stripe must not drop it from the charge.
+        if (recargo.startsWith(QLatin1Char('@')) && !observaciones.trimmed().startsWith(QLatin1Char('@')))
+            observaciones = recargo;
+    } else {
+        const bool conRecargo = celda(ColPago::Observaciones).startsWith(QLatin1Char('@'));
+        socio = cupon = autorizacion = QStringLiteral("1");
+        if (!conRecargo)
+            cuotas = observaciones = QStringLiteral("1");
+    }
+    pon(ColPago::SocioNro, socio.trimmed());
+    pon(ColPago::CuponNro, cupon.trimmed());
+    pon(ColPago::Cuotas, cuotas.trimmed());
+    pon(ColPago::Autorizacion, autorizacion.trimmed());
+    pon(ColPago::Observaciones, observaciones.trimmed());
+}
+
+bool TotalesVentas::FaltanDatosTarjeta(int fila)
+{
+    const Grilla& g = MSFlexGrid2();
+    const QString cuenta = g.TextMatrix(fila, ColPago::Cuenta).trimmed();
+    QString d;
+    if (cuenta.isEmpty() || !ast::CuentasMediosDePago().EsCuentaTarjeta(cuenta, d, QString()))
+        return false;
+    for (int col : {ColPago::SocioNro, ColPago::CuponNro, ColPago::Autorizacion})
+        if (g.TextMatrix(fila, col).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 }  // namespace payments

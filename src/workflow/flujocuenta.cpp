@@ -339,6 +339,8 @@ void FlujoCuenta::Cobrar()
     w_.Estado().mHayError = false;
     Procesando = true;
     const QString fecha = Campo("FHOPERATIVA");
+    // The station goes on with its own operating date whatever the charge does.
+    const auto vuelveFecha = qScopeGuard([&] { SetCampo("FHOPERATIVA", fecha); });
     if (!DatosValidos()) {
         LimpiaCuenta();
     } else if (CobroDeConversion && !LeeCobradoAntes()) {
@@ -357,6 +359,16 @@ void FlujoCuenta::Cobrar()
             w_.Estado().mHayError = true;
         }
     } else {
+        // A closed account is charged on the operating date it was sold on:
+        // its receipt and entry carry that date.
+        QString fechaVenta;
+        if (!FechaDeVenta(fechaVenta)) {
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta a cobrar: no se cobró."), ui::vbCritical + ui::vbOKOnly,
+                       QStringLiteral("Aviso al operador"));
+            return;
+        }
+        if (!fechaVenta.isEmpty())
+            SetCampo("FHOPERATIVA", fechaVenta);
         Cuenta()->LiberaTotales();
         bool salir = false;
         const bool aceptado = PasoTotales(true, salir);
@@ -372,7 +384,6 @@ void FlujoCuenta::Cobrar()
             }
         }
     }
-    SetCampo("FHOPERATIVA", fecha);
     Cuenta()->LiberaTotales();
 }
 
@@ -403,6 +414,29 @@ bool FlujoCuenta::LeeCobradoAntes()
 }
 
 Importe FlujoCuenta::ImporteAbierto() const { return ImporteCobrable - CobradoAntes; }
+
+bool FlujoCuenta::FechaDeVenta(QString& fecha)
+{
+    fecha.clear();
+    auto& db = gDB();
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = ") + Lit(ClaveHabitacion())
+                     + QStringLiteral(" AND IDRESERVA = ") + QString::number(Numero(Campo("IdReserva")))
+                     + QStringLiteral(" AND ESTADO = 'C'"),
+                 &db.gCnn)
+             .ok())
+        return false;
+    if (!rs.EOF()) {
+        const QVariant v = rs.Value(0L);
+        QDateTime dia = v.toDateTime();
+        if (!dia.isValid() && !v.isNull())
+            dia = FuncionesGenerales::LeeFecha(v.toString().trimmed());
+        if (dia.isValid())
+            fecha = dia.date().toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return true;
+}
 
 // The stored amounts of the account's pending voucher into the engine.
 void FlujoCuenta::ValoresGuardados(bool cobrando)

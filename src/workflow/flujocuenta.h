@@ -129,6 +129,9 @@ private:
     void GrabarModi();
     void CerrarMesa();
     void Cobrar();
+    // The operating date of the stored closed account on the tab (empty when
+    // there is none); false when it could not be read.
+    bool FechaDeVenta(QString& fecha);
     void ValoresGuardados(bool cobrando);
     bool LeeCobradoAntes();
     Importe ImporteAbierto() const;

@@ -11,6 +11,11 @@
 #include "vouchers/grillas.h"
 
 #include "app/subsistemas.h"
+#include "payments/frmmvventastotales.h"
+#include "payments/totalesventas.h"
+#include "payments/grillamediosdepago.h"
+#include <QCheckBox>
+
 #include "cash/desk/apertura.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -157,6 +162,19 @@ private:
 
 class Jornada : public cuentatest::CuentaFixture {
 protected:
+    // The demo station (its fiscal and kitchen printers) and the cash
+    // opening as the operator accepts it: Enter on the proposed date, Enter
+    // on ">>".
+    void AbreCaja(Operario& o)
+    {
+        Cfg("TRUF_PideDatosMesas", "NO");
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+        o.Luego("FrmAperturaCaja", [&](QWidget&) {
+            o.Tecla(Qt::Key_Return);
+            o.Tecla(Qt::Key_Return);
+        });
+        ASSERT_TRUE(cash::AbreCaja()) << o.faltas.join('\n').toStdString();
+    }
     // The pending voucher of the account on the tab.
     static QString Pendiente(FrmCrtolHotel& w)
     {
@@ -166,19 +184,12 @@ protected:
 
 TEST_P(Jornada, UnDiaPorTeclado)
 {
-    Cfg("TRUF_PideDatosMesas", "NO");
-    // The demo station: its fiscal printer and kitchen printers.
-    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
     platform::ui::OperadorQt pantalla(QStringLiteral("Recepción"));
     platform::ui::OperadorInstalado enPantalla(pantalla);
     Operario o;
-
-    // The cash opening: Enter accepts the proposed date, Enter on ">>" goes on.
-    o.Luego("FrmAperturaCaja", [&](QWidget&) {
-        o.Tecla(Qt::Key_Return);
-        o.Tecla(Qt::Key_Return);
-    });
-    ASSERT_TRUE(cash::AbreCaja()) << o.faltas.join('\n').toStdString();
+    AbreCaja(o);
+    if (HasFatalFailure())
+        return;
     const QString fecha = startup::ctx().gFechaOperativa;
     EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
 
@@ -375,6 +386,118 @@ TEST_P(Jornada, UnDiaPorTeclado)
 
     EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
     EXPECT_EQ(o.Pendientes(), 0) << o.vistas.join('\n').toStdString();
+}
+
+// A charge split between cash and a card, typed as the operator does: the
+// card line asks for its card data when its amount is entered, and F2 asks
+// again for a line still without them, keeping the payment window open
+// until they are there. A charge that fails after the window closed leaves
+// the account to F9, which charges it at once, its receipt dated on the
+// day the account was sold.
+TEST_P(Jornada, UnCobroFallidoNoDejaLaHabitacion)
+{
+    platform::ui::OperadorQt pantalla(QStringLiteral("Recepción"));
+    platform::ui::OperadorInstalado enPantalla(pantalla);
+    Operario o;
+    AbreCaja(o);
+    if (HasFatalFailure())
+        return;
+    ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) { InstalaSubsistemas(w); }));
+    FrmCrtolHotel& w = *ventana;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.Control<QCheckBox>("ChkCerraryCobrar")->isChecked());
+
+    // Room 105 from the board; its receipt cannot be written while the
+    // retention accounts are missing.
+    o.Tecla(Qt::Key_Return);
+    o.Tecla(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        o.Tecla(Qt::Key_Right);
+    o.Tecla(Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << o.faltas.join('\n').toStdString();
+    const QString reserva = w.txtfields().Texto("IdReserva");
+    const QString cuentasIva = Fila("SELECT CB_RETIVA, CFI_RETPERC FROM TA_CUENTASIVA");
+    Ejecuta("UPDATE TA_CUENTASIVA SET CB_RETIVA = NULL, CFI_RETPERC = NULL");
+
+    // F8, F2; then cash 1000 and the rest by Visa in 3 instalments. Enter on
+    // the card's amount asks its data: left empty (Esc). F2 asks them again
+    // (Esc again), refuses and keeps the window; the third time they are
+    // given.
+    int sinDatos = 0;
+    bool abiertaTrasRechazo = false;
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Luego("FrmMvVentasTotales", [&](QWidget& v) {
+        auto& t = static_cast<payments::FrmMvVentasTotales&>(v).Logica();
+        o.Tecla(Qt::Key_Return);
+        o.Escribe("1000");
+        o.Tecla(Qt::Key_Return);
+        o.Escribe("VI");
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_Return);
+        EXPECT_EQ(sinDatos, 1);
+        o.Tecla(Qt::Key_F2);
+        abiertaTrasRechazo = v.isVisible() && !t.pAcepto;
+        EXPECT_EQ(t.MSFlexGrid2().TextMatrix(2, payments::ColPago::Cuenta), "VI");
+        o.Tecla(Qt::Key_F2);
+    });
+    o.Luego("FrmCuotas", [&](QWidget&) {
+        o.Escribe("3");
+        o.Tecla(Qt::Key_Return);
+        o.Tecla(Qt::Key_Return);
+    });
+    for (int i = 0; i < 2; ++i)
+        o.Luego("FrmDatosTarjeta", [&](QWidget&) {
+            ++sinDatos;
+            o.Tecla(Qt::Key_Escape);
+        });
+    o.Luego("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son Obligatorios",
+            [&](QWidget&) { o.Tecla(Qt::Key_Return); });
+    o.Luego("FrmDatosTarjeta", [&](QWidget&) {
+        for (const char* valor : {"12345678", "77", "3", "5544", ""}) {
+            o.Escribe(QString::fromLatin1(valor));
+            o.Tecla(Qt::Key_Return);
+        }
+    });
+    o.Luego("No se ha informado la Cuenta Retenciones Percepciones", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
+    o.Tecla(Qt::Key_F8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }))
+        << o.vistas.join('\n').toStdString();
+    EXPECT_TRUE(abiertaTrasRechazo);
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = " + reserva;
+    ASSERT_EQ(Fila("SELECT ESTADO, COBRADO" + donde), "C|0");  // closed, waiting for its charge
+    const QString ticket = Fila("SELECT IDCOMPROBANTEG" + donde);
+
+    // The account was sold the day before; the accounts are mended; F9 on
+    // the account tab, the room from the list, its payment proposed in
+    // cash, F2.
+    const QString ayer = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
+    Ejecuta("UPDATE H_MV_HABITACION SET FHOPERATIVA = " + platform::lib::FuncionesGenerales::FechaSQL(QDate::currentDate().addDays(-1))
+            + " WHERE IDHABITACION = '   5' AND IDRESERVA = " + reserva);
+    Ejecuta("UPDATE TA_CUENTASIVA SET CB_RETIVA = '" + cuentasIva.section('|', 0, 0) + "', CFI_RETPERC = '"
+            + cuentasIva.section('|', 1, 1) + "'");
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    o.Luego("Elija la habitación", [&](QWidget&) {
+        o.Tecla(Qt::Key_Down);
+        o.Tecla(Qt::Key_Return);
+    });
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Tecla(Qt::Key_F9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }))
+        << o.vistas.join('\n').toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*)" + donde), "0");  // charged
+    const QString recibo = Fila("SELECT TC, IDCOMPROBANTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK' AND IDCOMPROBANTE_ORIGEN = '"
+                                + ticket + "'");
+    ASSERT_EQ(recibo.section('|', 0, 0), "CBCT") << recibo.toStdString();
+    const QString id = recibo.section('|', 1, 1);
+    EXPECT_EQ(Fila("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = '" + id + "'"), ayer);
+    EXPECT_EQ(Fila("SELECT DISTINCT FECHA FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = '" + id.left(4)
+                   + "' AND NUMERO = '" + id.mid(4, 8) + "'"),
+              ayer);
+    // The station goes on working on its own date.
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Jornada, ::testing::ValuesIn(testsupport::Engines()));
