@@ -505,6 +505,27 @@ bool AperturaCaja::EscribeApertura(const QDate& fecha)
         return true;
     }
 
+    // A register works one operating date at a time: while a sheet of
+    // another date is still open (not closed by the cash closing), no new
+    // one is opened.
+    {
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT FechaOperativa FROM V_MV_CIERRECAJA WHERE IdCaja = ")
+                         + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto)
+                         + QStringLiteral(" AND FechaCierre IS NULL AND NOT (")
+                         + CondicionDia(QStringLiteral("FechaOperativa"), fecha)
+                         + QStringLiteral(") ORDER BY FechaOperativa"),
+                     &db_.gCnn)
+                 .ok())
+            return false;
+        if (!rs.EOF()) {
+            FechaAbierta = ComoFechaHora(rs.Value(0L)).date();
+            if (!FechaAbierta.isValid())
+                FechaAbierta = fecha;  // still an open sheet of another day
+            return false;
+        }
+    }
+
     // The sheet's number: the database refuses a number taken meanwhile by
     // another station (its key), and the opening is tried again.
     {
@@ -553,12 +574,21 @@ bool AperturaCaja::GrabaCambio(const QDate& fecha)
 {
     const long previo = lNroCierre;
     for (int intento = 1;; ++intento) {
+        FechaAbierta = QDate();
         if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha)
             && Ejecuta(QStringLiteral("COMMIT TRANSACTION")))
             return true;
         QString descripcion;
         const bool otraVez = FallaTransaccion(descripcion);
         lNroCierre = previo;
+        if (FechaAbierta.isValid()) {
+            ui::MsgBox(QStringLiteral("La caja ") + datos_.IdCaja.trimmed()
+                           + QStringLiteral(" todavía tiene abierta la fecha operativa ") + TextoFecha(FechaAbierta)
+                           + QStringLiteral(".") + kLinea
+                           + QStringLiteral("Trabaje en esa fecha y haga su cierre de caja antes de abrir otra."),
+                       ui::vbExclamation, QStringLiteral("Aviso al operador..."));
+            return false;
+        }
         if (otraVez && intento < kIntentos)
             continue;
         ui::MsgBox(descripcion, ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));

@@ -55,6 +55,9 @@ public:
     std::array<QString, kCajas> Cantidades;
     std::array<bool, kCajas> CantidadHabilitada{};
     QString TextoTotal = QStringLiteral("0.00");
+    // The open sheet's date that refused the last opening of another date
+    // (invalid when none did).
+    QDate FechaAbierta;
 
     // --- loading -------------------------------------------------------------
     // Proposed date, server time, required settings, counts and their total.
@@ -102,8 +105,10 @@ public:
     QString ObtieneCambio(platform::lib::Importe denominacion, const QString& cuenta);
     // Records the opening for `fecha`: its date-state row, the sheet's header
     // and its banknote rows, in one transaction. Nothing is written when the
-    // register already has a sheet for the date. A failure is shown and
-    // rolled back; returns false then.
+    // register already has a sheet for the date, and nothing when the
+    // register still has an open sheet of another date (FechaAbierta, told
+    // to the operator). A failure is shown and rolled back; returns false
+    // then.
     bool GrabaCambio(const QDate& fecha);
 
     // The short date text the window shows.

@@ -173,8 +173,16 @@ void FrmAperturaCaja::MuestraCuentas()
 
 void FrmAperturaCaja::CmdSearch_Click()
 {
-    if (logica_.Acepta(FechaOperativa()->text()))
+    if (logica_.Acepta(FechaOperativa()->text())) {
         accept();
+        return;
+    }
+    // Refused for the register's open date: the box offers that date.
+    if (logica_.FechaAbierta.isValid()) {
+        FechaOperativa()->setText(AperturaCaja::TextoFecha(logica_.FechaAbierta));
+        FechaOperativa()->setFocus();
+        FechaOperativa()->selectAll();
+    }
 }
 
 void FrmAperturaCaja::reject()

@@ -183,6 +183,9 @@ TEST_P(AperturaSimultanea, DosEstacionesALaVez)
             sincronia.arrive_and_wait();
             if (!apertura.GrabaCambio(QDate(2024, 8, 1).addDays(v)))
                 ++fallas;
+            // The register's day is closed before the next one opens.
+            db.EjecutaConsultaSQL("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = FECHAAPERTURA WHERE IDCIERRE = "
+                                  + QString::number(apertura.lNroCierre));
         }
     };
     std::thread a(estacion, QStringLiteral("1"));

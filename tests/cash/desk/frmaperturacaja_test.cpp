@@ -72,6 +72,44 @@ TEST_P(Ventana, LaFechaTecleadaEsLaQueSeRegistra)
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = '2025-02-03 00:00:00'"), 1);
 }
 
+// A register works one date at a time: while its sheet of an earlier date
+// is open, a later date is refused with that date named, the box offers the
+// open date, and ">>" then goes on with it, writing no second sheet. Another
+// register's open sheet stops nothing.
+TEST_P(Ventana, UnaFechaAbiertaDeLaCajaNoDejaAbrirOtra)
+{
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (4, '2025-02-03 00:00:00', '   1')");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (5, '2025-02-01 00:00:00', '   2')");
+    Guion([&](FrmAperturaCaja& f) {
+        f.FechaOperativa()->clear();
+        QTest::keyClicks(f.FechaOperativa(), "04/02/2025");
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        op.Responde(vbOK, "todavía tiene abierta la fecha operativa 03/02/2025");
+        QTest::keyClick(f.CmdSearch(), Qt::Key_Return);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.FechaOperativa()->text(), "03/02/2025");
+        EXPECT_TRUE(f.FechaOperativa()->hasFocus());
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 2);
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        QTest::keyClick(f.CmdSearch(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(startup::ctx().gFechaOperativa, "03/02/2025");
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 2);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHACIERRE IS NULL"), 1);
+
+    // Once that sheet is closed, the next date opens.
+    Ejecuta("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = '2025-02-03 22:00:00' WHERE IDCIERRE = 4");
+    Guion([&](FrmAperturaCaja& f) {
+        f.FechaOperativa()->clear();
+        QTest::keyClicks(f.FechaOperativa(), "04/02/2025");
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+        QTest::keyClick(f.CmdSearch(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(cash::AbreCaja()) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHAOPERATIVA = '2025-02-04 00:00:00'"), 1);
+}
+
 // From the keyboard alone: Enter checks the date and moves to ">>", Enter
 // there accepts; Enter on "[ESC] Cancelar" cancels.
 TEST_P(Ventana, SoloConElTeclado)
