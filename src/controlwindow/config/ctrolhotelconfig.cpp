@@ -124,6 +124,20 @@ bool EnTransaccion(F escribe, QString& mensaje)
 
 }  // namespace
 
+// The caption of a setting's box, as the start of a message about it.
+QString CtrolHotelConfig::Etiqueta(const QString& clave)
+{
+    for (const CampoConfig& c : Campos()) {
+        if (clave.compare(QLatin1String(c.Clave), Qt::CaseInsensitive) != 0)
+            continue;
+        QString e = QString::fromUtf8(c.Etiqueta).trimmed();
+        if (e.endsWith(QLatin1Char(':')) || e.endsWith(QLatin1Char('=')))
+            e.chop(1);
+        return e.trimmed() + QStringLiteral(": ");
+    }
+    return QString();
+}
+
 const std::vector<CampoConfig>& CtrolHotelConfig::Campos()
 {
     static const std::vector<CampoConfig> campos = {
@@ -241,6 +255,25 @@ bool CtrolHotelConfig::CampoValida(const QString& campo, const QString& texto, Q
             && !gDB().ExisteEnTabla(QStringLiteral("v_ma_precioscab"), t, QStringLiteral("idlista"), nullptr, 8,
                                     QString(), true)) {
             mensaje = QStringLiteral("La lista configurada es inexistente");
+            return false;
+        }
+    } else if (!t.isEmpty() && (es("HOTEL_CANTHAB") || es("TRUF_CubiertosCant") || es("TRUF_ClasePr") || es("HCLASE_BAJA")
+                                || es("HCLASE_MEDIA") || es("HCLASE_ALTA") || es("HCLASE_ESPECIAL"))) {
+        // Counts and price classes: whole numbers.
+        if (FuncionesGenerales::ContieneLetras(t)) {
+            mensaje = Etiqueta(c)
+                + (FuncionesGenerales::EsNumerico(t) ? QStringLiteral("El valor ingresado contiene caracteres no permitidos!!!")
+                                                     : QStringLiteral("Debe ingresar un Valor Numérico!!!"));
+            return false;
+        }
+    } else if (!t.isEmpty() && (es("TRUF_BotAncho") || es("TRUF_BotAlto"))) {
+        // The touch panel's button sizes.
+        if (!FuncionesGenerales::EsNumerico(t)) {
+            mensaje = Etiqueta(c) + QStringLiteral("Debe ingresar un Valor Numérico!!!");
+            return false;
+        }
+        if (FuncionesGenerales::TextoADoble(t) <= 0) {
+            mensaje = Etiqueta(c) + QStringLiteral("El valor ingresado debe superior a 0");
             return false;
         }
     } else if (es("IdArt") && !t.isEmpty()) {

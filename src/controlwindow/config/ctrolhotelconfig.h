@@ -31,6 +31,8 @@ struct ArticuloTop {
 class CtrolHotelConfig {
 public:
     // The eighteen boxes, in the order they are validated and written.
+    // The caption of a setting's box followed by ": " (empty for another key).
+    static QString Etiqueta(const QString& clave);
     static const std::vector<CampoConfig>& Campos();
 
     // The check boxes written on click, and those written by the save.

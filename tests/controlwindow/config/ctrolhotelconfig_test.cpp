@@ -79,6 +79,49 @@ TEST_P(Configuracion, GrabaTodoONada)
     }
 }
 
+// The counts, price classes and button sizes are numbers: a box that holds
+// anything else is refused at the save, naming the box, and nothing is
+// stored.
+TEST_P(Configuracion, LasCantidadesSonNumeros)
+{
+    Cfg("HOTEL_CANTHAB", "12");
+    const struct {
+        const char* clave;
+        const char* valor;
+        const char* mensaje;
+    } casos[] = {
+        {"HOTEL_CANTHAB", "abc", "Cantidad de Habitaciones: Debe ingresar un Valor Numérico!!!"},
+        {"HOTEL_CANTHAB", "2,5", "Cantidad de Habitaciones: El valor ingresado contiene caracteres no permitidos!!!"},
+        {"HOTEL_CANTHAB", "-3", "Cantidad de Habitaciones: El valor ingresado contiene caracteres no permitidos!!!"},
+        {"TRUF_CubiertosCant", "dos", "Cantidad de cubiertos Default: Debe ingresar un Valor Numérico!!!"},
+        {"HCLASE_MEDIA", "M", "Media: Debe ingresar un Valor Numérico!!!"},
+        {"TRUF_BotAncho", "ancho", "Botones: Ancho: Debe ingresar un Valor Numérico!!!"},
+        {"TRUF_BotAlto", "0", "Alto: El valor ingresado debe superior a 0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        FrmCtrolHotelConfig w;
+        w.Form_Load();
+        QLineEdit* caja = w.Caja(c.clave);
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, QString::fromUtf8(c.valor));
+        op.Responde(vbOK, QString::fromUtf8(c.mensaje));
+        w.UtilBel1_click("GRABAR");
+        EXPECT_TRUE(w.mHayError);
+        EXPECT_EQ(Clave("HOTEL_CANTHAB"), "12");
+        EXPECT_NE(Clave(QString::fromLatin1(c.clave).toUpper()), QString::fromUtf8(c.valor));
+    }
+    EXPECT_EQ(op.Pendientes(), 0);
+    // A whole count is stored.
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    w.Caja("HOTEL_CANTHAB")->setText("14");
+    w.UtilBel1_click("GRABAR");
+    EXPECT_FALSE(w.mHayError);
+    EXPECT_EQ(Clave("HOTEL_CANTHAB"), "14");
+}
+
 TEST_P(Configuracion, GrabaClavesListasYColores)
 {
     Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave LIKE 'COLOR_FONDO_SECTOR_%'");
