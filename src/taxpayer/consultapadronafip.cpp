@@ -6,6 +6,7 @@
 #include "startup/modglobal.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace taxpayer {
 
@@ -80,10 +81,12 @@ namespace JSON {
 
 namespace {
 
-const QString ContextoError = QStringLiteral("Totalizar");
+// The routine the error dialog names.
+const QString ContextoError = QStringLiteral("ConsultaPadronAfip");
 
-// An unexpected failure goes to the error dialog; a retry repeats the step.
-// Anything else ends the query, reported as an error to the caller.
+// A failure goes to the error dialog, told in the operator's words; a retry
+// repeats the step. Anything else ends the query, reported to the caller
+// with the same words (the status line shows them).
 bool Reintenta(long numero, const QString& descripcion, bool& HayError, QString& Mensaje)
 {
     if (platform::lib::FuncionesGenerales::TrataError(numero, descripcion, -1, ContextoError) == 4)
@@ -91,6 +94,15 @@ bool Reintenta(long numero, const QString& descripcion, bool& HayError, QString&
     HayError = true;
     Mensaje = descripcion;
     return false;
+}
+
+// Why a request got no answer, in the operator's words.
+QString SinRespuesta(const platform::http::RespuestaHttp& r, const QString& servidor)
+{
+    if (r.SinConexion)
+        return QStringLiteral("No hay conexión con el padrón de AFIP (%1). Verifique su conexión a internet.")
+            .arg(servidor);
+    return QStringLiteral("No se pudo consultar el padrón de AFIP (%1).").arg(servidor);
 }
 
 }  // namespace
@@ -126,7 +138,7 @@ void ConsultaPadronAfip(QString& Cuit, QString& Nombre, QString& TipoDocumento, 
                 return;
             }
             if (!r.Ok) {
-                if (Reintenta(r.Codigo, r.Error, HayError, Mensaje))
+                if (Reintenta(r.Codigo, SinRespuesta(r, QUrl(url).host()), HayError, Mensaje))
                     continue;
                 return;
             }

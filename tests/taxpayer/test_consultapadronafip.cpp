@@ -247,7 +247,7 @@ TEST_F(ConsultaPadron, FallasInesperadasPasanPorElDialogoDeError)
 {
     // An answer that is not JSON: the error dialog; retry asks again.
     servidor.Responde(QStringLiteral("/sr-padron/v2/persona/20123456786"), {502, "<html>Bad gateway</html>"});
-    op.Responde(4, QStringLiteral("Totalizar")).Responde(3, QStringLiteral("Totalizar"));
+    op.Responde(4, QStringLiteral("Rutina: ConsultaPadronAfip")).Responde(3, QStringLiteral("Rutina: ConsultaPadronAfip"));
     const Resultado r = Consulta(QStringLiteral("20123456786"), false);
     EXPECT_TRUE(r.HayError);
     EXPECT_FALSE(r.Mensaje.isEmpty());
@@ -259,11 +259,19 @@ TEST_F(ConsultaPadron, FallasInesperadasPasanPorElDialogoDeError)
         ServidorHttpPrueba cerrado;
         base = cerrado.Base();
     }
-    taxpayer::EstableceServidorPadron(base);
-    op.Responde(3);
-    const Resultado s = Consulta(QStringLiteral("20123456786"), false);
-    EXPECT_TRUE(s.HayError);
-    EXPECT_FALSE(s.Mensaje.isEmpty());
+    // No server at all, or a name that does not resolve: the dialog and the
+    // status line say so in the operator's words and name the routine.
+    for (const QString& direccion : {base, QStringLiteral("http://padron.invalid")}) {
+        SCOPED_TRACE(direccion.toStdString());
+        taxpayer::EstableceServidorPadron(direccion);
+        op.Responde(3, QStringLiteral("No hay conexión con el padrón de AFIP"));
+        const Resultado s = Consulta(QStringLiteral("20123456786"), false);
+        EXPECT_TRUE(s.HayError);
+        EXPECT_TRUE(s.Mensaje.startsWith(QStringLiteral("No hay conexión con el padrón de AFIP"))) << s.Mensaje.toStdString();
+        ASSERT_FALSE(op.Preguntas().isEmpty());
+        EXPECT_TRUE(op.Preguntas().last().texto.endsWith(QStringLiteral("Rutina: ConsultaPadronAfip")))
+            << op.Preguntas().last().texto.toStdString();
+    }
 }
 
 TEST(ServidorPadron, DireccionConfigurable)

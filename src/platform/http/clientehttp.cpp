@@ -57,6 +57,7 @@ RespuestaHttp Pide(const QByteArray& url, int tiempoMaximoMs)
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.Estado);
     } else {
         r.TiempoAgotado = rc == CURLE_OPERATION_TIMEDOUT;
+        r.SinConexion = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT;
         r.Codigo = long(rc);
         r.Error = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc));
         r.Cuerpo.clear();

@@ -20,6 +20,7 @@ namespace platform::http {
 struct RespuestaHttp {
     bool Ok = false;             // an answer arrived (whatever its status)
     bool TiempoAgotado = false;  // no answer within the time-out
+    bool SinConexion = false;    // the server could not be reached (name not resolved, connection refused)
     long Estado = 0;             // the HTTP status of the answer
     QByteArray Cuerpo;           // the body of the answer
     QString Error;               // why there is no answer
