@@ -309,6 +309,13 @@ bool TeclasCampos::eventFilter(QObject* objeto, QEvent* evento)
             }
             return true;
         }
+        // Tab out of a box the operator changed checks it as Enter does (a
+        // known guest's document fills the guest); a refusal keeps the focus.
+        if (k == Qt::Key_Tab && caja->isModified()) {
+            if (!valida_(caja))
+                return true;
+            caja->setModified(false);
+        }
         break;
     }
     default:

@@ -72,7 +72,8 @@ private:
 };
 
 // The keys and mouse of a data-entry window's boxes: Enter checks the box
-// and, when it passes, moves the focus on; entering a box makes it the
+// and, when it passes, moves the focus on (Tab checks a box the operator
+// changed, and moves on when it passes); entering a box makes it the
 // current one and selects its text; the right button runs the lookup.
 class TeclasCampos final : public QObject {
 public:

@@ -90,6 +90,29 @@ TEST_P(Ventana, ReservaNuevaDesdeLaGrilla)
     EXPECT_TRUE(w.optEstado[0]->isChecked());
 }
 
+// A known guest's document typed and left with Tab fills the guest as Enter
+// does; a box left unchanged is not checked again.
+TEST_P(Ventana, TabLlenaElHuespedComoEnter)
+{
+    frmHotelReservas w;
+    w.FhDesde = "18/12/2026";
+    w.FhHasta = "19/12/2026";
+    w.HabitacionSel = "9";
+    w.Form_Load();
+    w.show();
+    QLineEdit* doc = w.txtfields.Caja("NroDocumento");
+    doc->setFocus();
+    QTest::keyClicks(doc, "30555666");
+    QTest::keyClick(doc, Qt::Key_Tab);
+    EXPECT_EQ(w.txtfields.Texto("Nombre"), "Javier Molina");
+    EXPECT_EQ(w.lblprovincia->text(), "Mendoza");
+    EXPECT_FALSE(doc->hasFocus());
+    w.txtfields.SetTexto("Nombre", "otro");
+    doc->setFocus();
+    QTest::keyClick(doc, Qt::Key_Tab);
+    EXPECT_EQ(w.txtfields.Texto("Nombre"), "otro");
+}
+
 // REPORTE writes the reservation as the window shows it into a spreadsheet
 // of the private folder and opens it; a file that cannot be written is
 // reported and nothing is opened.
