@@ -217,7 +217,6 @@ bool DisponibilidadReservas::cmdBuscar_Click()
         g.SetTextMatrix(0, c, CaptionDia(dia));
         g.SetColWidth(c, 1400);
     }
-    int ultimaFila = -1, ultimaColumna = -1;
     for (int r = 0; r < habitaciones.size(); ++r) {
         const Habitacion& h = habitaciones[r];
         g.SetTextMatrix(r + 1, 0, h.Codigo + QStringLiteral(" - ") + h.Nombre);
@@ -245,16 +244,14 @@ bool DisponibilidadReservas::cmdBuscar_Click()
             if (cap.Texto.isEmpty() && cap.Color <= 0)
                 continue;
             g.SetTextMatrix(r + 1, c, cap.Texto);
-            if (cap.Color > 0) {
+            if (cap.Color > 0)
                 g.SetCellBackColor(r + 1, c, ui::ColorVB(cap.Color));
-                ultimaFila = r + 1;
-                ultimaColumna = c;
-            }
         }
     }
-    // As a painted grid leaves it: the last coloured cell is the current one.
-    if (ultimaFila > 0)
-        g.MueveA(ultimaFila, ultimaColumna);
+    // The grid shows the searched days from their first one: the first
+    // room's first day is the current cell.
+    if (!habitaciones.isEmpty() && dias > 0)
+        g.MueveA(1, 1);
     return true;
 }
 

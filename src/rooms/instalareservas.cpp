@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -129,8 +130,11 @@ void InstalaReservas(controlwindow::Anfitrion& w, VistaCuadroHabitaciones* table
     // The rooms and days found take the keyboard: a room's day is picked next.
     QObject::connect(vista->cmdBuscar, &QPushButton::clicked, vista, [disp, busca, vista] {
         busca();
-        if (disp->cmdBuscar_Click())
+        if (disp->cmdBuscar_Click()) {
+            vista->MSFlexGrid3->scrollToTop();
+            vista->MSFlexGrid3->horizontalScrollBar()->setValue(0);
             vista->MSFlexGrid3->setFocus(Qt::OtherFocusReason);
+        }
     });
     // Confirming and cancelling search again with the tab as it stands.
     QObject::connect(vista->cmdConfirmaReserva, &QPushButton::clicked, vista, [disp, busca] {

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QCoreApplication>
 #include <QTabWidget>
 
 using controltest::ControlFixture;
@@ -55,6 +57,25 @@ TEST_P(ReservasEnVentana, PestanaDeReservas)
     const QFontMetrics fm(vista->MSFlexGrid3->horizontalHeader()->font());
     for (int c = 1; c < grilla->Cols(); ++c)
         EXPECT_GE(vista->MSFlexGrid3->columnWidth(c), fm.horizontalAdvance(grilla->TextMatrix(0, c))) << c;
+
+    // A longer search, with the grid scrolled away from its start, shows the
+    // searched days from the first one, the first room's first day current.
+    w.resize(1000, 700);
+    w.show();
+    vista->FhOcx1->txtFechas[1]->setText("10/02/2027");
+    vista->chkSoloDisponibles->setChecked(false);
+    vista->MSFlexGrid3->horizontalScrollBar()->setValue(vista->MSFlexGrid3->horizontalScrollBar()->maximum());
+    vista->cmdBuscar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grilla->Cols(), 61);
+    EXPECT_GT(vista->MSFlexGrid3->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(vista->MSFlexGrid3->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(vista->MSFlexGrid3->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grilla->Row(), 1);
+    EXPECT_EQ(grilla->Col(), 1);
+    vista->cmdBuscar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vista->MSFlexGrid3->horizontalScrollBar()->value(), 0);
 
     // A double click on a free room of the board opens the reservation window.
     auto* tablero = qobject_cast<rooms::VistaCuadroHabitaciones*>(w.Panel(controlwindow::TabCuadro));
