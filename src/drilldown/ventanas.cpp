@@ -15,7 +15,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace drilldown {
 
@@ -90,7 +92,12 @@ VentanaDetalle::VentanaDetalle(Ventana tipo, const QString& rotulo, const char* 
     // The drill-down windows never keep the program running on their own.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(rotulo.trimmed());
-    setGeometry(1110 / kTwips, 345 / kTwips, ancho / kTwips, alto / kTwips);
+    // The page's header labels need about 900 by 600 pixels to stand on
+    // their lines: a smaller window grows to that, within the screen.
+    QSize tamano(qMax(ancho / kTwips, 900), qMax(alto / kTwips, 600));
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        tamano = tamano.boundedTo(pantalla->availableGeometry().size());
+    setGeometry(1110 / kTwips, 345 / kTwips, tamano.width(), tamano.height());
     vista_ = new platform::ui::VistaPagina(this);
     vista_->Enrutador = [this](const QString& url) { return wbExplorer_BeforeNavigate2(url); };
     // The window sees the keys before its page (the close key).
@@ -147,11 +154,11 @@ bool VentanaDetalle::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
-        // Ctrl+Break (the Cancel key) closes the window; Escape does not.
-        // An X11 keyboard may report it as the Break keysym.
+        // Escape or Ctrl+Break (the Cancel key) closes the window. An X11
+        // keyboard may report the latter as the Break keysym.
         constexpr quint32 kBreak = 0xff6b;
-        const bool cancelar = k->key() == Qt::Key_Cancel || k->nativeVirtualKey() == kBreak
-            || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
+        const bool cancelar = k->key() == Qt::Key_Escape || k->key() == Qt::Key_Cancel
+            || k->nativeVirtualKey() == kBreak || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
         if (cancelar) {
             close();
             return true;

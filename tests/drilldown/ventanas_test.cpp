@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -112,15 +114,28 @@ TEST_P(Ventanas, CadaVentanaTieneSuFilaDeAccesoYLaCierraAlCerrarse)
     EXPECT_EQ(startup::ctx().gIdAcceso, run);
     EXPECT_EQ(Cuenta("Control_Acceso"), 3);
 
-    // Escape does nothing; Ctrl+Break closes the entry window.
+    // Each window opens large enough for its page's header labels, within
+    // the screen.
+    const QSize pantalla = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (VentanaDetalle* v : VentanaDetalle::Abiertas()) {
+        EXPECT_GE(v->width(), qMin(900, pantalla.width())) << v->windowTitle().toStdString();
+        EXPECT_GE(v->height(), qMin(600, pantalla.height())) << v->windowTitle().toStdString();
+    }
+
+    // Escape closes the entry window.
     QTest::keyClick(asiento->Vista(), Qt::Key_Escape);
-    EXPECT_TRUE(asiento->isVisible());
-    QTest::keyClick(asiento->Vista(), Qt::Key_Pause, Qt::ControlModifier);
     Procesa();
     EXPECT_EQ(FrmTruf_CtrolCptes::InstanciaAbierta(), nullptr);
     EXPECT_NE(Egreso(idAsiento), "<null>");
     EXPECT_EQ(Egreso(idVentas), "<null>");
     EXPECT_EQ(Egreso(run), "<null>");
+    // So does Ctrl+Break.
+    ventas->Vista()->Pulsa("_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A");
+    asiento = FrmTruf_CtrolCptes::InstanciaAbierta();
+    ASSERT_NE(asiento, nullptr);
+    QTest::keyClick(asiento->Vista(), Qt::Key_Pause, Qt::ControlModifier);
+    Procesa();
+    EXPECT_EQ(FrmTruf_CtrolCptes::InstanciaAbierta(), nullptr);
 
     // The close box: the sales window's row; the next request makes a new window with a new row.
     ventas->close();
