@@ -6,6 +6,8 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "vouchers/valores.h"
 
+#include <QHash>
+
 #undef EOF
 
 namespace pages {
@@ -240,6 +242,21 @@ bool clsCtrolCptesHotel::Genera(ArchivoPagina& f, const QString& Titulo, const F
         gDB().CierraRecordset(rs);
     }
 
+    // The room of a voucher is shown by the number on its door; a table or
+    // a code without a room stays as stored.
+    QHash<QString, QString> numeros;
+    {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT IdHabitacion, Nombre FROM H_MA_HABITACIONES"), rs);
+        for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
+            const QString nombre = Txt(rs.Value(QStringLiteral("Nombre"))).trimmed();
+            if (!nombre.isEmpty())
+                numeros.insert(Txt(rs.Value(QStringLiteral("IdHabitacion"))).trimmed(), nombre);
+        }
+        if (rs.State() == adodb::adStateOpen)
+            gDB().CierraRecordset(rs);
+    }
+
     TotalesLiquidacion totales;
     for (const Fila& r : filas) {
         CedeTurno();
@@ -257,7 +274,7 @@ bool clsCtrolCptesHotel::Genera(ArchivoPagina& f, const QString& Titulo, const F
         base += td + QLatin1Char('>') + Texto(Txt(r.cuenta)) + QStringLiteral("</TD>");
         base += td + QLatin1Char('>') + Texto(Txt(r.nombre)) + QStringLiteral("</TD>");
         base += td + QStringLiteral(" align=right> ") + Moneda(r.importe) + QStringLiteral("</TD>");
-        base += td + QLatin1Char('>') + Texto(Txt(r.mesa)) + QStringLiteral(" </TD>");
+        base += td + QLatin1Char('>') + Texto(numeros.value(Txt(r.mesa).trimmed(), Txt(r.mesa))) + QStringLiteral(" </TD>");
         base += td + QLatin1Char('>') + Texto(mozo) + QStringLiteral(" </TD>");
         base += td + QLatin1Char('>') + Texto(Txt(r.inicio)) + QStringLiteral(" </TD>");
         base += td + QLatin1Char('>') + Texto(Txt(r.fin)) + QStringLiteral(" </TD>");

@@ -166,6 +166,19 @@ TEST_P(PaginaControl, CabeceraListaYEnlaces)
         "HREF=\"ACCIONFC_FP_CpteOrigen_999900000006X\">FC</A></B></TD></TR>"));
 }
 
+// The room column shows a room by the number on its door; a code that is
+// no room (a bar table) stays as stored.
+TEST_P(PaginaControl, LaHabitacionPorSuNumero)
+{
+    Ejecuta("INSERT INTO H_MA_HABITACIONES (IdHabitacion, Nombre, IDESTADO, idtipo, CAPACIDAD) VALUES ('   5', '105', "
+            "'L', '   1', 1)");
+    Ejecuta("UPDATE V_MV_CPTE SET TRANSPORTE = '5' WHERE IDCOMPROBANTE = '000100000002B'");
+    const QStringList p = Pagina(Dia());
+    EXPECT_TRUE(Fila(p, "000100000002B").contains(">105 </TD>")) << Fila(p, "000100000002B").toStdString();
+    EXPECT_FALSE(Fila(p, "000100000002B").contains(">5 </TD>"));
+    EXPECT_TRUE(Fila(p, "000100000003X").contains(">101 </TD>"));
+}
+
 TEST_P(PaginaControl, TotalesYResumen)
 {
     const QStringList r = Resumen(Pagina(Dia()));
