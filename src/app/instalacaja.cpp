@@ -9,6 +9,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 
+#include <QLineEdit>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
@@ -41,6 +42,15 @@ public:
         return panel;
     }
     void Carga() override { pagina_->PrepararHtmlCaja(); }
+    // Empty period boxes propose the operating date the board works on.
+    void Muestra() override
+    {
+        auto& campos = w_.Campos();
+        const QString dia = campos.Texto(QStringLiteral("FHOPERATIVA")).trimmed();
+        for (const char* campo : {"Fecha_DESDEc", "Fecha_HASTAc"})
+            if (QLineEdit* caja = campos.Caja(QString::fromLatin1(campo)); caja && caja->text().trimmed().isEmpty())
+                caja->setText(dia);
+    }
     void Cargar()
     {
         auto& campos = w_.Campos();

@@ -209,12 +209,12 @@ QString clsCtrlCajas::getTable(const QString& strCaption, const QString& strDesc
     return QStringLiteral("<TABLE BORDER=1 CELLPADDING=3 CELLSPACING=0 WIDTH=100%>"
                           "<TR ALIGN=Center BORDER=1 CLASS=TableCaption>")
         + strCaption + QStringLiteral(" </TR>") + strDescriptionRows + QStringLiteral("</TABLE>")
-        + (blnConSalto ? QStringLiteral("<HR> <BR>") : QStringLiteral("&nbsp"));
+        + (blnConSalto ? QStringLiteral("<HR> <BR>") : QStringLiteral("&nbsp;"));
 }
 
 QString clsCtrlCajas::getCadenaVacia(const QString& strCaption)
 {
-    return strCaption.trimmed().isEmpty() ? QStringLiteral("&nbsp") : strCaption;
+    return strCaption.trimmed().isEmpty() ? QStringLiteral("&nbsp;") : strCaption;
 }
 
 QString clsCtrlCajas::getBotonHTML(bool habilitado, const QString& destino, const QString& rotulo)
@@ -543,7 +543,7 @@ void clsCtrlCajas::SeccionSaldoPeriodo(Informe& inf)
     const QString sql = QStringLiteral("SELECT CUENTA, IDCAJAS, DESCRIPCION, SUM(SALDO) AS Saldo, MONEDA, COTIZACION FROM "
                                        "VT_CONSOLIDADO_CAJA")
         + inf.filtro + QStringLiteral(" GROUP BY CUENTA, IDCAJAS, DESCRIPCION, MONEDA, COTIZACION ORDER BY CUENTA");
-    inf.Linea(QStringLiteral("&nbsp<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td "
+    inf.Linea(QStringLiteral("&nbsp;<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td "
                              "ALIGN=left ><font color=white>")
               + H(inf.Titulo) + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>"));
     Cabecera(inf, "TableCaption", {" Caja </TD>", " Cuenta </TD>", " Descripcion </TD>", " Saldo Periodo </TD>", " Moneda </TD>",
@@ -583,10 +583,10 @@ void clsCtrlCajas::SeccionCuenta(Informe& inf, bool egresos)
 {
     const QString nombre = db_.DatosTabla(QStringLiteral("MA_CUENTAS"), inf.CuentaEgreso, QStringLiteral("DESCRIPCION"),
                                           QStringLiteral("Codigo"), 8, QString(), true);
-    inf.Linea((egresos ? QStringLiteral("&nbsp <TABLE Border=0 CellPadding=2 CellSpacing=0 WIDTH=100%><TR "
+    inf.Linea((egresos ? QStringLiteral("&nbsp; <TABLE Border=0 CellPadding=2 CellSpacing=0 WIDTH=100%><TR "
                                         "CLASS=TableTitulo><td ALIGN=left ><font color=white> Egresos de Caja con la "
                                         "cuenta contable : ")
-                       : QStringLiteral("&nbsp <TABLE Border=0 CellPadding=2 CellSpacing=0 WIDTH=100%><TR "
+                       : QStringLiteral("&nbsp; <TABLE Border=0 CellPadding=2 CellSpacing=0 WIDTH=100%><TR "
                                         "CLASS=TableTitulo><td ALIGN=left ><font color=white> INGRESOS a Caja con la "
                                         "cuenta contable : "))
               + H(inf.CuentaEgreso) + QLatin1Char(' ') + H(nombre) + QStringLiteral("</td></TR></TABLE>"));
@@ -653,7 +653,7 @@ void clsCtrlCajas::SeccionCobranzasUsuario(Informe& inf)
                  rs.Value(QStringLiteral("COTIZACION")), Imp(rs.Value(QStringLiteral("SALDO")))});
     const QString td = QStringLiteral("<TD CLASS=TableRow>"), fin = QStringLiteral("</TD>");
     for (const auto& [usuario, filas] : porUsuario) {
-        inf.Linea(QStringLiteral("&nbsp<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td "
+        inf.Linea(QStringLiteral("&nbsp;<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td "
                                  "ALIGN=left ><font color=white>COBRANZAS POR USUARIO : ")
                   + H(usuario) + QStringLiteral(" (Este saldo contiene las cobranzas del ") + H(inf.FhD)
                   + QStringLiteral(" al ") + H(inf.FHH) + QStringLiteral(") </td><TD ALIGN=right ></td></TR></TABLE>"));

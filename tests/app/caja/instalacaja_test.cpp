@@ -90,6 +90,9 @@ TEST_P(CajaEnVentana, CargarShowsTheCashPage)
 {
     auto& w = AbreConCaja();
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabInformes));
+    // The period proposes the operating date.
+    EXPECT_EQ(w.txtfields().Texto("Fecha_DESDEc"), "12/12/2026");
+    EXPECT_EQ(w.txtfields().Texto("Fecha_HASTAc"), "12/12/2026");
     auto* vista = w.Panel(controlwindow::TabInformes)->findChild<QTextBrowser*>("WbCaja");
     ASSERT_NE(vista, nullptr);
     EXPECT_TRUE(vista->toPlainText().trimmed().isEmpty());
@@ -97,6 +100,13 @@ TEST_P(CajaEnVentana, CargarShowsTheCashPage)
     EXPECT_TRUE(vista->toPlainText().contains("SALDO CONSOLIDADO DE CAJA al dia 12/12/2026"))
         << vista->toPlainText().toStdString();
     EXPECT_TRUE(vista->toPlainText().contains("Compra de articulos de limpieza"));
+    // No entity is shown as text.
+    EXPECT_FALSE(vista->toPlainText().contains("&nbsp"));
+    // A date the operator typed stays when the tab comes back.
+    w.txtfields().SetTexto("Fecha_DESDEc", "10/12/2026");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabInformes));
+    EXPECT_EQ(w.txtfields().Texto("Fecha_DESDEc"), "10/12/2026");
 }
 
 TEST_P(CajaEnVentana, CtrlXAsksAndNoLeavesTheProgramRunning)

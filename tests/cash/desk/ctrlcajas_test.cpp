@@ -171,11 +171,11 @@ TEST_P(CtrlCajas, StyleSheetAndPieces)
     ASSERT_EQ(l.size(), 33);
     EXPECT_EQ(l[3], "body { background-color: #FFFFFF }");
     EXPECT_EQ(l[32], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
-    EXPECT_EQ(clsCtrlCajas::getCadenaVacia("   "), "&nbsp");
+    EXPECT_EQ(clsCtrlCajas::getCadenaVacia("   "), "&nbsp;");
     EXPECT_EQ(clsCtrlCajas::getCadenaVacia(" a "), " a ");
     EXPECT_EQ(clsCtrlCajas::getHipertexto("x.htm", "X", ""), "<A HREF=\"x.htm\">X</A>");
     EXPECT_EQ(clsCtrlCajas::getHipertexto("x.htm", "X", "f"), "<A HREF=\"x.htm\" TARGET=\"f\">X</A>");
-    EXPECT_TRUE(clsCtrlCajas::getTable("c", "r", false).endsWith("</TABLE>&nbsp"));
+    EXPECT_TRUE(clsCtrlCajas::getTable("c", "r", false).endsWith("</TABLE>&nbsp;"));
     // Levels 1, 3, 5, 7, 9 and 12.
     for (const auto& [clave, valor] : {std::pair{"Digitos_Capitulo", "1"}, std::pair{"Digitos_SubCapitulo", "2"},
                                        std::pair{"Digitos_Rubro", "2"}, std::pair{"Digitos_SubRubro", "2"},
