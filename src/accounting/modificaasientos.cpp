@@ -168,6 +168,7 @@ void ModificaAsientos::Form_Load()
 
 void ModificaAsientos::InicializaGrids()
 {
+    importesEditados_ = false;
     auto& g = MSFlexGrid1;
     cargados_.clear();
     g.Clear();
@@ -661,6 +662,9 @@ bool ModificaAsientos::ConfirmaCelda(QString& texto)
             MSFlexGrid1.SetTextMatrix(fila, col, cuentaConfirmada_.isEmpty() ? texto.trimmed() : cuentaConfirmada_);
         return true;
     }
+    // An amount is written by GRABAR: until then the edit is the window's own.
+    if ((Igual(p.DataField, "DEBE") || Igual(p.DataField, "HABER")) && MSFlexGrid1.TextMatrix(fila, col) != texto)
+        importesEditados_ = true;
     MSFlexGrid1.SetTextMatrix(fila, col, texto);
     return true;
 }
@@ -899,12 +903,17 @@ bool ModificaAsientos::UtilBel1_click(QString key)
     if (MSFlexGrid1.TextMatrix(0, 0).trimmed().isEmpty() && key == QLatin1String("CANCELAR"))
         key = QStringLiteral("CERRAR");
     if (key == QLatin1String("CERRAR"))
-        return true;
+        return DescartaImportes();
     if (key == QLatin1String("CANCELAR")) {
         InicializaGrids();
     } else if (key == QLatin1String("GRABAR")) {
         if (!gLlamadoInterno) {
-            Avisa(QStringLiteral("LOS DATOS SE GRABAN AUTOMATICAMENTE CADA VEZ QUE PULSA LA TECLA ENTER AL MODIFICAR UN DATO"));
+            // The amounts shown are the stored ones: an entry that does not
+            // balance is told so rather than taken for saved.
+            if (!Balancea())
+                ui::MsgBox(QStringLiteral("El asiento no balancea."), ui::vbCritical, QStringLiteral("Aviso al Operador"));
+            else
+                Avisa(QStringLiteral("LOS DATOS SE GRABAN AUTOMATICAMENTE CADA VEZ QUE PULSA LA TECLA ENTER AL MODIFICAR UN DATO"));
             return false;
         }
         return GrabaImportes();
@@ -917,28 +926,52 @@ bool ModificaAsientos::UtilBel1_click(QString key)
     return false;
 }
 
+Importe ModificaAsientos::ValorAGrabar(int fila) const
+{
+    const auto& g = MSFlexGrid1;
+    auto importe = [&g](int f, int c) { return FuncionesGenerales::TextoAImporte(g.TextMatrix(f, c)); };
+    const Importe debe = importe(fila, kColDebe);
+    return FuncionesGenerales::TextoAImporte(ModGlobal::FmtMoneda(
+        TextoImporte(debe > Importe() ? debe : importe(fila, kColHaber)), ModGlobal::DecimalesConfigurados, false));
+}
+
+bool ModificaAsientos::Balancea() const
+{
+    // Each amount as it will be stored (rounded to the configured decimals):
+    // the entry must balance with those.
+    Importe suma;
+    for (int f = 1; f < MSFlexGrid1.Rows(); ++f) {
+        const bool debe = FuncionesGenerales::TextoAImporte(MSFlexGrid1.TextMatrix(f, kColDebe)) > Importe();
+        suma = debe ? suma + ValorAGrabar(f) : suma - ValorAGrabar(f);
+    }
+    return suma == Importe();
+}
+
+bool ModificaAsientos::DescartaImportes()
+{
+    if (!importesEditados_)
+        return true;
+    if (ui::MsgBox(QStringLiteral("Los importes modificados no se grabaron.\r\n¿Desea salir sin grabarlos?"),
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("Aviso al Operador"))
+        != ui::vbYes)
+        return false;
+    importesEditados_ = false;
+    return true;
+}
+
 bool ModificaAsientos::GrabaImportes()
 {
     auto& g = MSFlexGrid1;
-    auto importe = [&g](int f, int c) { return FuncionesGenerales::TextoAImporte(g.TextMatrix(f, c)); };
-    // Each amount as it will be stored (rounded to the configured decimals):
-    // the entry must balance with those.
     struct Linea {
         int fila;
         QString clave;
         Importe valor;
     };
     std::vector<Linea> lineas;
-    Importe suma;
-    for (int f = 1; f < g.Rows(); ++f) {
-        const Importe debe = importe(f, kColDebe);
-        const Importe valor = FuncionesGenerales::TextoAImporte(ModGlobal::FmtMoneda(
-            TextoImporte(debe > Importe() ? debe : importe(f, kColHaber)), ModGlobal::DecimalesConfigurados, false));
-        suma = debe > Importe() ? suma + valor : suma - valor;
+    for (int f = 1; f < g.Rows(); ++f)
         if (!g.TextMatrix(f, kColClave).isEmpty())
-            lineas.push_back({f, g.TextMatrix(f, kColClave), valor});
-    }
-    if (suma != Importe()) {
+            lineas.push_back({f, g.TextMatrix(f, kColClave), ValorAGrabar(f)});
+    if (!Balancea()) {
         ui::MsgBox(QStringLiteral("El asiento no balancea."), ui::vbCritical, QStringLiteral("Aviso al Operador"));
         return false;
     }
@@ -1013,6 +1046,7 @@ bool ModificaAsientos::GrabaImportes()
     }
     for (const Linea& l : lineas)
         cargados_.insert(l.clave, l.valor);
+    importesEditados_ = false;
     return true;
 }
 

@@ -169,6 +169,14 @@ public:
     // another station corrected meanwhile refuses the save, names the entry
     // and the grid is loaded again). True when written.
     bool GrabaImportes();
+    // Whether the grid's debits and credits, as they would be stored, add
+    // up to the same amount.
+    bool Balancea() const;
+    // A row's amount as it would be stored (rounded to the configured decimals).
+    platform::lib::Importe ValorAGrabar(int fila) const;
+    // CERRAR with amounts edited and not saved asks first; true when the
+    // window may close.
+    bool DescartaImportes();
     // "Reemplazar": one account by another in entries, sales and purchase
     // vouchers of the filters, in one transaction. True when written.
     bool CmdReemplazar_Click();
@@ -212,6 +220,7 @@ private:
     QHash<QString, QString> campos_;  // upper-cased data field -> text
     QString cuentaConfirmada_;        // the account code the last check found
     QHash<QString, platform::lib::Importe> cargados_;  // line condition -> amount as loaded
+    bool importesEditados_ = false;   // an amount was changed and GRABAR has not written it
     struct Respaldo {
         int fila = -1;
         QString descripcion, principal;  // the cells the account check wrote over

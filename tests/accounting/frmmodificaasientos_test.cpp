@@ -101,6 +101,12 @@ TEST_P(Ventana, OpenedOnACollectionItCorrectsTheEntryByKeys)
             QTest::keyClick(w->TxtEdit(), Qt::Key_Escape);
             EXPECT_EQ(Linea1(), "111040002");
 
+            // The debit typed was never written: CERRAR asks before leaving
+            // it; No stays, Yes leaves.
+            op.Responde(vbNo, "¿Desea salir sin grabarlos?");
+            EXPECT_TRUE(w->UtilBel1()->Presiona("CERRAR"));
+            EXPECT_TRUE(w->isVisible());
+            op.Responde(vbYes, "¿Desea salir sin grabarlos?");
             EXPECT_TRUE(w->UtilBel1()->Presiona("CERRAR"));
             EXPECT_FALSE(w->isVisible());
             return 0;

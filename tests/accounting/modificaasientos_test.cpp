@@ -329,6 +329,11 @@ TEST_P(Correccion, OnItsOwnGrabarOnlyReminds)
     Carga(m);
     op.Responde(vbOK, "LOS DATOS SE GRABAN AUTOMATICAMENTE");
     EXPECT_FALSE(m.UtilBel1_click("GRABAR"));
+    // An entry that does not balance is told so.
+    m.MSFlexGrid1.SetTextMatrix(1, accounting::kColDebe, "1");
+    m.MSFlexGrid1.SetTextMatrix(1, accounting::kColHaber, "0");
+    op.Responde(vbOK, "El asiento no balancea.");
+    EXPECT_FALSE(m.UtilBel1_click("GRABAR"));
     EXPECT_TRUE(m.UtilBel1_click("CERRAR"));
 }
 
