@@ -180,6 +180,7 @@ void FrmAperturaCaja::CmdSearch_Click()
     // Refused for the register's open date: the box offers that date.
     if (logica_.FechaAbierta.isValid()) {
         FechaOperativa()->setText(AperturaCaja::TextoFecha(logica_.FechaAbierta));
+        activateWindow();
         FechaOperativa()->setFocus();
         FechaOperativa()->selectAll();
     }
