@@ -702,8 +702,10 @@ void TotalesVentas::Aceptar()
     Carga();
     ObtieneTotales();
     if (!DatosValidos()) {
-        // Refused: editing (and its recomputation) goes on as before.
+        // Refused: editing (and its recomputation) goes on as before, the
+        // amounts shown as the grid shows them.
         Aceptando = false;
+        ObtieneTotales();
         return;
     }
     CargarValores();

@@ -439,6 +439,7 @@ TEST_P(Jornada, UnCobroFallidoNoDejaLaHabitacion)
         o.Tecla(Qt::Key_F2);
         abiertaTrasRechazo = v.isVisible() && !t.pAcepto;
         EXPECT_EQ(t.MSFlexGrid2().TextMatrix(2, payments::ColPago::Cuenta), "VI");
+        EXPECT_EQ(t.MSFlexGrid2().TextMatrix(1, payments::ColPago::Importe), "1000,00");
         o.Tecla(Qt::Key_F2);
     });
     o.Luego("FrmCuotas", [&](QWidget&) {
