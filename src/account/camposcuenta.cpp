@@ -418,7 +418,14 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
                                    + estado + QStringLiteral(" y no puede abrir una cuenta"));
         }
         // The account takes the room's code; the box shows its number.
+        // Each account's header and customer come from that account alone:
+        // the tab starts clean for the room's account, stored or new.
+        if (enlaces_.Inicializa)
+            enlaces_.Inicializa();
         cuenta_.Modelo().SetCampo(QLatin1String(account::campo::Mesa), valor);
+        mListaAnterior.clear();
+        mDepositoAnterior.clear();
+        mPassMozo.clear();
         if (Igual(estado, QStringLiteral("A"))) {
             servicios_.AsignarDatos(QString(), QString());
             Botones(true, false, false, true);
@@ -427,13 +434,6 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
             cuenta_.mMesaCerrada = true;
             Botones(false, false, false, false);
         } else if (Igual(estado, QStringLiteral("L"))) {
-            if (enlaces_.Inicializa)
-                enlaces_.Inicializa();
-            cuenta_.Modelo().SetCampo(QLatin1String(account::campo::Mesa), valor);
-            // A new account starts from no earlier list or deposit.
-            mListaAnterior.clear();
-            mDepositoAnterior.clear();
-            mPassMozo.clear();
             cajas_.SetTexto(QStringLiteral("COMANDA"), QString::number(servicios_.UltimaComanda()));
             servicios_.AsignarDatos(cajas_.Texto(QStringLiteral("COMANDA")), QString());
             cajas_.SetTexto(QStringLiteral("FhAlta"),
@@ -608,6 +608,22 @@ namespace account {
 
 // --- customer account ------------------------------------------------------------------
 
+ClienteCuenta CamposCuenta::DatosCliente(adodb::Recordset& rs)
+{
+    auto txt = [&](const char* c) { return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(c))); };
+    ClienteCuenta cliente;
+    cliente.Cuenta = txt("Codigo");
+    cliente.Nombre = txt("Razon_Social");
+    cliente.Domicilio = txt("Calle").trimmed() + QLatin1Char(' ') + txt("Numero");
+    cliente.Localidad = txt("Localidad").trimmed();
+    cliente.CondicionIva = txt("iva");
+    cliente.DocumentoNumero = txt("numero_documento").trimmed();
+    cliente.DocumentoTipo = txt("Documento_Tipo");
+    cliente.IdProvincia = txt("idprovincia");
+    cliente.CodigoPostal = txt("CODIGOPOSTAL");
+    return cliente;
+}
+
 void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
 {
     QString valor = valorTecleado;
@@ -680,17 +696,8 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
     mDescuentoCliente = FuncionesGenerales::TextoADoble(txt("Descuento"));
     e.mIdPercIB = txt("RETIBR_IdRetencion").trimmed();
     e.mIdPercIVA = txt("RETIVA_IdRetencion").trimmed();
-    if (auto& cliente = cuenta_.Modelo().Cliente; !cuenta_.mImprimiendoInforme && !Igual(valor, cliente.Cuenta)) {
-        cliente.Cuenta = txt("Codigo");
-        cliente.Nombre = txt("Razon_Social");
-        cliente.Domicilio = txt("Calle").trimmed() + QLatin1Char(' ') + txt("Numero");
-        cliente.Localidad = txt("Localidad").trimmed();
-        cliente.CondicionIva = txt("iva");
-        cliente.DocumentoNumero = txt("numero_documento").trimmed();
-        cliente.DocumentoTipo = txt("Documento_Tipo");
-        cliente.IdProvincia = txt("idprovincia");
-        cliente.CodigoPostal = txt("CODIGOPOSTAL");
-    }
+    if (auto& cliente = cuenta_.Modelo().Cliente; !cuenta_.mImprimiendoInforme && !Igual(valor, cliente.Cuenta))
+        cliente = DatosCliente(rs);
     if (cuenta_.mError)
         return;
     // A ticket-invoice for a final consumer becomes a plain ticket.

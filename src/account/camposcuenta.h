@@ -20,12 +20,14 @@
 class QObject;
 class QDateTime;
 
+namespace adodb { class Recordset; }
 namespace platform::ui { class ConjuntoCampos; }
 namespace controlwindow { class ControlHotel; }
 
 namespace account {
 
 class CuentaHabitacion;
+struct ClienteCuenta;
 
 // What the window shows or runs for the header fields.
 struct EnlacesCampos {
@@ -139,6 +141,9 @@ public:
     QString mListaPrecios;
     double mDescuentoCliente = 0;
 
+    // The customer of the account's voucher from its row of the customers'
+    // view (BuscaCuentaSucursal).
+    static ClienteCuenta DatosCliente(adodb::Recordset& rs);
     // The next internal number of the pending vouchers (1 when there is none).
     static qint64 UltimaComandaGuardada();
     // The sales reason a new room account starts with: the room control's

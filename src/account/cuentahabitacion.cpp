@@ -229,6 +229,13 @@ void CuentaHabitacion::Rechaza(const QString& mensaje)
     mensaje_ = mensaje;
 }
 
+void CuentaHabitacion::Cancela()
+{
+    mError = true;
+    mensaje_.clear();
+    mCancelada = true;
+}
+
 QString CuentaHabitacion::FechaOperativa() const { return cajas_.Texto(QStringLiteral("FHOPERATIVA")).trimmed(); }
 
 QString CuentaHabitacion::DepositoPorDefecto() const
@@ -268,6 +275,7 @@ bool CuentaHabitacion::ValidaCaso(QObject* texto)
     const QString requeridos = mImprimiendoInforme ? QStringLiteral("MESA,MOZO,COMANDA,ClasePR,IdDeposito")
                                                    : QStringLiteral("ClasePR,IdDeposito");
     mError = false;
+    mCancelada = false;
     mensaje_.clear();
     Campo c{texto, TextoDe(texto).trimmed(), platform::ui::DataField(texto).trimmed()};
     mTagVentana = platform::ui::Tag(texto).trimmed();
@@ -519,6 +527,8 @@ void CuentaHabitacion::txtEdit2_Validate()
 {
     if (enlaces_.ConfirmaEditor)
         enlaces_.ConfirmaEditor();
+    if (enlaces_.DescartaEditor)
+        enlaces_.DescartaEditor();
     mEdicionPendiente = false;
 }
 
@@ -720,7 +730,8 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
             return Rechaza(motivo);
         }
     }
-    MotivoDescuento(c.valor);
+    if (!MotivoDescuento(c.valor))
+        return Cancela();
     g.SetTextMatrix(r, PorcDto, c.valor);
     TotalizaLinea(r, g.TextMatrix(r, Codigo).trimmed());
     GrabarModificacion();
@@ -730,20 +741,32 @@ void CuentaHabitacion::CasoImporte(Campo& c)
 {
     auto& g = grilla_;
     const int r = g.Row();
+    // A price is a number and never below zero: a return goes on a line
+    // with its quantity below zero, which the fiscal printer and the
+    // voucher treat as a credit.
+    if (!FuncionesGenerales::EsNumerico(c.valor))
+        return Rechaza(QStringLiteral("Debe ingresar un valor numerico"));
+    if (FuncionesGenerales::TextoAImporte(c.valor) < Importe())
+        return Rechaza(QStringLiteral("El precio no puede ser negativo: una devolución se ingresa con la cantidad en "
+                                      "negativo"));
+    const QString anterior = g.TextMatrix(r, vouchers::ColArt::Importe);
     g.SetTextMatrix(r, vouchers::ColArt::Importe, ModGlobal::FmtMoneda(c.valor, -1, false));
-    if (g.ImporteEn(r, vouchers::ColArt::Importe) < g.ImporteEn(r, vouchers::ColArt::PrecioOld))
-        MotivoDescuento(c.valor);
+    if (g.ImporteEn(r, vouchers::ColArt::Importe) < g.ImporteEn(r, vouchers::ColArt::PrecioOld)
+        && !MotivoDescuento(c.valor)) {
+        g.SetTextMatrix(r, vouchers::ColArt::Importe, anterior);
+        return Cancela();
+    }
     RecalculaLinea();
     GrabarModificacion();
 }
 
-void CuentaHabitacion::MotivoDescuento(const QString& valor)
+bool CuentaHabitacion::MotivoDescuento(const QString& valor)
 {
     auto& g = grilla_;
     const int r = g.Row();
     if (FuncionesGenerales::TextoAImporte(valor).EsCero()) {
         g.SetTextMatrix(r, ControladoPor, QString());
-        return;
+        return true;
     }
     auto& cons = lookup::gCons3();
     cons.CampoDevuelto = QStringLiteral("Motivo");
@@ -755,9 +778,12 @@ void CuentaHabitacion::MotivoDescuento(const QString& valor)
     QString motivo = cons.ValorDevuelto.trimmed();
     if (motivo.isEmpty())
         motivo = g.TextMatrix(r, ControladoPor);
-    g.SetTextMatrix(r, ControladoPor,
-                    platform::ui::InputBox(QStringLiteral("Ingrese el Motivo del Descuento: "),
-                                           QStringLiteral("Motivo de Descuento"), motivo));
+    // Cancelling the reason cancels the discount or price that asked it.
+    if (!platform::ui::operador().InputBox(QStringLiteral("Ingrese el Motivo del Descuento: "),
+                                           QStringLiteral("Motivo de Descuento"), motivo))
+        return false;
+    g.SetTextMatrix(r, ControladoPor, motivo);
+    return true;
 }
 
 // --- totals ------------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ struct EnlacesCuenta {
     // The cell editor's text confirmed as the Enter key does (validated,
     // stored, the cursor moved on); a refused text stays in the open editor.
     std::function<void()> ConfirmaEditor;
+    // The cell editor's refused text dropped when the keyboard leaves it:
+    // the editor closes and its line shows what is stored.
+    std::function<void()> DescartaEditor;
 };
 
 // The neighbours' services the account uses.
@@ -142,6 +145,9 @@ public:
     bool TieneCaso(const QString& campo) const { return casos_.contains(campo.toUpper()); }
     // Refuses the field being validated with a message for the operator.
     void Rechaza(const QString& mensaje);
+    // The operator cancelled a question the field asked: the field is
+    // refused without a message, and its edit is dropped (mCancelada).
+    void Cancela();
 
     // --- totals -----------------------------------------------------------------
     // Quantity times unit price over all lines, shown under the grid.
@@ -166,7 +172,7 @@ public:
     void GrabarModificacion();
     // Leaving the cell editor for another control, and the close commands,
     // confirm a pending edit as Enter does; the edit is no longer pending
-    // afterwards, also when its value was refused.
+    // afterwards: a refused value is dropped.
     void txtEdit2_Validate();
     // The cursor on an empty last line, in its code column, ready for the
     // next article (a line is added when the last one holds an article).
@@ -189,6 +195,8 @@ public:
 
     // --- state --------------------------------------------------------------------
     bool mError = false;
+    // The last refusal was the operator's cancel of a question it asked.
+    bool mCancelada = false;
     bool mRevalidando = false;
     bool mImprimiendoInforme = false;
     bool mMesaCerrada = false;
@@ -208,7 +216,9 @@ private:
     void CasoCantidad(Campo& c);
     void CasoDescuento(Campo& c);
     void CasoImporte(Campo& c);
-    void MotivoDescuento(const QString& valor);
+    // The reason of a discount or of a price below the list price; false
+    // when the operator cancelled it.
+    bool MotivoDescuento(const QString& valor);
     void RecalculaLinea();
     void TotalizaLinea(int fila, const QString& articulo);
     QString DepositoPorDefecto() const;

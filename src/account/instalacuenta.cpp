@@ -90,11 +90,38 @@ public:
     // another control than its grid (the grid stores the text itself).
     platform::ui::EditorCelda* editor = nullptr;
     QWidget* vista = nullptr;
+    // The edited line as the editor found it: a refused or cancelled edit
+    // gives it back, so the grid shows what is stored.
+    int filaEditada = -1;
+    QStringList lineaEditada;
+    // The editor's text is being validated (a save that moves the cursor
+    // meanwhile does not validate it again).
+    bool validandoEditor = false;
+    void GuardaLinea(const vouchers::GrillaArticulos& g, int fila)
+    {
+        filaEditada = fila;
+        lineaEditada.clear();
+        for (int c = 0; c < g.Cols(); ++c)
+            lineaEditada << g.TextMatrix(fila, c);
+    }
+    void RestauraLinea(vouchers::GrillaArticulos& g)
+    {
+        if (filaEditada < g.FixedRows() || filaEditada >= g.Rows() || lineaEditada.size() != g.Cols())
+            return;
+        for (int c = 0; c < g.Cols(); ++c)
+            if (g.TextMatrix(filaEditada, c) != lineaEditada[c])
+                g.SetTextMatrix(filaEditada, c, lineaEditada[c]);
+        if (cuenta)
+            cuenta->TotalizarRapido();
+    }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         if (objeto == editor) {
+            // A closed editor's line is no longer under edit.
+            if (evento->type() == QEvent::Hide)
+                filaEditada = -1;
             if (evento->type() == QEvent::FocusOut && cuenta && ventana_ && !validando_ && editor->Abierto()
                 && cuenta->mEdicionPendiente) {
                 const auto razon = static_cast<QFocusEvent*>(evento)->reason();
@@ -293,8 +320,9 @@ public:
         p_.tab.PreparaGrilla();
         if (c.Grilla().Cols() > vouchers::ColArt::FechaCarga)
             c.Grilla().SetColWidth(vouchers::ColArt::FechaCarga, 2300);
-        // A new account has no customer until its account field names one.
+        // A new account's customer is the one its account field names.
         c.Modelo().Cliente = ClienteCuenta();
+        c.Modelo().ClienteEventual = false;
         EncabezadoNuevo();
         c.Totales().Inicializa();
         c.mTasaIvaDefecto =
@@ -344,12 +372,16 @@ private:
         auto& cajas = w_.Campos();
         k_.clasePrecio->setText(w_.Estado().mNombreClases);
         k_.nombreCliente->clear();
+        // Nothing of the account shown before stays: its times, reservation
+        // and sales reason go with it.
         for (const char* f : {"FhAlta", "FhCierre"}) {
             if (QLineEdit* c = cajas.Caja(QString::fromLatin1(f))) {
                 c->setMaxLength(18);
                 c->setEnabled(false);
             }
         }
+        for (const char* f : {"FhAlta", "FhCierre", "IdReserva", "IdMotivoVta"})
+            cajas.SetTexto(QString::fromLatin1(f), QString());
         if (QLineEdit* c = cajas.Caja(QStringLiteral("COMANDA"))) {
             c->clear();
             c->setEnabled(false);
@@ -389,8 +421,10 @@ private:
         QString cuenta = cajas.Texto(QStringLiteral("CUENTA")).trimmed();
         adodb::Recordset rs;
         QString nombre = QStringLiteral("...");
-        if (ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, cuenta, rs, true, 0))
+        if (ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, cuenta, rs, true, 0)) {
             nombre = rs.Text(QStringLiteral("Razon_Social"));
+            p_.cuenta->Modelo().Cliente = CamposCuenta::DatosCliente(rs);
+        }
         if (rs.State() == adodb::adStateOpen)
             gDB().CierraRecordset(rs);
         if (p_.campos && p_.campos->Enlaces().MuestraCliente)
@@ -579,12 +613,32 @@ TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w)
         if (caja && c->CampoValida(caja))
             FuncionesFormulario::MueveFoco(tecla, caja);
     };
-    e.ConfirmaEditor = [c, editor] {
-        if (!editor->Abierto() || !c->CampoValida(editor))
-            return;  // a refused text stays in the open editor over its cell
+    e.ConfirmaEditor = [c, editor, portador, grilla] {
+        if (!editor->Abierto())
+            return;
+        portador->validandoEditor = true;
+        const bool aceptado = c->CampoValida(editor);
+        portador->validandoEditor = false;
+        if (!aceptado) {
+            // The line shows what is stored; a refused text stays in the
+            // open editor over its cell, a cancelled question closes it.
+            portador->RestauraLinea(*grilla);
+            if (c->mCancelada) {
+                editor->Descarta();
+                c->mEdicionPendiente = false;
+            }
+            return;
+        }
         editor->Confirma();
         c->mEdicionPendiente = false;
         c->EditKeyCode(13);
+    };
+    e.DescartaEditor = [c, editor, portador, grilla] {
+        if (!editor->Abierto())
+            return;
+        portador->RestauraLinea(*grilla);
+        editor->hide();
+        c->mEdicionPendiente = false;
     };
     campos->Enlaces().ConfirmaEditor = [c, editor] {
         editor->show();
@@ -634,7 +688,24 @@ TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w)
         FuncionesFormulario::FiltraTecla(editor, tecla);
         return true;
     });
-    QObject::connect(editor, &platform::ui::EditorCelda::abierto, portador, [c, editor](int, int col) {
+    // Typing over a cell's value replaces it; what the grid would write by
+    // itself (a click elsewhere on it, its cursor moved) is validated first,
+    // and a refused text is dropped with the line as stored.
+    editor->setSeleccionaAlAbrir(true);
+    editor->setAntesDeEscribir([c, editor, portador, grilla] {
+        if (portador->validandoEditor)
+            return true;
+        portador->validandoEditor = true;
+        const bool aceptado = c->CampoValida(editor);
+        portador->validandoEditor = false;
+        if (aceptado)
+            return true;
+        portador->RestauraLinea(*grilla);
+        c->mEdicionPendiente = false;
+        return false;
+    });
+    QObject::connect(editor, &platform::ui::EditorCelda::abierto, portador, [c, editor, portador, grilla](int fila, int col) {
+        portador->GuardaLinea(*grilla, fila);
         c->Cmn().TextPropiedades(editor, col);
         c->mCampoActual = editor;
         c->mEdicionPendiente = true;

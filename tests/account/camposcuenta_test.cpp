@@ -152,7 +152,7 @@ TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
     EXPECT_EQ(cargas, QStringList({"|1"}));
     EXPECT_EQ(Caja("IdReserva")->text(), "1");
     EXPECT_EQ(Caja("COMANDA")->text(), "");
-    EXPECT_FALSE(hechos.contains("Inicializa"));
+    EXPECT_TRUE(hechos.contains("Inicializa"));  // nothing of the account shown before stays
     EXPECT_TRUE(botones["CmdCancelarReserva"]);
 
     ArmaCampos("15/03/2026");

@@ -253,13 +253,20 @@ TEST_P(Cuenta, DiscountAndPriceAskTheirReason)
     ASSERT_TRUE(Celda(1, ColArt::PorcDto, "0"));
     EXPECT_EQ(C(1, ColArt::ControladoPor), "");
     EXPECT_EQ(Imp(1, ColArt::Total), I("5000"));
-    // A price at the list price asks nothing; below it, the reason (cancelled: empty).
+    // A price at the list price asks nothing; below it, the reason: a
+    // cancelled reason cancels the price, a given one keeps it.
     ASSERT_TRUE(Celda(1, ColArt::Importe, "2500"));
     EXPECT_EQ(C(1, ColArt::ControladoPor), "");
     op.Ventana([](QObject*) { return 0; }).CancelaEntrada("Ingrese el Motivo del Descuento");
+    EXPECT_FALSE(Celda(1, ColArt::Importe, "2000"));
+    EXPECT_TRUE(cuenta->mCancelada);
+    EXPECT_EQ(Imp(1, ColArt::Importe), I("2500"));
+    EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("5000"));
+    EXPECT_EQ(guardados, 5);
+    op.Ventana([](QObject*) { return 0; }).Escribe("Oferta", "Ingrese el Motivo del Descuento");
     ASSERT_TRUE(Celda(1, ColArt::Importe, "2000"));
     EXPECT_EQ(Imp(1, ColArt::Importe), I("2000"));
-    EXPECT_EQ(C(1, ColArt::ControladoPor), "");
+    EXPECT_EQ(C(1, ColArt::ControladoPor), "Oferta");
     EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("4000"));
     EXPECT_EQ(cuenta->TotalizarRapido(), I("4000"));
     EXPECT_EQ(guardados, 6);

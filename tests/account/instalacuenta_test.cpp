@@ -95,7 +95,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     EXPECT_EQ(grilla.TextMatrix(2, ColArt::Codigo), "");
 
     // Leaving the editor for another control confirms the pending cell as
-    // Enter does; a refused text stays in the editor, no longer pending.
+    // Enter does; a refused text is dropped, the cell as it was.
     auto* cuenta = account::CuentaDe(w);
     Teclea(vista, editor, "bar002");
     ASSERT_TRUE(cuenta->mEdicionPendiente);
@@ -112,8 +112,7 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     Teclea(vista, editor, "zz8");
     op.Responde(platform::ui::vbOK, "El Código Informado no es Correcto");
     cuenta->txtEdit2_Validate();   // as a close command does
-    EXPECT_TRUE(editor->Abierto());
-    EXPECT_EQ(editor->text(), "zz8");
+    EXPECT_FALSE(editor->Abierto());
     EXPECT_FALSE(cuenta->mEdicionPendiente);
     EXPECT_EQ(grilla.TextMatrix(3, ColArt::Codigo), "");
     w.hide();

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 namespace platform::ui {
 
@@ -233,6 +234,8 @@ void EditorCelda::Abrir(int keyAscii)
     show();
     raise();
     setFocus();
+    if (selecciona_ && keyAscii <= 32)
+        selectAll();
 }
 
 void EditorCelda::Ubica()
@@ -249,6 +252,17 @@ void EditorCelda::Escribe()
 {
     if (!isVisible())
         return;
+    if (antesDeEscribir_ && !confirmando_) {
+        confirmando_ = true;
+        const bool valida = antesDeEscribir_();
+        confirmando_ = false;
+        if (!valida) {
+            hide();
+            return;
+        }
+        if (!isVisible())
+            return;  // the check confirmed it itself
+    }
     hide();
     const QString t = text();
     vista_->grilla()->SetTextMatrix(fila_, columna_, t);
@@ -257,7 +271,9 @@ void EditorCelda::Escribe()
 
 void EditorCelda::Confirma()
 {
+    const bool previo = std::exchange(confirmando_, true);
     Escribe();
+    confirmando_ = previo;
     vista_->setFocus();
 }
 

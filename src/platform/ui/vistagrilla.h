@@ -82,6 +82,14 @@ public:
     // may change, 0 drops it); false leaves the editor closed.
     void setFiltro(std::function<bool(int row, int col, int& keyAscii)> filtro) { filtro_ = std::move(filtro); }
 
+    // An editor opened on the cell's own text selects it, so that typing
+    // replaces it (off by default: the caret goes to its end).
+    void setSeleccionaAlAbrir(bool selecciona) { selecciona_ = selecciona; }
+    // Asked before the grid writes an open edit into its cell by itself
+    // (taking the focus back, or its current cell moving): false drops the
+    // edit, leaving the cell as it is. A confirmed edit is not asked again.
+    void setAntesDeEscribir(std::function<bool()> valida) { antesDeEscribir_ = std::move(valida); }
+
     // Opens the editor over the grid's current cell as for a typed character.
     void Abrir(int keyAscii);
     // Writes the text into the edited cell, hides the editor, focuses the grid.
@@ -107,6 +115,9 @@ private:
     void Ubica();
     VistaGrilla* vista_;
     std::function<bool(int, int, int&)> filtro_;
+    std::function<bool()> antesDeEscribir_;
+    bool selecciona_ = false;
+    bool confirmando_ = false;
     int fila_ = -1, columna_ = -1;
 };
 

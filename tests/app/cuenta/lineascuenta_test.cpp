@@ -1,0 +1,246 @@
+// The account's lines as the operator edits them on the tab: what a cell
+// shows after Enter, Esc, a refusal or a cancelled question is what the
+// room's pending voucher stores, and nothing typed reaches the voucher
+// before it is accepted.
+#include "app/cuenta/cuenta_fixture.h"
+
+#include "account/cuentahabitacion.h"
+#include "account/instalacuenta.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/operadorguionado.h"
+#include "platform/ui/vistagrilla.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace platform::ui;
+namespace Col = vouchers::ColArt;
+
+namespace {
+
+class LineasCuenta : public cuentatest::CuentaFixture {
+protected:
+    // Free room 106 occupied from the board: its new account holds the
+    // lodging line HAB_2, stored at once.
+    controlwindow::FrmCrtolHotel& AbreCuenta106()
+    {
+        auto& w = AbreTodo();
+        // The keyboard moves between the window's controls as on a desktop.
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M6"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w;
+    }
+    account::TabCuenta& Tab(controlwindow::FrmCrtolHotel& w) { return *account::TabCuentaDe(w); }
+    QString Pendiente(controlwindow::FrmCrtolHotel& w)
+    {
+        return "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
+    }
+    // Code, quantity and unit price of each stored line, one a line.
+    QString Guardadas(controlwindow::FrmCrtolHotel& w)
+    {
+        QStringList filas;
+        for (const QString& f : Fila("SELECT IDARTICULO, CANTIDAD, IMPORTE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND "
+                                     "IDCOMPROBANTE = '"
+                                     + Pendiente(w) + "' ORDER BY ID")
+                                    .split('\n', Qt::SkipEmptyParts)) {
+            const QStringList c = f.split('|');
+            filas << c[0] + '|' + Numero(c[1]) + '|' + Numero(c[2]);
+        }
+        return filas.join('\n');
+    }
+    // The same of each line the grid shows with an article.
+    QString EnPantalla(controlwindow::FrmCrtolHotel& w)
+    {
+        auto& g = *Tab(w).grilla;
+        QStringList filas;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (!g.TextMatrix(f, Col::Codigo).trimmed().isEmpty())
+                filas << g.TextMatrix(f, Col::Codigo).trimmed() + '|' + Numero(g.TextMatrix(f, Col::Cantidad)) + '|'
+                        + Numero(g.TextMatrix(f, Col::Importe));
+        return filas.join('\n');
+    }
+    static QString Numero(const QString& t)
+    {
+        return platform::lib::FuncionesGenerales::TextoAImporte(t.trimmed()).TextoPlano();
+    }
+    // Opens the editor on a cell with a typed text (without Enter).
+    void Abre(controlwindow::FrmCrtolHotel& w, int fila, int col, const QString& texto)
+    {
+        auto& t = Tab(w);
+        t.grilla->MueveA(fila, col);
+        t.vista->setFocus();
+        QTest::keyClick(t.vista, texto.at(0).toLatin1());
+        ASSERT_TRUE(t.editor->Abierto()) << texto.toStdString();
+        QTest::keyClicks(t.editor, texto.mid(1));
+    }
+    QString Mensajes() const
+    {
+        QStringList m;
+        for (const auto& p : op.Preguntas())
+            m << p.tipo + ": " + p.texto;
+        return m.join('\n');
+    }
+};
+
+// A price typed as letters is refused as a quantity is; a price below zero
+// is refused; Esc then gives the cell back its stored price.
+TEST_P(LineasCuenta, PriceMustBeANumberNotBelowZero)
+{
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    auto& g = *t.grilla;
+    g.SetRows(3);
+    g.MueveA(2, Col::Codigo);
+    Teclea(w, "BAR004");
+    ASSERT_EQ(g.Col(), Col::Cantidad);
+    Teclea(w, "3");
+    const QString guardadas = Guardadas(w);
+    ASSERT_TRUE(guardadas.endsWith("BAR004|3|" + Numero(g.TextMatrix(2, Col::Importe)))) << guardadas.toStdString();
+    const QString precio = g.TextMatrix(2, Col::Importe);
+
+    const struct {
+        const char* texto;
+        const char* mensaje;
+    } casos[] = {
+        {"abc", "Debe ingresar un valor numerico"},
+        {"-100", "El precio no puede ser negativo"},
+    };
+    for (const auto& [texto, mensaje] : casos) {
+        SCOPED_TRACE(texto);
+        const auto antes = op.Preguntas().size();
+        op.Responde(vbOK, mensaje);
+        Abre(w, 2, Col::Importe, texto);
+        QTest::keyClick(t.editor, Qt::Key_Return);
+        ASSERT_EQ(op.Preguntas().size(), antes + 1) << Mensajes().toStdString();
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_TRUE(t.editor->Abierto());  // the typed text waits for a correction
+        EXPECT_EQ(g.TextMatrix(2, Col::Importe), precio);
+        EXPECT_EQ(Guardadas(w), guardadas);
+        QTest::keyClick(t.editor, Qt::Key_Escape);
+        EXPECT_FALSE(t.editor->Abierto());
+        EXPECT_EQ(EnPantalla(w), guardadas);
+    }
+}
+
+// A price below the list price asks the reason of the discount: cancelling
+// the reason cancels the price; a given reason keeps both. The editor opened
+// on a cell's value selects it, so that typing replaces it.
+TEST_P(LineasCuenta, CancelledReasonCancelsThePrice)
+{
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    auto& g = *t.grilla;
+    const QString guardadas = Guardadas(w);
+    const QString precio = g.TextMatrix(1, Col::Importe);
+    ASSERT_FALSE(Numero(precio) == "0") << precio.toStdString();
+
+    // The stored reasons' list (Esc), then the reason's box (Cancel).
+    op.Ventana([](QObject*) { return 0; }, "Lib_FrmCons3").CancelaEntrada("Motivo del Descuento");
+    Abre(w, 1, Col::Importe, "100");
+    QTest::keyClick(t.editor, Qt::Key_Return);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_FALSE(t.editor->Abierto());
+    EXPECT_EQ(g.TextMatrix(1, Col::Importe), precio);
+    EXPECT_EQ(Guardadas(w), guardadas);
+    EXPECT_EQ(EnPantalla(w), guardadas);
+
+    // Space opens the editor on the price, selected: the typed price
+    // replaces it; the reason given goes with it.
+    g.MueveA(1, Col::Importe);
+    t.vista->setFocus();
+    QTest::keyClick(t.vista, Qt::Key_Space);
+    ASSERT_TRUE(t.editor->Abierto());
+    EXPECT_EQ(t.editor->selectedText(), precio);
+    op.Ventana([](QObject*) { return 0; }, "Lib_FrmCons3").Escribe("Cortesia", "Motivo del Descuento");
+    QTest::keyClicks(t.editor, "100");
+    QTest::keyClick(t.editor, Qt::Key_Return);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Guardadas(w), "HAB_2|1|100");
+    EXPECT_EQ(EnPantalla(w), "HAB_2|1|100");
+    EXPECT_EQ(Fila("SELECT CONTROLADOPOR FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + Pendiente(w) + "'"),
+              "Cortesia");
+}
+
+// Esc on a code typed over a stored line leaves the line as stored: an
+// article entered from the touch panel then goes on a line of its own.
+TEST_P(LineasCuenta, EscOnACodeThenTheTouchPanel)
+{
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    const QString guardadas = Guardadas(w);
+    ASSERT_EQ(guardadas.section('|', 0, 0), "HAB_2");
+    Abre(w, 1, Col::Codigo, "2");
+    QTest::keyClick(t.editor, Qt::Key_Escape);
+    EXPECT_FALSE(t.editor->Abierto());
+    EXPECT_EQ(EnPantalla(w), guardadas);
+    QToolButton* cafe = nullptr;
+    for (QToolButton* b : w.findChildren<QToolButton*>("OptThumb1"))
+        if (b->property("Tag").toString().trimmed() == "BAR001")
+            cafe = b;
+    ASSERT_NE(cafe, nullptr);
+    QTest::mouseClick(cafe, Qt::LeftButton);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const QString ahora = Guardadas(w);
+    EXPECT_EQ(ahora.section('\n', 0, 0), guardadas);
+    EXPECT_EQ(ahora.section('\n', 1, 1).section('|', 0, 1), "BAR001|1");
+    EXPECT_EQ(EnPantalla(w), ahora);
+
+    // The same without Esc: the code typed over the line is validated
+    // before the touch panel's article moves the cursor, and refused.
+    op.Responde(vbOK, "El Código Informado no es Correcto");
+    Abre(w, 1, Col::Codigo, "2");
+    QTest::mouseClick(cafe, Qt::LeftButton);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_FALSE(t.editor->Abierto());
+    EXPECT_EQ(Guardadas(w), ahora + "\n" + ahora.section('\n', 1, 1));
+    EXPECT_EQ(EnPantalla(w), Guardadas(w));
+}
+
+// A refused cell leaves the grid as stored: an unknown code typed over a
+// line, a quantity that is no number, one too long; and leaving the editor
+// for another control with a refused text stores nothing of it.
+TEST_P(LineasCuenta, RefusedCellsLeaveTheLineAsStored)
+{
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    const QString guardadas = Guardadas(w);
+    const struct {
+        int col;
+        const char* texto;
+        const char* mensaje;
+    } casos[] = {
+        {Col::Codigo, "ZZZ", "El Código Informado no es Correcto"},
+        {Col::Cantidad, "abc", "Debe ingresar un valor numerico"},
+        {Col::Cantidad, "12345678", "supera la cantidad de digitos posibles"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        op.Responde(vbOK, c.mensaje);
+        Abre(w, 1, c.col, c.texto);
+        QTest::keyClick(t.editor, Qt::Key_Return);
+        EXPECT_TRUE(t.editor->Abierto());
+        EXPECT_EQ(EnPantalla(w), guardadas);
+        EXPECT_EQ(Guardadas(w), guardadas);
+        // Away to the observations box: the text is refused again and dropped.
+        op.Responde(vbOK, c.mensaje);
+        QLineEdit* obs = w.txtfields().Caja("Observaciones");
+        obs->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(t.editor->Abierto());
+        EXPECT_EQ(EnPantalla(w), guardadas);
+        EXPECT_EQ(Guardadas(w), guardadas);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, LineasCuenta, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace
