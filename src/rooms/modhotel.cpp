@@ -67,6 +67,17 @@ const QList<EstadoHabitacion>& EstadosHabitacion()
 
 QString ClaveEstado(const QString& codigo) { return QStringLiteral("HESTADO_") + codigo.trimmed().toUpper(); }
 
+QString CaptionEstado(const QString& codigo)
+{
+    const QString configurado = ModGlobal::Cfg(ClaveEstado(codigo)).trimmed();
+    if (!configurado.isEmpty())
+        return configurado;
+    for (const EstadoHabitacion& e : EstadosHabitacion())
+        if (e.Codigo.compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
+            return e.Caption;
+    return codigo.trimmed();
+}
+
 qint64 ColorDeLiteral(const QString& literal)
 {
     QString t = literal.trimmed();

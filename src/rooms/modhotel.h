@@ -36,6 +36,9 @@ const QList<EstadoHabitacion>& EstadosHabitacion();
 
 // The configuration key of a state's caption and colour ("HESTADO_" + code).
 QString ClaveEstado(const QString& codigo);
+// The caption of a state as configured (its default caption when the key is
+// blank; the code itself for a state the hotel does not know).
+QString CaptionEstado(const QString& codigo);
 // A colour literal "&H00BBGGRR&" (or a plain decimal value) as a number
 // 0x00BBGGRR; -1 when the text holds no colour.
 qint64 ColorDeLiteral(const QString& literal);

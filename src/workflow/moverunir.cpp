@@ -107,6 +107,15 @@ void ComandosCuenta::CmdCambiarMesa_Click()
     // Why `destino` cannot take the account (its capacity, or an active
     // reservation on one of the nights); empty when it can.
     const auto impedimento = [&](const QString& destino) -> QString {
+        // Only a free room takes the account: one occupied, waiting for its
+        // charge, being cleaned, repaired or blocked keeps its own state.
+        const QString estado = modHotel::ObtieneEstadoHabitacion(destino, fecha);
+        if (estado.isEmpty())
+            return QStringLiteral("La habitación ") + ModGlobal::NumeroHabitacion(destino) + QStringLiteral(" no existe");
+        if (estado.compare(QLatin1String("L"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("La habitación ") + ModGlobal::NumeroHabitacion(destino)
+                + QStringLiteral(" se encuentra en estado ") + modHotel::CaptionEstado(estado)
+                + QStringLiteral(" y no puede recibir la cuenta");
         if (mesas < Numero(destino))
             return QString();
         if (!modHotel::VerificaCapacidad(destino, cantidad))

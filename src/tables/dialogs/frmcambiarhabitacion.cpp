@@ -37,8 +37,11 @@ QList<ItemMesa> ReglasMesas::Libres(QString& fecha)
     for (const auto& [id, nombre] : habitaciones) {
         if (modHotel::ReservaActivaHabitacion(id, fecha))
             continue;
+        // The room's state on that day, as the board shows it: only a free
+        // room can take another room's account.
+        const QString estado = modHotel::ObtieneEstadoHabitacion(id, fecha);
         const QString numero = ModGlobal::NumeroMostrado(id, nombre);
-        items.append({numero + QStringLiteral(" - L"), QStringLiteral("  Libre"), id});
+        items.append({numero + QStringLiteral(" - ") + estado, QStringLiteral("  ") + modHotel::CaptionEstado(estado), id});
         numeros << numero;
     }
     QList<ItemMesa> ordenados;

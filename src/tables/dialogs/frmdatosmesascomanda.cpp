@@ -1,6 +1,8 @@
 #include "tables/dialogs/frmdatosmesascomanda.h"
 
+#include "lookup/buscaregistro.h"
 #include "lookup/defqconsulta.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 #include "tables/dialogs/cajas.h"
@@ -36,10 +38,12 @@ FrmDatosMesasComanda::FrmDatosMesasComanda(QWidget* padre) : QDialog(padre)
         cajas_->Sigue(c);
     CmdAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setAutoDefault(false);
+    // Enter in the last box reaches "Aceptar", where Enter accepts; on
+    // "Cancelar" it cancels.
+    CmdAceptar->setDefault(true);
     CmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdCancelar->setAutoDefault(false);
+    CmdCancelar->setAutoDefault(true);
     g->addWidget(CmdAceptar, 4, 1);
     g->addWidget(CmdCancelar, 4, 2);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmDatosMesasComanda::CmdAceptar_Click);
@@ -48,8 +52,49 @@ FrmDatosMesasComanda::FrmDatosMesasComanda(QWidget* padre) : QDialog(padre)
     connect(f5, &QShortcut::activated, this, &FrmDatosMesasComanda::cmdConsultar);
 }
 
+QString FrmDatosMesasComanda::Rechazo(QLineEdit*& caja) const
+{
+    const QString motivo = TxtMotivo->text().trimmed();
+    if (motivo.isEmpty()) {
+        caja = TxtMotivo;
+        return QStringLiteral("Debe Informar el Codigo de Motivo");
+    }
+    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MotivoVta"), motivo, QStringLiteral("IdMotivoVta"), nullptr, 8,
+                                  QString(), true)) {
+        caja = TxtMotivo;
+        return QStringLiteral("El Código informado para el Campo: IdMotivoVta no existe");
+    }
+    const QString mozo = TxtMozo->text().trimmed();
+    if (!mozo.isEmpty()
+        && !ModGlobal::BuscaRegistro(QStringLiteral("V_TA_VENDEDORES"), mozo, QStringLiteral("IDVENDEDOR"), nullptr, 8,
+                                     QString(), true)) {
+        caja = TxtMozo;
+        return QStringLiteral("El Vendedor Informado no existe");
+    }
+    // The covers become the quantity of the covers line: a whole number.
+    const QString cubiertos = TxtCubiertos->text().trimmed();
+    bool entero = false;
+    const int cantidad = cubiertos.toInt(&entero);
+    if (!cubiertos.isEmpty() && (!entero || cantidad <= 0)) {
+        caja = TxtCubiertos;
+        return QStringLiteral("Los cubiertos deben ser un número entero mayor a 0 (Cero)");
+    }
+    caja = nullptr;
+    return QString();
+}
+
 void FrmDatosMesasComanda::CmdAceptar_Click()
 {
+    // A refused value keeps the dialog open on its box; "NO" as the table
+    // is the caller's cancel, whatever the other boxes hold.
+    QLineEdit* caja = nullptr;
+    const bool cancela = TxtMesa->text().trimmed().compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0;
+    if (const QString mensaje = cancela ? QString() : Rechazo(caja); !mensaje.isEmpty()) {
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al operador"));
+        caja->setFocus(Qt::OtherFocusReason);
+        caja->selectAll();
+        return;
+    }
     Mesa = TxtMesa->text();
     Motivo = TxtMotivo->text();
     Mozo = TxtMozo->text();

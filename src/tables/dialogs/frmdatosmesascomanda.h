@@ -1,6 +1,8 @@
 // The table data dialog "Datos Mesa": table, sale reason, waiter and covers
 // of a table account about to start, handed back as typed; the caller
-// writes them into its fields and validates them there.
+// writes them into its fields and validates them there. A reason or waiter
+// that does not exist, or covers that are no whole number, are refused
+// before the dialog closes, with the focus on the box to correct.
 //
 //   QString mesa = "12", motivo, mozo, cubiertos;
 //   if (tables::FrmDatosMesasComanda::Pide(mesa, motivo, mozo, cubiertos)) ...  // false: cancelled
@@ -42,6 +44,11 @@ public:
     void CmdCancelar_Click();
     // The F5 lookup of the box that last had the focus.
     void cmdConsultar();
+
+    // Why the boxes cannot be accepted, and the box to correct (empty text:
+    // they can): a sale reason is needed and must exist, a waiter given must
+    // exist, covers given are a whole number above zero.
+    QString Rechazo(QLineEdit*& caja) const;
 
 protected:
     void reject() override;

@@ -340,7 +340,7 @@ TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
     });
     OperadorInstalado instalada(pausa);
     op.Responde(vbYes, "como asi tambien su reserva?")
-        .Responde(vbOK, "La habitación 106 tiene reservas activas (");
+        .Responde(vbOK, "La habitación 106 se encuentra en estado Ocupado");
     comandos->CmdCambiarMesa_Click();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);

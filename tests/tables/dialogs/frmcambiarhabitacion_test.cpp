@@ -42,7 +42,7 @@ TEST_P(Mesas, WhatTheListsOffer)
     QString fecha = "13/12/2026";
     const QList<ItemMesa> libres = ReglasMesas::Libres(fecha);
     const QStringList textos = Textos(libres);
-    EXPECT_EQ(textos.mid(0, 5), QStringList({"101 - L", "102 - L", "103 - L", "104 - L", "106 - L"}));
+    EXPECT_EQ(textos.mid(0, 5), QStringList({"101 - L", "102 - L", "103 - LPL", "104 - L", "106 - L"}));
     EXPECT_EQ(Claves(libres).mid(0, 5), QStringList({"1", "2", "3", "4", "6"}));
     EXPECT_FALSE(textos.contains("105 - L"));
     EXPECT_EQ(libres.first().ayuda, "  Libre");
