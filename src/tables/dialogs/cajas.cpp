@@ -1,6 +1,7 @@
 #include "tables/dialogs/cajas.h"
 
 #include "platform/ui/campos.h"
+#include "platform/ui/funcionesformulario.h"
 #include "tables/dialogs/frmdatosmozo.h"
 
 #include <QEvent>
@@ -58,10 +59,12 @@ bool SeguidorCajas::eventFilter(QObject* objeto, QEvent* evento)
         if (caja == mozo_ && nombre_)
             nombre_->setText(ReglasMozo::NombreMozo(mozo_->text()));
         break;
-    case EventoCaja::Enter:
-        if (QWidget* siguiente = caja->nextInFocusChain())
-            siguiente->setFocus(Qt::TabFocusReason);
+    case EventoCaja::Enter: {
+        // To the next control that takes the keyboard (never a label).
+        int tecla = Qt::Key_Return;
+        platform::ui::FuncionesFormulario::MueveFoco(tecla, caja);
         return true;
+    }
     case EventoCaja::Otro:
         break;
     }

@@ -1,0 +1,143 @@
+// The table dialogs on the control window as the program assembles it:
+// "Datos Mesa" for a new account, and the destination room of
+// "Cambiar Habitación".
+#include "app/cuenta/cuenta_fixture.h"
+
+#include "account/instalacuenta.h"
+#include "app/subsistemas.h"
+#include "platform/ui/operadorguionado.h"
+#include "tables/dialogs/frmcambiarhabitacion.h"
+#include "tables/dialogs/frmdatosmesascomanda.h"
+#include "tables/dialogs/frmdatosmozo.h"
+#include "vouchers/columnas.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace platform::ui;
+using controlwindow::FrmCrtolHotel;
+
+namespace {
+
+class MesasPrograma : public cuentatest::CuentaFixture {
+protected:
+    FrmCrtolHotel& AbrePrograma()
+    {
+        ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) {
+            w.FinPrograma = [] {};
+            InstalaSubsistemas(w);
+        }));
+        ventana->show();
+        return *ventana;
+    }
+};
+
+// A refused value keeps "Datos Mesa" open on its box; Enter from the last
+// box reaches "Aceptar", where Enter accepts; the account then opens with
+// the waiter given.
+TEST_P(MesasPrograma, DatosMesaKeepsItsBoxesUntilTheyAreRight)
+{
+    Cfg("TRUF_PideDatosMesas", "SI");
+    FrmCrtolHotel& w = AbrePrograma();
+    w.txtfields().SetTexto("Mesa", "6");
+    op.Ventana(
+          [](QObject* o) {
+              auto* d = qobject_cast<tables::FrmDatosMesasComanda*>(o);
+              d->show();
+              d->activateWindow();
+              EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+              d->TxtMotivo->setText("1");
+              d->TxtMozo->setText("9");
+              d->TxtCubiertos->setText("abc");
+              d->TxtCubiertos->setFocus();
+              QTest::keyClick(d->TxtCubiertos, Qt::Key_Return);
+              EXPECT_EQ(QApplication::focusWidget(), d->CmdAceptar)
+                  << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+              // The waiter does not exist: the dialog stays, on its box.
+              QTest::keyClick(d->CmdAceptar, Qt::Key_Return);
+              EXPECT_TRUE(d->isVisible());
+              EXPECT_EQ(QApplication::focusWidget(), d->TxtMozo);
+              QTest::keyClicks(d->TxtMozo, "3");
+              // The covers are no number.
+              d->CmdAceptar->setFocus();
+              QTest::keyClick(d->CmdAceptar, Qt::Key_Return);
+              EXPECT_TRUE(d->isVisible());
+              EXPECT_EQ(QApplication::focusWidget(), d->TxtCubiertos);
+              QTest::keyClicks(d->TxtCubiertos, "2");
+              d->CmdAceptar->setFocus();
+              QTest::keyClick(d->CmdAceptar, Qt::Key_Return);
+              return d->result();
+          },
+          "FrmDatosMesasComanda")
+        .Responde(vbOK, "El Vendedor Informado no existe")
+        .Responde(vbOK, "Los cubiertos deben ser un número entero mayor a 0")
+        .Ventana(
+            [](QObject* o) {
+                auto* d = qobject_cast<tables::FrmDatosMozo*>(o);
+                d->TxtClave->setText("3333");
+                d->cmdAceptar->click();
+                return d->result();
+            },
+            "FrmDatosMozo");
+    w.HabilitaCuenta(true);
+    w.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "3");
+    EXPECT_EQ(w.txtfields().Texto("IdMotivoVta").trimmed(), "1");
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    QStringList lineas;
+    for (int f = 1; f < g.Rows(); ++f)
+        if (!g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty())
+            lineas << g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed() + '|'
+                    + g.TextMatrix(f, vouchers::ColArt::Cantidad).trimmed();
+    EXPECT_EQ(lineas.join(' ').toStdString(), "HAB_2|1");
+}
+
+// The destination list shows each room's state; a room that is not free
+// is refused and the list comes back; the cancel changes nothing.
+TEST_P(MesasPrograma, MoveOffersRoomsInTheirStatesAndTakesOnlyAFreeOne)
+{
+    FrmCrtolHotel& w = AbrePrograma();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    QStringList ofrecidas;
+    op.Ventana(
+          [&ofrecidas](QObject* o) {
+              auto* d = qobject_cast<tables::FrmcambiarHabitacion*>(o);
+              for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
+                  ofrecidas << d->ListView1->topLevelItem(i)->text(0);
+              const auto mr = d->ListView1->findItems("112 - MR", Qt::MatchExactly);
+              if (mr.isEmpty())
+                  return 0;
+              EXPECT_EQ(mr.first()->toolTip(0), "  Mantenimiento / Reparacion");
+              d->ListView1->setCurrentItem(mr.first());
+              d->CmdAceptar->click();
+              return d->result();
+          },
+          "FrmcambiarHabitacion")
+        .Responde(vbOK, "La habitación 112 se encuentra en estado Mantenimiento / Reparacion y no puede recibir la "
+                        "cuenta")
+        .Ventana(
+            [](QObject* o) {
+                auto* d = qobject_cast<tables::FrmcambiarHabitacion*>(o);
+                d->cmdcancelar->click();
+                return d->result();
+            },
+            "FrmcambiarHabitacion");
+    w.Control<QPushButton>("CmdCambiarMesa")->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    for (const char* sala : {"101 - L", "103 - LPL", "112 - MR", "202 - EL", "205 - B"})
+        EXPECT_TRUE(ofrecidas.contains(sala)) << sala << ": " << ofrecidas.join(", ").toStdString();
+    EXPECT_FALSE(ofrecidas.filter("105 -").size());  // its own reservation holds it
+    EXPECT_EQ(Fila("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1"), "5");
+    EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '  12'"), "MR");
+    EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'"), "OC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, MesasPrograma, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace
