@@ -211,13 +211,19 @@ void ComandosCuenta::CmdMozos_Click()
     const account::DatosMozo d = campos->Servicios().VentanaMozo(Campo("Mozo"));
     if (d.mozo.isEmpty())
         return;
-    SetCampo("Mozo", d.mozo);
-    // The waiter has proved the password in the waiter window.
-    campos->mPassMozo = d.mozo.trimmed();
-    if (!gDB().ExisteEnTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo"), QStringLiteral("IDVENDEDOR"), nullptr, 8,
-                             QString(), true))
+    // A waiter that does not exist leaves the account's as it was.
+    if (!gDB().ExisteEnTabla(QStringLiteral("V_TA_VENDEDORES"), d.mozo, QStringLiteral("IDVENDEDOR"), nullptr, 8,
+                             QString(), true)) {
         ui::MsgBox(QStringLiteral("El codigo de Mozo ingresado no es correcto"), ui::vbInformation + ui::vbOKOnly,
                    QStringLiteral("Atencion"));
+        return;
+    }
+    SetCampo("Mozo", d.mozo);
+    // The waiter has proved the password in the waiter window; the account
+    // is saved with its new waiter at once.
+    campos->mPassMozo = d.mozo.trimmed();
+    if (auto* flujo = FlujoDe(w_))
+        flujo->GrabarModificacion();
 }
 
 void ComandosCuenta::Botonera(bool visible)

@@ -707,6 +707,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
+    // The room row keeps the waiter the account was opened with; the pending
+    // voucher follows every later change of it.
+    if (const QString mozo = cpte.Text(QStringLiteral("IdVendedor")).trimmed(); !mozo.isEmpty())
+        SetCampo("Mozo", mozo);
     Marca(controlwindow::Opcion::SinDetallarVenta,
           cpte.Text(QStringLiteral("Modelo")).trimmed().compare(QLatin1String("SIN DETALLE"), Qt::CaseInsensitive) == 0);
     NombreMozo = db.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), Campo("Mozo").trimmed(), QStringLiteral("NOMBRE"),

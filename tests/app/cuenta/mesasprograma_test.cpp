@@ -137,6 +137,36 @@ TEST_P(MesasPrograma, MoveOffersRoomsInTheirStatesAndTakesOnlyAFreeOne)
     EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'"), "OC");
 }
 
+// "Mozos" changes the account's waiter once the new one proves the
+// password: the account is saved with it, and loaded again it keeps it.
+TEST_P(MesasPrograma, WaiterChangeIsStoredWithTheAccount)
+{
+    FrmCrtolHotel& w = AbrePrograma();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(w.txtfields().Texto("Mozo").trimmed(), "1");
+    op.Ventana(
+        [](QObject* o) {
+            auto* d = qobject_cast<tables::FrmDatosMozo*>(o);
+            d->TxtMozo->setText("2");
+            d->TxtClave->setText("2222");
+            d->cmdAceptar->click();
+            return d->result();
+        },
+        "FrmDatosMozo");
+    w.Control<QPushButton>("CmdMozos")->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "2");
+    EXPECT_EQ(Fila("SELECT IDVENDEDOR FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"), "2");
+
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, MesasPrograma, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 
