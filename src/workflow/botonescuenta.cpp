@@ -356,12 +356,14 @@ ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabC
     boton("Command2", QStringLiteral("Cliente Eventual"), &ComandosCuenta::Command2_Click, fila, 3);
     boton("CmdBuscaCli", QStringLiteral("Buscar Cliente"), &ComandosCuenta::mnu_BuscarCliente_Click, fila, 4);
     // Restaurant commands that the room account does not offer.
-    // The table commands: shown while the station works its accounts as tables.
+    // The table commands: shown while the station works its accounts as
+    // tables, each in a place of its own (the bookings under the split,
+    // beside the line buttons).
     c->botonesMesa_ = {
         boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false),
-        boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila, 5, false),
-        boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click, fila,
-              5, false),
+        boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila + 1, 4, false),
+        boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click,
+              fila + 1, 5, false),
         boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false)};
     c->botonesMesa_[0]->setEnabled(false);
     // The line buttons, shown beside the grid while a line is current.

@@ -117,8 +117,10 @@ public:
     std::function<QString(const QString& fecha)> CambiarMesas;
     // The table whose account is merged into `mesa` (empty: cancelled).
     std::function<QString(const QString& mesa, const QString& fecha)> UnificarMesas;
-    // The split dialog of an account.
-    std::function<void(const QString& tc, const QString& id, const QString& mesa)> CargaCpteAPasar;
+    // The split dialog of an account; `aceptada` is told once a split is
+    // written (the tab then shows the account as stored).
+    std::function<void(const QString& tc, const QString& id, const QString& mesa, std::function<void()> aceptada)>
+        CargaCpteAPasar;
     // The table-booking dialog: `mesa` in and out, the final-consumer
     // account proposed; true when a booking was accepted.
     std::function<bool(QString& mesa, const QString& cliente)> ReservaMesa;

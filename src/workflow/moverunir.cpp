@@ -230,8 +230,17 @@ void ComandosCuenta::CmdUnificarMesa_Click()
 
 void ComandosCuenta::CmdSepararMesa_Click()
 {
-    if (CargaCpteAPasar)
-        CargaCpteAPasar(QStringLiteral("PE"), IdPendiente(), Campo("Mesa").trimmed());
+    if (!CargaCpteAPasar)
+        return;
+    // The split moves stored lines to other accounts: the account on the tab
+    // is loaded again from its room, as stored.
+    const QString comanda = Campo("COMANDA");
+    CargaCpteAPasar(QStringLiteral("PE"), IdPendiente(), Campo("Mesa").trimmed(), [this, comanda] {
+        QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa"));
+        if (!mesa || !Cuenta() || Campo("COMANDA") != comanda)
+            return;
+        Cuenta()->CampoValida(mesa);
+    });
 }
 
 }  // namespace workflow

@@ -16,6 +16,7 @@
 #include "workflow/comun.h"
 
 #include <QApplication>
+#include <utility>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -322,8 +323,19 @@ bool SeparaMesa::Aceptar()
                     + resto + QStringLiteral(" * IMPORTE") + donde + QStringLiteral(" AND CANTIDAD = ") + o.TextoPlano();
         }
     }
+    // The accounts whose lines changed are other accounts now: a tab that
+    // loaded one of them before (this station's or another's) is refused
+    // at its next save and shows it again as stored.
+    // (a table's order has no room row: nothing to mark there).
+    const QStringList unaFila = sentencias;
+    QStringList cambiadas = destinos.values();
+    cambiadas << idOrigen_;
+    if (!sentencias.isEmpty())
+        for (const QString& id : cambiadas)
+            sentencias << QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDCOMPROBANTE = ")
+                    + Lit(id);
     QString error;
-    if (!sentencias.isEmpty() && !generation::EjecutaEnTransaccion(gDB(), sentencias, error, sentencias)) {
+    if (!sentencias.isEmpty() && !generation::EjecutaEnTransaccion(gDB(), sentencias, error, unaFila)) {
         cartel.reset();
         ui::MsgBox(error, ui::vbOKOnly, QString());
         return false;
@@ -417,15 +429,19 @@ void FrmSepararHabitacion::CmdAceptar_Click()
 {
     if (txtEdit2->Abierto())
         txtEdit2->Confirma();
-    if (Reglas.Aceptar())
-        hide();
+    if (!Reglas.Aceptar())
+        return;
+    hide();
+    if (auto aceptada = std::exchange(aceptada_, {}))
+        aceptada();
 }
 
 void FrmSepararHabitacion::cmdCancelar_Click() { hide(); }
 
 FrmSepararHabitacion* FrmSepararHabitacion::Ventana() { return Instancia().data(); }
 
-void FrmSepararHabitacion::CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa)
+void FrmSepararHabitacion::CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa,
+                                           std::function<void()> aceptada)
 {
     if (TC.isEmpty() || IdCpte.isEmpty())
         return;
@@ -433,6 +449,7 @@ void FrmSepararHabitacion::CargaCpteAPasar(const QString& TC, const QString& IdC
     if (!w)
         w = new FrmSepararHabitacion(QApplication::activeWindow());
     w->Reglas.CargaCpteAPasar(TC, IdCpte, Mesa);
+    w->aceptada_ = std::move(aceptada);
     w->show();
     w->raise();
 }

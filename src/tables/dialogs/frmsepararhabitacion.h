@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -79,8 +80,10 @@ public:
     explicit FrmSepararHabitacion(QWidget* padre = nullptr);
     ~FrmSepararHabitacion() override;
 
-    // Loads the voucher's lines and shows the one window, modeless.
-    static void CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa);
+    // Loads the voucher's lines and shows the one window, modeless;
+    // `aceptada` is told once its split is written.
+    static void CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa,
+                                std::function<void()> aceptada = {});
     // The window shown by the command (nullptr before the first opening).
     static FrmSepararHabitacion* Ventana();
 
@@ -92,6 +95,9 @@ public:
 
     void CmdAceptar_Click();
     void cmdCancelar_Click();
+
+private:
+    std::function<void()> aceptada_;
 };
 
 }  // namespace tables

@@ -9,6 +9,7 @@
 #include "tables/dialogs/frmcambiarhabitacion.h"
 #include "tables/dialogs/frmdatosmesascomanda.h"
 #include "tables/dialogs/frmdatosmozo.h"
+#include "tables/dialogs/frmsepararhabitacion.h"
 #include "vouchers/columnas.h"
 
 #include <QApplication>
@@ -165,6 +166,52 @@ TEST_P(MesasPrograma, WaiterChangeIsStoredWithTheAccount)
     Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "2");
+}
+
+// "Dividir mesa" moves a coffee to bar table 33: the tab then shows the
+// account as stored, and its next save keeps the coffee where it went.
+TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
+{
+    Cfg("TRUF_PideDatosMesas", "SI");
+    FrmCrtolHotel& w = AbrePrograma();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    op.Ventana([](QObject* o) { return qobject_cast<tables::FrmDatosMesasComanda*>(o)->CmdCancelar->click(), 0; },
+               "FrmDatosMesasComanda");
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto* dividir = w.Control<QPushButton>("CmdSepararMesa");
+    ASSERT_TRUE(dividir->isVisible() && dividir->isEnabled());
+    dividir->click();
+    auto* d = tables::FrmSepararHabitacion::Ventana();
+    ASSERT_NE(d, nullptr);
+    auto& s = d->Reglas.Grilla();
+    for (int f = 1; f < s.Rows(); ++f)
+        if (s.TextMatrix(f, tables::SeparaMesa::ColArticulo).trimmed() == "BAR001") {
+            s.SetTextMatrix(f, tables::SeparaMesa::ColMesa, "33");
+            s.SetTextMatrix(f, tables::SeparaMesa::ColCantidad, "1");
+        }
+    d->CmdAceptar->click();
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const QString lineas = "SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = "
+                           "'999900000001X' ORDER BY ID";
+    ASSERT_EQ(Fila(lineas), "HAB_2|1\nBAR001|1");
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    const auto enPantalla = [&] {
+        QStringList l;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (!g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty())
+                l << g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed() + '|'
+                        + g.TextMatrix(f, vouchers::ColArt::Cantidad).trimmed();
+        return l.join('\n');
+    };
+    EXPECT_EQ(enPantalla().toStdString(), "HAB_2|1\nBAR001|1");
+    // A line typed now saves the account as the tab shows it.
+    if (!g.TextMatrix(g.Rows() - 1, vouchers::ColArt::Codigo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    g.MueveA(g.Rows() - 1, vouchers::ColArt::Codigo);
+    Teclea(w, "BAR002");
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Fila(lineas).toStdString(), "HAB_2|1\nBAR001|1\nBAR002|1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, MesasPrograma, ::testing::ValuesIn(testsupport::Engines()),
