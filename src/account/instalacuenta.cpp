@@ -448,7 +448,8 @@ private:
         if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
                              true))
             return;
-        QString m = codigo, motivo, mozo, cubiertos;
+        // The dialog speaks the number on the room's door, as the box does.
+        QString m = cajas.Texto(QStringLiteral("Mesa")).trimmed(), motivo, mozo, cubiertos;
         if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
             return;
         p_.cuenta->Modelo().Cubiertos = cubiertos;

@@ -175,8 +175,14 @@ TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
     Cfg("TRUF_PideDatosMesas", "SI");
     FrmCrtolHotel& w = AbrePrograma();
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    op.Ventana([](QObject* o) { return qobject_cast<tables::FrmDatosMesasComanda*>(o)->CmdCancelar->click(), 0; },
-               "FrmDatosMesasComanda");
+    op.Ventana(
+        [](QObject* o) {
+            auto* d = qobject_cast<tables::FrmDatosMesasComanda*>(o);
+            EXPECT_EQ(d->TxtMesa->text().toStdString(), "105");  // the number on the door, not the code
+            d->CmdCancelar->click();
+            return 0;
+        },
+        "FrmDatosMesasComanda");
     Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto* dividir = w.Control<QPushButton>("CmdSepararMesa");
