@@ -34,6 +34,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -322,7 +323,6 @@ public:
             c.Grilla().SetColWidth(vouchers::ColArt::FechaCarga, 2300);
         // A new account's customer is the one its account field names.
         c.Modelo().Cliente = ClienteCuenta();
-        c.Modelo().ClienteEventual = false;
         EncabezadoNuevo();
         c.Totales().Inicializa();
         c.mTasaIvaDefecto =
@@ -448,10 +448,18 @@ private:
         if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
                              true))
             return;
+        // An account whose table data was given is not asked again when the
+        // tab comes back to the front (the close and its checks bring it).
+        const auto cuentaActual = [&] {
+            return p_.cuenta->Modelo().Mesa() + u'|' + cajas.Texto(QStringLiteral("COMANDA")).trimmed();
+        };
+        if (!codigo.trimmed().isEmpty() && cuentaActual() == dadaPara_)
+            return;
         // The dialog speaks the number on the room's door, as the box does.
         QString m = cajas.Texto(QStringLiteral("Mesa")).trimmed(), motivo, mozo, cubiertos;
         if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
             return;
+        const auto recuerda = qScopeGuard([&] { dadaPara_ = cuentaActual(); });
         p_.cuenta->Modelo().Cubiertos = cubiertos;
         const std::pair<const char*, QString> pasos[] = {{"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
         for (const auto& [campo, valor] : pasos) {
@@ -469,6 +477,8 @@ private:
     PanelCuenta k_;
     QWidget* raiz_ = k_.raiz;  // until the window takes it
     bool tiposLeidos_ = false;
+    // The account (room and number) whose table data was last given.
+    QString dadaPara_;
     platform::ui::VistaGrilla* vista_;
 };
 

@@ -255,7 +255,7 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
         account::InstalaCuenta(v);
         account::EstableceDatosMesa(v, [&](QString& mesa, QString& motivo, QString& mozo, QString& cubiertos) {
             ++dialogos;
-            EXPECT_EQ(mesa, "7");
+            EXPECT_EQ(mesa, "107");  // the number on the room's door
             if (!acepta) {
                 mesa = "NO";
                 return false;

@@ -94,6 +94,12 @@ TEST_P(MesasPrograma, DatosMesaKeepsItsBoxesUntilTheyAreRight)
             lineas << g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed() + '|'
                     + g.TextMatrix(f, vouchers::ColArt::Cantidad).trimmed();
     EXPECT_EQ(lineas.join(' ').toStdString(), "HAB_2|1");
+
+    // Given once, the table data is not asked again for the same account
+    // when the tab comes back to the front.
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The destination list shows each room's state; a room that is not free
