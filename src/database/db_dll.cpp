@@ -4,6 +4,7 @@
 #include "database/carpetas.h"
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
+#include "platform/sql/reconexion.h"
 #include "platform/sql/servername.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
@@ -31,6 +32,30 @@ adodb::Status Estado(long numero, const QString& descripcion)
     s.Description = descripcion;
     s.Source = QStringLiteral("ADODB.Connection");
     return s;
+}
+
+// A lost connection opened again: reconnects, and while that fails asks the
+// operator whether to keep trying or to end the program. False when the
+// connection stays lost (the operator chose to end).
+bool ReconectaTrasPerdida(DB_Dll& db)
+{
+    db.ReintentaConectar();
+    if (db.gOpenFlag)
+        return true;
+    for (;;) {
+        db.ReintentaConectar();
+        if (db.gOpenFlag)
+            return true;
+        const QString msg = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
+            + gDB().gDBName + kCrLf + QStringLiteral(" Servidor ") + gDB().gServidor + kCrLf + kCrLf
+            + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
+            + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
+        if (ui::MsgBox(msg, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes) {
+            if (db.FinPrograma)
+                db.FinPrograma();
+            return false;
+        }
+    }
 }
 
 std::unique_ptr<DB_Dll>& Principal()
@@ -128,6 +153,14 @@ DB_Dll::DB_Dll()
 {
     DialogoAcceso = [](DatosAcceso& datos) { CorreFrmAcceso(datos); };
     FinPrograma = [] { platform::lib::TerminaPrograma(0); };
+    // A connection lost at one statement is opened again before the next
+    // one, whichever way that statement reaches it. Inside a protected save
+    // it is not: the save ends, says so once and reconnects itself.
+    adodb::OnLostConnection(gCnn, [this] {
+        if (database::EnLoteProtegido(*this))
+            return false;
+        return ReconectaTrasPerdida(*this);
+    });
 }
 
 DB_Dll::~DB_Dll() = default;
@@ -374,6 +407,10 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb
     adodb::Connection* cnn = Conexionactiva ? Conexionactiva : &gCnn;
 
     for (;;) {
+        // A connection lost at an earlier statement comes back first.
+        if (cnn == &gCnn && adodb::ConnectionLost(gCnn) && !database::EnLoteProtegido(*this)
+            && !ReconectaTrasPerdida(*this))
+            return;
         const adodb::Status st = Lrcs.Open(enviar, cnn, CursorType, LockType, Options);
         if (st.ok())
             return;
@@ -383,23 +420,8 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb
             if (database::EnLoteProtegido(*this)
                 && (st.Number == adodb::adErrConnectionClosed || database::ConexionPerdidaEnError(*this)))
                 throw database::ConexionPerdida();
-            ReintentaConectar();
-            if (gOpenFlag)
-                continue;
-            for (;;) {
-                ReintentaConectar();
-                if (gOpenFlag)
-                    break;
-                const QString msg = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
-                    + gDB().gDBName + kCrLf + QStringLiteral(" Servidor ") + gDB().gServidor + kCrLf + kCrLf
-                    + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
-                    + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
-                if (ui::MsgBox(msg, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes) {
-                    if (FinPrograma)
-                        FinPrograma();
-                    return;
-                }
-            }
+            if (!ReconectaTrasPerdida(*this))
+                return;
             continue;
         }
         const int r = TratamientoErrores(st, 18, QStringLiteral("AbrirRecordset"));

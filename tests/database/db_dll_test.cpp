@@ -3,6 +3,7 @@
 #include "apoyo.h"
 
 #include "platform/lib/funcionesgenerales.h"
+#include "support/relevo.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -310,6 +311,100 @@ TEST_P(BaseDeDatos, ConexionPerdida)
     EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
     EXPECT_EQ(op.Preguntas()[0].botones, ui::vbYesNo + ui::vbCritical);
     EXPECT_TRUE(op.Preguntas()[0].texto.startsWith("\r\n\r\n\r\nSe perdio la conexion con la base de datos "));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The scripted operator, with something that happens in the world while a
+// question is on screen (the server comes back while the operator reads).
+class OperadorConSuceso final : public ui::Operador {
+public:
+    OperadorConSuceso(ui::Operador& base, QString pregunta, std::function<void()> suceso)
+        : base_(base), pregunta_(std::move(pregunta)), suceso_(std::move(suceso))
+    {
+    }
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        if (suceso_ && prompt.contains(pregunta_))
+            std::exchange(suceso_, nullptr)();
+        return base_.MsgBox(prompt, buttons, title);
+    }
+    bool InputBox(const QString& p, const QString& t, QString& v) override { return base_.InputBox(p, t, v); }
+    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return base_.InputBoxOculto(p, t, v); }
+    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return base_.ArchivoAbrir(t, f, c); }
+    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override { return base_.ArchivoGuardar(t, f, n); }
+    bool EligeFecha(const QString& t, QDate& f) override { return base_.EligeFecha(t, f); }
+    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override { return base_.MuestraCartel(t, c); }
+    void CursorOcupado(bool o) override { base_.CursorOcupado(o); }
+    int Ventana(const ui::FabricaVentana& f) override { return base_.Ventana(f); }
+
+private:
+    ui::Operador& base_;
+    QString pregunta_;
+    std::function<void()> suceso_;
+};
+
+// The server goes away and comes back (a restart). The first statement
+// finds the connection lost; the next one, whichever way it reaches the
+// database, reconnects first and asks while the server is away; once it is
+// back every statement runs, none fails on a closed connection.
+TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that can go away";
+    const int puertoServidor = partes.servidor.section(u':', -1).toInt();
+    auto relevo = std::make_unique<testsupport::Relevo>(puertoServidor);
+    const int puerto = relevo->Puerto();
+    partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(puerto);
+    DB_Dll& db = Abre();
+    bool fin = false;
+    db.FinPrograma = [&] { fin = true; };
+    CreaClientes();
+
+    relevo.reset();  // the server stops
+    db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 2 WHERE CODIGO = '     1'"));
+    ASSERT_GT(db.gCnn.errors().Count(), 0);
+    EXPECT_EQ(db.gCnn.errors().Item(0).NativeError, adodb::nativeLostConnection);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+
+    // The next statement asks while the server is away; it is back when
+    // the operator answers.
+    OperadorConSuceso conSuceso(op, "Se perdio la conexion con la base de datos",
+                                [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); });
+    ui::OperadorInstalado instalado2(conSuceso);
+    op.Responde(ui::vbYes, "Se perdio la conexion con la base de datos " + partes.base);
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open(QString("SELECT COUNT(*) FROM T_CLIENTES"), &db.gCnn).ok());
+    EXPECT_EQ(rs.Value(0L).toInt(), 3);
+    EXPECT_TRUE(db.gOpenFlag);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
+
+    // A killed session, then every way in: the first statement finds the
+    // loss, the next runs on a new session without a question.
+    const std::vector<std::pair<const char*, std::function<bool()>>> vias = {
+        {"EjecutaConsultaSQL", [&] {
+             db.gCnn.errors().Clear();
+             db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 3 WHERE CODIGO = '     1'"));
+             return db.gCnn.errors().Count() == 0;
+         }},
+        {"AbrirRecordset", [&] {
+             db.AbrirRecordset(QString("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), rs);
+             return rs.State() == adodb::adStateOpen;
+         }},
+        {"Execute", [&] { return db.gCnn.Execute(QString("SELECT 1")).ok(); }},
+        {"BeginTrans", [&] { return db.gCnn.BeginTrans().ok() && db.gCnn.RollbackTrans().ok(); }},
+    };
+    for (const auto& [via, corre] : vias) {
+        SCOPED_TRACE(via);
+        adodb::Connection admin;
+        ASSERT_TRUE(admin.Open(texto).ok());
+        ASSERT_TRUE(admin.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
+                                  + partes.base + "' AND pid <> pg_backend_pid()").ok());
+        EXPECT_FALSE(db.gCnn.Execute(QString("SELECT 1")).ok());
+        EXPECT_TRUE(corre());
+    }
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_FALSE(fin);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

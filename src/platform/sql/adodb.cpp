@@ -4,6 +4,7 @@
 #include "platform/sql/capacidades.h"
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
+#include "platform/sql/reconexion.h"
 #include "platform/sql/textopreparado.h"
 #include "platform/sql/tsql.h"
 
@@ -113,6 +114,12 @@ public:
     // session. tranLevel keeps the caller's count meanwhile.
     bool deadInTran = false;
     bool tranLost = false;
+    // The session was lost at a statement (or a reconnection failed) and
+    // the connection has not been opened since; `reconnect` is the
+    // program's way to open it again before the next statement.
+    bool lost = false;
+    bool reconnecting = false;
+    std::function<bool()> reconnect;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -121,6 +128,8 @@ public:
 
     Status fail(Error e)
     {
+        if (e.NativeError == nativeLostConnection)
+            lost = true;
         if (backend && !backend->errorSource().isEmpty())
             e.Source = backend->errorSource();
         owner_->errors().Replace({e});
@@ -150,6 +159,19 @@ public:
         appliedTimeout = -1;
         translator.reset();
     }
+
+    // Before a statement: a connection lost earlier is opened again first.
+    // False when it could not be (the statement then fails as lost).
+    bool resume()
+    {
+        if (!lost || !reconnect || reconnecting)
+            return true;
+        reconnecting = true;
+        const bool ok = reconnect();
+        reconnecting = false;
+        return ok && isOpen && !lost;
+    }
+    Status lostStatus() { return fail(errors::LostConnection()); }
 
     Status open(const QString& text, const QString& user, const QString& password);
     Status run(const QString& text, RowSet* rs, long* affected);
@@ -221,9 +243,12 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     backend = MakeBackend(serverName, fileText ? QString() : provider, &err);
     if (!backend)
         return fail(err);
-    if (!backend->open(request, &err))
+    if (!backend->open(request, &err)) {
+        // A connection lost before stays lost while it cannot be opened.
         return fail(err);
+    }
     isOpen = true;
+    lost = false;
     engine = serverName.engine;
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
@@ -377,8 +402,22 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
     return envia(false);
 }
 
+namespace {
+
+// A text that only ends a transaction: it never reconnects.
+bool EndsTransactionOnly(const QString& text)
+{
+    static const QRegularExpression fin(QStringLiteral("^\\s*(COMMIT|ROLLBACK)(\\s+TRAN(SACTION)?)?\\s*;?\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return fin.match(text).hasMatch();
+}
+
+}  // namespace
+
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 {
+    if (lost && !EndsTransactionOnly(text) && !resume())
+        return lostStatus();
     if (!isOpen)
         return closedStatus();
     Error err;
@@ -467,6 +506,16 @@ long Connection::State() const
 Engine Connection::engine() const
 {
     return impl_->engine;
+}
+
+void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
+{
+    connection.impl()->reconnect = std::move(reconnect);
+}
+
+bool ConnectionLost(const Connection& connection)
+{
+    return connection.impl()->lost;
 }
 
 const ServerName& ServerOf(const Connection& connection)
@@ -593,6 +642,8 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
                         const std::vector<std::pair<QString, QString>>& valores, long options, Recordset* rs)
 {
     ConnectionImpl* c = cn.impl();
+    if (c->lost && !c->resume())
+        return c->lostStatus();
     if (!preparado.traduccion || !c->isOpen || !c->translator) {
         QString texto = preparado.texto;
         for (const auto& [marca, valor] : valores)
@@ -618,6 +669,8 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
 namespace {
 Status transactionStep(ConnectionImpl* c, tsql::Statement::Kind kind)
 {
+    if (kind == tsql::Statement::Begin && c->lost && !c->resume())
+        return c->lostStatus();
     if (!c->isOpen)
         return ConnectionImpl::closedStatus();
     Error err;
@@ -791,6 +844,8 @@ Status Recordset::Open(const QString& source, Connection* activeConnection, long
     Q_UNUSED(options);
     if (impl_->open)
         return rsError(adErrObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    if (activeConnection && activeConnection->impl()->lost && !activeConnection->impl()->resume())
+        return activeConnection->impl()->lostStatus();
     if (!activeConnection || activeConnection->State() != adStateOpen)
         return rsError(adErrConnectionClosed,
                        QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));

@@ -13,6 +13,7 @@
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
+#include "platform/sql/waitdeadline.h"
 
 #include <QCryptographicHash>
 #include <QSqlDriver>
@@ -103,6 +104,10 @@ bool OnServer(const ServerName& server, const QString& database, const QString& 
     return ok;
 }
 
+// How long the server lets a session of the program stay idle inside a
+// transaction before it ends it (milliseconds).
+constexpr int kIdleInTransactionMs = 30000;
+
 // The savepoint every statement of a transaction runs under.
 const QString kSavepoint = QStringLiteral("SAVEPOINT tsql_statement");
 
@@ -118,6 +123,7 @@ public:
     void close() override
     {
         inTransaction_ = false;
+        socket_ = -1;
         closeDatabase();
     }
     std::unique_ptr<tsql::Translator> makeTranslator() override
@@ -127,6 +133,8 @@ public:
     bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) override;
     bool setCommandTimeout(long seconds, Error* err) override
     {
+        commandTimeout_ = seconds;
+        const ArmedWait wait = waits();
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
             *err = mapError(q.lastError());
@@ -139,6 +147,7 @@ public:
         const QString level = isolationLevel == adXactSerializable    ? QStringLiteral("SERIALIZABLE")
                               : isolationLevel == adXactRepeatableRead ? QStringLiteral("REPEATABLE READ")
                                                                        : QStringLiteral("READ COMMITTED");
+        const ArmedWait wait = waits();
         if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level + QStringLiteral(";") + kSavepoint, nullptr,
                     nullptr, err, {}))
             return false;
@@ -148,11 +157,13 @@ public:
     bool commit(Error* err) override
     {
         inTransaction_ = false;
+        const ArmedWait wait = waits();
         return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
     }
     bool rollback(Error* err) override
     {
         inTransaction_ = false;
+        const ArmedWait wait = waits();
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
@@ -194,7 +205,17 @@ private:
     // The driver's session, for the client library's own calls.
     PGconn* session() const;
 
+    // Every wait for the server has a deadline a little past the command
+    // time-out, by which the server has ended the statement itself; a wait
+    // that outlasts it is a dead connection (or a server that no longer
+    // answers) and ends as a lost connection. No time-out, no deadline.
+    static constexpr long kGraceSeconds = 5;
+    ArmedWait waits() { return ArmedWait(deadline_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0); }
+
     OpenRequest request_;
+    WaitDeadline deadline_;
+    int socket_ = -1;
+    long commandTimeout_ = 0;
     bool inTransaction_ = false;
     bool statementRollback_ = true;
 };
@@ -210,7 +231,21 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     db.setDatabaseName(request.database);
     db.setUserName(request.user);
     db.setPassword(request.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(request.connectionTimeout > 0 ? request.connectionTimeout : 15));
+    // Client-side limits: the connection's open, and a peer that stops
+    // acknowledging what is sent (tcp_user_timeout) or stops answering the
+    // keepalive probes of an idle connection, is found dead within seconds.
+    // The server ends this program's sessions left idle inside a
+    // transaction, so that a station gone mid-transaction frees its locks,
+    // and watches the client the same way.
+    db.setConnectOptions(
+        QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;"
+                       "tcp_user_timeout=20000;options='-c idle_in_transaction_session_timeout=%2 "
+                       "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=3 -c tcp_keepalives_count=3 "
+                       "-c tcp_user_timeout=20000'")
+            .arg(request.connectionTimeout > 0 ? request.connectionTimeout : 15)
+            .arg(kIdleInTransactionMs));
+    commandTimeout_ = request.commandTimeout;
+    socket_ = -1;
     if (!db.open()) {
         const QSqlError e = db.lastError();
         closeDatabase();
@@ -234,8 +269,11 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
                                 QStringLiteral("The server \"%1:%2\" does not answer: %3").arg(host).arg(port).arg(t));
         return false;
     }
+    if (PGconn* cn = session())
+        socket_ = PQsocket(cn);
     if (!setup(err)) {
         closeDatabase();
+        socket_ = -1;
         return false;
     }
     return true;
@@ -243,6 +281,7 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
 
 bool PostgresBackend::setup(Error* err)
 {
+    const ArmedWait wait = waits();
     QSqlQuery q(db_);
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty() && !zone.contains('\''))
@@ -308,6 +347,7 @@ bool PostgresBackend::setup(Error* err)
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
+    const ArmedWait wait = waits();
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
     if (!inTransaction_ || !statementRollback_)
@@ -512,6 +552,7 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     PGconn* cn = session();
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    const ArmedWait wait = waits();
     const QStringList sentencias = JuntaInserts(sqls);
     qsizetype largo = 16;
     for (const QString& s : sentencias)

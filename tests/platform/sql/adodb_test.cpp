@@ -1,19 +1,17 @@
 // The ADO-like layer on every engine: the suite's T-SQL texts run on a real
 // SQLite file and on the real PostgreSQL server, asserting rows.
 #include "platform/sql/adodb.h"
+#include "platform/sql/reconexion.h"
+#include "support/relevo.h"
 #include "support/testdb.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace adodb;
@@ -520,82 +518,6 @@ TEST_P(SqlLayer, LostConnectionIsReportedAsSuch)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
 }
 
-// A loopback relay in front of the PostgreSQL server; stopping it is, for
-// the client, the server going away in the middle of a session.
-class Relay {
-public:
-    explicit Relay(int targetPort) : target_(targetPort)
-    {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(listen_, 8);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~Relay() { Stop(); }
-    int port() const { return port_; }
-    void Stop()
-    {
-        if (stop_.exchange(true))
-            return;
-        thread_.join();
-        ::close(listen_);
-    }
-
-private:
-    void run()
-    {
-        std::vector<std::pair<int, int>> pairs;
-        while (!stop_) {
-            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
-            for (auto& p : pairs) {
-                fds.push_back({p.first, POLLIN, 0});
-                fds.push_back({p.second, POLLIN, 0});
-            }
-            if (::poll(fds.data(), fds.size(), 50) <= 0)
-                continue;
-            const size_t polled = pairs.size();
-            if (fds[0].revents & POLLIN) {
-                const int c = ::accept(listen_, nullptr, nullptr);
-                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in a{};
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(static_cast<uint16_t>(target_));
-                if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-                    pairs.emplace_back(c, s);
-                else
-                    ::close(c), ::close(s);
-            }
-            for (size_t i = 0; i < polled; ++i) {
-                for (int side = 0; side < 2; ++side) {
-                    const pollfd& f = fds[1 + 2 * i + static_cast<size_t>(side)];
-                    if (!(f.revents & (POLLIN | POLLHUP | POLLERR)))
-                        continue;
-                    char buf[16384];
-                    const ssize_t n = ::read(f.fd, buf, sizeof buf);
-                    const int to = side == 0 ? pairs[i].second : pairs[i].first;
-                    if (n <= 0 || ::write(to, buf, static_cast<size_t>(n)) != n)
-                        ::shutdown(to, SHUT_RDWR);
-                }
-            }
-        }
-        for (auto& p : pairs)
-            ::close(p.first), ::close(p.second);
-    }
-
-    int target_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
 {
     if (GetParam() != "postgres")
@@ -605,12 +527,12 @@ TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
     ASSERT_TRUE(m.hasMatch());
     QString viaRelay = text_;
     {
-        Relay relay(m.captured(2).toInt());
-        viaRelay.replace(m.captured(0), QStringLiteral("Server=pg:127.0.0.1:%1").arg(relay.port()));
+        testsupport::Relevo relay(m.captured(2).toInt());
+        viaRelay.replace(m.captured(0), QStringLiteral("Server=pg:127.0.0.1:%1").arg(relay.Puerto()));
         Connection station;
         ASSERT_TRUE(station.Open(viaRelay).ok());
         ASSERT_TRUE(station.Execute(QStringLiteral("BEGIN TRANSACTION INSERT INTO MA_CUENTAS (CODIGO) VALUES ('Q1')")).ok());
-        relay.Stop();
+        relay.Detiene();
         Recordset rs;
         const Status s = rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), &station);
         EXPECT_EQ(s.Number, adErrUnspecified);
@@ -624,6 +546,108 @@ TEST_P(SqlLayer, ServerGoneMidSessionIsALostConnection)
     }
     // The interrupted transaction left nothing behind.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = 'Q1'")), 0);
+}
+
+// The relay's port in place of the server's in a connection text.
+QString ViaRelay(const QString& text, int port)
+{
+    static const QRegularExpression server(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    QString t = text;
+    t.replace(server, QStringLiteral("Server=pg:127.0.0.1:%1").arg(port));
+    return t;
+}
+
+int ServerPort(const QString& text)
+{
+    static const QRegularExpression server(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    return server.match(text).captured(2).toInt();
+}
+
+// A statement whose answer never comes (the network holds it) ends, with
+// the connection lost, instead of holding the station and its locks; the
+// server ends the session's transaction and frees the lock.
+TEST_P(SqlLayer, StatementThatNeverAnswersEndsAsALostConnection)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no network to wait on";
+    testsupport::Relevo relay(ServerPort(text_));
+    Connection station;
+    station.CommandTimeout = 1;
+    ASSERT_TRUE(station.Open(ViaRelay(text_, relay.Puerto())).ok());
+    ASSERT_TRUE(station.Execute(QStringLiteral("BEGIN TRANSACTION UPDATE MA_CUENTAS SET DESCRIPCION = 'x' "
+                                               "WHERE CODIGO = 'C1'")).ok());
+    relay.Retiene();
+    for (const char* sql : {"SELECT COUNT(*) FROM MA_CUENTAS", "COMMIT TRANSACTION"}) {
+        const Status s = station.Execute(QString::fromLatin1(sql));
+        EXPECT_EQ(s.Number, adErrUnspecified) << sql;
+        ASSERT_GT(station.errors().Count(), 0) << sql;
+        EXPECT_EQ(station.errors().Item(0).NativeError, nativeLostConnection) << sql;
+    }
+    relay.Detiene();
+    // The program's sessions are ended by the server when left idle inside
+    // a transaction.
+    EXPECT_NE(rows(QStringLiteral("SELECT current_setting('idle_in_transaction_session_timeout')")),
+              QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C1'")), QStringList{"Caja"});
+}
+
+// A connection lost at one statement is opened again, by the program's
+// way, before the next statement, whichever way that one reaches it; a text
+// that only ends the lost transaction does not reconnect.
+TEST_P(SqlLayer, LostConnectionIsOpenedAgainBeforeTheNextStatement)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    int reconnections = 0;
+    OnLostConnection(cn_, [&] {
+        ++reconnections;
+        cn_.Close();
+        return cn_.Open().ok();
+    });
+    auto kill = [&] {
+        const QStringList pid = rows(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_EQ(pid.size(), 1);
+        Connection admin;
+        ASSERT_TRUE(admin.Open(text_).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.first())).ok());
+    };
+    struct Way {
+        const char* name;
+        std::function<Status()> run;
+    };
+    Recordset rs;
+    const std::vector<Way> ways = {
+        {"Execute", [&] { return cn_.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'b' WHERE CODIGO = 'C2'")); }},
+        {"Recordset", [&] { rs.Close(); return rs.Open(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"), &cn_); }},
+        {"BeginTrans", [&] { return cn_.BeginTrans(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        kill();
+        reconnections = 0;
+        // The first statement finds the loss.
+        EXPECT_EQ(cn_.Execute(QStringLiteral("SELECT 1")).Number, adErrUnspecified);
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
+        EXPECT_TRUE(ConnectionLost(cn_));
+        EXPECT_EQ(reconnections, 0);
+        // The next one runs on a new session.
+        EXPECT_TRUE(way.run().ok()) << describe();
+        EXPECT_EQ(reconnections, 1);
+        EXPECT_FALSE(ConnectionLost(cn_));
+        if (cn_.TransactionLevel() > 0)
+            ASSERT_TRUE(cn_.RollbackTrans().ok());
+    }
+    // A transaction's loss: its ROLLBACK ends it without a new session; the
+    // statement after it reconnects.
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION UPDATE MA_CUENTAS SET DESCRIPCION = 'c' WHERE CODIGO = 'C1'")).ok());
+    kill();
+    reconnections = 0;
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
+    cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION"));  // the lost session ended it already
+    EXPECT_EQ(reconnections, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C1'")), QStringList{"Caja"});
+    EXPECT_EQ(reconnections, 1);
+    EXPECT_EQ(cn_.TransactionLevel(), 0);
 }
 
 // Statements of one shape run one after another on one connection, each

@@ -1,0 +1,23 @@
+// A connection lost at one statement is opened again before the next one.
+//
+// The layer marks a connection lost when a statement (or a reconnection)
+// fails because the session is gone; the next statement, recordset or
+// transaction start on it first calls the program's `reconnect`, which
+// opens the connection again as the program does (asking the operator while
+// it fails) and answers whether the statement may run. A statement that
+// only ends a transaction (COMMIT, ROLLBACK) does not reconnect: the lost
+// session already ended it. Without `reconnect` a lost connection stays as
+// it is, every statement failing on it.
+#pragma once
+
+#include <functional>
+
+namespace adodb {
+
+class Connection;
+
+void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
+// Whether the connection was lost and has not been opened since.
+bool ConnectionLost(const Connection& connection);
+
+}  // namespace adodb

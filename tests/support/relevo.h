@@ -1,0 +1,41 @@
+// A loopback relay in front of the PostgreSQL server, for the faults of a
+// network between a station and its server: stopping it is the server
+// going away in the middle of a session; holding it keeps every connection
+// open but forwards nothing more, a statement that never gets its answer;
+// a relay started again on the same port is the server coming back.
+#pragma once
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class Relevo {
+public:
+    // Relays to the loopback port `destino`; listens on `puerto` (0: any
+    // free port).
+    explicit Relevo(int destino, int puerto = 0);
+    ~Relevo();
+    Relevo(const Relevo&) = delete;
+    Relevo& operator=(const Relevo&) = delete;
+
+    int Puerto() const { return puerto_; }
+    // Closes every relayed connection and stops listening.
+    void Detiene();
+    // Forwards nothing more; the connections stay open until Detiene.
+    void Retiene() { retiene_ = true; }
+
+private:
+    void Corre();
+
+    int destino_;
+    int escucha_ = -1;
+    int puerto_ = 0;
+    std::atomic<bool> fin_{false};
+    std::atomic<bool> retiene_{false};
+    std::thread hilo_;
+};
+
+}  // namespace testsupport
