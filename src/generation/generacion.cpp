@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cmath>
 #include <exception>
 
@@ -680,8 +681,14 @@ bool GeneracionComprobante::Valida(Corrida& c)
 
 void GeneracionComprobante::PreparaPendiente(Corrida& c)
 {
-    if (FuncionesGenerales::TextoAImporte(Cuenta.Campo(QStringLiteral("COMANDA"))).EsCero())
-        Cuenta.SetCampo(QStringLiteral("COMANDA"), QString::number(ReservaComanda()));
+    if (FuncionesGenerales::TextoAImporte(Cuenta.Campo(QStringLiteral("COMANDA"))).EsCero()) {
+        const qint64 comanda = ReservaComanda();
+        if (comanda <= 0) {
+            database::VerificaConexion(db_);
+            throw std::runtime_error("No se pudo reservar el número de la cuenta: no se grabó nada.");
+        }
+        Cuenta.SetCampo(QStringLiteral("COMANDA"), QString::number(comanda));
+    }
     ErrorGrabacion = false;
     c.total = Totales ? Totales->mTotal : Importe();
     if (Cuenta.Campo(QStringLiteral("FhAlta")).trimmed().isEmpty())
@@ -1041,8 +1048,15 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         QString tcNum = tcNumeracion;
         QString letra = mLetra;
         QString sql;
+        // A number is stored only with its book's record of it: a book
+        // that could not be read stops the close.
         num.ActualizaUltimoNroComprobante(tcNum, QStringLiteral("VENTAS"), mSucursal,
                                           QString::number(mNumero.toLongLong() + 1), letra, true, sql, false);
+        if (num.Fallo()) {
+            database::VerificaConexion(db_);
+            return FallaTrasDeshacer(
+                QStringLiteral("No se pudo registrar el número en el talonario del comprobante: no se grabó nada."));
+        }
         if (!sql.trimmed().isEmpty())
             Agrega(c.s, sql);
     } else if (CerrandoMesa && DestinoFiscal) {
@@ -1396,6 +1410,10 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
         // expired book.)
         num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, true, QString(),
                                     startup::ctx().gUNegocio);
+        if (num.Fallo()) {
+            database::VerificaConexion(db_);
+            throw std::runtime_error("No se pudo tomar el número del comprobante: no se grabó nada.");
+        }
         if (Reasignar
             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,
                                    QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
@@ -1446,22 +1464,41 @@ qint64 GeneracionComprobante::ReservaComanda()
 {
     adodb::Connection& cn = db_.gCnn;
     const bool propia = cn.TransactionLevel() == 0;
-    if (propia)
-        cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    if (propia && !cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok())
+        return 0;
     const QString clave = QStringLiteral("COMANDA-HABITACION");
-    qint64 n = UltimaComanda();
-    if (ast::detalle::BloqueaSerie(db_, clave)) {
+    // A number is handed out only under its series' lock, from reads that
+    // answered: a failed lock or read reserves nothing.
+    qint64 n = 0;
+    bool ok = ast::detalle::BloqueaSerie(db_, clave);
+    if (ok) {
         adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave), &cn).ok()
-            && !rs.EOF())
-            n = std::max(n, rs.Value(0L).toLongLong());
-        n = std::max(n, UltimaComanda());
-        cn.Execute(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + QString::number(n)
-                   + QStringLiteral(" WHERE CLAVE = ") + Lit(clave));
+        ok = rs.Open(QStringLiteral("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave), &cn).ok()
+            && rs.State() == adodb::adStateOpen;
+        if (ok && !rs.EOF())
+            n = rs.Value(0L).toLongLong();
     }
-    if (propia)
-        cn.Execute(QStringLiteral("COMMIT TRANSACTION"));
-    return n;
+    if (ok) {
+        adodb::Recordset rs;
+        ok = rs.Open(QStringLiteral("SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE WHERE TC = 'PE' AND "
+                                    "SUBSTRING(IDCOMPROBANTE,1,4) = '9999'"),
+                     &cn)
+                 .ok()
+            && rs.State() == adodb::adStateOpen;
+        if (ok)
+            n = std::max(n, (rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(0L)).toLongLong()) + 1);
+    }
+    ok = ok
+        && cn.Execute(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + QString::number(n)
+                      + QStringLiteral(" WHERE CLAVE = ") + Lit(clave))
+               .ok();
+    if (propia) {
+        if (ok)
+            ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
+        else
+            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+    return ok ? n : 0;
 }
 
 QString GeneracionComprobante::codificaTC(const QString& Tcg)

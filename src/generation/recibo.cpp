@@ -152,7 +152,7 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         QString tipo = tcRecibo, sucursal, l;
         bool modifica = false;
         numeracion.Obtener_Nro_Comprobante(tipo, sucursal, num, l, modifica, true, QString(), startup::ctx().gUNegocio);
-        if (num.trimmed().isEmpty() || sucursal.trimmed().isEmpty())
+        if (numeracion.Fallo() || num.trimmed().isEmpty() || sucursal.trimmed().isEmpty())
             return Rechaza(gen, QStringLiteral("No se pudo obtener el numero del recibo ") + tcRecibo);
         if (sucursal != suc || l != letra) {
             gen.NumeracionCambiada();
@@ -160,8 +160,13 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         }
         {
             QString sql, lt = letra, t = tcRecibo;
+            // The receipt is stored only with its book's record of its
+            // number: a book that could not be read stops the charge.
             numeracion.ActualizaUltimoNroComprobante(t, QStringLiteral("Ventas"), suc,
                                                      QString::number(num.toLongLong() + 1), lt, true, sql, false);
+            if (numeracion.Fallo())
+                return Rechaza(gen, QStringLiteral("No se pudo registrar el numero del recibo ") + tcRecibo
+                                        + QStringLiteral(" en su talonario: no se cobró."));
             if (!sql.trimmed().isEmpty())
                 GeneracionComprobante::Agrega(s, sql);
         }

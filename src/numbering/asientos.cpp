@@ -179,7 +179,10 @@ std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, cons
     if (!serie)
         return std::nullopt;
     const QString& condicion = serie->condicion;
-    BloqueaSerie(db_, serie->clave);
+    // Inside the writer's transaction the number is taken only under the
+    // series' lock.
+    if (!BloqueaSerie(db_, serie->clave) && db_.gCnn.TransactionLevel() > 0)
+        return std::nullopt;
 
     auto maximo = [&](const QString& tabla, adodb::Recordset& rs, std::optional<qint64>& n) {
         if (!Abre(db_, serie->Maximo(tabla), rs))

@@ -87,11 +87,17 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
                                          bool& ModificaNumeracion, bool VerificaUsados, const QString& /*Fecha*/,
                                          const QString& UNegocio)
 {
+    fallo_ = false;
     if (TC.trimmed().isEmpty())
         return;
     const QString tcNumeracion = ObtieneTCNumeracion(TC);
-    BloqueaSerie(db_, QStringLiteral("CPTE|") + tcNumeracion.trimmed().toUpper());
     const bool enTransaccion = db_.gCnn.TransactionLevel() > 0;
+    // Inside the writer's transaction a number is proposed only under its
+    // series' lock.
+    if (!BloqueaSerie(db_, QStringLiteral("CPTE|") + tcNumeracion.trimmed().toUpper()) && enTransaccion) {
+        fallo_ = true;
+        return;
+    }
 
     QString hasta;
     Obtener_Nro_Comprobante_Contable(tcNumeracion, Sucursal, Numero, Letra, ModificaNumeracion, QString(), UNegocio,
@@ -379,6 +385,7 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
                                                const QString& Numero, QString& Letra, bool ComoSentencia,
                                                QString& SentenciaSQL, bool ForzarControl, bool NoActualizaUltimo)
 {
+    fallo_ = false;
     const QString tcOriginal = TC;
     struct Devuelve {
         QString& tc;
@@ -417,8 +424,10 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
     if (!Abre(db_,
               QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + claveLit
                   + QStringLiteral(" AND TALONARIO =") + talonario,
-              rs))
+              rs)) {
+        fallo_ = true;
         return false;
+    }
     if (HayFila(rs)) {
         if (EnteroDe(rs.Value(letra + QStringLiteral("_SUC_DEFAULT"))).value_or(0) != sucursal)
             return false;
@@ -440,8 +449,10 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
     if (!Abre(db_,
               QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + claveLit + QStringLiteral(" AND SISTEMA = ")
                   + Lit(db_, Sistema.trimmed()) + QStringLiteral(" AND TALONARIO = ") + talonario,
-              rs))
+              rs)) {
+        fallo_ = true;
         return false;
+    }
     if (HayFila(rs)) {
         if (EnteroDe(rs.Value(letra + QStringLiteral("_SUC_DEFAULT"))).value_or(0) != sucursal)
             return false;
@@ -459,8 +470,10 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
         return true;
     }
 
-    if (!Abre(db_, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + claveLit, rs))
+    if (!Abre(db_, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + claveLit, rs)) {
+        fallo_ = true;
         return false;
+    }
     if (HayFila(rs)) {
         const bool externo = Verdadero(rs.Value(QStringLiteral("Externo")));
         db_.CierraRecordset(rs);

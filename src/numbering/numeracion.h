@@ -106,6 +106,13 @@ public:
     bool ValidaTalonario(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                          QString& Mensaje, const QString& Fecha);
 
+    // Whether the last Obtener_Nro_Comprobante (called inside a
+    // transaction) could not lock its series, or the last
+    // ActualizaUltimoNroComprobante could not read the book it records in:
+    // its result must not be used (the database object told the operator,
+    // or the connection's errors say why). "No book" is no failure.
+    bool Fallo() const { return fallo_; }
+
     // The type whose receipt books number TC (configuration "NUM_" + TC),
     // or TC itself.
     QString ObtieneTCNumeracion(const QString& TC);
@@ -118,6 +125,7 @@ private:
     QString Cfg(const QString& clave);
     DB_Dll& db_;
     int& talonario_;
+    bool fallo_ = false;
 };
 
 // The letter of a sales voucher: "C" unless the company's VAT condition is

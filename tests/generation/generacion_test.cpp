@@ -340,6 +340,47 @@ TEST_P(GeneracionTest, FallaAntesDelNumeroNoDejaNada)
     EXPECT_FALSE(sql.contains("000100000001"));
 }
 
+// A numbering lock that fails (the voucher's series, the account number's)
+// fails its step: the close stores nothing, and no account
+// number is handed out without its lock.
+TEST_P(GeneracionTest, BloqueoDeNumeracionFallidoNoDejaNada)
+{
+    const char* const series[] = {"CPTE|%", "COMANDA-HABITACION"};
+    for (const char* serie : series) {
+        SCOPED_TRACE(serie);
+        gen.reset();
+        Reinicia();
+        // Every series has its row, so that its lock is an UPDATE; the
+        // one of this case fails.
+        for (const char* clave : {"CPTE|TK", "CPTE|CBCT", "ASIENTO|2026|12|VE", "ASIENTO|2026|12|    ", "COMANDA-HABITACION"})
+            Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('%1', 0)").arg(clave));
+        const QString patron = QString::fromLatin1(serie);
+        const QString error = GetParam() == "sqlite"
+            ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
+                                             "WHEN NEW.CLAVE LIKE '" + patron + "' BEGIN SELECT RAISE(ABORT, 'sin bloqueo'); END")
+            : testsupport::NativeExec(texto, "CREATE FUNCTION sin_bloqueo() RETURNS trigger AS $$ BEGIN "
+                                             "IF NEW.clave::text COLLATE \"C\" LIKE '" + patron + "' THEN RAISE EXCEPTION 'sin bloqueo'; END IF; "
+                                             "RETURN NEW; END $$ LANGUAGE plpgsql; "
+                                             "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON aux_bloqueos_numeracion "
+                                             "FOR EACH ROW EXECUTE FUNCTION sin_bloqueo()");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        if (patron.startsWith("COMANDA")) {
+            EXPECT_EQ(gen->ReservaComanda(), 0);
+            EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            op.Responde(ui::vbOK, QString());
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
+        Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"0"});
+    }
+}
+
 // The voucher's number was taken by another station: the operator is told
 // who, and the close numbers again (up to five times) or stops.
 TEST_P(GeneracionTest, NumeroDuplicadoPreguntaYReintenta)

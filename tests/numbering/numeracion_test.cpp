@@ -1,7 +1,9 @@
 #include "numbering/numeracion.h"
+#include "numbering/asientos.h"
 #include "numeracion_fixture.h"
 
 #include "startup/modglobal.h"
+#include "support/testdb.h"
 
 #include <QThread>
 #include <algorithm>
@@ -268,6 +270,70 @@ TEST_P(NumeracionTest, RegistroDelNumeroUsado)
     QString tc = QStringLiteral("ZZ"), letra = QStringLiteral("X"), sql;
     EXPECT_FALSE(ast::Numeracion().ActualizaUltimoNroComprobante(tc, "VENTAS", "0001", "2", letra, true, sql, false));
     EXPECT_EQ(op.Pendientes(), 0);
+}
+
+// A book that could not be read is a failure, not "no book": nothing is
+// recorded and the caller is told apart from a type without a book.
+TEST_P(NumeracionTest, LibroQueNoSePudoLeerEsUnFallo)
+{
+    ast::Numeracion sinLibro;
+    op.Responde(platform::ui::vbOK, QStringLiteral("no se ha encontrado el comprobante configurado"));
+    QString tc = QStringLiteral("ZZ"), letra = QStringLiteral("X"), sql;
+    EXPECT_FALSE(sinLibro.ActualizaUltimoNroComprobante(tc, "VENTAS", "0001", "2", letra, true, sql, false));
+    EXPECT_FALSE(sinLibro.Fallo());
+
+    // The books' table goes away (views that read it keep it on the server).
+    if (GetParam() == "sqlite") {
+        Ejecuta("DROP TABLE V_TA_CPTE");
+    } else {
+        const QString error = testsupport::NativeExec(texto, "ALTER TABLE v_ta_cpte RENAME TO v_ta_cpte_fuera");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    for (int i = 0; i < 6; ++i)
+        op.Responde(platform::ui::vbIgnore, QStringLiteral("Ha ocurrido el Siguiente Error"));
+    ast::Numeracion num;
+    tc = QStringLiteral("CB");
+    sql = QStringLiteral("<previa>");
+    EXPECT_FALSE(num.ActualizaUltimoNroComprobante(tc, "VENTAS", "0001", "8", letra, true, sql, false));
+    EXPECT_TRUE(num.Fallo());
+    EXPECT_EQ(sql, QStringLiteral("<previa>"));
+}
+
+// A series lock that fails inside the writer's transaction fails the
+// numbering: no number is proposed or taken without its lock.
+TEST_P(NumeracionTest, BloqueoFallidoNoDaNumero)
+{
+    const QString error = GetParam() == "sqlite"
+        ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
+                                         "BEGIN SELECT RAISE(ABORT, 'sin bloqueo'); END")
+        : testsupport::NativeExec(texto, "CREATE FUNCTION sin_bloqueo() RETURNS trigger AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'sin bloqueo'; END $$ LANGUAGE plpgsql; "
+                                         "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON aux_bloqueos_numeracion "
+                                         "FOR EACH ROW EXECUTE FUNCTION sin_bloqueo()");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    // Rows for both series, so that the lock is an UPDATE.
+    Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('CPTE|CB', 0)");
+    Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('ASIENTO|2026|03|VE', 0)");
+
+    // Outside a transaction nothing is locked: the proposal stands.
+    ast::Numeracion fuera;
+    QString tc = QStringLiteral("CB"), suc, nro, letra = QStringLiteral("X");
+    bool modifica = false;
+    fuera.Obtener_Nro_Comprobante(tc, suc, nro, letra, modifica, true, QString(), QString());
+    EXPECT_FALSE(fuera.Fallo());
+    EXPECT_FALSE(nro.isEmpty());
+    EXPECT_TRUE(ast::Asientos().ObtieneProximoNroAsiento(3, 2026, "VE").has_value());
+
+    Ejecuta("BEGIN TRANSACTION");
+    ast::Numeracion dentro;
+    suc.clear();
+    nro.clear();
+    dentro.Obtener_Nro_Comprobante(tc, suc, nro, letra, modifica, true, QString(), QString());
+    EXPECT_TRUE(dentro.Fallo());
+    EXPECT_TRUE(nro.isEmpty());
+    EXPECT_FALSE(ast::Asientos().ObtieneProximoNroAsiento(3, 2026, "VE").has_value());
+    Ejecuta("ROLLBACK TRANSACTION");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 TEST_P(NumeracionTest, ValidacionDelTalonario)

@@ -282,6 +282,46 @@ TEST_P(SchemaEngine, LasVistasDeStockCuentanSoloLasFilasVigentes) {
                      -2.0);
 }
 
+// An entry number belongs to one entry of its series. An older database
+// where two vouchers' entries took one number is brought up with the later
+// entry moved, whole, to a number of its own; then the key refuses a second
+// entry on a number taken.
+TEST_P(SchemaEngine, UnNumeroDeAsientoEsDeUnSoloAsiento) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    Ejecutar("DROP INDEX MV_ASIENTOS.UX_MV_ASIENTOS_NUMERO");
+    const char* fila = "INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, "
+                       "LETRA, SECUENCIA) VALUES ('12', %1, '2026', 'VT  ', '%2', '0001', '%3', 'B', %4)";
+    struct Linea { int asiento; const char* tc; const char* numero; int secuencia; };
+    const Linea lineas[] = {
+        {7, "TK  ", "00000001", 1}, {7, "TK  ", "00000001", 2},  // the first entry on number 7
+        {8, "TK  ", "00000002", 1}, {8, "TK  ", "00000002", 2},
+        {7, "CBCT", "00000005", 1}, {7, "CBCT", "00000005", 2}, {7, "CBCT", "00000005", 3},  // took 7 too
+    };
+    for (const Linea& l : lineas)
+        Ejecutar(QString::fromLatin1(fila).arg(l.asiento).arg(QString::fromLatin1(l.tc), QString::fromLatin1(l.numero)).arg(l.secuencia));
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 1, Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+
+    auto asientoDe = [&](const char* tc) {
+        return Valor(QString("SELECT MIN([NUMERO ASIENTO]) AS A FROM MV_ASIENTOS WHERE TC = '%1'").arg(tc), "A").toInt();
+    };
+    auto numerosDe = [&](const char* tc) {
+        return Valor(QString("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) AS N FROM MV_ASIENTOS WHERE TC = '%1'").arg(tc), "N").toInt();
+    };
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 7", "N").toInt(), 2);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 8", "N").toInt(), 2);
+    EXPECT_GT(asientoDe("CBCT"), 8);
+    EXPECT_EQ(numerosDe("CBCT"), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 7);
+
+    adodb::Status dup = cn.Execute(QString::fromLatin1(fila).arg(8).arg("FC  ", "00000009").arg(1));
+    EXPECT_FALSE(dup.ok());
+    ASSERT_GT(cn.errors().Count(), 0);
+    const long nativo = cn.errors().Item(0).NativeError;
+    EXPECT_TRUE(nativo == adodb::nativeDuplicateKey || nativo == adodb::nativeDuplicateIndex) << nativo;
+}
+
 // An older database: a table with fewer columns, holding rows, and no
 // version table. The upgrade adds what is missing and keeps the rows.
 TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {
