@@ -564,6 +564,8 @@ void CamposCuenta::CasoLista(const QString& valor, QObject*)
     const Importe precio = cuenta_.Totales().ImporteLista(k, clase, articulo, conIva, conIvaImp, QStringLiteral("V"),
                                                           tasa, fecha, 0, QStringLiteral("1"), codPro, precioLista,
                                                           false, nullptr, false, 0);
+    if (cuenta_.Totales().PrecioNoLeido())
+        return cuenta_.Rechaza(vouchers::clsTotales::TextoPrecioNoLeido());
     const double coef = FuncionesGenerales::TextoADoble(g.TextMatrix(r, vouchers::ColArt::AuxCoeficiente));
     const bool divide = g.TextMatrix(r, vouchers::ColArt::AuxTipoCoeficiente).trimmed() == QLatin1String("/");
     auto convierte = [&](Importe p) {

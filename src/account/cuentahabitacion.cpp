@@ -504,6 +504,11 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             Importe precio = Totales().ImporteLista(estado_.mListaPr, clase, valor, conIva, precioConIva,
                                                     QStringLiteral("V"), tasa, fecha, 0, QStringLiteral("1"), codPro,
                                                     listaRef, false, nullptr, false, 0);
+            if (Totales().PrecioNoLeido()) {
+                gDB().CierraRecordset(rs);
+                ModGlobal::LimpiaFilaGrilla(g, r(), 1);
+                return Rechaza(vouchers::clsTotales::TextoPrecioNoLeido());
+            }
             precio = Redondea(precio);
             precioConIva = Redondea(precioConIva);
             g.SetImporte(r(), AuxPrecioSinIVA, precio);
@@ -593,6 +598,8 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
                                                 QStringLiteral("V"),
                                                 FuncionesGenerales::TextoADoble(g.TextMatrix(r, AuxTasaIVA)), fecha, 0,
                                                 QStringLiteral("1"), codPro, listaRef, false, nullptr, false, 0);
+        if (Totales().PrecioNoLeido())
+            return Rechaza(vouchers::clsTotales::TextoPrecioNoLeido());
         g.SetImporte(r, AuxPrecioSinIVA, Redondea(precio));
         g.SetImporte(r, AuxPrecioConIVA, Redondea(precioConIva));
         g.SetTextMatrix(r, AuxListaConIVA, conIva ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -817,6 +824,11 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
                 estado_.mListaPrConfig, clase, codigo, conIva, precioConIva, QStringLiteral("V"),
                 FuncionesGenerales::TextoADoble(g.TextMatrix(r, AuxTasaIVA)), fecha, 0, QStringLiteral("1"), codPro,
                 listaRef, false, nullptr, false, 0);
+            if (Totales().PrecioNoLeido()) {
+                // The lines keep the prices they had; the class is refused.
+                Rechaza(vouchers::clsTotales::TextoPrecioNoLeido());
+                break;
+            }
             g.SetImporte(r, AuxPrecioSinIVA, precio);
             g.SetImporte(r, AuxPrecioConIVA, precioConIva);
             g.SetTextMatrix(r, AuxListaConIVA, conIva ? QStringLiteral("-1") : QStringLiteral("0"));

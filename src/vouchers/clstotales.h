@@ -127,6 +127,12 @@ public:
                          Importe& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
                          double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Importe& Precio_Lista,
                          bool esproveedores, Grilla* MsFlexGrid, bool SinMensajeError, double CantidadOferta);
+    // Whether the last ImporteLista could not read the price list or the
+    // article's row (the database object told the operator): its price is
+    // no price, and the line must not take it. "No row" is no failure.
+    bool PrecioNoLeido() const { return precioNoLeido_; }
+    // What the pricing says when it stops on a failed read.
+    static QString TextoPrecioNoLeido();
 
     // The amount at an exchange rate. Cotizacion -1 means "look the rate up"
     // for the currency at Fecha (empty: the server's date and time).
@@ -182,6 +188,7 @@ private:
     bool compraSoloLoDeLista_ = false;
     bool preciosFinales_ = false;
     bool compraImporteListaBruto_ = false;
+    bool precioNoLeido_ = false;
 };
 
 }  // namespace vouchers

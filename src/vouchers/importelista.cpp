@@ -147,6 +147,11 @@ QString ColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinale
 
 }  // namespace
 
+QString clsTotales::TextoPrecioNoLeido()
+{
+    return QStringLiteral("No se pudo leer el precio del artículo en la base de datos: no se tomó ningún precio.");
+}
+
 Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QString& CodArticulo, bool& TieneIVA,
                                  Importe& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
                                  double MPorcRecargo, const QString& MonedaCpte, QString& CodArtPro,
@@ -158,6 +163,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
     using platform::ui::vbOKOnly;
     using platform::ui::vbQuestion;
 
+    precioNoLeido_ = false;
     if (FechaCPte.isEmpty())
         FechaCPte = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (CodArticulo.trimmed().isEmpty())
@@ -184,8 +190,17 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
 
     DB_Dll& db = gDB();
     adodb::Recordset rs;
+    // A read that failed is no "no row": the pricing stops there.
+    const auto noLeida = [&](const adodb::Recordset& leida) {
+        if (leida.State() == adodb::adStateOpen)
+            return false;
+        precioNoLeido_ = true;
+        return true;
+    };
     if (deMaestro) {
         AbreMaestro(rs, CodArticulo);
+        if (noLeida(rs))
+            return Importe();
         if (HayFila(rs) && clasePrecioOferta_ != 0
             && ImporteCampo(rs, QStringLiteral("PRECIO%1").arg(clasePrecioOferta_)) > Importe())
             ClasePR = clasePrecioOferta_;
@@ -198,6 +213,8 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                               + db.SQLValue(FuncionesGenerales::FormateaClave(IdLista.trimmed(), 4), QStringLiteral("'"))
                               + QStringLiteral(" AND TIPOLISTA = ") + db.SQLValue(TipoLista, QStringLiteral("'")),
                           rs);
+        if (noLeida(rs))
+            return Importe();
         if (HayFila(rs)) {
             CodArtPro = Texto(rs, QStringLiteral("IDARTICULOPROVEEDOR"));
             // A dated offer prices the offer class; without an offer class
@@ -277,6 +294,8 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         } else {
             AbreMaestro(maestro, CodArticulo);
             fila = &maestro;
+            if (noLeida(maestro))
+                return Importe();
             if (!HayFila(maestro)) {
                 MsgBox(kNoExiste, vbCritical, kErrorCarga);
             } else if (SinMensajeError) {

@@ -146,6 +146,24 @@ TEST_P(Cuenta, ArticleCodeRefusals)
     EXPECT_EQ(guardados, 1);
 }
 
+// The price list cannot be read when a line is typed: the line is refused,
+// told as a read that failed, and never priced from the base list; nothing
+// is saved.
+TEST_P(Cuenta, ArticleLineWhosePriceCannotBeReadIsRefused)
+{
+    Construye(QStringLiteral("15/03/2026"));
+    Ejecuta("DROP VIEW VT_MA_PRECIOS_ARTICULOS");
+    op.Responde(ui::vbIgnore, "Ha ocurrido el Siguiente Error")
+        .Responde(ui::vbOK, clsTotales::TextoPrecioNoLeido());
+    EXPECT_FALSE(Celda(1, ColArt::Codigo, "hab_1"));
+    EXPECT_TRUE(cuenta->mError);
+    EXPECT_EQ(C(1, ColArt::Codigo), "");
+    EXPECT_EQ(C(1, ColArt::Importe), "");
+    EXPECT_EQ(guardados, 0);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // An article row copied into the current line's hidden columns: flags,
 // family, bar code, stock points, currency and cost; the weighable flag
 // goes to the grid's last row, and nothing visible of the line changes.

@@ -153,6 +153,41 @@ TEST_P(ImporteListaTest, PriceSourcesOffersPacksAndCurrency)
     }
 }
 
+// A price list that could not be read is no "not in the list": the pricing
+// stops without a price, never takes the base list's, and says so apart from
+// an article that really is not in the list.
+TEST_P(ImporteListaTest, AFailedListReadIsNoMissingRow)
+{
+    clsTotales tot;
+    int clase = 1;
+    bool tieneIva = false;
+    Importe conIva, lista;
+    QString fecha = "05/03/2026", codPro;
+    op.Responde(platform::ui::vbOK, "se tomaran los precios de la lista base");
+    EXPECT_EQ(tot.ImporteLista("1", clase, "SOLO", tieneIva, conIva, "V", 21, fecha, 0, "1", codPro, lista, false,
+                               nullptr, false, 0),
+              I("100.56"));
+    EXPECT_FALSE(tot.PrecioNoLeido());
+
+    Ejecuta("DROP VIEW VT_MA_PRECIOS_ARTICULOS");
+    for (const char* codigo : {"SOLO", "A1"}) {
+        SCOPED_TRACE(codigo);
+        op.Responde(platform::ui::vbIgnore, "Ha ocurrido el Siguiente Error");
+        clase = 1;
+        EXPECT_EQ(tot.ImporteLista("1", clase, codigo, tieneIva, conIva, "V", 21, fecha, 0, "1", codPro, lista, false,
+                                   nullptr, false, 0),
+                  Importe());
+        EXPECT_TRUE(tot.PrecioNoLeido());
+    }
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    // Only the article really missing from the list took the base list's price.
+    int listaBase = 0;
+    for (const auto& p : op.Preguntas())
+        listaBase += p.texto.contains("lista base") ? 1 : 0;
+    EXPECT_EQ(listaBase, 1);
+}
+
 TEST_P(ImporteListaTest, SupplierGrossListPriceAndEmptyDate)
 {
     Clave("CompraImporteListaBruto", "SI");
