@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <cmath>
 #include <exception>
@@ -228,6 +229,7 @@ struct GeneracionComprobante::Corrida {
     CuentaGuardada referencia; // the stored row this save was prepared on
     CuentaGuardada despues;    // the stored row as the batch leaves it
     QString version;           // the account's version bump, the batch's last statement
+    qint64 versionNueva = -1;  // the version that bump stores (-1: no bump)
     // The batch's first statements, translated before the numbering lock
     // (how many of s), and the numbers its stand-ins take.
     adodb::TextoPreparado lote;
@@ -375,7 +377,8 @@ bool GeneracionComprobante::FallaTrasDeshacer(const QString& aviso)
 }
 
 // The customer row: read once per save and shared by the validation, the
-// ticket switch, the letter and the header. False when there is none.
+// ticket switch, the letter and the header. False when there is none, or
+// when it could not be read (clienteNoLeido_).
 bool GeneracionComprobante::LeeCliente()
 {
     adodb::Recordset rs;
@@ -385,11 +388,12 @@ bool GeneracionComprobante::LeeCliente()
     ivaCliente_.clear();
     docTipoCliente_.clear();
     clienteLeido_ = true;
-    if (!rs.Open(QStringLiteral("SELECT TELEFONO, IDCOND_CPRA_VTA, IVA, DOCUMENTO_TIPO FROM VT_Clientes WHERE CODIGO = ")
-                     + Lit(cuenta),
-                 &db_.gCnn)
-             .ok()
-        || rs.EOF())
+    clienteNoLeido_ = !rs.Open(QStringLiteral("SELECT TELEFONO, IDCOND_CPRA_VTA, IVA, DOCUMENTO_TIPO FROM VT_Clientes WHERE CODIGO = ")
+                                   + Lit(cuenta),
+                               &db_.gCnn)
+                           .ok()
+        || rs.State() != adodb::adStateOpen;
+    if (clienteNoLeido_ || rs.EOF())
         return false;
     telefonoCliente_ = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
     condVtaCliente_ = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
@@ -503,8 +507,10 @@ void GeneracionComprobante::UnaCorrida()
         // The settings stay as the save first read them until its commit.
         std::optional<ModGlobal::CfgDeLaGrabacion> cfg;
         cfg.emplace(db_);
-        if (!Valida(c))
+        if (!Valida(c)) {
+            abandona();
             return;
+        }
         PreparaPendiente(c);
 
         // A close numbers its voucher, and a charge its receipt, inside its
@@ -645,8 +651,14 @@ bool GeneracionComprobante::Valida(Corrida& c)
     };
     if (cuenta.isEmpty())
         return info(QStringLiteral("Debe informar el codigo del cliente"));
-    if (!LeeCliente())
+    if (!LeeCliente()) {
+        if (clienteNoLeido_) {
+            database::VerificaConexion(db_);
+            return FallaTrasDeshacer(QStringLiteral("No se pudo leer el cliente ") + cuenta
+                                     + QStringLiteral(": no se grabó nada."));
+        }
         return info(QStringLiteral("El codigo del cliente informado es inexistente"));
+    }
     if (Cuenta.Cliente.CondicionIva.trimmed().isEmpty())
         Cuenta.Cliente.CondicionIva = ivaCliente_;
     if (Cuenta.Cliente.DocumentoTipo.trimmed().isEmpty())
@@ -657,10 +669,30 @@ bool GeneracionComprobante::Valida(Corrida& c)
     const QString motivoStock = Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();
     if (motivoStock.isEmpty())
         return info(QStringLiteral("Debe configurar el Motivo de Stock por Omision"));
-    if (!db_.ExisteEnTablaST(QStringLiteral("V_TA_DEPOSITO"), Clave(deposito, 4), QStringLiteral("IdDeposito"), nullptr, 8))
+    // Whether the table holds the code; nothing when it could not be read.
+    const auto hay = [&](const QString& tabla, const QString& campo, const QString& codigo) -> std::optional<bool> {
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE ") + campo
+                         + QStringLiteral(" = ") + Lit(Clave(codigo, 4)),
+                     &db_.gCnn)
+                 .ok()
+            || rs.State() != adodb::adStateOpen || rs.EOF())
+            return std::nullopt;
+        return rs.Value(0L).toLongLong() > 0;
+    };
+    const auto noLeido = [&](const QString& que) {
+        database::VerificaConexion(db_);
+        return FallaTrasDeshacer(QStringLiteral("No se pudo leer ") + que + QStringLiteral(": no se grabó nada."));
+    };
+    const auto hayDeposito = hay(QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("IdDeposito"), deposito);
+    if (!hayDeposito)
+        return noLeido(QStringLiteral("el depósito ") + deposito);
+    if (!*hayDeposito)
         return info(QStringLiteral("Debe dar de Alta el Deposito ") + deposito + QStringLiteral(" Desde Tablas"));
-    if (!db_.ExisteEnTablaST(QStringLiteral("V_TA_MOTIVOSTOCK"), Clave(motivoStock, 4), QStringLiteral("IdMotivoStock"),
-                             nullptr, 8))
+    const auto hayMotivo = hay(QStringLiteral("V_TA_MOTIVOSTOCK"), QStringLiteral("IdMotivoStock"), motivoStock);
+    if (!hayMotivo)
+        return noLeido(QStringLiteral("el motivo de stock ") + motivoStock);
+    if (!*hayMotivo)
         return info(QStringLiteral("Debe dar de Alta el Motivo de Stock ") + motivoStock + QStringLiteral(" Desde Tablas"));
 
     // Currency of the voucher.
@@ -823,7 +855,8 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
         });
         return false;
     }
-    c.version = QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(ahora.Version + 1)
+    c.versionNueva = ahora.Version + 1;
+    c.version = QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = ") + QString::number(c.versionNueva)
         + dondeCuenta;
     return true;
 }
@@ -1098,8 +1131,21 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 // ---------------------------------------------------------------------------
 // The batch
 
-bool GeneracionComprobante::GrabadoPeseALaPerdida(const Corrida& c)
+bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
 {
+    // A save of the account (its opening, a line) stores the version it
+    // bumped: the row at that version is this save's, and the tab takes it
+    // as the version it loaded. Another station's save since then leaves it
+    // unknown, told as not stored.
+    if (!CerrandoMesa && !Cobrando) {
+        if (c.versionNueva < 0)
+            return false;
+        const CuentaGuardada leida = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+        if (leida.Fallo || !leida.Existe || leida.Version != c.versionNueva)
+            return false;
+        c.despues = leida;
+        return true;
+    }
     // A close stores its voucher, a charge its receipt; an annulled voucher
     // of the same key is one the close would have replaced.
     QString tc = c.tc, id = c.id;
@@ -1209,8 +1255,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     }
     // Lost at a COMMIT, or with the COMMIT on its way: the server may have
     // stored the save before the session ended. On a fresh session, the
-    // voucher tells.
-    if ((CerrandoMesa || Cobrando) && database::ConexionPerdidaEnError(db_)) {
+    // voucher (or the account's version) tells.
+    if (database::ConexionPerdidaEnError(db_)) {
         cn.errors().Clear();
         c.enTransaccion = false;
         abrioTransaccion_ = false;

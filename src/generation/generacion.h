@@ -258,9 +258,10 @@ private:
     void EjecutaLote(Corrida& c);
     void FallaLote(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
-    // After the connection was lost at a COMMIT: whether the voucher the run
-    // stores (the close's voucher, the charge's receipt) is on the server.
-    bool GrabadoPeseALaPerdida(const Corrida& c);
+    // After the connection was lost at a COMMIT: whether what the run
+    // stores (the close's voucher, the charge's receipt, a save's version
+    // of the account, then taken as the one stored) is on the server.
+    bool GrabadoPeseALaPerdida(Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
     // A failed read or lock of the run: the operator hears `aviso` and the
     // connection's error once the run has been rolled back. False.
@@ -283,6 +284,7 @@ private:
     std::shared_ptr<FasesGeneracion> fases_;
     QString telefonoCliente_, condVtaCliente_, ivaCliente_, docTipoCliente_;
     bool clienteLeido_ = false;
+    bool clienteNoLeido_ = false;  // the last LeeCliente's read failed (no "no customer")
     bool enCorrida_ = false;
     // Numbers taken in the close's last step: the stand-ins, and whether a
     // close is building its statements.

@@ -196,6 +196,99 @@ TEST_P(GeneracionTest, UnaFechaCerradaNoTomaElCierre)
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 1);
 }
 
+// The customer or the deposit cannot be read: the save fails as a read that
+// failed, never as a customer that does not exist or a deposit to create,
+// and nothing is stored.
+TEST_P(GeneracionTest, ClienteODepositoIlegibleNoGraba)
+{
+    struct Caso {
+        const char* tabla;  // the table or view whose read fails
+        bool vista;
+        const char* aviso;
+    };
+    const Caso casos[] = {{"VT_CLIENTES", true, "No se pudo leer el cliente"},
+                          {"V_TA_DEPOSITO", false, "No se pudo leer el depósito"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        gen.reset();
+        Reinicia();
+        const QString tabla = QString::fromLatin1(c.tabla);
+        const QString clase = c.vista ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+        if (GetParam() == "sqlite") {
+            Ejecuta("DROP " + clase + " " + tabla);
+        } else {
+            const QString error = testsupport::NativeExec(
+                texto, "ALTER " + clase + " " + tabla.toLower() + " RENAME TO " + tabla.toLower() + "_fuera");
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+        op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// The session ends at a save's own COMMIT. When the server had committed,
+// the save is stored and the tab takes the stored version as its own, so
+// that its next save goes through; when it had not, the operator hears once
+// that nothing was stored.
+TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
+    for (const bool confirmado : {true, false}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        gen.reset();
+        Reinicia();
+        gDB().gUsuario = usuarioServidor;
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        ASSERT_TRUE(gen->Grabado);
+        const QString version = Valor("SELECT VERSION FROM H_MV_HABITACION");
+        auto& cn = gDB().gCnn;
+        bool cortada = false;
+        gen->ConfirmaTransaccion = [&] {
+            const bool ultimo = cn.TransactionLevel() == 1;
+            const auto corta = [&] {
+                cortada = true;
+                const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
+                adodb::Connection admin;
+                EXPECT_TRUE(admin.Open(texto).ok());
+                EXPECT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
+            };
+            if (ultimo && !confirmado)
+                corta();
+            const bool ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
+            if (!ultimo || !confirmado)
+                return ok;
+            corta();  // committed, but the answer never reaches the station
+            cn.Execute(QStringLiteral("SELECT 1"));
+            return false;
+        };
+        gen->Cuenta.SetCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("otra nota"));
+        if (!confirmado)
+            op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        EXPECT_TRUE(cortada);
+        EXPECT_EQ(gen->Grabado, confirmado);
+        EXPECT_EQ(gen->ErrorGrabacion, !confirmado);
+        EXPECT_EQ(cn.TransactionLevel(), 0);
+        const QString ahora = Valor("SELECT VERSION FROM H_MV_HABITACION");
+        EXPECT_EQ(ahora.toLongLong(), version.toLongLong() + (confirmado ? 1 : 0));
+        // The next save of the same tab is this station's own, not another's.
+        gen->ConfirmaTransaccion = nullptr;
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        EXPECT_TRUE(gen->Grabado);
+        EXPECT_FALSE(gen->CuentaDesactualizada);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 // A close writes the stock rows of its lines in its own batch; a line the
 // stock writer refuses (a lot longer than its column) stops the close, and
 // neither the voucher nor any stock row is stored.
