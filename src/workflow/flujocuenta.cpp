@@ -641,7 +641,19 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (!sql.isEmpty())
         db.AbrirRecordset(sql, mov);
     auto& cargada = Modelo().Cargada;
-    if (sql.isEmpty() || mov.State() != adodb::adStateOpen || mov.EOF()) {
+    if (!sql.isEmpty() && mov.State() != adodb::adStateOpen) {
+        // The account could not be read: it is no new account (no lodging
+        // line, no new times), and a save of the tab finds a stored account
+        // changed since this reading and is refused, never written over it.
+        adodb::Recordset sinLeer;
+        cargada = generation::CuentaGuardada::DeFila(
+            ClaveHabitacion(), idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva, false, sinLeer);
+        if (!db.Anulado)
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
+    if (sql.isEmpty() || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
         // What a save of this new account expects to find stored.

@@ -16,6 +16,7 @@
 #include "startup/contexto.h"
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
+#include "support/testdb.h"
 
 #include <QMap>
 #include <QWidget>
@@ -166,6 +167,28 @@ TEST_P(FlujoSinVentana, StoredAccountLoadsIntoTheModel)
     contrato->Ejecuta(controlwindow::Comando::NuevaCuenta);
     EXPECT_EQ(contrato->reinicios, 1);
     EXPECT_EQ(m.Mesa(), "");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The stored account cannot be read: the tab does not take it for a new
+// account (no lodging line), knows it read nothing, and the operator is
+// told.
+TEST_P(FlujoSinVentana, AccountThatCannotBeReadIsNoNewAccount)
+{
+    auto& flujo = Instala();
+    if (GetParam() == "sqlite") {
+        Ejecuta("DROP TABLE H_MV_HABITACION");
+    } else {
+        const QString error = testsupport::NativeExec(texto, "ALTER TABLE h_mv_habitacion RENAME TO h_mv_habitacion_fuera");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    op.Responde(vbIgnore, "Ha ocurrido el Siguiente Error").Responde(vbOK, "No se pudo leer la cuenta");
+    flujo.AsignarDatos(QString(), QStringLiteral("1"));
+    const account::ModeloCuenta& m = cuenta->Modelo();
+    ASSERT_TRUE(m.Cargada.has_value());
+    EXPECT_TRUE(m.Cargada->Fallo);
+    EXPECT_EQ(cuenta->Grilla().TextMatrix(1, vouchers::ColArt::Codigo), "");
+    EXPECT_EQ(op.Pendientes(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
