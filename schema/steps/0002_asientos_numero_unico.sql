@@ -1,7 +1,9 @@
 -- Version 2: an entry number belongs to one entry of its series. Entries of
 -- two vouchers that took the same number (a line of one on the same
 -- sequence as a line of an older one) move, whole, past the series' highest
--- number, each to a number of its own, so that the unique key can be made.
+-- number, each to a number of its own; a line that repeats the sequence of
+-- an older line of its own entry moves past the entry's highest sequence.
+-- Then the unique key can be made.
 CREATE TABLE AUX_ASIENTOS_RENUMERADOS (ID INT NOT NULL, NUEVO INT NOT NULL)
 INSERT INTO AUX_ASIENTOS_RENUMERADOS (ID, NUEVO)
 SELECT a.ID,
@@ -22,3 +24,11 @@ WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS m JOIN MV_ASIENTOS o
 UPDATE MV_ASIENTOS SET [NUMERO ASIENTO] = (SELECT r.NUEVO FROM AUX_ASIENTOS_RENUMERADOS r WHERE r.ID = MV_ASIENTOS.ID)
 WHERE ID IN (SELECT ID FROM AUX_ASIENTOS_RENUMERADOS)
 DROP TABLE AUX_ASIENTOS_RENUMERADOS
+UPDATE MV_ASIENTOS SET SECUENCIA =
+       (SELECT MAX(s.SECUENCIA) FROM MV_ASIENTOS s
+         WHERE s.PERIODO = MV_ASIENTOS.PERIODO AND s.MES_OPERATIVO = MV_ASIENTOS.MES_OPERATIVO
+           AND s.TIPO_REG = MV_ASIENTOS.TIPO_REG AND s.[NUMERO ASIENTO] = MV_ASIENTOS.[NUMERO ASIENTO]) + ID
+WHERE EXISTS (SELECT 1 FROM MV_ASIENTOS o
+               WHERE o.PERIODO = MV_ASIENTOS.PERIODO AND o.MES_OPERATIVO = MV_ASIENTOS.MES_OPERATIVO
+                 AND o.TIPO_REG = MV_ASIENTOS.TIPO_REG AND o.[NUMERO ASIENTO] = MV_ASIENTOS.[NUMERO ASIENTO]
+                 AND o.SECUENCIA = MV_ASIENTOS.SECUENCIA AND o.ID < MV_ASIENTOS.ID)

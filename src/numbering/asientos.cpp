@@ -6,6 +6,7 @@
 #include "numbering/comun.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "startup/modglobal.h"
+#include "database/conexion.h"
 
 namespace ast {
 
@@ -43,7 +44,7 @@ Asientos::Asientos(DB_Dll& db) : db_(db) {}
 
 QString Asientos::Cfg(const QString& clave)
 {
-    if (!db_.gOpenFlag)
+    if (!database::HayConexion(db_))
         return QString();
     return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg"));
 }

@@ -8,6 +8,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
+#include "database/conexion.h"
 
 namespace ast {
 
@@ -32,7 +33,7 @@ Bancos::Bancos(DB_Dll& db) : db_(db) {}
 
 QString Bancos::Cfg(const QString& clave)
 {
-    if (!db_.gOpenFlag)
+    if (!database::HayConexion(db_))
         return QString();
     return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg"));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
+#include "database/conexion.h"
 
 #include <QStringList>
 
@@ -69,7 +70,7 @@ Numeracion::Numeracion(DB_Dll& db, int& talonario) : db_(db), talonario_(talonar
 
 QString Numeracion::Cfg(const QString& clave)
 {
-    if (!db_.gOpenFlag)
+    if (!database::HayConexion(db_))
         return QString();
     return ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg"));
 }

@@ -6,6 +6,7 @@
 #include "numbering/comun.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "startup/modglobal.h"
+#include "database/conexion.h"
 
 #include <cmath>
 #include <limits>
@@ -44,7 +45,7 @@ PlanCuentas::PlanCuentas(DB_Dll& db) : db_(db) {}
 // 16-bit integer; 0 for a missing key or a text that is no number.
 int PlanCuentas::Ancho(const QString& clave)
 {
-    if (!db_.gOpenFlag)
+    if (!database::HayConexion(db_))
         return 0;
     const QString v = ModGlobal::CfgEn(db_, clave, nullptr, QStringLiteral("Cfg")).trimmed();
     if (!FuncionesGenerales::EsNumerico(v))

@@ -7,6 +7,7 @@
 
 #include "database/db_dll.h"
 #include "startup/contexto.h"
+#include "database/conexion.h"
 
 #include <QHash>
 
@@ -174,7 +175,7 @@ bool LeeFila(DB_Dll& db, const QString& Clave, const QString& rutina, bool& hay,
 
 QString Cfg(const QString& Clave, QString* ValorAux)
 {
-    if (!gDB().gOpenFlag)
+    if (!database::HayConexion(gDB()))
         return QString();
     return CfgEn(gDB(), Clave, ValorAux, QStringLiteral("Cfg"));
 }

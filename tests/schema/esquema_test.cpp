@@ -284,8 +284,9 @@ TEST_P(SchemaEngine, LasVistasDeStockCuentanSoloLasFilasVigentes) {
 
 // An entry number belongs to one entry of its series. An older database
 // where two vouchers' entries took one number is brought up with the later
-// entry moved, whole, to a number of its own; then the key refuses a second
-// entry on a number taken.
+// entry moved, whole, to a number of its own (and a line repeated in its
+// own entry to a sequence of its own); then the key refuses a second entry
+// on a number taken.
 TEST_P(SchemaEngine, UnNumeroDeAsientoEsDeUnSoloAsiento) {
     Abrir(testsupport::FreshSchemaDatabase(GetParam()));
     Ejecutar("DROP INDEX MV_ASIENTOS.UX_MV_ASIENTOS_NUMERO");
@@ -296,6 +297,7 @@ TEST_P(SchemaEngine, UnNumeroDeAsientoEsDeUnSoloAsiento) {
         {7, "TK  ", "00000001", 1}, {7, "TK  ", "00000001", 2},  // the first entry on number 7
         {8, "TK  ", "00000002", 1}, {8, "TK  ", "00000002", 2},
         {7, "CBCT", "00000005", 1}, {7, "CBCT", "00000005", 2}, {7, "CBCT", "00000005", 3},  // took 7 too
+        {8, "TK  ", "00000002", 2},  // a line repeated in its own entry
     };
     for (const Linea& l : lineas)
         Ejecutar(QString::fromLatin1(fila).arg(l.asiento).arg(QString::fromLatin1(l.tc), QString::fromLatin1(l.numero)).arg(l.secuencia));
@@ -310,10 +312,11 @@ TEST_P(SchemaEngine, UnNumeroDeAsientoEsDeUnSoloAsiento) {
         return Valor(QString("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) AS N FROM MV_ASIENTOS WHERE TC = '%1'").arg(tc), "N").toInt();
     };
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 7", "N").toInt(), 2);
-    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 8", "N").toInt(), 2);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 8", "N").toInt(), 3);
+    EXPECT_EQ(Valor("SELECT COUNT(DISTINCT SECUENCIA) AS N FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 8", "N").toInt(), 3);
     EXPECT_GT(asientoDe("CBCT"), 8);
     EXPECT_EQ(numerosDe("CBCT"), 1);
-    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 7);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 8);
 
     adodb::Status dup = cn.Execute(QString::fromLatin1(fila).arg(8).arg("FC  ", "00000009").arg(1));
     EXPECT_FALSE(dup.ok());

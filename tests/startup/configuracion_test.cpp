@@ -4,6 +4,8 @@
 #include "startup/lecturacfg.h"
 #include "startup/modglobal.h"
 
+#include <QRegularExpression>
+
 using startuptest::BaseConFixture;
 using namespace platform::ui;
 
@@ -63,6 +65,38 @@ TEST_P(Configuracion, SinConexionNoConsulta)
     EXPECT_EQ(ModGlobal::Cfg("K", &aux), "");
     EXPECT_EQ(aux, "sin tocar");
     gDB().gOpenFlag = true;
+}
+
+// A connection lost while the server was away (the reconnection failed) is
+// no database: a setting read then connects again and reads its row,
+// instead of taking the blank default.
+TEST_P(Configuracion, ConexionPerdidaNoEsFaltaDeBase)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that can end the session";
+    ModGlobal::GrabaCfg("K", "V", "AUX");
+    DB_Dll& db = gDB();
+    db.FinPrograma = [] {};
+    // The station connects again as the server's login of the test database.
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    db.gUsuario = uid.match(texto).captured(1).trimmed();
+    const QString bueno = db.gCnn.ConnectionString;
+    {
+        adodb::Connection admin;
+        ASSERT_TRUE(admin.Open(texto).ok());
+        ASSERT_TRUE(admin.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND pid <> pg_backend_pid()").ok());
+    }
+    EXPECT_FALSE(db.gCnn.Execute("SELECT 1").ok());  // found lost
+    db.gCnn.ConnectionString = "PROVIDER=SQLOLEDB;Server=pg:127.0.0.1:1;Database =x;UId=postgres;Pwd=;";
+    db.ReintentaConectar();  // the server is away
+    ASSERT_FALSE(db.gOpenFlag);
+    db.gCnn.ConnectionString = bueno;  // and back
+    QString aux;
+    EXPECT_EQ(ModGlobal::Cfg("K", &aux), "V");
+    EXPECT_EQ(aux, "AUX");
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 TEST_P(Configuracion, UnaGrabacionLeeCadaClaveUnaVez)
