@@ -704,6 +704,8 @@ int Connection::TransactionLevel() const
 
 Status Connection::OpenSchema(long schema, Recordset& rs, const QStringList& restrictions)
 {
+    if (impl_->lost && !impl_->resume())
+        return impl_->lostStatus();
     if (!impl_->isOpen)
         return ConnectionImpl::closedStatus();
     if (rs.State() == adStateOpen)
@@ -1044,6 +1046,8 @@ Status Recordset::Update()
     if (impl_->editMode == 0)
         return {};
     ConnectionImpl* c = impl_->conn->impl();
+    if (c->lost && !c->resume())
+        return c->lostStatus();
     if (!c->isOpen)
         return rsError(adErrConnectionClosed, QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context."));
     Backend& backend = *c->backend;

@@ -1,8 +1,9 @@
 // A connection lost at one statement is opened again before the next one.
 //
 // The layer marks a connection lost when a statement (or a reconnection)
-// fails because the session is gone; the next statement, recordset or
-// transaction start on it first calls the program's `reconnect`, which
+// fails because the session is gone; the next statement, recordset (its
+// opening or its update), catalogue question or transaction start on it
+// first calls the program's `reconnect`, which
 // opens the connection again as the program does (asking the operator while
 // it fails) and answers whether the statement may run. A statement that
 // only ends a transaction (COMMIT, ROLLBACK) does not reconnect: the lost

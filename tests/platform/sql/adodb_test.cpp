@@ -620,6 +620,7 @@ TEST_P(SqlLayer, LostConnectionIsOpenedAgainBeforeTheNextStatement)
         {"Execute", [&] { return cn_.Execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'b' WHERE CODIGO = 'C2'")); }},
         {"Recordset", [&] { rs.Close(); return rs.Open(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS"), &cn_); }},
         {"BeginTrans", [&] { return cn_.BeginTrans(); }},
+        {"OpenSchema", [&] { return cn_.OpenSchema(adSchemaTables, rs, {QString(), QString(), QStringLiteral("MA_CUENTAS")}); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
