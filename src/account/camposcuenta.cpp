@@ -499,11 +499,18 @@ bool CamposCuenta::ControlaCodigo(const QString& valor, const QString& campo, co
         clave = QStringLiteral("IdDeposito");
     adodb::Recordset rs;
     const bool hallado = ModGlobal::BuscaRegistro(tabla, valor, clave, &rs, 8, QString(), true);
+    const bool leido = rs.State() == adodb::adStateOpen;
     mDescripcion = hallado ? rs.Text(QStringLiteral("Descripcion")) : QString();
-    if (rs.State() == adodb::adStateOpen)
+    if (leido)
         gDB().CierraRecordset(rs);
     if (enlaces_.AyudaControl)
         enlaces_.AyudaControl(texto, mDescripcion);
+    // A code that could not be read is no missing code.
+    if (!hallado && !valor.isEmpty() && !leido) {
+        cuenta_.Rechaza(QStringLiteral("No se pudo leer el código informado para el Campo: ") + campo
+                        + QStringLiteral(": vuelva a intentarlo."));
+        return false;
+    }
     if (!hallado && !valor.isEmpty()) {
         cuenta_.Rechaza(QStringLiteral("El Código informado para el Campo: ") + campo + QStringLiteral(" no existe"));
         return false;
@@ -648,7 +655,7 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
     bool hallado = false;
     for (int vuelta = 0; vuelta < 2 && !hallado; ++vuelta) {
         hallado = ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, valor, rs, true, 0);
-        if (hallado || vuelta > 0)
+        if (hallado || vuelta > 0 || rs.State() != adodb::adStateOpen)
             break;
         const QString codigo = db.DatosTabla(QStringLiteral("vt_clientes"), valor, QStringLiteral("Codigo"),
                                              QStringLiteral("NUMERO_DOCUMENTO"), 8, QString(), true)
@@ -658,6 +665,11 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
         valor = codigo;
         PoneTexto(texto, valor);
     }
+    // A customer that could not be read is no missing customer: nothing is
+    // offered to create, the value is refused.
+    if (!hallado && rs.State() != adodb::adStateOpen)
+        return cuenta_.Rechaza(QStringLiteral("No se pudo leer el cliente ") + valor
+                               + QStringLiteral(" en la base de datos: vuelva a intentarlo."));
     if (!hallado) {
         PoneTexto(texto, QString());
         if (enlaces_.MuestraCliente)

@@ -140,6 +140,9 @@ bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, adodb::Recordset& Lrcs,
                                + codigo + u'\'',
                            Lrcs, SoloLectura))
         return true;
+    // A read that failed (the recordset stays closed) is no missing code.
+    if (Lrcs.State() != adodb::adStateOpen)
+        return false;
     if (AbreConsultaCodigo(QStringLiteral("SELECT * FROM ") + Tabla
                                + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = '") + codigo + u'\'',
                            Lrcs, SoloLectura)) {

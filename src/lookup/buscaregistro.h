@@ -31,7 +31,8 @@ bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Ca
 
 // A customer account by code or optional code (Sucursal <= 0), or a
 // branch's account (Sucursal >= 1). A hit through the optional code
-// replaces `Codigo` by the account's stored code.
+// replaces `Codigo` by the account's stored code. False with `Lrcs` closed:
+// the read failed (the database object told the operator).
 bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, adodb::Recordset& Lrcs, bool SoloLectura, long Sucursal);
 
 // An account of MA_CUENTAS by its code or optional code. On a hit `Codigo`

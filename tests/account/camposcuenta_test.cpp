@@ -1,4 +1,5 @@
 #include "account_fixture.h"
+#include "support/testdb.h"
 
 #include "account/camposcuenta.h"
 #include "account/modelocuenta.h"
@@ -416,6 +417,19 @@ TEST_P(Campos, CustomerAccount)
     op.Responde(ui::vbYes, "Codigo inexistente");
     EXPECT_TRUE(Valida("CUENTA", "27123"));
     EXPECT_EQ(eventual, QStringList({"27123"}));
+
+    // The customers cannot be read: no creation offer, the value is refused.
+    if (GetParam() == "sqlite") {
+        Ejecuta("DROP VIEW VT_CLIENTES");
+    } else {
+        const QString error = testsupport::NativeExec(texto, "ALTER VIEW vt_clientes RENAME TO vt_clientes_fuera");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    op.Responde(ui::vbIgnore, "Ha ocurrido el Siguiente Error").Responde(ui::vbOK, "No se pudo leer el cliente");
+    EXPECT_FALSE(Valida("CUENTA", "112010001"));
+    EXPECT_EQ(eventual, QStringList({"27123"}));
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The lookups by Tag: the statement or table asked, the chosen key written
