@@ -36,7 +36,11 @@ qint64 CpteDestino::ReservaNumero()
     // A number already taken by an order or a voucher (rows written by hand
     // or by another installation) is passed over.
     for (int vuelta = 0; vuelta < 20; ++vuelta) {
-        const qint64 n = gen.ReservaComanda() + 3;
+        // No number is taken without its reservation.
+        const qint64 reservado = gen.ReservaComanda();
+        if (reservado <= 0)
+            return 0;
+        const qint64 n = reservado + 3;
         const QString id = QStringLiteral("0000") + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'))
             + QStringLiteral("X");
         const bool orden = db_.ExisteEnTablaST(QStringLiteral("V_MV_COMANDA"), QString::number(n),

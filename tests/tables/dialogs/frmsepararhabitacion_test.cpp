@@ -2,6 +2,7 @@
 // hotel: room 5's account (pending voucher 999900000001X, operating date
 // 12/12/2026) and the bar's open orders on tables 31 and 32.
 #include "tables/dialogs/mesas_fixture.h"
+#include "support/testdb.h"
 
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
@@ -210,6 +211,20 @@ TEST_P(Separar, TargetOrdersOfTwoStationsNeverShareANumber)
     EXPECT_TRUE(c.Graba(cerrada, "38", id4, error)) << error.toStdString();
     EXPECT_FALSE(c.FhCierre.isEmpty());
     EXPECT_EQ(Valor("SELECT FHCIERRE FROM V_MV_COMANDA WHERE MESA = '    38'"), c.FhCierre);
+
+    // The account numbers' reservation fails: no number is taken without it.
+    const QString fallo = GetParam() == "sqlite"
+        ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_reserva BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
+                                         "BEGIN SELECT RAISE(ABORT, 'sin reserva'); END")
+        : testsupport::NativeExec(texto, "CREATE FUNCTION sin_reserva() RETURNS trigger AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'sin reserva'; END $$ LANGUAGE plpgsql; "
+                                         "CREATE TRIGGER sin_reserva BEFORE UPDATE ON aux_bloqueos_numeracion "
+                                         "FOR EACH ROW EXECUTE FUNCTION sin_reserva()");
+    ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
+    QStringList s5;
+    QString id5;
+    EXPECT_FALSE(CpteDestino(gDB()).GeneraCpte(d, "39", id5, s5));
+    EXPECT_TRUE(s5.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Separar, ::testing::ValuesIn(testsupport::Engines()),
