@@ -5,6 +5,7 @@
 #include "generation/generacion.h"
 #include "generation/cuentademo.h"
 #include "numbering/numeracion_fixture.h"
+#include "support/fallas.h"
 
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -448,14 +449,7 @@ TEST_P(GeneracionTest, BloqueoDeNumeracionFallidoNoDejaNada)
         for (const char* clave : {"CPTE|TK", "CPTE|CBCT", "ASIENTO|2026|12|VE", "ASIENTO|2026|12|    ", "COMANDA-HABITACION"})
             Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('%1', 0)").arg(clave));
         const QString patron = QString::fromLatin1(serie);
-        const QString error = GetParam() == "sqlite"
-            ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
-                                             "WHEN NEW.CLAVE LIKE '" + patron + "' BEGIN SELECT RAISE(ABORT, 'sin bloqueo'); END")
-            : testsupport::NativeExec(texto, "CREATE FUNCTION sin_bloqueo() RETURNS trigger AS $$ BEGIN "
-                                             "IF NEW.clave::text COLLATE \"C\" LIKE '" + patron + "' THEN RAISE EXCEPTION 'sin bloqueo'; END IF; "
-                                             "RETURN NEW; END $$ LANGUAGE plpgsql; "
-                                             "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON aux_bloqueos_numeracion "
-                                             "FOR EACH ROW EXECUTE FUNCTION sin_bloqueo()");
+        const QString error = testsupport::FallaAlActualizar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION", "CLAVE", patron);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         if (patron.startsWith("COMANDA")) {
             EXPECT_EQ(gen->ReservaComanda(), 0);

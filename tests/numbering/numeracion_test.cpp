@@ -3,6 +3,7 @@
 #include "numeracion_fixture.h"
 
 #include "startup/modglobal.h"
+#include "support/fallas.h"
 #include "support/testdb.h"
 
 #include <QThread>
@@ -303,13 +304,7 @@ TEST_P(NumeracionTest, LibroQueNoSePudoLeerEsUnFallo)
 // numbering: no number is proposed or taken without its lock.
 TEST_P(NumeracionTest, BloqueoFallidoNoDaNumero)
 {
-    const QString error = GetParam() == "sqlite"
-        ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
-                                         "BEGIN SELECT RAISE(ABORT, 'sin bloqueo'); END")
-        : testsupport::NativeExec(texto, "CREATE FUNCTION sin_bloqueo() RETURNS trigger AS $$ BEGIN "
-                                         "RAISE EXCEPTION 'sin bloqueo'; END $$ LANGUAGE plpgsql; "
-                                         "CREATE TRIGGER sin_bloqueo BEFORE UPDATE ON aux_bloqueos_numeracion "
-                                         "FOR EACH ROW EXECUTE FUNCTION sin_bloqueo()");
+    const QString error = testsupport::FallaAlActualizar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     // Rows for both series, so that the lock is an UPDATE.
     Ejecuta("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('CPTE|CB', 0)");

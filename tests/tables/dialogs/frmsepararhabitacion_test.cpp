@@ -2,7 +2,7 @@
 // hotel: room 5's account (pending voucher 999900000001X, operating date
 // 12/12/2026) and the bar's open orders on tables 31 and 32.
 #include "tables/dialogs/mesas_fixture.h"
-#include "support/testdb.h"
+#include "support/fallas.h"
 
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
@@ -213,13 +213,7 @@ TEST_P(Separar, TargetOrdersOfTwoStationsNeverShareANumber)
     EXPECT_EQ(Valor("SELECT FHCIERRE FROM V_MV_COMANDA WHERE MESA = '    38'"), c.FhCierre);
 
     // The account numbers' reservation fails: no number is taken without it.
-    const QString fallo = GetParam() == "sqlite"
-        ? testsupport::NativeExec(texto, "CREATE TRIGGER sin_reserva BEFORE UPDATE ON AUX_BLOQUEOS_NUMERACION "
-                                         "BEGIN SELECT RAISE(ABORT, 'sin reserva'); END")
-        : testsupport::NativeExec(texto, "CREATE FUNCTION sin_reserva() RETURNS trigger AS $$ BEGIN "
-                                         "RAISE EXCEPTION 'sin reserva'; END $$ LANGUAGE plpgsql; "
-                                         "CREATE TRIGGER sin_reserva BEFORE UPDATE ON aux_bloqueos_numeracion "
-                                         "FOR EACH ROW EXECUTE FUNCTION sin_reserva()");
+    const QString fallo = testsupport::FallaAlActualizar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION");
     ASSERT_TRUE(fallo.isEmpty()) << fallo.toStdString();
     QStringList s5;
     QString id5;
