@@ -979,13 +979,17 @@ bool ModificaAsientos::GrabaImportes()
         return false;
     if (lineas.empty())
         return true;
-    QStringList auditoria;
+    // One audit row per voucher: its statement carries the time, so two
+    // lines of one voucher are told apart by the voucher, not by the text.
+    QStringList auditoria, auditados;
     for (const Linea& l : lineas) {
         const QStringList c = ComprobanteDeFila(l.fila);
-        const QString a = ModGlobal::SentenciaAccionComprobante(c.value(0), c.value(1) + c.value(2) + c.value(3), QStringLiteral("0"),
-                                                                false, true, QString::fromUtf8(kOrigenAuditoria));
-        if (!auditoria.contains(a))
-            auditoria << a;
+        const QString comprobante = c.value(0) + QLatin1Char('|') + c.value(1) + c.value(2) + c.value(3);
+        if (auditados.contains(comprobante))
+            continue;
+        auditados << comprobante;
+        auditoria << ModGlobal::SentenciaAccionComprobante(c.value(0), c.value(1) + c.value(2) + c.value(3), QStringLiteral("0"),
+                                                           false, true, QString::fromUtf8(kOrigenAuditoria));
     }
     adodb::Connection& cn = db_.gCnn;
     auto primerError = [&cn](const QString& porDefecto) {
