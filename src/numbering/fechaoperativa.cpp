@@ -5,14 +5,44 @@
 #include "database/db_dll.h"
 #include "numbering/comun.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/execoptions.h"
 
 namespace ast {
 
 using platform::lib::FuncionesGenerales;
 
+namespace {
+
+// The date's lock where the engine has one that postings share: postings
+// take it together, the closing alone. Elsewhere the date's series row,
+// which every posting and the closing lock alone.
+adodb::BloqueoCompartible BloqueoDeFecha(DB_Dll& db, const QDate& fecha)
+{
+    return adodb::SentenciasDeBloqueoCompartible(db.gCnn,
+                                                  QStringLiteral("FECHA OPERATIVA|") + fecha.toString(Qt::ISODate));
+}
+
+QString SerieDeFecha(const QDate& fecha)
+{
+    return QStringLiteral("FECHA|") + fecha.toString(Qt::ISODate);
+}
+
+bool EnTransaccion(const adodb::Connection& cn)
+{
+    return cn.State() == adodb::adStateOpen && cn.TransactionLevel() > 0;
+}
+
+}  // namespace
+
 bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha)
 {
-    return fecha.isValid() && detalle::BloqueaSerie(db, QStringLiteral("FECHA|") + fecha.toString(Qt::ISODate));
+    if (!fecha.isValid() || !EnTransaccion(db.gCnn))
+        return false;
+    const QString solo = BloqueoDeFecha(db, fecha).exclusivo;
+    if (solo.isEmpty())
+        return detalle::BloqueaSerie(db, SerieDeFecha(fecha));
+    return db.gCnn.Execute(solo).ok();
 }
 
 EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
@@ -24,16 +54,28 @@ EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
         e.Descripcion = cn.errors().Count() ? cn.errors().Item(0).Description : porDefecto;
         return e;
     };
-    if (!BloqueaFechaOperativa(db, fecha))
-        return falla(QStringLiteral("No se pudo bloquear la fecha operativa ") + fecha.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString bloqueo = QStringLiteral("No se pudo bloquear la fecha operativa ")
+        + fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!fecha.isValid() || !EnTransaccion(cn))
+        return falla(bloqueo);
+    const QString lectura = QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
+        + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
+        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + QStringLiteral(" AND CERRADA = 1");
+    const QString compartido = BloqueoDeFecha(db, fecha).compartido;
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
-                     + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
-                     + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + QStringLiteral(" AND CERRADA = 1"),
-                 &cn)
-             .ok()
-        || rs.State() != adodb::adStateOpen)
-        return falla(QStringLiteral("No se pudo leer el estado de la fecha operativa"));
+    if (compartido.isEmpty()) {
+        if (!detalle::BloqueaSerie(db, SerieDeFecha(fecha)))
+            return falla(bloqueo);
+        if (!rs.Open(lectura, &cn).ok() || rs.State() != adodb::adStateOpen)
+            return falla(QStringLiteral("No se pudo leer el estado de la fecha operativa"));
+    } else {
+        // The shared lock and the read after it go in one message; the
+        // read, a statement of its own, sees every closing committed before
+        // the lock was granted.
+        if (!cn.Execute(compartido + QStringLiteral("\r\n") + lectura, nullptr, adodb::adExecuteAllOrNothing, &rs).ok()
+            || rs.State() != adodb::adStateOpen)
+            return falla(QStringLiteral("No se pudo leer el estado de la fecha operativa"));
+    }
     if (rs.EOF()) {
         e.estado = EstadoFecha::Abierta;
         return e;

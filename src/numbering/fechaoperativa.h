@@ -1,11 +1,14 @@
 // The state of an operating date as a posting sees it.
 //
 // The cash closing closes a date (its V_MV_COMANDACAB row, CERRADA = 1) and
-// reads the day's figures while it holds the date's lock; every posting of
-// money onto a date (a close, a charge, a manual cash movement) takes the
-// same lock inside its own transaction and checks there that the date is
-// still open. A posting therefore either commits before the closing reads
-// its figures, or finds the date closed and stores nothing.
+// reads the day's figures while it holds the date's lock alone; every
+// posting of money onto a date (a close, a charge, a manual cash movement)
+// takes the same lock inside its own transaction and checks there that the
+// date is still open. A posting therefore either commits before the closing
+// reads its figures, or finds the date closed and stores nothing. Where the
+// engine lets transactions share a lock, postings share the date's, so that
+// they wait only for a closing, never for each other; elsewhere each takes
+// it alone.
 #pragma once
 
 #include <QDate>
@@ -21,12 +24,13 @@ struct EstadoFecha {
     QString Descripcion;       // the database's error (Fallo)
 };
 
-// Locks the operating date until the end of the transaction open on the
-// database object's connection (outside a transaction nothing is locked and
-// the result is false).
+// Locks the operating date alone (as the closing does) until the end of the
+// transaction open on the database object's connection (outside a
+// transaction nothing is locked and the result is false).
 bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha);
 
-// Locks the date, then reads its state under the lock.
+// Locks the date as a posting does, then reads its state under the lock
+// (outside a transaction: Fallo).
 EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha);
 
 // What a posting refused on a closed date tells the operator.

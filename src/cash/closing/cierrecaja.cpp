@@ -756,9 +756,10 @@ bool CierreCaja::GrabaCierre(QString& error)
 {
     const long previo = lNroCierre;
     long nativo = 0;
-    // The date is locked before the day's figures are read: a posting onto
-    // it either committed before (and is counted) or waits for the closing
-    // and then finds the date closed.
+    // The date is locked alone before the day's figures are read: the
+    // closing waits for the postings that hold it; a posting onto it either
+    // committed before (and is counted) or waits for the closing and then
+    // finds the date closed.
     const auto escribe = [&](QStringList& s) {
         if (!ast::BloqueaFechaOperativa(db_, Dia()))
             return false;

@@ -625,6 +625,14 @@ QString SentenciaDeTurno(const Connection& cn, const QString& clave)
     return c && c->isOpen && c->backend ? c->backend->turnStatement(clave) : QString();
 }
 
+BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QString& clave)
+{
+    const ConnectionImpl* c = cn.impl();
+    if (!c || !c->isOpen || !c->backend)
+        return {};
+    return {c->backend->sharedLockStatement(clave, true), c->backend->sharedLockStatement(clave, false)};
+}
+
 TextoPreparado Prepara(Connection& cn, const QString& texto)
 {
     TextoPreparado p;

@@ -111,6 +111,17 @@ public:
         (void)key;
         return {};
     }
+    // A statement of this engine's dialect that locks `key` until the
+    // transaction ends, `shared` (held by any number of transactions at
+    // once) or not (held by one transaction alone, while no other holds
+    // `key` in either way); a request waits behind the earlier ones it
+    // conflicts with. Empty where the engine has no such lock.
+    virtual QString sharedLockStatement(const QString& key, bool shared) const
+    {
+        (void)key;
+        (void)shared;
+        return {};
+    }
 
     // The engine's way of writing a table or column name.
     virtual QString quoteName(const QString& name) const = 0;

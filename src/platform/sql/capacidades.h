@@ -24,4 +24,15 @@ bool EstacionesEscribenALaVez(const Connection& cn);
 // such queue (the row's own lock then orders the writers).
 QString SentenciaDeTurno(const Connection& cn, const QString& clave);
 
+// Statements, in the suite's SQL, that lock `clave` until the transaction
+// ends: `compartido` is held by any number of transactions at once and
+// keeps out only `exclusivo`, which one transaction holds alone; a request
+// waits behind the earlier requests it conflicts with, so that a writer
+// that needs `clave` alone is not passed over by later sharers. Both empty
+// where the engine has no such lock (and while the connection is not open).
+struct BloqueoCompartible {
+    QString compartido, exclusivo;
+};
+BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QString& clave);
+
 }  // namespace adodb

@@ -116,6 +116,16 @@ QString quote(const QString& name)
     return tsql::Translator::QuoteName(tsql::Dialect::PostgreSQL, name);
 }
 
+// The number an advisory lock of the server is taken on, drawn from a key.
+qint64 AdvisoryKey(const QString& key)
+{
+    const QByteArray h = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    qint64 n = 0;
+    for (int i = 0; i < 8; ++i)
+        n = (n << 8) | static_cast<unsigned char>(h[i]);
+    return n;
+}
+
 class PostgresBackend final : public QtSqlBackend {
 public:
     QString errorSource() const override { return QStringLiteral("PostgreSQL"); }
@@ -171,11 +181,15 @@ public:
     // the key: its waiters are granted it in their order of arrival.
     QString turnStatement(const QString& key) const override
     {
-        const QByteArray h = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-        qint64 n = 0;
-        for (int i = 0; i < 8; ++i)
-            n = (n << 8) | static_cast<unsigned char>(h[i]);
-        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(n);
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(AdvisoryKey(key));
+    }
+    // The same lock, taken shared or alone; a shared request waits behind
+    // an earlier request to hold it alone.
+    QString sharedLockStatement(const QString& key, bool shared) const override
+    {
+        return (shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
+                       : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
+            .arg(AdvisoryKey(key));
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
     QString quoteName(const QString& name) const override { return quote(name); }

@@ -24,6 +24,7 @@
 #include <QThread>
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -53,6 +54,32 @@ protected:
         Ejecuta("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOINICIAL, "
                 "CAMBIOFINAL, COTIZACION) VALUES (7, '111010001', 100, 0, 0, 5, 0, 1)");
         Cfg("Cantidad_6", "5");  // box 6 holds the notes of 100
+    }
+    // Another station's connection to the test's database.
+    bool Abre(DB_Dll& db)
+    {
+        db.gUsuario = "admin";
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        return db.gOpenFlag;
+    }
+    // Register 1's closing of the demo's date, saved from another station:
+    // whether it was saved and the cash it counted.
+    void CierraEnOtraEstacion(std::atomic<bool>& grabado, Importe& contado)
+    {
+        DB_Dll db;
+        if (!Abre(db))
+            return;
+        int talonario = 0;
+        CierreCaja c(db, talonario);
+        c.IdCaja = "1";
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        QString error;
+        grabado = c.GrabaCierre(error);
+        contado = c.Totales.Efectivo;
     }
     // The next print preview is drawn and counted, then closed.
     void VistaPrevia(int& paginas)
@@ -327,12 +354,6 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "two connections at once: PostgreSQL";
     const QDate dia(2026, 12, 12);
-    auto abre = [this](DB_Dll& db) {
-        db.gUsuario = "admin";
-        db.gDBName = "EMPRESA";
-        db.OpenServerADODB(false, 3, texto, false, false);
-        return db.gOpenFlag;
-    };
     CierreCaja antes;
     antes.Fecha = "12/12/2026";
     antes.CuentaEfectivo = "111010001";
@@ -341,7 +362,7 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
 
     // The posting station holds the date's lock with a cash line written.
     DB_Dll estacion;
-    ASSERT_TRUE(abre(estacion));
+    ASSERT_TRUE(Abre(estacion));
     ASSERT_TRUE(estacion.gCnn.Execute("BEGIN TRANSACTION").ok());
     ASSERT_EQ(ast::FechaOperativaBloqueada(estacion, dia).estado, ast::EstadoFecha::Abierta);
     ASSERT_TRUE(estacion.gCnn
@@ -353,21 +374,7 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
 
     std::atomic<bool> grabado{false};
     Importe contado;
-    std::thread cierre([&] {
-        DB_Dll db;
-        if (!abre(db))
-            return;
-        int talonario = 0;
-        CierreCaja c(db, talonario);
-        c.IdCaja = "1";
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
-        QString error;
-        grabado = c.GrabaCierre(error);
-        contado = c.Totales.Efectivo;
-    });
+    std::thread cierre([&] { CierraEnOtraEstacion(grabado, contado); });
     // The closing is seen waiting for a lock before the posting commits.
     bool espera = false;
     for (int i = 0; i < 2000 && !espera; ++i) {
@@ -389,6 +396,85 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
     const long asientos = Cuenta("MV_ASIENTOS");
     EXPECT_EQ(cash::PosteaMovimiento(estacion, talonario, mov).estado, cash::ResultadoPosteo::FechaCerrada);
     EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+}
+
+// Two stations posting onto the same date hold its lock together, neither
+// waiting for the other; a closing of the date waits for both and counts
+// both.
+TEST_P(Cierre, PostingsShareTheDateAndTheClosingWaitsForAll)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "several connections at once: PostgreSQL";
+    const QDate dia(2026, 12, 12);
+    auto linea = [](DB_Dll& db, int numero, int importe) {
+        return db.gCnn
+            .Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, "
+                                    "SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, IDCAJAS, UNEGOCIO) "
+                                    "VALUES ('2026-12-12 00:00:00', '12', %1, '2026', 'CA', 'EC', '0001', '0000%1', 'X', 1, "
+                                    "'111010001', 'D', %2, '   1', '   1')")
+                         .arg(numero)
+                         .arg(importe))
+            .ok();
+    };
+    // Advisory locks of the server, shared and held or asked for alone.
+    auto bloqueos = [this](const char* modo, bool concedido) {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = '%1' "
+                                    "AND CAST(granted AS INT) = %2")
+                         .arg(QString::fromLatin1(modo))
+                         .arg(concedido ? 1 : 0))
+            .toInt();
+    };
+    auto hasta = [](const std::function<bool()>& cumple) {
+        for (int i = 0; i < 2000; ++i) {
+            if (cumple())
+                return true;
+            QThread::msleep(5);
+        }
+        return cumple();
+    };
+    CierreCaja antes;
+    antes.Fecha = "12/12/2026";
+    antes.CuentaEfectivo = "111010001";
+    antes.CuentaEgreso = "521010001";
+    const Importe efectivo = antes.TotalesDiarios().Efectivo;
+
+    DB_Dll primera, segunda;
+    ASSERT_TRUE(Abre(primera));
+    ASSERT_TRUE(Abre(segunda));
+    ASSERT_TRUE(primera.gCnn.Execute("BEGIN TRANSACTION").ok());
+    ASSERT_EQ(ast::FechaOperativaBloqueada(primera, dia).estado, ast::EstadoFecha::Abierta);
+    ASSERT_TRUE(linea(primera, 901, 3000));
+
+    // The second station takes the date while the first holds it.
+    std::atomic<int> estado{-1};
+    std::thread posteo([&] {
+        if (!segunda.gCnn.Execute("BEGIN TRANSACTION").ok())
+            return;
+        const auto e = ast::FechaOperativaBloqueada(segunda, dia);
+        estado = e.estado == ast::EstadoFecha::Abierta && linea(segunda, 902, 5000) ? 1 : 0;
+    });
+    const bool aLaVez = hasta([&] { return estado.load() >= 0; });
+    EXPECT_TRUE(aLaVez) << "the second posting waited for the first";
+    if (!aLaVez)
+        primera.gCnn.Execute("COMMIT TRANSACTION");
+    posteo.join();
+    ASSERT_TRUE(aLaVez);
+    ASSERT_EQ(estado.load(), 1);
+    EXPECT_EQ(bloqueos("ShareLock", true), 2);
+
+    std::atomic<bool> grabado{false};
+    Importe contado;
+    std::thread cierre([&] { CierraEnOtraEstacion(grabado, contado); });
+    // The closing asks for the date alone and waits for both postings.
+    EXPECT_TRUE(hasta([&] { return bloqueos("ExclusiveLock", false) == 1; }));
+    ASSERT_TRUE(primera.gCnn.Execute("COMMIT TRANSACTION").ok());
+    EXPECT_TRUE(hasta([&] { return bloqueos("ShareLock", true) == 1; }));
+    EXPECT_EQ(bloqueos("ExclusiveLock", false), 1) << "the closing did not wait for the second posting";
+    EXPECT_FALSE(grabado);
+    ASSERT_TRUE(segunda.gCnn.Execute("COMMIT TRANSACTION").ok());
+    cierre.join();
+    ASSERT_TRUE(grabado);
+    EXPECT_EQ(contado, efectivo + Importe(8000));
 }
 
 TEST_P(Cierre, TheWizardThroughAFullCloseWithAZReport)
