@@ -4,8 +4,10 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/execoptions.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
@@ -295,26 +297,33 @@ bool FinalizarReservaHabitacion(const QString& idReserva, const QString& idHabit
     QString script;
     if (!idHabitacion.trimmed().isEmpty()) {
         const QString clave = ClaveHabitacion(idHabitacion);
-        bool error = false;
-        const bool otras = HayOtrasHabitacionesAbiertas(numero, clave, error);
-        if (error) {
-            MuestraAviso(gDB().gCnn.errors().Count() > 0 ? gDB().gCnn.errors().Item(0).Description
-                                                          : QStringLiteral("No se pudo leer la reserva ") + numero);
-            return false;
-        }
+        // The reservation is closed with the last of its rooms still open.
         script = QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero
-            + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
-        if (!otras)
-            script += kCrLf + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero;
-        script += kCrLf + QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OPLI' WHERE IDHABITACION=") + Lit(clave);
+            + QStringLiteral(" AND IDHABITACION=") + Lit(clave) + kCrLf
+            + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero
+            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
+            + QStringLiteral(" AND IdHabitacion<>") + Lit(clave) + QStringLiteral(" AND FINALIZADA=0)") + kCrLf
+            + QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OPLI' WHERE IDHABITACION=") + Lit(clave);
     } else {
         script = QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero + kCrLf
             + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero;
     }
-    gDB().gCnn.errors().Clear();
-    gDB().EjecutaConsultaSQL(script);
-    if (gDB().gCnn.errors().Count() > 0) {
-        MuestraAviso(gDB().gCnn.errors().Item(0).Description);
+    adodb::Connection& cn = gDB().gCnn;
+    cn.errors().Clear();
+    if (cn.TransactionLevel() > 0) {
+        // Inside a writer's transaction, which a failure here rolls back
+        // whole: the statements go in one message.
+        const adodb::Status st = cn.Execute(script, nullptr, adodb::adExecuteAllOrNothing);
+        if (!st.ok()) {
+            database::VerificaConexion(gDB());
+            if (cn.errors().Count() == 0)
+                cn.errors().Append(adodb::Error{0, st.Description, {}, {}, 0});
+        }
+    } else {
+        gDB().EjecutaConsultaSQL(script);
+    }
+    if (cn.errors().Count() > 0) {
+        MuestraAviso(cn.errors().Item(0).Description);
         return false;
     }
     return true;

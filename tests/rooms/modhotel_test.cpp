@@ -162,6 +162,24 @@ TEST_P(ModHotel, SalidaDeCadaHabitacionYCierreDeLaReserva)
     EXPECT_EQ(Estado("4"), "L");
 }
 
+// Inside the caller's transaction the same rule: the reservation closes
+// with its last open room.
+TEST_P(ModHotel, SalidaDeCadaHabitacionDentroDeLaTransaccion)
+{
+    const int id = Reserva("1", "2024-03-04 10:01:00", "2024-03-06 10:00:00");
+    AgregaHabitacion(id, "2");
+    PoneEstado("1", "OC");
+    PoneEstado("2", "OC");
+    const QString n = QString::number(id);
+    for (const char* habitacion : {"1", "2"}) {
+        ASSERT_TRUE(gDB().gCnn.BeginTrans().ok());
+        EXPECT_TRUE(modHotel::FinalizarReservaHabitacion(n, habitacion));
+        ASSERT_TRUE(gDB().gCnn.CommitTrans().ok());
+        EXPECT_EQ(Estado(habitacion), "OPLI");
+        EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + n), habitacion == QString("1") ? "CO" : "CE");
+    }
+}
+
 TEST_P(ModHotel, SalidaDentroDeLaTransaccionDelLlamador)
 {
     const int id = Reserva("1", "2024-03-04 10:01:00", "2024-03-06 10:00:00");
