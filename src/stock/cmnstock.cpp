@@ -59,10 +59,11 @@ std::optional<bool> Bandera(const QVariant& v)
 CmnStock::CmnStock() : db_(gDB()) {}
 CmnStock::CmnStock(DB_Dll& db) : db_(db) {}
 
-int CmnStock::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
+int CmnStock::ObtieneSignoComprobante(const QString& TC, bool LibroIVA, QString* Sistema)
 {
     adodb::Recordset rs;
-    if (!Abre(db_, QStringLiteral("SELECT SIGNO, ES FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") + LitClave(TC, 4), rs))
+    if (!Abre(db_, QStringLiteral("SELECT SIGNO, ES, SISTEMA FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") + LitClave(TC, 4),
+              rs))
         return 0;
     if (!HayFila(rs)) {
         db_.CierraRecordset(rs);
@@ -70,6 +71,8 @@ int CmnStock::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
                QStringLiteral("Aviso al operador!!!"));
         return 0;
     }
+    if (Sistema)
+        *Sistema = detalle::Texto(rs, QStringLiteral("SISTEMA")).trimmed();
     int signo = 0;
     if (LibroIVA) {
         const QVariant s = rs.Value(QStringLiteral("Signo"));

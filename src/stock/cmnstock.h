@@ -38,7 +38,9 @@ public:
     // +1 or -1 for the type, in the VAT book (LibroIVA) or in stock. 0 when
     // the type is not in the voucher types (the operator is told) or could
     // not be read: the caller must refuse, never move stock on a guess.
-    int ObtieneSignoComprobante(const QString& TC, bool LibroIVA);
+    // `Sistema`, when given, receives the type's system (its SISTEMA), read
+    // with the sign.
+    int ObtieneSignoComprobante(const QString& TC, bool LibroIVA, QString* Sistema = nullptr);
 
     // Stock by lot, serial and position; "Ignorar" leaves a filter out.
     // Lot and serial both "Ignorar": the unit stock (IdDeposito "Ignorar"

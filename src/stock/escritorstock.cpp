@@ -348,7 +348,15 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
                             + QStringLiteral(" and fecharecepcion is null")))
             return false;
     }
-    e.signo = p.SignoRemota != 0 ? p.SignoRemota : cmn.ObtieneSignoComprobante(tc, false);
+    // The type's system comes with its sign when the sign is read.
+    QString sistema;
+    bool sistemaLeido = false;
+    if (p.SignoRemota != 0) {
+        e.signo = p.SignoRemota;
+    } else {
+        e.signo = cmn.ObtieneSignoComprobante(tc, false, &sistema);
+        sistemaLeido = true;
+    }
     if (e.signo == 0) {
         // Unknown type (already told) or unreadable: no stock move on a guess.
         HayError = true;
@@ -356,9 +364,9 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     }
     if (((tc == QLatin1String("OP") && loteINGOP) || loteING) && e.signo == 1)
         p.LoteFijo = ObtieneLoteAutomatico();
-    e.compras = Igual(Valor(QStringLiteral("SELECT SISTEMA FROM V_TA_CPTE WHERE Codigo = ") + detalle::LitClave(tc, 4))
-                          .trimmed(),
-                      QStringLiteral("COMPRAS"));
+    if (!sistemaLeido)
+        sistema = Valor(QStringLiteral("SELECT SISTEMA FROM V_TA_CPTE WHERE Codigo = ") + detalle::LitClave(tc, 4)).trimmed();
+    e.compras = Igual(sistema, QStringLiteral("COMPRAS"));
     // Deposits and reason as literals.
     if (!Igual(p.IdDeposito.trimmed(), kDelGrid)) {
         const QString d = SinComillas(p.IdDeposito).trimmed();
