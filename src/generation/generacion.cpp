@@ -206,6 +206,12 @@ private:
     QStringList campos_, valores_;
 };
 
+// The operating date the account posts onto.
+QDate FechaOperativaDe(const account::ModeloCuenta& cuenta)
+{
+    return FuncionesGenerales::LeeFecha(cuenta.Campo(QStringLiteral("FhOperativa")).trimmed()).date();
+}
+
 }  // namespace
 
 // One run of the save.
@@ -593,7 +599,7 @@ void GeneracionComprobante::UnaCorrida()
         }
         // Every statement is built and every check that needs no number is
         // done: only now are the date and the numbering series locked.
-        if ((CerrandoMesa || Cobrando) && (!FechaAbierta() || !TomaNumeros(c))) {
+        if ((CerrandoMesa || Cobrando) && !TomaNumeros(c)) {
             abandona();
             return;
         }
@@ -867,7 +873,7 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
 // refuses it. A refusal is told once the run has been rolled back.
 bool GeneracionComprobante::FechaAbierta()
 {
-    const QDate fecha = FuncionesGenerales::LeeFecha(Cuenta.Campo(QStringLiteral("FhOperativa")).trimmed()).date();
+    const QDate fecha = FechaOperativaDe(Cuenta);
     const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db_, fecha);
     if (e.estado == ast::EstadoFecha::Abierta)
         return true;
@@ -939,6 +945,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     // entry's number, written as a number): the rest is translated once its
     // numbers are in.
     const bool numeraCierre = CerrandoMesa && !DestinoFiscal;
+    bool fechaTomada = false;
     // The last slot is the next statement's.
     c.preparadas = std::find_if_not(c.s.begin(), c.s.end() - 1, MarcasEnLiterales) - c.s.begin();
     if (c.preparadas > 0) {
@@ -963,18 +970,37 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             c.preparadas += c.s.size() - antes;
         }
         if (adelantadas > 0) {
+            // The date is locked before these rows are written (a closing
+            // of the date waits for the postings that hold it, and these
+            // may wait on each other's rows): where postings share its lock,
+            // the lock and the date's state go in the same message.
+            const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(db_, FechaOperativaDe(Cuenta));
+            if (enMensaje.bloqueo.isEmpty() && !FechaAbierta())
+                return false;
             adodb::Connection& cn = db_.gCnn;
             cn.errors().Clear();
             c.enTransaccion = true;
-            TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, adelantadas);
-            if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing).ok() || cn.errors().Count() > 0) {
+            TextoLote = kInicioLote
+                + (enMensaje.bloqueo.isEmpty() ? QString() : enMensaje.bloqueo + QStringLiteral("\r\n"))
+                + TextoDeSentencias(c.s, 0, adelantadas)
+                + (enMensaje.lectura.isEmpty() ? QString() : QStringLiteral("\r\n") + enMensaje.lectura);
+            adodb::Recordset estado;
+            if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing, &estado).ok() || cn.errors().Count() > 0) {
                 FallaLote(c);
                 return false;
             }
+            // A date found closed is read again, as any posting reads it,
+            // for the operator's message.
+            if (!enMensaje.bloqueo.isEmpty() && !ast::FechaLeidaAbierta(estado) && !FechaAbierta())
+                return false;
+            fechaTomada = true;
         }
         c.lote = adodb::Prepara(db_.gCnn, (adelantadas > 0 ? QString() : kInicioLote)
                                               + TextoDeSentencias(c.s, adelantadas, c.preparadas));
     }
+    // The date is locked before the numbering series.
+    if (!fechaTomada && !FechaAbierta())
+        return false;
     const QString tcNumeracion =
         numeraCierre ? ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(c.tc).trimmed() : QString();
     QString numero = mNumero;

@@ -28,6 +28,14 @@ QString SerieDeFecha(const QDate& fecha)
     return QStringLiteral("FECHA|") + fecha.toString(Qt::ISODate);
 }
 
+// The date's closing row, if it is closed.
+QString LecturaDeEstado(const QDate& fecha)
+{
+    return QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
+        + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
+        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + QStringLiteral(" AND CERRADA = 1");
+}
+
 bool EnTransaccion(const adodb::Connection& cn)
 {
     return cn.State() == adodb::adStateOpen && cn.TransactionLevel() > 0;
@@ -58,9 +66,7 @@ EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
         + fecha.toString(QStringLiteral("dd/MM/yyyy"));
     if (!fecha.isValid() || !EnTransaccion(cn))
         return falla(bloqueo);
-    const QString lectura = QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
-        + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
-        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + QStringLiteral(" AND CERRADA = 1");
+    const QString lectura = LecturaDeEstado(fecha);
     const QString compartido = BloqueoDeFecha(db, fecha).compartido;
     adodb::Recordset rs;
     if (compartido.isEmpty()) {
@@ -84,6 +90,21 @@ EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
     e.Usuario = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
     e.Momento = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
     return e;
+}
+
+FechaEnMensaje FechaOperativaEnMensaje(DB_Dll& db, const QDate& fecha)
+{
+    if (!fecha.isValid())
+        return {};
+    const QString compartido = BloqueoDeFecha(db, fecha).compartido;
+    if (compartido.isEmpty())
+        return {};
+    return {compartido, LecturaDeEstado(fecha)};
+}
+
+bool FechaLeidaAbierta(const adodb::Recordset& rs)
+{
+    return rs.State() == adodb::adStateOpen && rs.EOF();
 }
 
 QString MensajeFechaCerrada(const QDate& fecha, const EstadoFecha& e)

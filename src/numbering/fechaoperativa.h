@@ -15,6 +15,9 @@
 #include <QString>
 
 class DB_Dll;
+namespace adodb {
+class Recordset;
+}
 
 namespace ast {
 
@@ -32,6 +35,20 @@ bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha);
 // Locks the date as a posting does, then reads its state under the lock
 // (outside a transaction: Fallo).
 EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha);
+
+// For a posting that sends the date's lock with other statements of its
+// transaction in one message, where postings share the lock: the statement
+// that takes it (to go before the others) and the read of the date's state
+// (after it, as a statement of its own, the message's last read). Both
+// empty where each posting takes the date alone (FechaOperativaBloqueada).
+struct FechaEnMensaje {
+    QString bloqueo, lectura;
+};
+FechaEnMensaje FechaOperativaEnMensaje(DB_Dll& db, const QDate& fecha);
+
+// Whether the read above found the date open (false as well when its rows
+// are not there).
+bool FechaLeidaAbierta(const adodb::Recordset& rs);
 
 // What a posting refused on a closed date tells the operator.
 QString MensajeFechaCerrada(const QDate& fecha, const EstadoFecha& e);
