@@ -190,6 +190,9 @@ QString Stock::AsignarNumeroComprobante(const QString& TC, const QString& Sucurs
     bool modifica = false;
     numeracion.Obtener_Nro_Comprobante(tc, sucursal, numero, letra, modifica, true, QString(),
                                        startup::ctx().gUNegocio);
+    // The numbering locks the series again: a lock lost there gives no number.
+    if (numeracion.Fallo())
+        return QString();
     numero = numero.trimmed();
     adodb::Recordset rs;
     if (!numero.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "stock_fixture.h"
+#include "support/fallas.h"
 
 #include "platform/ui/grilla.h"
 #include "startup/modglobal.h"
@@ -312,6 +313,33 @@ TEST_P(StockTest, DosEstacionesNoRepitenNumero)
     ASSERT_EQ(todos.size(), 2 * kVueltas);
     for (int i = 0; i < todos.size(); ++i)
         EXPECT_EQ(todos[i].toStdString(), QString("0001%1X").arg(i + 1, 8, 10, QLatin1Char('0')).toStdString());
+}
+
+// A series lock that fails gives no stock-voucher number: the lock row that
+// cannot be created, or the numbering's own lock of the row just created.
+TEST_P(StockTest, UnBloqueoFallidoNoDaNumero)
+{
+    ModGlobal::Cfg(QStringLiteral("NOMBRE"));
+    struct Caso {
+        const char* nombre;
+        QString (*falla)(const QString&, const std::string&, const QString&, const QString&, const QString&);
+    };
+    for (const Caso& c : {Caso{"la fila no se crea", &testsupport::FallaAlInsertar},
+                          Caso{"la fila no se actualiza", &testsupport::FallaAlActualizar}}) {
+        SCOPED_TRACE(c.nombre);
+        const QString error = c.falla(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION", "CLAVE", "CPTE|AJN%");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(gDB().gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        EXPECT_EQ(stock::Stock().AsignarNumeroComprobante("AJN", "0001", "X"), QString());
+        gDB().gCnn.errors().Clear();
+        gDB().gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        gDB().gCnn.errors().Clear();
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE LIKE 'CPTE|AJN%'"), "0");
+        testsupport::NativeExec(texto, GetParam() == "sqlite" ? "DROP TRIGGER IF EXISTS falla_al_insertar"
+                                                              : "DROP TRIGGER IF EXISTS falla_al_insertar ON "
+                                                                "aux_bloqueos_numeracion");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, StockTest, ::testing::ValuesIn(testsupport::Engines()), stocktest::NombreMotor);

@@ -12,5 +12,8 @@ namespace testsupport {
 // empty on success.
 QString FallaAlActualizar(const QString& connectionText, const std::string& engine, const QString& tabla,
                           const QString& columna = QString(), const QString& patron = QString());
+// The same for every INSERT into `tabla` (a row that cannot be created).
+QString FallaAlInsertar(const QString& connectionText, const std::string& engine, const QString& tabla,
+                        const QString& columna = QString(), const QString& patron = QString());
 
 }  // namespace testsupport

@@ -553,9 +553,11 @@ bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, QS
     adodb::Connection& cn = db_.gCnn;
     error.clear();
     nativo = 0;
+    // A step that failed says why itself; otherwise the engine's error does.
     auto falla = [&] {
         if (cn.errors().Count() > 0) {
-            error = cn.errors().Item(0).Description;
+            if (error.isEmpty())
+                error = cn.errors().Item(0).Description;
             nativo = cn.errors().Item(0).NativeError;
         }
         if (error.isEmpty())
@@ -847,6 +849,14 @@ QString FilaAsiento(DB_Dll& db, const QDate& fecha, long asiento, int periodo, c
         + QLatin1Char(')');
 }
 
+// What an entry says when its voucher number could not be taken under its
+// series' lock, or its book could not be read to record it.
+QString NumeroNoTomado() { return QStringLiteral("No se pudo tomar el número del comprobante: no se grabó nada."); }
+QString NumeroNoRegistrado()
+{
+    return QStringLiteral("No se pudo registrar el número en el talonario del comprobante: no se grabó nada.");
+}
+
 }  // namespace
 
 bool CierreCaja::AsientoAjusteDif(Importe Importe_)
@@ -880,6 +890,10 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
             QString t = tc, suc, nro, letra;
             bool modifica = false;
             num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
+            if (num.Fallo()) {
+                error = NumeroNoTomado();
+                return false;
+            }
             const QDate dia = Dia();
             const int periodo = ModGlobal::ObtienePeriodoEjercicio(db_, dia);
             ast::Asientos asientos(db_);
@@ -908,6 +922,10 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
             QString numeracion;
             num.ActualizaUltimoNroComprobante(t, sistema, suc, QString::number(FuncionesGenerales::TextoALargo(nro) + 1), letra,
                                               true, numeracion, true, false);
+            if (num.Fallo()) {
+                error = NumeroNoRegistrado();
+                return false;
+            }
             s << numeracion;
             return true;
         },
@@ -994,10 +1012,18 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
             QString t = TC, suc, nro, letra;
             bool modifica = false;
             num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
+            if (num.Fallo()) {
+                error = NumeroNoTomado();
+                return false;
+            }
             QString numeracion;
             num.ActualizaUltimoNroComprobante(t, QStringLiteral("CONTABLE"), suc.trimmed(),
                                               QString::number(FuncionesGenerales::TextoALargo(nro) + 1), letra, true, numeracion,
                                               true, false);
+            if (num.Fallo()) {
+                error = NumeroNoRegistrado();
+                return false;
+            }
             s << numeracion;
             const QDate dia = Dia();
             const int periodo = ModGlobal::ObtienePeriodoEjercicio(db_, dia);

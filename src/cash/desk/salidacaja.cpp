@@ -52,6 +52,13 @@ adodb::Error PrimerError(adodb::Connection& cn)
     return e;
 }
 
+// The first error's text, or `porDefecto` when the connection holds none.
+QString PrimerErrorO(adodb::Connection& cn, const QString& porDefecto)
+{
+    const QString texto = PrimerError(cn).Description;
+    return texto.isEmpty() ? porDefecto : texto;
+}
+
 bool EsDuplicado(const adodb::Error& e) { return e.NativeError == 2627 || e.NativeError == 2601; }
 
 }  // namespace
@@ -115,8 +122,11 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
         QString tc = m.TC, suc, nro, letra;
         bool modifica = false;
         num.Obtener_Nro_Comprobante(tc, suc, nro, letra, modifica, true, QString(), m.UNegocio);
-        if (cn.errors().Count() > 0)
-            return falla(ResultadoPosteo::Error, PrimerError(cn).Description);
+        // A series that could not be locked gives no number, whether or not
+        // the engine's error is still on the connection.
+        if (num.Fallo() || cn.errors().Count() > 0)
+            return falla(ResultadoPosteo::Error, PrimerErrorO(cn, QStringLiteral("No se pudo tomar el número del "
+                                                                             "comprobante: no se grabó nada.")));
         if (!nro.trimmed().isEmpty()) {
             m.Sucursal = suc;
             m.Numero = nro;
@@ -177,6 +187,10 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
         QString tc = m.TC, letra = m.Letra, numeracion;
         const QString siguiente = QString::number(FuncionesGenerales::TextoALargo(m.Numero) + 1);
         num.ActualizaUltimoNroComprobante(tc, sistema, m.Sucursal, siguiente, letra, true, numeracion, true, false);
+        if (num.Fallo())
+            return falla(ResultadoPosteo::Error,
+                         PrimerErrorO(cn, QStringLiteral("No se pudo registrar el número en el talonario del "
+                                                         "comprobante: no se grabó nada.")));
         if (!numeracion.trimmed().isEmpty())
             sentencias << numeracion;
     }

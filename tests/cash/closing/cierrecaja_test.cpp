@@ -15,6 +15,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "printing/disenos.h"
 #include "printing/formularios_fixture.h"
+#include "support/fallas.h"
 
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -301,6 +302,31 @@ TEST_P(Cierre, TheBalancesAreTransferredToTheDestinationRegister)
     // An opening balance brought in: cash from the destination register.
     ASSERT_TRUE(c.ActualizarTransferencia("TR", true, Importe(300)));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR' AND DETALLE LIKE '%Por Saldo Inicial de caja NRO.7'"), "2");
+}
+
+// A voucher series that could not be locked gives the closing's entries no
+// number: the difference entry and the transfer are refused with the reason
+// and store nothing, the earlier entry's keys stay.
+TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
+{
+    CierreCaja c;
+    Cargado(c);
+    op.Responde(vbYes, "¿Confirma?");
+    op.Responde(vbOK, "Cierre realizado correctamente!!!");
+    op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
+    ASSERT_TRUE(c.Confirma()) << Mensajes().toStdString();
+    const QString error = testsupport::FallaAlInsertar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION", "CLAVE", "CPTE|%");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const long asientos = Cuenta("MV_ASIENTOS");
+    op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
+    EXPECT_FALSE(c.AsientoAjusteDif(Importe(25)));
+    op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
+    EXPECT_FALSE(c.ActualizarTransferencia("TR", false, Importe()));
+    EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+    EXPECT_EQ(Valor("SELECT NROAJUSTE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "00000099");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND TCT IS NULL"), "1");
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }
 
 TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)

@@ -6,6 +6,7 @@
 #include "cash/desk/salidacaja.h"
 #include "fiscal/fiscal_fixture.h"
 #include "numbering/numeracion.h"
+#include "support/fallas.h"
 
 #include <atomic>
 #include <barrier>
@@ -276,6 +277,34 @@ TEST_P(SalidaCajaTest, AClosedDateTakesNoMovement)
     s.ProcesaComando("GRABAR");
     EXPECT_TRUE(s.Aceptar) << Mensajes().toStdString();
     EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos + 2);
+}
+
+// A voucher series that could not be locked takes no number: the movement is
+// refused with the reason, and neither the entry nor the book's number is
+// stored, even when the lock's error is no longer on the connection.
+TEST_P(SalidaCajaTest, AFailedSeriesLockStoresNothing)
+{
+    const QString error = testsupport::FallaAlInsertar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION", "CLAVE", "CPTE|EC%");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QString libro = Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'");
+    const long asientos = Cuenta("MV_ASIENTOS");
+    SalidaCaja s = Nueva();
+    s.SetCampo("Importe", "5000");
+    op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
+    s.ProcesaComando("GRABAR");
+    EXPECT_FALSE(s.Aceptar);
+    EXPECT_EQ(op.Preguntas().size(), 1) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+    EXPECT_EQ(Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'"), libro);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+
+    // The posting itself says so.
+    cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "10");
+    int talonario = 0;
+    const cash::ResultadoPosteo r = cash::PosteaMovimiento(gDB(), talonario, mov);
+    EXPECT_EQ(r.estado, cash::ResultadoPosteo::Error);
+    EXPECT_FALSE(r.Descripcion.isEmpty());
+    EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
 }
 
 TEST_P(SalidaCajaTest, TheWitnessPreferenceIsKept)
