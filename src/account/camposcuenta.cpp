@@ -657,9 +657,18 @@ void CamposCuenta::CasoCliente(const QString& valorTecleado, QObject* texto)
         hallado = ModGlobal::BuscaCuentaSucursal(e.mTablaClientes, valor, rs, true, 0);
         if (hallado || vuelta > 0 || rs.State() != adodb::adStateOpen)
             break;
-        const QString codigo = db.DatosTabla(QStringLiteral("vt_clientes"), valor, QStringLiteral("Codigo"),
-                                             QStringLiteral("NUMERO_DOCUMENTO"), 8, QString(), true)
-                                   .trimmed();
+        // By document number; a read that failed leaves `rs` closed and is
+        // told as such below.
+        adodb::Recordset porDocumento;
+        const bool conDocumento = ModGlobal::BuscaRegistro(QStringLiteral("vt_clientes"), valor.trimmed(),
+                                                           QStringLiteral("NUMERO_DOCUMENTO"), &porDocumento, 8,
+                                                           QString(), true);
+        if (porDocumento.State() != adodb::adStateOpen) {
+            db.CierraRecordset(rs);
+            break;
+        }
+        const QString codigo = conDocumento ? porDocumento.Text(QStringLiteral("Codigo")).trimmed() : QString();
+        db.CierraRecordset(porDocumento);
         if (codigo.isEmpty())
             break;
         valor = codigo;

@@ -434,6 +434,10 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
                                                   cant, imp, lote, QString(), aviso);
         if (!hay) {
             ModGlobal::LimpiaFilaGrilla(g, r(), 1);
+            // An article that could not be read is no wrong code.
+            if (rs.State() != adodb::adStateOpen)
+                return Rechaza(QStringLiteral("No se pudo leer el artículo ") + c.valor.trimmed()
+                               + QStringLiteral(" en la base de datos: vuelva a intentarlo."));
             return Rechaza(QStringLiteral("El Código Informado no es Correcto"));
         }
         valor = valor.trimmed();

@@ -80,12 +80,17 @@ bool BuscaArticulo(QString& Codigo, adodb::Recordset& Lrcs, bool SoloLectura, bo
         porCodigo,
     };
 
+    // A read that failed (the recordset stays closed) is no missing article:
+    // the search stops there.
+    auto fallo = [&] { return Lrcs.State() != adodb::adStateOpen; };
     bool encontrado = false;
     for (const QString& sentencia : cadena) {
         if (abre(sentencia + clave(Codigo))) {
             encontrado = true;
             break;
         }
+        if (fallo())
+            return false;
     }
     if (encontrado) {
         Codigo = Lrcs.Text(QStringLiteral("Idarticulo"));
@@ -97,6 +102,8 @@ bool BuscaArticulo(QString& Codigo, adodb::Recordset& Lrcs, bool SoloLectura, bo
                             + clave(Codigo) + QStringLiteral(" and IDLISTA = '")
                             + lookup::TextoLiteral(FuncionesGenerales::FormateaClave(IdLista.trimmed(), 4))
                             + QStringLiteral("' AND TIPOLISTA = 'C'"));
+            if (!porLista && fallo())
+                return false;
             if (porLista) {
                 Codigo = Lrcs.Text(QStringLiteral("Idarticulo"));
                 encontrado = abre(QStringLiteral("SELECT IDUNIDAD AS UDBASE,*  FROM V_MA_ARTICULOS WHERE idarticulo = '")

@@ -14,7 +14,9 @@
 // and a scale label (mascarasbalanza.h) are taken off first. Nothing is
 // shown and nothing written; every searched text is an escaped literal.
 // AvisoUnidad 1 asks quietly whether the article belongs to the station's
-// business unit: a found article of another unit sets it to 2.
+// business unit: a found article of another unit sets it to 2. False with
+// the recordset closed: a read failed (the database object told the
+// operator), which is no missing article.
 #pragma once
 
 #include "platform/lib/importe.h"

@@ -418,6 +418,21 @@ TEST_P(Campos, CustomerAccount)
     EXPECT_TRUE(Valida("CUENTA", "27123"));
     EXPECT_EQ(eventual, QStringList({"27123"}));
 
+    // The customers by document number cannot be read: no creation offer,
+    // the value is refused.
+    if (GetParam() == "sqlite") {
+        Ejecuta("DROP VIEW VT_CLIENTES");
+        Ejecuta("CREATE VIEW VT_CLIENTES AS SELECT CODIGO, CODIGO AS CUENTA, CodigoOpcional, DESCRIPCION FROM MA_CUENTAS "
+                "WHERE TipoVista = 'CL'");
+    } else {
+        const QString error = testsupport::NativeExec(
+            texto, "ALTER TABLE vt_clientes RENAME COLUMN numero_documento TO numero_documento_fuera");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    op.Responde(ui::vbIgnore).Responde(ui::vbOK, "No se pudo leer el cliente 30111222");
+    EXPECT_FALSE(Valida("CUENTA", "30111222"));
+    EXPECT_EQ(eventual, QStringList({"27123"}));
+
     // The customers cannot be read: no creation offer, the value is refused.
     if (GetParam() == "sqlite") {
         Ejecuta("DROP VIEW VT_CLIENTES");

@@ -164,6 +164,24 @@ TEST_P(Cuenta, ArticleLineWhosePriceCannotBeReadIsRefused)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// An article that cannot be read when a line is typed is no wrong code: the
+// line is refused, told as a read that failed; nothing is saved.
+TEST_P(Cuenta, ArticleLineThatCannotBeReadIsRefusedAsAFailedRead)
+{
+    Construye(QStringLiteral("15/03/2026"));
+    const QString error = testsupport::NativeExec(texto, GetParam() == "sqlite" ? "DROP TABLE V_MA_ARTICULOS"
+                                                                                : "DROP TABLE v_ma_articulos CASCADE");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    op.Responde(ui::vbIgnore, "Ha ocurrido el Siguiente Error")
+        .Responde(ui::vbOK, "No se pudo leer el artículo NOEXISTE en la base de datos: vuelva a intentarlo.");
+    EXPECT_FALSE(Celda(1, ColArt::Codigo, "NOEXISTE"));
+    EXPECT_TRUE(cuenta->mError);
+    EXPECT_EQ(C(1, ColArt::Codigo), "");
+    EXPECT_EQ(guardados, 0);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // An article row copied into the current line's hidden columns: flags,
 // family, bar code, stock points, currency and cost; the weighable flag
 // goes to the grid's last row, and nothing visible of the line changes.

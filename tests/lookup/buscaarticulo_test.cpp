@@ -147,6 +147,30 @@ TEST_P(BuscaArticuloTest, UnidadDelCodigoDeBarraPorNombre)
     EXPECT_EQ(l.rs.Text("IDUNIDAD").trimmed(), "UN");
 }
 
+// A search that could not be read is no missing article: it stops at the
+// first failed read (the operator is asked once) and leaves the recordset
+// closed, while an article really missing is "no row" on an open one.
+TEST_P(BuscaArticuloTest, UnaLecturaFallidaNoEsArticuloInexistente)
+{
+    Llamada l;
+    EXPECT_FALSE(l.Busca("NOEXISTE"));
+    EXPECT_EQ(l.rs.State(), adodb::adStateOpen);
+    l.rs.Close();
+    const QString error = testsupport::NativeExec(texto, GetParam() == "sqlite" ? "DROP TABLE V_MA_ARTICULOS"
+                                                                                : "DROP TABLE v_ma_articulos CASCADE");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const char* proveedor : {"", "P01"}) {
+        SCOPED_TRACE(proveedor);
+        op.Responde(platform::ui::vbIgnore, "Ha ocurrido el Siguiente Error");
+        l.codigo = "SUP-9";
+        EXPECT_FALSE(ModGlobal::BuscaArticulo(l.codigo, l.rs, true, l.porBarra, l.descripcion, proveedor, l.udBase, "",
+                                              l.cantidad, l.importe, l.lote, "", l.aviso));
+        EXPECT_NE(l.rs.State(), adodb::adStateOpen);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 TEST_P(BuscaArticuloTest, EtiquetaDeBalanzaDecodificada)
 {
     Ejecuta("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('" + Ancho25("12345")
