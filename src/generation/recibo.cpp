@@ -29,16 +29,25 @@ namespace ui = platform::ui;
 namespace {
 
 // The code of the first payment account in cash of the local currency.
-QString CodigoEfectivo(DB_Dll& db)
+// The optional code of the cash account in the local currency: empty when
+// there is none, nothing when it could not be read.
+std::optional<QString> CodigoEfectivo(DB_Dll& db)
 {
     adodb::Recordset rs;
-    if (rs.Open(QStringLiteral("SELECT CODIGOOPCIONAL FROM MA_CUENTAS WHERE MEDIODEPAGO = 'EF' AND MONEDA = '   1' AND "
-                               "CODIGOOPCIONAL IS NOT NULL ORDER BY CODIGO"),
-                &db.gCnn)
-            .ok()
-        && !rs.EOF())
-        return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-    return QString();
+    if (!rs.Open(QStringLiteral("SELECT CODIGOOPCIONAL FROM MA_CUENTAS WHERE MEDIODEPAGO = 'EF' AND MONEDA = '   1' AND "
+                                "CODIGOOPCIONAL IS NOT NULL ORDER BY CODIGO"),
+                 &db.gCnn)
+             .ok()
+        || rs.State() != adodb::adStateOpen)
+        return std::nullopt;
+    return rs.EOF() ? QString() : FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+}
+
+// What a charge says when a payment account could not be read.
+QString MedioNoLeido(const QString& codigo)
+{
+    return QStringLiteral("No se pudo leer el medio de pago ") + codigo
+        + QStringLiteral(" en la base de datos: no se cobró.");
 }
 
 }  // namespace
@@ -235,7 +244,10 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     if (pagos.empty() && K > Importe()) {
         // No payment rows: the collected amount was taken in cash.
         FilaPago f;
-        f.Codigo = CodigoEfectivo(db);
+        const std::optional<QString> efectivo = CodigoEfectivo(db);
+        if (!efectivo)
+            return Rechaza(gen, MedioNoLeido(QStringLiteral("en efectivo")));
+        f.Codigo = *efectivo;
         f.Importe = K.TextoPlano();
         pagos.push_back(f);
     }
@@ -251,18 +263,27 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         const QString codigo = p.Codigo.trimmed();
         if (codigo.isEmpty())
             continue;
-        const QString cuenta = db.DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("Codigo"),
-                                             QStringLiteral("CodigoOpcional"), 8, QString(), true)
-                                   .trimmed();
+        const std::optional<QString> leida = medios.CodigoDeOpcional(codigo);
+        if (!leida)
+            return Rechaza(gen, MedioNoLeido(codigo));
+        const QString cuenta = *leida;
         QString descripcion;
         const QString blancos;
         bool conCuenta = false;
-        if (medios.EsCuentaEfectivo(codigo, descripcion, blancos)) {
+        // The kind of the account, read once per question: a read that failed
+        // is no account of another kind.
+        bool leido = true;
+        const auto es = [&](bool (ast::CuentasMediosDePago::*pregunta)(const QString&, QString&, const QString&)) {
+            const bool r = leido && (medios.*pregunta)(codigo, descripcion, blancos);
+            leido = leido && !medios.Fallo();
+            return r && leido;
+        };
+        if (es(&ast::CuentasMediosDePago::EsCuentaEfectivo)) {
             if (cuenta.isEmpty())
                 return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Caja Efectivo, corrija esto desde "
                                                    "configuración y vuelva a intentarlo"));
             conCuenta = true;
-        } else if (medios.EsCuentaCheque(codigo, descripcion, blancos)) {
+        } else if (es(&ast::CuentasMediosDePago::EsCuentaCheque)) {
             if (cuenta.isEmpty())
                 return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Caja Cheques de 3ros., corrija esto "
                                                    "desde configuración y vuelva a intentarlo"));
@@ -274,7 +295,7 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
             if (a.BancoLinea.isEmpty())
                 return Rechaza(gen, QStringLiteral("No se ha informado el Codigo de Banco, corrijalo y vuelva a grabar"));
             conCuenta = true;
-        } else if (medios.EsCuentaTarjeta(codigo, descripcion, blancos)) {
+        } else if (es(&ast::CuentasMediosDePago::EsCuentaTarjeta)) {
             if (cuenta.isEmpty())
                 return Rechaza(gen, QStringLiteral("La Cuenta de Tarjeta de Credito no existe corrija esto y vuelva a "
                                                    "intentarlo"));
@@ -291,6 +312,8 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
             Reservados << a.SocioTarjeta << a.CuponTarjeta << a.AutorizacionTarjeta;
             conCuenta = true;
         }
+        if (!leido)
+            return Rechaza(gen, MedioNoLeido(codigo));
         if (!conCuenta || EsTipo(codigo, {"CB", "NC"}))
             continue;
         const Importe importe = FuncionesGenerales::TextoAImporte(p.Importe.trimmed());

@@ -52,7 +52,9 @@ CuentasMediosDePago::Fila CuentasMediosDePago::Busca(const QString& columna, con
     db_.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ma_cuentas with(nolock)  WHERE LTRIM(RTRIM(") + columna
                            + QStringLiteral(")) = ") + Lit(db_, valor.trimmed()),
                        rs, &db_.gCnn);
-    if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
+    if (rs.State() != adodb::adStateOpen)
+        fallo_ = true;
+    else if (!rs.EOF()) {
         f.hallada = true;
         f.codigo = rs.Text(QStringLiteral("Codigo")).trimmed();
         f.descripcion = rs.Text(QStringLiteral("Descripcion")).trimmed();
@@ -66,19 +68,21 @@ CuentasMediosDePago::Fila CuentasMediosDePago::Busca(const QString& columna, con
 CuentasMediosDePago::Fila CuentasMediosDePago::PorCodigoPrimero(const QString& opcional, const QString& codigo,
                                                                 bool tambienComoCodigo)
 {
+    fallo_ = false;
     if (!codigo.isEmpty())
         return Busca(QStringLiteral("Codigo"), codigo);
     if (opcional.trimmed().isEmpty())
         return {};
     Fila f = Busca(QStringLiteral("CodigoOpcional"), opcional);
     f.porOpcional = f.hallada;
-    if (!f.hallada && tambienComoCodigo)
+    if (!f.hallada && !fallo_ && tambienComoCodigo)
         f = Busca(QStringLiteral("Codigo"), opcional);
     return f;
 }
 
 CuentasMediosDePago::Fila CuentasMediosDePago::PorOpcionalPrimero(const QString& opcional, const QString& codigo)
 {
+    fallo_ = false;
     if (!opcional.isEmpty()) {
         Fila f = Busca(QStringLiteral("CodigoOpcional"), opcional);
         f.porOpcional = true;
@@ -87,6 +91,15 @@ CuentasMediosDePago::Fila CuentasMediosDePago::PorOpcionalPrimero(const QString&
     if (codigo.trimmed().isEmpty())
         return {};
     return Busca(QStringLiteral("Codigo"), codigo);
+}
+
+std::optional<QString> CuentasMediosDePago::CodigoDeOpcional(const QString& CodigoOpcional)
+{
+    fallo_ = false;
+    const Fila f = Busca(QStringLiteral("CodigoOpcional"), CodigoOpcional);
+    if (fallo_)
+        return std::nullopt;
+    return f.hallada ? f.codigo : QString();
 }
 
 bool CuentasMediosDePago::EsCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)

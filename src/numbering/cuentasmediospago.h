@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class DB_Dll;
 
@@ -27,6 +28,13 @@ public:
     // By code when given, else by optional code.
     bool EsCuentaCheque(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
     bool EsCuentaTarjeta(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo);
+    // The code of the account whose optional code is given (trimmed): empty
+    // when there is none, nothing when it could not be read.
+    std::optional<QString> CodigoDeOpcional(const QString& CodigoOpcional);
+
+    // Whether the last question above could not read the account (its
+    // answer is then no answer: the account is not "of another kind").
+    bool Fallo() const { return fallo_; }
 
 private:
     struct Fila {
@@ -38,6 +46,7 @@ private:
     Fila PorCodigoPrimero(const QString& opcional, const QString& codigo, bool tambienComoCodigo);
     Fila PorOpcionalPrimero(const QString& opcional, const QString& codigo);
     DB_Dll& db_;
+    bool fallo_ = false;
 };
 
 }  // namespace ast

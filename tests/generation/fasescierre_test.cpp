@@ -1210,6 +1210,43 @@ TEST_P(FasesCierreTest, SaldoIlegibleNoCobraNiBorraLaCuenta)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A payment account that cannot be read is no account of another kind: the
+// charge stops, says so, and stores nothing (with payment rows, and without,
+// where the collected amount goes to the cash account).
+TEST_P(FasesCierreTest, MedioDePagoIlegibleNoCobra)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a column the views keep while the table's own reads fail: PostgreSQL";
+    Cierra();
+    ASSERT_EQ(
+        testsupport::NativeExec(texto, "ALTER TABLE ma_cuentas RENAME COLUMN codigoopcional TO codigoopcional_fuera"),
+        QString());
+    FilaPago efectivo;
+    efectivo.Codigo = "EF";
+    efectivo.Importe = "61000";
+    struct Caso {
+        std::vector<FilaPago> filas;
+        const char* medio;
+        bool preguntaElError;  // the database object asks about the failed read
+    };
+    for (const Caso& c : {Caso{{efectivo}, "EF", true}, Caso{{}, "en efectivo", false}}) {
+        SCOPED_TRACE(c.medio);
+        pagos = c.filas;
+        if (c.preguntaElError)
+            op.Responde(ui::vbIgnore, QStringLiteral("Ha ocurrido el Siguiente Error"));
+        op.Responde(ui::vbOK,
+                    QStringLiteral("No se pudo leer el medio de pago %1 en la base de datos: no se cobró.").arg(c.medio));
+        Cobra(Importe(61000));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        Espera("SELECT ESTADO, COBRADO, TCG FROM H_MV_HABITACION", {"C|0|TK"});
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+        EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The server ends the station's session in the middle of a close: the
 // operator gets one message that names the lost connection, nothing is
 // stored, and once the connection is back the same close goes through.

@@ -101,6 +101,32 @@ TEST_P(CuentasMediosDePagoTest, DebitoGuardadoConBlanco)
     EXPECT_EQ(codigo.toStdString(), "111050001");
 }
 
+// An account that could not be read is no account of another kind: each
+// question answers "no" and says it failed, after one read; the code by the
+// optional code tells "none" from "could not read".
+TEST_P(CuentasMediosDePagoTest, LecturaFallida)
+{
+    ast::CuentasMediosDePago medios;
+    EXPECT_EQ(medios.CodigoDeOpcional("VI"), std::optional<QString>("111040001"));
+    EXPECT_EQ(medios.CodigoDeOpcional("ZZ"), std::optional<QString>(QString()));
+    QString descripcion, codigo;
+    EXPECT_FALSE(medios.EsCuentaEfectivo("ZZ", descripcion, ""));
+    EXPECT_FALSE(medios.Fallo());
+
+    const QString error = testsupport::NativeExec(texto, GetParam() == "sqlite" ? "DROP TABLE MA_CUENTAS"
+                                                                                : "DROP TABLE ma_cuentas CASCADE");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (int i = 0; i < 3; ++i)
+        op.Responde(platform::ui::vbIgnore);
+    EXPECT_FALSE(medios.EsCuentaEfectivo("1", descripcion, ""));
+    EXPECT_TRUE(medios.Fallo());
+    EXPECT_FALSE(medios.EsCuentaBanco("BL", codigo, descripcion));
+    EXPECT_TRUE(medios.Fallo());
+    EXPECT_EQ(medios.CodigoDeOpcional("VI"), std::nullopt);
+    EXPECT_TRUE(medios.Fallo());
+    EXPECT_EQ(op.Pendientes(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CuentasMediosDePagoTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
 
 }  // namespace
