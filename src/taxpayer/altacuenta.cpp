@@ -10,6 +10,8 @@
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 
+#include <optional>
+
 #undef EOF
 
 namespace taxpayer {
@@ -37,23 +39,24 @@ bool EnBlanco(const QString& t) { return t.trimmed().isEmpty(); }
 QString Clave4(const QString& t) { return FuncionesGenerales::FormateaClave(t, 4); }
 QString O(const QString& t, const QString& siVacio) { return t.isEmpty() ? siVacio : t; }
 
-// The code of the account whose document number is `numero`, "" when none.
-QString PorDocumento(DB_Dll& db, const Tipo& tipo, const QString& numero)
+// The code of the account whose document number is `numero`, "" when none,
+// nothing when it could not be read.
+std::optional<QString> PorDocumento(DB_Dll& db, const Tipo& tipo, const QString& numero)
 {
     adodb::Recordset rs;
     if (!db.ExisteEnTabla(QString::fromLatin1(tipo.vista), numero, QStringLiteral("NUMERO_DOCUMENTO"), &rs, 8))
-        return QString();
+        return rs.State() == adodb::adStateOpen ? std::optional<QString>(QString()) : std::nullopt;
     return FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("CODIGO"))).trimmed();
 }
 
 // The person's account, by the number as typed and in its other form. An
-// empty number names nobody.
-QString CuentaDeLaPersona(DB_Dll& db, const Tipo& tipo, const QString& numero)
+// empty number names nobody; nothing when it could not be read.
+std::optional<QString> CuentaDeLaPersona(DB_Dll& db, const Tipo& tipo, const QString& numero)
 {
     if (numero.isEmpty())
         return QString();
-    QString codigo = PorDocumento(db, tipo, numero);
-    if (codigo.isEmpty())
+    std::optional<QString> codigo = PorDocumento(db, tipo, numero);
+    if (codigo && codigo->isEmpty())
         codigo = PorDocumento(db, tipo, OtraFormaDocumento(numero));
     return codigo;
 }
@@ -130,7 +133,12 @@ QString Agrega(DB_Dll& db, const Tipo& tipo, const DatosCuenta& d, bool comun)
     if (!ast::detalle::BloqueaSerie(db, QStringLiteral("CUENTA-") + prefijo))
         return falla(primerError(QStringLiteral("No se pudo reservar la numeración de cuentas ") + prefijo));
 
-    QString codigo = CuentaDeLaPersona(db, tipo, numero);
+    // A person that could not be looked up is no person to create.
+    const std::optional<QString> dePersona = CuentaDeLaPersona(db, tipo, numero);
+    if (!dePersona)
+        return falla(QStringLiteral("No se pudo leer la cuenta del documento ") + numero
+                     + QStringLiteral(" en la base de datos: no se grabó nada."));
+    QString codigo = *dePersona;
     if (!codigo.isEmpty()) {
         if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok())
             return falla(primerError(QStringLiteral("COMMIT TRANSACTION")));

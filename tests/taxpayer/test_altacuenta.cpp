@@ -213,6 +213,28 @@ TEST_P(AltaCuenta, LaPersonaSeEncuentraPorSuDocumento)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MA_CUENTASADIC WHERE NUMERO_DOCUMENTO = '111111'"), "1");
 }
 
+// The person's account that could not be looked up by the document number
+// is no person to create: nothing is stored and the operator is told.
+TEST_P(AltaCuenta, UnDocumentoQueNoSePudoLeerNoCreaOtraCuenta)
+{
+    CreaCuenta(QStringLiteral("112010050"), QStringLiteral("CL"), QStringLiteral("20123456786"));
+    if (GetParam() == "sqlite") {
+        Ejecuta("DROP VIEW VT_CLIENTES");
+    } else {
+        const QString error = testsupport::NativeExec(texto, "ALTER VIEW vt_clientes RENAME TO vt_clientes_fuera");
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    DatosCuenta d;
+    d.CONTACTO = QStringLiteral("Alguien");
+    d.NUMERO_DOCUMENTO = QStringLiteral("20123456786");
+    const long antes = Cuenta("MA_CUENTAS");
+    op.Responde(ui::vbIgnore).Responde(ui::vbOK, "No se pudo leer la cuenta del documento 20123456786");
+    EXPECT_EQ(taxpayer::AgregarCliente(gDB(), d, false), QString());
+    EXPECT_EQ(Cuenta("MA_CUENTAS"), antes);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(op.Pendientes(), 0);
+}
+
 TEST_P(AltaCuenta, UnaFilaRechazadaNoDejaLaOtra)
 {
     DatosCuenta d;
