@@ -4,6 +4,7 @@
 #include "startup/modglobal.h"
 
 #include "startup/controlacceso.h"
+#include "startup/cotizacion.h"
 
 #include "database/db_dll.h"
 
@@ -65,6 +66,11 @@ Importe Tasa(const adodb::Recordset& rs, int moneda)
 
 Importe ObtieneCotizacion(QString& Moneda, QString& FechaHora)
 {
+    return CotizacionLeida(Moneda, FechaHora).value_or(Importe());
+}
+
+std::optional<Importe> CotizacionLeida(QString& Moneda, QString& FechaHora)
+{
     const Importe kUno(1);
     Moneda = Moneda.trimmed();
     if (Moneda.isEmpty())
@@ -82,7 +88,7 @@ Importe ObtieneCotizacion(QString& Moneda, QString& FechaHora)
         db.AbrirRecordset(QStringLiteral("select * from ta_cotizacion  with(nolock)  where fecha_hora = ") + literal,
                           rs, &db.gCnn);
         if (rs.State() != adodb::adStateOpen)
-            return tasa;
+            return std::nullopt;
         if (!rs.EOF()) {
             const QString m = Moneda;
             if (m == QLatin1String("2") || m == QLatin1String("3") || m == QLatin1String("4")
@@ -95,7 +101,7 @@ Importe ObtieneCotizacion(QString& Moneda, QString& FechaHora)
                                   + literal + QStringLiteral(" order by fecha_hora desc"),
                               rs, &db.gCnn);
             if (rs.State() != adodb::adStateOpen)
-                return tasa;
+                return std::nullopt;
             if (rs.EOF()) {
                 tasa = kUno;
             } else {

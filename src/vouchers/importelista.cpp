@@ -8,6 +8,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "startup/cotizacion.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
@@ -67,13 +68,14 @@ void AbreMaestro(adodb::Recordset& rs, const QString& codigo)
 }
 
 // The exchange factor of a stored price in currency `moneda` on the date:
-// a local-currency price (code 1 or none) is not converted.
-Importe Factor(const QString& moneda, QString& fecha)
+// a local-currency price (code 1 or none) is not converted. Nothing when
+// the rate could not be read.
+std::optional<Importe> Factor(const QString& moneda, QString& fecha)
 {
     QString m = moneda.trimmed();
     if (m.isEmpty() || ModGlobal::NumeroInicial(m) == 1)
         return Importe(1);
-    return ModGlobal::ObtieneCotizacion(m, fecha);
+    return ModGlobal::CotizacionLeida(m, fecha);
 }
 
 // Whether a date falls within an offer period, day by day: the first and
@@ -197,6 +199,16 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         precioNoLeido_ = true;
         return true;
     };
+    // A price converted at its currency's rate; a rate that could not be
+    // read is no rate: the pricing stops there.
+    const auto aFactor = [&](Importe p, const QString& moneda) {
+        const std::optional<Importe> f = Factor(moneda, FechaCPte);
+        if (!f) {
+            precioNoLeido_ = true;
+            return Importe();
+        }
+        return p * *f;
+    };
     if (deMaestro) {
         AbreMaestro(rs, CodArticulo);
         if (noLeida(rs))
@@ -248,8 +260,11 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         exento = Verdad(rs, QStringLiteral("Exento"));
         precio = ImporteCampo(rs, columna);
         if (!pasos.Corre([&] {
-                if (multiMoneda && !monedaCpteExtranjera)
-                    precio = precio * Factor(moneda, FechaCPte);
+                if (multiMoneda && !monedaCpteExtranjera) {
+                    precio = aFactor(precio, moneda);
+                    if (precioNoLeido_)
+                        return;
+                }
                 if (preciosFinales_)
                     precio -= ImporteCampo(rs, QStringLiteral("Impuestos"));
                 if (!listaVacia) {
@@ -281,6 +296,8 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                 }
             }))
             return precio;
+        if (precioNoLeido_)
+            return Importe();
     } else {
         if (listaVacia) {
             MsgBox(kNoExiste, vbCritical, kErrorCarga);
@@ -310,9 +327,11 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                                                  ModGlobal::DecimalesConfigurados, false));
                         const QString moneda = Texto(maestro, QStringLiteral("Moneda"));
                         if (multiMoneda && ModGlobal::NumeroInicial(moneda) > 1 && !monedaCpteExtranjera)
-                            precio = precio * Factor(moneda, FechaCPte);
+                            precio = aFactor(precio, moneda);
                     }))
                     return precio;
+                if (precioNoLeido_)
+                    return Importe();
             }
         }
     }

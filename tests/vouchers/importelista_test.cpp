@@ -188,6 +188,33 @@ TEST_P(ImporteListaTest, AFailedListReadIsNoMissingRow)
     EXPECT_EQ(listaBase, 1);
 }
 
+// An exchange rate that could not be read is no rate: a price in another
+// currency is no price, and the pricing says it failed.
+TEST_P(ImporteListaTest, AFailedRateReadIsNoRate)
+{
+    startup::ctx().gUsaMultilesMonedas = true;
+    clsTotales tot;
+    int clase = 1;
+    bool tieneIva = false;
+    Importe conIva, lista;
+    QString fecha = "06/03/2026", codPro;
+    EXPECT_EQ(tot.ImporteLista("1", clase, "USD1", tieneIva, conIva, "V", 21, fecha, 0, "1", codPro, lista, false,
+                               nullptr, false, 0),
+              Importe(10000));
+    EXPECT_FALSE(tot.PrecioNoLeido());
+
+    const QString error = testsupport::NativeExec(texto, "DROP TABLE TA_COTIZACION");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    op.Responde(platform::ui::vbIgnore, "Ha ocurrido el Siguiente Error");
+    clase = 1;
+    EXPECT_EQ(tot.ImporteLista("1", clase, "USD1", tieneIva, conIva, "V", 21, fecha, 0, "1", codPro, lista, false,
+                               nullptr, false, 0),
+              Importe());
+    EXPECT_TRUE(tot.PrecioNoLeido());
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 TEST_P(ImporteListaTest, SupplierGrossListPriceAndEmptyDate)
 {
     Clave("CompraImporteListaBruto", "SI");
