@@ -111,6 +111,11 @@ QString FasesCierre::Cfg(GeneracionComprobante& gen, const QString& clave)
     return CfgLote(gen.db(), clave);
 }
 
+QString FasesCierre::CuentasIvaNoLeidas()
+{
+    return QStringLiteral("No se pudieron leer las cuentas de IVA y retenciones en la base de datos: no se grabó nada.");
+}
+
 bool FasesCierre::Rechaza(GeneracionComprobante& gen, const QString& mensaje)
 {
     // A refusal that a lost connection caused says so, once.
@@ -428,6 +433,8 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
         static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.Cuenta.Cliente.CondicionIva.trimmed())));
     ast::Asientos asientos(db);
     const ast::CuentasVentas cuentas = asientos.CuentaIVADF(condIva, QString());
+    if (!cuentas.Leidas)
+        return Rechaza(gen, CuentasIvaNoLeidas());
     for (const QString& cuenta : {cuentas.Iva, cuentas.IvaRecargo}) {
         if (!cuenta.trimmed().isEmpty()
             && !db.ExisteEnTablaST(QStringLiteral("ma_cuentas"), cuenta.trimmed(), QStringLiteral("Codigo"), nullptr, 8))

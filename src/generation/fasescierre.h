@@ -65,6 +65,10 @@ public:
     // The receipt written by the last charge.
     QString TCRecibo, IdRecibo;
 
+    // What the close and the charge say when the VAT and retention accounts
+    // could not be read.
+    static QString CuentasIvaNoLeidas();
+
 private:
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);

@@ -209,6 +209,8 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
 
     ast::Asientos asientos(db);
     const ast::CuentasRetencion ret = asientos.CuentasRetenciones(true);
+    if (!ret.Leidas)
+        return Rechaza(gen, CuentasIvaNoLeidas());
     if (ret.RetencionIva.trimmed().isEmpty())
         return Rechaza(gen, QStringLiteral("No se ha informado la Cuenta Retenciones Percepciones"));
     if (ret.RetencionIB.trimmed().isEmpty())

@@ -244,14 +244,20 @@ CuentasVentas Asientos::CuentaIVADF(int CondicionIva, const QString& MotivoVenta
 {
     CuentasVentas c;
     adodb::Recordset rs;
+    const auto noLeidas = [&] {
+        c = CuentasVentas();
+        c.Leidas = false;
+        return c;
+    };
     if (!MotivoVenta.isEmpty()
-        && Abre(db_,
-                QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS  with(nolock)  WHERE IDMOTIVOVTA = ")
-                    + Lit(db_, FuncionesGenerales::FormateaClave(MotivoVenta.trimmed(), 4))
-                    + QStringLiteral(" AND CONDIVA = ")
-                    + Lit(db_, FuncionesGenerales::FormateaClave(QString::number(CondicionIva), 4)),
-                rs)
-        && HayFila(rs)) {
+        && !Abre(db_,
+                 QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS  with(nolock)  WHERE IDMOTIVOVTA = ")
+                     + Lit(db_, FuncionesGenerales::FormateaClave(MotivoVenta.trimmed(), 4))
+                     + QStringLiteral(" AND CONDIVA = ")
+                     + Lit(db_, FuncionesGenerales::FormateaClave(QString::number(CondicionIva), 4)),
+                 rs))
+        return noLeidas();
+    if (!MotivoVenta.isEmpty() && HayFila(rs)) {
         c.Iva = (CondicionIva == 2 || CondicionIva == 6) ? Col(rs, "DFI_IVARNI") : Col(rs, "DFI_IVARI");
         c.PercepcionIva = Col(rs, "V_DFI_PERCIVA");
         c.PercepcionIB = Col(rs, "V_DFI_PERCIB");
@@ -259,7 +265,9 @@ CuentasVentas Asientos::CuentaIVADF(int CondicionIva, const QString& MotivoVenta
         c.Itc = Col(rs, "V_DFI_IMPITC");
         c.Descuentos = Col(rs, "V_DFI_DESCUENTO");
     }
-    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs) || !HayFila(rs)) {
+    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs))
+        return noLeidas();
+    if (!HayFila(rs)) {
         db_.CierraRecordset(rs);
         return c;
     }
@@ -305,8 +313,10 @@ CuentasRetencion Asientos::CuentasRetenciones(bool Cobranza)
 {
     CuentasRetencion c;
     adodb::Recordset rs;
-    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs))
+    if (!Abre(db_, QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs)) {
+        c.Leidas = false;
         return c;
+    }
     if (!HayFila(rs)) {
         c.Descuentos = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
         return c;

@@ -18,14 +18,18 @@ class DB_Dll;
 
 namespace ast {
 
-// The accounts of a sales posting (CuentaIVADF).
+// The accounts of a sales posting (CuentaIVADF). Leidas is false when they
+// could not be read (the database object told the operator): the accounts
+// are then no accounts, not "not configured".
 struct CuentasVentas {
     QString Iva, IvaRecargo, PercepcionIva, PercepcionIB, ImpuestosInternos, Descuentos, Itc;
+    bool Leidas = true;
 };
 
-// The accounts of a receipt or payment (CuentasRetenciones).
+// The accounts of a receipt or payment (CuentasRetenciones), Leidas as above.
 struct CuentasRetencion {
     QString RetencionIva, RetencionIB, RetencionGanancias, Descuentos;
+    bool Leidas = true;
 };
 
 class Asientos {

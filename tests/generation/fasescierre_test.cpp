@@ -785,6 +785,39 @@ TEST_P(FasesCierreTest, CuentaDeImputacionDelCliente)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// The VAT and retention accounts that cannot be read are no accounts left
+// unconfigured: the close and the charge stop, say so, and store nothing.
+TEST_P(FasesCierreTest, CuentasDeIvaIlegiblesNoGraban)
+{
+    const auto ilegible = [&] {
+        return testsupport::NativeExec(texto, GetParam() == "postgres"
+                                                  ? "ALTER TABLE ta_cuentasiva RENAME TO ta_cuentasiva_fuera"
+                                                  : "DROP TABLE TA_CUENTASIVA");
+    };
+    Cierra();
+    ASSERT_EQ(ilegible(), QString());
+    op.Responde(ui::vbIgnore, QStringLiteral("Ha ocurrido el Siguiente Error"));
+    op.Responde(ui::vbOK, generation::FasesCierre::CuentasIvaNoLeidas());
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    Espera("SELECT ESTADO, COBRADO, TCG FROM H_MV_HABITACION", {"C|0|TK"});
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    Reinicia();
+    ASSERT_EQ(ilegible(), QString());
+    op.Responde(ui::vbIgnore, QStringLiteral("Ha ocurrido el Siguiente Error"));
+    op.Responde(ui::vbOK, generation::FasesCierre::CuentasIvaNoLeidas());
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A fiscal ticket whose print fails is annulled at once: header and stock
 // marked, entry amounts zeroed, room account open again; nothing stays in
 // force and the account can be closed again.
