@@ -149,7 +149,10 @@ struct ImpresoraFiscalEstacion {
     std::function<bool()> LeeImpresoraFiscal;
     // Starts the printer; true when the start failed.
     std::function<bool()> AsignarCom;
-    // Switches the printer's test mode on or off.
+    // Switches the printer's test mode on or off. Left empty by the program:
+    // its fiscal routines have no test mode (nothing switches one on), so
+    // documents always reach the printer and switching it off at the loading
+    // has nothing to do.
     std::function<void(bool)> ModoPrueba;
 };
 
