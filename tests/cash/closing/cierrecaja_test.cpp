@@ -404,7 +404,8 @@ TEST_P(Cierre, APostingIsCountedByTheClosingOrRefused)
     // The closing is seen waiting for a lock before the posting commits.
     bool espera = false;
     for (int i = 0; i < 2000 && !espera; ++i) {
-        espera = Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").toInt() > 0;
+        espera = Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                       "AND datname = current_database()").toInt() > 0;
         if (!espera)
             QThread::msleep(5);
     }
@@ -442,10 +443,12 @@ TEST_P(Cierre, PostingsShareTheDateAndTheClosingWaitsForAll)
                          .arg(importe))
             .ok();
     };
-    // Advisory locks of the server, shared and held or asked for alone.
+    // Advisory locks on this test's database (other test processes take
+    // their own on the same server), shared and held or asked for alone.
     auto bloqueos = [this](const char* modo, bool concedido) {
         return Valor(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = '%1' "
-                                    "AND CAST(granted AS INT) = %2")
+                                    "AND CAST(granted AS INT) = %2 AND database = (SELECT oid FROM pg_database "
+                                    "WHERE datname = current_database())")
                          .arg(QString::fromLatin1(modo))
                          .arg(concedido ? 1 : 0))
             .toInt();

@@ -365,7 +365,9 @@ TEST_P(Transactions, ATurnLastsUntilTheTransactionEnds)
     EXPECT_NE(SentenciaDeTurno(cn_, QStringLiteral("CPTE|FC")), turno);
     const auto turnos = [&] {
         Recordset rs;
-        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"),
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                                           "AND database = (SELECT oid FROM pg_database "
+                                           "WHERE datname = current_database())"),
                             &other)
                         .ok());
         return rs.State() == adStateOpen ? rs.Value(0L).toLongLong() : -1;
