@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <gmock/gmock.h>
 
 using apoyo::ConMotor;
 namespace ui = platform::ui;
@@ -719,7 +720,9 @@ TEST_P(BaseDeDatos, RutinaDeErrores)
     const QString otro = datos.filePath("otro.log");
     db.ArchivoErrores(otro);
     EXPECT_EQ(db.ArchivoErrores().toString(), otro);
+    const QDate antes = QDate::currentDate();
     EXPECT_EQ(db.TratamientoErrores(adodb::Status{7, "x", "S"}, ui::vbOKOnly, "Rutina1"), 1);
+    const QDate despues = QDate::currentDate();
     EXPECT_EQ(op.Preguntas()[1].titulo, QString("S - Rutina1 Aviso al operador!!! - 5 "));
 
     db.ArchivoErrores(QString());
@@ -729,7 +732,9 @@ TEST_P(BaseDeDatos, RutinaDeErrores)
     const QStringList otras = LeeArchivo(otro).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(otras.size(), 1);
     EXPECT_EQ(otras[0].mid(19), QString(" Rutina: - Rutina1 Mensaje Ha ocurrido el Siguiente Error (7) x Respondió : "));
-    EXPECT_EQ(otras[0].left(10), QDate::currentDate().toString("MM-dd-yyyy"));
+    // The day the line was written (midnight may pass while it is written).
+    EXPECT_THAT(otras[0].left(10),
+                ::testing::AnyOf(antes.toString("MM-dd-yyyy"), despues.toString("MM-dd-yyyy")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::ValuesIn(testsupport::Engines()), apoyo::NombreMotor);

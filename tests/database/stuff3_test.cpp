@@ -104,8 +104,12 @@ TEST_P(Script, MarcadoresYFiltro)
     EXPECT_EQ(Filas("T_D"), 0);
     stuff3::Ejecutar(ruta, nullptr, "x", autorizado, false);
     EXPECT_EQ(gDB().DatosTabla("T_D", "1", "TEXTO", "1", 3), "x" + gDB().gDBName.toUpper());
+    // The day the script ran (midnight may pass while it runs).
+    const QDate antes = QDate::currentDate();
     stuff3::Ejecutar(ruta, nullptr, QString(), autorizado, false);
-    EXPECT_TRUE(gDB().ExisteEnTabla("T_D", QDate::currentDate().toString("dd/MM/yyyy"), "TEXTO", nullptr, 8));
+    const QDate despues = QDate::currentDate();
+    EXPECT_TRUE(gDB().ExisteEnTabla("T_D", antes.toString("dd/MM/yyyy"), "TEXTO", nullptr, 8)
+                || gDB().ExisteEnTabla("T_D", despues.toString("dd/MM/yyyy"), "TEXTO", nullptr, 8));
 }
 
 TEST_P(Script, GuardiaDeBorrado)
