@@ -30,8 +30,11 @@ TEST_P(ServidorEnBase, SinConexionFechaDeOperacionOReloj)
     // configuration cannot be read either: the station's clock
     gDB().gCnn.Close();
     gDB().gOpenFlag = false;
+    QDateTime antes = QDateTime::currentDateTime();
+    antes.setTime(QTime(antes.time().hour(), antes.time().minute(), antes.time().second()));
     const QDateTime f = FechaServidor();
-    EXPECT_LE(qAbs(f.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_GE(f, antes);
+    EXPECT_LE(f, QDateTime::currentDateTime());
 }
 
 TEST_P(ServidorEnBase, TransaccionesAbiertasSeCierran)
