@@ -138,8 +138,9 @@ private:
         Teclas teclas = std::move(pasos_.front().teclas);
         pasos_.pop_front();
         teclas(w);
-        // A button's Alt key presses it as a click does, a moment later.
-        QTest::qWaitFor([&] { return !v || !v->isVisible(); }, 1000);
+        // A button's Alt key presses it as a click does, a moment later (on
+        // a busy machine a long moment: the wait ends as soon as it closes).
+        QTest::qWaitFor([&] { return !v || !v->isVisible(); });
         if (v && v->isVisible()) {
             faltas << QStringLiteral("sus teclas dejaron abierta ") + quien;
             Cierra(*v);
