@@ -69,8 +69,11 @@ void Relevo::Corre()
             else
                 ::close(c), ::close(s);
         }
+        // A pair whose either side ended is closed and dropped, so that its
+        // sockets are not polled again (they would answer at once, forever).
+        std::vector<bool> terminado(vistos, false);
         for (size_t i = 0; i < vistos; ++i) {
-            for (int lado = 0; lado < 2; ++lado) {
+            for (int lado = 0; lado < 2 && !terminado[i]; ++lado) {
                 const pollfd& f = fds[1 + 2 * i + static_cast<size_t>(lado)];
                 if (!(f.revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
@@ -78,8 +81,15 @@ void Relevo::Corre()
                 const ssize_t n = ::read(f.fd, buf, sizeof buf);
                 const int a = lado == 0 ? pares[i].second : pares[i].first;
                 if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n)
-                    ::shutdown(a, SHUT_RDWR);
+                    terminado[i] = true;
             }
+        }
+        for (size_t i = vistos; i-- > 0;) {
+            if (!terminado[i])
+                continue;
+            ::shutdown(pares[i].first, SHUT_RDWR), ::shutdown(pares[i].second, SHUT_RDWR);
+            ::close(pares[i].first), ::close(pares[i].second);
+            pares.erase(pares.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (auto& p : pares)
