@@ -86,9 +86,7 @@ clsTotales::~clsTotales() = default;
 VentanaTotales& clsTotales::Ventana()
 {
     if (!FrmMvVTotales)
-        FrmMvVTotales = CreaVentanaTotales       ? CreaVentanaTotales()
-                        : FabricaVentanaTotales() ? FabricaVentanaTotales()()
-                                                  : std::make_shared<VentanaTotales>();
+        FrmMvVTotales = FabricaVentanaTotales() ? FabricaVentanaTotales()() : std::make_shared<VentanaTotales>();
     if (!FrmMvVTotales)
         FrmMvVTotales = std::make_shared<VentanaTotales>();
     return *FrmMvVTotales;

@@ -27,8 +27,8 @@
 //
 // The totals window is reached through VentanaTotales (ventanatotales.h):
 // the payments window implements it; the engine creates it on first use
-// through CreaVentanaTotales, else the program's FabricaVentanaTotales(),
-// else a plain holder of its values.
+// through the program's FabricaVentanaTotales(), else as a plain holder of
+// its values.
 #pragma once
 
 #include "platform/lib/importe.h"
@@ -94,8 +94,6 @@ public:
     QString MpNombreEfectivo, MpNombreTarjeta;
     Importe mCotizacion;
 
-    // What FrmMvVTotales gets on first use (default: FabricaVentanaTotales()).
-    std::function<std::shared_ptr<VentanaTotales>()> CreaVentanaTotales;
     // The totals window, created when empty.
     VentanaTotales& Ventana();
 

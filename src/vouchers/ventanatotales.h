@@ -103,8 +103,8 @@ public:
     virtual const platform::ui::Grilla* GrillaMediosDePago() const { return nullptr; }
 };
 
-// What a totals engine creates as its window when nothing else is set
-// (clsTotales::CreaVentanaTotales). The program installs the real window at
+// What a totals engine creates as its window (clsTotales::Ventana). The
+// program installs the real window at
 // start; empty, the engine makes a plain VentanaTotales.
 std::function<std::shared_ptr<VentanaTotales>()>& FabricaVentanaTotales();
 

@@ -82,11 +82,18 @@ protected:
         }
     }
 
-    // An engine whose window is `w`.
-    static void Usa(clsTotales& tot, const std::shared_ptr<VentanaGuion>& w)
+    // The engines made from here on get `w` as their window, through the
+    // program's own factory (given back at the end of the test).
+    void Usa(const std::shared_ptr<VentanaGuion>& w)
     {
-        tot.CreaVentanaTotales = [w] { return w; };
+        FabricaVentanaTotales() = [w] { return w; };
     }
+    void TearDown() override
+    {
+        FabricaVentanaTotales() = fabricaPrevia_;
+        BaseVouchers::TearDown();
+    }
+    std::function<std::shared_ptr<VentanaTotales>()> fabricaPrevia_ = FabricaVentanaTotales();
 
     // The exchange without showing the window: the values as handed over.
     static void Totaliza(clsTotales& tot, const GrillaArticulos* art, const QString& condicion = "1",
@@ -109,7 +116,7 @@ TEST_P(TotalizarTest, ArticleLinesIntoNetsVatAndRateSlots)
 {
     auto w = std::make_shared<VentanaGuion>();
     clsTotales tot;
-    Usa(tot, w);
+    Usa(w);
     GrillaArticulos art;
     Llena(art, {{"100", "10", "2", "21"}});
     art.SetRows(3);  // a row without a code is not a line
@@ -143,7 +150,7 @@ TEST_P(TotalizarTest, RateSlotsAddUpToTheVat)
 {
     auto w = std::make_shared<VentanaGuion>();
     clsTotales tot;
-    Usa(tot, w);
+    Usa(w);
     GrillaArticulos art;
     Llena(art, {{"100", "", "1", "21"}, {"100", "", "1", "10,5"}, {"100", "", "1", "27"}, {"100", "", "1", "21"},
                 {"100", "", "1", "5"}, {"100", "", "1", ""}});
@@ -177,7 +184,7 @@ TEST_P(TotalizarTest, RateSlotsInTheOrderOfTheLines)
         SCOPED_TRACE(caso.tasas[0]);
         auto w = std::make_shared<VentanaGuion>();
         clsTotales tot;
-        Usa(tot, w);
+        Usa(w);
         GrillaArticulos art;
         Llena(art, {{"100", "", "1", caso.tasas[0]}, {"100", "", "1", caso.tasas[1]}, {"100", "", "1", caso.tasas[2]}});
         Totaliza(tot, &art);
@@ -236,7 +243,7 @@ TEST_P(TotalizarTest, ServicesAndOtherConcepts)
 {
     auto w = std::make_shared<VentanaGuion>();
     clsTotales tot;
-    Usa(tot, w);
+    Usa(w);
     GrillaServicios srv;
     srv.SetRows(3);
     srv.SetTextMatrix(1, ColSrv::Codigo, "T1");
@@ -335,7 +342,7 @@ TEST_P(TotalizarTest, ExchangeDecimalsByLetter)
 {
     auto w = std::make_shared<VentanaGuion>();
     clsTotales tot;
-    Usa(tot, w);
+    Usa(w);
     GrillaArticulos art;
     Llena(art, {{"82,6446", "", "1", ""}});
     Totaliza(tot, &art, "1", "b");
@@ -365,7 +372,7 @@ TEST_P(TotalizarTest, ShownWindowCancelAcceptAndPayments)
         SCOPED_TRACE(c.nombre);
         auto w = std::make_shared<VentanaGuion>();
         clsTotales tot;
-        Usa(tot, w);
+        Usa(w);
         tot.mOcultarTotales = true;
         tot.mTotalCobrarComanda = I("-5");
         w->alMostrar = [&](VentanaGuion& v) {
@@ -419,7 +426,7 @@ TEST_P(TotalizarTest, DiscountAndVatFieldsFollowTheUsersGrant)
         startup::ctx().gUsuarioLogeado = c.usuario;
         auto w = std::make_shared<VentanaGuion>();
         clsTotales tot;
-        Usa(tot, w);
+        Usa(w);
         tot.Totalizar(nullptr, &art, nullptr, "1", "A", false, false, false, true, "NOENVIADO", "", false, "", "",
                       false, "FC", "", false);
         for (const char* campo : {"porcentdescuento", "impdescuento", "aliciva", "alicivarec", "aliciva2", "aliciva3"}) {
@@ -431,7 +438,7 @@ TEST_P(TotalizarTest, DiscountAndVatFieldsFollowTheUsersGrant)
     // its first rate as plain text.
     auto w = std::make_shared<VentanaGuion>();
     clsTotales tot;
-    Usa(tot, w);
+    Usa(w);
     tot.mEsProveedores = true;
     Llena(art, {{"100", "", "1", "10,5"}});
     tot.Totalizar(nullptr, &art, nullptr, "1", "A", false, false, false, true, "NOENVIADO", "", false, "", "", false,
