@@ -1,6 +1,8 @@
 // The operating date: its proposal and the rules that refuse or warn.
 #include "apertura_fixture.h"
 
+#include <QThread>
+
 using cash::AperturaCaja;
 using cashtest::AperturaFixture;
 using namespace platform::ui;
@@ -76,7 +78,13 @@ TEST_P(ReglaFecha, TablaDeReglas)
 
 TEST_P(ReglaFecha, AvisoDeVeinticuatroHoras)
 {
-    const QDateTime ahora = Ahora();
+    // The check reads the clock again: an hour that turns during the test
+    // would count one boundary more, so the test starts after the turn.
+    QDateTime ahora = Ahora();
+    if (ahora.time().minute() == 59 && ahora.time().second() >= 50) {
+        QThread::msleep(static_cast<unsigned long>(ahora.msecsTo(QDateTime(ahora.date(), QTime(ahora.time().hour(), 59, 59)))) + 1500);
+        ahora = Ahora();
+    }
     const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), 0));
     AperturaCaja apertura;
 
