@@ -128,12 +128,31 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     }
     // A statement of a known shape: its rewriting with this one's literals.
     std::vector<int> literals;
+    std::vector<std::pair<qsizetype, qsizetype>> places;
     QString& key = key_;
-    if (shapes && bindsLiterals() && !st.changesSchema && shapeKey(s, e, key)) {
+    const bool binds = bindsLiterals();
+    if (shapes && !st.changesSchema && (binds || insertOfLiterals(s, e)) && shapeKey(s, e, key)) {
         std::shared_ptr<const ShapeCache::Shape> known;
         {
             std::lock_guard<std::mutex> lock(shapes->mutex);
             known = shapes->shapes.value(key);
+        }
+        if (known && !binds) {
+            // The shape's text with this statement's literals at their places.
+            Statement same = known->proto;
+            const QString& molde = known->proto.sql;
+            QString sql;
+            sql.reserve(molde.size() + 64);
+            qsizetype desde = 0;
+            for (size_t k = 0; k < known->literals.size(); ++k) {
+                sql.append(molde.constData() + desde, known->places[k].first - desde);
+                sql += writtenLiteral(s + known->literals[k]);
+                desde = known->places[k].second;
+            }
+            sql.append(molde.constData() + desde, molde.size() - desde);
+            same.sql = std::move(sql);
+            out.push_back(std::move(same));
+            return;
         }
         if (known) {
             Statement same = known->proto;
@@ -166,14 +185,39 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
                 return;
             }
     }
-    bindLiterals_ = bindsLiterals() && !st.changesSchema;
-    if (!key.isEmpty())
+    bindLiterals_ = binds && !st.changesSchema;
+    if (!key.isEmpty()) {
         literalTokens_ = &literals;
+        if (!binds)
+            literalPlaces_ = &places;
+    }
     st.sql = render(s, e, &st);
     bindLiterals_ = false;
     literalTokens_ = nullptr;
+    literalPlaces_ = nullptr;
     unnumberParams(st.sql, st.params, key.isEmpty() ? nullptr : &literals);
-    if (!key.isEmpty() && error.isEmpty() && static_cast<qsizetype>(literals.size()) == st.params.size()) {
+    if (!key.isEmpty() && error.isEmpty() && !binds) {
+        // Kept only when every literal the key leaves out was written once,
+        // in order, each at a place of its own.
+        bool enOrden = literals == shapeLiterals(s, e) && st.params.isEmpty();
+        for (size_t k = 0; enOrden && k < places.size(); ++k)
+            enOrden = places[k].first <= places[k].second && (k == 0 || places[k - 1].second <= places[k].first)
+                && places[k].second <= st.sql.size()
+                && QStringView(st.sql).sliced(places[k].first, places[k].second - places[k].first)
+                    == writtenLiteral(literals[k]);
+        if (enOrden) {
+            auto shape = std::make_shared<ShapeCache::Shape>();
+            shape->proto = st;
+            shape->literals.reserve(literals.size());
+            for (int k : literals)
+                shape->literals.push_back(k - s);
+            shape->places = std::move(places);
+            std::lock_guard<std::mutex> lock(shapes->mutex);
+            if (shapes->shapes.size() > 4000)
+                shapes->shapes.clear();
+            shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
+        }
+    } else if (!key.isEmpty() && error.isEmpty() && static_cast<qsizetype>(literals.size()) == st.params.size()) {
         auto shape = std::make_shared<ShapeCache::Shape>();
         shape->proto = st;
         shape->proto.params.clear();
@@ -435,6 +479,44 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     return true;
 }
 
+QString Worker::writtenLiteral(int i) const
+{
+    const Token& t = at(i);
+    if (t.kind != Token::String)
+        return t.text;
+    if (trimsComparedLiterals() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
+        // (An all-blank literal stays: it is compared with blanks cut from a
+        // fixed-width text, e.g. a SUBSTRING of a key.)
+        QString v = t.text;
+        while (v.endsWith(u' '))
+            v.chop(1);
+        return quoteString(v);
+    }
+    return quoteString(t.text);
+}
+
+bool Worker::insertOfLiterals(int s, int e) const
+{
+    if (!eq(at(s), "insert"))
+        return false;
+    for (int i = s; i < e; ++i) {
+        const Token& t = at(i);
+        if (t.kind == Token::Word && eq(t, "select"))
+            return false;
+        if (t.kind != Token::String && !(t.kind == Token::Number && comparedLiteral(i)))
+            continue;
+        const Token& antes = at(i - 1);
+        const Token& despues = at(i + 1);
+        if (!(antes.kind == Token::LParen || antes.kind == Token::Comma)
+            || !(despues.kind == Token::RParen || despues.kind == Token::Comma))
+            return false;
+        const int k = enclosing_[static_cast<size_t>(i)];
+        if (k < 0 || !eq(at(k - 1), "values"))
+            return false;
+    }
+    return true;
+}
+
 QString Worker::render(int b, int e, Statement* st)
 {
     QString out;
@@ -580,22 +662,22 @@ QString Worker::render(int b, int e, Statement* st)
         case Token::String:
             if (bindLiterals_ && st) {
                 literal(out, t.space, t.text, st, i);
-            } else if (trimsComparedLiterals() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
-                // (An all-blank literal stays: it is compared with blanks
-                // cut from a fixed-width text, e.g. a SUBSTRING of a key.)
-                QString v = t.text;
-                while (v.endsWith(u' '))
-                    v.chop(1);
-                out += sp, out += quoteString(v);
             } else {
-                out += sp, out += quoteString(t.text);
+                out += sp;
+                const qsizetype desde = out.size();
+                out += writtenLiteral(i);
+                placeLiteral(i, desde, out.size());
             }
             break;
         case Token::Number:
             if (bindLiterals_ && st && comparedLiteral(i)) {
                 literal(out, t.space, numberValue(t.text), st, i);
             } else {
-                out += sp, out += t.text;
+                out += sp;
+                const qsizetype desde = out.size();
+                out += t.text;
+                if (comparedLiteral(i))
+                    placeLiteral(i, desde, out.size());
             }
             break;
         case Token::Variable:

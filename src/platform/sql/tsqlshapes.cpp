@@ -57,4 +57,19 @@ bool Worker::shapeKey(int s, int e, QString& key) const
     return depth == 0;
 }
 
+std::vector<int> Worker::shapeLiterals(int s, int e) const
+{
+    std::vector<int> fuera;
+    for (int i = s; i < e; ++i) {
+        const Token& t = at(i);
+        if (t.kind == Token::String) {
+            if (!(eq(at(i - 1), "as") || (at(i - 1).kind == Token::LParen && eq(at(i - 2), "convert"))))
+                fuera.push_back(i);
+        } else if (t.kind == Token::Number && comparedLiteral(i)) {
+            fuera.push_back(i);
+        }
+    }
+    return fuera;
+}
+
 }  // namespace tsql::detail

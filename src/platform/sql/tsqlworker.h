@@ -24,6 +24,10 @@ struct ShapeCache {
     struct Shape {
         Statement proto;            // without params
         std::vector<int> literals;  // token of each bound value, from the statement's start
+        // Where literals are written into the text (an INSERT of literal
+        // rows): each literal's place in proto.sql, which a statement of
+        // the shape fills with its own literals.
+        std::vector<std::pair<qsizetype, qsizetype>> places;
     };
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const Shape>> shapes;
@@ -239,7 +243,25 @@ protected:
     int maxDepth_ = 0;
     int nesting_ = 0;      // BEGIN ... END blocks and IF statements open
     std::vector<int>* literalTokens_ = nullptr;  // where each bound literal came from
+    // Where each literal written into the text stands in it (an INSERT of
+    // literal rows, where the dialect writes its literals).
+    std::vector<std::pair<qsizetype, qsizetype>>* literalPlaces_ = nullptr;
+    void placeLiteral(int token, qsizetype from, qsizetype to)
+    {
+        if (literalPlaces_) {
+            literalTokens_->push_back(token);
+            literalPlaces_->emplace_back(from, to);
+        }
+    }
     bool shapeKey(int s, int e, QString& key) const;
+    // An INSERT whose literals all stand alone among its VALUES: its text
+    // is the same for any literals but at their places.
+    bool insertOfLiterals(int s, int e) const;
+    // The tokens a shape leaves out of its key, from the statement's start.
+    std::vector<int> shapeLiterals(int s, int e) const;
+    // A literal as the dialect writes it into the text (compared literals
+    // without trailing blanks where the dialect wants it).
+    QString writtenLiteral(int i) const;
     QString key_;  // reused for every statement's shape
 };
 

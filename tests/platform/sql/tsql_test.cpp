@@ -142,6 +142,16 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"SELECT X FROM A WHERE (Y = 'a'", "SELECT X FROM A WHERE (Y = 'b'"},
         {"INSERT INTO A (X) VALUES ('a') INSERT INTO A (X) VALUES ('b')",
          "INSERT INTO A (X) VALUES ('c') INSERT INTO A (X) VALUES ('d') SELECT 1"},
+        // Rows of literals, where the text carries them: blanks, quotes,
+        // signs, NULL and the server's clock among them.
+        {"INSERT INTO A (X, Y, Z, W) VALUES ('a  ', 1, NULL, getdate())",
+         "INSERT INTO A (X, Y, Z, W) VALUES ('it''s ?1 ', 22.75, NULL, getdate())"},
+        {"INSERT INTO A (X, Y) VALUES ('   ', -1.0000)", "INSERT INTO A (X, Y) VALUES ('b', -1.0000)"},
+        {"INSERT INTO A (X, Y) VALUES (N'a', 1), ('b', 2)", "INSERT INTO A (X, Y) VALUES (N'\\c', 3), ('', 4)"},
+        {"INSERT INTO A (X, Y) VALUES (UPPER('a'), 1)", "INSERT INTO A (X, Y) VALUES (UPPER('b'), 2)"},
+        {"INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'a' + 'b')", "INSERT INTO A (X, Y) VALUES (LEFT('xyz', 1), 'c' + 'd')"},
+        {"INSERT INTO A (X) SELECT 'a' FROM B WHERE Y = 1", "INSERT INTO A (X) SELECT 'b' FROM B WHERE Y = 2"},
+        {"INSERT INTO [A B] ([X Y]) VALUES ('a')", "INSERT INTO [A B] ([X Y]) VALUES ('b')"},
         // The rewriting puts these literals in another order than they are written.
         {"SELECT CHARINDEX('a', X) FROM A WHERE Y = 'b'", "SELECT CHARINDEX('c', X) FROM A WHERE Y = 'd'"},
         {"SELECT CHARINDEX('a', X, 2), CHARINDEX(X, 'b') FROM A WHERE Y IN ('c', 'd')",
