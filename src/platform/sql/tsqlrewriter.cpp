@@ -146,7 +146,8 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             qsizetype desde = 0;
             for (size_t k = 0; k < known->literals.size(); ++k) {
                 sql.append(molde.constData() + desde, known->places[k].first - desde);
-                sql += writtenLiteral(s + known->literals[k]);
+                // Each one a value of its own in a row of VALUES.
+                appendValue(sql, at(s + known->literals[k]));
                 desde = known->places[k].second;
             }
             sql.append(molde.constData() + desde, molde.size() - desde);
@@ -479,6 +480,34 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     return true;
 }
 
+void Worker::appendValue(QString& out, const Token& t) const
+{
+    if (t.kind != Token::String) {
+        out += t.text;
+        return;
+    }
+    QStringView v(t.text);
+    if (trimsComparedLiterals()) {
+        qsizetype n = v.size();
+        while (n > 0 && v[n - 1] == u' ')
+            --n;
+        if (n > 0 && !v.first(n).trimmed().isEmpty())
+            v = v.first(n);
+    }
+    out += u'\'';
+    for (qsizetype desde = 0;;) {
+        const qsizetype comilla = v.indexOf(u'\'', desde);
+        if (comilla < 0) {
+            out += v.sliced(desde);
+            break;
+        }
+        out += v.sliced(desde, comilla + 1 - desde);
+        out += u'\'';
+        desde = comilla + 1;
+    }
+    out += u'\'';
+}
+
 QString Worker::writtenLiteral(int i) const
 {
     const Token& t = at(i);
@@ -499,19 +528,26 @@ bool Worker::insertOfLiterals(int s, int e) const
 {
     if (!eq(at(s), "insert"))
         return false;
+    int valores = -1;  // the last parenthesis found to be a row of VALUES
     for (int i = s; i < e; ++i) {
         const Token& t = at(i);
-        if (t.kind == Token::Word && eq(t, "select"))
+        if (t.kind == Token::Word && t.text.size() == 6 && eq(t, "select"))
             return false;
-        if (t.kind != Token::String && !(t.kind == Token::Number && comparedLiteral(i)))
+        if (t.kind != Token::String && t.kind != Token::Number)
             continue;
-        const Token& antes = at(i - 1);
-        const Token& despues = at(i + 1);
-        if (!(antes.kind == Token::LParen || antes.kind == Token::Comma)
-            || !(despues.kind == Token::RParen || despues.kind == Token::Comma))
-            return false;
+        // A value of its own in a row of VALUES (a number there is one the
+        // shape leaves out, as a text always is).
+        const Token::Kind antes = at(i - 1).kind;
+        const Token::Kind despues = at(i + 1).kind;
         const int k = enclosing_[static_cast<size_t>(i)];
-        if (k < 0 || !eq(at(k - 1), "values"))
+        const bool solo = (antes == Token::LParen || antes == Token::Comma)
+            && (despues == Token::RParen || despues == Token::Comma) && k >= 0
+            && (k == valores || eq(at(k - 1), "values"));
+        if (solo) {
+            valores = k;
+            continue;
+        }
+        if (t.kind == Token::String || comparedLiteral(i))
             return false;
     }
     return true;

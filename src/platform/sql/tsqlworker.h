@@ -262,6 +262,8 @@ protected:
     // A literal as the dialect writes it into the text (compared literals
     // without trailing blanks where the dialect wants it).
     QString writtenLiteral(int i) const;
+    // A value of a row of VALUES written as writtenLiteral writes it.
+    void appendValue(QString& out, const Token& t) const;
     QString key_;  // reused for every statement's shape
 };
 

@@ -147,6 +147,7 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"INSERT INTO A (X, Y, Z, W) VALUES ('a  ', 1, NULL, getdate())",
          "INSERT INTO A (X, Y, Z, W) VALUES ('it''s ?1 ', 22.75, NULL, getdate())"},
         {"INSERT INTO A (X, Y) VALUES ('   ', -1.0000)", "INSERT INTO A (X, Y) VALUES ('b', -1.0000)"},
+        {"INSERT INTO A (X, Y) VALUES ('a\t  ', 'b')", "INSERT INTO A (X, Y) VALUES (' \t  ', ' ''x'' ')"},
         {"INSERT INTO A (X, Y) VALUES (N'a', 1), ('b', 2)", "INSERT INTO A (X, Y) VALUES (N'\\c', 3), ('', 4)"},
         {"INSERT INTO A (X, Y) VALUES (UPPER('a'), 1)", "INSERT INTO A (X, Y) VALUES (UPPER('b'), 2)"},
         {"INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'a' + 'b')", "INSERT INTO A (X, Y) VALUES (LEFT('xyz', 1), 'c' + 'd')"},
