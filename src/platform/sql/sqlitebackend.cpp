@@ -159,7 +159,15 @@ private:
         for (sqlite3_stmt* st : std::as_const(statements))
             sqlite3_finalize(st);
         statements.clear();
+        columns.clear();
     }
+    // The columns of a statement's rows as the recordset describes them.
+    struct Columns {
+        std::vector<Field> fields;
+        std::vector<bool> dateCol;
+        int reprepared = 0;  // how often SQLite had prepared the statement again when they were read
+    };
+    static Columns readColumns(sqlite3_stmt* st, int ncol);
     void refreshFixups(const QString& table);
     bool probeText(const QString& column, const QStringList& tables);
     bool rows(const QString& sql, RowSet* rs)
@@ -173,6 +181,10 @@ private:
     sqlite3* lite_ = nullptr;
     // Prepared statements by text, reused while the schema stays.
     QHash<QString, sqlite3_stmt*> statements;
+    // The columns of the kept statements, read once for each time SQLite
+    // prepares them (another station's schema change makes it prepare a
+    // statement again, and its columns may change with it).
+    QHash<sqlite3_stmt*, Columns> columns;
     // column -> (table -> text-typed), for + on texts.
     QHash<QString, QHash<QString, bool>> textColumns;
     bool textColumnsLoaded_ = false;
@@ -454,35 +466,32 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
                 bindText(b + 1, v.toString().toUtf8());
             }
         }
+        // The first step comes before the columns are read: a statement that
+        // another station's schema change made obsolete is prepared again
+        // there, and its columns are those of the new preparation.
+        rc = sqlite3_step(st);
         const int ncol = sqlite3_column_count(st);
-        std::vector<bool> dateCol;
+        Columns own;
+        const std::vector<bool>* dateCol = &own.dateCol;
         if (ncol > 0 && rows) {
             rows->hasRows = true;
-            rows->fields.clear();
             rows->rows.clear();
-            dateCol.resize(static_cast<size_t>(ncol));
-            for (int c = 0; c < ncol; ++c) {
-                Field f;
-                f.Name = QString::fromUtf8(sqlite3_column_name(st, c));
-                // A schema declares few distinct types: each is read once.
-                struct Tipo {
-                    QMetaType::Type type;
-                    long width;
-                };
-                thread_local QHash<QByteArray, Tipo> tipos;
-                const QByteArray decl(sqlite3_column_decltype(st, c));
-                auto t = tipos.constFind(decl);
-                if (t == tipos.cend()) {
-                    const QString d = QString::fromUtf8(decl);
-                    t = tipos.insert(decl, Tipo{d.isEmpty() ? QMetaType::UnknownType : MetaTypeOf(d), WidthOf(d)});
+            if (keep) {
+                const int reprepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+                auto known = columns.find(st);
+                if (known == columns.end() || known->reprepared != reprepared
+                    || known->fields.size() != static_cast<size_t>(ncol)) {
+                    known = columns.insert(st, readColumns(st, ncol));
+                    known->reprepared = reprepared;
                 }
-                f.Type = t->type;
-                f.DefinedSize = t->width;
-                dateCol[static_cast<size_t>(c)] = f.Type == QMetaType::QDateTime;
-                rows->fields.push_back(f);
+                rows->fields = known->fields;
+                dateCol = &known->dateCol;
+            } else {
+                own = readColumns(st, ncol);
+                rows->fields = std::move(own.fields);
             }
         }
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             if (!rows || ncol == 0)
                 continue;
             std::vector<QVariant> r(static_cast<size_t>(ncol));
@@ -494,7 +503,7 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
                 case SQLITE_TEXT: {
                     const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                     const int largo = sqlite3_column_bytes(st, c);
-                    if (dateCol[static_cast<size_t>(c)]) {
+                    if ((*dateCol)[static_cast<size_t>(c)]) {
                         const QDateTime dt = fechaDeTexto(texto, largo);
                         v = dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(texto, largo));
                     } else {
@@ -530,6 +539,34 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
         }
     }
     return true;
+}
+
+SqliteBackend::Columns SqliteBackend::readColumns(sqlite3_stmt* st, int ncol)
+{
+    Columns r;
+    r.fields.reserve(static_cast<size_t>(ncol));
+    r.dateCol.resize(static_cast<size_t>(ncol));
+    for (int c = 0; c < ncol; ++c) {
+        Field f;
+        f.Name = QString::fromUtf8(sqlite3_column_name(st, c));
+        // A schema declares few distinct types: each is read once.
+        struct Tipo {
+            QMetaType::Type type;
+            long width;
+        };
+        thread_local QHash<QByteArray, Tipo> tipos;
+        const QByteArray decl(sqlite3_column_decltype(st, c));
+        auto t = tipos.constFind(decl);
+        if (t == tipos.cend()) {
+            const QString d = QString::fromUtf8(decl);
+            t = tipos.insert(decl, Tipo{d.isEmpty() ? QMetaType::UnknownType : MetaTypeOf(d), WidthOf(d)});
+        }
+        f.Type = t->type;
+        f.DefinedSize = t->width;
+        r.dateCol[static_cast<size_t>(c)] = f.Type == QMetaType::QDateTime;
+        r.fields.push_back(f);
+    }
+    return r;
 }
 
 }  // namespace

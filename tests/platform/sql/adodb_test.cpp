@@ -495,6 +495,29 @@ TEST_P(SqlLayer, StationsShareTheDatabase)
     EXPECT_EQ(rows(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = 'C1'")), QStringList{"nueva!"});
 }
 
+// A query this station ran before gives the columns the table has now,
+// also after another station changed the table.
+TEST_P(SqlLayer, RepeatedQuerySeesColumnsAnotherStationAdded)
+{
+    const QString consulta = QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO = 'C1'");
+    auto nombres = [&] {
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(consulta, &cn_).ok()) << describe();
+        QStringList r;
+        for (long i = 0; i < rs.FieldCount(); ++i)
+            r << rs.FieldAt(i).Name.toUpper() + u'=' + cell(rs.Value(i));
+        return r;
+    };
+    EXPECT_EQ(nombres(), (QStringList{"CODIGO=c1", "DESCRIPCION=Caja"}));
+    EXPECT_EQ(nombres(), (QStringList{"CODIGO=c1", "DESCRIPCION=Caja"}));
+    Connection other;
+    ASSERT_TRUE(other.Open(text_).ok());
+    ASSERT_TRUE(other.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS ADD SALDO MONEY NULL")).ok());
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE MA_CUENTAS SET SALDO = 1.25 WHERE CODIGO = 'C1'")).ok());
+    EXPECT_EQ(nombres(), (QStringList{"CODIGO=c1", "DESCRIPCION=Caja", "SALDO=1.25"}));
+    EXPECT_EQ(nombres(), (QStringList{"CODIGO=c1", "DESCRIPCION=Caja", "SALDO=1.25"}));
+}
+
 TEST_P(SqlLayer, LostConnectionIsReportedAsSuch)
 {
     if (GetParam() != "postgres")
