@@ -18,9 +18,11 @@
 #include "vouchers/valores.h"
 
 #include <QDateTime>
+#include <QStringBuilder>
 #include <QVariant>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace vouchers {
@@ -95,13 +97,14 @@ bool EnPeriodo(const QDateTime& momento, const QVariant& desde, const QVariant& 
 
 // The price column of a class: COSTO for 0, PRECIO1 to PRECIO10; empty
 // for a class the price list has no column for (its price reads as 0).
-QString ColumnaClase(int clase)
+const QString& ColumnaClase(int clase)
 {
-    if (clase == 0)
-        return QStringLiteral("COSTO");
-    if (clase >= 1 && clase <= 10)
-        return QStringLiteral("PRECIO%1").arg(clase);
-    return QString();
+    static const QString columnas[] = {
+        QStringLiteral("COSTO"),   QStringLiteral("PRECIO1"), QStringLiteral("PRECIO2"), QStringLiteral("PRECIO3"),
+        QStringLiteral("PRECIO4"), QStringLiteral("PRECIO5"), QStringLiteral("PRECIO6"), QStringLiteral("PRECIO7"),
+        QStringLiteral("PRECIO8"), QStringLiteral("PRECIO9"), QStringLiteral("PRECIO10")};
+    static const QString ninguna;
+    return clase >= 0 && clase <= 10 ? columnas[clase] : ninguna;
 }
 
 // The columns of the price list's row that pricing a line reads: the
@@ -136,15 +139,33 @@ QString ArmaColumnasLista(int clase, int claseOferta, bool packs, bool preciosFi
     return c.join(QStringLiteral(", "));
 }
 
-// The same, made once for each combination a station asks for.
-QString ColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
+// The read of a price-list row up to the article's literal, made once for
+// each combination of columns a station asks for.
+const QString& InicioLectura(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
 {
     thread_local std::map<std::tuple<int, int, bool, bool, bool>, QString> hechas;
     const auto clave = std::make_tuple(clase, claseOferta, packs, preciosFinales, proveedores);
     auto it = hechas.find(clave);
     if (it == hechas.end())
-        it = hechas.emplace(clave, ArmaColumnasLista(clase, claseOferta, packs, preciosFinales, proveedores)).first;
+        it = hechas
+                 .emplace(clave, QStringLiteral("SELECT ")
+                                     + ArmaColumnasLista(clase, claseOferta, packs, preciosFinales, proveedores)
+                                     + QStringLiteral(" FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = "))
+                 .first;
     return it->second;
+}
+
+// The row of the price list for the article, list and list type.
+void AbreLista(adodb::Recordset& rs, const QString& inicio, const QString& articulo, const QString& lista,
+               const QString& tipo)
+{
+    DB_Dll& db = gDB();
+    const QString comilla = QStringLiteral("'");
+    db.AbrirRecordset(inicio % db.SQLValue(FuncionesGenerales::FormateaClave(articulo.trimmed(), 25), comilla)
+                          % QLatin1String(" AND IDLISTA = ")
+                          % db.SQLValue(FuncionesGenerales::FormateaClave(lista.trimmed(), 4), comilla)
+                          % QLatin1String(" AND TIPOLISTA = ") % db.SQLValue(tipo, comilla),
+                      rs);
 }
 
 }  // namespace
@@ -187,10 +208,10 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
     const bool deMaestro = IdLista.isEmpty();
     const bool listaVacia = IdLista.trimmed().isEmpty();
     const bool multiMoneda = startup::ctx().gUsaMultilesMonedas;
-    const bool monedaCpteExtranjera = ModGlobal::NumeroInicial(MonedaCpte) > 1;
+    // Prices are converted only where currencies are in use.
+    const bool monedaCpteExtranjera = multiMoneda && ModGlobal::NumeroInicial(MonedaCpte) > 1;
     Pasos pasos(QStringLiteral("ImporteLista"), Pasos::Dialogo::Biblioteca);
 
-    DB_Dll& db = gDB();
     adodb::Recordset rs;
     // A read that failed is no "no row": the pricing stops there.
     const auto noLeida = [&](const adodb::Recordset& leida) {
@@ -214,17 +235,11 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         if (noLeida(rs))
             return Importe();
         if (HayFila(rs) && clasePrecioOferta_ != 0
-            && ImporteCampo(rs, QStringLiteral("PRECIO%1").arg(clasePrecioOferta_)) > Importe())
+            && ImporteCampo(rs, ColumnaClase(clasePrecioOferta_)) > Importe())
             ClasePR = clasePrecioOferta_;
     } else {
-        db.AbrirRecordset(QStringLiteral("SELECT ") + ColumnasLista(ClasePR, clasePrecioOferta_, CantidadOferta > 1,
-                                                                  preciosFinales_, esproveedores)
-                              + QStringLiteral(" FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = ")
-                              + db.SQLValue(FuncionesGenerales::FormateaClave(CodArticulo.trimmed(), 25), QStringLiteral("'"))
-                              + QStringLiteral(" AND IDLISTA = ")
-                              + db.SQLValue(FuncionesGenerales::FormateaClave(IdLista.trimmed(), 4), QStringLiteral("'"))
-                              + QStringLiteral(" AND TIPOLISTA = ") + db.SQLValue(TipoLista, QStringLiteral("'")),
-                          rs);
+        AbreLista(rs, InicioLectura(ClasePR, clasePrecioOferta_, CantidadOferta > 1, preciosFinales_, esproveedores),
+                  CodArticulo, IdLista, TipoLista);
         if (noLeida(rs))
             return Importe();
         if (HayFila(rs)) {
@@ -251,12 +266,13 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         }
     }
 
-    const QString columna = ClasePR == 0 ? QStringLiteral("COSTO") : QStringLiteral("PRECIO%1").arg(ClasePR);
-    adodb::Recordset maestro;             // the master's row when the list has none
-    const adodb::Recordset* fila = &rs;   // the row the supplier side reads
+    const QString& columna = ColumnaClase(ClasePR);
+    std::optional<adodb::Recordset> maestro;  // the master's row when the list has none
+    const adodb::Recordset* fila = &rs;       // the row the supplier side reads
 
     if (HayFila(rs)) {
-        const QString moneda = Texto(rs, deMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda"));
+        const QString moneda =
+            multiMoneda ? Texto(rs, deMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda")) : QString();
         exento = Verdad(rs, QStringLiteral("Exento"));
         precio = ImporteCampo(rs, columna);
         if (!pasos.Corre([&] {
@@ -309,11 +325,11 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                 MsgBox(QStringLiteral("El Artículo informado no existe en la lista de precios especificada"),
                        vbQuestion + vbOKOnly, QStringLiteral("Aviso al operador"));
         } else {
-            AbreMaestro(maestro, CodArticulo);
-            fila = &maestro;
-            if (noLeida(maestro))
+            AbreMaestro(maestro.emplace(), CodArticulo);
+            fila = &*maestro;
+            if (noLeida(*maestro))
                 return Importe();
-            if (!HayFila(maestro)) {
+            if (!HayFila(*maestro)) {
                 MsgBox(kNoExiste, vbCritical, kErrorCarga);
             } else if (SinMensajeError) {
                 precio = Importe();
@@ -323,9 +339,9 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                        vbQuestion, QStringLiteral("Aviso al operador"));
                 if (!pasos.Corre([&] {
                         precio = FuncionesGenerales::TextoAImporte(
-                            ModGlobal::FmtMoneda(TextoImporte(ImporteCampo(maestro, columna)),
+                            ModGlobal::FmtMoneda(TextoImporte(ImporteCampo(*maestro, columna)),
                                                  ModGlobal::DecimalesConfigurados, false));
-                        const QString moneda = Texto(maestro, QStringLiteral("Moneda"));
+                        const QString moneda = Texto(*maestro, QStringLiteral("Moneda"));
                         if (multiMoneda && ModGlobal::NumeroInicial(moneda) > 1 && !monedaCpteExtranjera)
                             precio = aFactor(precio, moneda);
                     }))
