@@ -10,12 +10,14 @@
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
+#include "vouchers/calculolinea.h"
 #include "vouchers/calculototales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
 #include "vouchers/panelesestado.h"
 #include "vouchers/pasos.h"
+#include "vouchers/redondeo.h"
 #include "vouchers/valores.h"
 
 #include <QDateTime>
@@ -40,14 +42,6 @@ QString Celda(const Grilla* g, long fila, int col) { return g->TextMatrix(static
 Importe ImporteCelda(const Grilla* g, long fila, int col) { return vouchers::ImporteCelda(*g, static_cast<int>(fila), col); }
 double NumeroCelda(const Grilla* g, long fila, int col) { return vouchers::NumeroCelda(*g, static_cast<int>(fila), col); }
 void Escribe(Grilla* g, long fila, int col, const QString& texto) { g->SetTextMatrix(static_cast<int>(fila), col, texto); }
-// Figures written as numbers, their texts made when shown.
-void EscribeImporte(Grilla* g, long fila, int col, Importe importe) { PonImporte(*g, static_cast<int>(fila), col, importe); }
-void EscribeNumero(Grilla* g, long fila, int col, double numero) { PonNumero(*g, static_cast<int>(fila), col, numero); }
-void EscribeFormato(Grilla* g, long fila, int col, Importe importe, int decimales)
-{
-    PonImporteFormato(*g, static_cast<int>(fila), col, importe, decimales);
-}
-
 
 }  // namespace
 
@@ -278,101 +272,78 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
 {
     if (!g)
         return;
-    Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
-    const int decimales = Redondear ? ModGlobal::DecimalesConfigurados : ModGlobal::SinFormato;
-    double tasa = NumeroCelda(g, Linea, ColArt::AuxTasaIVA);
-    if (tasa == 0)
-        tasa = gAlicIVA;
     if (Igual(letra, "C") || (!Igual(letra, "B") && preciosFinales_))
         letra = QStringLiteral("B");
-    const bool letraB = LineaConIvaIncluido(letra);
-    const bool listaConIVA = Celda(g, Linea, ColArt::AuxListaConIVA) == QLatin1String("-1");
+    const int fila = static_cast<int>(Linea);
+
+    // The line's figures and the voucher's conditions; a figure only some
+    // cases use is read where one of them applies.
+    PeticionLineaArticulo p;
+    p.letraB = LineaConIvaIncluido(letra);
+    p.exentoArticulos = EsExentoDeIvaArticulos;
+    p.totalFinal = TotalFinal;
+    p.formatea = !startup::ctx().gMaderera;
+    p.preciosFinales = preciosFinales_;
+    p.tasaLinea = NumeroCelda(g, Linea, ColArt::AuxTasaIVA);
+    p.tasa = p.tasaLinea == 0 ? gAlicIVA : p.tasaLinea;
+    p.base = ImporteCelda(g, Linea, ColArt::AuxPrecioSinIVA);
+    p.porcDto = NumeroCelda(g, Linea, ColArt::PorcDto);
+    p.cantidad = NumeroCelda(g, Linea, ColArt::Cantidad);
+    p.exento = NumeroCelda(g, Linea, ColArt::AuxEsExento) != 0;
+    p.listaConIva = Celda(g, Linea, ColArt::AuxListaConIVA) == QLatin1String("-1");
+    if (p.listaConIva)
+        p.precioConIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
+    else if (!p.letraB || p.exentoArticulos)
+        p.tasaLineaImporte = ImporteCelda(g, Linea, ColArt::AuxTasaIVA);
+    p.impuestos = ImporteCelda(g, Linea, ColArt::Impuestos);
+    p.itc = ImporteCelda(g, Linea, ColArt::ITC);
     const bool masDeUnaEquiv = NumeroCelda(g, Linea, ColArt::CantEquiv) > 1;
+    p.decimales = DecimalesDeFormato(Redondear ? ModGlobal::DecimalesConfigurados : ModGlobal::SinFormato);
+    p.decimalesPrecio = masDeUnaEquiv && !Redondear ? 3 : p.decimales;
+    p.decimalesFinal = masDeUnaEquiv ? 3 : p.decimales;
 
-    // The line's base price, unit discount, quantity and exempt flag.
-    Importe base, dto;
-    double cantidad = 0;
-    bool exento = false;
-    auto leeLinea = [&] {
-        base = ImporteCelda(g, Linea, ColArt::AuxPrecioSinIVA);
-        dto = ImportePorcentajeDto(base, NumeroCelda(g, Linea, ColArt::PorcDto));
-        cantidad = NumeroCelda(g, Linea, ColArt::Cantidad);
-        exento = NumeroCelda(g, Linea, ColArt::AuxEsExento) != 0;
-    };
+    // The calculation, step by step; the cells show what the steps that ran
+    // left, also when the operator leaves at a failed step.
+    CalculoLineaArticulo calculo(p);
+    const ResultadoLineaArticulo& r = calculo.Resultado();
+    Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
+    const auto paso = [&](void (CalculoLineaArticulo::*cual)()) { return pasos.Corre([&] { (calculo.*cual)(); }); };
+    bool sigue = paso(&CalculoLineaArticulo::Descuento) && paso(&CalculoLineaArticulo::Precio);
+    // The line's unit price and total as they stand count where no step
+    // gave them (the total alone, a step passed over).
+    if (sigue && r.importe.forma == CeldaLinea::Forma::Igual)
+        p.importe = ImporteCelda(g, Linea, ColArt::Importe);
+    sigue = sigue && paso(&CalculoLineaArticulo::FormateaPrecios) && paso(&CalculoLineaArticulo::Total);
+    if (sigue && r.total.forma == CeldaLinea::Forma::Igual)
+        p.total = ImporteCelda(g, Linea, ColArt::Total);
+    if (sigue && paso(&CalculoLineaArticulo::TotalMostrado))
+        paso(&CalculoLineaArticulo::PrecioFinal);
 
-    if (!TotalFinal) {
-        if (!pasos.Corre([&] {
-                leeLinea();
-                EscribeImporte(g, Linea, ColArt::AuxImporteDescuentoArticulo, dto);
-            }))
-            return;
-        if (!pasos.Corre([&] {
-                if (letraB && exento)
-                    EscribeImporte(g, Linea, ColArt::Importe, base);
-                else if (letraB && EsExentoDeIvaArticulos)
-                    EscribeFormato(g, Linea, ColArt::Importe, base, decimales);
-                else if (letraB && listaConIVA)
-                    CopiaCelda(*g, static_cast<int>(Linea), ColArt::AuxPrecioConIVA, ColArt::Importe);
-                else if (letraB)
-                    EscribeImporte(g, Linea, ColArt::Importe, ImporteConIva(base, tasa));
-                else
-                    EscribeImporte(g, Linea, ColArt::Importe, base);
-            }))
-            return;
-        if (!startup::ctx().gMaderera) {
-            const int d = masDeUnaEquiv && !Redondear ? 3 : decimales;
-            if (!pasos.Corre([&] {
-                    FormateaImporteCelda(*g, static_cast<int>(Linea), ColArt::Importe, d);
-                    if (!letraB)
-                        FormateaImporteCelda(*g, static_cast<int>(Linea), ColArt::AuxPrecioSinIVA, d);
-                }))
-                return;
+    const auto escribe = [&](int columna, const CeldaLinea& c) {
+        switch (c.forma) {
+        case CeldaLinea::Forma::Igual:
+            break;
+        case CeldaLinea::Forma::Importe:
+            PonImporte(*g, fila, columna, c.importe);
+            break;
+        case CeldaLinea::Forma::Decimales:
+            PonImporteDecimales(*g, fila, columna, c.importe, c.decimales);
+            break;
+        case CeldaLinea::Forma::Numero:
+            PonNumero(*g, fila, columna, c.numero);
+            break;
+        case CeldaLinea::Forma::PrecioConIva:
+            CopiaCelda(*g, fila, ColArt::AuxPrecioConIVA, columna);
+            break;
         }
-    } else {
-        // The price step is skipped; the total works on the line as it stands.
-        if (!pasos.Corre(leeLinea))
-            return;
-    }
-
-    // The total step.
-    if (!pasos.Corre([&] {
-            const Importe precio = ImporteCelda(g, Linea, ColArt::Importe);
-            if (letraB && !EsExentoDeIvaArticulos) {
-                // The discount carries VAT like the price, except on an
-                // exempt line, whose price carries none.
-                const Importe dtoLinea = Importe::DeDouble(dto.ADouble() * cantidad);
-                const Importe dtoConIva = exento ? dtoLinea : ImporteConIva(dtoLinea, tasa);
-                EscribeImporte(g, Linea, ColArt::AuxImporteDescuentoArticulo, dtoConIva);
-                if (!dto.EsCero())
-                    EscribeImporte(g, Linea, ColArt::Total, Importe::DeDouble(precio.ADouble() * cantidad) - dtoConIva);
-                else
-                    EscribeNumero(g, Linea, ColArt::Total, precio.ADouble() * cantidad);
-            } else {
-                EscribeNumero(g, Linea, ColArt::AuxImporteDescuentoArticulo, dto.ADouble() * cantidad);
-                EscribeNumero(g, Linea, ColArt::Total, precio.ADouble() * cantidad - dto.ADouble() * cantidad);
-                Importe conIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
-                if (!listaConIVA)
-                    conIva = ImporteConIva(base - dto, ImporteCelda(g, Linea, ColArt::AuxTasaIVA).ADouble());
-                else if (dto > Importe())
-                    conIva = ImporteConIva(base - dto, NumeroCelda(g, Linea, ColArt::AuxTasaIVA));
-                EscribeImporte(g, Linea, ColArt::AuxPrecioConIVA, conIva);
-            }
-        }))
-        return;
-    if (!pasos.Corre([&] {
-            const Importe total = ImporteCelda(g, Linea, ColArt::Total)
-                + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::Impuestos).ADouble() * cantidad)
-                + Importe::DeDouble(ImporteCelda(g, Linea, ColArt::ITC).ADouble() * cantidad);
-            EscribeFormato(g, Linea, ColArt::TotalMostrado, total, decimales);
-        }))
-        return;
-    if (preciosFinales_) {
-        pasos.Corre([&] {
-            const Importe precio = ImporteCelda(g, Linea, ColArt::Importe) + ImporteCelda(g, Linea, ColArt::Impuestos)
-                + ImporteCelda(g, Linea, ColArt::ITC);
-            EscribeFormato(g, Linea, ColArt::Importe, precio, masDeUnaEquiv ? 3 : decimales);
-        });
-    }
+    };
+    // The unit price first: it may copy the price with VAT as it stood.
+    escribe(ColArt::Importe, r.importe);
+    escribe(ColArt::AuxPrecioSinIVA, r.precioSinIva);
+    escribe(ColArt::AuxImporteDescuentoArticulo, r.descuento);
+    escribe(ColArt::Total, r.total);
+    escribe(ColArt::AuxPrecioConIVA, r.precioConIva);
+    escribe(ColArt::TotalMostrado, r.totalMostrado);
 }
 
 void clsTotales::TotalizaLineaTareas(Grilla* g, long Linea, const QString& letra, const QString& IDTAREA,

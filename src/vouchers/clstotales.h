@@ -21,7 +21,8 @@
 // ImporteSinIvaSegunLetra, ImporteConIvaSegunLetra, ImportePorcentajeDto,
 // ImporteMenosPorcDto, ImporteMoneda, ImporteProporcionalPercep; display:
 // MuestraImporte. Line totals: TotalizaLineaArticulos, TotalizaLineaTareas,
-// TotalizaLineaOtrosConceptos (they write the line's cells). Article price:
+// TotalizaLineaOtrosConceptos (they write the line's cells; an article
+// line's arithmetic is CalculaLineaArticulo, calculolinea.h). Article price:
 // ImporteLista. The voucher total (Totalizar, ObtieneImporte) and the
 // exchange with the totals window live in totalizar.cpp.
 //

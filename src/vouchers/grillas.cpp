@@ -68,6 +68,21 @@ QString TextoDeImporte(const ValorCelda& v)
 
 QString TextoDeNumero(const ValorCelda& v) { return TextoNumero(v.real); }
 
+// What TextoNumero(numero) reads back as, as a number: the double itself
+// when it is the nearest to a decimal of at most four places (its 15-digit
+// text is that decimal); else what the text reads.
+double NumeroDeNumero(double numero)
+{
+    if (std::isfinite(numero) && std::fabs(numero) < 1e7) {
+        const double m = std::nearbyint(numero * 10000.0);
+        if (m / 10000.0 == numero)
+            return numero == 0 ? 0.0 : numero;
+    }
+    return FuncionesGenerales::TextoADoble(TextoNumero(numero));
+}
+
+}  // namespace
+
 // What TextoNumero(numero) reads back as, as an amount: the text holds 15
 // significant digits, rounded at the fourth decimal. Away from a half at
 // the fourth decimal both roundings agree, so the double is rounded
@@ -81,19 +96,6 @@ Importe ImporteDeNumero(double numero)
             return Importe::DeCrudo(static_cast<std::int64_t>(r));
     }
     return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
-}
-
-// What TextoNumero(numero) reads back as, as a number: the double itself
-// when it is the nearest to a decimal of at most four places (its 15-digit
-// text is that decimal); else what the text reads.
-double NumeroDeNumero(double numero)
-{
-    if (std::isfinite(numero) && std::fabs(numero) < 1e7) {
-        const double m = std::nearbyint(numero * 10000.0);
-        if (m / 10000.0 == numero)
-            return numero == 0 ? 0.0 : numero;
-    }
-    return FuncionesGenerales::TextoADoble(TextoNumero(numero));
 }
 
 // Formato's count of decimals for `decimales`: -1 when it leaves the text
@@ -120,8 +122,6 @@ int DecimalesDeFormato(int decimales)
         n = 0;
     return n < 0 || n > 30 ? -1 : n;
 }
-
-}  // namespace
 
 Importe ImporteCelda(const Grilla& g, int fila, int columna)
 {
@@ -164,15 +164,19 @@ Importe RedondeoDeFormato(Importe importe, int decimales)
 
 void PonImporteFormato(Grilla& g, int fila, int columna, Importe importe, int decimales)
 {
-    const int n = DecimalesDeFormato(decimales);
-    if (n < 0) {
+    PonImporteDecimales(g, fila, columna, importe, DecimalesDeFormato(decimales));
+}
+
+void PonImporteDecimales(Grilla& g, int fila, int columna, Importe importe, int decimales)
+{
+    if (decimales < 0) {
         PonImporte(g, fila, columna, importe);
         return;
     }
     ValorCelda v;
     v.texto = &TextoDeImporte;
-    v.entero = importe.Redondeado(std::min(n, 4)).Crudo();
-    v.detalle = n;
+    v.entero = importe.Redondeado(std::min(decimales, 4)).Crudo();
+    v.detalle = decimales;
     g.SetValorCelda(fila, columna, v);
 }
 

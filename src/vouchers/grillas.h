@@ -50,6 +50,10 @@ void PonImporteFormato(platform::ui::Grilla& g, int fila, int columna, platform:
                        int decimales);
 // The cell's amount laid out again as Formato(text, decimales) does.
 void FormateaImporteCelda(platform::ui::Grilla& g, int fila, int columna, int decimales);
+// An amount laid out with `decimales` decimals as Formato lays it out for
+// that count (DecimalesDeFormato, redondeo.h); in plain form for -1.
+void PonImporteDecimales(platform::ui::Grilla& g, int fila, int columna, platform::lib::Importe importe,
+                         int decimales);
 // A number whose text is TextoNumero's.
 void PonNumero(platform::ui::Grilla& g, int fila, int columna, double numero);
 // The cell of `desde` written into `hacia` as it stands (number or text).
@@ -74,6 +78,9 @@ class GrillaItems : public GrillaLineas {
 public:
     explicit GrillaItems(QObject* parent = nullptr);
 };
+
+// What a cell holding the number (PonNumero) reads as an amount.
+platform::lib::Importe ImporteDeNumero(double numero);
 
 // Texts of amounts and numbers as the line cells hold them.
 // An amount in plain regional form: no thousands separators, no trailing

@@ -310,6 +310,31 @@ TEST_P(ClsTotalesTest, ArticleLineThreeDecimalsForEquivalentUnits)
     EXPECT_EQ(art.TextMatrix(1, ColArt::Total), "21");
 }
 
+// A line whose total is out of range: the error dialog decides. Leaving
+// keeps what the steps before it wrote; passing over goes on with the total
+// as it stood.
+TEST_P(ClsTotalesTest, ArticleLineTotalOutOfRange)
+{
+    for (const int respuesta : {platform::ui::vbAbort, platform::ui::vbIgnore}) {
+        SCOPED_TRACE(respuesta);
+        clsTotales tot;
+        GrillaArticulos art;
+        art.SetTextMatrix(1, ColArt::Codigo, "X");
+        art.SetTextMatrix(1, ColArt::AuxPrecioSinIVA, "100");
+        art.SetTextMatrix(1, ColArt::PorcDto, "10");
+        art.SetTextMatrix(1, ColArt::Cantidad, "10000000000000");
+        art.SetTextMatrix(1, ColArt::Impuestos, "0");
+        op.Responde(respuesta, "Desbordamiento");
+        QString letra = "B";
+        tot.TotalizaLineaArticulos(&art, 1, letra, "X", false, false, false, true);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(art.TextMatrix(1, ColArt::Importe), "121,00");
+        EXPECT_EQ(art.TextMatrix(1, ColArt::AuxImporteDescuentoArticulo), "121000000000000");
+        EXPECT_EQ(art.TextMatrix(1, ColArt::Total), "");
+        EXPECT_EQ(art.TextMatrix(1, ColArt::TotalMostrado), respuesta == platform::ui::vbIgnore ? "0,00" : "");
+    }
+}
+
 TEST_P(ClsTotalesTest, ServiceAndOtherConceptLines)
 {
     Ejecuta("INSERT INTO V_TA_TAREAS (IdTarea, Descripcion, Exento) VALUES ('   1', 'Lavanderia', 0)");
