@@ -307,17 +307,16 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
     CalculoLineaArticulo calculo(p);
     const ResultadoLineaArticulo& r = calculo.Resultado();
     Pasos pasos(QStringLiteral("TotalizarLineaArticulos"), Pasos::Dialogo::Biblioteca);
-    const auto paso = [&](void (CalculoLineaArticulo::*cual)()) { return pasos.Corre([&] { (calculo.*cual)(); }); };
-    bool sigue = paso(&CalculoLineaArticulo::Descuento) && paso(&CalculoLineaArticulo::Precio);
+    bool sigue = pasos.Corre([&] { calculo.Descuento(); }) && pasos.Corre([&] { calculo.Precio(); });
     // The line's unit price and total as they stand count where no step
     // gave them (the total alone, a step passed over).
     if (sigue && r.importe.forma == CeldaLinea::Forma::Igual)
         p.importe = ImporteCelda(g, Linea, ColArt::Importe);
-    sigue = sigue && paso(&CalculoLineaArticulo::FormateaPrecios) && paso(&CalculoLineaArticulo::Total);
+    sigue = sigue && pasos.Corre([&] { calculo.FormateaPrecios(); }) && pasos.Corre([&] { calculo.Total(); });
     if (sigue && r.total.forma == CeldaLinea::Forma::Igual)
         p.total = ImporteCelda(g, Linea, ColArt::Total);
-    if (sigue && paso(&CalculoLineaArticulo::TotalMostrado))
-        paso(&CalculoLineaArticulo::PrecioFinal);
+    if (sigue && pasos.Corre([&] { calculo.TotalMostrado(); }))
+        pasos.Corre([&] { calculo.PrecioFinal(); });
 
     const auto escribe = [&](int columna, const CeldaLinea& c) {
         switch (c.forma) {

@@ -164,7 +164,8 @@ Importe RedondeoDeFormato(Importe importe, int decimales)
 
 void PonImporteFormato(Grilla& g, int fila, int columna, Importe importe, int decimales)
 {
-    PonImporteDecimales(g, fila, columna, importe, DecimalesDeFormato(decimales));
+    const int n = DecimalesDeFormato(decimales);
+    PonImporteDecimales(g, fila, columna, n < 0 ? importe : importe.Redondeado(std::min(n, 4)), n);
 }
 
 void PonImporteDecimales(Grilla& g, int fila, int columna, Importe importe, int decimales)
@@ -173,9 +174,10 @@ void PonImporteDecimales(Grilla& g, int fila, int columna, Importe importe, int 
         PonImporte(g, fila, columna, importe);
         return;
     }
+    Q_ASSERT(importe == importe.Redondeado(std::min(decimales, 4)));
     ValorCelda v;
     v.texto = &TextoDeImporte;
-    v.entero = importe.Redondeado(std::min(decimales, 4)).Crudo();
+    v.entero = importe.Crudo();
     v.detalle = decimales;
     g.SetValorCelda(fila, columna, v);
 }

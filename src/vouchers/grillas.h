@@ -50,8 +50,9 @@ void PonImporteFormato(platform::ui::Grilla& g, int fila, int columna, platform:
                        int decimales);
 // The cell's amount laid out again as Formato(text, decimales) does.
 void FormateaImporteCelda(platform::ui::Grilla& g, int fila, int columna, int decimales);
-// An amount laid out with `decimales` decimals as Formato lays it out for
-// that count (DecimalesDeFormato, redondeo.h); in plain form for -1.
+// An amount already rounded to `decimales` decimals, laid out with them as
+// Formato lays it out for that count (DecimalesDeFormato, redondeo.h); in
+// plain form for -1.
 void PonImporteDecimales(platform::ui::Grilla& g, int fila, int columna, platform::lib::Importe importe,
                          int decimales);
 // A number whose text is TextoNumero's.
