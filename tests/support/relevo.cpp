@@ -48,6 +48,8 @@ void Relevo::Detiene()
 void Relevo::Corre()
 {
     std::vector<std::pair<int, int>> pares;
+    // Per pair: whether the server spoke since the client last did.
+    std::vector<bool> respondio;
     while (!fin_) {
         std::vector<pollfd> fds{{escucha_, POLLIN, 0}};
         const bool reenvia = !retiene_;
@@ -65,7 +67,7 @@ void Relevo::Corre()
             const int s = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a = Loopback(destino_);
             if (c >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-                pares.emplace_back(c, s);
+                pares.emplace_back(c, s), respondio.push_back(true);
             else
                 ::close(c), ::close(s);
         }
@@ -80,8 +82,14 @@ void Relevo::Corre()
                 char buf[16384];
                 const ssize_t n = ::read(f.fd, buf, sizeof buf);
                 const int a = lado == 0 ? pares[i].second : pares[i].first;
-                if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n)
+                if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n) {
                     terminado[i] = true;
+                } else if (lado == 1) {
+                    respondio[i] = true;
+                } else if (respondio[i]) {
+                    respondio[i] = false;
+                    ++vueltas_;
+                }
             }
         }
         for (size_t i = vistos; i-- > 0;) {
@@ -90,6 +98,7 @@ void Relevo::Corre()
             ::shutdown(pares[i].first, SHUT_RDWR), ::shutdown(pares[i].second, SHUT_RDWR);
             ::close(pares[i].first), ::close(pares[i].second);
             pares.erase(pares.begin() + static_cast<std::ptrdiff_t>(i));
+            respondio.erase(respondio.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (auto& p : pares)

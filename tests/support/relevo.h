@@ -26,6 +26,10 @@ public:
     void Detiene();
     // Forwards nothing more; the connections stay open until Detiene.
     void Retiene() { retiene_ = true; }
+    // The turns of the conversations relayed so far: how many times a
+    // client spoke after the server had answered it (or first), the round
+    // trips its statements took.
+    int Vueltas() const { return vueltas_; }
 
 private:
     void Corre();
@@ -35,6 +39,7 @@ private:
     int puerto_ = 0;
     std::atomic<bool> fin_{false};
     std::atomic<bool> retiene_{false};
+    std::atomic<int> vueltas_{0};
     std::thread hilo_;
 };
 

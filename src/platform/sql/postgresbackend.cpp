@@ -8,8 +8,11 @@
 // text (the driver hands back the first statement's result, the caller's);
 // only a failed statement takes a second round trip, to go back to it.
 // The statements of an all-or-nothing text (and the COMMIT after them) go
-// as one message through the client library itself, which, unlike the
-// driver, answers every statement of a message: its rows and its error.
+// in one round trip through the client library itself, which, unlike the
+// driver, answers every statement: its rows and its error. They go as a
+// pipeline of single statements, and the rows of an INSERT whose values are
+// literals go with their literals bound to a statement the session prepared
+// once for that shape: the server then neither parses nor plans them again.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
@@ -25,8 +28,11 @@
 
 #include <libpq-fe.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace adodb {
 
@@ -126,6 +132,19 @@ qint64 AdvisoryKey(const QString& key)
     return n;
 }
 
+// One statement of a pipelined batch: a text sent as it is, or rows of one
+// INSERT shape with their literals bound.
+struct Envio {
+    QByteArray texto;  // a text; empty for a shape
+    // The shape: its INSERT's head, its row with each literal a mark
+    // (LigaFila), and how many rows it takes.
+    QString cabeza, patron;
+    int filas = 0;
+    QString clave;
+    std::vector<QByteArray> valores;  // one per mark and row, in order
+    std::vector<Oid> tipos;           // the type of each
+};
+
 class PostgresBackend final : public QtSqlBackend {
 public:
     QString errorSource() const override { return QStringLiteral("PostgreSQL"); }
@@ -134,6 +153,7 @@ public:
     {
         inTransaction_ = false;
         socket_ = -1;
+        olvidaPreparadas();
         closeDatabase();
     }
     std::unique_ptr<tsql::Translator> makeTranslator() override
@@ -192,6 +212,16 @@ public:
             .arg(AdvisoryKey(key));
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
+    // A prepared INSERT keeps the types its bound values took from the
+    // table's columns when it was prepared: after a change of the schema
+    // each is released and prepared again.
+    void schemaChanged(const QString&) override
+    {
+        for (auto it = preparadas_.cbegin(); it != preparadas_.cend(); ++it)
+            porLiberar_.push_back(it.value().nombre);
+        preparadas_.clear();
+        valoresPreparados_ = 0;
+    }
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
@@ -216,6 +246,17 @@ protected:
 
 private:
     bool setup(Error* err);
+    // The statements as one message of text (the server splits it).
+    bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
+    // The statements as a pipeline (see Envio).
+    bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
+                     bool* commitFailed);
+    void olvidaPreparadas()
+    {
+        preparadas_.clear();
+        valoresPreparados_ = 0;
+        porLiberar_.clear();
+    }
     // The driver's session, for the client library's own calls.
     PGconn* session() const;
 
@@ -232,6 +273,25 @@ private:
     long commandTimeout_ = 0;
     bool inTransaction_ = false;
     bool statementRollback_ = true;
+
+    // The INSERT shapes this session prepared (the server answered their
+    // preparation), by shape. The server keeps about a kilobyte per bound
+    // value of each: at most kMaxPreparadas of them holding at most
+    // kMaxValoresPreparados values, the one unused the longest released to
+    // make room for a new one.
+    struct Preparada {
+        QByteArray nombre;
+        qsizetype valores = 0;
+        quint64 lote = 0;  // the last batch that ran it
+    };
+    static constexpr qsizetype kMaxPreparadas = 48;
+    static constexpr qsizetype kMaxValoresPreparados = 6144;
+    QHash<QString, Preparada> preparadas_;
+    qsizetype valoresPreparados_ = 0;
+    // Prepared statements to release in the next batch.
+    std::vector<QByteArray> porLiberar_;
+    quint64 lotes_ = 0;
+    quint64 nombres_ = 0;
 };
 
 bool PostgresBackend::open(const OpenRequest& request, Error* err)
@@ -260,6 +320,7 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
             .arg(kIdleInTransactionMs));
     commandTimeout_ = request.commandTimeout;
     socket_ = -1;
+    olvidaPreparadas();
     if (!db.open()) {
         const QSqlError e = db.lastError();
         closeDatabase();
@@ -471,6 +532,23 @@ void RowsOf(const PGresult* r, RowSet* rows)
     }
 }
 
+// Where the quoted text (or name) opened at `i` closes, its quote doubled
+// inside it; the text's size when it does not close.
+qsizetype FinDeComillas(QStringView s, qsizetype i)
+{
+    const QChar q = s[i];
+    for (++i; i < s.size(); ++i) {
+        if (s[i] != q)
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == q) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    return i;
+}
+
 // What comes before a plain single-row INSERT's row (its table and
 // columns, and VALUES) and the row itself; false for anything else: a
 // comment, a dollar quote or an escaped string anywhere, a row followed by
@@ -487,15 +565,7 @@ bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila)
         if (ch == u'\'' || ch == u'"') {
             if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
                 return false;
-            for (++i; i < s.size(); ++i) {
-                if (s[i] != ch)
-                    continue;
-                if (i + 1 < s.size() && s[i + 1] == ch) {
-                    ++i;
-                    continue;
-                }
-                break;
-            }
+            i = FinDeComillas(s, i);
             if (i >= s.size())
                 return false;
             continue;
@@ -553,10 +623,290 @@ QStringList JuntaInserts(const QStringList& sqls)
     return juntas;
 }
 
+// The mark of a bound literal in a row's pattern, followed by its type's
+// letter.
+constexpr char16_t kMarca = 0x02;
+
+bool EsDigito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The type the server gives a number literal: integer while its digits fit
+// one (the sign is applied after), bigint while the signed value fits one,
+// numeric beyond, and numeric for any decimal point or exponent. 0: not a
+// plain number literal (it stays in the statement's text).
+char TipoDeNumero(QStringView v)
+{
+    qsizetype i = v.startsWith(u'-') ? 1 : 0;
+    const qsizetype inicio = i;
+    while (i < v.size() && EsDigito(v[i]))
+        ++i;
+    const qsizetype enteros = i - inicio;
+    bool decimal = false;
+    if (i < v.size() && v[i] == u'.') {
+        decimal = true;
+        const qsizetype punto = ++i;
+        while (i < v.size() && EsDigito(v[i]))
+            ++i;
+        if (enteros == 0 && i == punto)
+            return 0;
+    } else if (enteros == 0) {
+        return 0;
+    }
+    if (i < v.size() && (v[i] == u'e' || v[i] == u'E')) {
+        decimal = true;
+        ++i;
+        if (i < v.size() && (v[i] == u'+' || v[i] == u'-'))
+            ++i;
+        const qsizetype exponente = i;
+        while (i < v.size() && EsDigito(v[i]))
+            ++i;
+        if (i == exponente)
+            return 0;
+    }
+    if (i != v.size())
+        return 0;
+    if (decimal)
+        return 'n';
+    bool cabe = false;
+    const qulonglong digitos = v.sliced(inicio).toULongLong(&cabe);
+    if (cabe && digitos <= 2147483647ULL)
+        return 'i';
+    bool cabeGrande = false;
+    (void)v.toLongLong(&cabeGrande);
+    return cabeGrande ? 'l' : 'n';
+}
+
+Oid OidDe(char16_t tipo)
+{
+    switch (tipo) {
+    case u'i': return 23;    // int4
+    case u'l': return 20;    // int8
+    case u'n': return 1700;  // numeric
+    default: return 0;       // a text: the server gives it the column's type, as to the literal
+    }
+}
+
+// A single-row INSERT's row with its literals taken out: `patron` is the
+// row with each literal a mark and its type's letter (t a text, i, l, n a
+// number), `valores` the literals' values in order. Other items (NULL,
+// LOCALTIMESTAMP(0), a function call) stay in the pattern as written; a
+// row with a text literal inside such an item is not taken (its shapes
+// would be as many as its values).
+bool LigaFila(QStringView fila, QString& patron, std::vector<QByteArray>& valores, QString& tipos)
+{
+    patron.clear();
+    valores.clear();
+    tipos.clear();
+    if (fila.size() < 2 || fila.front() != u'(' || fila.back() != u')')
+        return false;
+    patron.reserve(fila.size());
+    patron += u'(';
+    const QStringView dentro = fila.sliced(1, fila.size() - 2);
+    qsizetype desde = 0;
+    int nivel = 0;
+    for (qsizetype i = 0; i <= dentro.size(); ++i) {
+        if (i < dentro.size()) {
+            const QChar ch = dentro[i];
+            if (ch == u'\'' || ch == u'"') {
+                i = FinDeComillas(dentro, i);
+                if (i >= dentro.size())
+                    return false;
+                continue;
+            }
+            if (ch == u'(')
+                ++nivel;
+            else if (ch == u')')
+                --nivel;
+            if (ch != u',' || nivel != 0)
+                continue;
+        }
+        const QStringView item = dentro.sliced(desde, i - desde).trimmed();
+        desde = i + 1;
+        if (patron.size() > 1)
+            patron += u',';
+        if (item.size() >= 2 && item.front() == u'\'' && item.back() == u'\'') {
+            // One literal, its apostrophes doubled, or an item that is not one.
+            QString valor;
+            valor.reserve(item.size() - 2);
+            bool uno = true;
+            for (qsizetype k = 1; k < item.size() - 1; ++k) {
+                valor += item[k];
+                if (item[k] == u'\'') {
+                    if (k + 1 < item.size() - 1 && item[k + 1] == u'\'')
+                        ++k;
+                    else
+                        uno = false;
+                }
+            }
+            if (!uno)
+                return false;
+            valores.push_back(valor.toUtf8());
+            tipos += u't';
+            patron += kMarca;
+            patron += u't';
+            continue;
+        }
+        if (const char tipo = TipoDeNumero(item)) {
+            valores.push_back(item.toLatin1());
+            tipos += QLatin1Char(tipo);
+            patron += kMarca;
+            patron += QLatin1Char(tipo);
+            continue;
+        }
+        if (item.isEmpty() || item.contains(u'\'') || item.contains(kMarca))
+            return false;
+        patron += item;
+    }
+    patron += u')';
+    return !valores.empty();
+}
+
+// The text of a shape: its head and `filas` rows of its pattern, the marks
+// numbered as parameters.
+QByteArray TextoDeForma(const QString& cabeza, const QString& patron, int filas)
+{
+    QString t = cabeza;
+    t.reserve(cabeza.size() + filas * (patron.size() + 32));
+    int n = 0;
+    for (int f = 0; f < filas; ++f) {
+        t += f == 0 ? QStringLiteral(" ") : QStringLiteral(",\n");
+        for (qsizetype i = 0; i < patron.size(); ++i) {
+            if (patron[i] == kMarca) {
+                t += u'$';
+                t += QString::number(++n);
+                ++i;  // the type's letter
+            } else {
+                t += patron[i];
+            }
+        }
+    }
+    return t.toUtf8();
+}
+
+// Whether a text is one statement that can go alone through the extended
+// protocol: no semicolon, dollar sign or escaped string outside its quotes
+// and comments (a text the server would have to split goes as text).
+bool UnaSentencia(const QString& sql)
+{
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = sql[i];
+        if (ch == u'\'' || ch == u'"') {
+            if (ch == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e'))
+                return false;
+            i = FinDeComillas(sql, i);
+            if (i >= n)
+                return false;
+        } else if (ch == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (ch == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            return false;
+        } else if (ch == u';' || ch == u'$') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many rows of one shape go in one statement: a run of rows is cut
+// into the largest of these that fit, so that a table has few shapes
+// whatever the number of lines.
+constexpr int kTramos[] = {16, 4, 1};
+
+// The batch as pipelined statements; false when a text is not one
+// statement alone.
+bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
+{
+    envios.reserve(static_cast<size_t>(sqls.size()));
+    QString patron, otro, tipos, otrosTipos;
+    std::vector<QByteArray> valores;
+    std::vector<std::vector<QByteArray>> filas;
+    QStringView cabezaTexto;  // the head of the last INSERT sent as text
+    const qsizetype n = sqls.size();
+    for (qsizetype i = 0; i < n;) {
+        QStringView cabeza, fila;
+        const bool insert = PartesDeInsert(sqls[i], cabeza, fila);
+        if (insert && LigaFila(fila, patron, valores, tipos)) {
+            // The run of rows of this head and pattern.
+            filas.clear();
+            filas.push_back(std::move(valores));
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                QStringView c, f;
+                if (!PartesDeInsert(sqls[j], c, f) || c != cabeza || !LigaFila(f, otro, valores, otrosTipos)
+                    || otro != patron)
+                    break;
+                filas.push_back(std::move(valores));
+            }
+            const QString cabezaTxt = cabeza.toString();
+            std::vector<Oid> oids;
+            oids.reserve(static_cast<size_t>(tipos.size()));
+            for (QChar t : tipos)
+                oids.push_back(OidDe(t.unicode()));
+            size_t k = 0;
+            while (k < filas.size()) {
+                int tramo = 1;
+                for (int t : kTramos)
+                    if (static_cast<size_t>(t) <= filas.size() - k && static_cast<size_t>(t) * oids.size() <= 32767) {
+                        tramo = t;
+                        break;
+                    }
+                Envio e;
+                e.cabeza = cabezaTxt;
+                e.patron = patron;
+                e.filas = tramo;
+                e.clave = cabezaTxt + QChar(0x01) + patron + QChar(0x01) + QString::number(tramo);
+                e.valores.reserve(oids.size() * static_cast<size_t>(tramo));
+                e.tipos.reserve(oids.size() * static_cast<size_t>(tramo));
+                for (int f = 0; f < tramo; ++f, ++k) {
+                    for (QByteArray& v : filas[k])
+                        e.valores.push_back(std::move(v));
+                    e.tipos.insert(e.tipos.end(), oids.begin(), oids.end());
+                }
+                envios.push_back(std::move(e));
+            }
+            cabezaTexto = {};
+            i = j;
+            continue;
+        }
+        if (!insert && !UnaSentencia(sqls[i]))
+            return false;
+        // Sent as text; the rows of one INSERT head that follow each other
+        // as one INSERT of their rows.
+        if (insert && !cabezaTexto.isEmpty() && cabeza == cabezaTexto) {
+            envios.back().texto += ",\n";
+            envios.back().texto += fila.toUtf8();
+        } else {
+            Envio e;
+            e.texto = insert ? QStringView(sqls[i]).trimmed().toUtf8() : sqls[i].toUtf8();
+            envios.push_back(std::move(e));
+        }
+        cabezaTexto = insert ? cabeza : QStringView();
+        ++i;
+    }
+    return true;
+}
+
+// A statement's error as SQL Server's.
+Error ErrorDe(const PGresult* r)
+{
+    const char* estadoSql = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return errors::FromPostgres(QString::fromLatin1(estadoSql ? estadoSql : ""),
+                                QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+}
+
+bool EsError(ExecStatusType estado)
+{
+    return estado == PGRES_FATAL_ERROR || estado == PGRES_NONFATAL_ERROR || estado == PGRES_BAD_RESPONSE;
+}
+
 }  // namespace
 
 // The statements of an all-or-nothing text, and the COMMIT after them, in
-// one message: the server runs them in order and stops at the first
+// one round trip: the server runs them in order and stops at the first
 // failure; every statement's answer is read, so a later statement's error
 // or rows are never lost.
 bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed)
@@ -567,6 +917,20 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
     const ArmedWait wait = waits();
+    // A batch without an INSERT of literals gains nothing from the
+    // pipeline: it goes as one message of text, which the server takes in
+    // fewer steps.
+    std::vector<Envio> envios;
+    if (ArmaEnvios(sqls, envios)
+        && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
+        && PQenterPipelineMode(cn))
+        return execTuberia(cn, envios, err, rows, commit, commitFailed);
+    return execTexto(cn, sqls, err, rows, commit, commitFailed);
+}
+
+bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,
+                                bool* commitFailed)
+{
     const QStringList sentencias = JuntaInserts(sqls);
     qsizetype largo = 16;
     for (const QString& s : sentencias)
@@ -592,15 +956,11 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
         const ExecStatusType estado = PQresultStatus(r);
         if (estado == PGRES_TUPLES_OK && rows && !fallo)
             RowsOf(r, rows);
-        if (estado == PGRES_FATAL_ERROR || estado == PGRES_NONFATAL_ERROR || estado == PGRES_BAD_RESPONSE) {
-            if (!fallo) {
-                fallo = true;
-                const char* estadoSql = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-                *err = errors::FromPostgres(QString::fromLatin1(estadoSql ? estadoSql : ""),
-                                            QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
-                if (commit && respondidas == esperadas - 1 && commitFailed)
-                    *commitFailed = true;
-            }
+        if (EsError(estado) && !fallo) {
+            fallo = true;
+            *err = ErrorDe(r);
+            if (commit && respondidas == esperadas - 1 && commitFailed)
+                *commitFailed = true;
         }
         ++respondidas;
         PQclear(r);
@@ -609,8 +969,189 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
         fallo = true;
         *err = errors::LostConnection();
     }
-    if (fallo && PQstatus(cn) == CONNECTION_BAD)
+    if (fallo && PQstatus(cn) == CONNECTION_BAD) {
         *err = errors::LostConnection();
+        olvidaPreparadas();
+    }
+    if (commit && (!fallo || (commitFailed && *commitFailed)))
+        inTransaction_ = false;
+    return !fallo;
+}
+
+// The pipeline: each statement alone, a shape prepared the first time it
+// is met (and its preparation counted only once the server answered it),
+// the COMMIT, and one synchronisation; the server skips everything after
+// the first failure up to it. The answers come back in the order sent.
+bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
+                                  bool* commitFailed)
+{
+    enum class Que { Ejecuta, Prepara, Libera, Commit };
+    struct Espera {
+        Que que;
+        QString clave;       // Prepara, Libera: the shape
+        QByteArray nombre;   // Prepara, Libera: its statement
+        qsizetype valores = 0;  // Prepara: its bound values
+    };
+    std::vector<Espera> esperas;
+    esperas.reserve(envios.size() + porLiberar_.size() + 2);
+    const quint64 lote = ++lotes_;
+    // Shapes prepared in this batch, before their answer, and their values.
+    QHash<QString, QByteArray> nuevas;
+    qsizetype valoresNuevos = 0;
+    // Shapes released in this batch (kept again if the release is not
+    // answered).
+    QHash<QString, Preparada> liberadas;
+    std::vector<const char*> valores;
+    std::vector<int> largos;
+    bool enviado = true;
+    const auto libera = [&](const QByteArray& nombre, const QString& clave) {
+        const QByteArray sql = "DEALLOCATE " + nombre;
+        enviado = PQsendQueryParams(cn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (enviado)
+            esperas.push_back({Que::Libera, clave, nombre});
+        return enviado;
+    };
+    for (const QByteArray& nombre : porLiberar_)
+        if (!libera(nombre, QString()))
+            break;
+    for (const Envio& e : envios) {
+        if (!enviado)
+            break;
+        if (e.clave.isEmpty()) {
+            enviado = PQsendQueryParams(cn, e.texto.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            if (enviado)
+                esperas.push_back({Que::Ejecuta, {}, {}});
+            continue;
+        }
+        valores.clear();
+        largos.clear();
+        for (const QByteArray& v : e.valores) {
+            valores.push_back(v.constData());
+            largos.push_back(static_cast<int>(v.size()));
+        }
+        const int nValores = static_cast<int>(valores.size());
+        QByteArray nombre;
+        if (auto it = preparadas_.find(e.clave); it != preparadas_.end()) {
+            it->lote = lote;
+            nombre = it->nombre;
+        } else if (auto nueva = nuevas.constFind(e.clave); nueva != nuevas.constEnd()) {
+            nombre = nueva.value();
+        } else {
+            // Room for it: the shapes unused the longest go, but none that
+            // this batch uses (then this one goes unprepared).
+            const auto cabe = [&] {
+                return preparadas_.size() + nuevas.size() < kMaxPreparadas
+                    && valoresPreparados_ + valoresNuevos + nValores <= kMaxValoresPreparados;
+            };
+            while (enviado && !cabe() && nValores <= kMaxValoresPreparados) {
+                auto vieja = preparadas_.end();
+                for (auto it = preparadas_.begin(); it != preparadas_.end(); ++it)
+                    if (it->lote != lote && (vieja == preparadas_.end() || it->lote < vieja->lote))
+                        vieja = it;
+                if (vieja == preparadas_.end())
+                    break;
+                liberadas.insert(vieja.key(), vieja.value());
+                const QByteArray viejo = vieja->nombre;
+                const QString claveVieja = vieja.key();
+                valoresPreparados_ -= vieja->valores;
+                preparadas_.erase(vieja);
+                libera(viejo, claveVieja);
+            }
+            if (!enviado)
+                break;
+            if (cabe()) {
+                nombre = "tsql_" + QByteArray::number(++nombres_);
+                const QByteArray texto = TextoDeForma(e.cabeza, e.patron, e.filas);
+                enviado = PQsendPrepare(cn, nombre.constData(), texto.constData(), nValores, e.tipos.data());
+                if (!enviado)
+                    break;
+                esperas.push_back({Que::Prepara, e.clave, nombre, nValores});
+                nuevas.insert(e.clave, nombre);
+                valoresNuevos += nValores;
+            }
+        }
+        if (!nombre.isEmpty()) {
+            enviado = PQsendQueryPrepared(cn, nombre.constData(), nValores, valores.data(), largos.data(), nullptr, 0);
+        } else {
+            const QByteArray texto = TextoDeForma(e.cabeza, e.patron, e.filas);
+            enviado = PQsendQueryParams(cn, texto.constData(), nValores, e.tipos.data(), valores.data(), largos.data(),
+                                        nullptr, 0);
+        }
+        if (enviado)
+            esperas.push_back({Que::Ejecuta, {}, {}});
+    }
+    if (enviado && commit) {
+        enviado = PQsendQueryParams(cn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (enviado)
+            esperas.push_back({Que::Commit, {}, {}});
+    }
+    bool fallo = false;
+    if (!enviado) {
+        fallo = true;
+        *err = errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)).trimmed());
+    }
+    // What was sent is answered up to the synchronisation, even after a
+    // failure to send the rest.
+    bool perdida = PQstatus(cn) == CONNECTION_BAD || !PQpipelineSync(cn);
+    std::vector<bool> liberada(esperas.size(), false);
+    for (size_t k = 0; k < esperas.size() && !perdida; ++k) {
+        PGresult* r = PQgetResult(cn);
+        if (!r) {
+            perdida = true;
+            break;
+        }
+        const ExecStatusType estado = PQresultStatus(r);
+        const Espera& w = esperas[k];
+        if (EsError(estado)) {
+            if (!fallo) {
+                fallo = true;
+                *err = ErrorDe(r);
+                if (w.que == Que::Commit && commitFailed)
+                    *commitFailed = true;
+            }
+        } else if (estado == PGRES_TUPLES_OK) {
+            if (rows && !fallo)
+                RowsOf(r, rows);
+        } else if (estado == PGRES_COMMAND_OK) {
+            if (w.que == Que::Prepara) {
+                preparadas_.insert(w.clave, Preparada{w.nombre, w.valores, lote});
+                valoresPreparados_ += w.valores;
+            }
+            else if (w.que == Que::Libera)
+                liberada[k] = true;
+        }
+        PQclear(r);
+        // Each statement's answers end with a null.
+        while (PGresult* resto = PQgetResult(cn))
+            PQclear(resto);
+        perdida = PQstatus(cn) == CONNECTION_BAD;
+    }
+    if (!perdida) {
+        PGresult* r = PQgetResult(cn);
+        perdida = !r || PQresultStatus(r) != PGRES_PIPELINE_SYNC;
+        PQclear(r);
+    }
+    perdida = !PQexitPipelineMode(cn) || perdida || PQstatus(cn) == CONNECTION_BAD;
+    if (perdida) {
+        fallo = true;
+        *err = errors::LostConnection();
+        olvidaPreparadas();
+    } else {
+        // A release the server did not run is still to be done.
+        std::vector<QByteArray> pendientes;
+        for (size_t k = 0; k < esperas.size(); ++k) {
+            if (esperas[k].que != Que::Libera || liberada[k])
+                continue;
+            if (esperas[k].clave.isEmpty() || !liberadas.contains(esperas[k].clave))
+                pendientes.push_back(esperas[k].nombre);
+            else if (!preparadas_.contains(esperas[k].clave)) {
+                const Preparada p = liberadas.value(esperas[k].clave);
+                preparadas_.insert(esperas[k].clave, p);
+                valoresPreparados_ += p.valores;
+            }
+        }
+        porLiberar_ = std::move(pendientes);
+    }
     if (commit && (!fallo || (commitFailed && *commitFailed)))
         inTransaction_ = false;
     return !fallo;

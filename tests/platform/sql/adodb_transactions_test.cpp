@@ -4,7 +4,10 @@
 #include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
+#include "support/relevo.h"
 #include "support/testdb.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -253,25 +256,41 @@ TEST_P(Transactions, AllOrNothingTextWithItsCommitAndRows)
     EXPECT_EQ(count(QStringLiteral("ID = 5 AND NOMBRE = 'y'")), 1);
 }
 
-// On PostgreSQL the statements of an all-or-nothing text reach the server
-// as one message: the server gives every statement of a message the same
-// statement time, and a pause between two of them does not change it.
-TEST_P(Transactions, AllOrNothingTextIsOneMessage)
+// On PostgreSQL the statements of an all-or-nothing text, and its COMMIT,
+// reach the server in one round trip, whether its rows go bound to prepared
+// statements or the text goes as it is; each statement still runs as
+// itself.
+TEST_P(Transactions, AllOrNothingTextIsOneRoundTrip)
 {
     if (GetParam() != "postgres")
-        GTEST_SKIP() << "an embedded file has no messages";
-    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("CREATE TABLE T (N INT, V TEXT)")), QString());
-    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
-    Recordset rs;
-    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO T (N, V) VALUES (1, CAST(statement_timestamp() AS VARCHAR(40))) "
-                                           "SELECT pg_sleep(0.05) "
-                                           "INSERT INTO T (N, V) VALUES (2, CAST(statement_timestamp() AS VARCHAR(40))) "
-                                           "SELECT COUNT(DISTINCT V) FROM T COMMIT TRANSACTION"),
-                            nullptr, adExecuteAllOrNothing, &rs)
-                    .ok());
-    EXPECT_EQ(cn_.TransactionLevel(), 0);
-    ASSERT_EQ(rs.State(), adStateOpen);
-    EXPECT_EQ(rs.Value(0L).toInt(), 1);
+        GTEST_SKIP() << "an embedded file has no round trips";
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    testsupport::Relevo relevo(servidor.match(text_).captured(2).toInt());
+    QString viaRelevo = text_;
+    viaRelevo.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+    Connection estacion;
+    ASSERT_TRUE(estacion.Open(viaRelevo).ok());
+    ASSERT_TRUE(estacion.Execute(QStringLiteral("CREATE TABLE T (N INT, V VARCHAR(40))")).ok());
+    const char* const lotes[] = {
+        // rows bound to prepared statements
+        "INSERT INTO T (N, V) VALUES (1, 'a') UPDATE P SET NOMBRE = 'x' WHERE ID = 1 INSERT INTO T (N, V) VALUES (2, 'b') "
+        "INSERT INTO T (N, V) VALUES (3, 'c') SELECT COUNT(*) FROM T COMMIT TRANSACTION",
+        // no row to bind: the text as it is
+        "UPDATE P SET NOMBRE = 'y' WHERE ID = 1 DELETE FROM T WHERE N = 1 SELECT COUNT(*) FROM T COMMIT TRANSACTION",
+    };
+    int filas = 3;
+    for (const char* lote : lotes) {
+        ASSERT_TRUE(estacion.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        const int antes = relevo.Vueltas();
+        Recordset rs;
+        ASSERT_TRUE(estacion.Execute(QString::fromUtf8(lote), nullptr, adExecuteAllOrNothing, &rs).ok()) << lote;
+        EXPECT_EQ(relevo.Vueltas() - antes, 1) << lote;
+        EXPECT_EQ(estacion.TransactionLevel(), 0) << lote;
+        ASSERT_EQ(rs.State(), adStateOpen) << lote;
+        EXPECT_EQ(rs.Value(0L).toInt(), filas) << lote;
+        filas = 2;
+    }
+    EXPECT_EQ(count(QStringLiteral("NOMBRE = 'y'")), 1);
 }
 
 // A text translated ahead runs later with its stand-ins replaced, in its
