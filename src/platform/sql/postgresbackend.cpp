@@ -31,6 +31,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -141,8 +142,8 @@ struct Envio {
     QString cabeza, patron;
     int filas = 0;
     QString clave;
-    std::vector<QByteArray> valores;  // one per mark and row, in order
-    std::vector<Oid> tipos;           // the type of each
+    QByteArray valores;      // one per mark and row, in order, each ended by a zero
+    std::vector<Oid> tipos;  // the type of each
 };
 
 class PostgresBackend final : public QtSqlBackend {
@@ -552,15 +553,20 @@ qsizetype FinDeComillas(QStringView s, qsizetype i)
 // What comes before a plain single-row INSERT's row (its table and
 // columns, and VALUES) and the row itself; false for anything else: a
 // comment, a dollar quote or an escaped string anywhere, a row followed by
-// anything (another row, RETURNING), a query instead of a row.
-bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila)
+// anything (another row, RETURNING), a query instead of a row. `conocida`:
+// a head found before, not read again when the statement begins with it.
+bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila, QStringView conocida = {})
 {
     const QStringView s = QStringView(sql).trimmed();
     if (!s.startsWith(u"INSERT INTO ", Qt::CaseInsensitive) || !s.endsWith(u')'))
         return false;
-    qsizetype values = -1, inicio = -1;
+    qsizetype values = -1, inicio = -1, desde = 0;
+    if (!conocida.isEmpty() && s.startsWith(conocida)) {
+        values = conocida.size() - 6;
+        desde = conocida.size();
+    }
     int nivel = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    for (qsizetype i = desde; i < s.size(); ++i) {
         const QChar ch = s[i];
         if (ch == u'\'' || ch == u'"') {
             if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
@@ -669,13 +675,16 @@ char TipoDeNumero(QStringView v)
         return 0;
     if (decimal)
         return 'n';
-    bool cabe = false;
-    const qulonglong digitos = v.sliced(inicio).toULongLong(&cabe);
-    if (cabe && digitos <= 2147483647ULL)
+    QStringView digitos = v.sliced(inicio);
+    while (digitos.size() > 1 && digitos.front() == u'0')
+        digitos = digitos.sliced(1);
+    // Whether the digits are at most `tope`, a number of as many digits.
+    const auto hasta = [&digitos](QLatin1StringView tope) {
+        return digitos.size() < tope.size() || (digitos.size() == tope.size() && digitos.compare(tope) <= 0);
+    };
+    if (hasta(QLatin1StringView("2147483647")))
         return 'i';
-    bool cabeGrande = false;
-    (void)v.toLongLong(&cabeGrande);
-    return cabeGrande ? 'l' : 'n';
+    return hasta(QLatin1StringView(inicio == 1 ? "9223372036854775808" : "9223372036854775807")) ? 'l' : 'n';
 }
 
 Oid OidDe(char16_t tipo)
@@ -688,24 +697,39 @@ Oid OidDe(char16_t tipo)
     }
 }
 
+// Appends a text in UTF-8.
+void AgregaUtf8(QByteArray& destino, QStringView texto)
+{
+    for (QChar c : texto) {
+        if (c.unicode() >= 0x80) {
+            destino += texto.toUtf8();
+            return;
+        }
+    }
+    const qsizetype n = destino.size();
+    destino.resize(n + texto.size());
+    char* p = destino.data() + n;
+    for (QChar c : texto)
+        *p++ = static_cast<char>(c.unicode());
+}
+
 // A single-row INSERT's row with its literals taken out: `patron` is the
 // row with each literal a mark and its type's letter (t a text, i, l, n a
-// number), `valores` the literals' values in order. Other items (NULL,
+// number); the literals' values are appended to `valores`, each in UTF-8
+// and ended by a zero, as the client library takes them. Other items (NULL,
 // LOCALTIMESTAMP(0), a function call) stay in the pattern as written; a
 // row with a text literal inside such an item is not taken (its shapes
 // would be as many as its values).
-bool LigaFila(QStringView fila, QString& patron, std::vector<QByteArray>& valores, QString& tipos)
+bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
 {
-    patron.clear();
-    valores.clear();
-    tipos.clear();
+    patron.truncate(0);
     if (fila.size() < 2 || fila.front() != u'(' || fila.back() != u')')
         return false;
-    patron.reserve(fila.size());
     patron += u'(';
     const QStringView dentro = fila.sliced(1, fila.size() - 2);
     qsizetype desde = 0;
     int nivel = 0;
+    bool alguno = false;
     for (qsizetype i = 0; i <= dentro.size(); ++i) {
         if (i < dentro.size()) {
             const QChar ch = dentro[i];
@@ -726,33 +750,27 @@ bool LigaFila(QStringView fila, QString& patron, std::vector<QByteArray>& valore
         desde = i + 1;
         if (patron.size() > 1)
             patron += u',';
-        if (item.size() >= 2 && item.front() == u'\'' && item.back() == u'\'') {
-            // One literal, its apostrophes doubled, or an item that is not one.
-            QString valor;
-            valor.reserve(item.size() - 2);
-            bool uno = true;
-            for (qsizetype k = 1; k < item.size() - 1; ++k) {
-                valor += item[k];
-                if (item[k] == u'\'') {
-                    if (k + 1 < item.size() - 1 && item[k + 1] == u'\'')
-                        ++k;
-                    else
-                        uno = false;
-                }
-            }
-            if (!uno)
+        if (item.size() >= 2 && item.front() == u'\'' && FinDeComillas(item, 0) == item.size() - 1) {
+            // One literal, its apostrophes doubled (a zero inside it would
+            // end its value: such a row goes as text).
+            if (item.contains(QChar()))
                 return false;
-            valores.push_back(valor.toUtf8());
-            tipos += u't';
+            QStringView resto = item.sliced(1, item.size() - 2);
+            for (qsizetype k; (k = resto.indexOf(u'\'')) >= 0; resto = resto.sliced(k + 2))
+                AgregaUtf8(valores, resto.first(k + 1));
+            AgregaUtf8(valores, resto);
+            valores += '\0';
             patron += kMarca;
             patron += u't';
+            alguno = true;
             continue;
         }
         if (const char tipo = TipoDeNumero(item)) {
-            valores.push_back(item.toLatin1());
-            tipos += QLatin1Char(tipo);
+            AgregaUtf8(valores, item);
+            valores += '\0';
             patron += kMarca;
             patron += QLatin1Char(tipo);
+            alguno = true;
             continue;
         }
         if (item.isEmpty() || item.contains(u'\'') || item.contains(kMarca))
@@ -760,7 +778,7 @@ bool LigaFila(QStringView fila, QString& patron, std::vector<QByteArray>& valore
         patron += item;
     }
     patron += u')';
-    return !valores.empty();
+    return alguno;
 }
 
 // The text of a shape: its head and `filas` rows of its pattern, the marks
@@ -821,36 +839,42 @@ constexpr int kTramos[] = {16, 4, 1};
 bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
 {
     envios.reserve(static_cast<size_t>(sqls.size()));
-    QString patron, otro, tipos, otrosTipos;
-    std::vector<QByteArray> valores;
-    std::vector<std::vector<QByteArray>> filas;
+    QString patron, otro;
+    // The values of a run's rows, and where each row's begin.
+    QByteArray valores;
+    std::vector<qsizetype> filas;
     QStringView cabezaTexto;  // the head of the last INSERT sent as text
     const qsizetype n = sqls.size();
     for (qsizetype i = 0; i < n;) {
         QStringView cabeza, fila;
         const bool insert = PartesDeInsert(sqls[i], cabeza, fila);
-        if (insert && LigaFila(fila, patron, valores, tipos)) {
+        valores.truncate(0);
+        if (insert && LigaFila(fila, patron, valores)) {
             // The run of rows of this head and pattern.
-            filas.clear();
-            filas.push_back(std::move(valores));
+            filas.assign(1, 0);
             qsizetype j = i + 1;
             for (; j < n; ++j) {
+                const qsizetype antes = valores.size();
                 QStringView c, f;
-                if (!PartesDeInsert(sqls[j], c, f) || c != cabeza || !LigaFila(f, otro, valores, otrosTipos)
-                    || otro != patron)
+                if (!PartesDeInsert(sqls[j], c, f, cabeza) || c != cabeza || !LigaFila(f, otro, valores)
+                    || otro != patron) {
+                    valores.truncate(antes);
                     break;
-                filas.push_back(std::move(valores));
+                }
+                filas.push_back(antes);
             }
+            filas.push_back(valores.size());
             const QString cabezaTxt = cabeza.toString();
             std::vector<Oid> oids;
-            oids.reserve(static_cast<size_t>(tipos.size()));
-            for (QChar t : tipos)
-                oids.push_back(OidDe(t.unicode()));
+            for (qsizetype k = 0; k < patron.size(); ++k)
+                if (patron[k] == kMarca)
+                    oids.push_back(OidDe(patron[++k].unicode()));
+            const size_t total = filas.size() - 1;
             size_t k = 0;
-            while (k < filas.size()) {
+            while (k < total) {
                 int tramo = 1;
                 for (int t : kTramos)
-                    if (static_cast<size_t>(t) <= filas.size() - k && static_cast<size_t>(t) * oids.size() <= 32767) {
+                    if (static_cast<size_t>(t) <= total - k && static_cast<size_t>(t) * oids.size() <= 32767) {
                         tramo = t;
                         break;
                     }
@@ -859,13 +883,11 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
                 e.patron = patron;
                 e.filas = tramo;
                 e.clave = cabezaTxt + QChar(0x01) + patron + QChar(0x01) + QString::number(tramo);
-                e.valores.reserve(oids.size() * static_cast<size_t>(tramo));
+                e.valores = valores.sliced(filas[k], filas[k + static_cast<size_t>(tramo)] - filas[k]);
                 e.tipos.reserve(oids.size() * static_cast<size_t>(tramo));
-                for (int f = 0; f < tramo; ++f, ++k) {
-                    for (QByteArray& v : filas[k])
-                        e.valores.push_back(std::move(v));
+                for (int f = 0; f < tramo; ++f)
                     e.tipos.insert(e.tipos.end(), oids.begin(), oids.end());
-                }
+                k += static_cast<size_t>(tramo);
                 envios.push_back(std::move(e));
             }
             cabezaTexto = {};
@@ -1002,7 +1024,6 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     // answered).
     QHash<QString, Preparada> liberadas;
     std::vector<const char*> valores;
-    std::vector<int> largos;
     bool enviado = true;
     const auto libera = [&](const QByteArray& nombre, const QString& clave) {
         const QByteArray sql = "DEALLOCATE " + nombre;
@@ -1024,11 +1045,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             continue;
         }
         valores.clear();
-        largos.clear();
-        for (const QByteArray& v : e.valores) {
-            valores.push_back(v.constData());
-            largos.push_back(static_cast<int>(v.size()));
-        }
+        for (const char* v = e.valores.constData(); v < e.valores.constEnd(); v += std::strlen(v) + 1)
+            valores.push_back(v);
         const int nValores = static_cast<int>(valores.size());
         QByteArray nombre;
         if (auto it = preparadas_.find(e.clave); it != preparadas_.end()) {
@@ -1071,10 +1089,10 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             }
         }
         if (!nombre.isEmpty()) {
-            enviado = PQsendQueryPrepared(cn, nombre.constData(), nValores, valores.data(), largos.data(), nullptr, 0);
+            enviado = PQsendQueryPrepared(cn, nombre.constData(), nValores, valores.data(), nullptr, nullptr, 0);
         } else {
             const QByteArray texto = TextoDeForma(e.cabeza, e.patron, e.filas);
-            enviado = PQsendQueryParams(cn, texto.constData(), nValores, e.tipos.data(), valores.data(), largos.data(),
+            enviado = PQsendQueryParams(cn, texto.constData(), nValores, e.tipos.data(), valores.data(), nullptr,
                                         nullptr, 0);
         }
         if (enviado)
