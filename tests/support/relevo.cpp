@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace testsupport {
 
 namespace {
@@ -45,6 +47,13 @@ void Relevo::Detiene()
     ::close(escucha_);
 }
 
+void Relevo::Retiene()
+{
+    retiene_ = true;
+    while (!retenido_ && !fin_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void Relevo::Corre()
 {
     std::vector<std::pair<int, int>> pares;
@@ -53,6 +62,8 @@ void Relevo::Corre()
     while (!fin_) {
         std::vector<pollfd> fds{{escucha_, POLLIN, 0}};
         const bool reenvia = !retiene_;
+        if (!reenvia)
+            retenido_ = true;
         if (reenvia) {
             for (auto& p : pares) {
                 fds.push_back({p.first, POLLIN, 0});

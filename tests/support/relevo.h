@@ -24,8 +24,9 @@ public:
     int Puerto() const { return puerto_; }
     // Closes every relayed connection and stops listening.
     void Detiene();
-    // Forwards nothing more; the connections stay open until Detiene.
-    void Retiene() { retiene_ = true; }
+    // Forwards nothing more from its return on (what is sent after it
+    // stays held); the connections stay open until Detiene.
+    void Retiene();
     // The turns of the conversations relayed so far: how many times a
     // client spoke after the server had answered it (or first), the round
     // trips its statements took.
@@ -39,6 +40,7 @@ private:
     int puerto_ = 0;
     std::atomic<bool> fin_{false};
     std::atomic<bool> retiene_{false};
+    std::atomic<bool> retenido_{false};  // the relaying thread holds
     std::atomic<int> vueltas_{0};
     std::thread hilo_;
 };

@@ -6,7 +6,10 @@
 #include "platform/sql/execoptions.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/textopreparado.h"
+#include "support/relevo.h"
 #include "support/testdb.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,33 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
     EXPECT_LE(prepared().size(), 48);
     EXPECT_GE(prepared().size(), 8);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM W")), QStringList{QString::number(k)});
+}
+
+// A text whose answer never comes (the network holds it) ends, with the
+// connection lost, by the deadline of every wait; the server keeps none
+// of it.
+TEST_P(Batch, ATextThatNeverAnswersEndsAsALostConnection)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an embedded file has no network to wait on";
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE P (ID INT NOT NULL PRIMARY KEY, NOMBRE VARCHAR(20) NULL)")).ok());
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    testsupport::Relevo relevo(servidor.match(text_).captured(2).toInt());
+    QString viaRelevo = text_;
+    viaRelevo.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+    Connection estacion;
+    estacion.CommandTimeout = 1;
+    ASSERT_TRUE(estacion.Open(viaRelevo).ok());
+    ASSERT_TRUE(estacion.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    relevo.Retiene();
+    const Status s = estacion.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (1, 'a') "
+                                                     "INSERT INTO P (ID, NOMBRE) VALUES (2, 'b') COMMIT TRANSACTION"),
+                                      nullptr, adExecuteAllOrNothing);
+    EXPECT_EQ(s.Number, adErrUnspecified);
+    ASSERT_GT(estacion.errors().Count(), 0);
+    EXPECT_EQ(estacion.errors().Item(0).NativeError, nativeLostConnection);
+    relevo.Detiene();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM P")), QStringList{"0"});
 }
 
 // A text translated ahead runs with its stand-ins replaced inside the
