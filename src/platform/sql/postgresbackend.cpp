@@ -869,6 +869,9 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
             for (qsizetype k = 0; k < patron.size(); ++k)
                 if (patron[k] == kMarca)
                     oids.push_back(OidDe(patron[++k].unicode()));
+            // More values than a statement takes: the text goes as it is.
+            if (oids.size() > 32767)
+                return false;
             const size_t total = filas.size() - 1;
             size_t k = 0;
             while (k < total) {
@@ -1134,9 +1137,9 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             if (w.que == Que::Prepara) {
                 preparadas_.insert(w.clave, Preparada{w.nombre, w.valores, lote});
                 valoresPreparados_ += w.valores;
-            }
-            else if (w.que == Que::Libera)
+            } else if (w.que == Que::Libera) {
                 liberada[k] = true;
+            }
         }
         PQclear(r);
         // Each statement's answers end with a null.
