@@ -286,7 +286,7 @@ private:
         quint64 lote = 0;  // the last batch that ran it
     };
     static constexpr qsizetype kMaxPreparadas = 48;
-    static constexpr qsizetype kMaxValoresPreparados = 6144;
+    static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
     // Prepared statements to release in the next batch.
