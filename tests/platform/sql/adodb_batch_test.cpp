@@ -247,6 +247,31 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
     EXPECT_LE(prepared().size(), 48);
     EXPECT_GE(prepared().size(), 8);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM W")), QStringList{QString::number(k)});
+
+    // Wide rows, sixteen at a time: the values the session keeps bound in
+    // its statements stay within their limit too.
+    QStringList anchas;
+    for (int c = 0; c < 60; ++c)
+        anchas << QStringLiteral("C%1 INT NULL").arg(c);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE A (K INT NOT NULL PRIMARY KEY, %1)").arg(anchas.join(u','))).ok());
+    for (int forma = 0; forma < 6; ++forma) {
+        QStringList usadas;
+        for (int c = 0; c < 60 - forma; ++c)
+            usadas << QStringLiteral("C%1").arg(c);
+        QString texto;
+        for (int fila = 0; fila < 16; ++fila)
+            texto += QStringLiteral("INSERT INTO A (K, %1) VALUES (%2%3)\r\n")
+                         .arg(usadas.join(u','))
+                         .arg(++k)
+                         .arg(QStringLiteral(", 7").repeated(usadas.size()));
+        ASSERT_TRUE(batch(texto).ok()) << forma << describe();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM A")), QStringList{"96"});
+    const QStringList valores = rows(QStringLiteral("SELECT SUM(array_length(parameter_types, 1)) FROM pg_prepared_statements "
+                                                    "WHERE name LIKE 'tsql%'"));
+    ASSERT_EQ(valores.size(), 1);
+    EXPECT_LE(valores.first().toInt(), 4096);
+    EXPECT_GE(valores.first().toInt(), 16 * 61);
 }
 
 // A text whose answer never comes (the network holds it) ends, with the
