@@ -1,5 +1,6 @@
 #include "platform/sql/adodb.h"
 
+#include "platform/sql/anticipada.h"
 #include "platform/sql/backend.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/errors.h"
@@ -41,6 +42,24 @@ QString firstOf(const QHash<QString, QString>& kv, std::initializer_list<const c
     return {};
 }
 
+
+// Whether a translated text is one plain read: a single SELECT that returns
+// rows and neither writes, locks nor waits for anything.
+bool EsLectura(const tsql::Translation& tr)
+{
+    if (tr.statements.size() != 1)
+        return false;
+    const tsql::Statement& st = tr.statements.front();
+    if (st.kind != tsql::Statement::Sql || !st.returnsRows || st.changesSchema || st.usesTrancount)
+        return false;
+    const QString sql = st.sql.trimmed().toLower();
+    if (!sql.startsWith(QLatin1String("select")))
+        return false;
+    for (const char* palabra : {"into", "lock", "update", "share", "nextval", "setval", "sleep", ";"})
+        if (sql.contains(QLatin1String(palabra)))
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -125,9 +144,24 @@ public:
     // failure (adExecuteAllOrNothing): its plain statements may reach the
     // engine together.
     bool allOrNothing = false;
+    // Reads sent ahead (AnticipaLecturas): the caller's text and its rows.
+    std::vector<std::pair<QString, RowSet>> anticipadas;
+    // The reads noted since AnotaLecturas, while `anotando`.
+    bool anotando = false;
+    QStringList anotadas;
+    // Lists kept for the connection's user (LecturasPrevistas).
+    QHash<QString, QStringList> previstas;
+
+    // Ends what was read ahead and the noting of reads.
+    void descartaAnticipadas()
+    {
+        anticipadas.clear();
+        anotando = false;
+    }
 
     Status fail(Error e)
     {
+        descartaAnticipadas();
         if (e.NativeError == nativeLostConnection)
             lost = true;
         if (backend && !backend->errorSource().isEmpty())
@@ -146,6 +180,7 @@ public:
 
     void close()
     {
+        descartaAnticipadas();
         if (!isOpen)
             return;
         backend->close();
@@ -257,6 +292,7 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
 
 bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
 {
+    descartaAnticipadas();
     if (tranLost) {
         switch (kind) {
         case tsql::Statement::Begin:
@@ -435,6 +471,20 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
     const auto tr = translator->Translate(text);
     if (!tr->ok())
         return fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
+    if (!anticipadas.empty() || anotando) {
+        if (!rs || affected || !EsLectura(*tr)) {
+            descartaAnticipadas();
+        } else {
+            if (anotando && !anotadas.contains(text))
+                anotadas << text;
+            for (const auto& [texto, filas] : anticipadas) {
+                if (texto == text) {
+                    *rs = filas;
+                    return {};
+                }
+            }
+        }
+    }
     return runStatements(tr->statements, rs, affected);
 }
 
@@ -650,6 +700,7 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
                         const std::vector<std::pair<QString, QString>>& valores, long options, Recordset* rs)
 {
     ConnectionImpl* c = cn.impl();
+    c->descartaAnticipadas();
     if (c->lost && !c->resume())
         return c->lostStatus();
     if (!preparado.traduccion || !c->isOpen || !c->translator) {
@@ -672,6 +723,60 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
         }
         return c->runStatements(lista, rows, nullptr);
     });
+}
+
+void AnticipaLecturas(Connection& cn, const QStringList& textos)
+{
+    ConnectionImpl* c = cn.impl();
+    c->anticipadas.clear();
+    if (!c->isOpen || c->lost || c->tranLost || c->allOrNothing || !c->translator)
+        return;
+    QStringList claves, sentencias;
+    for (const QString& texto : textos) {
+        if (claves.contains(texto))
+            continue;
+        const auto tr = c->translator->Translate(texto);
+        // A read whose literals the engine binds (the embedded file's) is
+        // not sent ahead: such an engine has no round trips to save.
+        if (!tr->ok() || !EsLectura(*tr) || !tr->statements.front().params.isEmpty())
+            continue;
+        claves << texto;
+        sentencias << tr->statements.front().sql;
+    }
+    if (sentencias.size() < 2)
+        return;
+    Error err;
+    if (!c->applyTimeout(&err))
+        return;
+    std::vector<RowSet> filas;
+    c->backend->execReads(sentencias, &filas);
+    for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
+        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::move(filas[i]));
+}
+
+bool LecturaAnticipada(const Connection& cn, const QString& texto)
+{
+    for (const auto& a : cn.impl()->anticipadas)
+        if (a.first == texto)
+            return true;
+    return false;
+}
+
+void AnotaLecturas(Connection& cn)
+{
+    ConnectionImpl* c = cn.impl();
+    c->anotadas.clear();
+    c->anotando = true;
+}
+
+QStringList LecturasAnotadas(const Connection& cn)
+{
+    return cn.impl()->anotadas;
+}
+
+QStringList& LecturasPrevistas(Connection& cn, const QString& clave)
+{
+    return cn.impl()->previstas[clave];
 }
 
 namespace {
@@ -1054,6 +1159,7 @@ Status Recordset::Update()
     if (impl_->editMode == 0)
         return {};
     ConnectionImpl* c = impl_->conn->impl();
+    c->descartaAnticipadas();
     if (c->lost && !c->resume())
         return c->lostStatus();
     if (!c->isOpen)

@@ -98,6 +98,19 @@ public:
     // that can take them in fewer round trips does. Default: one by one.
     virtual bool execAll(const QStringList& sqls, Error* err, RowSet* rows = nullptr, bool commit = false,
                          bool* commitFailed = nullptr);
+    // Plain reads of the engine's dialect sent ahead together: each returns
+    // rows and changes nothing. They run in order, in as few round trips as
+    // the engine allows, up to the first that fails; `rows` gets the rows of
+    // each read answered before it. A failure is no one's error (the reads
+    // from the failed one on run again on their own) and leaves the session
+    // and its transaction as a failed statement would. Default: nothing is
+    // read ahead (an engine whose statements cost no round trip gains
+    // nothing).
+    virtual void execReads(const QStringList& sqls, std::vector<RowSet>* rows)
+    {
+        (void)sqls;
+        (void)rows;
+    }
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

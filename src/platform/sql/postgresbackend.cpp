@@ -223,6 +223,7 @@ public:
         preparadas_.clear();
         valoresPreparados_ = 0;
     }
+    void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
@@ -1176,6 +1177,51 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     if (commit && (!fallo || (commitFailed && *commitFailed)))
         inTransaction_ = false;
     return !fallo;
+}
+
+// Reads sent ahead go as one message, whose answers are read to the last.
+// Inside a transaction the statement savepoint is set again at the head of
+// the message (as the statement before them left it), so that a failed read
+// goes back to just before the reads, as it would alone.
+void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* rows)
+{
+    PGconn* cn = session();
+    if (!cn || sqls.isEmpty() || (inTransaction_ && !statementRollback_))
+        return;
+    const ArmedWait wait = waits();
+    const int cabeza = inTransaction_ ? 2 : 0;
+    QString texto;
+    if (inTransaction_)
+        texto = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint + QStringLiteral(";\n");
+    for (const QString& s : sqls) {
+        texto += s;
+        // On a line of its own, so that a closing comment cannot swallow it.
+        texto += QStringLiteral("\n;\n");
+    }
+    if (!PQsendQuery(cn, texto.toUtf8().constData()))
+        return;
+    int respuesta = 0;
+    bool fallo = false, falloEnLectura = false;
+    while (PGresult* r = PQgetResult(cn)) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (!fallo) {
+            if (respuesta < cabeza) {
+                fallo = estado != PGRES_COMMAND_OK;
+            } else if (estado == PGRES_TUPLES_OK) {
+                RowSet filas;
+                RowsOf(r, &filas);
+                rows->push_back(std::move(filas));
+            } else {
+                fallo = falloEnLectura = true;
+            }
+        }
+        ++respuesta;
+        PQclear(r);
+    }
+    if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+    if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
+        rows->clear();
 }
 
 QStringList PostgresBackend::tableNames(QStringList* types)

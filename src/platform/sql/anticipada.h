@@ -1,0 +1,50 @@
+// Reads sent ahead: a piece of work that knows the reads it is about to make
+// sends them together, in as few round trips as the engine allows, and each
+// of those reads is then answered from the rows already fetched instead of
+// going to the server again.
+//
+//   adodb::AnticipaLecturas(cn, {"SELECT * FROM TA_CUENTASIVA", "SELECT ..."});
+//   rs.Open("SELECT * FROM TA_CUENTASIVA", &cn);   // no round trip
+//
+// A read is answered only for the identical text (the caller's, before any
+// translation), opened for its rows. What was read ahead is dropped by any
+// other statement that is not a plain read (a write, a lock, a text of
+// several statements), by a transaction's start or end, by any failure and
+// when the connection closes: from then on every read runs on its own, as
+// without the read-ahead. A read that fails in the message sent ahead is not
+// kept (nor are those after it): it runs again on its own when the work
+// makes it, so its fault is reported at that read, as always.
+//
+// An engine whose statements cost no round trip (an embedded file) reads
+// nothing ahead: every read runs on its own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace adodb {
+
+class Connection;
+
+// Sends the plain reads among `textos` (texts of the suite's SQL) together
+// and keeps their rows for the identical reads that follow. Texts that are
+// not a single plain read are left out. Reports nothing: a failure only
+// means that the reads run on their own.
+void AnticipaLecturas(Connection& cn, const QStringList& textos);
+
+// Whether `texto` would be answered now from the rows read ahead.
+bool LecturaAnticipada(const Connection& cn, const QString& texto);
+
+// From now on the texts of the plain reads opened on the connection are
+// noted, in order and each once, up to the first statement that is not a
+// plain read or a transaction's start or end (or the next call).
+void AnotaLecturas(Connection& cn);
+// The texts noted since the last AnotaLecturas.
+QStringList LecturasAnotadas(const Connection& cn);
+
+// A list of texts the connection keeps for its user under `clave` (the
+// reads a piece of work made the last time it ran on this connection, for
+// the next run to read ahead); empty at first.
+QStringList& LecturasPrevistas(Connection& cn, const QString& clave);
+
+}  // namespace adodb
