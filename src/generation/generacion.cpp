@@ -15,6 +15,7 @@
 #include "numbering/comun.h"
 #include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
+#include "platform/sql/anticipada.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
@@ -215,6 +216,66 @@ QDate FechaOperativaDe(const account::ModeloCuenta& cuenta)
 }  // namespace
 
 // One run of the save.
+namespace {
+
+// The reads a close makes in one stretch between its writes go ahead of it
+// together, on an engine where that saves round trips: the texts the last
+// close on the same connection read in that stretch, with this account's
+// values (customer, room, reservation, pending voucher) in place of that
+// one's. A read of this close whose text is among them is answered from
+// those rows; any other read runs on its own, and any write ends the
+// stretch (see platform/sql/anticipada.h). What this close reads in the
+// stretch is noted for the next one.
+class LecturasDelTramo {
+public:
+    LecturasDelTramo(adodb::Connection& cn, QString clave) : cn_(cn), clave_(std::move(clave)) {}
+    ~LecturasDelTramo() { Termina(); }
+    LecturasDelTramo(const LecturasDelTramo&) = delete;
+    LecturasDelTramo& operator=(const LecturasDelTramo&) = delete;
+
+    // `valores`: this account's values as its reads write them.
+    void Empieza(const QStringList& valores)
+    {
+        valores_.clear();
+        for (const QString& v : valores)
+            if (!v.trimmed().isEmpty() && !valores_.contains(v))
+                valores_ << v;
+        QStringList textos = adodb::LecturasPrevistas(cn_, clave_);
+        for (QString& t : textos)
+            for (qsizetype i = 0; i < valores_.size(); ++i)
+                t.replace(Marca(i), valores_[i]);
+        if (!textos.isEmpty())
+            adodb::AnticipaLecturas(cn_, textos);
+        adodb::AnotaLecturas(cn_);
+        empezado_ = true;
+    }
+    // Notes the texts read in the stretch for the next close (the noting
+    // itself ended at the stretch's first write).
+    void Termina()
+    {
+        if (!empezado_)
+            return;
+        empezado_ = false;
+        QStringList textos = adodb::LecturasAnotadas(cn_);
+        for (QString& t : textos)
+            for (qsizetype i = 0; i < valores_.size(); ++i)
+                t.replace(QRegularExpression(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(valores_[i])
+                                             + QStringLiteral("(?![\\w])")),
+                          Marca(i));
+        adodb::LecturasPrevistas(cn_, clave_) = textos;
+    }
+
+private:
+    static QString Marca(qsizetype i) { return QString(QChar(0xE100 + static_cast<int>(i))); }
+
+    adodb::Connection& cn_;
+    QString clave_;
+    QStringList valores_;
+    bool empezado_ = false;
+};
+
+}  // namespace
+
 struct GeneracionComprobante::Corrida {
     QStringList s{QString()};  // the statement list; its last slot is always empty
     QString tc = QStringLiteral("PE");
@@ -513,6 +574,22 @@ void GeneracionComprobante::UnaCorrida()
         // The settings stay as the save first read them until its commit.
         std::optional<ModGlobal::CfgDeLaGrabacion> cfg;
         cfg.emplace(db_);
+        // A close's reads before its transaction, and those between the
+        // lock of its account and its check-out, go ahead together.
+        LecturasDelTramo antes(db_.gCnn, QStringLiteral("CERRARMESA antes"));
+        LecturasDelTramo dentro(db_.gCnn, QStringLiteral("CERRARMESA dentro"));
+        const auto valoresCuenta = [this] {
+            QStringList v{Cuenta.Campo(QStringLiteral("CUENTA")).trimmed(),
+                          Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4).trimmed(),
+                          QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))))};
+            if (const qint64 comanda = Entero(Cuenta.Campo(QStringLiteral("COMANDA"))); comanda > 0)
+                v << QStringLiteral("9999") + Ocho(comanda) + QStringLiteral("X");
+            // Short values (a reservation 0) would stand for any such number.
+            v.removeIf([](const QString& x) { return x.size() < 3; });
+            return v;
+        };
+        if (CerrandoMesa)
+            antes.Empieza(valoresCuenta());
         if (!Valida(c)) {
             abandona();
             return;
@@ -555,6 +632,10 @@ void GeneracionComprobante::UnaCorrida()
                 return;
             }
         }
+        if (CerrandoMesa) {
+            antes.Termina();
+            dentro.Empieza(valoresCuenta());
+        }
 
         const QString h = c.habitacion, r = c.reserva;
         if (Cobrando || mVentaCtaCte) {
@@ -593,6 +674,7 @@ void GeneracionComprobante::UnaCorrida()
         }
         // The close's check-out joins the transaction before the numbering
         // series are locked.
+        dentro.Termina();
         if (CerrandoMesa && !CheckOutDeLaReserva(c)) {
             abandona();
             return;
@@ -611,9 +693,12 @@ void GeneracionComprobante::UnaCorrida()
             return;
         }
         lote.reset();
-        cfg.reset();
         Cuenta.Cargada = c.despues;
+        // What follows the commit (the printed copy, the order) reads the
+        // settings as the save read them: the keys it reads join the
+        // save's first read of the settings from the next save on.
         fases_->DespuesDelCommit(*this, c.tc, c.id);
+        cfg.reset();
         CuadroDesactualizado = true;
     } catch (const database::ConexionPerdida& e) {
         // Nothing of this run was stored; what it meant to do once rolled
