@@ -13,8 +13,10 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "support/relevo.h"
 #include "vouchers/clstotales.h"
 
+#include <QRegularExpression>
 #include <latch>
 
 using generation::FilaPago;
@@ -527,6 +529,45 @@ TEST_P(FasesCierreTest, CierresSeguidosNumeranTicketYAsientoJuntos)
         else
             EXPECT_TRUE(id.startsWith(QStringLiteral("00010000000"))) << id.toStdString();
     }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A close through the program's close steps, on a station that closed
+// before, takes few round trips to the server: its reads before its
+// transaction go in one message, and so do those between its account's
+// lock and its check-out; the ticket, its entry and its numbers are what a
+// close always writes.
+TEST_P(FasesCierreTest, CierreEnPocosMensajes)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "round trips are the server's";
+    SinCopias();
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
+    QString estacion = texto;
+    estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+    DB_Dll db;
+    ASSERT_TRUE(generaciontest::AbreEstacion(db, estacion));
+    long mensajes = 0;
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        account::ModeloCuenta suya(cuenta.grilla);
+        generation::GeneracionComprobante g(suya, db);
+        generation::InstalaFasesCierre(g);
+        generaciontest::CuentaDeEstacion(g, *gen, 10 + vez, 300 + vez);
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        const long antes = relevo.Mensajes();
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        ASSERT_TRUE(g.Grabado);
+        mensajes = relevo.Mensajes() - antes;
+    }
+    EXPECT_LE(mensajes, 9);
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000100000001B", "000100000002B", "000100000003B"});
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]), COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'TK'", {"3|3"});
+    Balancea(QStringLiteral("TK"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
