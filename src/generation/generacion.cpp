@@ -257,16 +257,21 @@ public:
             return;
         empezado_ = false;
         QStringList textos = adodb::LecturasAnotadas(cn_);
-        for (QString& t : textos)
-            for (qsizetype i = 0; i < valores_.size(); ++i)
-                t.replace(QRegularExpression(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(valores_[i])
-                                             + QStringLiteral("(?![\\w])")),
-                          Marca(i));
+        for (qsizetype i = 0; i < valores_.size(); ++i) {
+            // The value as a whole word or number, never part of another.
+            const QRegularExpression valor(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(valores_[i])
+                                           + QStringLiteral("(?![\\w])"));
+            for (QString& t : textos)
+                if (t.contains(valores_[i]))
+                    t.replace(valor, Marca(i));
+        }
         adodb::LecturasPrevistas(cn_, clave_) = textos;
     }
 
 private:
-    static QString Marca(qsizetype i) { return QString(QChar(0xE100 + static_cast<int>(i))); }
+    // Where a value stood in a noted text: a character of the private-use
+    // area that no text of the program holds (nor a number's stand-in).
+    static QString Marca(qsizetype i) { return QString(QChar(0xF700 + static_cast<int>(i))); }
 
     adodb::Connection& cn_;
     QString clave_;
