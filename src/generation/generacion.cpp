@@ -307,6 +307,9 @@ struct GeneracionComprobante::Corrida {
     adodb::TextoPreparado lote;
     qsizetype preparadas = 0;
     std::vector<std::pair<QString, QString>> valores;
+    // A close's check of its receipt book, read with its reads before the
+    // check-out (closed when not read there).
+    adodb::Recordset comprobacion;
 };
 
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
@@ -679,6 +682,8 @@ void GeneracionComprobante::UnaCorrida()
         }
         // The close's check-out joins the transaction before the numbering
         // series are locked.
+        if (CerrandoMesa && !DestinoFiscal)
+            LeeComprobacionNumeracion(c);
         dentro.Termina();
         if (CerrandoMesa && !CheckOutDeLaReserva(c)) {
             abandona();
@@ -1119,7 +1124,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             adjunta.columnas << d.lectura.columnas;
         }
         switch (num.TomaNumeroDirecto(tcNumeracion, sucursalPropuesta_, letraPropuesta_, directoNumero, registroLibro,
-                                      &adjunta)) {
+                                      &adjunta, &c.comprobacion)) {
         case ast::Numeracion::Toma::Tomado:
             directo = true;
             leidos = std::move(adjunta.valores);
@@ -1285,6 +1290,23 @@ bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
 // last one finishes the reservation), and the states it changes are read in
 // the same text, to be put back by an annulment of the voucher. Then its
 // line is finished and the room left "OPLI". False when it failed.
+// The check of the receipt book that the close's number is taken from
+// reads no row the close writes: it is read with the close's other reads,
+// ahead of its writes, instead of in a round trip of its own before the
+// series' lock. A read that failed here is made again there, and fails
+// there as it would have alone; a lost connection stops the close now, as
+// at any statement.
+void GeneracionComprobante::LeeComprobacionNumeracion(Corrida& c)
+{
+    ast::Numeracion num(db_, talonario_);
+    const QString lectura =
+        num.LecturaComprobacionDirecta(num.ObtieneTCNumeracion(c.tc).trimmed(), sucursalPropuesta_, letraPropuesta_);
+    if (lectura.isEmpty() || c.comprobacion.Open(lectura, &db_.gCnn).ok())
+        return;
+    database::VerificaConexion(db_);
+    db_.gCnn.errors().Clear();
+}
+
 bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
 {
     if (c.reserva == QLatin1String("0"))

@@ -258,6 +258,7 @@ private:
     void EjecutaLote(Corrida& c);
     void FallaLote(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
+    void LeeComprobacionNumeracion(Corrida& c);
     // After the connection was lost at a COMMIT: whether what the run
     // stores (the close's voucher, the charge's receipt, a save's version
     // of the account, then taken as the one stored) is on the server.

@@ -176,17 +176,36 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     db_.CierraRecordset(rs);
 }
 
-Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
-                                               QString& Numero, QString& SentenciaSQL, LecturaAdjunta* adjunta)
+QString Numeracion::LecturaComprobacionDirecta(const QString& TC, const QString& Sucursal, const QString& Letra)
 {
-    adodb::Connection& cn = db_.gCnn;
     const QString tc = TC.trimmed();
     const QString letra = LetraValida(Letra);
     const auto sucursal = Entero(Sucursal);
     // The full procedure's own cases: a branch or letter to look up, a
     // type numbered by another type, the types checked elsewhere.
-    if (cn.TransactionLevel() <= 0 || tc.isEmpty() || letra.isEmpty() || !sucursal || Sucursal.trimmed().size() != 4
-        || !PropuestaDelLibro(tc) || ObtieneTCNumeracion(tc).trimmed().compare(tc, Qt::CaseInsensitive) != 0)
+    if (tc.isEmpty() || letra.isEmpty() || !sucursal || Sucursal.trimmed().size() != 4 || !PropuestaDelLibro(tc)
+        || ObtieneTCNumeracion(tc).trimmed().compare(tc, Qt::CaseInsensitive) != 0)
+        return {};
+    const QString claveLit = Lit(db_, Clave4(tc));
+    return QStringLiteral("SELECT TALONARIO, LETRAS, EXTERNO, SISTEMA, ") + letra
+        + QStringLiteral("_SUC_DEFAULT, (SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") + claveLit
+        + QStringLiteral("), (SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
+        + Lit(db_, QStringLiteral("CPTE|") + tc.toUpper()) + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ")
+        + claveLit;
+}
+
+Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
+                                               QString& Numero, QString& SentenciaSQL, LecturaAdjunta* adjunta,
+                                               adodb::Recordset* comprobacion)
+{
+    adodb::Connection& cn = db_.gCnn;
+    const QString tc = TC.trimmed();
+    const QString letra = LetraValida(Letra);
+    const auto sucursal = Entero(Sucursal);
+    if (cn.TransactionLevel() <= 0)
+        return Toma::Completo;
+    const QString lectura = LecturaComprobacionDirecta(TC, Sucursal, Letra);
+    if (lectura.isEmpty())
         return Toma::Completo;
     const QString claveLit = Lit(db_, Clave4(tc));
     const QString serie = QStringLiteral("CPTE|") + tc.toUpper();
@@ -197,13 +216,10 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
     // its lock row.
     QVariant talonario;
     {
-        adodb::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT TALONARIO, LETRAS, EXTERNO, SISTEMA, ") + sucDefault
-                         + QStringLiteral(", (SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") + claveLit
-                         + QStringLiteral("), (SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
-                         + Lit(db_, serie) + QStringLiteral(") FROM V_TA_CPTE WHERE CODIGO = ") + claveLit,
-                     &cn)
-                 .ok())
+        adodb::Recordset propia;
+        adodb::Recordset& rs =
+            comprobacion && comprobacion->State() == adodb::adStateOpen ? *comprobacion : propia;
+        if (&rs == &propia && !propia.Open(lectura, &cn).ok())
             return Toma::Fallo;
         if (rs.EOF() || rs.Value(5L).toLongLong() != 1 || rs.Value(6L).toLongLong() != 1
             || !rs.Text(QStringLiteral("LETRAS")).contains(letra, Qt::CaseInsensitive)

@@ -34,6 +34,9 @@
 #include <QVariantList>
 
 class DB_Dll;
+namespace adodb {
+class Recordset;
+}
 
 namespace ast {
 
@@ -78,9 +81,19 @@ public:
         QStringList columnas;
         QVariantList valores;
     };
+    // `comprobacion`, when given open, holds the rows of the read that
+    // checks the book before the lock (LecturaComprobacionDirecta), read
+    // earlier in the writer's transaction; else that read runs here.
     enum class Toma { Tomado, Completo, Fallo };
     Toma TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
-                           QString& SentenciaSQL, LecturaAdjunta* adjunta = nullptr);
+                           QString& SentenciaSQL, LecturaAdjunta* adjunta = nullptr,
+                           adodb::Recordset* comprobacion = nullptr);
+    // The read that TomaNumeroDirecto makes before the series' lock to
+    // check that the book is TC's only one, of the branch and letter given,
+    // numbered here, and that the series has its lock row; empty where
+    // TC's numbers are never taken that way. It reads no row the writer
+    // writes, so the writer may read it with its other reads.
+    QString LecturaComprobacionDirecta(const QString& TC, const QString& Sucursal, const QString& Letra);
 
     // Chooses the receipt book of the numbering type TC and gives its
     // branch, next number, letter, number-change flag and range end.

@@ -535,8 +535,8 @@ TEST_P(FasesCierreTest, CierresSeguidosNumeranTicketYAsientoJuntos)
 // A close through the program's close steps, on a station that closed
 // before, takes few round trips to the server: its reads before its
 // transaction go in one message, and so do those between its account's
-// lock and its check-out; the ticket, its entry and its numbers are what a
-// close always writes.
+// lock and its check-out (the check of its receipt book among them); the
+// ticket, its entry and its numbers are what a close always writes.
 TEST_P(FasesCierreTest, CierreEnPocosMensajes)
 {
     if (GetParam() != "postgres")
@@ -563,12 +563,52 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
         ASSERT_TRUE(g.Grabado);
         mensajes = relevo.Mensajes() - antes;
     }
-    EXPECT_LE(mensajes, 9);
+    EXPECT_LE(mensajes, 8);
     Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
            {"000100000001B", "000100000002B", "000100000003B"});
     Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]), COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'TK'", {"3|3"});
     Balancea(QStringLiteral("TK"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The check of the ticket's receipt book, which a close reads with its other
+// reads before its check-out (ahead of them, on a station that closed
+// before), fails where the number is taken when its table cannot be read:
+// the operator hears why, nothing of that close is stored, and its account
+// stays open.
+TEST_P(FasesCierreTest, LibroIlegibleSeInformaAlTomarElNumero)
+{
+    SinCopias();
+    std::vector<std::unique_ptr<account::ModeloCuenta>> cuentas;
+    std::vector<std::unique_ptr<generation::GeneracionComprobante>> cierres;
+    for (int vez = 0; vez < 2; ++vez) {
+        cuentas.push_back(std::make_unique<account::ModeloCuenta>(cuenta.grilla));
+        cierres.push_back(std::make_unique<generation::GeneracionComprobante>(*cuentas.back()));
+        generation::InstalaFasesCierre(*cierres.back());
+        generaciontest::CuentaDeEstacion(*cierres.back(), *gen, 21 + vez, 401 + vez);
+        cierres.back()->Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(cierres.back()->ErrorGrabacion);
+    }
+    cierres[0]->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(cierres[0]->ErrorGrabacion);
+    // (The file checks every view at a rename: there the table goes.)
+    if (GetParam() == "postgres")
+        ASSERT_EQ(testsupport::NativeExec(texto, "ALTER TABLE AUX_BLOQUEOS_NUMERACION RENAME TO aux_bloqueos_fuera"),
+                  QString());
+    else
+        Ejecuta(QStringLiteral("DROP TABLE AUX_BLOQUEOS_NUMERACION"));
+    // (The file locks the operating date on a row of that same table, just
+    // before the number: the date's check finds it first.)
+    op.Responde(ui::vbOK, GetParam() == "postgres"
+                              ? QStringLiteral("No se pudo tomar el número del comprobante: no se grabó nada.")
+                              : QStringLiteral("No se pudo verificar la fecha operativa: no se grabó nada."));
+    cierres[1]->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(cierres[1]->ErrorGrabacion);
+    EXPECT_FALSE(cierres[1]->Grabado);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE", {"000100000001B"});
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 402", {"A"});
 }
 
 // A number the receipt book still proposes but another program already used
