@@ -557,11 +557,11 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
         generaciontest::CuentaDeEstacion(g, *gen, 10 + vez, 300 + vez);
         g.Ejecuta(QStringLiteral("GRABAR"));
         ASSERT_FALSE(g.ErrorGrabacion);
-        const long antes = relevo.Mensajes();
+        const long antes = relevo.Vueltas();
         g.Ejecuta(QStringLiteral("CERRARMESA"));
         ASSERT_FALSE(g.ErrorGrabacion);
         ASSERT_TRUE(g.Grabado);
-        mensajes = relevo.Mensajes() - antes;
+        mensajes = relevo.Vueltas() - antes;
     }
     EXPECT_LE(mensajes, 8);
     Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",

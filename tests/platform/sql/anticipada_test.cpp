@@ -61,7 +61,7 @@ protected:
     }
 
     bool Servidor() const { return GetParam() == "postgres"; }
-    long Mensajes() const { return relevo_ ? relevo_->Mensajes() : 0; }
+    long Vueltas() const { return relevo_ ? relevo_->Vueltas() : 0; }
 
     // The rows of a read on the station, cells joined by "|"; "<error N>"
     // with the native error when it fails.
@@ -100,9 +100,9 @@ TEST_P(LecturasAnticipadas, LasLecturasIdenticasSeRespondenSinIrAlServidor)
 {
     const QString escritura = QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'dos'");
     const QString dosLecturas = kCaja + QStringLiteral("\r\n") + kNotas;
-    const long antes = Mensajes();
+    const long antes = Vueltas();
     AnticipaLecturas(cn_, {kCaja, kNotas, escritura, dosLecturas});
-    EXPECT_EQ(Mensajes() - antes, Servidor() ? 1 : 0);
+    EXPECT_EQ(Vueltas() - antes, Servidor() ? 1 : 0);
     EXPECT_EQ(cn_.errors().Count(), 0);
     EXPECT_EQ(LecturaAnticipada(cn_, kCaja), Servidor());
     EXPECT_EQ(LecturaAnticipada(cn_, kNotas), Servidor());
@@ -110,16 +110,16 @@ TEST_P(LecturasAnticipadas, LasLecturasIdenticasSeRespondenSinIrAlServidor)
     EXPECT_FALSE(LecturaAnticipada(cn_, dosLecturas));
     // Rows another station writes now are not in what was read ahead.
     OtraEstacion(QStringLiteral("INSERT INTO TA_NOTAS (ID, TEXTO) VALUES (2, 'otra')"));
-    const long leidas = Mensajes();
+    const long leidas = Vueltas();
     const QString notas = Servidor() ? QStringLiteral("1|uno") : QStringLiteral("1|uno\n2|otra");
     EXPECT_EQ(Lee(kCaja).toStdString(), "Caja");
     EXPECT_EQ(Lee(kNotas).toStdString(), notas.toStdString());
     EXPECT_EQ(Lee(kNotas).toStdString(), notas.toStdString());
-    EXPECT_EQ(Mensajes(), leidas);
+    EXPECT_EQ(Vueltas(), leidas);
     // Another plain read runs on its own and keeps what was read ahead.
     EXPECT_EQ(Lee(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toStdString(), "2");
     EXPECT_EQ(LecturaAnticipada(cn_, kNotas), Servidor());
-    EXPECT_EQ(Mensajes() - leidas, Servidor() ? 1 : 0);
+    EXPECT_EQ(Vueltas() - leidas, Servidor() ? 1 : 0);
 }
 
 // Whatever is not a plain read drops what was read ahead: the identical
