@@ -198,6 +198,7 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
+    void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     // The server's transaction-level advisory lock on a number drawn from
     // the key: its waiters are granted it in their order of arrival.
     QString turnStatement(const QString& key) const override
@@ -223,7 +224,6 @@ public:
         preparadas_.clear();
         valoresPreparados_ = 0;
     }
-    void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT tsql_identity()"); }
     QStringList tableNames(QStringList* types) override;
