@@ -257,18 +257,31 @@ public:
             return;
         empezado_ = false;
         QStringList textos = adodb::LecturasAnotadas(cn_);
-        for (qsizetype i = 0; i < valores_.size(); ++i) {
-            // The value as a whole word or number, never part of another.
-            const QRegularExpression valor(QStringLiteral("(?<![\\w])") + QRegularExpression::escape(valores_[i])
-                                           + QStringLiteral("(?![\\w])"));
-            for (QString& t : textos)
-                if (t.contains(valores_[i]))
-                    t.replace(valor, Marca(i));
-        }
+        for (QString& t : textos)
+            for (qsizetype i = 0; i < valores_.size(); ++i)
+                ReemplazaPalabra(t, valores_[i], Marca(i));
         adodb::LecturasPrevistas(cn_, clave_) = textos;
     }
 
 private:
+    // Each `valor` in `t` that stands as a whole word or number (never part
+    // of another) becomes `marca`.
+    static void ReemplazaPalabra(QString& t, const QString& valor, const QString& marca)
+    {
+        const auto parteDePalabra = [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; };
+        for (qsizetype desde = 0;;) {
+            const qsizetype i = t.indexOf(valor, desde);
+            if (i < 0)
+                return;
+            const qsizetype fin = i + valor.size();
+            if ((i > 0 && parteDePalabra(t[i - 1])) || (fin < t.size() && parteDePalabra(t[fin]))) {
+                desde = i + 1;
+                continue;
+            }
+            t.replace(i, valor.size(), marca);
+            desde = i + marca.size();
+        }
+    }
     // Where a value stood in a noted text: a character of the private-use
     // area that no text of the program holds (nor a number's stand-in).
     static QString Marca(qsizetype i) { return QString(QChar(0xF700 + static_cast<int>(i))); }
