@@ -695,7 +695,7 @@ void GeneracionComprobante::UnaCorrida()
         }
         // The close's check-out joins the transaction before the numbering
         // series are locked.
-        if (CerrandoMesa && !DestinoFiscal)
+        if (CerrandoMesa && !DestinoFiscal && adodb::LeeAnticipado(db_.gCnn))
             LeeComprobacionNumeracion(c);
         dentro.Termina();
         if (CerrandoMesa && !CheckOutDeLaReserva(c)) {
@@ -1304,9 +1304,9 @@ bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
 // the same text, to be put back by an annulment of the voucher. Then its
 // line is finished and the room left "OPLI". False when it failed.
 // The check of the receipt book that the close's number is taken from
-// reads no row the close writes: it is read with the close's other reads,
-// ahead of its writes, instead of in a round trip of its own before the
-// series' lock. A read that failed here is made again there, and fails
+// reads no row the close writes: where reads go ahead, it is read with the
+// close's other reads, ahead of its writes, instead of in a round trip of
+// its own before the series' lock. A read that failed here is made again there, and fails
 // there as it would have alone; a lost connection stops the close now, as
 // at any statement.
 void GeneracionComprobante::LeeComprobacionNumeracion(Corrida& c)

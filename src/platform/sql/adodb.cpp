@@ -729,15 +729,13 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos)
 {
     ConnectionImpl* c = cn.impl();
     c->anticipadas.clear();
-    if (!c->isOpen || c->lost || c->tranLost || c->allOrNothing || !c->translator)
+    if (!LeeAnticipado(cn) || c->lost || c->tranLost || c->allOrNothing || !c->translator)
         return;
     QStringList claves, sentencias;
     for (const QString& texto : textos) {
         if (claves.contains(texto))
             continue;
         const auto tr = c->translator->Translate(texto);
-        // A read whose literals the engine binds (the embedded file's) is
-        // not sent ahead: such an engine has no round trips to save.
         if (!tr->ok() || !EsLectura(*tr) || !tr->statements.front().params.isEmpty())
             continue;
         claves << texto;
@@ -752,6 +750,12 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos)
     c->backend->execReads(sentencias, &filas);
     for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
         c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::move(filas[i]));
+}
+
+bool LeeAnticipado(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c->isOpen && c->backend && c->backend->readsAhead();
 }
 
 bool LecturaAnticipada(const Connection& cn, const QString& texto)

@@ -32,6 +32,10 @@ class Connection;
 // means that the reads run on their own.
 void AnticipaLecturas(Connection& cn, const QStringList& textos);
 
+// Whether the connection's engine reads anything ahead (a server, where
+// each message is a round trip).
+bool LeeAnticipado(const Connection& cn);
+
 // Whether `texto` would be answered now from the rows read ahead.
 bool LecturaAnticipada(const Connection& cn, const QString& texto);
 

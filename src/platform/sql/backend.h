@@ -111,6 +111,8 @@ public:
         (void)sqls;
         (void)rows;
     }
+    // Whether execReads reads anything ahead.
+    virtual bool readsAhead() const { return false; }
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

@@ -199,6 +199,7 @@ public:
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
+    bool readsAhead() const override { return true; }
     // The server's transaction-level advisory lock on a number drawn from
     // the key: its waiters are granted it in their order of arrival.
     QString turnStatement(const QString& key) const override

@@ -100,6 +100,7 @@ TEST_P(LecturasAnticipadas, LasLecturasIdenticasSeRespondenSinIrAlServidor)
 {
     const QString escritura = QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'dos'");
     const QString dosLecturas = kCaja + QStringLiteral("\r\n") + kNotas;
+    EXPECT_EQ(LeeAnticipado(cn_), Servidor());
     const long antes = Vueltas();
     AnticipaLecturas(cn_, {kCaja, kNotas, escritura, dosLecturas});
     EXPECT_EQ(Vueltas() - antes, Servidor() ? 1 : 0);
