@@ -215,7 +215,6 @@ QDate FechaOperativaDe(const account::ModeloCuenta& cuenta)
 
 }  // namespace
 
-// One run of the save.
 namespace {
 
 // The reads a close makes in one stretch between its writes go ahead of it
@@ -233,17 +232,24 @@ public:
     LecturasDelTramo(const LecturasDelTramo&) = delete;
     LecturasDelTramo& operator=(const LecturasDelTramo&) = delete;
 
-    // `valores`: this account's values as its reads write them.
+    // `valores`: this account's values as its reads write them, each in
+    // its own place (empty where the account has none).
     void Empieza(const QStringList& valores)
     {
-        valores_.clear();
-        for (const QString& v : valores)
-            if (!v.trimmed().isEmpty() && !valores_.contains(v))
-                valores_ << v;
-        QStringList textos = adodb::LecturasPrevistas(cn_, clave_);
-        for (QString& t : textos)
-            for (qsizetype i = 0; i < valores_.size(); ++i)
+        valores_ = valores;
+        QStringList textos;
+        for (QString t : adodb::LecturasPrevistas(cn_, clave_)) {
+            bool completo = true;
+            for (qsizetype i = 0; i < valores_.size() && completo; ++i) {
+                if (!t.contains(Marca(i)))
+                    continue;
+                completo = !valores_[i].isEmpty();
                 t.replace(Marca(i), valores_[i]);
+            }
+            // A read of a value this account lacks is not this close's.
+            if (completo)
+                textos << t;
+        }
         if (!textos.isEmpty())
             adodb::AnticipaLecturas(cn_, textos);
         adodb::AnotaLecturas(cn_);
@@ -259,7 +265,8 @@ public:
         QStringList textos = adodb::LecturasAnotadas(cn_);
         for (QString& t : textos)
             for (qsizetype i = 0; i < valores_.size(); ++i)
-                ReemplazaPalabra(t, valores_[i], Marca(i));
+                if (!valores_[i].isEmpty())
+                    ReemplazaPalabra(t, valores_[i], Marca(i));
         adodb::LecturasPrevistas(cn_, clave_) = textos;
     }
 
@@ -294,6 +301,7 @@ private:
 
 }  // namespace
 
+// One run of the save.
 struct GeneracionComprobante::Corrida {
     QStringList s{QString()};  // the statement list; its last slot is always empty
     QString tc = QStringLiteral("PE");
@@ -600,13 +608,15 @@ void GeneracionComprobante::UnaCorrida()
         LecturasDelTramo antes(db_.gCnn, QStringLiteral("CERRARMESA antes"));
         LecturasDelTramo dentro(db_.gCnn, QStringLiteral("CERRARMESA dentro"));
         const auto valoresCuenta = [this] {
+            const qint64 comanda = Entero(Cuenta.Campo(QStringLiteral("COMANDA")));
             QStringList v{Cuenta.Campo(QStringLiteral("CUENTA")).trimmed(),
                           Clave(Cuenta.Campo(QStringLiteral("Mesa")), 4).trimmed(),
-                          QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva"))))};
-            if (const qint64 comanda = Entero(Cuenta.Campo(QStringLiteral("COMANDA"))); comanda > 0)
-                v << QStringLiteral("9999") + Ocho(comanda) + QStringLiteral("X");
+                          QString::number(Entero(Cuenta.Campo(QStringLiteral("IdReserva")))),
+                          comanda > 0 ? QStringLiteral("9999") + Ocho(comanda) + QStringLiteral("X") : QString()};
             // Short values (a reservation 0) would stand for any such number.
-            v.removeIf([](const QString& x) { return x.size() < 3; });
+            for (QString& x : v)
+                if (x.size() < 3)
+                    x.clear();
             return v;
         };
         if (CerrandoMesa)
@@ -693,11 +703,11 @@ void GeneracionComprobante::UnaCorrida()
             abandona();
             return;
         }
-        // The close's check-out joins the transaction before the numbering
-        // series are locked.
         if (CerrandoMesa && !DestinoFiscal && adodb::LeeAnticipado(db_.gCnn))
             LeeComprobacionNumeracion(c);
         dentro.Termina();
+        // The close's check-out joins the transaction before the numbering
+        // series are locked.
         if (CerrandoMesa && !CheckOutDeLaReserva(c)) {
             abandona();
             return;
