@@ -52,11 +52,11 @@ bool EsLectura(const tsql::Translation& tr)
     const tsql::Statement& st = tr.statements.front();
     if (st.kind != tsql::Statement::Sql || !st.returnsRows || st.changesSchema || st.usesTrancount)
         return false;
-    const QString sql = st.sql.trimmed().toLower();
-    if (!sql.startsWith(QLatin1String("select")))
+    const QStringView sql = QStringView(st.sql).trimmed();
+    if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return false;
     for (const char* palabra : {"into", "lock", "update", "share", "nextval", "setval", "sleep", ";"})
-        if (sql.contains(QLatin1String(palabra)))
+        if (sql.contains(QLatin1String(palabra), Qt::CaseInsensitive))
             return false;
     return true;
 }
