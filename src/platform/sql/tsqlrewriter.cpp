@@ -131,7 +131,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     std::vector<std::pair<qsizetype, qsizetype>> places;
     QString& key = key_;
     const bool binds = bindsLiterals();
-    if (shapes && !st.changesSchema && (binds || insertOfLiterals(s, e)) && shapeKey(s, e, key)) {
+    if (shapes && !st.changesSchema && shapeKey(s, e, key)) {
         std::shared_ptr<const ShapeCache::Shape> known;
         {
             std::lock_guard<std::mutex> lock(shapes->mutex);
@@ -146,8 +146,7 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             qsizetype desde = 0;
             for (size_t k = 0; k < known->literals.size(); ++k) {
                 sql.append(molde.constData() + desde, known->places[k].first - desde);
-                // Each one a value of its own in a row of VALUES.
-                appendValue(sql, at(s + known->literals[k]));
+                appendValue(sql, at(s + known->literals[k]), known->compared[k] != 0);
                 desde = known->places[k].second;
             }
             sql.append(molde.constData() + desde, molde.size() - desde);
@@ -213,6 +212,9 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             for (int k : literals)
                 shape->literals.push_back(k - s);
             shape->places = std::move(places);
+            shape->compared.reserve(literals.size());
+            for (int k : literals)
+                shape->compared.push_back(comparedLiteral(k) ? 1 : 0);
             std::lock_guard<std::mutex> lock(shapes->mutex);
             if (shapes->shapes.size() > 4000)
                 shapes->shapes.clear();
@@ -480,14 +482,14 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     return true;
 }
 
-void Worker::appendValue(QString& out, const Token& t) const
+void Worker::appendValue(QString& out, const Token& t, bool compared) const
 {
     if (t.kind != Token::String) {
         out += t.text;
         return;
     }
     QStringView v(t.text);
-    if (trimsComparedLiterals()) {
+    if (compared && trimsComparedLiterals()) {
         qsizetype n = v.size();
         while (n > 0 && v[n - 1] == u' ')
             --n;
@@ -524,37 +526,15 @@ QString Worker::writtenLiteral(int i) const
     return quoteString(t.text);
 }
 
-bool Worker::insertOfLiterals(int s, int e) const
-{
-    if (!eq(at(s), "insert"))
-        return false;
-    int valores = -1;  // the last parenthesis found to be a row of VALUES
-    for (int i = s; i < e; ++i) {
-        const Token& t = at(i);
-        if (t.kind == Token::Word && t.text.size() == 6 && eq(t, "select"))
-            return false;
-        if (t.kind != Token::String && t.kind != Token::Number)
-            continue;
-        // A value of its own in a row of VALUES (a number there is one the
-        // shape leaves out, as a text always is).
-        const Token::Kind antes = at(i - 1).kind;
-        const Token::Kind despues = at(i + 1).kind;
-        const int k = enclosing_[static_cast<size_t>(i)];
-        const bool solo = (antes == Token::LParen || antes == Token::Comma)
-            && (despues == Token::RParen || despues == Token::Comma) && k >= 0
-            && (k == valores || eq(at(k - 1), "values"));
-        if (solo) {
-            valores = k;
-            continue;
-        }
-        if (t.kind == Token::String || comparedLiteral(i))
-            return false;
-    }
-    return true;
-}
-
 QString Worker::render(int b, int e, Statement* st)
 {
+    // Literal places are recorded for the statement's own text only: a part
+    // rendered on its own is placed into it elsewhere.
+    struct Nivel {
+        int& n;
+        explicit Nivel(int& depth) : n(depth) { ++n; }
+        ~Nivel() { --n; }
+    } nivel(renderDepth_);
     QString out;
     out.reserve((e - b) * 8);
     std::vector<QString> limits(1);

@@ -28,6 +28,7 @@ struct ShapeCache {
         // rows): each literal's place in proto.sql, which a statement of
         // the shape fills with its own literals.
         std::vector<std::pair<qsizetype, qsizetype>> places;
+        std::vector<char> compared;  // whether each of those literals is compared (see comparedLiteral)
     };
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const Shape>> shapes;
@@ -246,24 +247,23 @@ protected:
     // Where each literal written into the text stands in it (an INSERT of
     // literal rows, where the dialect writes its literals).
     std::vector<std::pair<qsizetype, qsizetype>>* literalPlaces_ = nullptr;
+    int renderDepth_ = 0;  // render() calls open: only the statement's own records places
     void placeLiteral(int token, qsizetype from, qsizetype to)
     {
-        if (literalPlaces_) {
+        if (literalPlaces_ && renderDepth_ == 1) {
             literalTokens_->push_back(token);
             literalPlaces_->emplace_back(from, to);
         }
     }
     bool shapeKey(int s, int e, QString& key) const;
-    // An INSERT whose literals all stand alone among its VALUES: its text
-    // is the same for any literals but at their places.
-    bool insertOfLiterals(int s, int e) const;
     // The tokens a shape leaves out of its key, from the statement's start.
     std::vector<int> shapeLiterals(int s, int e) const;
     // A literal as the dialect writes it into the text (compared literals
     // without trailing blanks where the dialect wants it).
     QString writtenLiteral(int i) const;
-    // A value of a row of VALUES written as writtenLiteral writes it.
-    void appendValue(QString& out, const Token& t) const;
+    // A literal written as writtenLiteral writes it, given whether it is
+    // compared.
+    void appendValue(QString& out, const Token& t, bool compared) const;
     QString key_;  // reused for every statement's shape
 };
 

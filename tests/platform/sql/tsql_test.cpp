@@ -153,6 +153,13 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'a' + 'b')", "INSERT INTO A (X, Y) VALUES (LEFT('xyz', 1), 'c' + 'd')"},
         {"INSERT INTO A (X) SELECT 'a' FROM B WHERE Y = 1", "INSERT INTO A (X) SELECT 'b' FROM B WHERE Y = 2"},
         {"INSERT INTO [A B] ([X Y]) VALUES ('a')", "INSERT INTO [A B] ([X Y]) VALUES ('b')"},
+        {"UPDATE A SET X = 'a  ', Z = 3 WHERE Y = 'b  ' AND W IN ('c ', 'd')",
+         "UPDATE A SET X = '   ', Z = 4 WHERE Y = 'e' AND W IN ('  ', 'it''s ')"},
+        {"SELECT X FROM A WHERE Y LIKE 'a  ' AND Z = 'b' + X", "SELECT X FROM A WHERE Y LIKE 'c%  ' AND Z = 'd ' + X"},
+        {"SELECT ISNULL(X, 'a') FROM A WHERE Y = 'b'", "SELECT ISNULL(X, 'c') FROM A WHERE Y = 'd'"},
+        {"SELECT X FROM A WHERE Y = (SELECT MAX(Z) FROM B WHERE W = 'a')",
+         "SELECT X FROM A WHERE Y = (SELECT MAX(Z) FROM B WHERE W = 'b ')"},
+        {"DELETE FROM A WHERE X = 'a' AND Y = 1", "DELETE FROM A WHERE X = 'b' AND Y = 22"},
         // The rewriting puts these literals in another order than they are written.
         {"SELECT CHARINDEX('a', X) FROM A WHERE Y = 'b'", "SELECT CHARINDEX('c', X) FROM A WHERE Y = 'd'"},
         {"SELECT CHARINDEX('a', X, 2), CHARINDEX(X, 'b') FROM A WHERE Y IN ('c', 'd')",
