@@ -499,10 +499,12 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
         // The same check on the highest entry number of the voucher's
         // branch and letter, read with the voucher's lock: below the
         // voucher's number, none of its entries is stored.
-        const QString columnaAntes = QStringLiteral("(SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ")
-            + db.SQLValue(FuncionesGenerales::FormateaClave(a.TCContable.trimmed(), 4), QStringLiteral("'"))
-            + QStringLiteral(" AND SUCURSAL = ") + db.SQLValue(a.SucursalCpte, QStringLiteral("'"))
-            + QStringLiteral(" AND LETRA = ") + db.SQLValue(a.LetraCpte, QStringLiteral("'")) + QLatin1Char(')');
+        const QString columnaAntes = ast::MayorDeLaSerie(
+            QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
+            QStringLiteral("TC = ")
+                + db.SQLValue(FuncionesGenerales::FormateaClave(a.TCContable.trimmed(), 4), QStringLiteral("'"))
+                + QStringLiteral(" AND SUCURSAL = ") + db.SQLValue(a.SucursalCpte, QStringLiteral("'"))
+                + QStringLiteral(" AND LETRA = ") + db.SQLValue(a.LetraCpte, QStringLiteral("'")));
         auto antesLeido = [this, &gen, comprueba](const QVariant& maximo) {
             if (comprueba && !maximo.isNull()) {
                 bool ok = false;

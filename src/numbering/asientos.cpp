@@ -99,8 +99,10 @@ struct SerieAsiento {
     QString Maximo(const QString& tabla) const
     {
         const auto uno = [&](const QString& mes) {
-            return QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS NRO_ASIENTO FROM ") + tabla
-                + QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + resto;
+            return QStringLiteral("SELECT ")
+                + MayorDeLaSerie(QStringLiteral("[NUMERO ASIENTO]"), tabla + QStringLiteral(" WITH(NOLOCK)"),
+                                 QStringLiteral("MES_OPERATIVO = ") + mes + resto)
+                + QStringLiteral(" AS NRO_ASIENTO");
         };
         if (meses.size() == 1)
             return uno(meses.front());
@@ -333,6 +335,13 @@ CuentasRetencion Asientos::CuentasRetenciones(bool Cobranza)
     if (c.Descuentos.isEmpty())
         c.Descuentos = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
     return c;
+}
+
+QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QString& condicion)
+{
+    return QStringLiteral("(SELECT TOP 1 ") + columna + QStringLiteral(" FROM ") + tabla + QStringLiteral(" WHERE ")
+        + condicion + QStringLiteral(" AND ") + columna + QStringLiteral(" IS NOT NULL ORDER BY ") + columna
+        + QStringLiteral(" DESC)");
 }
 
 }  // namespace ast

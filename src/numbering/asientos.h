@@ -81,4 +81,10 @@ private:
 // The reference text of an entry: month "MM", " - ", entry "NNNNNN".
 QString ReferenciaAsiento(const QVariant& Mes, const QVariant& NumeroAsiento);
 
+// The highest value of `columna` among the rows of `tabla` that `condicion`
+// keeps, as a subquery: the last of them in the column's order, which an
+// index that leads with the condition's columns and then `columna` answers
+// at once, whatever the server knows of the table's size.
+QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QString& condicion);
+
 }  // namespace ast

@@ -241,12 +241,17 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
         texto += QStringLiteral("\r\n") + adjunta->sentencias;
     texto += QStringLiteral("\r\nSELECT ") + letra
         + QStringLiteral("_ULTIMO_NRO, ") + letra + QStringLiteral("_NRO_HASTA, ") + sucDefault
-        + QStringLiteral(", (SELECT MAX(NUMERO) FROM MV_ASIENTOS WHERE TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ")
-        + sucLit + QStringLiteral(" AND LETRA = ") + letLit
-        + QStringLiteral("), (SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = ") + claveLit
-        + QStringLiteral(" AND IDCOMPROBANTE >= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
-        + QStringLiteral(" AND IDCOMPROBANTE <= ") + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
-        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit + QLatin1Char(')');
+        + QStringLiteral(", ")
+        + MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
+                         QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ") + sucLit
+                             + QStringLiteral(" AND LETRA = ") + letLit)
+        + QStringLiteral(", ")
+        + MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
+                         QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND IDCOMPROBANTE >= ")
+                             + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
+                             + QStringLiteral(" AND IDCOMPROBANTE <= ")
+                             + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
+                             + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit);
     if (adjunta)
         for (const QString& columna : adjunta->columnas)
             texto += QStringLiteral(", ") + columna;
