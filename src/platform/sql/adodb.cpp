@@ -55,9 +55,22 @@ bool EsLectura(const tsql::Translation& tr)
     const QStringView sql = QStringView(st.sql).trimmed();
     if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return false;
-    for (const char* palabra : {"into", "lock", "update", "share", "nextval", "setval", "sleep", ";"})
-        if (sql.contains(QLatin1String(palabra), Qt::CaseInsensitive))
-            return false;
+    // None of these anywhere in it, in any case: one pass over the text.
+    static constexpr const char* kPalabras[] = {"into", "lock", "update", "share", "nextval", "setval", "sleep", ";"};
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = minuscula(sql[i].unicode());
+        for (const char* palabra : kPalabras) {
+            if (static_cast<char16_t>(palabra[0]) != c)
+                continue;
+            qsizetype k = 1;
+            while (palabra[k] && i + k < n && minuscula(sql[i + k].unicode()) == static_cast<char16_t>(palabra[k]))
+                ++k;
+            if (!palabra[k])
+                return false;
+        }
+    }
     return true;
 }
 

@@ -142,6 +142,15 @@ TEST_P(LecturasAnticipadas, LoQueNoEsUnaLecturaDescartaLoAnticipado)
              const QString turno = SentenciaDeTurno(cn, QStringLiteral("una serie"));
              cn.Execute(turno.isEmpty() ? QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'x' WHERE ID = 9") : turno);
          }},
+        {"a lock read as rows, in any case", [](Connection& cn) {
+             // Where the engine has no such read, a write stands in for it.
+             const QString turno = SentenciaDeTurno(cn, QStringLiteral("una serie")).toUpper();
+             Recordset rs;
+             if (turno.isEmpty())
+                 cn.Execute(QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'x' WHERE ID = 9"));
+             else
+                 rs.Open(turno, &cn);
+         }},
         {"a failed statement", [](Connection& cn) { cn.Execute(kFalla); }},
         {"the connection closed and opened", [](Connection& cn) {
              cn.Close();
