@@ -131,6 +131,7 @@ void InstalaFiscal(controlwindow::Anfitrion& ventana)
         Rt_PrnFiscalH::AsignarCom();
         return fiscal::gFiscalConectado != 0;
     };
+    impresora.ModoPrueba = [](bool encendido) { Rt_PrnFiscalH::ModoPrueba(encendido); };
     ventana.EstableceImpresoraFiscal(std::move(impresora));
     // The drawer (the menu, and after each charge): the status bar says
     // whether it opened, or why not.

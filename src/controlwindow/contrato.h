@@ -149,10 +149,8 @@ struct ImpresoraFiscalEstacion {
     std::function<bool()> LeeImpresoraFiscal;
     // Starts the printer; true when the start failed.
     std::function<bool()> AsignarCom;
-    // Switches the printer's test mode on or off. Left empty by the program:
-    // its fiscal routines have no test mode (nothing switches one on), so
-    // documents always reach the printer and switching it off at the loading
-    // has nothing to do.
+    // Switches the printer's test mode on or off (the loading switches it
+    // off, so documents reach the printer).
     std::function<void(bool)> ModoPrueba;
 };
 

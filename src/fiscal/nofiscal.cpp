@@ -159,6 +159,8 @@ void CierraNoFiscal()
 bool ImprimeNoFiscal(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                      const QString& Texto)
 {
+    if (EnModoPrueba())
+        return false;
     auto& p = fiscal::PRNFiscal::HASAR1();
     bool abierto = false;
     try {

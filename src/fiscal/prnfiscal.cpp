@@ -158,10 +158,20 @@ long ValorInicial(const QString& texto)
 
 }  // namespace
 
+namespace {
+bool modoPrueba = false;
+}  // namespace
+
+void ModoPrueba(bool encendido) { modoPrueba = encendido; }
+
+bool EnModoPrueba() { return modoPrueba; }
+
 void AsignarCom()
 {
     using namespace platform::ui;
     fiscal::gFiscalConectado = 0;
+    if (modoPrueba)
+        return;
     auto& r = fiscal::gImpresoraFiscal();
     auto& p = fiscal::PRNFiscal::HASAR1();
     if (r.Puerto.trimmed().isEmpty()) r.Puerto = QStringLiteral("COM1 ");

@@ -90,7 +90,7 @@ void CierraNoFiscal();
 // accounting entry of a cash movement (any other type, with `Texto` as its
 // title) as one non-fiscal document. A failure asks Retry or Cancel; on
 // Cancel the document is closed. True when the document was printed to its
-// end.
+// end; false, printing nothing, in the printer's test mode.
 bool ImprimeNoFiscal(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                      const QString& Texto);
 
@@ -100,7 +100,14 @@ bool ImprimeNoFiscal(const QString& TC, const QString& Sucursal, const QString& 
 // the connection and cancels any document left open. Sets
 // fiscal::gFiscalConectado: 0, or -1 after a failure the operator does not
 // retry. A port without a number is told to the operator and port 1 used.
+// In test mode it clears the failure code and leaves the printer alone.
 void AsignarCom();
+
+// The printer's test mode: while on, AsignarCom leaves the printer alone and
+// ImprimeNoFiscal prints nothing and answers false. The control window's
+// loading switches it off; nothing in the program switches it on.
+void ModoPrueba(bool encendido);
+bool EnModoPrueba();
 
 // Ends the connection so that another program can use the printer; every
 // failure is ignored.

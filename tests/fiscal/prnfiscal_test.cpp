@@ -158,6 +158,25 @@ TEST_F(Estacion, PreparationByModelAndPort)
     }
 }
 
+// In test mode the preparation clears the failure code and leaves the
+// printer alone; a non-fiscal document prints nothing and is not printed.
+TEST_F(Estacion, TestModeLeavesThePrinterAlone)
+{
+    fiscaltest::ImpresoraPrueba impresora(dir.path());
+    fiscal::gFiscalConectado = -1;
+    Rt_PrnFiscalH::ModoPrueba(true);
+    Rt_PrnFiscalH::AsignarCom();
+    const bool impreso = Rt_PrnFiscalH::ImprimeNoFiscal("RC", "0001", "00000045", "X", "Retiro de caja");
+    Rt_PrnFiscalH::ModoPrueba(false);
+    EXPECT_EQ(fiscal::gFiscalConectado, 0);
+    EXPECT_FALSE(impresora.modelo->Conectada());
+    EXPECT_FALSE(impreso);
+    EXPECT_TRUE(impresora.modelo->LineasDiario().isEmpty()) << impresora.Diario().toStdString();
+    // Off again, the preparation reaches the printer.
+    Rt_PrnFiscalH::AsignarCom();
+    EXPECT_TRUE(impresora.modelo->Conectada());
+}
+
 TEST_F(Estacion, PreparationLeavesAnOpenDocumentCancelled)
 {
     auto& m = impresora.Conectada();

@@ -8,6 +8,7 @@
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "fiscal/rt_prnfiscalh.h"
 #include "app/ventana/programa.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
@@ -175,7 +176,11 @@ protected:
 TEST_P(EnlacesAsignados, ElProgramaAsignaCadaEnlace)
 {
     Cfg("TRUF_PideDatosMesas", "NO");
+    // The loading switches the fiscal printer's test mode off through the
+    // station's printer link.
+    Rt_PrnFiscalH::ModoPrueba(true);
     FrmCrtolHotel& w = AbrePrograma();
+    EXPECT_FALSE(Rt_PrnFiscalH::EnModoPrueba()) << "ImpresoraFiscalEstacion::ModoPrueba";
 
     // Structs of links, every member checked.
     account::CuentaHabitacion* cuenta = account::CuentaDe(w);
