@@ -1380,15 +1380,13 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     // numbering series stays locked. A COMMIT the server refuses (a deferred
     // reference, a session the server ended) has written nothing and is
     // handled as any failed batch.
-    const bool commitConLote = !ConfirmaTransaccion;
     if (cn.errors().Count() == 0) {
         // What the text translated before the lock lacks.
         const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
         QString resto = desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : TextoLote;
         resto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
-        if (commitConLote)
-            for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
-                resto += kCR + QStringLiteral("COMMIT TRANSACTION");
+        for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
+            resto += kCR + QStringLiteral("COMMIT TRANSACTION");
         adodb::Recordset leida;
         const bool ok = desde > 0
             ? adodb::EjecutaPreparado(cn, c.lote, resto, c.valores, adodb::adExecuteAllOrNothing, &leida).ok()
@@ -1397,16 +1395,6 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
             c.despues = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, leida);
         if (ok && c.despues.Fallo)
             cn.errors().Append(adodb::Error{0, QStringLiteral("No se pudo leer la cuenta grabada"), {}, {}, 0});
-    }
-    // A COMMIT of its own (tests put a refusal or a lost answer there).
-    if (cn.errors().Count() == 0 && !commitConLote) {
-        int niveles = abrioTransaccion_ ? 2 : 1;
-        while (niveles-- > 0) {
-            if (!ConfirmaTransaccion() && cn.errors().Count() == 0)
-                cn.errors().Append(adodb::Error{0, QStringLiteral("COMMIT TRANSACTION"), {}, {}, 0});
-            if (cn.errors().Count() > 0)
-                break;
-        }
     }
     if (cn.errors().Count() == 0) {
         c.enTransaccion = false;

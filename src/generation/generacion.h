@@ -147,11 +147,6 @@ public:
     // on the main connection; a generation on another connection installs
     // its own.
     std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
-    // Unset, the save's COMMITs go with its batch. Set, it runs each COMMIT
-    // of the save on its own; false when the server did not accept it (the
-    // connection's errors tell why). Tests set it to lose the connection
-    // around the COMMIT.
-    std::function<bool()> ConfirmaTransaccion;
     // What the last close's check-out found before it finished the
     // reservation's line and left the room "OPLI": an annulment of that
     // voucher (after a fiscal failure) opens the account again and puts

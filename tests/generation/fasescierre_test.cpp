@@ -662,10 +662,13 @@ TEST_P(FasesCierreTest, DosEstacionesCobranConNumerosSeguidos)
     // numbering series without waiting.
     struct MiraLasSeries : generation::FasesCierre {
         std::function<void()> mira;
+        bool rechazaCommit = false;  // a deferred reference joins the receipt's batch
         bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
                           QStringList& r) override
         {
             const bool ok = FasesCierre::AgregaRecibo(g, s, tc, id, r);
+            if (rechazaCommit)
+                generation::GeneracionComprobante::Agrega(s, QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)"));
             if (mira)
                 mira();
             return ok;
@@ -688,15 +691,19 @@ TEST_P(FasesCierreTest, DosEstacionesCobranConNumerosSeguidos)
         };
     }
     Cierra();
-    // The charge fails after its batch, at its COMMIT: its numbers go back.
-    const auto confirma = gen->ConfirmaTransaccion;
-    gen->ConfirmaTransaccion = [] { return false; };
-    op.Responde(ui::vbOK, QStringLiteral("COMMIT TRANSACTION"));
+    // The charge fails after its batch, at its COMMIT (the server refuses a
+    // deferred reference there): its numbers go back.
+    ASSERT_EQ(testsupport::NativeExec(texto, "CREATE TABLE PADRE (ID INT PRIMARY KEY); CREATE TABLE HIJO (ID INT "
+                                             "PRIMARY KEY, P INT REFERENCES PADRE (ID) DEFERRABLE INITIALLY DEFERRED)"),
+              QString());
+    mirando->rechazaCommit = true;
+    op.Responde(ui::vbOK, QStringLiteral("547"));
     Cobra(Importe(61000));
     ASSERT_TRUE(gen->ErrorGrabacion);
     ASSERT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(Cuenta("HIJO"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-    gen->ConfirmaTransaccion = confirma;
+    mirando->rechazaCommit = false;
     Cobra(Importe(61000));
     ASSERT_FALSE(gen->ErrorGrabacion);
     EXPECT_EQ(fases->IdRecibo.toStdString(), "000100000001X");
@@ -1238,12 +1245,16 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file has no connection to lose";
     static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
     const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
-    const auto corta = [this] {
-        const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
-        adodb::Connection admin;
-        ASSERT_TRUE(admin.Open(texto).ok());
-        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
+    // The station reaches its server through a relay that cuts the
+    // connection at the save's COMMIT.
+    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
+    const auto porElRelevo = [&] {
+        QString estacion = texto;
+        estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+        gDB().OpenServerADODB(false, 3, estacion, false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
     };
     struct Caso {
         const char* nombre;
@@ -1260,28 +1271,14 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
         if (!primero)
             Reinicia();
         primero = false;
+        porElRelevo();
         gDB().gUsuario = usuarioServidor;
         if (caso.cobro)
             Cierra();
         impresas.clear();
-        bool cortada = false;
-        auto& cn = gDB().gCnn;
-        // Only the outermost COMMIT stores anything on the server.
-        gen->ConfirmaTransaccion = [&] {
-            const bool ultimo = cn.TransactionLevel() == 1;
-            if (ultimo && !caso.confirmado) {
-                cortada = true;
-                corta();
-            }
-            const bool ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
-            if (!ultimo || !caso.confirmado)
-                return ok;
-            // Committed, but the answer never reaches the station.
-            cortada = true;
-            corta();
-            cn.Execute(QStringLiteral("SELECT 1"));
-            return false;
-        };
+        // Confirmed: the COMMIT reaches the server, its answer never the
+        // station. Not confirmed: the session ends before the COMMIT.
+        relevo.CortaEnElCommit(caso.confirmado);
         const auto preguntas = op.Preguntas().size();
         if (!caso.confirmado)
             op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
@@ -1289,7 +1286,7 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
             Cobra(Importe(61000));
         else
             gen->Ejecuta(QStringLiteral("CERRARMESA"));
-        EXPECT_TRUE(cortada);
+        EXPECT_TRUE(relevo.Cortada());
         EXPECT_EQ(gen->Grabado, caso.confirmado);
         EXPECT_EQ(gen->ErrorGrabacion, !caso.confirmado);
         EXPECT_EQ(op.Preguntas().size(), preguntas + (caso.confirmado ? 0 : 1));
@@ -1300,6 +1297,8 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
         EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), caso.cobro && caso.confirmado ? 1 : 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+    // The station goes back to the server itself before the relay ends.
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 // A balance that cannot be read is a failed charge: the account keeps

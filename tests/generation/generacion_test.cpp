@@ -6,6 +6,7 @@
 #include "generation/cuentademo.h"
 #include "numbering/numeracion_fixture.h"
 #include "support/fallas.h"
+#include "support/relevo.h"
 
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -242,52 +243,45 @@ TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file has no connection to lose";
     static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
     const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
+    // The station reaches its server through a relay that cuts the
+    // connection at the save's COMMIT.
+    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
     for (const bool confirmado : {true, false}) {
         SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
         gen.reset();
         Reinicia();
+        QString estacion = texto;
+        estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+        gDB().OpenServerADODB(false, 3, estacion, false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
         gDB().gUsuario = usuarioServidor;
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
         ASSERT_TRUE(gen->Grabado);
         const QString version = Valor("SELECT VERSION FROM H_MV_HABITACION");
         auto& cn = gDB().gCnn;
-        bool cortada = false;
-        gen->ConfirmaTransaccion = [&] {
-            const bool ultimo = cn.TransactionLevel() == 1;
-            const auto corta = [&] {
-                cortada = true;
-                const QString pid = Valor(QStringLiteral("SELECT pg_backend_pid()"));
-                adodb::Connection admin;
-                EXPECT_TRUE(admin.Open(texto).ok());
-                EXPECT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).ok());
-            };
-            if (ultimo && !confirmado)
-                corta();
-            const bool ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
-            if (!ultimo || !confirmado)
-                return ok;
-            corta();  // committed, but the answer never reaches the station
-            cn.Execute(QStringLiteral("SELECT 1"));
-            return false;
-        };
+        // Confirmed: the COMMIT reaches the server, its answer never the
+        // station. Not confirmed: the session ends before the COMMIT.
+        relevo.CortaEnElCommit(confirmado);
         gen->Cuenta.SetCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("otra nota"));
         if (!confirmado)
             op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
-        EXPECT_TRUE(cortada);
+        EXPECT_TRUE(relevo.Cortada());
         EXPECT_EQ(gen->Grabado, confirmado);
         EXPECT_EQ(gen->ErrorGrabacion, !confirmado);
         EXPECT_EQ(cn.TransactionLevel(), 0);
         const QString ahora = Valor("SELECT VERSION FROM H_MV_HABITACION");
         EXPECT_EQ(ahora.toLongLong(), version.toLongLong() + (confirmado ? 1 : 0));
         // The next save of the same tab is this station's own, not another's.
-        gen->ConfirmaTransaccion = nullptr;
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
         EXPECT_TRUE(gen->Grabado);
         EXPECT_FALSE(gen->CuentaDesactualizada);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+    // The station goes back to the server itself before the relay ends.
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 // A close writes the stock rows of its lines in its own batch; a line the

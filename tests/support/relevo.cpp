@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace testsupport {
@@ -54,9 +55,23 @@ void Relevo::Retiene()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void Relevo::CortaEnElCommit(bool entrega)
+{
+    // A COMMIT as a statement of its own ends its text, in a simple query
+    // and in a statement the client prepares alike (never "READ
+    // COMMITTED"). Written before the thread sees the flag, read only after.
+    marca_ = std::string("COMMIT", 7);
+    entrega_ = entrega;
+    cortada_ = false;
+    armada_ = true;
+}
+
 void Relevo::Corre()
 {
     std::vector<std::pair<int, int>> pares;
+    // Server sides whose client was cut after its last piece went through:
+    // what the server answers is read and dropped.
+    std::vector<int> sordos;
     // Per pair: whether the server spoke since the client last did.
     std::vector<bool> respondio;
     while (!fin_) {
@@ -70,8 +85,20 @@ void Relevo::Corre()
                 fds.push_back({p.second, POLLIN, 0});
             }
         }
+        for (int s : sordos)
+            fds.push_back({s, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
+        for (size_t k = fds.size() - sordos.size(), j = 0; k < fds.size(); ++k, ++j) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char tirado[16384];
+            if (::read(fds[k].fd, tirado, sizeof tirado) <= 0) {
+                ::close(fds[k].fd);
+                sordos[j] = -1;
+            }
+        }
+        sordos.erase(std::remove(sordos.begin(), sordos.end(), -1), sordos.end());
         const size_t vistos = reenvia ? pares.size() : 0;
         if (fds[0].revents & POLLIN) {
             const int c = ::accept(escucha_, nullptr, nullptr);
@@ -93,6 +120,22 @@ void Relevo::Corre()
                 char buf[16384];
                 const ssize_t n = ::read(f.fd, buf, sizeof buf);
                 const int a = lado == 0 ? pares[i].second : pares[i].first;
+                if (lado == 0 && n > 0 && armada_
+                    && std::search(buf, buf + n, marca_.begin(), marca_.end()) != buf + n) {
+                    armada_ = false;
+                    cortada_ = true;
+                    
+                    if (entrega_ && ::write(a, buf, static_cast<size_t>(n)) == n) {
+                        // The client's side ends here; the server's stays
+                        // until it ends, unheard.
+                        ::shutdown(pares[i].first, SHUT_RDWR);
+                        ::close(pares[i].first);
+                        pares[i].first = -1;
+                        sordos.push_back(pares[i].second);
+                    }
+                    terminado[i] = true;
+                    continue;
+                }
                 if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n) {
                     terminado[i] = true;
                 } else if (lado == 1) {
@@ -106,14 +149,18 @@ void Relevo::Corre()
         for (size_t i = vistos; i-- > 0;) {
             if (!terminado[i])
                 continue;
-            ::shutdown(pares[i].first, SHUT_RDWR), ::shutdown(pares[i].second, SHUT_RDWR);
-            ::close(pares[i].first), ::close(pares[i].second);
+            if (pares[i].first >= 0) {
+                ::shutdown(pares[i].first, SHUT_RDWR), ::shutdown(pares[i].second, SHUT_RDWR);
+                ::close(pares[i].first), ::close(pares[i].second);
+            }
             pares.erase(pares.begin() + static_cast<std::ptrdiff_t>(i));
             respondio.erase(respondio.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (auto& p : pares)
         ::close(p.first), ::close(p.second);
+    for (int s : sordos)
+        ::close(s);
 }
 
 }  // namespace testsupport

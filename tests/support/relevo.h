@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,6 +32,13 @@ public:
     // client spoke after the server had answered it (or first), the round
     // trips its statements took.
     int Vueltas() const { return vueltas_; }
+    // The next time a client sends a COMMIT, its connection ends there:
+    // with `entrega`, the piece that holds it reaches the server first (the
+    // server commits, its answer is lost); without, the server never gets it
+    // (its session ends with what came before, uncommitted).
+    void CortaEnElCommit(bool entrega);
+    // Whether the cut armed by CortaEnElCommit happened.
+    bool Cortada() const { return cortada_; }
 
 private:
     void Corre();
@@ -42,6 +50,10 @@ private:
     std::atomic<bool> retiene_{false};
     std::atomic<bool> retenido_{false};  // the relaying thread holds
     std::atomic<int> vueltas_{0};
+    std::string marca_;
+    bool entrega_ = false;
+    std::atomic<bool> armada_{false};
+    std::atomic<bool> cortada_{false};
     std::thread hilo_;
 };
 

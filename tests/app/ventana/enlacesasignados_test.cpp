@@ -212,8 +212,6 @@ TEST_P(EnlacesAsignados, ElProgramaAsignaCadaEnlace)
         {"TabCuenta::Botonera", bool(tab->Botonera)},
         {"GeneracionComprobante::MenuOpciones", bool(gen.MenuOpciones)},
         {"GeneracionComprobante::FinalizarReservaHabitacion", bool(gen.FinalizarReservaHabitacion)},
-        // GeneracionComprobante::ConfirmaTransaccion stays empty: the save's
-        // COMMITs then go with its batch.
         {"generation::PagosDe", bool(generation::PagosDe())},
         {"FlujoCuenta::EligeCuentaACobrar", bool(flujo->EligeCuentaACobrar)},
         {"FlujoCuenta::AbreCajon", bool(flujo->AbreCajon)},
