@@ -105,6 +105,19 @@ inline void CopiaCuenta(const account::ModeloCuenta& de, account::ModeloCuenta& 
     a.Cargada = de.Cargada;
 }
 
+// The PostgreSQL server's port in a connection text, and the same text
+// through a loopback relay listening on `relevo` in front of that server.
+inline const QRegularExpression& ServidorPg()
+{
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    return servidor;
+}
+inline int PuertoDelServidor(const QString& texto) { return ServidorPg().match(texto).captured(2).toInt(); }
+inline QString PorElRelevo(QString texto, int relevo)
+{
+    return texto.replace(ServidorPg(), QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo));
+}
+
 // A second station's connection to the test's database (`texto`: the
 // connection text); false when it could not be opened.
 inline bool AbreEstacion(DB_Dll& db, const QString& texto)

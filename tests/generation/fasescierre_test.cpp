@@ -542,12 +542,9 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "round trips are the server's";
     SinCopias();
-    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
-    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
-    QString estacion = texto;
-    estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
     DB_Dll db;
-    ASSERT_TRUE(generaciontest::AbreEstacion(db, estacion));
+    ASSERT_TRUE(generaciontest::AbreEstacion(db, generaciontest::PorElRelevo(texto, relevo.Puerto())));
     long mensajes = 0;
     for (int vez = 1; vez <= 3; ++vez) {
         SCOPED_TRACE(vez);
@@ -1245,15 +1242,12 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file has no connection to lose";
     static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
     const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
     // The station reaches its server through a relay that cuts the
     // connection at the save's COMMIT.
-    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
     const auto porElRelevo = [&] {
-        QString estacion = texto;
-        estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
-        gDB().OpenServerADODB(false, 3, estacion, false, false);
+        gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
         ASSERT_TRUE(gDB().gOpenFlag);
     };
     struct Caso {

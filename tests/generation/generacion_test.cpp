@@ -243,18 +243,15 @@ TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file has no connection to lose";
     static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
     const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
     // The station reaches its server through a relay that cuts the
     // connection at the save's COMMIT.
-    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
     for (const bool confirmado : {true, false}) {
         SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
         gen.reset();
         Reinicia();
-        QString estacion = texto;
-        estacion.replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
-        gDB().OpenServerADODB(false, 3, estacion, false, false);
+        gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
         ASSERT_TRUE(gDB().gOpenFlag);
         gDB().gUsuario = usuarioServidor;
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
