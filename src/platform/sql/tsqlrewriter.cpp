@@ -196,6 +196,22 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     literalTokens_ = nullptr;
     literalPlaces_ = nullptr;
     unnumberParams(st.sql, st.params, key.isEmpty() ? nullptr : &literals);
+    // The statement's rewriting kept under its shape, with where its
+    // literals came from.
+    const auto nuevaForma = [&] {
+        auto shape = std::make_shared<ShapeCache::Shape>();
+        shape->proto = st;
+        shape->literals.reserve(literals.size());
+        for (int k : literals)
+            shape->literals.push_back(k - s);
+        return shape;
+    };
+    const auto guardaForma = [&](std::shared_ptr<ShapeCache::Shape> shape) {
+        std::lock_guard<std::mutex> lock(shapes->mutex);
+        if (shapes->shapes.size() > 4000)
+            shapes->shapes.clear();
+        shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
+    };
     if (!key.isEmpty() && error.isEmpty() && !binds) {
         // Kept only when every literal the key leaves out was written once,
         // in order, each at a place of its own.
@@ -206,31 +222,17 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
                 && QStringView(st.sql).sliced(places[k].first, places[k].second - places[k].first)
                     == writtenLiteral(literals[k]);
         if (enOrden) {
-            auto shape = std::make_shared<ShapeCache::Shape>();
-            shape->proto = st;
-            shape->literals.reserve(literals.size());
-            for (int k : literals)
-                shape->literals.push_back(k - s);
+            auto shape = nuevaForma();
             shape->places = std::move(places);
             shape->compared.reserve(literals.size());
             for (int k : literals)
                 shape->compared.push_back(comparedLiteral(k) ? 1 : 0);
-            std::lock_guard<std::mutex> lock(shapes->mutex);
-            if (shapes->shapes.size() > 4000)
-                shapes->shapes.clear();
-            shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
+            guardaForma(std::move(shape));
         }
     } else if (!key.isEmpty() && error.isEmpty() && static_cast<qsizetype>(literals.size()) == st.params.size()) {
-        auto shape = std::make_shared<ShapeCache::Shape>();
-        shape->proto = st;
+        auto shape = nuevaForma();
         shape->proto.params.clear();
-        shape->literals.reserve(literals.size());
-        for (int k : literals)
-            shape->literals.push_back(k - s);
-        std::lock_guard<std::mutex> lock(shapes->mutex);
-        if (shapes->shapes.size() > 4000)
-            shapes->shapes.clear();
-        shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
+        guardaForma(std::move(shape));
     }
     out.push_back(std::move(st));
 }
@@ -489,6 +491,9 @@ void Worker::appendValue(QString& out, const Token& t, bool compared) const
         return;
     }
     QStringView v(t.text);
+    // A compared literal loses its trailing blanks where the dialect wants
+    // it, but an all-blank one stays: it is compared with blanks cut from a
+    // fixed-width text (e.g. a SUBSTRING of a key).
     if (compared && trimsComparedLiterals()) {
         qsizetype n = v.size();
         while (n > 0 && v[n - 1] == u' ')
@@ -515,15 +520,10 @@ QString Worker::writtenLiteral(int i) const
     const Token& t = at(i);
     if (t.kind != Token::String)
         return t.text;
-    if (trimsComparedLiterals() && comparedLiteral(i) && !t.text.trimmed().isEmpty()) {
-        // (An all-blank literal stays: it is compared with blanks cut from a
-        // fixed-width text, e.g. a SUBSTRING of a key.)
-        QString v = t.text;
-        while (v.endsWith(u' '))
-            v.chop(1);
-        return quoteString(v);
-    }
-    return quoteString(t.text);
+    QString r;
+    r.reserve(t.text.size() + 2);
+    appendValue(r, t, comparedLiteral(i));
+    return r;
 }
 
 QString Worker::render(int b, int e, Statement* st)
