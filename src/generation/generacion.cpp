@@ -1659,40 +1659,43 @@ qint64 GeneracionComprobante::ReservaComanda()
 {
     adodb::Connection& cn = db_.gCnn;
     const bool propia = cn.TransactionLevel() == 0;
-    if (propia && !cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok())
-        return 0;
     const QString clave = QStringLiteral("COMANDA-HABITACION");
+    // Inside its own transaction the series is held over one round trip:
+    // its lock, its count and the highest pending number go in one message,
+    // the count written and the COMMIT in the next. Inside a caller's
+    // transaction each statement keeps the caller's rules (a failure undoes
+    // that statement alone).
+    const long juntas = propia ? adodb::adExecuteAllOrNothing : adodb::adOptionUnspecified;
+    const QString lectura = QStringLiteral("SELECT USOS, (SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE "
+                                           "WHERE TC = 'PE' AND SUBSTRING(IDCOMPROBANTE,1,4) = '9999') "
+                                           "FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
+        + Lit(clave);
     // A number is handed out only under its series' lock, from reads that
     // answered: a failed lock or read reserves nothing.
+    adodb::Recordset rs;
+    const auto lee = [&](const QString& texto) {
+        return cn.Execute(texto, nullptr, juntas, &rs).ok() && rs.State() == adodb::adStateOpen;
+    };
+    bool ok = lee((propia ? QStringLiteral("BEGIN TRANSACTION\r\n") : QString())
+                  + ast::detalle::SentenciaBloqueo(db_, clave) + QStringLiteral("\r\n") + lectura);
+    // The series' first number creates its row, as any series' first lock
+    // does, and reads it again.
+    if (ok && rs.EOF())
+        ok = ast::detalle::BloqueaSerie(db_, clave) && lee(lectura);
     qint64 n = 0;
-    bool ok = ast::detalle::BloqueaSerie(db_, clave);
     if (ok) {
-        adodb::Recordset rs;
-        ok = rs.Open(QStringLiteral("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave), &cn).ok()
-            && rs.State() == adodb::adStateOpen;
-        if (ok && !rs.EOF())
-            n = rs.Value(0L).toLongLong();
-    }
-    if (ok) {
-        adodb::Recordset rs;
-        ok = rs.Open(QStringLiteral("SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE WHERE TC = 'PE' AND "
-                                    "SUBSTRING(IDCOMPROBANTE,1,4) = '9999'"),
-                     &cn)
-                 .ok()
-            && rs.State() == adodb::adStateOpen;
-        if (ok)
-            n = std::max(n, (rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(0L)).toLongLong()) + 1);
+        const qint64 pendiente = rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(1L)).toLongLong();
+        n = std::max(rs.EOF() ? 0 : rs.Value(0L).toLongLong(), pendiente + 1);
     }
     ok = ok
         && cn.Execute(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + QString::number(n)
-                      + QStringLiteral(" WHERE CLAVE = ") + Lit(clave))
+                          + QStringLiteral(" WHERE CLAVE = ") + Lit(clave)
+                          + (propia ? QStringLiteral("\r\nCOMMIT TRANSACTION") : QString()),
+                      nullptr, juntas)
                .ok();
-    if (propia) {
-        if (ok)
-            ok = cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok();
-        else
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-    }
+    // A COMMIT that failed has already ended the transaction.
+    if (propia && !ok && cn.TransactionLevel() > 0)
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
     return ok ? n : 0;
 }
 

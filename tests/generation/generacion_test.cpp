@@ -425,6 +425,126 @@ TEST_P(GeneracionTest, FallaAntesDelNumeroNoDejaNada)
     EXPECT_FALSE(sql.contains("000100000001"));
 }
 
+// An account number follows its series' count or the highest pending
+// voucher, whichever is ahead, and the series' count is left at it; the
+// series' first number creates its row. Inside a caller's transaction the
+// number goes with that transaction.
+TEST_P(GeneracionTest, ReservaComandaSigueAlMayor)
+{
+    struct Caso {
+        const char* nombre;
+        int usos;                 // the series' count; -1: no row yet
+        const char* pendiente;    // another pending voucher, or null
+        bool enTransaccion;       // inside a caller's transaction, rolled back after
+        qint64 esperado;
+    };
+    const Caso casos[] = {
+        {"sin fila", -1, nullptr, false, 2},
+        {"cuenta adelante", 6, nullptr, false, 7},
+        {"pendiente adelante", 0, "999900000009X", false, 10},
+        {"sin fila, pendiente adelante", -1, "999900000012X", false, 13},
+        {"transaccion del llamador", 3, nullptr, true, 4},
+    };
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero) {
+            gen.reset();
+            Reinicia();
+            gen = std::make_unique<GeneracionComprobante>(cuenta.Nueva());
+            cuenta.Llena(*gen);
+        }
+        primero = false;
+        if (caso.usos >= 0)
+            Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('COMANDA-HABITACION', %1)")
+                        .arg(caso.usos));
+        if (caso.pendiente)
+            Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('PE', '%1', 0)")
+                        .arg(QString::fromLatin1(caso.pendiente)));
+        auto& cn = gDB().gCnn;
+        if (caso.enTransaccion) {
+            ASSERT_TRUE(cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        }
+        EXPECT_EQ(gen->ReservaComanda(), caso.esperado);
+        if (caso.enTransaccion) {
+            EXPECT_EQ(cn.TransactionLevel(), 1);
+            Espera("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'COMANDA-HABITACION'",
+                   {QString::number(caso.esperado)});
+            ASSERT_TRUE(cn.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
+            Espera("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'COMANDA-HABITACION'",
+                   {QString::number(caso.usos)});
+            continue;
+        }
+        EXPECT_EQ(cn.TransactionLevel(), 0);
+        Espera("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'COMANDA-HABITACION'",
+               {QString::number(caso.esperado)});
+        // The next number follows it.
+        EXPECT_EQ(gen->ReservaComanda(), caso.esperado + 1);
+    }
+}
+
+// The session ends while a new account takes its number: with its lock and
+// reads, or with the count written and the COMMIT. The operator hears once
+// that the connection was lost, no account is stored, and the next save on
+// the restored connection takes the number that nobody got.
+TEST_P(GeneracionTest, ReservaComandaConConexionPerdida)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString usuarioServidor = uid.match(texto).captured(1).trimmed();
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
+    for (const bool enElBloqueo : {true, false}) {
+        SCOPED_TRACE(enElBloqueo ? "en el bloqueo" : "en el COMMIT");
+        gen.reset();
+        Reinicia();
+        gen = std::make_unique<GeneracionComprobante>(cuenta.Nueva());
+        gen->EstableceFases(fases);
+        cuenta.Llena(*gen);
+        gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
+        gDB().gUsuario = usuarioServidor;
+        Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('COMANDA-HABITACION', 1)"));
+        if (enElBloqueo) {
+            // The series' lock ends the session that takes it.
+            ASSERT_EQ(testsupport::NativeExec(texto, "CREATE FUNCTION corta_sesion() RETURNS trigger AS $$ BEGIN "
+                                                     "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; "
+                                                     "END $$ LANGUAGE plpgsql; "
+                                                     "CREATE TRIGGER corta_sesion BEFORE UPDATE ON "
+                                                     "aux_bloqueos_numeracion FOR EACH ROW EXECUTE FUNCTION "
+                                                     "corta_sesion()"),
+                      QString());
+        } else {
+            relevo.CortaEnElCommit(false);
+        }
+        gen->Cuenta.SetCampo("COMANDA", "0");
+        gen->Cuenta.SetCampo("Mesa", "6");
+        gen->Cuenta.SetCampo("IdReserva", "2");
+        op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+        gen->Ejecuta(QStringLiteral("GRABAR"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_FALSE(gen->Grabado);
+        if (!enElBloqueo) {
+            EXPECT_TRUE(relevo.Cortada());
+        }
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Cuenta("H_MV_HABITACION WHERE IDRESERVA = 2"), 0);
+        Espera("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'COMANDA-HABITACION'", {"1"});
+        EXPECT_EQ(op.Pendientes(), 0);
+        if (enElBloqueo) {
+            ASSERT_EQ(testsupport::NativeExec(texto, "DROP TRIGGER corta_sesion ON aux_bloqueos_numeracion"), QString());
+        }
+        gen->Cuenta.SetCampo("COMANDA", "0");
+        gen->Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        Espera("SELECT COMANDA, IDCOMPROBANTE FROM H_MV_HABITACION WHERE IDRESERVA = 2", {"2|999900000002X"});
+        Espera("SELECT USOS FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'COMANDA-HABITACION'", {"2"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+    // The station goes back to the server itself before the relay ends.
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+}
+
 // A numbering lock that fails (the voucher's series, the account number's)
 // fails its step: the close stores nothing, and no account
 // number is handed out without its lock.
