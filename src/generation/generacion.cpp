@@ -356,7 +356,7 @@ GeneracionComprobante::GeneracionComprobante(std::unique_ptr<account::ModeloCuen
         return menu.MenuOpciones(titulo, opciones);
     };
     FinalizarReservaHabitacion = [](const QString& idReserva, const QString& habitacion) {
-        return modHotel::FinalizarReservaHabitacion(idReserva, habitacion);
+        return modHotel::SentenciasFinalizarReserva(idReserva, habitacion);
     };
 }
 
@@ -1336,16 +1336,25 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
         return true;
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
+    const std::optional<QString> finaliza = FinalizarReservaHabitacion(c.reserva, c.habitacion);
+    if (!finaliza) {
+        database::VerificaConexion(db_);
+        return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
+    }
+    // The reservation is locked, the states the check-out changes are read
+    // as they stand, and the check-out's statements run after them: one
+    // message, all of it or none.
     adodb::Recordset rs;
     const QString hab = Lit(c.habitacion);
     if (!cn.Execute(QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ESTADO WHERE IDRESERVA = ") + c.reserva
                         + QStringLiteral("\r\nSELECT (SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + hab
                         + QStringLiteral("), (SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva
                         + QStringLiteral("), (SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva
-                        + QStringLiteral(" AND IDHABITACION = ") + hab + QStringLiteral(")"),
+                        + QStringLiteral(" AND IDHABITACION = ") + hab + QStringLiteral(")")
+                        + (finaliza->trimmed().isEmpty() ? QString() : QStringLiteral("\r\n") + *finaliza),
                     nullptr, adodb::adExecuteAllOrNothing, &rs)
              .ok()
-        || rs.State() != adodb::adStateOpen || rs.EOF()) {
+        || cn.errors().Count() > 0 || rs.State() != adodb::adStateOpen || rs.EOF()) {
         database::VerificaConexion(db_);
         return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
     }
@@ -1355,15 +1364,7 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
     CheckOut.EstadoHabitacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
     CheckOut.EstadoReserva = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
     CheckOut.Finalizada = rs.Value(2L);
-    if (FinalizarReservaHabitacion(c.reserva, c.habitacion) && cn.errors().Count() == 0)
-        return true;
-    database::VerificaConexion(db_);
-    if (cn.errors().Count() == 0)
-        return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
-    // The check-out told the operator why.
-    cn.errors().Clear();
-    ErrorGrabacion = true;
-    return false;
+    return true;
 }
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
@@ -1665,7 +1666,7 @@ qint64 GeneracionComprobante::ReservaComanda()
     // the count written and the COMMIT in the next. Inside a caller's
     // transaction each statement keeps the caller's rules (a failure undoes
     // that statement alone).
-    const long juntas = propia ? adodb::adExecuteAllOrNothing : adodb::adOptionUnspecified;
+    const long juntas = propia ? long{adodb::adExecuteAllOrNothing} : long{adodb::adOptionUnspecified};
     const QString lectura = QStringLiteral("SELECT USOS, (SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE "
                                            "WHERE TC = 'PE' AND SUBSTRING(IDCOMPROBANTE,1,4) = '9999') "
                                            "FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")

@@ -141,12 +141,14 @@ public:
     // --- hooks ---------------------------------------------------------------
     // The pick list of the condition of sale; default: the lookup's menu.
     std::function<QString(const QString& titulo, const QStringList& opciones)> MenuOpciones;
-    // Check-out of the room inside the open transaction: the reservation's
-    // line finished and the room left "OPLI". False when it failed (the
-    // save then rolls back). Default: the room rules' check-out, which runs
-    // on the main connection; a generation on another connection installs
-    // its own.
-    std::function<bool(const QString& idReserva, const QString& habitacion)> FinalizarReservaHabitacion;
+    // Check-out of the room inside the open transaction: the statements
+    // that finish the reservation's line and leave the room "OPLI", which
+    // the close sends with its lock and read of the reservation (empty:
+    // nothing to finish). Nothing when the check-out is refused (the
+    // operator was told; the save then rolls back). Default: the room
+    // rules' check-out statements.
+    std::function<std::optional<QString>(const QString& idReserva, const QString& habitacion)>
+        FinalizarReservaHabitacion;
     // What the last close's check-out found before it finished the
     // reservation's line and left the room "OPLI": an annulment of that
     // voucher (after a fiscal failure) opens the account again and puts

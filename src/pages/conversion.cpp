@@ -217,8 +217,8 @@ std::shared_ptr<FasesConversion> InstalaFasesConversion(generation::GeneracionCo
     gen.FinalizarReservaHabitacion = [previo, debil, &gen](const QString& reserva, const QString& habitacion) {
         const auto f = debil.lock();
         if (f && f->Activa() && gen.ConvirtiendoCpte)
-            return true;
-        return previo ? previo(reserva, habitacion) : true;
+            return std::optional<QString>(QString());
+        return previo ? previo(reserva, habitacion) : std::optional<QString>(QString());
     };
     return fases;
 }

@@ -287,27 +287,32 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
     return !hayError;
 }
 
-bool FinalizarReservaHabitacion(const QString& idReserva, const QString& idHabitacion)
+std::optional<QString> SentenciasFinalizarReserva(const QString& idReserva, const QString& idHabitacion)
 {
     const QString numero = NumeroReserva(idReserva);
     if (numero.isEmpty()) {
         MuestraAviso(QStringLiteral("El número de reserva no es válido: ") + idReserva.trimmed());
-        return false;
+        return std::nullopt;
     }
-    QString script;
-    if (!idHabitacion.trimmed().isEmpty()) {
-        const QString clave = ClaveHabitacion(idHabitacion);
-        // The reservation is closed with the last of its rooms still open.
-        script = QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero
-            + QStringLiteral(" AND IDHABITACION=") + Lit(clave) + kCrLf
-            + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero
-            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
-            + QStringLiteral(" AND IdHabitacion<>") + Lit(clave) + QStringLiteral(" AND FINALIZADA=0)") + kCrLf
-            + QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OPLI' WHERE IDHABITACION=") + Lit(clave);
-    } else {
-        script = QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero + kCrLf
+    if (idHabitacion.trimmed().isEmpty())
+        return QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero + kCrLf
             + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero;
-    }
+    const QString clave = ClaveHabitacion(idHabitacion);
+    // The reservation is closed with the last of its rooms still open.
+    return QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA=1 WHERE IDRESERVA=") + numero
+        + QStringLiteral(" AND IDHABITACION=") + Lit(clave) + kCrLf
+        + QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CE' WHERE IDRESERVA=") + numero
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
+        + QStringLiteral(" AND IdHabitacion<>") + Lit(clave) + QStringLiteral(" AND FINALIZADA=0)") + kCrLf
+        + QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OPLI' WHERE IDHABITACION=") + Lit(clave);
+}
+
+bool FinalizarReservaHabitacion(const QString& idReserva, const QString& idHabitacion)
+{
+    const std::optional<QString> sentencias = SentenciasFinalizarReserva(idReserva, idHabitacion);
+    if (!sentencias)
+        return false;
+    const QString& script = *sentencias;
     adodb::Connection& cn = gDB().gCnn;
     cn.errors().Clear();
     if (cn.TransactionLevel() > 0) {

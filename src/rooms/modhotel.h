@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace modHotel {
 
@@ -98,6 +99,10 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
 // one. Returns false (after showing the error in an "Aviso" box) when a
 // statement failed: the caller must then roll its transaction back.
 bool FinalizarReservaHabitacion(const QString& idReserva, const QString& idHabitacion);
+// The statements of that check-out, for a writer that sends them in its own
+// message inside its transaction; nothing (after an "Aviso" box) when the
+// reservation number is not valid.
+std::optional<QString> SentenciasFinalizarReserva(const QString& idReserva, const QString& idHabitacion);
 
 // Writes the default caption and colour of every room state whose key is
 // missing or blank; keys an operator already configured are left as they

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace generaciontest {
 
@@ -128,13 +129,17 @@ inline bool AbreEstacion(DB_Dll& db, const QString& texto)
     return db.gOpenFlag;
 }
 
+// A check-out with nothing to finish, for a station whose account has no
+// stored reservation.
+inline std::optional<QString> SinCheckOut(const QString&, const QString&) { return QString(); }
+
 // A station's own copy of the account of `origen`, in room `habitacion`
 // under reservation `reserva`, with the same totals and no stored
 // reservation to check out.
 inline void CuentaDeEstacion(GeneracionComprobante& g, const GeneracionComprobante& origen, int habitacion, int reserva)
 {
     CopiaCuenta(origen.Cuenta, g.Cuenta);
-    g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+    g.FinalizarReservaHabitacion = SinCheckOut;
     g.Totales = origen.Totales;
     g.Cuenta.SetCampo("COMANDA", "0");
     g.Cuenta.SetCampo("Mesa", QString::number(habitacion));

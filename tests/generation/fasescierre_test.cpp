@@ -13,6 +13,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "support/fallas.h"
 #include "support/relevo.h"
 #include "vouchers/clstotales.h"
 
@@ -395,6 +396,31 @@ TEST_P(FasesCierreTest, DosEstacionesCobranElMismoComprobante)
     Espera("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'TK'", {"0"});
 }
 
+// A check-out statement the server refuses fails the close whole, in the
+// message that locks the reservation: nothing is stored, the room and the
+// reservation stay as they were, and the operator is told why once, after
+// the rollback.
+TEST_P(FasesCierreTest, CheckOutRechazadoNoGrabaNada)
+{
+    generation::InstalaFasesCierre(*gen);
+    ASSERT_EQ(testsupport::FallaAlActualizar(texto, GetParam(), "H_RESERVAS_DET"), QString());
+    op.Responde(ui::vbOK, QStringLiteral("No se pudo finalizar la reserva"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    Espera("SELECT ESTADO FROM H_MV_HABITACION", {"A"});
+    Espera("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'", {"OC"});
+    Espera("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = 1", {"0"});
+    Espera("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = 1", {"RP"});
+    ASSERT_FALSE(op.Preguntas().isEmpty());
+    EXPECT_TRUE(op.Preguntas().back().texto.contains("falla_al_actualizar"))
+        << op.Preguntas().back().texto.toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // Closes on two stations at once, after a close that failed once it had
 // its numbers: every ticket and every sales entry has a number of its own,
 // and neither series skips one.
@@ -403,7 +429,9 @@ TEST_P(FasesCierreTest, DosEstacionesCierranConNumerosSeguidos)
     if (GetParam() != "postgres")
         GTEST_SKIP() << "two stations are exercised on the shared server";
     // The close fails after its batch, in its check-out: its numbers go back.
-    gen->FinalizarReservaHabitacion = [](const QString&, const QString&) { return false; };
+    gen->FinalizarReservaHabitacion = [](const QString&, const QString&) -> std::optional<QString> {
+        return std::nullopt;
+    };
     op.Responde(ui::vbOK, QStringLiteral("No se pudo finalizar la reserva"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_TRUE(gen->ErrorGrabacion);
@@ -1182,8 +1210,9 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
         impresas.clear();
         const auto preguntas = op.Preguntas().size();
         const long asientos = Cuenta("MV_ASIENTOS");
-        // The fault joins the save's transaction right before its COMMIT.
-        const auto falla = [](DB_Dll& db) { db.gCnn.Execute(QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)")); };
+        // The fault joins the save's transaction, and is refused at its
+        // COMMIT.
+        static const QString kFallaEnElCommit = QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)");
         if (caso.cobro) {
             generation::FasesCierre* f = fases.get();
             class FallaAlCobrar : public generation::FasesCierre {
@@ -1193,7 +1222,7 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
                                   const QString& id, QStringList& r) override
                 {
                     const bool ok = f_->AgregaRecibo(g, s, tc, id, r);
-                    generation::GeneracionComprobante::Agrega(s, QStringLiteral("INSERT INTO HIJO (ID, P) VALUES (1, 99)"));
+                    generation::GeneracionComprobante::Agrega(s, kFallaEnElCommit);
                     return ok;
                 }
                 generation::FasesCierre* f_;
@@ -1203,10 +1232,11 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
             Cobra(Importe(61000));
         } else {
             auto checkout = gen->FinalizarReservaHabitacion;
-            gen->FinalizarReservaHabitacion = [checkout, falla](const QString& r, const QString& h) {
-                const bool ok = checkout(r, h);
-                falla(gDB());
-                return ok;
+            gen->FinalizarReservaHabitacion = [checkout](const QString& r, const QString& h) {
+                std::optional<QString> s = checkout(r, h);
+                if (s)
+                    *s += QStringLiteral("\r\n") + kFallaEnElCommit;
+                return s;
             };
             op.Responde(ui::vbOK, QStringLiteral("547"));
             gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -1374,10 +1404,10 @@ TEST_P(FasesCierreTest, ConexionPerdidaUnSoloMensaje)
     };
     struct Caso {
         const char* nombre;
-        bool antesDelLote;  // else: after the batch, right before its COMMIT
+        bool antesDelLote;  // else: at the check-out's message, inside the close's transaction
     };
     bool primero = true;
-    for (const Caso& caso : {Caso{"antes del lote", true}, Caso{"antes del COMMIT", false}}) {
+    for (const Caso& caso : {Caso{"antes del lote", true}, Caso{"en el check-out", false}}) {
         SCOPED_TRACE(caso.nombre);
         if (!primero)
             Reinicia();
@@ -1399,12 +1429,12 @@ TEST_P(FasesCierreTest, ConexionPerdidaUnSoloMensaje)
         } else {
             auto checkout = gen->FinalizarReservaHabitacion;
             gen->FinalizarReservaHabitacion = [&, checkout](const QString& r, const QString& h) {
-                const bool ok = checkout(r, h);
+                const std::optional<QString> s = checkout(r, h);
                 if (!cortada) {
                     cortada = true;
                     corta();
                 }
-                return ok;
+                return s;
             };
         }
         const auto preguntas = op.Preguntas().size();

@@ -854,7 +854,7 @@ TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
         gen->Cuenta.Cargada = generation::CuentaGuardada::Lee(gDB(), "5", "1");
         CuentaDemo suya;
         GeneracionComprobante otra(suya.Modelo());
-        otra.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        otra.FinalizarReservaHabitacion = generaciontest::SinCheckOut;
         suya.Llena(otra);
         for (const auto& [col, texto] : {std::pair<int, const char*>{0, "RES001"}, {1, "Menu del dia"}, {2, "1"},
                                          {5, "UN"}, {7, "1"}, {14, "9000"}, {15, "9000"}, {17, "7438.0165"}})
@@ -863,7 +863,7 @@ TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
         ASSERT_FALSE(otra.ErrorGrabacion);
 
         op.Responde(ui::vbOK, QString::fromUtf8(caso.mensaje));
-        gen->FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        gen->FinalizarReservaHabitacion = generaciontest::SinCheckOut;
         gen->Ejecuta(QString::fromLatin1(caso.esta));
         EXPECT_TRUE(gen->ErrorGrabacion);
         EXPECT_FALSE(gen->Grabado);
@@ -917,7 +917,7 @@ TEST_P(GeneracionTest, DosEstacionesCierranLaMismaCuenta)
         account::ModeloCuenta suya(cuenta.grilla);
         generaciontest::CopiaCuenta(gen->Cuenta, suya);
         GeneracionComprobante g(suya, db);
-        g.FinalizarReservaHabitacion = [](const QString&, const QString&) { return true; };
+        g.FinalizarReservaHabitacion = generaciontest::SinCheckOut;
         g.Totales = gen->Totales;
         g.Cuenta.Cargada = generation::CuentaGuardada::Lee(db, "5", "1");
         g.Ejecuta(QStringLiteral("CERRARMESA"));

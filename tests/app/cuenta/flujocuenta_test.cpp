@@ -142,6 +142,9 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     const QString tcg = Fila("SELECT TCG" + donde), id = Fila("SELECT IDCOMPROBANTEG" + donde);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(Fila("SELECT ESTADO, COBRADO, COMANDA" + donde), "C|0|" + comanda);
+    // The close checked the room out of its reservation.
+    EXPECT_EQ(Fila("SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva), "1");
+    EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   1'"), "OPLI");
     // The issued voucher holds the account's lines, and its total is the room row's.
     EXPECT_EQ(Fila("SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '"
                    + id + "' ORDER BY ID"),
