@@ -5,33 +5,48 @@
 
 #include <QStringList>
 
+#include <cstring>
+#include <iterator>
+
 namespace database {
 
 inline QString SentenciaInsert(const QString& tabla, const QStringList& campos, const QStringList& valores,
                                bool blanco = true)
 {
-    qsizetype largo = tabla.size() + 24 + 2 * campos.size();
+    static constexpr char16_t kInicio[] = u"INSERT INTO ";
+    static constexpr char16_t kValores[] = u") VALUES (";
+    constexpr qsizetype largoInicio = std::size(kInicio) - 1, largoValores = std::size(kValores) - 1;
+    qsizetype largo = largoInicio + tabla.size() + (blanco ? 2 : 1) + largoValores + 1;
     for (const QString& c : campos)
-        largo += c.size();
+        largo += c.size() + 1;
     for (const QString& v : valores)
-        largo += v.size();
-    QString sql;
-    sql.reserve(largo);
-    sql += QLatin1String("INSERT INTO ");
-    sql += tabla;
-    sql += blanco ? QLatin1String(" (") : QLatin1String("(");
-    for (qsizetype i = 0; i < campos.size(); ++i) {
-        if (i)
-            sql += QLatin1Char(',');
-        sql += campos[i];
-    }
-    sql += QLatin1String(") VALUES (");
-    for (qsizetype i = 0; i < valores.size(); ++i) {
-        if (i)
-            sql += QLatin1Char(',');
-        sql += valores[i];
-    }
-    sql += QLatin1Char(')');
+        largo += v.size() + 1;
+    // Written straight into the text's storage: a voucher header has a
+    // hundred columns, and every append would check and grow the text.
+    QString sql(largo, Qt::Uninitialized);
+    QChar* const inicio = sql.data();
+    QChar* p = inicio;
+    const auto pon = [&p](const void* t, qsizetype n) {
+        std::memcpy(static_cast<void*>(p), t, static_cast<size_t>(n) * sizeof(QChar));
+        p += n;
+    };
+    const auto lista = [&](const QStringList& l) {
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            if (i)
+                *p++ = u',';
+            pon(l[i].constData(), l[i].size());
+        }
+    };
+    pon(kInicio, largoInicio);
+    pon(tabla.constData(), tabla.size());
+    if (blanco)
+        *p++ = u' ';
+    *p++ = u'(';
+    lista(campos);
+    pon(kValores, largoValores);
+    lista(valores);
+    *p++ = u')';
+    sql.truncate(p - inicio);
     return sql;
 }
 

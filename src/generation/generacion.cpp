@@ -69,6 +69,9 @@ const QChar kMarca(0xE000);
 // translation keeps as it is.
 bool MarcasEnLiterales(const QString& sentencia)
 {
+    // Most statements have none: found without walking their literals.
+    if (!sentencia.contains(kMarca))
+        return true;
     bool dentro = false;
     for (const QChar ch : sentencia) {
         if (ch == u'\'')
@@ -141,6 +144,11 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
     std::vector<QLatin1String> tablas;
     qsizetype primera = -1;
     for (qsizetype i = desde; i < hasta; ++i) {
+        // A statement without the key stays, and is not copied to be told so.
+        if (!s[i].contains(clave)) {
+            resto << s[i];
+            continue;
+        }
         QString t = s[i];
         t.replace(clave, claveProvisional);
         bool mueve = t != s[i] && !t.contains(kMarca);
@@ -190,11 +198,11 @@ qint64 Entero(const QString& texto)
 // A statement with its fields in order: "(c1,c2) VALUES (v1,v2)".
 class Fila {
 public:
-    Fila()
+    // A voucher header has a hundred columns: no list grows on the way.
+    explicit Fila(qsizetype columnas = 128)
     {
-        // A voucher header has a hundred columns: no list grows on the way.
-        campos_.reserve(128);
-        valores_.reserve(128);
+        campos_.reserve(columnas);
+        valores_.reserve(columnas);
     }
     void Pon(const QString& campo, const QString& literal)
     {
@@ -1854,13 +1862,15 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         const QString v = g.TextMatrix(r, col).trimmed();
         return v.isEmpty() ? QStringLiteral("NULL") : Lit(Clave(v, 4));
     };
+    // Every line carries the same voucher key.
+    const QString tc = Lit(Clave(TC, 4)), id = Lit(Id);
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
         if (g.TextMatrix(r, ColArt::Codigo).isEmpty())
             continue;
-        Fila f;
-        f.Pon(QStringLiteral("TC"), Lit(Clave(TC, 4)));
-        f.Pon(QStringLiteral("IdComprobante"), Lit(Id));
+        Fila f(32);
+        f.Pon(QStringLiteral("TC"), tc);
+        f.Pon(QStringLiteral("IdComprobante"), id);
         f.Pon(QStringLiteral("IdComplemento"), QStringLiteral("0"));
         f.Pon(QStringLiteral("IdArticulo"), Lit(Clave(g.TextMatrix(r, ColArt::Codigo), 25)));
         f.Pon(QStringLiteral("Descripcion"),

@@ -14,9 +14,16 @@ namespace stock::detalle {
 
 QString Lit(const QString& valor)
 {
-    QString t = valor;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    // Written in one piece: every text column of every stock row passes here.
+    QString r;
+    r.reserve(valor.size() + 2);
+    r += QLatin1Char('\'');
+    if (valor.contains(QLatin1Char('\'')))
+        r += QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
+    else
+        r += valor;
+    r += QLatin1Char('\'');
+    return r;
 }
 
 QString LitClave(const QString& codigo, int ancho, bool recorta)

@@ -57,13 +57,21 @@ QString Num(Importe v)
     const std::int64_t c = v.Crudo();
     if (c <= -1000000000000000LL || c >= 1000000000000000LL)
         return QString::number(v.ADouble(), 'f', 4);
-    QString t = v.TextoPlano();
-    const qsizetype punto = t.indexOf(u'.');
-    if (punto < 0)
-        t += QLatin1String(".0000");
-    else
-        t += QString(4 - (t.size() - punto - 1), u'0');
-    return t;
+    // The exact figure, written by hand: every stock row has a dozen.
+    static_assert(Importe::kEscala == 10000);
+    std::uint64_t m = c < 0 ? 0ULL - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    char16_t b[24];
+    int p = 24;
+    for (int d = 0; d < 4; ++d, m /= 10)
+        b[--p] = static_cast<char16_t>(u'0' + m % 10);
+    b[--p] = u'.';
+    do {
+        b[--p] = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m > 0);
+    if (c < 0)
+        b[--p] = u'-';
+    return QString(reinterpret_cast<const QChar*>(b + p), 24 - p);
 }
 QString Num(double v)
 {
@@ -149,6 +157,8 @@ struct EscritorStock::Estado {
     QString piva;
     int lenDesc = 100;
     QString fechaLit;  // the voucher's date, as every row writes it
+    // The columns every row of the voucher writes alike.
+    QString tcLit, idLit, complemento, cajaLit, unegocioLit, monedaLit, cotizacion, vendedorLit;
     QString textoEstrella;
     QString idStock;  // the input discharge's stock voucher
 };
@@ -315,6 +325,15 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     e.p = &p;
     e.sql = &SqlTemp;
     e.fechaLit = FechaLit(p.Fecha);
+    e.tcLit = detalle::LitClave(p.TC, 4);
+    e.idLit = Lit(p.SucNroLetra);
+    e.complemento = QString::number(p.IdComplemento.trimmed().toLongLong());
+    if (const QString caja = SinComillas(ctx.gIdCaja).trimmed(); !caja.isEmpty())
+        e.cajaLit = detalle::LitClave(caja, 4);
+    e.unegocioLit = detalle::LitClave(ctx.gUNegocio, 4);
+    e.monedaLit = detalle::LitClave(p.ArtMoneda, 4);
+    e.cotizacion = Num(p.ArtCotizacion);
+    e.vendedorLit = Lit(p.IdVendedor);
     const QString tc = p.TC.trimmed().toUpper();
     const bool loteING = Igual(CfgV(QStringLiteral("AsignacionAutomaticaDeLoteING")), QStringLiteral("SI"));
     const bool loteINGOP = Igual(CfgV(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")), QStringLiteral("SI"));
@@ -491,19 +510,17 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
 QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaLinea& ent)
 {
     const ParametrosStock& p = *e.p;
-    const auto& ctx = startup::ctx();
     auto T = [&](int col) { return g.TextMatrix(r, col).trimmed(); };
     const QString codigo = T(C::Codigo);
     Fila f;
-    f.Pon(QStringLiteral("TC"), detalle::LitClave(p.TC, 4));
-    f.Pon(QStringLiteral("IdComprobante"), Lit(p.SucNroLetra));
+    f.Pon(QStringLiteral("TC"), e.tcLit);
+    f.Pon(QStringLiteral("IdComprobante"), e.idLit);
     if (!e.compras)
-        f.Pon(QStringLiteral("IdComplemento"), QString::number(p.IdComplemento.trimmed().toLongLong()));
+        f.Pon(QStringLiteral("IdComplemento"), e.complemento);
     f.Pon(QStringLiteral("Secuencia"), QString::number(e.secuencia));
     f.Pon(QStringLiteral("Fecha"), e.fechaLit);
-    const QString caja = SinComillas(ctx.gIdCaja).trimmed();
-    if (!caja.isEmpty())
-        f.Pon(QStringLiteral("IdCaja"), detalle::LitClave(caja, 4));
+    if (!e.cajaLit.isEmpty())
+        f.Pon(QStringLiteral("IdCaja"), e.cajaLit);
     // Deposits.
     QString deposito;
     if (e.pasada == 1 && p.SignoRemota == 1) {
@@ -634,12 +651,12 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     f.Pon(QStringLiteral("IDINSERT"), NumCelda(T(C::IdInsert)));
     f.Pon(QStringLiteral("IDCOMPULSA"), NumCelda(T(C::IdCompulsa)));
     f.Pon(QStringLiteral("Oferta"), NumCelda(T(C::Oferta)));
-    f.Pon(QStringLiteral("IdVendedor"), Lit(p.IdVendedor));
+    f.Pon(QStringLiteral("IdVendedor"), e.vendedorLit);
     f.Pon(QStringLiteral("Importe_Ud"), NumCelda(T(C::ImportePorUD)));
     f.Pon(QStringLiteral("Ud_Pr"), detalle::LitClave(T(C::UDPrecio), 4));
-    f.Pon(QStringLiteral("UNEGOCIO"), detalle::LitClave(ctx.gUNegocio, 4));
-    f.Pon(QStringLiteral("ARTMONEDA"), detalle::LitClave(p.ArtMoneda, 4));
-    f.Pon(QStringLiteral("ARTCOTIZACION"), Num(p.ArtCotizacion));
+    f.Pon(QStringLiteral("UNEGOCIO"), e.unegocioLit);
+    f.Pon(QStringLiteral("ARTMONEDA"), e.monedaLit);
+    f.Pon(QStringLiteral("ARTCOTIZACION"), e.cotizacion);
     f.Pon(QStringLiteral("EnComodato"), NumCelda(T(C::EnComodato)));
     if (!e.comodato && FuncionesGenerales::TextoADoble(T(C::EnComodato)) == 1)
         e.comodato = true;

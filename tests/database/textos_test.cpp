@@ -1,6 +1,7 @@
 // SQL text services of the database object: restricted views, the Oracle
 // dialect, literals, type classifiers and name helpers.
 #include "database/db_dll.h"
+#include "database/sentenciainsert.h"
 #include "database/textosql.h"
 
 #include <QDateTime>
@@ -153,6 +154,36 @@ TEST(Literales, SQLValue)
     EXPECT_EQ(db.SQLValue(QString(), "'"), QString("''"));  // a text, even a null one, is no NULL
     EXPECT_EQ(db.SQLValue(7, ""), QString("7"));
     EXPECT_EQ(db.SQLValue(2.5, ""), QString("2.5"));
+}
+
+// An INSERT is written in one piece: its columns and literals in order,
+// however long, empty or unusual.
+TEST(Literales, SentenciaInsert)
+{
+    struct CasoInsert {
+        QString tabla;
+        QStringList campos, valores;
+        bool blanco;
+        QString esperado;
+    };
+    QStringList cien, literales;
+    QString columnas, valores;
+    for (int i = 0; i < 100; ++i) {
+        cien << QStringLiteral("C%1").arg(i);
+        literales << QStringLiteral("'v%1'").arg(i);
+        columnas += (i ? QStringLiteral(",") : QString()) + cien.last();
+        valores += (i ? QStringLiteral(",") : QString()) + literales.last();
+    }
+    const CasoInsert casos[] = {
+        {"T", {"A", "B"}, {"1", "'x'"}, true, "INSERT INTO T (A,B) VALUES (1,'x')"},
+        {"T", {"A", "B"}, {"1", "'x'"}, false, "INSERT INTO T(A,B) VALUES (1,'x')"},
+        {"V_MV_STOCK", {"Nombre"}, {"'D''Angelo, ñandú'"}, false, "INSERT INTO V_MV_STOCK(Nombre) VALUES ('D''Angelo, ñandú')"},
+        {"T", {"A", "B", "C"}, {"''", "NULL", QString()}, true, "INSERT INTO T (A,B,C) VALUES ('',NULL,)"},
+        {"T", {}, {}, true, "INSERT INTO T () VALUES ()"},
+        {"V_MV_CPTE", cien, literales, true, "INSERT INTO V_MV_CPTE (" + columnas + ") VALUES (" + valores + ")"},
+    };
+    for (const CasoInsert& c : casos)
+        EXPECT_EQ(database::SentenciaInsert(c.tabla, c.campos, c.valores, c.blanco), c.esperado) << c.esperado.left(60).toStdString();
 }
 
 TEST(Tipos, Clasificadores)

@@ -347,6 +347,51 @@ TEST_P(EscritorStockTest, TextosEscapados)
     EXPECT_EQ(Valor("SELECT IdVendedor FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000060B'").trimmed(), "A'B");
 }
 
+// Every figure of a stock row is written with a point and four decimals,
+// the sign the voucher's type gives it in front.
+TEST_P(EscritorStockTest, CifrasConCuatroDecimales)
+{
+    struct Caso {
+        const char* tc;
+        const char* cantidad;
+        const char* costo;
+        const char* cantidadSql;
+        const char* costoSql;
+    };
+    const Caso casos[] = {
+        {"TK", "1", "600", "-1.0000", "600.0000"},
+        {"TK", "2.5", "0.5", "-2.5000", "0.5000"},
+        {"TK", "0.0001", "1234.56", "-0.0001", "1234.5600"},
+        {"TK", "1234567.8912", "7000.1234", "-1234567.8912", "7000.1234"},
+        {"NC", "3", "10", "3.0000", "10.0000"},
+    };
+    // The literal written for `columna` in the row's INSERT (no literal here
+    // holds a comma).
+    const auto valor = [](const QString& sql, const QString& columna) {
+        const QString fila = sql.section(QStringLiteral("INSERT INTO V_MV_STOCK"), 1, 1).section(u'\r', 0, 0);
+        const QStringList campos = fila.section(u'(', 1, 1).section(u')', 0, 0).split(u',');
+        const QStringList valores = fila.section(QStringLiteral(" VALUES ("), 1).chopped(1).split(u',');
+        const qsizetype i = campos.indexOf(columna);
+        return i >= 0 && i < valores.size() ? valores[i] : QStringLiteral("(none)");
+    };
+    for (const Caso& c : casos) {
+        Grilla g(1, Col::Columnas);
+        Linea(g, "BAR001", "Cafe", "UN", c.cantidad, c.costo);
+        ParametrosStock p = Param(c.tc, "000100000070B");
+        QString sql;
+        EscritorStock esc;
+        ASSERT_TRUE(esc.ActualizaStock(g, p, sql)) << c.cantidad;
+        EXPECT_EQ(valor(sql, "Cantidad"), c.cantidadSql) << c.tc << " " << c.cantidad;
+        // An exit writes its quantity in the unit's column too.
+        if (QLatin1String(c.tc) == QLatin1String("TK"))
+            EXPECT_EQ(valor(sql, "CantidadUD"), c.cantidadSql) << c.cantidad;
+        EXPECT_EQ(valor(sql, "Costo"), c.costoSql) << c.costo;
+        EXPECT_EQ(valor(sql, "PrecioVenta"), "100.0000");
+        EXPECT_EQ(valor(sql, "Importe_S_Iva"), "82.6446");
+        EXPECT_EQ(valor(sql, "ARTCOTIZACION"), "1.0000");
+    }
+}
+
 // The stock entry of an exit voucher: the counter account on the debit, the
 // inventory accounts on the credit; accounts whose total is negative swap
 // sides, and the counter line keeps the entry balanced when the whole is
