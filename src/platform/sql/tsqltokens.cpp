@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <array>
 #include <charconv>
 
 namespace tsql {
@@ -10,14 +11,28 @@ namespace detail {
 
 namespace {
 
-bool isIdentStart(QChar c)
+// ASCII, nearly every character of a text, is told by a table.
+constexpr auto kParteAscii = [] {
+    std::array<bool, 128> t{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        t[c] = t[c - 32] = true;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        t[c] = true;
+    t[u'_'] = t[u'#'] = t[u'$'] = true;
+    return t;
+}();
+
+inline bool isIdentStart(QChar c)
 {
     return c.isLetter() || c == u'_' || c == u'#';
 }
 
-bool isIdentPart(QChar c)
+inline bool isIdentPart(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$';
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return kParteAscii[u];
+    return c.isLetterOrNumber();
 }
 
 }  // namespace
