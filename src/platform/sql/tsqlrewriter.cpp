@@ -141,8 +141,13 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             // The shape's text with this statement's literals at their places.
             Statement same = known->proto;
             const QString& molde = known->proto.sql;
+            // Sized for the literals as they stand, quotes included: a wide
+            // row is written without growing.
+            qsizetype largo = molde.size() + 16;
+            for (const int k : known->literals)
+                largo += at(s + k).text.size() + 2;
             QString sql;
-            sql.reserve(molde.size() + 64);
+            sql.reserve(largo);
             qsizetype desde = 0;
             for (size_t k = 0; k < known->literals.size(); ++k) {
                 sql.append(molde.constData() + desde, known->places[k].first - desde);
@@ -348,7 +353,13 @@ bool Worker::comparedLiteral(int i) const
     if ((prev.kind == Token::LParen || prev.kind == Token::Comma)
         && (next.kind == Token::RParen || next.kind == Token::Comma) && i >= 0 && i < n_) {
         const int k = enclosing_[static_cast<size_t>(i)];
-        return k >= 0 && eqAny(at(k - 1), {"in", "values"});
+        if (k < 0)
+            return false;
+        if (k != listaVista_) {
+            listaVista_ = k;
+            listaDeValores_ = eqAny(at(k - 1), {"in", "values"});
+        }
+        return listaDeValores_;
     }
     return false;
 }

@@ -39,6 +39,10 @@ namespace detail {
 // The values bound to unnumbered parameters, in the order they stand.
 void unnumberParams(QString& sql, QVariantList& params, std::vector<int>* literals);
 
+// What a worker reads before the first token or past the last: an end of
+// statement. Made once, not checked for at every read.
+inline const Token kFueraDelTexto{Token::Semicolon, false, QString()};
+
 class Worker {
 public:
     Worker(const Translator::TextColumnProbe& probe, const std::vector<Token>& t)
@@ -164,11 +168,7 @@ protected:
     // ALTER COLUMN name type [NULL | NOT NULL] at token `k` (the column's name).
     virtual void alterColumn(TableChange& change, int k, int end) = 0;
 
-    const Token& at(int i) const
-    {
-        static const Token none{Token::Semicolon, false, QString()};
-        return (i >= 0 && i < n_) ? tk_[static_cast<size_t>(i)] : none;
-    }
+    const Token& at(int i) const { return (i >= 0 && i < n_) ? tk_[static_cast<size_t>(i)] : kFueraDelTexto; }
     void setError(const QString& msg, long nat = 102)
     {
         if (error.isEmpty()) {
@@ -241,6 +241,10 @@ protected:
     const std::vector<Token>& tk_;
     int n_;
     std::vector<int> partner_, enclosing_;
+    // The last parenthesis asked whether it holds a VALUES or IN list, and
+    // the answer: the literals of one list ask it one after another.
+    mutable int listaVista_ = -1;
+    mutable bool listaDeValores_ = false;
     int maxDepth_ = 0;
     int nesting_ = 0;      // BEGIN ... END blocks and IF statements open
     std::vector<int>* literalTokens_ = nullptr;  // where each bound literal came from
