@@ -69,14 +69,16 @@ const QChar kMarca(0xE000);
 // translation keeps as it is.
 bool MarcasEnLiterales(const QString& sentencia)
 {
-    // Most statements have none: found without walking their literals.
-    if (!sentencia.contains(kMarca))
-        return true;
+    // The stand-ins are found by a search; the text is walked only up to
+    // the last of them, counting apostrophes.
+    const QChar* c = sentencia.constData();
     bool dentro = false;
-    for (const QChar ch : sentencia) {
-        if (ch == u'\'')
-            dentro = !dentro;
-        else if (ch == kMarca && !dentro)
+    qsizetype desde = 0;
+    for (qsizetype m = sentencia.indexOf(kMarca); m >= 0; m = sentencia.indexOf(kMarca, m + 1)) {
+        for (; desde < m; ++desde)
+            if (c[desde] == u'\'')
+                dentro = !dentro;
+        if (!dentro)
             return false;
     }
     return true;
@@ -144,11 +146,6 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
     std::vector<QLatin1String> tablas;
     qsizetype primera = -1;
     for (qsizetype i = desde; i < hasta; ++i) {
-        // A statement without the key stays, and is not copied to be told so.
-        if (!s[i].contains(clave)) {
-            resto << s[i];
-            continue;
-        }
         QString t = s[i];
         t.replace(clave, claveProvisional);
         bool mueve = t != s[i] && !t.contains(kMarca);
