@@ -125,7 +125,7 @@ bool FuncionesGenerales::EsNumerico(const QString& texto)
 
 bool FuncionesGenerales::ContieneLetras(const QString& texto)
 {
-    for (QChar c : texto.trimmed())
+    for (QChar c : QStringView(texto).trimmed())
         if (c < u'0' || c > u'9')
             return true;
     return false;

@@ -1285,7 +1285,29 @@ long Recordset::EditMode() const
 
 QString IsoDateLiteral(const QDateTime& dt)
 {
-    return u'\'' + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+    // Written by hand where the year has its four digits (every date a
+    // save writes): the formatting through the locale costs more than the
+    // rest of a row.
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (d.year() < 1 || d.year() > 9999 || !t.isValid())
+        return u'\'' + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+    char16_t b[21];
+    const auto pon = [&b](int desde, int valor, int cifras) {
+        for (int k = desde + cifras - 1; k >= desde; --k, valor /= 10)
+            b[k] = static_cast<char16_t>(u'0' + valor % 10);
+    };
+    b[0] = b[20] = u'\'';
+    pon(1, d.year(), 4);
+    b[5] = b[8] = u'-';
+    pon(6, d.month(), 2);
+    pon(9, d.day(), 2);
+    b[11] = u' ';
+    pon(12, t.hour(), 2);
+    b[14] = b[17] = u':';
+    pon(15, t.minute(), 2);
+    pon(18, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(b), 21);
 }
 
 QString IsoDateLiteral(const QDate& d)

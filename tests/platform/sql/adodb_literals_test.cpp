@@ -33,4 +33,26 @@ TEST(Literals, BackslashesStayPlainWhateverTheDatabaseSays)
     EXPECT_EQ(rs.Value(0L).toString(), QStringLiteral("\\' OR 1=1 --"));
 }
 
+// A date and time literal: 'yyyy-MM-dd HH:mm:ss' in the value's own time,
+// the milliseconds left out, any year as the library writes it.
+TEST(Literals, FechaYHora)
+{
+    const QDateTime casos[] = {
+        QDateTime(QDate(2026, 12, 15), QTime(0, 16, 30)),
+        QDateTime(QDate(2026, 1, 2), QTime(9, 5, 7, 999)),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(999, 3, 4), QTime(23, 59, 59)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(10000, 1, 1), QTime(12, 0)),
+        QDateTime(QDate(-44, 3, 15), QTime(12, 0)),
+        QDateTime(QDate(2026, 12, 15), QTime(14, 30), Qt::UTC),
+    };
+    for (const QDateTime& f : casos)
+        EXPECT_EQ(IsoDateLiteral(f), u'\'' + f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'')
+            << f.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(IsoDateLiteral(QDateTime(QDate(2026, 12, 15), QTime(14, 30))), QStringLiteral("'2026-12-15 14:30:00'"));
+    EXPECT_EQ(IsoDateLiteral(QDate(2026, 2, 3)), QStringLiteral("'2026-02-03 00:00:00'"));
+    EXPECT_EQ(IsoDateLiteral(QDateTime()), QStringLiteral("''"));
+}
+
 }  // namespace
