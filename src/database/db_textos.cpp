@@ -322,18 +322,8 @@ adodb::Status DB_Dll::EjecutaScriptOracle(QString& texto, long& RecordsAffected)
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo)
 {
     // A text between apostrophes (most literals of a save): quoted here.
-    if (Valor.typeId() == QMetaType::QString && Tipo.size() == 1 && Tipo.front() == u'\'') {
-        const QString& texto = *static_cast<const QString*>(Valor.constData());
-        QString r;
-        r.reserve(texto.size() + 2);
-        r += u'\'';
-        if (texto.contains(u'\''))
-            r += QString(texto).replace(u'\'', QStringLiteral("''"));
-        else
-            r += texto;
-        r += u'\'';
-        return r;
-    }
+    if (Valor.typeId() == QMetaType::QString && Tipo.size() == 1 && Tipo.front() == u'\'')
+        return database::Literal(*static_cast<const QString*>(Valor.constData()));
     QString prefijo, sufijo, valor;
     const bool nulo = !Valor.isValid() || Valor.isNull();
     if (Tipo == QStringLiteral("@")) {

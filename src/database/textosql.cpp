@@ -122,9 +122,16 @@ int CantidadPalabras(const QString& texto)
 
 QString Literal(const QString& texto)
 {
-    QString t = texto;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
+    // Written in one piece: nearly every text of every saved row passes here.
+    QString r;
+    r.reserve(texto.size() + 2);
+    r += u'\'';
+    if (texto.contains(u'\''))
+        r += QString(texto).replace(u'\'', QStringLiteral("''"));
+    else
+        r += texto;
+    r += u'\'';
+    return r;
 }
 
 QString QuitaPrefijoAdmin(const QString& texto)

@@ -10,6 +10,7 @@
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "database/sentenciainsert.h"
+#include "database/textosql.h"
 #include "lookup/clscons3.h"
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
@@ -413,7 +414,8 @@ QString GeneracionComprobante::Cfg(const QString& clave)
 
 QString GeneracionComprobante::Lit(const QString& texto)
 {
-    return db_.SQLValue(texto, QStringLiteral("'"));
+    // What the database's SQLValue(texto, "'") writes, without the variant.
+    return database::Literal(texto);
 }
 
 QString GeneracionComprobante::Num(Importe valor)

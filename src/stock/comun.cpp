@@ -1,6 +1,7 @@
 #include "stock/comun.h"
 
 #include "database/db_dll.h"
+#include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
@@ -14,16 +15,7 @@ namespace stock::detalle {
 
 QString Lit(const QString& valor)
 {
-    // Written in one piece: every text column of every stock row passes here.
-    QString r;
-    r.reserve(valor.size() + 2);
-    r += QLatin1Char('\'');
-    if (valor.contains(QLatin1Char('\'')))
-        r += QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
-    else
-        r += valor;
-    r += QLatin1Char('\'');
-    return r;
+    return database::Literal(valor);
 }
 
 QString LitClave(const QString& codigo, int ancho, bool recorta)
