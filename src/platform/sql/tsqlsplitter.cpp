@@ -96,7 +96,13 @@ int Worker::statementEnd(int s, int end) const
     for (int j = s + 1; j < end; ++j) {
         const Token& t = at(j);
         if (t.kind == Token::LParen) {
-            ++depth;
+            // A balanced parenthesis at the top level is passed whole: no
+            // token inside it ends the statement.
+            const int cierre = depth == 0 && j < n_ ? partner_[static_cast<size_t>(j)] : -1;
+            if (cierre > j && cierre < end)
+                j = cierre;
+            else
+                ++depth;
             continue;
         }
         if (t.kind == Token::RParen) {
