@@ -297,7 +297,8 @@ QString EscritorStock::ObtieneLoteAutomatico()
 bool EscritorStock::Escribe(Estado& e, const QString& sentencia)
 {
     if (e.p->GeneraSentenciaSQL) {
-        *e.sql += QLatin1Char('\r') + sentencia;
+        *e.sql += QLatin1Char('\r');
+        *e.sql += sentencia;
         return true;
     }
     db_.gCnn.errors().Clear();
