@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <array>
 #include <ctime>
 #include <functional>
 
@@ -58,9 +59,19 @@ bool EsLectura(const tsql::Translation& tr)
     // None of these anywhere in it, in any case: one pass over the text.
     static constexpr const char* kPalabras[] = {"into", "lock", "update", "share", "nextval", "setval", "sleep", ";"};
     const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    // The characters a word of them starts with, so that any other is
+    // passed at one look.
+    static constexpr auto kIniciales = [] {
+        std::array<bool, 128> t{};
+        for (const char* palabra : kPalabras)
+            t[static_cast<unsigned char>(palabra[0])] = true;
+        return t;
+    }();
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = minuscula(sql[i].unicode());
+        if (c >= 128 || !kIniciales[c])
+            continue;
         for (const char* palabra : kPalabras) {
             if (static_cast<char16_t>(palabra[0]) != c)
                 continue;
