@@ -141,20 +141,22 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             // The shape's text with this statement's literals at their places.
             Statement same = known->proto;
             const QString& molde = known->proto.sql;
-            // Sized for the literals as they stand, quotes included: a wide
-            // row is written without growing.
-            qsizetype largo = molde.size() + 16;
+            // Written straight into a text with room for every literal at
+            // its longest, then cut to what was written.
+            qsizetype largo = molde.size();
             for (const int k : known->literals)
-                largo += at(s + k).text.size() + 2;
-            QString sql;
-            sql.reserve(largo);
+                largo += writtenRoom(at(s + k));
+            QString sql(largo, Qt::Uninitialized);
+            QChar* const inicio = sql.data();
+            QChar* p = inicio;
             qsizetype desde = 0;
             for (size_t k = 0; k < known->literals.size(); ++k) {
-                sql.append(molde.constData() + desde, known->places[k].first - desde);
-                appendValue(sql, at(s + known->literals[k]), known->compared[k] != 0);
+                p = std::copy_n(molde.constData() + desde, known->places[k].first - desde, p);
+                p = writeValue(p, at(s + known->literals[k]), known->compared[k] != 0);
                 desde = known->places[k].second;
             }
-            sql.append(molde.constData() + desde, molde.size() - desde);
+            p = std::copy_n(molde.constData() + desde, molde.size() - desde, p);
+            sql.truncate(p - inicio);
             same.sql = std::move(sql);
             out.push_back(std::move(same));
             return;
@@ -495,11 +497,11 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     return true;
 }
 
-void Worker::appendValue(QString& out, const Token& t, bool compared) const
+QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
 {
     if (t.kind != Token::String) {
-        out += t.text;
-        return;
+        std::copy_n(t.text.constData(), t.text.size(), p);
+        return p + t.text.size();
     }
     QStringView v(t.text);
     // A compared literal loses its trailing blanks where the dialect wants
@@ -512,18 +514,22 @@ void Worker::appendValue(QString& out, const Token& t, bool compared) const
         if (n > 0 && !v.first(n).trimmed().isEmpty())
             v = v.first(n);
     }
-    out += u'\'';
-    for (qsizetype desde = 0;;) {
-        const qsizetype comilla = v.indexOf(u'\'', desde);
-        if (comilla < 0) {
-            out += v.sliced(desde);
-            break;
-        }
-        out += v.sliced(desde, comilla + 1 - desde);
-        out += u'\'';
-        desde = comilla + 1;
+    *p++ = u'\'';
+    for (const QChar c : v) {
+        if (c == u'\'')
+            *p++ = c;
+        *p++ = c;
     }
-    out += u'\'';
+    *p++ = u'\'';
+    return p;
+}
+
+void Worker::appendValue(QString& out, const Token& t, bool compared) const
+{
+    const qsizetype antes = out.size();
+    out.resize(antes + writtenRoom(t));
+    QChar* const desde = out.data();
+    out.truncate(writeValue(desde + antes, t, compared) - desde);
 }
 
 QString Worker::writtenLiteral(int i) const

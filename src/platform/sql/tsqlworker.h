@@ -268,6 +268,10 @@ protected:
     // A literal written as writtenLiteral writes it, given whether it is
     // compared.
     void appendValue(QString& out, const Token& t, bool compared) const;
+    // The same written at p, which has writtenRoom(t) characters of room;
+    // returns the end of what was written.
+    QChar* writeValue(QChar* p, const Token& t, bool compared) const;
+    static qsizetype writtenRoom(const Token& t) { return t.kind == Token::String ? 2 + 2 * t.text.size() : t.text.size(); }
     QString key_;  // reused for every statement's shape
 };
 
