@@ -122,15 +122,23 @@ int CantidadPalabras(const QString& texto)
 
 QString Literal(const QString& texto)
 {
-    // Written in one piece: nearly every text of every saved row passes here.
-    QString r;
-    r.reserve(texto.size() + 2);
-    r += u'\'';
-    if (texto.contains(u'\''))
-        r += QString(texto).replace(u'\'', QStringLiteral("''"));
-    else
-        r += texto;
-    r += u'\'';
+    // Written in one piece, straight into its storage: nearly every text of
+    // every saved row passes here.
+    const qsizetype n = texto.size();
+    const qsizetype comillas = texto.count(u'\'');
+    QString r(n + comillas + 2, Qt::Uninitialized);
+    QChar* p = r.data();
+    *p++ = u'\'';
+    if (comillas == 0) {
+        p = std::copy_n(texto.constData(), n, p);
+    } else {
+        for (const QChar c : texto) {
+            if (c == u'\'')
+                *p++ = c;
+            *p++ = c;
+        }
+    }
+    *p = u'\'';
     return r;
 }
 

@@ -159,6 +159,8 @@ struct EscritorStock::Estado {
     QString fechaLit;  // the voucher's date, as every row writes it
     // The columns every row of the voucher writes alike.
     QString tcLit, idLit, complemento, cajaLit, unegocioLit, monedaLit, cotizacion, vendedorLit;
+    // The lists of a row, emptied for the next one: their room stays.
+    Fila fila;
     QString textoEstrella;
     QString idStock;  // the input discharge's stock voucher
 };
@@ -513,7 +515,9 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     const ParametrosStock& p = *e.p;
     auto T = [&](int col) { return g.TextMatrix(r, col).trimmed(); };
     const QString codigo = T(C::Codigo);
-    Fila f;
+    Fila& f = e.fila;
+    f.campos.clear();
+    f.valores.clear();
     f.Pon(QStringLiteral("TC"), e.tcLit);
     f.Pon(QStringLiteral("IdComprobante"), e.idLit);
     if (!e.compras)
