@@ -151,6 +151,7 @@ TEST(Literales, SQLValue)
     EXPECT_EQ(db.SQLValue(QString("abc"), "'"), QString("'abc'"));
     EXPECT_EQ(db.SQLValue(QString("D'Angelo"), "'"), QString("'D''Angelo'"));
     EXPECT_EQ(db.SQLValue(QString("'"), "'"), QString("''''"));
+    EXPECT_EQ(db.SQLValue(QString("'a'b''"), "'"), QString("'''a''b'''''"));
     EXPECT_EQ(db.SQLValue(QString(), "'"), QString("''"));  // a text, even a null one, is no NULL
     EXPECT_EQ(db.SQLValue(7, ""), QString("7"));
     EXPECT_EQ(db.SQLValue(2.5, ""), QString("2.5"));
