@@ -46,7 +46,7 @@ bool TokenizeText(const QString& text, std::vector<Token>& out, QString* error, 
     qsizetype i = 0;
     bool space = false;
     auto push = [&](Token::Kind k, QString t) {
-        out.push_back(Token{k, space, std::move(t)});
+        out.emplace_back(k, space, std::move(t));
         space = false;
     };
     auto slice = [&](qsizetype start, qsizetype len) {
