@@ -11,8 +11,10 @@
 // in one round trip through the client library itself, which, unlike the
 // driver, answers every statement: its rows and its error. They go as a
 // pipeline of single statements, and the rows of an INSERT whose values are
-// literals go with their literals bound to a statement the session prepared
-// once for that shape: the server then neither parses nor plans them again.
+// literals, and the changes and reads whose values are compared with or
+// assigned to a column, go with those literals bound to a statement the
+// session prepared once for that shape: the server then neither parses nor
+// plans them again.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
@@ -133,12 +135,14 @@ qint64 AdvisoryKey(const QString& key)
     return n;
 }
 
-// One statement of a pipelined batch: a text sent as it is, or rows of one
-// INSERT shape with their literals bound.
+// One statement of a pipelined batch: a text sent as it is, rows of one
+// INSERT shape with their literals bound, or another statement with its
+// literals bound.
 struct Envio {
     QByteArray texto;  // a text; empty for a shape
     // The shape: its INSERT's head, its row with each literal a mark
-    // (LigaFila), and how many rows it takes.
+    // (LigaFila), and how many rows it takes; or no head, the statement
+    // with its literals marked (LigaSentencia), and one row.
     QString cabeza, patron;
     int filas = 0;
     QString clave;
@@ -215,7 +219,7 @@ public:
             .arg(AdvisoryKey(key));
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
-    // A prepared INSERT keeps the types its bound values took from the
+    // A prepared statement keeps the types its bound values took from the
     // table's columns when it was prepared: after a change of the schema
     // each is released and prepared again.
     void schemaChanged(const QString&) override
@@ -277,17 +281,21 @@ private:
     bool inTransaction_ = false;
     bool statementRollback_ = true;
 
-    // The INSERT shapes this session prepared (the server answered their
+    // The shapes this session prepared (the server answered their
     // preparation), by shape. The server keeps about a kilobyte per bound
-    // value of each: at most kMaxPreparadas of them holding at most
-    // kMaxValoresPreparados values, the one unused the longest released to
-    // make room for a new one.
+    // value of an INSERT's, and some fifteen to a hundred and seventy kilobytes
+    // for a change's or a read's: at most kMaxPreparadas of them holding at
+    // most kMaxValoresPreparados values, the one unused the longest released
+    // to make room for a new one. A room account's close and the account's
+    // saves before it take some thirty shapes, and up to forty with other
+    // numbers of lines; the rest is room for the station's other work
+    // between closes, so that it does not push the close's shapes out.
     struct Preparada {
         QByteArray nombre;
         qsizetype valores = 0;
         quint64 lote = 0;  // the last batch that ran it
     };
-    static constexpr qsizetype kMaxPreparadas = 48;
+    static constexpr qsizetype kMaxPreparadas = 64;
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
@@ -507,23 +515,28 @@ QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
     }
 }
 
-void RowsOf(const PGresult* r, RowSet* rows)
+// A result's rows; `agrega`: after those of an earlier result of the same
+// statement (its rows one by one).
+void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false)
 {
-    rows->hasRows = true;
-    rows->fields.clear();
-    rows->rows.clear();
     const int cols = PQnfields(r);
     std::vector<QMetaType::Type> types;
-    for (int c = 0; c < cols; ++c) {
-        Field f;
-        f.Name = QString::fromUtf8(PQfname(r, c));
-        const Oid oid = PQftype(r, c);
-        types.push_back(TypeOf(oid));
-        f.Type = types.back();
-        // bpchar and varchar carry their length plus the header's four bytes.
-        const int mod = PQfmod(r, c);
-        f.DefinedSize = (oid == 1042 || oid == 1043) && mod > 4 ? mod - 4 : 0;
-        rows->fields.push_back(f);
+    for (int c = 0; c < cols; ++c)
+        types.push_back(TypeOf(PQftype(r, c)));
+    if (!agrega) {
+        rows->hasRows = true;
+        rows->fields.clear();
+        rows->rows.clear();
+        for (int c = 0; c < cols; ++c) {
+            Field f;
+            f.Name = QString::fromUtf8(PQfname(r, c));
+            f.Type = types[static_cast<size_t>(c)];
+            // bpchar and varchar carry their length plus the header's four bytes.
+            const Oid oid = PQftype(r, c);
+            const int mod = PQfmod(r, c);
+            f.DefinedSize = (oid == 1042 || oid == 1043) && mod > 4 ? mod - 4 : 0;
+            rows->fields.push_back(f);
+        }
     }
     const int n = PQntuples(r);
     rows->rows.reserve(static_cast<size_t>(n));
@@ -640,10 +653,10 @@ bool EsDigito(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The type the server gives a number literal: integer while its digits fit
-// one (the sign is applied after), bigint while the signed value fits one,
-// numeric beyond, and numeric for any decimal point or exponent. 0: not a
-// plain number literal (it stays in the statement's text).
+// The type the server gives a number literal: integer while the signed
+// value fits one, bigint while it fits one, numeric beyond, and numeric for
+// any decimal point or exponent. 0: not a plain number literal (it stays in
+// the statement's text).
 char TipoDeNumero(QStringView v)
 {
     qsizetype i = v.startsWith(u'-') ? 1 : 0;
@@ -684,7 +697,7 @@ char TipoDeNumero(QStringView v)
     const auto hasta = [&digitos](QLatin1StringView tope) {
         return digitos.size() < tope.size() || (digitos.size() == tope.size() && digitos.compare(tope) <= 0);
     };
-    if (hasta(QLatin1StringView("2147483647")))
+    if (hasta(QLatin1StringView(inicio == 1 ? "2147483648" : "2147483647")))
         return 'i';
     return hasta(QLatin1StringView(inicio == 1 ? "9223372036854775808" : "9223372036854775807")) ? 'l' : 'n';
 }
@@ -713,6 +726,35 @@ void AgregaUtf8(QByteArray& destino, QStringView texto)
     char* p = destino.data() + n;
     for (QChar c : texto)
         *p++ = static_cast<char>(c.unicode());
+}
+
+// Takes out one literal, a text between apostrophes or a number (with its
+// sign): its value goes to `valores` (in UTF-8, its apostrophes single,
+// ended by a zero, as the client library takes it) and its mark and type's
+// letter (t a text, i, l, n a number) to `patron`. False for anything else,
+// and for a text with a zero inside (the zero would end its value).
+bool LigaLiteral(QStringView item, QString& patron, QByteArray& valores)
+{
+    if (item.size() >= 2 && item.front() == u'\'' && FinDeComillas(item, 0) == item.size() - 1) {
+        if (item.contains(QChar()))
+            return false;
+        QStringView resto = item.sliced(1, item.size() - 2);
+        for (qsizetype k; (k = resto.indexOf(u'\'')) >= 0; resto = resto.sliced(k + 2))
+            AgregaUtf8(valores, resto.first(k + 1));
+        AgregaUtf8(valores, resto);
+        valores += '\0';
+        patron += kMarca;
+        patron += u't';
+        return true;
+    }
+    if (const char tipo = TipoDeNumero(item)) {
+        AgregaUtf8(valores, item);
+        valores += '\0';
+        patron += kMarca;
+        patron += QLatin1Char(tipo);
+        return true;
+    }
+    return false;
 }
 
 // A single-row INSERT's row with its literals taken out: `patron` is the
@@ -752,26 +794,7 @@ bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
         desde = i + 1;
         if (patron.size() > 1)
             patron += u',';
-        if (item.size() >= 2 && item.front() == u'\'' && FinDeComillas(item, 0) == item.size() - 1) {
-            // One literal, its apostrophes doubled (a zero inside it would
-            // end its value: such a row goes as text).
-            if (item.contains(QChar()))
-                return false;
-            QStringView resto = item.sliced(1, item.size() - 2);
-            for (qsizetype k; (k = resto.indexOf(u'\'')) >= 0; resto = resto.sliced(k + 2))
-                AgregaUtf8(valores, resto.first(k + 1));
-            AgregaUtf8(valores, resto);
-            valores += '\0';
-            patron += kMarca;
-            patron += u't';
-            alguno = true;
-            continue;
-        }
-        if (const char tipo = TipoDeNumero(item)) {
-            AgregaUtf8(valores, item);
-            valores += '\0';
-            patron += kMarca;
-            patron += QLatin1Char(tipo);
+        if (LigaLiteral(item, patron, valores)) {
             alguno = true;
             continue;
         }
@@ -791,7 +814,10 @@ QByteArray TextoDeForma(const QString& cabeza, const QString& patron, int filas)
     t.reserve(cabeza.size() + filas * (patron.size() + 32));
     int n = 0;
     for (int f = 0; f < filas; ++f) {
-        t += f == 0 ? QStringLiteral(" ") : QStringLiteral(",\n");
+        if (f > 0)
+            t += QStringLiteral(",\n");
+        else if (!cabeza.isEmpty())
+            t += u' ';
         for (qsizetype i = 0; i < patron.size(); ++i) {
             if (patron[i] == kMarca) {
                 t += u'$';
@@ -831,6 +857,233 @@ bool UnaSentencia(const QString& sql)
     return true;
 }
 
+// A piece of a statement's text, as the server's reading cuts it.
+struct Pieza {
+    enum Clase { Palabra, Nombre, Texto, Numero, Operador, Abre, Cierra, Coma, Otra };
+    Clase clase;
+    qsizetype inicio, fin;  // [inicio, fin) of the text
+};
+
+bool EsLetra(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+// The pieces of a statement; false for what this reading does not follow:
+// a comment, a string with a prefix (E'', U&'', B''), a number run into a
+// name, a character outside those of the program's SQL (a blank other than
+// the server's own among them).
+bool Piezas(QStringView s, std::vector<Pieza>& piezas)
+{
+    static constexpr QStringView kOperadores = u"+-*/<>=~!@#%^&|`?";
+    static constexpr QStringView kEspeciales = u"~!@#%^&|`?";
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = s[i];
+        const qsizetype inicio = i;
+        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\f' || ch == u'\v') {
+            ++i;
+        } else if (ch == u'\'' || ch == u'"') {
+            if (ch == u'\'' && i > 0 && (EsLetra(s[i - 1]) || EsDigito(s[i - 1]) || s[i - 1] == u'&'))
+                return false;
+            i = FinDeComillas(s, i);
+            if (i >= n)
+                return false;
+            piezas.push_back({ch == u'\'' ? Pieza::Texto : Pieza::Nombre, inicio, ++i});
+        } else if (EsLetra(ch)) {
+            while (i < n && (EsLetra(s[i]) || s[i].isDigit() || s[i] == u'$'))
+                ++i;
+            piezas.push_back({Pieza::Palabra, inicio, i});
+        } else if (EsDigito(ch) || (ch == u'.' && i + 1 < n && EsDigito(s[i + 1]))) {
+            while (i < n && EsDigito(s[i]))
+                ++i;
+            if (i < n && s[i] == u'.')
+                for (++i; i < n && EsDigito(s[i]);)
+                    ++i;
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                if (++i < n && (s[i] == u'+' || s[i] == u'-'))
+                    ++i;
+                const qsizetype exponente = i;
+                while (i < n && EsDigito(s[i]))
+                    ++i;
+                if (i == exponente)
+                    return false;
+            }
+            if (i < n && (EsLetra(s[i]) || s[i].isDigit() || s[i] == u'.' || s[i] == u'\'' || s[i] == u'"'))
+                return false;
+            piezas.push_back({Pieza::Numero, inicio, i});
+        } else if (kOperadores.contains(ch)) {
+            while (i < n && kOperadores.contains(s[i]))
+                ++i;
+            const QStringView op = s.sliced(inicio, i - inicio);
+            if (op.contains(u"--") || op.contains(u"/*"))
+                return false;
+            // An operator of several characters ends in + or - only when
+            // it has one of the special ones: `=-5` is = and -5.
+            if (std::none_of(op.begin(), op.end(), [](QChar c) { return kEspeciales.contains(c); }))
+                while (i - inicio > 1 && (s[i - 1] == u'+' || s[i - 1] == u'-'))
+                    --i;
+            piezas.push_back({Pieza::Operador, inicio, i});
+        } else if (ch == u':' && i + 1 < n && s[i + 1] == u':') {
+            i += 2;
+            piezas.push_back({Pieza::Operador, inicio, i});
+        } else {
+            ++i;
+            if (ch == u'(')
+                piezas.push_back({Pieza::Abre, inicio, i});
+            else if (ch == u')')
+                piezas.push_back({Pieza::Cierra, inicio, i});
+            else if (ch == u',')
+                piezas.push_back({Pieza::Coma, inicio, i});
+            else if (ch == u'.' || ch == u'[' || ch == u']' || ch == u':')
+                piezas.push_back({Pieza::Otra, inicio, i});
+            else
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a word is one of the server's own, never a column's bare name.
+bool EsReservada(QStringView w)
+{
+    static const char* const kReservadas[] = {
+        "ALL", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC", "BETWEEN", "BOTH", "CASE", "CAST", "CHECK",
+        "COLLATE", "COLUMN", "CONSTRAINT", "CURRENT_CATALOG", "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_SCHEMA",
+        "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT", "DESC", "DISTINCT", "DO", "ELSE", "END",
+        "EXCEPT", "EXISTS", "FALSE", "FETCH", "FOR", "FROM", "GROUP", "HAVING", "ILIKE", "IN", "INTERSECT",
+        "INTERVAL", "INTO", "IS", "ISNULL", "LATERAL", "LEADING", "LIKE", "LIMIT", "LOCALTIME", "LOCALTIMESTAMP",
+        "NOT", "NOTNULL", "NULL", "OFFSET", "ON", "ONLY", "OR", "ORDER", "RETURNING", "ROW", "SELECT",
+        "SESSION_USER", "SET", "SIMILAR", "SOME", "SYMMETRIC", "TABLE", "THEN", "TO", "TRAILING", "TRUE", "UNION",
+        "USER", "USING", "VALUES", "VARIADIC", "WHEN", "WHERE", "WINDOW", "WITH", "ZONE",
+    };
+    return std::any_of(std::begin(kReservadas), std::end(kReservadas),
+                       [w](const char* r) { return w.compare(QLatin1StringView(r), Qt::CaseInsensitive) == 0; });
+}
+
+// Whether a word ends the operand before it (a literal followed by it is
+// the whole right side of its comparison).
+bool CierraOperando(QStringView w)
+{
+    static const char* const kFinales[] = {
+        "AND", "OR", "WHERE", "FROM", "ORDER", "GROUP", "HAVING", "LIMIT", "OFFSET", "THEN", "ELSE",
+        "END", "WHEN", "UNION", "EXCEPT", "INTERSECT", "FOR", "RETURNING", "WINDOW",
+    };
+    return std::any_of(std::begin(kFinales), std::end(kFinales),
+                       [w](const char* r) { return w.compare(QLatin1StringView(r), Qt::CaseInsensitive) == 0; });
+}
+
+// An UPDATE, DELETE or SELECT with its literals taken out where the server
+// gives them the type of the other side: the right side of a comparison
+// (= <> != < > <= >=) whose left side is a column or a closing parenthesis,
+// SET's values, the items of IN (...) after a column. Each is a mark in
+// `patron` and a value in `valores`, as LigaLiteral takes them; a bound
+// text has no type of its own (the server gives it the column's, as to the
+// literal), a number the type the server gives the literal. A number
+// elsewhere stays in the pattern (substr(x, 13, 1), USOS + 1, LIMIT 1); a
+// text elsewhere, a select list with a star (its columns may change under
+// a prepared statement), or anything the reading does not follow: false,
+// the statement goes as text.
+bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores)
+{
+    patron.truncate(0);
+    const QStringView s = sql.trimmed();
+    std::vector<Pieza> piezas;
+    if (s.contains(kMarca) || !Piezas(s, piezas))
+        return false;
+    const size_t n = piezas.size();
+    const auto texto = [&](size_t k) { return s.sliced(piezas[k].inicio, piezas[k].fin - piezas[k].inicio); };
+    const auto es = [&](size_t k, Pieza::Clase c) { return k < n && piezas[k].clase == c; };
+    const auto palabra = [&](size_t k, QLatin1StringView w) {
+        return es(k, Pieza::Palabra) && texto(k).compare(w, Qt::CaseInsensitive) == 0;
+    };
+    const auto operador = [&](size_t k, QStringView op) { return es(k, Pieza::Operador) && texto(k) == op; };
+    if (!palabra(0, QLatin1StringView("SELECT")) && !palabra(0, QLatin1StringView("UPDATE"))
+        && !palabra(0, QLatin1StringView("DELETE")))
+        return false;
+    // The end of a column (plain or quoted, not a type after ::) or of a
+    // parenthesis.
+    const auto columna = [&](size_t k) {
+        if (es(k, Pieza::Cierra))
+            return true;
+        if (!es(k, Pieza::Nombre) && !(es(k, Pieza::Palabra) && !EsReservada(texto(k))))
+            return false;
+        return k == 0 || !operador(k - 1, u"::");
+    };
+    std::vector<bool> listas;  // each open parenthesis: whether it holds an IN list
+    qsizetype copiado = 0;
+    bool alguno = false;
+    for (size_t k = 0; k < n; ++k) {
+        const Pieza& p = piezas[k];
+        if (p.clase == Pieza::Abre) {
+            // A list of values (not a query, whose ORDER BY 1 is a column).
+            listas.push_back(k >= 2 && palabra(k - 1, QLatin1StringView("IN"))
+                             && (columna(k - 2) || (k >= 3 && palabra(k - 2, QLatin1StringView("NOT")) && columna(k - 3)))
+                             && (es(k + 1, Pieza::Texto) || es(k + 1, Pieza::Numero)
+                                 || (operador(k + 1, u"-") && es(k + 2, Pieza::Numero))));
+            continue;
+        }
+        if (p.clase == Pieza::Cierra) {
+            if (listas.empty())
+                return false;
+            listas.pop_back();
+            continue;
+        }
+        if (operador(k, u"*") && k > 0
+            && (palabra(k - 1, QLatin1StringView("SELECT")) || palabra(k - 1, QLatin1StringView("DISTINCT"))
+                || es(k - 1, Pieza::Coma) || (es(k - 1, Pieza::Otra) && texto(k - 1) == u".")))
+            return false;
+        // A literal: a text, a number, a number with its minus sign.
+        size_t ultima = k;
+        if (operador(k, u"-") && es(k + 1, Pieza::Numero))
+            ultima = k + 1;
+        else if (p.clase != Pieza::Texto && p.clase != Pieza::Numero)
+            continue;
+        const bool cierra = ultima + 1 == n || es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra)
+            || (es(ultima + 1, Pieza::Palabra) && CierraOperando(texto(ultima + 1)));
+        bool valor;
+        if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma)))
+            valor = es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra);
+        else
+            valor = k >= 2 && cierra && columna(k - 2)
+                && (operador(k - 1, u"=") || operador(k - 1, u"<>") || operador(k - 1, u"!=")
+                    || operador(k - 1, u"<") || operador(k - 1, u">") || operador(k - 1, u"<=")
+                    || operador(k - 1, u">="));
+        if (!valor) {
+            if (p.clase == Pieza::Texto)
+                return false;
+            continue;
+        }
+        patron += s.sliced(copiado, p.inicio - copiado);
+        const QString literal = ultima > k ? u'-' + texto(ultima).toString() : texto(k).toString();
+        if (!LigaLiteral(literal, patron, valores))
+            return false;
+        copiado = piezas[ultima].fin;
+        alguno = true;
+        k = ultima;
+    }
+    if (!listas.empty())
+        return false;
+    patron += s.sliced(copiado);
+    return alguno;
+}
+
+// The key of a shape among the session's prepared statements.
+QString ClaveDe(const QString& cabeza, const QString& patron, int filas)
+{
+    return cabeza + QChar(0x01) + patron + QChar(0x01) + QString::number(filas);
+}
+
+// The types of a pattern's marks, in order.
+std::vector<Oid> TiposDe(const QString& patron)
+{
+    std::vector<Oid> oids;
+    for (qsizetype k = 0; k < patron.size(); ++k)
+        if (patron[k] == kMarca)
+            oids.push_back(OidDe(patron[++k].unicode()));
+    return oids;
+}
+
 // How many rows of one shape go in one statement: a run of rows is cut
 // into the largest of these that fit, so that a table has few shapes
 // whatever the number of lines.
@@ -867,10 +1120,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
             }
             filas.push_back(valores.size());
             const QString cabezaTxt = cabeza.toString();
-            std::vector<Oid> oids;
-            for (qsizetype k = 0; k < patron.size(); ++k)
-                if (patron[k] == kMarca)
-                    oids.push_back(OidDe(patron[++k].unicode()));
+            const std::vector<Oid> oids = TiposDe(patron);
             // More values than a statement takes: the text goes as it is.
             if (oids.size() > 32767)
                 return false;
@@ -887,7 +1137,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
                 e.cabeza = cabezaTxt;
                 e.patron = patron;
                 e.filas = tramo;
-                e.clave = cabezaTxt + QChar(0x01) + patron + QChar(0x01) + QString::number(tramo);
+                e.clave = ClaveDe(cabezaTxt, patron, tramo);
                 e.valores = valores.sliced(filas[k], filas[k + static_cast<size_t>(tramo)] - filas[k]);
                 e.tipos.reserve(oids.size() * static_cast<size_t>(tramo));
                 for (int f = 0; f < tramo; ++f)
@@ -901,6 +1151,19 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
         }
         if (!insert && !UnaSentencia(sqls[i]))
             return false;
+        // Another statement with its literals bound, one shape of its own.
+        if (!insert && LigaSentencia(sqls[i], patron, valores)) {
+            Envio e;
+            e.patron = patron;
+            e.filas = 1;
+            e.clave = ClaveDe(QString(), patron, 1);
+            e.valores = valores;
+            e.tipos = TiposDe(patron);
+            envios.push_back(std::move(e));
+            cabezaTexto = {};
+            ++i;
+            continue;
+        }
         // Sent as text; the rows of one INSERT head that follow each other
         // as one INSERT of their rows.
         if (insert && !cabezaTexto.isEmpty() && cabeza == cabezaTexto) {
@@ -944,9 +1207,11 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
     const ArmedWait wait = waits();
-    // A batch without an INSERT of literals gains nothing from the
-    // pipeline: it goes as one message of text, which the server takes in
-    // fewer steps.
+    // A batch with a statement bound (a row of literals, a change or a read
+    // whose values are bound) goes as a pipeline: its bound statements run
+    // prepared, without being parsed again, with the plans the server keeps
+    // for them. A batch with none gains nothing from it: it goes as one
+    // message of text, which the server takes in fewer steps.
     std::vector<Envio> envios;
     if (ArmaEnvios(sqls, envios)
         && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
@@ -1015,8 +1280,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     enum class Que { Ejecuta, Prepara, Libera, Commit };
     struct Espera {
         Que que;
-        QString clave;       // Prepara, Libera: the shape
-        QByteArray nombre;   // Prepara, Libera: its statement
+        QString clave;       // Prepara, Libera, Ejecuta of a prepared one: the shape
+        QByteArray nombre;   // Prepara, Libera, Ejecuta of a prepared one: its statement
         qsizetype valores = 0;  // Prepara: its bound values
     };
     std::vector<Espera> esperas;
@@ -1101,7 +1366,7 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                                         nullptr, 0);
         }
         if (enviado)
-            esperas.push_back({Que::Ejecuta, {}, {}});
+            esperas.push_back({Que::Ejecuta, nombre.isEmpty() ? QString() : e.clave, nombre});
     }
     if (enviado && commit) {
         enviado = PQsendQueryParams(cn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -1117,36 +1382,48 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     // failure to send the rest.
     bool perdida = PQstatus(cn) == CONNECTION_BAD || !PQpipelineSync(cn);
     std::vector<bool> liberada(esperas.size(), false);
+    // A prepared read whose table another session changed under it: the
+    // server refuses to give its rows other columns than it was prepared
+    // for. It is released, and the next batch prepares it again.
+    const Espera* caduca = nullptr;
     for (size_t k = 0; k < esperas.size() && !perdida; ++k) {
         PGresult* r = PQgetResult(cn);
         if (!r) {
             perdida = true;
             break;
         }
-        const ExecStatusType estado = PQresultStatus(r);
+        // Each statement's answers end with a null. Its rows may come one
+        // by one (a mode the driver leaves set on the session reaches the
+        // pipeline's first statement): they are gathered in order.
         const Espera& w = esperas[k];
-        if (EsError(estado)) {
-            if (!fallo) {
-                fallo = true;
-                *err = ErrorDe(r);
-                if (w.que == Que::Commit && commitFailed)
-                    *commitFailed = true;
+        bool conFilas = false;
+        do {
+            const ExecStatusType estado = PQresultStatus(r);
+            if (EsError(estado)) {
+                if (!fallo) {
+                    fallo = true;
+                    *err = ErrorDe(r);
+                    if (w.que == Que::Commit && commitFailed)
+                        *commitFailed = true;
+                    const char* estadoSql = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                    if (w.que == Que::Ejecuta && !w.nombre.isEmpty() && estadoSql
+                        && std::strcmp(estadoSql, "0A000") == 0)
+                        caduca = &w;
+                }
+            } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
+                if (rows && !fallo)
+                    RowsOf(r, rows, conFilas);
+                conFilas = true;
+            } else if (estado == PGRES_COMMAND_OK) {
+                if (w.que == Que::Prepara) {
+                    preparadas_.insert(w.clave, Preparada{w.nombre, w.valores, lote});
+                    valoresPreparados_ += w.valores;
+                } else if (w.que == Que::Libera) {
+                    liberada[k] = true;
+                }
             }
-        } else if (estado == PGRES_TUPLES_OK) {
-            if (rows && !fallo)
-                RowsOf(r, rows);
-        } else if (estado == PGRES_COMMAND_OK) {
-            if (w.que == Que::Prepara) {
-                preparadas_.insert(w.clave, Preparada{w.nombre, w.valores, lote});
-                valoresPreparados_ += w.valores;
-            } else if (w.que == Que::Libera) {
-                liberada[k] = true;
-            }
-        }
-        PQclear(r);
-        // Each statement's answers end with a null.
-        while (PGresult* resto = PQgetResult(cn))
-            PQclear(resto);
+            PQclear(r);
+        } while ((r = PQgetResult(cn)) != nullptr);
         perdida = PQstatus(cn) == CONNECTION_BAD;
     }
     if (!perdida) {
@@ -1171,6 +1448,13 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                 const Preparada p = liberadas.value(esperas[k].clave);
                 preparadas_.insert(esperas[k].clave, p);
                 valoresPreparados_ += p.valores;
+            }
+        }
+        if (caduca) {
+            if (auto it = preparadas_.find(caduca->clave); it != preparadas_.end() && it->nombre == caduca->nombre) {
+                valoresPreparados_ -= it->valores;
+                preparadas_.erase(it);
+                pendientes.push_back(caduca->nombre);
             }
         }
         porLiberar_ = std::move(pendientes);

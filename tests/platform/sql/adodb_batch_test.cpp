@@ -47,15 +47,39 @@ protected:
         return rows(QStringLiteral("SELECT name FROM pg_prepared_statements WHERE name LIKE 'tsql%' ORDER BY name"));
     }
 
-    // A text, all or nothing, inside a transaction it commits.
-    Status batch(const QString& text)
+    // A text, all or nothing, inside a transaction it commits; `rs` takes
+    // the rows of its last read.
+    Status batch(const QString& text, Recordset* rs = nullptr)
     {
         EXPECT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
-        const Status s = cn_.Execute(text + QStringLiteral(" COMMIT TRANSACTION"), nullptr, adExecuteAllOrNothing);
+        const Status s = cn_.Execute(text + QStringLiteral(" COMMIT TRANSACTION"), nullptr, adExecuteAllOrNothing, rs);
         if (cn_.TransactionLevel() > 0) {
             EXPECT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
         }
         return s;
+    }
+
+    // The columns (name, type, width) and rows of an open recordset.
+    static QStringList contents(Recordset& rs)
+    {
+        QStringList r;
+        if (rs.State() != adStateOpen)
+            return r;
+        QStringList columnas;
+        for (long c = 0; c < rs.FieldCount(); ++c) {
+            const Field& f = rs.FieldAt(c);
+            columnas << QStringLiteral("%1:%2").arg(f.Name, QString::fromLatin1(QMetaType(f.Type).name()));
+            if (f.Type == QMetaType::QString)
+                columnas.last() += QStringLiteral(":%1").arg(f.DefinedSize);
+        }
+        r << columnas.join(u'|');
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QStringList row;
+            for (long c = 0; c < rs.FieldCount(); ++c)
+                row << (rs.Value(c).isNull() ? QStringLiteral("NULL") : rs.Value(c).toString());
+            r << row.join(u'|');
+        }
+        return r;
     }
 
     std::string describe() const
@@ -123,6 +147,123 @@ TEST_P(Batch, BoundRowsStoreWhatTheirLiteralsStore)
     }
 }
 
+// An UPDATE, DELETE or SELECT of an all-or-nothing text whose literals go
+// bound answers as the same statement sent alone as text: the same rows in
+// the same columns and types, the same rows changed, the same error. On a
+// server its shape is the statement with those literals as parameters
+// (those whose type comes from the column or the expression they are
+// compared with or assigned to); a text anywhere else keeps the whole
+// statement as text.
+TEST_P(Batch, BoundStatementsAnswerAsTheirText)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE V (K INT NOT NULL PRIMARY KEY, CH CHAR(5) NULL, "
+                                           "VC VARCHAR(10) NULL, I INT NULL, B BIGINT NULL, M MONEY NULL, "
+                                           "D DATETIME NULL)"))
+                    .ok());
+    const QString fila = QStringLiteral("INSERT INTO V (K, CH, VC, I, B, M, D) VALUES (%1)");
+    const QStringList filas{
+        "1, 'ab', 'ab', 5, 5, 5, '2026-12-14 10:30:00'",
+        "2, 'ab  ', 'ab  ', -3, 3000000000, 1.5, '2026-12-14 00:00:00'",
+        "3, 'x''y', 'O''Neil', 2147483647, -9223372036854775807, 2066.1157, '2026-12-15 00:00:00'",
+        "4, NULL, NULL, NULL, NULL, NULL, NULL",
+        "5, 'ABC', 'abc', 0, 0, -1.5, '2026-12-13 23:59:59'",
+    };
+    const auto llena = [&] {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM V")).ok());
+        for (const QString& f : filas)
+            ASSERT_TRUE(cn_.Execute(fila.arg(f)).ok()) << f.toStdString();
+    };
+    const QString todo = QStringLiteral("SELECT K, CH, VC, I, B, M, D FROM V ORDER BY K");
+    struct Caso {
+        const char* sentencia;
+        const char* forma;  // what the server prepares; empty: it goes as text
+    };
+    const Caso casos[] = {
+        {"SELECT K, CH FROM V WHERE CH = 'ab' ORDER BY K", "SELECT K, CH FROM V WHERE CH = $1 ORDER BY K"},
+        {"SELECT K FROM V WHERE VC = 'ab  ' ORDER BY K", "SELECT K FROM V WHERE VC = $1 ORDER BY K"},
+        {"SELECT K FROM V WHERE VC <> 'AB' ORDER BY K", "SELECT K FROM V WHERE VC <> $1 ORDER BY K"},
+        {"SELECT K FROM V WHERE I = 5 OR M = 5 ORDER BY K", "SELECT K FROM V WHERE I = $1 OR M = $2 ORDER BY K"},
+        {"SELECT K FROM V WHERE M = 1.5 OR I = 1.5", "SELECT K FROM V WHERE M = $1 OR I = $2"},
+        {"SELECT K FROM V WHERE I < 2147483648 AND B > 2147483647 ORDER BY K",
+         "SELECT K FROM V WHERE I < $1 AND B > $2 ORDER BY K"},
+        {"SELECT K FROM V WHERE B < 9223372036854775808 AND I >= -2147483648 ORDER BY K",
+         "SELECT K FROM V WHERE B < $1 AND I >= $2 ORDER BY K"},
+        {"SELECT K, M FROM V WHERE I = -3 OR B <= -9223372036854775807 OR M=-1.5 ORDER BY K",
+         "SELECT K, M FROM V WHERE I = $1 OR B <= $2 OR M=$3 ORDER BY K"},
+        {"SELECT K, D FROM V WHERE D >= '2026-12-14' AND D < '2026-12-15' ORDER BY K",
+         "SELECT K, D FROM V WHERE D >= $1 AND D < $2 ORDER BY K"},
+        {"SELECT K FROM V WHERE SUBSTRING(VC, 2, 1) = 'B' ORDER BY K",
+         "SELECT K FROM V WHERE substr(concat(VC), 2, 1) = $1 ORDER BY K"},
+        {"SELECT K FROM V WHERE VC IN ('ab', 'ABC', 'zz') AND I NOT IN (-3, 7) ORDER BY K",
+         "SELECT K FROM V WHERE VC IN ($1, $2, $3) AND I NOT IN ($4, $5) ORDER BY K"},
+        {"SELECT K, VC FROM V WHERE VC = 'O''Neil' OR CH = 'x''y'", "SELECT K, VC FROM V WHERE VC = $1 OR CH = $2"},
+        {"SELECT K FROM V WHERE VC IS NULL AND K = 4", "SELECT K FROM V WHERE VC IS NULL AND K = $1"},
+        {"SELECT COUNT(*), MAX(M) FROM V WHERE (I <= 5 OR B <> 0) AND K > 0",
+         "SELECT COUNT(*), MAX(M) FROM V WHERE (I <= $1 OR B <> $2) AND K > $3"},
+        {"SELECT TOP 1 K FROM V WHERE I >= 0 ORDER BY K DESC", "SELECT K FROM V WHERE I >= $1 ORDER BY K DESC LIMIT 1"},
+        {"UPDATE V SET VC = 'nuevo', I = 7, M = 2.5, D = '2026-01-01', CH = 'z  ' WHERE K = 2",
+         "UPDATE V SET VC = $1, I = $2, M = $3, D = $4, CH = $5 WHERE K = $6"},
+        {"UPDATE V SET I = I + 1, VC = 'it''s' WHERE CH = 'ab' AND (VC = 'ab' OR VC = 'x')",
+         "UPDATE V SET I = I + 1, VC = $1 WHERE CH = $2 AND (VC = $3 OR VC = $4)"},
+        {"UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'", "UPDATE V SET B = $1 WHERE D < $2"},
+        {"DELETE FROM V WHERE B > 3 OR VC = 'abc'", "DELETE FROM V WHERE B > $1 OR VC = $2"},
+        // Failures, bound as in text.
+        {"SELECT K FROM V WHERE VC = 5", "SELECT K FROM V WHERE VC = $1"},
+        {"SELECT K FROM V WHERE I = 'abc'", "SELECT K FROM V WHERE I = $1"},
+        {"UPDATE V SET I = 'abc' WHERE K = 1", "UPDATE V SET I = $1 WHERE K = $2"},
+        {"UPDATE V SET VC = 'demasiado largo' WHERE K = 1", "UPDATE V SET VC = $1 WHERE K = $2"},
+        {"UPDATE V SET K = 1 WHERE K = 2", "UPDATE V SET K = $1 WHERE K = $2"},
+        {"UPDATE V SET I = 2147483648 WHERE K = 1", "UPDATE V SET I = $1 WHERE K = $2"},
+        // A text elsewhere, or a star: as text.
+        {"SELECT K FROM V WHERE VC = 'a' + VC", ""},
+        {"SELECT K FROM V WHERE VC LIKE 'a%' AND K = 1", ""},
+        {"SELECT 'x', K FROM V WHERE K = 1", ""},
+        {"SELECT * FROM V WHERE K = 1", ""},
+        {"UPDATE V SET VC = CASE WHEN K = 1 THEN 'uno' ELSE VC END WHERE K < 3", ""},
+        {"SELECT K FROM V WHERE VC = NULL", ""},
+    };
+    const auto formas = [this] {
+        return rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'tsql%' "
+                                   "AND statement NOT LIKE 'INSERT%'"));
+    };
+    for (const Caso& c : casos) {
+        const QString sentencia = QString::fromUtf8(c.sentencia);
+        SCOPED_TRACE(c.sentencia);
+        const QStringList antes = postgres() ? formas() : QStringList();
+        llena();
+        Recordset comoTexto;
+        const Status texto = cn_.Execute(sentencia, nullptr, adOptionUnspecified, &comoTexto);
+        const long nativoTexto = texto.ok() ? 0 : cn_.errors().Item(0).NativeError;
+        const QString estadoTexto = texto.ok() ? QString() : cn_.errors().Item(0).SQLState;
+        const QStringList filasTexto = contents(comoTexto);
+        const QStringList tablaTexto = rows(todo);
+        llena();
+        // Its shape, once prepared, serves the second text too.
+        for (int vez = 0; vez < 2; ++vez) {
+            Recordset ligada;
+            const Status s = batch(sentencia, &ligada);
+            EXPECT_EQ(s.ok(), texto.ok()) << describe();
+            if (!s.ok() && !texto.ok()) {
+                EXPECT_EQ(cn_.errors().Item(0).NativeError, nativoTexto);
+                EXPECT_EQ(cn_.errors().Item(0).SQLState.toStdString(), estadoTexto.toStdString());
+            }
+            EXPECT_EQ(contents(ligada).join(u'\n').toStdString(), filasTexto.join(u'\n').toStdString());
+            if (vez == 0) {
+                EXPECT_EQ(rows(todo).join(u'\n').toStdString(), tablaTexto.join(u'\n').toStdString());
+                llena();
+            }
+        }
+        if (postgres()) {
+            QStringList nuevas = formas();
+            for (const QString& f : antes)
+                nuevas.removeOne(f);
+            // A statement the server refuses to prepare is not kept.
+            if (texto.ok() || nuevas.size() > 0)
+                EXPECT_EQ(nuevas, *c.forma ? QStringList{QString::fromUtf8(c.forma)} : QStringList());
+        }
+    }
+}
+
 // A failure in the middle of a text: its error is the failed statement's,
 // nothing after it runs (not even what a rollback would not undo, such as
 // an identity drawn), and the caller's ROLLBACK leaves nothing of the text.
@@ -133,24 +274,39 @@ TEST_P(Batch, AFailureInTheMiddleStopsTheText)
                                            "NOMBRE VARCHAR(20) NULL)"))
                     .ok());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (1, 'uno')")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (2, 'dos')")).ok());
     struct Caso {
         const char* falla;
         long nativo;
+        bool servidor;  // a failure only a server's types give
     };
     const Caso casos[] = {
-        {"INSERT INTO P (ID, NOMBRE) VALUES (1, 'otro')", nativeDuplicateKey},
-        {"INSERT INTO P (ID, NOMBRE) VALUES (9, 'demasiado largo para su columna')", nativeTruncation},
-        {"UPDATE P SET ID = 1 WHERE ID = 2", nativeDuplicateKey},
+        {"INSERT INTO P (ID, NOMBRE) VALUES (1, 'otro')", nativeDuplicateKey, false},
+        {"INSERT INTO P (ID, NOMBRE) VALUES (9, 'demasiado largo para su columna')", nativeTruncation, false},
+        {"UPDATE P SET ID = 1 WHERE ID = 2", nativeDuplicateKey, false},
+        {"UPDATE P SET NOMBRE = 'demasiado largo para su columna' WHERE ID = 1", nativeTruncation, false},
+        {"UPDATE P SET ID = 'x' WHERE ID = 1", 245, true},
+        {"DELETE FROM P WHERE NOMBRE = 7", 195, true},
+        {"SELECT ID FROM P WHERE ID = 'uno'", 245, true},
     };
+    // Rows before and after the failure, or only changes and reads.
+    for (const bool conFilas : {true, false})
     for (const Caso& c : casos) {
+        if (c.servidor && !postgres())
+            continue;
         SCOPED_TRACE(c.falla);
+        SCOPED_TRACE(conFilas);
         ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
         QString texto;
-        for (int id = 2; id < 8; ++id)
-            texto += QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (%1, 'n%1')\r\n").arg(id);
+        for (int id = 3; id < 9; ++id)
+            texto += (conFilas ? QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (%1, 'n%1')\r\n")
+                               : QStringLiteral("UPDATE P SET NOMBRE = 'n%1' WHERE ID = 1\r\n"))
+                         .arg(id);
         texto += QString::fromUtf8(c.falla) + QStringLiteral("\r\n");
-        for (int id = 10; id < 30; ++id)
+        for (int id = 10; conFilas && id < 30; ++id)
             texto += QStringLiteral("INSERT INTO N (NOMBRE) VALUES ('d%1')\r\n").arg(id);
+        if (!conFilas)
+            texto += QStringLiteral("SELECT NOMBRE FROM P WHERE ID = 1\r\n");
         texto += QStringLiteral("UPDATE P SET NOMBRE = 'tarde' WHERE ID = 1 COMMIT TRANSACTION");
         EXPECT_FALSE(cn_.Execute(texto, nullptr, adExecuteAllOrNothing).ok());
         ASSERT_GT(cn_.errors().Count(), 0);
@@ -158,7 +314,7 @@ TEST_P(Batch, AFailureInTheMiddleStopsTheText)
         EXPECT_EQ(cn_.TransactionLevel(), 1);  // the caller's, to roll back
         ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
         EXPECT_EQ(cn_.TransactionLevel(), 0);
-        EXPECT_EQ(rows(QStringLiteral("SELECT ID, NOMBRE FROM P")), QStringList{"1|uno"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, NOMBRE FROM P ORDER BY ID")), (QStringList{"1|uno", "2|dos"}));
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM N")), QStringList{"0"});
     }
     // No identity was drawn by the rows after the failures.
@@ -180,7 +336,15 @@ TEST_P(Batch, PreparedShapesLastTheSession)
         QString t;
         for (int k = desde; k < desde + filas; ++k)
             t += QStringLiteral("INSERT INTO R (K, C, T) VALUES (%1, %2, 'r%1')\r\n").arg(k).arg(QLatin1String(valor));
-        return t;
+        return t + QStringLiteral("UPDATE R SET T = 'u%1' WHERE K = %1\r\n").arg(desde);
+    };
+    // Ends this session from another one.
+    const auto corta = [this] {
+        const QStringList pid = rows(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_EQ(pid.size(), 1);
+        Connection admin;
+        ASSERT_TRUE(admin.Open(text_).ok());
+        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.first())).ok());
     };
     ASSERT_TRUE(batch(texto(1, 21, "'05'")).ok()) << describe();
     const QStringList primeras = prepared();
@@ -196,18 +360,27 @@ TEST_P(Batch, PreparedShapesLastTheSession)
         cn_.Close();
         return cn_.Open(text_).ok();
     });
-    const QStringList pid = rows(QStringLiteral("SELECT pg_backend_pid()"));
-    ASSERT_EQ(pid.size(), 1);
-    {
-        Connection admin;
-        ASSERT_TRUE(admin.Open(text_).ok());
-        ASSERT_TRUE(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.first())).ok());
-    }
+    corta();
     EXPECT_FALSE(cn_.Execute(texto(300, 21, "'05'"), nullptr, adExecuteAllOrNothing).ok());
     EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
     ASSERT_TRUE(batch(texto(400, 21, "'05'")).ok()) << describe();
     EXPECT_EQ(prepared().size(), primeras.size());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM R WHERE K >= 300")), QStringList{"21"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM R WHERE K IN (1, 100, 400) ORDER BY K")),
+              (QStringList{"u1", "u100", "u400"}));
+
+    // A text of changes alike: lost with its session, prepared again on
+    // the next one.
+    const QString cambios = QStringLiteral("UPDATE R SET T = 'v' WHERE K = 1 UPDATE R SET C = 9 WHERE K = 2 ");
+    ASSERT_TRUE(batch(cambios).ok()) << describe();
+    EXPECT_EQ(prepared().size(), primeras.size() + 1);  // its other change is a row's
+    corta();
+    EXPECT_FALSE(cn_.Execute(cambios, nullptr, adExecuteAllOrNothing).ok());
+    EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE R SET T = 'x', C = 0 WHERE K IN (1, 2)")).ok()) << describe();
+    ASSERT_TRUE(batch(cambios).ok()) << describe();
+    EXPECT_EQ(prepared().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT T, C FROM R WHERE K IN (1, 2) ORDER BY K")), (QStringList{"v|0", "x|9"}));
 
     // The table changes: the same rows now store their text as it is.
     ASSERT_TRUE(cn_.Execute(QStringLiteral("DROP TABLE R")).ok());
@@ -217,6 +390,36 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     ASSERT_TRUE(batch(texto(1, 21, "'05'")).ok()) << describe();
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT C FROM R")), QStringList{"05"});
     EXPECT_EQ(prepared().size(), primeras.size());
+}
+
+// A read prepared before another session changes its table's columns is
+// refused once by the server (its rows would come in other columns than
+// those it was prepared for); the next text prepares it again and reads
+// the new columns.
+TEST_P(Batch, AReadIsPreparedAgainAfterItsTableChanges)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an embedded file prepares its statements itself";
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE Q (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO Q (K, T) VALUES (1, 'uno')")).ok());
+    const QString lee = QStringLiteral("SELECT T FROM Q WHERE K = 1");
+    Recordset antes;
+    ASSERT_TRUE(batch(lee, &antes).ok()) << describe();
+    EXPECT_EQ(contents(antes), (QStringList{"t:QString:10", "uno"}));
+    {
+        Connection otra;
+        ASSERT_TRUE(otra.Open(text_).ok());
+        ASSERT_TRUE(otra.Execute(QStringLiteral("DROP TABLE Q")).ok());
+        ASSERT_TRUE(otra.Execute(QStringLiteral("CREATE TABLE Q (K INT NOT NULL PRIMARY KEY, T VARCHAR(20) NULL)")).ok());
+        ASSERT_TRUE(otra.Execute(QStringLiteral("INSERT INTO Q (K, T) VALUES (1, 'uno')")).ok());
+    }
+    Recordset rechazada;
+    EXPECT_FALSE(batch(lee, &rechazada).ok());
+    EXPECT_EQ(cn_.errors().Item(0).SQLState.toStdString(), "0A000");
+    Recordset despues;
+    ASSERT_TRUE(batch(lee, &despues).ok()) << describe();
+    EXPECT_EQ(contents(despues), (QStringList{"t:QString:20", "uno"}));
+    EXPECT_EQ(prepared().size(), 1);
 }
 
 // However many shapes a session's texts bring, the statements it keeps
@@ -229,6 +432,13 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
                                            "C INT NULL, D INT NULL, E INT NULL, F INT NULL, G INT NULL)"))
                     .ok());
     const QStringList columnas{"A", "B", "C", "D", "E", "F", "G"};
+    // A change's shape, unused by the texts that follow: it is released to
+    // make room, and prepared again when it comes back.
+    const QString cambio = QStringLiteral("UPDATE W SET A = %1 WHERE B = 1");
+    const QStringList forma{QStringLiteral("UPDATE W SET A = $1 WHERE B = $2")};
+    const QString preparada = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement LIKE 'UPDATE%'");
+    ASSERT_TRUE(batch(cambio.arg(2)).ok()) << describe();
+    EXPECT_EQ(rows(preparada), forma);
     int k = 0;
     for (int forma = 1; forma < 80; ++forma) {
         QStringList usadas;
@@ -244,9 +454,14 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
         }
         ASSERT_TRUE(batch(texto).ok()) << forma << describe();
     }
-    EXPECT_LE(prepared().size(), 48);
+    EXPECT_LE(prepared().size(), 64);
     EXPECT_GE(prepared().size(), 8);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM W")), QStringList{QString::number(k)});
+    EXPECT_EQ(rows(preparada), QStringList());
+    ASSERT_TRUE(batch(cambio.arg(3)).ok()) << describe();
+    EXPECT_EQ(rows(preparada), forma);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM W WHERE B = 1 AND A = 3")),
+              rows(QStringLiteral("SELECT COUNT(*) FROM W WHERE B = 1")));
 
     // Wide rows, sixteen at a time: the values the session keeps bound in
     // its statements stay within their limit too.
