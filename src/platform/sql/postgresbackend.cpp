@@ -1151,18 +1151,21 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
         }
         if (!insert && !UnaSentencia(sqls[i]))
             return false;
-        // Another statement with its literals bound, one shape of its own.
+        // Another statement with its literals bound, one shape of its own
+        // (with more values than a statement takes, it goes as text).
         if (!insert && LigaSentencia(sqls[i], patron, valores)) {
             Envio e;
-            e.patron = patron;
-            e.filas = 1;
-            e.clave = ClaveDe(QString(), patron, 1);
-            e.valores = valores;
             e.tipos = TiposDe(patron);
-            envios.push_back(std::move(e));
-            cabezaTexto = {};
-            ++i;
-            continue;
+            if (e.tipos.size() <= 32767) {
+                e.patron = patron;
+                e.filas = 1;
+                e.clave = ClaveDe(QString(), patron, 1);
+                e.valores = valores;
+                envios.push_back(std::move(e));
+                cabezaTexto = {};
+                ++i;
+                continue;
+            }
         }
         // Sent as text; the rows of one INSERT head that follow each other
         // as one INSERT of their rows.
