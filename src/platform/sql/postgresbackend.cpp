@@ -944,10 +944,35 @@ bool Piezas(QStringView s, std::vector<Pieza>& piezas)
     return true;
 }
 
+// A list of words in upper case, sorted to be searched.
+std::vector<const char*> Palabras(std::initializer_list<const char*> palabras)
+{
+    std::vector<const char*> v(palabras);
+    std::sort(v.begin(), v.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    return v;
+}
+
+// Whether a word, in any case, is one of a list's.
+bool EnLista(QStringView w, const std::vector<const char*>& lista)
+{
+    char mayusculas[24];
+    if (w.size() >= static_cast<qsizetype>(sizeof mayusculas))
+        return false;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const char16_t c = w[i].unicode();
+        if (c >= 0x80)
+            return false;
+        mayusculas[i] = static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
+    }
+    mayusculas[w.size()] = '\0';
+    return std::binary_search(lista.begin(), lista.end(), static_cast<const char*>(mayusculas),
+                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+}
+
 // Whether a word is one of the server's own, never a column's bare name.
 bool EsReservada(QStringView w)
 {
-    static const char* const kReservadas[] = {
+    static const std::vector<const char*> kReservadas = Palabras({
         "ALL", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC", "BETWEEN", "BOTH", "CASE", "CAST", "CHECK",
         "COLLATE", "COLUMN", "CONSTRAINT", "CURRENT_CATALOG", "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_SCHEMA",
         "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT", "DESC", "DISTINCT", "DO", "ELSE", "END",
@@ -956,21 +981,19 @@ bool EsReservada(QStringView w)
         "NOT", "NOTNULL", "NULL", "OFFSET", "ON", "ONLY", "OR", "ORDER", "RETURNING", "ROW", "SELECT",
         "SESSION_USER", "SET", "SIMILAR", "SOME", "SYMMETRIC", "TABLE", "THEN", "TO", "TRAILING", "TRUE", "UNION",
         "USER", "USING", "VALUES", "VARIADIC", "WHEN", "WHERE", "WINDOW", "WITH", "ZONE",
-    };
-    return std::any_of(std::begin(kReservadas), std::end(kReservadas),
-                       [w](const char* r) { return w.compare(QLatin1StringView(r), Qt::CaseInsensitive) == 0; });
+    });
+    return EnLista(w, kReservadas);
 }
 
 // Whether a word ends the operand before it (a literal followed by it is
 // the whole right side of its comparison).
 bool CierraOperando(QStringView w)
 {
-    static const char* const kFinales[] = {
+    static const std::vector<const char*> kFinales = Palabras({
         "AND", "OR", "WHERE", "FROM", "ORDER", "GROUP", "HAVING", "LIMIT", "OFFSET", "THEN", "ELSE",
         "END", "WHEN", "UNION", "EXCEPT", "INTERSECT", "FOR", "RETURNING", "WINDOW",
-    };
-    return std::any_of(std::begin(kFinales), std::end(kFinales),
-                       [w](const char* r) { return w.compare(QLatin1StringView(r), Qt::CaseInsensitive) == 0; });
+    });
+    return EnLista(w, kFinales);
 }
 
 // An UPDATE, DELETE or SELECT with its literals taken out where the server
