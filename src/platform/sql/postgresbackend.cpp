@@ -148,6 +148,11 @@ struct Envio {
     QString clave;
     QByteArray valores;      // one per mark and row, in order, each ended by a zero
     std::vector<Oid> tipos;  // the type of each
+    // Planned each time for its values, as its text would be: how many rows
+    // a range's bounds take decides the plan (an index walked to the first
+    // row, or every row of the range read and sorted), and the plan the
+    // server keeps for any values guesses it.
+    bool planPropio = false;
 };
 
 class PostgresBackend final : public QtSqlBackend {
@@ -1006,10 +1011,12 @@ bool CierraOperando(QStringView w)
 // elsewhere stays in the pattern (substr(x, 13, 1), USOS + 1, LIMIT 1); a
 // text elsewhere, a select list with a star (its columns may change under
 // a prepared statement), or anything the reading does not follow: false,
-// the statement goes as text.
-bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores)
+// the statement goes as text. `rango`: a value bound is a bound of a range
+// (< > <= >=).
+bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango)
 {
     patron.truncate(0);
+    *rango = false;
     const QStringView s = sql.trimmed();
     std::vector<Pieza> piezas;
     if (s.contains(kMarca) || !Piezas(s, piezas))
@@ -1065,13 +1072,15 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores)
         const bool cierra = ultima + 1 == n || es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra)
             || (es(ultima + 1, Pieza::Palabra) && CierraOperando(texto(ultima + 1)));
         bool valor;
+        const bool desigual = operador(k - 1, u"<") || operador(k - 1, u">") || operador(k - 1, u"<=")
+            || operador(k - 1, u">=");
         if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma)))
             valor = es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra);
         else
             valor = k >= 2 && cierra && columna(k - 2)
-                && (operador(k - 1, u"=") || operador(k - 1, u"<>") || operador(k - 1, u"!=")
-                    || operador(k - 1, u"<") || operador(k - 1, u">") || operador(k - 1, u"<=")
-                    || operador(k - 1, u">="));
+                && (operador(k - 1, u"=") || operador(k - 1, u"<>") || operador(k - 1, u"!=") || desigual);
+        if (valor && desigual)
+            *rango = true;
         if (!valor) {
             if (p.clase == Pieza::Texto)
                 return false;
@@ -1176,8 +1185,10 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
             return false;
         // Another statement with its literals bound, one shape of its own
         // (with more values than a statement takes, it goes as text).
-        if (!insert && LigaSentencia(sqls[i], patron, valores)) {
+        bool rango = false;
+        if (!insert && LigaSentencia(sqls[i], patron, valores, &rango)) {
             Envio e;
+            e.planPropio = rango;
             e.tipos = TiposDe(patron);
             if (e.tipos.size() <= 32767) {
                 e.patron = patron;
@@ -1331,8 +1342,21 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     for (const QByteArray& nombre : porLiberar_)
         if (!libera(nombre, QString()))
             break;
+    // Whether the statements sent are planned for their values each time.
+    bool propio = false;
+    const auto planea = [&](bool cadaVez) {
+        if (propio == cadaVez)
+            return true;
+        enviado = PQsendQueryParams(cn,
+                                    cadaVez ? "SET plan_cache_mode = force_custom_plan" : "RESET plan_cache_mode", 0,
+                                    nullptr, nullptr, nullptr, nullptr, 0);
+        if (enviado)
+            esperas.push_back({Que::Ejecuta, {}, {}});
+        propio = cadaVez;
+        return enviado;
+    };
     for (const Envio& e : envios) {
-        if (!enviado)
+        if (!enviado || !planea(e.planPropio))
             break;
         if (e.clave.isEmpty()) {
             enviado = PQsendQueryParams(cn, e.texto.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -1394,6 +1418,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         if (enviado)
             esperas.push_back({Que::Ejecuta, nombre.isEmpty() ? QString() : e.clave, nombre});
     }
+    if (enviado)
+        planea(false);
     if (enviado && commit) {
         enviado = PQsendQueryParams(cn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
         if (enviado)

@@ -392,6 +392,34 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     EXPECT_EQ(prepared().size(), primeras.size());
 }
 
+// A statement with a bound range is planned for its values each time, as
+// its text would be (how many rows a range takes decides its plan); one of
+// equalities keeps the plan the server made for any values. The session
+// plans as before once the text ends, even when it failed.
+TEST_P(Batch, ARangeIsPlannedForItsValues)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an embedded file prepares its statements itself";
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE G (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (1, 'a')")).ok());
+    for (int vez = 0; vez < 8; ++vez) {
+        ASSERT_TRUE(batch(QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1")
+                              .arg(vez)
+                              .arg(vez + 2))
+                        .ok())
+            << describe();
+    }
+    const QString planes = QStringLiteral("SELECT generic_plans > 0, custom_plans FROM pg_prepared_statements "
+                                          "WHERE statement = '%1'");
+    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K >= $1 AND K < $2"))), QStringList{"false|8"});
+    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K = $1"))).value(0).left(4), QStringLiteral("true"));
+    const QString modo = QStringLiteral("SELECT current_setting('plan_cache_mode')");
+    EXPECT_EQ(rows(modo), QStringList{"auto"});
+    EXPECT_FALSE(batch(QStringLiteral("SELECT T FROM G WHERE K > 0 UPDATE G SET K = 'x' WHERE K = 1 SELECT T FROM G WHERE K = 1"))
+                     .ok());
+    EXPECT_EQ(rows(modo), QStringList{"auto"});
+}
+
 // A read prepared before another session changes its table's columns is
 // refused once by the server (its rows would come in other columns than
 // those it was prepared for); the next text prepares it again and reads
