@@ -31,7 +31,6 @@
 #include <libpq-fe.h>
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -149,10 +148,11 @@ struct Envio {
     QString clave;
     QByteArray valores;      // one per mark and row, in order, each ended by a zero
     std::vector<Oid> tipos;  // the type of each
-    // Its pattern holds a range's bounds (a series' limits, a day's): it is
-    // prepared only when seen again, so that bounds that change with every
-    // statement do not fill the session with shapes used once.
-    bool conRango = false;
+    // Planned each time for its values, as its text would be: how many rows
+    // a range's bounds take decides the plan (an index walked to the first
+    // row, or every row of the range read and sorted), and the plan the
+    // server keeps for any values guesses it.
+    bool planPropio = false;
 };
 
 class PostgresBackend final : public QtSqlBackend {
@@ -306,9 +306,6 @@ private:
     qsizetype valoresPreparados_ = 0;
     // Prepared statements to release in the next batch.
     std::vector<QByteArray> porLiberar_;
-    // The shapes with a range's bounds seen once (Envio::conRango).
-    static constexpr qsizetype kMaxVistas = 256;
-    QSet<QString> vistas_;
     quint64 lotes_ = 0;
     quint64 nombres_ = 0;
 };
@@ -1006,7 +1003,7 @@ bool CierraOperando(QStringView w)
 
 // An UPDATE, DELETE or SELECT with its literals taken out where the server
 // gives them the type of the other side: the right side of a comparison
-// (= <> !=) whose left side is a column or a closing parenthesis,
+// (= <> != < > <= >=) whose left side is a column or a closing parenthesis,
 // SET's values, the items of IN (...) after a column. Each is a mark in
 // `patron` and a value in `valores`, as LigaLiteral takes them; a bound
 // text has no type of its own (the server gives it the column's, as to the
@@ -1014,8 +1011,8 @@ bool CierraOperando(QStringView w)
 // elsewhere stays in the pattern (substr(x, 13, 1), USOS + 1, LIMIT 1); a
 // text elsewhere, a select list with a star (its columns may change under
 // a prepared statement), or anything the reading does not follow: false,
-// the statement goes as text. The bounds of a range (< > <= >=) stay in
-// the pattern, as in the text (`rango` says there is one).
+// the statement goes as text. `rango`: a value bound is a bound of a range
+// (< > <= >=).
 bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango)
 {
     patron.truncate(0);
@@ -1082,15 +1079,8 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
         else
             valor = k >= 2 && cierra && columna(k - 2)
                 && (operador(k - 1, u"=") || operador(k - 1, u"<>") || operador(k - 1, u"!=") || desigual);
-        if (valor && desigual) {
-            // A range's bound stays in the text: how many rows the range
-            // takes decides the plan (an index walked to its first row, or
-            // every row of the range read and sorted), and a plan made for
-            // any bounds would guess it.
+        if (valor && desigual)
             *rango = true;
-            k = ultima;
-            continue;
-        }
         if (!valor) {
             if (p.clase == Pieza::Texto)
                 return false;
@@ -1198,7 +1188,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
         bool rango = false;
         if (!insert && LigaSentencia(sqls[i], patron, valores, &rango)) {
             Envio e;
-            e.conRango = rango;
+            e.planPropio = rango;
             e.tipos = TiposDe(patron);
             if (e.tipos.size() <= 32767) {
                 e.patron = patron;
@@ -1352,8 +1342,21 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     for (const QByteArray& nombre : porLiberar_)
         if (!libera(nombre, QString()))
             break;
+    // Whether the statements sent are planned for their values each time.
+    bool propio = false;
+    const auto planea = [&](bool cadaVez) {
+        if (propio == cadaVez)
+            return true;
+        enviado = PQsendQueryParams(cn,
+                                    cadaVez ? "SET plan_cache_mode = force_custom_plan" : "RESET plan_cache_mode", 0,
+                                    nullptr, nullptr, nullptr, nullptr, 0);
+        if (enviado)
+            esperas.push_back({Que::Ejecuta, {}, {}});
+        propio = cadaVez;
+        return enviado;
+    };
     for (const Envio& e : envios) {
-        if (!enviado)
+        if (!enviado || !planea(e.planPropio))
             break;
         if (e.clave.isEmpty()) {
             enviado = PQsendQueryParams(cn, e.texto.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -1371,11 +1374,6 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             nombre = it->nombre;
         } else if (auto nueva = nuevas.constFind(e.clave); nueva != nuevas.constEnd()) {
             nombre = nueva.value();
-        } else if (e.conRango && !vistas_.contains(e.clave)) {
-            // Seen for the first time: it goes unprepared.
-            if (vistas_.size() >= kMaxVistas)
-                vistas_.clear();
-            vistas_.insert(e.clave);
         } else {
             // Room for it: the shapes unused the longest go, but none that
             // this batch uses (then this one goes unprepared).
@@ -1420,6 +1418,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         if (enviado)
             esperas.push_back({Que::Ejecuta, nombre.isEmpty() ? QString() : e.clave, nombre});
     }
+    if (enviado)
+        planea(false);
     if (enviado && commit) {
         enviado = PQsendQueryParams(cn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
         if (enviado)

@@ -184,19 +184,14 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         {"SELECT K FROM V WHERE VC <> 'AB' ORDER BY K", "SELECT K FROM V WHERE VC <> $1 ORDER BY K"},
         {"SELECT K FROM V WHERE I = 5 OR M = 5 ORDER BY K", "SELECT K FROM V WHERE I = $1 OR M = $2 ORDER BY K"},
         {"SELECT K FROM V WHERE M = 1.5 OR I = 1.5", "SELECT K FROM V WHERE M = $1 OR I = $2"},
-        {"SELECT K FROM V WHERE I <> 2147483648 AND B = 3000000000 ORDER BY K",
-         "SELECT K FROM V WHERE I <> $1 AND B = $2 ORDER BY K"},
-        {"SELECT K FROM V WHERE B <> 9223372036854775808 AND I != -2147483648 ORDER BY K",
-         "SELECT K FROM V WHERE B <> $1 AND I != $2 ORDER BY K"},
-        {"SELECT K, M FROM V WHERE I = -3 OR B = -9223372036854775807 OR M=-1.5 ORDER BY K",
-         "SELECT K, M FROM V WHERE I = $1 OR B = $2 OR M=$3 ORDER BY K"},
-        {"SELECT K, D FROM V WHERE D = '2026-12-14' OR D = '2026-12-15T00:00:00' ORDER BY K",
-         "SELECT K, D FROM V WHERE D = $1 OR D = $2 ORDER BY K"},
-        // A range's bounds stay in the text.
-        {"SELECT K FROM V WHERE I < 2147483648 AND B > 2147483647 ORDER BY K", ""},
-        {"SELECT K, D FROM V WHERE D >= '2026-12-14' AND D < '2026-12-15' ORDER BY K", ""},
-        {"SELECT K FROM V WHERE B <= -9223372036854775807 OR VC = 'abc' ORDER BY K",
-         "SELECT K FROM V WHERE B <= -9223372036854775807 OR VC = $1 ORDER BY K"},
+        {"SELECT K FROM V WHERE I < 2147483648 AND B > 2147483647 ORDER BY K",
+         "SELECT K FROM V WHERE I < $1 AND B > $2 ORDER BY K"},
+        {"SELECT K FROM V WHERE B < 9223372036854775808 AND I >= -2147483648 ORDER BY K",
+         "SELECT K FROM V WHERE B < $1 AND I >= $2 ORDER BY K"},
+        {"SELECT K, M FROM V WHERE I = -3 OR B <= -9223372036854775807 OR M=-1.5 ORDER BY K",
+         "SELECT K, M FROM V WHERE I = $1 OR B <= $2 OR M=$3 ORDER BY K"},
+        {"SELECT K, D FROM V WHERE D >= '2026-12-14' AND D < '2026-12-15' ORDER BY K",
+         "SELECT K, D FROM V WHERE D >= $1 AND D < $2 ORDER BY K"},
         {"SELECT K FROM V WHERE SUBSTRING(VC, 2, 1) = 'B' ORDER BY K",
          "SELECT K FROM V WHERE substr(concat(VC), 2, 1) = $1 ORDER BY K"},
         {"SELECT K FROM V WHERE VC IN ('ab', 'ABC', 'zz') AND I NOT IN (-3, 7) ORDER BY K",
@@ -204,15 +199,14 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         {"SELECT K, VC FROM V WHERE VC = 'O''Neil' OR CH = 'x''y'", "SELECT K, VC FROM V WHERE VC = $1 OR CH = $2"},
         {"SELECT K FROM V WHERE VC IS NULL AND K = 4", "SELECT K FROM V WHERE VC IS NULL AND K = $1"},
         {"SELECT COUNT(*), MAX(M) FROM V WHERE (I <= 5 OR B <> 0) AND K > 0",
-         "SELECT COUNT(*), MAX(M) FROM V WHERE (I <= 5 OR B <> $1) AND K > 0"},
-        {"SELECT TOP 1 K FROM V WHERE I >= 0 AND CH = 'ab' ORDER BY K DESC",
-         "SELECT K FROM V WHERE I >= 0 AND CH = $1 ORDER BY K DESC LIMIT 1"},
+         "SELECT COUNT(*), MAX(M) FROM V WHERE (I <= $1 OR B <> $2) AND K > $3"},
+        {"SELECT TOP 1 K FROM V WHERE I >= 0 ORDER BY K DESC", "SELECT K FROM V WHERE I >= $1 ORDER BY K DESC LIMIT 1"},
         {"UPDATE V SET VC = 'nuevo', I = 7, M = 2.5, D = '2026-01-01', CH = 'z  ' WHERE K = 2",
          "UPDATE V SET VC = $1, I = $2, M = $3, D = $4, CH = $5 WHERE K = $6"},
         {"UPDATE V SET I = I + 1, VC = 'it''s' WHERE CH = 'ab' AND (VC = 'ab' OR VC = 'x')",
          "UPDATE V SET I = I + 1, VC = $1 WHERE CH = $2 AND (VC = $3 OR VC = $4)"},
-        {"UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'", "UPDATE V SET B = $1 WHERE D < '2026-12-14 10:30'"},
-        {"DELETE FROM V WHERE B > 3 OR VC = 'abc'", "DELETE FROM V WHERE B > 3 OR VC = $1"},
+        {"UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'", "UPDATE V SET B = $1 WHERE D < $2"},
+        {"DELETE FROM V WHERE B > 3 OR VC = 'abc'", "DELETE FROM V WHERE B > $1 OR VC = $2"},
         // Failures, bound as in text.
         {"SELECT K FROM V WHERE VC = 5", "SELECT K FROM V WHERE VC = $1"},
         {"SELECT K FROM V WHERE I = 'abc'", "SELECT K FROM V WHERE I = $1"},
@@ -265,7 +259,7 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
                 nuevas.removeOne(f);
             // A statement the server refuses to prepare is not kept.
             if (texto.ok() || nuevas.size() > 0)
-                EXPECT_EQ(nuevas.join(u'\n').toStdString(), c.forma);
+                EXPECT_EQ(nuevas, *c.forma ? QStringList{QString::fromUtf8(c.forma)} : QStringList());
         }
     }
 }
@@ -398,36 +392,32 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     EXPECT_EQ(prepared().size(), primeras.size());
 }
 
-// A range's bounds stay in the statement's text, so that the server plans
-// with them as with the text (how many rows a range takes decides its
-// plan). A shape with its bounds is prepared once it comes again: bounds
-// that change every time leave nothing prepared, a series' constant ones
-// are prepared on their second text.
-TEST_P(Batch, ARangesBoundsStayInTheText)
+// A statement with a bound range is planned for its values each time, as
+// its text would be (how many rows a range takes decides its plan); one of
+// equalities keeps the plan the server made for any values. The session
+// plans as before once the text ends, even when it failed.
+TEST_P(Batch, ARangeIsPlannedForItsValues)
 {
     if (!postgres())
         GTEST_SKIP() << "an embedded file prepares its statements itself";
     ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE G (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
-    for (int k = 0; k < 10; ++k)
-        ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (%1, 'a')").arg(k)).ok());
-    const QString formas = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement LIKE 'SELECT%'");
-    for (int vez = 0; vez < 4; ++vez) {
-        Recordset rs;
-        ASSERT_TRUE(batch(QStringLiteral("SELECT COUNT(*) FROM G WHERE K >= %1 AND K < %2 AND T = 'a'").arg(vez).arg(vez + 3),
-                          &rs)
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (1, 'a')")).ok());
+    for (int vez = 0; vez < 8; ++vez) {
+        ASSERT_TRUE(batch(QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1")
+                              .arg(vez)
+                              .arg(vez + 2))
                         .ok())
             << describe();
-        EXPECT_EQ(contents(rs).value(1), QStringLiteral("3"));
-        EXPECT_EQ(rows(formas), QStringList());
     }
-    for (int vez = 0; vez < 3; ++vez) {
-        Recordset rs;
-        ASSERT_TRUE(batch(QStringLiteral("SELECT COUNT(*) FROM G WHERE K > 1 AND K <= 5 AND T = 'a'"), &rs).ok())
-            << describe();
-        EXPECT_EQ(contents(rs).value(1), QStringLiteral("4"));
-        EXPECT_EQ(rows(formas), vez == 0 ? QStringList()
-                                         : QStringList{QStringLiteral("SELECT COUNT(*) FROM G WHERE K > 1 AND K <= 5 AND T = $1")});
-    }
+    const QString planes = QStringLiteral("SELECT generic_plans > 0, custom_plans FROM pg_prepared_statements "
+                                          "WHERE statement = '%1'");
+    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K >= $1 AND K < $2"))), QStringList{"false|8"});
+    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K = $1"))).value(0).left(4), QStringLiteral("true"));
+    const QString modo = QStringLiteral("SELECT current_setting('plan_cache_mode')");
+    EXPECT_EQ(rows(modo), QStringList{"auto"});
+    EXPECT_FALSE(batch(QStringLiteral("SELECT T FROM G WHERE K > 0 UPDATE G SET K = 'x' WHERE K = 1 SELECT T FROM G WHERE K = 1"))
+                     .ok());
+    EXPECT_EQ(rows(modo), QStringList{"auto"});
 }
 
 // A read prepared before another session changes its table's columns is
