@@ -1247,7 +1247,8 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
     // prepared, without being parsed again, with the plans the server keeps
-    // for them. A batch with none gains nothing from it: it goes as one
+    // for them (one with a range planned for its bounds each time). A batch
+    // with none gains nothing from it: it goes as one
     // message of text, which the server takes in fewer steps.
     std::vector<Envio> envios;
     if (ArmaEnvios(sqls, envios)
@@ -1342,7 +1343,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     for (const QByteArray& nombre : porLiberar_)
         if (!libera(nombre, QString()))
             break;
-    // Whether the statements sent are planned for their values each time.
+    // Whether the statements sent are planned for their values each time
+    // (a failure before the setting is reset undoes it with its transaction).
     bool propio = false;
     const auto planea = [&](bool cadaVez) {
         if (propio == cadaVez)
