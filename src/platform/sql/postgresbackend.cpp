@@ -31,6 +31,7 @@
 #include <libpq-fe.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -148,11 +149,6 @@ struct Envio {
     QString clave;
     QByteArray valores;      // one per mark and row, in order, each ended by a zero
     std::vector<Oid> tipos;  // the type of each
-    // Planned each time for its values, as its text would be: how many rows
-    // a range's bounds take decides the plan (an index walked to the first
-    // row, or every row of the range read and sorted), and the plan the
-    // server keeps for any values guesses it.
-    bool planPropio = false;
 };
 
 class PostgresBackend final : public QtSqlBackend {
@@ -304,6 +300,9 @@ private:
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
+    // The statements with a range met once in this session's texts
+    // (ArmaEnvios).
+    QSet<QString> rangosVistos_;
     // Prepared statements to release in the next batch.
     std::vector<QByteArray> porLiberar_;
     quint64 lotes_ = 0;
@@ -1121,9 +1120,13 @@ std::vector<Oid> TiposDe(const QString& patron)
 // whatever the number of lines.
 constexpr int kTramos[] = {16, 4, 1};
 
+// How many texts of statements with a range a session remembers, to prepare
+// those that come again.
+constexpr qsizetype kRangosVistos = 256;
+
 // The batch as pipelined statements; false when a text is not one
 // statement alone.
-bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
+bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QString>& rangosVistos)
 {
     envios.reserve(static_cast<size_t>(sqls.size()));
     QString patron, otro;
@@ -1187,10 +1190,27 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios)
         // (with more values than a statement takes, it goes as text).
         bool rango = false;
         if (!insert && LigaSentencia(sqls[i], patron, valores, &rango)) {
+            // A range's bounds decide its plan (an index walked to its first
+            // row, or every row of the range read and sorted), which a plan
+            // kept for any values would guess: such a statement keeps all its
+            // literals in its text, planned for them as its text is. It goes
+            // as text the first time; a text that comes again (the
+            // numbering's reads under its lock, for one series) is prepared
+            // as it stands, so that its plan is kept.
+            bool comoTexto = false;
+            if (rango) {
+                patron = QStringView(sqls[i]).trimmed().toString();
+                valores.truncate(0);
+                comoTexto = !rangosVistos.contains(patron);
+                if (comoTexto) {
+                    if (rangosVistos.size() >= kRangosVistos)
+                        rangosVistos.clear();
+                    rangosVistos.insert(patron);
+                }
+            }
             Envio e;
-            e.planPropio = rango;
             e.tipos = TiposDe(patron);
-            if (e.tipos.size() <= 32767) {
+            if (!comoTexto && e.tipos.size() <= 32767) {
                 e.patron = patron;
                 e.filas = 1;
                 e.clave = ClaveDe(QString(), patron, 1);
@@ -1247,11 +1267,11 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
     // prepared, without being parsed again, with the plans the server keeps
-    // for them (one with a range planned for its bounds each time). A batch
+    // for them (one with a range with its bounds in its text). A batch
     // with none gains nothing from it: it goes as one
     // message of text, which the server takes in fewer steps.
     std::vector<Envio> envios;
-    if (ArmaEnvios(sqls, envios)
+    if (ArmaEnvios(sqls, envios, rangosVistos_)
         && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
         && PQenterPipelineMode(cn))
         return execTuberia(cn, envios, err, rows, commit, commitFailed);
@@ -1343,22 +1363,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     for (const QByteArray& nombre : porLiberar_)
         if (!libera(nombre, QString()))
             break;
-    // Whether the statements sent are planned for their values each time
-    // (a failure before the setting is reset undoes it with its transaction).
-    bool propio = false;
-    const auto planea = [&](bool cadaVez) {
-        if (propio == cadaVez)
-            return true;
-        enviado = PQsendQueryParams(cn,
-                                    cadaVez ? "SET plan_cache_mode = force_custom_plan" : "RESET plan_cache_mode", 0,
-                                    nullptr, nullptr, nullptr, nullptr, 0);
-        if (enviado)
-            esperas.push_back({Que::Ejecuta, {}, {}});
-        propio = cadaVez;
-        return enviado;
-    };
     for (const Envio& e : envios) {
-        if (!enviado || !planea(e.planPropio))
+        if (!enviado)
             break;
         if (e.clave.isEmpty()) {
             enviado = PQsendQueryParams(cn, e.texto.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -1420,8 +1426,6 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         if (enviado)
             esperas.push_back({Que::Ejecuta, nombre.isEmpty() ? QString() : e.clave, nombre});
     }
-    if (enviado)
-        planea(false);
     if (enviado && commit) {
         enviado = PQsendQueryParams(cn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
         if (enviado)

@@ -152,8 +152,9 @@ TEST_P(Batch, BoundRowsStoreWhatTheirLiteralsStore)
 // the same columns and types, the same rows changed, the same error. On a
 // server its shape is the statement with those literals as parameters
 // (those whose type comes from the column or the expression they are
-// compared with or assigned to); a text anywhere else keeps the whole
-// statement as text.
+// compared with or assigned to), or, with a range, the statement with its
+// literals as they stand, prepared when it comes again; a text anywhere else
+// keeps the whole statement as text.
 TEST_P(Batch, BoundStatementsAnswerAsTheirText)
 {
     ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE V (K INT NOT NULL PRIMARY KEY, CH CHAR(5) NULL, "
@@ -185,13 +186,13 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         {"SELECT K FROM V WHERE I = 5 OR M = 5 ORDER BY K", "SELECT K FROM V WHERE I = $1 OR M = $2 ORDER BY K"},
         {"SELECT K FROM V WHERE M = 1.5 OR I = 1.5", "SELECT K FROM V WHERE M = $1 OR I = $2"},
         {"SELECT K FROM V WHERE I < 2147483648 AND B > 2147483647 ORDER BY K",
-         "SELECT K FROM V WHERE I < $1 AND B > $2 ORDER BY K"},
+         "SELECT K FROM V WHERE I < 2147483648 AND B > 2147483647 ORDER BY K"},
         {"SELECT K FROM V WHERE B < 9223372036854775808 AND I >= -2147483648 ORDER BY K",
-         "SELECT K FROM V WHERE B < $1 AND I >= $2 ORDER BY K"},
+         "SELECT K FROM V WHERE B < 9223372036854775808 AND I >= -2147483648 ORDER BY K"},
         {"SELECT K, M FROM V WHERE I = -3 OR B <= -9223372036854775807 OR M=-1.5 ORDER BY K",
-         "SELECT K, M FROM V WHERE I = $1 OR B <= $2 OR M=$3 ORDER BY K"},
+         "SELECT K, M FROM V WHERE I = -3 OR B <= -9223372036854775807 OR M=-1.5 ORDER BY K"},
         {"SELECT K, D FROM V WHERE D >= '2026-12-14' AND D < '2026-12-15' ORDER BY K",
-         "SELECT K, D FROM V WHERE D >= $1 AND D < $2 ORDER BY K"},
+         "SELECT K, D FROM V WHERE D >= '2026-12-14' AND D < '2026-12-15' ORDER BY K"},
         {"SELECT K FROM V WHERE SUBSTRING(VC, 2, 1) = 'B' ORDER BY K",
          "SELECT K FROM V WHERE substr(concat(VC), 2, 1) = $1 ORDER BY K"},
         {"SELECT K FROM V WHERE VC IN ('ab', 'ABC', 'zz') AND I NOT IN (-3, 7) ORDER BY K",
@@ -199,14 +200,14 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         {"SELECT K, VC FROM V WHERE VC = 'O''Neil' OR CH = 'x''y'", "SELECT K, VC FROM V WHERE VC = $1 OR CH = $2"},
         {"SELECT K FROM V WHERE VC IS NULL AND K = 4", "SELECT K FROM V WHERE VC IS NULL AND K = $1"},
         {"SELECT COUNT(*), MAX(M) FROM V WHERE (I <= 5 OR B <> 0) AND K > 0",
-         "SELECT COUNT(*), MAX(M) FROM V WHERE (I <= $1 OR B <> $2) AND K > $3"},
-        {"SELECT TOP 1 K FROM V WHERE I >= 0 ORDER BY K DESC", "SELECT K FROM V WHERE I >= $1 ORDER BY K DESC LIMIT 1"},
+         "SELECT COUNT(*), MAX(M) FROM V WHERE (I <= 5 OR B <> 0) AND K > 0"},
+        {"SELECT TOP 1 K FROM V WHERE I >= 0 ORDER BY K DESC", "SELECT K FROM V WHERE I >= 0 ORDER BY K DESC LIMIT 1"},
         {"UPDATE V SET VC = 'nuevo', I = 7, M = 2.5, D = '2026-01-01', CH = 'z  ' WHERE K = 2",
          "UPDATE V SET VC = $1, I = $2, M = $3, D = $4, CH = $5 WHERE K = $6"},
         {"UPDATE V SET I = I + 1, VC = 'it''s' WHERE CH = 'ab' AND (VC = 'ab' OR VC = 'x')",
          "UPDATE V SET I = I + 1, VC = $1 WHERE CH = $2 AND (VC = $3 OR VC = $4)"},
-        {"UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'", "UPDATE V SET B = $1 WHERE D < $2"},
-        {"DELETE FROM V WHERE B > 3 OR VC = 'abc'", "DELETE FROM V WHERE B > $1 OR VC = $2"},
+        {"UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'", "UPDATE V SET B = -1 WHERE D < '2026-12-14 10:30'"},
+        {"DELETE FROM V WHERE B > 3 OR VC = 'abc'", "DELETE FROM V WHERE B > 3 OR VC = 'abc'"},
         // Failures, bound as in text.
         {"SELECT K FROM V WHERE VC = 5", "SELECT K FROM V WHERE VC = $1"},
         {"SELECT K FROM V WHERE I = 'abc'", "SELECT K FROM V WHERE I = $1"},
@@ -392,32 +393,38 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     EXPECT_EQ(prepared().size(), primeras.size());
 }
 
-// A statement with a bound range is planned for its values each time, as
-// its text would be (how many rows a range takes decides its plan); one of
-// equalities keeps the plan the server made for any values. The session
-// plans as before once the text ends, even when it failed.
+// A statement with a range keeps its bounds in its text, so that its plan
+// is made for them as its text's is (how many rows a range takes decides
+// between an index walked to its first row and the whole range read and
+// sorted): it goes as text until the same text comes again, and is then
+// prepared as it stands. A statement of equalities has its values bound.
 TEST_P(Batch, ARangeIsPlannedForItsValues)
 {
     if (!postgres())
         GTEST_SKIP() << "an embedded file prepares its statements itself";
     ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE G (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (1, 'a')")).ok());
-    for (int vez = 0; vez < 8; ++vez) {
-        ASSERT_TRUE(batch(QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1")
-                              .arg(vez)
-                              .arg(vez + 2))
-                        .ok())
-            << describe();
+    const QString texto = QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1");
+    const QString rango = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement LIKE '%>=%'");
+    for (int vez = 0; vez < 4; ++vez) {
+        Recordset rs;
+        ASSERT_TRUE(batch(texto.arg(vez).arg(vez + 2), &rs).ok()) << describe();
+        EXPECT_EQ(contents(rs).size(), vez == 1 ? 2 : 1) << vez;
     }
-    const QString planes = QStringLiteral("SELECT generic_plans > 0, custom_plans FROM pg_prepared_statements "
-                                          "WHERE statement = '%1'");
-    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K >= $1 AND K < $2"))), QStringList{"false|8"});
-    EXPECT_EQ(rows(planes.arg(QStringLiteral("SELECT T FROM G WHERE K = $1"))).value(0).left(4), QStringLiteral("true"));
-    const QString modo = QStringLiteral("SELECT current_setting('plan_cache_mode')");
-    EXPECT_EQ(rows(modo), QStringList{"auto"});
-    EXPECT_FALSE(batch(QStringLiteral("SELECT T FROM G WHERE K > 0 UPDATE G SET K = 'x' WHERE K = 1 SELECT T FROM G WHERE K = 1"))
-                     .ok());
-    EXPECT_EQ(rows(modo), QStringList{"auto"});
+    // Each range came once: none is prepared; the equality's shape is.
+    EXPECT_EQ(rows(rango), QStringList{});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%K = $1'")),
+              QStringList{"1"});
+    // The same range again: prepared with its bounds, and answered alike.
+    for (int vez = 0; vez < 2; ++vez) {
+        Recordset rs;
+        ASSERT_TRUE(batch(texto.arg(0).arg(2), &rs).ok()) << describe();
+        EXPECT_EQ(contents(rs).size(), 1);
+    }
+    EXPECT_EQ(rows(rango), QStringList{"SELECT T FROM G WHERE K >= 0 AND K < 2"});
+    // A failure after it stops the text as any other does.
+    EXPECT_FALSE(batch(QStringLiteral("SELECT T FROM G WHERE K >= 0 AND K < 2 UPDATE G SET K = 'x' WHERE K = 1")).ok());
+    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM G WHERE K = 1")), QStringList{"a"});
 }
 
 // A read prepared before another session changes its table's columns is
