@@ -1674,10 +1674,15 @@ qint64 GeneracionComprobante::ReservaComanda()
     // transaction each statement keeps the caller's rules (a failure undoes
     // that statement alone).
     const long juntas = propia ? long{adodb::adExecuteAllOrNothing} : long{adodb::adOptionUnspecified};
-    const QString lectura = QStringLiteral("SELECT USOS, (SELECT MAX(SUBSTRING(IDCOMPROBANTE,5,8)) FROM V_MV_CPTE "
-                                           "WHERE TC = 'PE' AND SUBSTRING(IDCOMPROBANTE,1,4) = '9999') "
-                                           "FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ")
-        + Lit(clave);
+    // The highest pending number is that of the series' last key in index
+    // order (a key is the branch 9999, eight digits and a letter): read at
+    // once under the lock, where the highest of every key's digits would
+    // read each pending voucher, and the deleted ones with them.
+    const QString lectura = QStringLiteral("SELECT USOS, ")
+        + ast::MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
+                              QStringLiteral("TC = 'PE' AND IDCOMPROBANTE >= '999900000000' "
+                                             "AND IDCOMPROBANTE <= '999999999999Z'"))
+        + QStringLiteral(" FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave);
     // A number is handed out only under its series' lock, from reads that
     // answered: a failed lock or read reserves nothing.
     adodb::Recordset rs;
@@ -1692,7 +1697,8 @@ qint64 GeneracionComprobante::ReservaComanda()
         ok = ast::detalle::BloqueaSerie(db_, clave) && lee(lectura);
     qint64 n = 0;
     if (ok) {
-        const qint64 pendiente = rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(1L)).toLongLong();
+        const qint64 pendiente =
+            rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(1L)).mid(4, 8).toLongLong();
         n = std::max(rs.EOF() ? 0 : rs.Value(0L).toLongLong(), pendiente + 1);
     }
     ok = ok

@@ -434,7 +434,7 @@ TEST_P(GeneracionTest, ReservaComandaSigueAlMayor)
     struct Caso {
         const char* nombre;
         int usos;                 // the series' count; -1: no row yet
-        const char* pendiente;    // another pending voucher, or null
+        const char* pendiente;    // other pending vouchers (comma-separated), or null
         bool enTransaccion;       // inside a caller's transaction, rolled back after
         qint64 esperado;
     };
@@ -443,6 +443,7 @@ TEST_P(GeneracionTest, ReservaComandaSigueAlMayor)
         {"cuenta adelante", 6, nullptr, false, 7},
         {"pendiente adelante", 0, "999900000009X", false, 10},
         {"sin fila, pendiente adelante", -1, "999900000012X", false, 13},
+        {"varios pendientes", 0, "999900000011Z,999900000012A,000100000099X", false, 13},
         {"transaccion del llamador", 3, nullptr, true, 4},
     };
     bool primero = true;
@@ -459,8 +460,9 @@ TEST_P(GeneracionTest, ReservaComandaSigueAlMayor)
             Ejecuta(QStringLiteral("INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('COMANDA-HABITACION', %1)")
                         .arg(caso.usos));
         if (caso.pendiente)
-            Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('PE', '%1', 0)")
-                        .arg(QString::fromLatin1(caso.pendiente)));
+            for (const QString& p : QString::fromLatin1(caso.pendiente).split(u','))
+                Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('PE', '%1', 0)")
+                            .arg(p));
         auto& cn = gDB().gCnn;
         if (caso.enTransaccion) {
             ASSERT_TRUE(cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
