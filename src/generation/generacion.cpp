@@ -223,14 +223,14 @@ QDate FechaOperativaDe(const account::ModeloCuenta& cuenta)
 
 namespace {
 
-// The reads a close makes in one stretch between its writes go ahead of it
-// together, on an engine where that saves round trips: the texts the last
-// close on the same connection read in that stretch, with this account's
-// values (customer, room, reservation, pending voucher) in place of that
-// one's. A read of this close whose text is among them is answered from
-// those rows; any other read runs on its own, and any write ends the
-// stretch (see platform/sql/anticipada.h). What this close reads in the
-// stretch is noted for the next one.
+// The reads a save or a close makes in one stretch between its writes go
+// ahead of it together, on an engine where that saves round trips: the
+// texts the last run of its kind on the same connection read in that
+// stretch, with this account's values (customer, room, reservation, pending
+// voucher) in place of that one's. A read of this run whose text is among
+// them is answered from those rows; any other read runs on its own, and any
+// write ends the stretch (see platform/sql/anticipada.h). What this run
+// reads in the stretch is noted for the next one.
 class LecturasDelTramo {
 public:
     LecturasDelTramo(adodb::Connection& cn, QString clave) : cn_(cn), clave_(std::move(clave)) {}
@@ -252,7 +252,7 @@ public:
                 completo = !valores_[i].isEmpty();
                 t.replace(Marca(i), valores_[i]);
             }
-            // A read of a value this account lacks is not this close's.
+            // A read of a value this account lacks is not this run's.
             if (completo)
                 textos << t;
         }
@@ -261,7 +261,7 @@ public:
         adodb::AnotaLecturas(cn_);
         empezado_ = true;
     }
-    // Notes the texts read in the stretch for the next close (the noting
+    // Notes the texts read in the stretch for the next run (the noting
     // itself ended at the stretch's first write).
     void Termina()
     {
@@ -611,9 +611,16 @@ void GeneracionComprobante::UnaCorrida()
         std::optional<ModGlobal::CfgDeLaGrabacion> cfg;
         cfg.emplace(db_);
         // A close's reads before its transaction, and those between the
-        // lock of its account and its check-out, go ahead together.
-        LecturasDelTramo antes(db_.gCnn, QStringLiteral("CERRARMESA antes"));
-        LecturasDelTramo dentro(db_.gCnn, QStringLiteral("CERRARMESA dentro"));
+        // lock of its account and its check-out, go ahead together. So do a
+        // save's reads before its account's number is reserved, and those
+        // after it up to its transaction. Each kind of run keeps its own.
+        const bool grabando = !CerrandoMesa && !Cobrando;
+        const QString tipo = CerrandoMesa ? QStringLiteral("CERRARMESA")
+            : Cobrando                    ? QStringLiteral("COBRAR")
+            : GrabandoModificacion        ? QStringLiteral("GRABAR_MODI")
+                                          : QStringLiteral("GRABAR");
+        LecturasDelTramo antes(db_.gCnn, tipo + QStringLiteral(" antes"));
+        LecturasDelTramo dentro(db_.gCnn, tipo + QStringLiteral(" dentro"));
         const auto valoresCuenta = [this] {
             const qint64 comanda = Entero(Cuenta.Campo(QStringLiteral("COMANDA")));
             QStringList v{Cuenta.Campo(QStringLiteral("CUENTA")).trimmed(),
@@ -626,11 +633,25 @@ void GeneracionComprobante::UnaCorrida()
                     x.clear();
             return v;
         };
-        if (CerrandoMesa)
+        if (CerrandoMesa || grabando)
             antes.Empieza(valoresCuenta());
         if (!Valida(c)) {
             abandona();
             return;
+        }
+        // An account saved for the first time takes its number now.
+        if (FuncionesGenerales::TextoAImporte(Cuenta.Campo(QStringLiteral("COMANDA"))).EsCero()) {
+            const qint64 comanda = ReservaComanda();
+            if (comanda <= 0) {
+                database::VerificaConexion(db_);
+                throw std::runtime_error("No se pudo reservar el número de la cuenta: no se grabó nada.");
+            }
+            Cuenta.SetCampo(QStringLiteral("COMANDA"), QString::number(comanda));
+        }
+        // The save's reads from here on name the account's number.
+        if (grabando) {
+            antes.Termina();
+            dentro.Empieza(valoresCuenta());
         }
         PreparaPendiente(c);
 
@@ -844,14 +865,6 @@ bool GeneracionComprobante::Valida(Corrida& c)
 
 void GeneracionComprobante::PreparaPendiente(Corrida& c)
 {
-    if (FuncionesGenerales::TextoAImporte(Cuenta.Campo(QStringLiteral("COMANDA"))).EsCero()) {
-        const qint64 comanda = ReservaComanda();
-        if (comanda <= 0) {
-            database::VerificaConexion(db_);
-            throw std::runtime_error("No se pudo reservar el número de la cuenta: no se grabó nada.");
-        }
-        Cuenta.SetCampo(QStringLiteral("COMANDA"), QString::number(comanda));
-    }
     ErrorGrabacion = false;
     c.total = Totales ? Totales->mTotal : Importe();
     if (Cuenta.Campo(QStringLiteral("FhAlta")).trimmed().isEmpty())

@@ -596,6 +596,45 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// An account's first save, on a station that saved before, takes few round
+// trips to the server: its reads before its account's number is reserved go
+// in one message, and so do those after it up to its transaction (its
+// pending voucher's among them, under the number just reserved); only the
+// reads that name the ticket number the book proposes go on their own. With
+// every read on its own the save took nineteen messages; eleven is the
+// bound.
+TEST_P(FasesCierreTest, PrimerGrabadoEnPocosMensajes)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "round trips are the server's";
+    SinCopias();
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
+    DB_Dll db;
+    ASSERT_TRUE(generaciontest::AbreEstacion(db, generaciontest::PorElRelevo(texto, relevo.Puerto())));
+    long mensajes = 0;
+    QStringList pendientes;
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        account::ModeloCuenta suya(cuenta.grilla);
+        generation::GeneracionComprobante g(suya, db);
+        generation::InstalaFasesCierre(g);
+        generaciontest::CuentaDeEstacion(g, *gen, 130 + vez, 500 + vez);
+        const long antes = relevo.Vueltas();
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        ASSERT_TRUE(g.Grabado);
+        mensajes = relevo.Vueltas() - antes;
+        pendientes << QString::number(suya.Campo(QStringLiteral("COMANDA")).toLongLong());
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+    }
+    EXPECT_LE(mensajes, 11);
+    // Each save stored its own account under its own number.
+    Espera("SELECT COMANDA FROM H_MV_HABITACION WHERE IDRESERVA > 500 ORDER BY IDRESERVA", pendientes);
+    EXPECT_EQ(pendientes.size(), QSet<QString>(pendientes.begin(), pendientes.end()).size());
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The check of the ticket's receipt book, which a close reads with its other
 // reads before its check-out (ahead of them, on a station that closed
 // before), fails where the number is taken when its table cannot be read:
