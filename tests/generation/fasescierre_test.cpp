@@ -560,11 +560,17 @@ TEST_P(FasesCierreTest, CierresSeguidosNumeranTicketYAsientoJuntos)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// A close through the program's close steps, on a station that closed
-// before, takes few round trips to the server: its reads before its
-// transaction go in one message, and so do those between its account's
-// lock and its check-out (the check of its receipt book among them); the
-// ticket, its entry and its numbers are what a close always writes.
+// An account's first save and its close, through the program's steps, on a
+// station that saved and closed before, take few round trips to the server.
+// The save's reads before its account's number is reserved go in one
+// message, and so do those after it up to its transaction (its pending
+// voucher's among them, under the number just reserved); only the reads
+// that name the ticket number the book proposes go on their own (with every
+// read on its own the save took nineteen messages). The close's reads
+// before its transaction go in one message, and so do those between its
+// account's lock and its check-out (the check of its receipt book among
+// them); the ticket, its entry and its numbers are what a close always
+// writes.
 TEST_P(FasesCierreTest, CierreEnPocosMensajes)
 {
     if (GetParam() != "postgres")
@@ -573,45 +579,7 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
     testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
     DB_Dll db;
     ASSERT_TRUE(generaciontest::AbreEstacion(db, generaciontest::PorElRelevo(texto, relevo.Puerto())));
-    long mensajes = 0;
-    for (int vez = 1; vez <= 3; ++vez) {
-        SCOPED_TRACE(vez);
-        account::ModeloCuenta suya(cuenta.grilla);
-        generation::GeneracionComprobante g(suya, db);
-        generation::InstalaFasesCierre(g);
-        generaciontest::CuentaDeEstacion(g, *gen, 10 + vez, 300 + vez);
-        g.Ejecuta(QStringLiteral("GRABAR"));
-        ASSERT_FALSE(g.ErrorGrabacion);
-        const long antes = relevo.Vueltas();
-        g.Ejecuta(QStringLiteral("CERRARMESA"));
-        ASSERT_FALSE(g.ErrorGrabacion);
-        ASSERT_TRUE(g.Grabado);
-        mensajes = relevo.Vueltas() - antes;
-    }
-    EXPECT_LE(mensajes, 8);
-    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
-           {"000100000001B", "000100000002B", "000100000003B"});
-    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]), COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'TK'", {"3|3"});
-    Balancea(QStringLiteral("TK"));
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-}
-
-// An account's first save, on a station that saved before, takes few round
-// trips to the server: its reads before its account's number is reserved go
-// in one message, and so do those after it up to its transaction (its
-// pending voucher's among them, under the number just reserved); only the
-// reads that name the ticket number the book proposes go on their own. With
-// every read on its own the save took nineteen messages; eleven is the
-// bound.
-TEST_P(FasesCierreTest, PrimerGrabadoEnPocosMensajes)
-{
-    if (GetParam() != "postgres")
-        GTEST_SKIP() << "round trips are the server's";
-    SinCopias();
-    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
-    DB_Dll db;
-    ASSERT_TRUE(generaciontest::AbreEstacion(db, generaciontest::PorElRelevo(texto, relevo.Puerto())));
-    long mensajes = 0;
+    long mensajesGrabado = 0, mensajesCierre = 0;
     QStringList pendientes;
     for (int vez = 1; vez <= 3; ++vez) {
         SCOPED_TRACE(vez);
@@ -619,19 +587,27 @@ TEST_P(FasesCierreTest, PrimerGrabadoEnPocosMensajes)
         generation::GeneracionComprobante g(suya, db);
         generation::InstalaFasesCierre(g);
         generaciontest::CuentaDeEstacion(g, *gen, 130 + vez, 500 + vez);
-        const long antes = relevo.Vueltas();
+        long antes = relevo.Vueltas();
         g.Ejecuta(QStringLiteral("GRABAR"));
         ASSERT_FALSE(g.ErrorGrabacion);
         ASSERT_TRUE(g.Grabado);
-        mensajes = relevo.Vueltas() - antes;
+        mensajesGrabado = relevo.Vueltas() - antes;
         pendientes << QString::number(suya.Campo(QStringLiteral("COMANDA")).toLongLong());
+        antes = relevo.Vueltas();
         g.Ejecuta(QStringLiteral("CERRARMESA"));
         ASSERT_FALSE(g.ErrorGrabacion);
+        ASSERT_TRUE(g.Grabado);
+        mensajesCierre = relevo.Vueltas() - antes;
     }
-    EXPECT_LE(mensajes, 11);
+    EXPECT_LE(mensajesGrabado, 11);
+    EXPECT_LE(mensajesCierre, 8);
     // Each save stored its own account under its own number.
     Espera("SELECT COMANDA FROM H_MV_HABITACION WHERE IDRESERVA > 500 ORDER BY IDRESERVA", pendientes);
     EXPECT_EQ(pendientes.size(), QSet<QString>(pendientes.begin(), pendientes.end()).size());
+    Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000100000001B", "000100000002B", "000100000003B"});
+    Espera("SELECT COUNT(DISTINCT [NUMERO ASIENTO]), COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'TK'", {"3|3"});
+    Balancea(QStringLiteral("TK"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
