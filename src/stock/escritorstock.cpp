@@ -57,21 +57,7 @@ QString Num(Importe v)
     const std::int64_t c = v.Crudo();
     if (c <= -1000000000000000LL || c >= 1000000000000000LL)
         return QString::number(v.ADouble(), 'f', 4);
-    // The exact figure, written by hand: every stock row has a dozen.
-    static_assert(Importe::kEscala == 10000);
-    std::uint64_t m = c < 0 ? 0ULL - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-    char16_t b[24];
-    int p = 24;
-    for (int d = 0; d < 4; ++d, m /= 10)
-        b[--p] = static_cast<char16_t>(u'0' + m % 10);
-    b[--p] = u'.';
-    do {
-        b[--p] = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m > 0);
-    if (c < 0)
-        b[--p] = u'-';
-    return QString(reinterpret_cast<const QChar*>(b + p), 24 - p);
+    return v.TextoCuatroDecimales();
 }
 QString Num(double v)
 {

@@ -375,17 +375,18 @@ QString Importe::Texto(int decimales, bool agrupaMiles) const
     return Texto(decimales, agrupaMiles, Regional::Locale());
 }
 
-QString Importe::TextoPlano() const
+namespace {
+
+// The raw figure `v` (four decimals) with the first `decimales` of its
+// decimals (those left out are zeros), written by hand: every amount of
+// every statement passes here.
+QString Cifra(std::int64_t v, int decimales)
 {
-    // Written by hand: every amount of every statement passes here.
-    const unsigned long long m = v_ < 0 ? 0ULL - static_cast<unsigned long long>(v_) : static_cast<unsigned long long>(v_);
-    unsigned long long entero = m / kEscala;
-    unsigned fraccion = static_cast<unsigned>(m % kEscala);
-    int decimales = 4;
-    while (decimales > 0 && fraccion % 10 == 0) {
+    const unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long entero = m / Importe::kEscala;
+    unsigned fraccion = static_cast<unsigned>(m % Importe::kEscala);
+    for (int d = decimales; d < 4; ++d)
         fraccion /= 10;
-        --decimales;
-    }
     char16_t b[32];
     int p = 32;
     for (int d = 0; d < decimales; ++d, fraccion /= 10)
@@ -396,9 +397,28 @@ QString Importe::TextoPlano() const
         b[--p] = static_cast<char16_t>(u'0' + entero % 10);
         entero /= 10;
     } while (entero > 0);
-    if (v_ < 0)
+    if (v < 0)
         b[--p] = u'-';
     return QString(reinterpret_cast<const QChar*>(b + p), 32 - p);
+}
+
+}  // namespace
+
+QString Importe::TextoPlano() const
+{
+    const unsigned long long m = v_ < 0 ? 0ULL - static_cast<unsigned long long>(v_) : static_cast<unsigned long long>(v_);
+    unsigned fraccion = static_cast<unsigned>(m % kEscala);
+    int decimales = 4;
+    while (decimales > 0 && fraccion % 10 == 0) {
+        fraccion /= 10;
+        --decimales;
+    }
+    return Cifra(v_, decimales);
+}
+
+QString Importe::TextoCuatroDecimales() const
+{
+    return Cifra(v_, 4);
 }
 
 std::ostream& operator<<(std::ostream& os, Importe importe)

@@ -91,6 +91,8 @@ public:
     // Plain form for SQL and files: "." as decimal point, no separators, no
     // trailing zeros ("1234.5", "-0.0001", "0").
     QString TextoPlano() const;
+    // The same with its four decimals always ("1234.5000", "-0.0001", "0.0000").
+    QString TextoCuatroDecimales() const;
 
 private:
     std::int64_t v_ = 0;

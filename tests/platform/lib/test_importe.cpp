@@ -65,14 +65,15 @@ TEST(Importe, RedondeadoMitadAlParExacto)
             << c.valor << " a " << c.decimales;
 }
 
-// The plain text is the four-decimal text without trailing zeros, at both
-// ends of the range too.
+// The plain text is the four-decimal text without trailing zeros, and the
+// four-decimal plain text that text as it is, at both ends of the range too.
 TEST(Importe, TextoPlanoEnTodoElRango)
 {
     const std::int64_t crudos[] = {0, 1, -1, 10, -10, 10000, -10000, 123456789, 1000000000000,
                                    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
     for (std::int64_t c : crudos) {
         QString esperado = Importe::DeCrudo(c).Texto(4, false, QLocale::c());
+        EXPECT_EQ(Importe::DeCrudo(c).TextoCuatroDecimales(), esperado) << c;
         while (esperado.endsWith(u'0'))
             esperado.chop(1);
         if (esperado.endsWith(u'.'))
