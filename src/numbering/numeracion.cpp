@@ -113,12 +113,17 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     adodb::Recordset rs;
 
     // The highest key of the branch and letter in a table searched by the
-    // whole key moves the proposal past it.
+    // whole key moves the proposal past it. The highest values here are
+    // read as the last in index order: an aggregate would read every
+    // voucher or entry of the type.
     auto pasaMaximoClave = [&](const QString& tabla) {
-        if (!Abre(db_, QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla
-                           + QStringLiteral(" WHERE TC = ") + tcLit
-                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + sucLit
-                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit,
+        if (!Abre(db_,
+                  QStringLiteral("SELECT ")
+                      + MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), tabla,
+                                       QStringLiteral("TC = ") + tcLit
+                                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + sucLit
+                                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit)
+                      + QStringLiteral(" AS ULTIMO"),
                   rs))
             return;
         if (HayFila(rs) && !rs.Value(QStringLiteral("ULTIMO")).isNull()) {
@@ -154,8 +159,11 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
             pasaMaximoClave(QStringLiteral("V_MV_STOCK"));
     } else if (Asientos(db_).ExisteAsiento(tc, Sucursal, Numero, Letra)) {
         const bool habiaMaximo = siguienteDe(
-            QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") + tcLit
-            + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ") + letLit);
+            QStringLiteral("SELECT ")
+            + MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
+                             QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUCURSAL= ") + sucLit
+                                 + QStringLiteral(" AND LETRA = ") + letLit)
+            + QStringLiteral(" AS ULTIMO"));
         if (EsUno(tc, {"CBFP"}) && habiaMaximo)
             pasaMaximoClave(QStringLiteral("V_MV_CPTE"));
     } else if (PropuestaDelLibro(tc)) {
