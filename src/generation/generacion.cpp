@@ -1603,12 +1603,17 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     tipo = num.ObtieneTCNumeracion(tipo).trimmed();
     const QString T = tipo.toUpper();
     mLetra = LetraDeTipo(tipo);
-    // Next number of a branch: the highest id of the branch, any letter.
+    // Next number of a branch: the highest id of the branch, any letter
+    // (the last in index order, without reading every voucher of the type).
     const auto proximoDeSucursal = [&]() {
         adodb::Recordset rs;
         QString ultimo;
-        if (rs.Open(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = ") + Lit(tipo)
-                        + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Lit(mSucursal),
+        if (rs.Open(QStringLiteral("SELECT ")
+                        + ast::MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
+                                              QStringLiteral("TC = ") + Lit(tipo)
+                                                  + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ")
+                                                  + Lit(mSucursal))
+                        + QStringLiteral(" AS ULTIMO"),
                     &db_.gCnn)
                 .ok()
             && !rs.EOF())
@@ -1681,49 +1686,49 @@ qint64 GeneracionComprobante::ReservaComanda()
     adodb::Connection& cn = db_.gCnn;
     const bool propia = cn.TransactionLevel() == 0;
     const QString clave = QStringLiteral("COMANDA-HABITACION");
-    // Inside its own transaction the series is held over one round trip:
-    // its lock, its count and the highest pending number go in one message,
-    // the count written and the COMMIT in the next. Inside a caller's
-    // transaction each statement keeps the caller's rules (a failure undoes
-    // that statement alone).
+    const QString donde = QStringLiteral(" WHERE CLAVE = ") + Lit(clave);
+    // Inside its own transaction the number is taken in one message: the
+    // series' lock with its count moved on, the count raised past the
+    // highest pending number, its read and the COMMIT; the series is then
+    // held only while the server runs them. Inside a caller's transaction
+    // each statement keeps the caller's rules (a failure undoes that
+    // statement alone) and the caller commits.
     const long juntas = propia ? long{adodb::adExecuteAllOrNothing} : long{adodb::adOptionUnspecified};
     // The highest pending number is that of the series' last key in index
     // order (a key is the branch 9999, eight digits and a letter): read at
     // once under the lock, where the highest of every key's digits would
     // read each pending voucher, and the deleted ones with them.
-    const QString lectura = QStringLiteral("SELECT USOS, ")
+    const QString siguiente = QStringLiteral("COALESCE(CAST(SUBSTRING(")
         + ast::MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
                               QStringLiteral("TC = 'PE' AND IDCOMPROBANTE >= '999900000000' "
                                              "AND IDCOMPROBANTE <= '999999999999Z'"))
-        + QStringLiteral(" FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = ") + Lit(clave);
+        + QStringLiteral(", 5, 8) AS INT), 0) + 1");
+    // The number handed out is the higher of the count after the lock's
+    // increment and the highest pending number plus one; the count is left
+    // at it.
+    const QString toma = QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + siguiente + donde
+        + QStringLiteral(" AND USOS < ") + siguiente + QStringLiteral("\r\nSELECT USOS FROM AUX_BLOQUEOS_NUMERACION")
+        + donde;
     // A number is handed out only under its series' lock, from reads that
-    // answered: a failed lock or read reserves nothing.
+    // answered: a failed lock, read or COMMIT reserves nothing.
     adodb::Recordset rs;
     const auto lee = [&](const QString& texto) {
         return cn.Execute(texto, nullptr, juntas, &rs).ok() && rs.State() == adodb::adStateOpen;
     };
-    bool ok = lee((propia ? QStringLiteral("BEGIN TRANSACTION\r\n") : QString())
-                  + ast::detalle::SentenciaBloqueo(db_, clave) + QStringLiteral("\r\n") + lectura);
+    const QString inicio = propia ? QStringLiteral("BEGIN TRANSACTION\r\n") : QString();
+    const QString fin = propia ? QStringLiteral("\r\nCOMMIT TRANSACTION") : QString();
+    bool ok = lee(inicio + ast::detalle::SentenciaBloqueo(db_, clave) + QStringLiteral("\r\n") + toma + fin);
     // The series' first number creates its row, as any series' first lock
-    // does, and reads it again.
-    if (ok && rs.EOF())
-        ok = ast::detalle::BloqueaSerie(db_, clave) && lee(lectura);
-    qint64 n = 0;
-    if (ok) {
-        const qint64 pendiente =
-            rs.EOF() ? 0 : FuncionesGenerales::ValorTexto(rs.Value(1L)).mid(4, 8).toLongLong();
-        n = std::max(rs.EOF() ? 0 : rs.Value(0L).toLongLong(), pendiente + 1);
+    // does, and is taken again.
+    if (ok && rs.EOF()) {
+        ok = (!propia || cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) && ast::detalle::BloqueaSerie(db_, clave)
+            && lee(toma + fin);
     }
-    ok = ok
-        && cn.Execute(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = ") + QString::number(n)
-                          + QStringLiteral(" WHERE CLAVE = ") + Lit(clave)
-                          + (propia ? QStringLiteral("\r\nCOMMIT TRANSACTION") : QString()),
-                      nullptr, juntas)
-               .ok();
+    const qint64 n = ok && !rs.EOF() ? rs.Value(0L).toLongLong() : 0;
     // A COMMIT that failed has already ended the transaction.
-    if (propia && !ok && cn.TransactionLevel() > 0)
+    if (propia && n <= 0 && cn.TransactionLevel() > 0)
         cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-    return ok ? n : 0;
+    return n;
 }
 
 QString GeneracionComprobante::codificaTC(const QString& Tcg)

@@ -599,7 +599,7 @@ TEST_P(FasesCierreTest, CierreEnPocosMensajes)
         ASSERT_TRUE(g.Grabado);
         mensajesCierre = relevo.Vueltas() - antes;
     }
-    EXPECT_LE(mensajesGrabado, 11);
+    EXPECT_LE(mensajesGrabado, 10);
     EXPECT_LE(mensajesCierre, 8);
     // Each save stored its own account under its own number.
     Espera("SELECT COMANDA FROM H_MV_HABITACION WHERE IDRESERVA > 500 ORDER BY IDRESERVA", pendientes);

@@ -485,8 +485,8 @@ TEST_P(GeneracionTest, ReservaComandaSigueAlMayor)
     }
 }
 
-// The session ends while a new account takes its number: with its lock and
-// reads, or with the count written and the COMMIT. The operator hears once
+// The session ends while a new account takes its number: at its lock, or
+// with the message that takes it and commits on its way. The operator hears once
 // that the connection was lost, no account is stored, and the next save on
 // the restored connection takes the number that nobody got.
 TEST_P(GeneracionTest, ReservaComandaConConexionPerdida)
