@@ -1389,7 +1389,6 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
 
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
-    TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
@@ -1404,7 +1403,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     if (cn.errors().Count() == 0) {
         // What the text translated before the lock lacks.
         const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
-        QString resto = desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : TextoLote;
+        QString resto =
+            desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
         resto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
@@ -1442,6 +1442,10 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         return;
     }
 
+    // The whole batch's text, for the error log, is written only when it
+    // failed: on a close it would be written while the numbering series is
+    // held.
+    TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
     FallaLote(c);
 }
 
