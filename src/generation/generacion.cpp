@@ -1612,12 +1612,10 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     const auto proximoDeSucursal = [&]() {
         adodb::Recordset rs;
         QString ultimo;
-        if (rs.Open(QStringLiteral("SELECT ")
-                        + ast::MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                                              QStringLiteral("TC = ") + Lit(tipo)
-                                                  + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ")
-                                                  + Lit(mSucursal))
-                        + QStringLiteral(" AS ULTIMO"),
+        if (rs.Open(ast::LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
+                                         QStringLiteral("TC = ") + Lit(tipo)
+                                             + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Lit(mSucursal),
+                                         QStringLiteral("ULTIMO")),
                     &db_.gCnn)
                 .ok()
             && !rs.EOF())

@@ -99,10 +99,8 @@ struct SerieAsiento {
     QString Maximo(const QString& tabla) const
     {
         const auto uno = [&](const QString& mes) {
-            return QStringLiteral("SELECT ")
-                + MayorDeLaSerie(QStringLiteral("[NUMERO ASIENTO]"), tabla + QStringLiteral(" WITH(NOLOCK)"),
-                                 QStringLiteral("MES_OPERATIVO = ") + mes + resto)
-                + QStringLiteral(" AS NRO_ASIENTO");
+            return LecturaDelMayor(QStringLiteral("[NUMERO ASIENTO]"), tabla + QStringLiteral(" WITH(NOLOCK)"),
+                                   QStringLiteral("MES_OPERATIVO = ") + mes + resto, QStringLiteral("NRO_ASIENTO"));
         };
         if (meses.size() == 1)
             return uno(meses.front());
@@ -342,6 +340,11 @@ QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QStri
     return QStringLiteral("(SELECT TOP 1 ") + columna + QStringLiteral(" FROM ") + tabla + QStringLiteral(" WHERE ")
         + condicion + QStringLiteral(" AND ") + columna + QStringLiteral(" IS NOT NULL ORDER BY ") + columna
         + QStringLiteral(" DESC)");
+}
+
+QString LecturaDelMayor(const QString& columna, const QString& tabla, const QString& condicion, const QString& alias)
+{
+    return QStringLiteral("SELECT ") + MayorDeLaSerie(columna, tabla, condicion) + QStringLiteral(" AS ") + alias;
 }
 
 }  // namespace ast

@@ -86,5 +86,7 @@ QString ReferenciaAsiento(const QVariant& Mes, const QVariant& NumeroAsiento);
 // index that leads with the condition's columns and then `columna` answers
 // at once, whatever the server knows of the table's size.
 QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QString& condicion);
+// The same value read on its own, in the column `alias`.
+QString LecturaDelMayor(const QString& columna, const QString& tabla, const QString& condicion, const QString& alias);
 
 }  // namespace ast

@@ -118,12 +118,10 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     // voucher or entry of the type.
     auto pasaMaximoClave = [&](const QString& tabla) {
         if (!Abre(db_,
-                  QStringLiteral("SELECT ")
-                      + MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), tabla,
-                                       QStringLiteral("TC = ") + tcLit
-                                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + sucLit
-                                           + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit)
-                      + QStringLiteral(" AS ULTIMO"),
+                  LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), tabla,
+                                  QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ")
+                                      + sucLit + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit,
+                                  QStringLiteral("ULTIMO")),
                   rs))
             return;
         if (HayFila(rs) && !rs.Value(QStringLiteral("ULTIMO")).isNull()) {
@@ -158,12 +156,11 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         if (existeClave(QStringLiteral("V_MV_STOCK")))
             pasaMaximoClave(QStringLiteral("V_MV_STOCK"));
     } else if (Asientos(db_).ExisteAsiento(tc, Sucursal, Numero, Letra)) {
-        const bool habiaMaximo = siguienteDe(
-            QStringLiteral("SELECT ")
-            + MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
-                             QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUCURSAL= ") + sucLit
-                                 + QStringLiteral(" AND LETRA = ") + letLit)
-            + QStringLiteral(" AS ULTIMO"));
+        const bool habiaMaximo = siguienteDe(LecturaDelMayor(
+            QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
+            QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ")
+                + letLit,
+            QStringLiteral("ULTIMO")));
         if (EsUno(tc, {"CBFP"}) && habiaMaximo)
             pasaMaximoClave(QStringLiteral("V_MV_CPTE"));
     } else if (PropuestaDelLibro(tc)) {
