@@ -406,13 +406,10 @@ QString Cifra(std::int64_t v, int decimales)
 
 QString Importe::TextoPlano() const
 {
-    const unsigned long long m = v_ < 0 ? 0ULL - static_cast<unsigned long long>(v_) : static_cast<unsigned long long>(v_);
-    unsigned fraccion = static_cast<unsigned>(m % kEscala);
+    // The decimals' trailing zeros are left out.
     int decimales = 4;
-    while (decimales > 0 && fraccion % 10 == 0) {
-        fraccion /= 10;
+    for (std::int64_t fraccion = v_ % kEscala; decimales > 0 && fraccion % 10 == 0; fraccion /= 10)
         --decimales;
-    }
     return Cifra(v_, decimales);
 }
 
