@@ -84,15 +84,17 @@ BEGIN
 END $$;
 EOF
 
-graba='\set r random(1, 2000000000)
+# The account's save, ahead of every close.
+cat >"$dir/graba.sql" <<'EOF'
+\set r random(1, 2000000000)
 BEGIN;
 DELETE FROM cuenta WHERE habitacion = :client_id;
-INSERT INTO cuenta SELECT :client_id, g, repeat('"'a'"', 300) FROM generate_series(1, 20) g;
-UPDATE contadores SET usos = usos + 1 WHERE clave = '"'COMANDA'"';
-COMMIT;'
+INSERT INTO cuenta SELECT :client_id, g, repeat('a', 300) FROM generate_series(1, 20) g;
+UPDATE contadores SET usos = usos + 1 WHERE clave = 'COMANDA';
+COMMIT;
+EOF
 
-cat >"$dir/mensajes.sql" <<EOF
-$graba
+cat "$dir/graba.sql" - >"$dir/mensajes.sql" <<'EOF'
 BEGIN;
 SELECT pg_advisory_xact_lock_shared(7);
 UPDATE habitacion SET version = version + 1 WHERE id = :client_id;
@@ -112,8 +114,7 @@ UPDATE libro SET ultimo = ultimo + 1 WHERE id = 1;
 COMMIT;
 EOF
 
-cat >"$dir/funcion.sql" <<EOF
-$graba
+cat "$dir/graba.sql" - >"$dir/funcion.sql" <<'EOF'
 SELECT cierra('P' || :r, :client_id);
 EOF
 
