@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QSaveFile>
 #include <cmath>
 
 namespace platform::fiscal {
@@ -74,6 +78,7 @@ ModeloImpresoraFiscal::ModeloImpresoraFiscal(const QString& diario) : ModeloImpr
 {
     diario_ = diario;
     diarioFijo_ = true;
+    LeeMemoria();
 }
 
 void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero, int tras)
@@ -116,8 +121,15 @@ void ModeloImpresoraFiscal::Alcanza(Operacion op)
         const DestinoPuerto d = DestinoDelPuerto(puerto);
         if (d.tipo != QLatin1String("MODELO"))
             throw ErrorFiscal(kErrorSinRespuesta, QStringLiteral("No responde ningún impresor fiscal en ") + puerto);
-        diario_ = d.diario;
+        if (d.diario != diario_) {
+            // Another printer behind the port: what it remembers counts.
+            diario_ = d.diario;
+            LeeMemoria();
+        }
     }
+    if (memoriaIlegible_)
+        throw ErrorFiscal(kErrorSinRespuesta,
+                          QStringLiteral("El impresor fiscal no puede leer su memoria: ") + ArchivoMemoria());
 }
 
 void ModeloImpresoraFiscal::ExigeConexion(Operacion op)
@@ -131,6 +143,7 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     ExigeConexion(op);
     fPapel_ = fImpresora_ = fComando_ = false;
     respuesta_.clear();
+    antes_ = Memoria();
     auto it = fallas_.find(op);
     if (it != fallas_.end() && it->rechazo && it->tras > 0) {
         --it->tras;
@@ -190,14 +203,140 @@ void ModeloImpresoraFiscal::Fallo(std::int32_t bits)
     if (evento_) evento_(Estado() | bits);
 }
 
-void ModeloImpresoraFiscal::Imprime(const QStringList& lineas)
+bool ModeloImpresoraFiscal::Imprime(const QStringList& lineas)
 {
-    if (diario_.isEmpty()) return;
-    QDir().mkpath(QFileInfo(diario_).absolutePath());
+    if (diario_.isEmpty()) return true;
+    if (!QDir().mkpath(QFileInfo(diario_).absolutePath())) return false;
     QFile f(diario_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const QString& l : lineas) f.write(l.toUtf8() + '\n');
+    const bool nuevo = !f.exists();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (nuevo) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray texto;
+    for (const QString& l : lineas) texto += l.toUtf8() + '\n';
+    // A full disk shows only when the buffer goes out.
+    const bool escrito = f.write(texto) == texto.size() && f.flush();
+    f.close();
+    return escrito && f.error() == QFileDevice::NoError;
+}
+
+bool ModeloImpresoraFiscal::Registra(const QStringList& lineas)
+{
+    // What the command changed goes into the memory before its lines go into
+    // the journal; a command that cannot record both leaves neither.
+    const QByteArray ahora = Memoria();
+    const bool cambia = ahora != antes_;
+    if ((!cambia || GuardaMemoria(ahora)) && Imprime(lineas)) {
+        antes_ = ahora;
+        return true;
+    }
+    RecuperaMemoria(antes_);
+    if (cambia) GuardaMemoria(antes_);
+    fImpresora_ = true;
+    Fallo(kBitErrorImpresora);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The memory: what the printer keeps through a power cut, beside its journal
+
+QString ModeloImpresoraFiscal::ArchivoMemoria() const
+{
+    return diario_.isEmpty() ? QString() : diario_ + QStringLiteral(".memoria");
+}
+
+namespace {
+
+QJsonValue Crudo(lib::Importe i) { return QString::number(i.Crudo()); }
+lib::Importe Crudo(const QJsonValue& v) { return lib::Importe::DeCrudo(v.toString().toLongLong()); }
+
+}  // namespace
+
+QByteArray ModeloImpresoraFiscal::Memoria() const
+{
+    QJsonArray contadores;
+    for (const auto& [c, n] : contadores_) contadores.append(QJsonArray{int(c), double(n)});
+    QJsonArray iva;
+    for (const auto& [codigo, v] : ivaPorCodigo_) iva.append(QJsonArray{codigo, v.first, v.second});
+    QJsonArray grupos;
+    for (const auto& [tasa, g] : doc_.grupos)
+        grupos.append(QJsonArray{double(tasa), Crudo(g.iva), Crudo(g.neto), Crudo(g.internos)});
+    const QJsonObject documento{{QStringLiteral("tipo"), int(doc_.tipo)},
+                                {QStringLiteral("codigo"), doc_.codigo},
+                                {QStringLiteral("contador"), int(doc_.contador)},
+                                {QStringLiteral("items"), doc_.items},
+                                {QStringLiteral("total"), Crudo(doc_.total)},
+                                {QStringLiteral("pagado"), Crudo(doc_.pagado)},
+                                {QStringLiteral("grupos"), grupos}};
+    const QJsonObject o{{QStringLiteral("contadores"), contadores},
+                        {QStringLiteral("z"), double(numeroZ_)},
+                        {QStringLiteral("x"), double(cantidadX_)},
+                        {QStringLiteral("ventasDia"), Crudo(ventasDia_)},
+                        {QStringLiteral("documentosDia"), double(documentosDia_)},
+                        {QStringLiteral("iva"), iva},
+                        {QStringLiteral("documento"), documento}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool ModeloImpresoraFiscal::RecuperaMemoria(const QByteArray& memoria)
+{
+    QJsonParseError error;
+    const QJsonDocument d = QJsonDocument::fromJson(memoria, &error);
+    if (error.error != QJsonParseError::NoError || !d.isObject()) return false;
+    const QJsonObject o = d.object();
+    for (const QJsonValue c : o.value(QStringLiteral("contadores")).toArray()) {
+        const QJsonArray par = c.toArray();
+        const int contador = par.at(0).toInt(-1);
+        if (contador < int(Contador::TicketB) || contador > int(Contador::Remito)) return false;
+        contadores_[Contador(contador)] = long(par.at(1).toDouble());
+    }
+    numeroZ_ = long(o.value(QStringLiteral("z")).toDouble());
+    cantidadX_ = long(o.value(QStringLiteral("x")).toDouble());
+    ventasDia_ = Crudo(o.value(QStringLiteral("ventasDia")));
+    documentosDia_ = long(o.value(QStringLiteral("documentosDia")).toDouble());
+    ivaPorCodigo_.clear();
+    for (const QJsonValue v : o.value(QStringLiteral("iva")).toArray()) {
+        const QJsonArray t = v.toArray();
+        ivaPorCodigo_[t.at(0).toInt()] = {t.at(1).toDouble(), t.at(2).toDouble()};
+    }
+    const QJsonObject documento = o.value(QStringLiteral("documento")).toObject();
+    doc_ = DocumentoAbiertoDatos{};
+    const int tipo = documento.value(QStringLiteral("tipo")).toInt();
+    const int contador = documento.value(QStringLiteral("contador")).toInt();
+    if (tipo < int(Documento::Ninguno) || tipo > int(Documento::NoFiscal) || contador < int(Contador::TicketB)
+        || contador > int(Contador::Remito))
+        return false;
+    doc_.tipo = Documento(tipo);
+    doc_.codigo = documento.value(QStringLiteral("codigo")).toInt();
+    doc_.contador = Contador(contador);
+    doc_.items = documento.value(QStringLiteral("items")).toInt();
+    doc_.total = Crudo(documento.value(QStringLiteral("total")));
+    doc_.pagado = Crudo(documento.value(QStringLiteral("pagado")));
+    for (const QJsonValue v : documento.value(QStringLiteral("grupos")).toArray()) {
+        const QJsonArray g = v.toArray();
+        doc_.grupos[static_cast<long long>(g.at(0).toDouble())] = Grupo{Crudo(g.at(1)), Crudo(g.at(2)), Crudo(g.at(3))};
+    }
+    return true;
+}
+
+bool ModeloImpresoraFiscal::GuardaMemoria(const QByteArray& memoria)
+{
+    const QString archivo = ArchivoMemoria();
+    if (archivo.isEmpty()) return true;
+    QSaveFile f(archivo);
+    if (!QDir().mkpath(QFileInfo(archivo).absolutePath()) || !f.open(QIODevice::WriteOnly)) return false;
+    return f.write(memoria) == memoria.size() && f.commit();
+}
+
+void ModeloImpresoraFiscal::LeeMemoria()
+{
+    // A printer that never printed starts with what it holds now; one whose
+    // memory is there but cannot be read answers nothing until it can.
+    memoriaIlegible_ = false;
+    const QString archivo = ArchivoMemoria();
+    if (archivo.isEmpty() || !QFileInfo::exists(archivo)) return;
+    QFile f(archivo);
+    memoriaIlegible_ = !f.open(QIODevice::ReadOnly) || !RecuperaMemoria(f.readAll());
+    antes_ = Memoria();
 }
 
 QString ModeloImpresoraFiscal::Titulo(Contador c, long numero) const
@@ -235,7 +374,7 @@ void ModeloImpresoraFiscal::AbreDocumento(Documento tipo, int codigo, Contador c
     for (const QString& r : std::as_const(remito_))
         if ((tipo == Documento::Homologado || tipo == Documento::NotaCredito) && !r.trimmed().isEmpty()) l << r;
     l << Raya();
-    Imprime(l);
+    if (!Registra(l)) return;
     Contesta(QStringLiteral("@"), {});
 }
 
@@ -260,9 +399,10 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
         }
     }
     l << pie << Raya(QLatin1Char('=')) << QString();
-    Imprime(l);
-    ultimo_ = doc_;
+    const DocumentoAbiertoDatos cerrado = doc_;
     doc_ = DocumentoAbiertoDatos{};
+    if (!Registra(l)) return;
+    ultimo_ = cerrado;
     cliente_.clear();
     remito_.clear();
     encabezados_.remove(-1);  // a credit note's reference is its own
@@ -281,7 +421,7 @@ std::vector<ModeloImpresoraFiscal::GrupoIva> ModeloImpresoraFiscal::GruposEnOrde
     return orden;
 }
 
-void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
+bool ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
                                   double precio)
 {
     // Prices with VAT, unless told they come without it.
@@ -294,7 +434,7 @@ void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QStrin
     QStringList l;
     if (cantidad != 0) l << QStringLiteral("%1 x %2").arg(cantidad, 0, 'f', 3).arg(Monto(precio));
     l << Renglon(texto + QStringLiteral(" (%1)").arg(iva, 0, 'f', 2), Monto(conIva));
-    Imprime(l);
+    return Registra(l);
 }
 
 // ---------------------------------------------------------------------------
@@ -452,7 +592,7 @@ void ModeloImpresoraFiscal::ImprimirItem(const QString& texto, double cantidad, 
     if (!Acepta(Operacion::ImprimirItem, true)) return;
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
     ++doc_.items;
-    Linea(lib::Importe::DeDouble(precio).Por(cantidad), iva, texto, cantidad, precio);
+    if (!Linea(lib::Importe::DeDouble(precio).Por(cantidad), iva, texto, cantidad, precio)) return;
     Contesta(QStringLiteral("B"), {});
 }
 
@@ -461,7 +601,7 @@ void ModeloImpresoraFiscal::ImprimirItemRemito(const QString& texto, double cant
     if (!Acepta(Operacion::ImprimirItemRemito, true)) return;
     if (doc_.tipo != Documento::Homologado) { RechazaComando(); return; }
     ++doc_.items;
-    Imprime(Renglon(texto, QString::number(cantidad, 'f', 3)));
+    if (!Registra({Renglon(texto, QString::number(cantidad, 'f', 3))})) return;
     Contesta(QStringLiteral("B"), {});
 }
 
@@ -469,7 +609,7 @@ void ModeloImpresoraFiscal::ImprimirTextoFiscal(const QString& texto)
 {
     if (!Acepta(Operacion::ImprimirTextoFiscal, true)) return;
     if (doc_.tipo == Documento::Ninguno || doc_.tipo == Documento::NoFiscal) { RechazaComando(); return; }
-    Imprime(texto.left(kAncho));
+    if (!Registra({texto.left(kAncho)})) return;
     Contesta(QStringLiteral("A"), {});
 }
 
@@ -489,7 +629,7 @@ void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto,
         }
     }
     doc_.total -= descuento;
-    Imprime(Renglon(texto, QLatin1Char('-') + Monto(descuento)));
+    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(descuento))})) return;
     Contesta(QStringLiteral("T"), {});
 }
 
@@ -499,7 +639,7 @@ void ModeloImpresoraFiscal::DevolucionRecargo(const QString& texto, double monto
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     doc_.total -= importe;
-    Imprime(Renglon(texto, QLatin1Char('-') + Monto(importe)));
+    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(importe))})) return;
     Contesta(QStringLiteral("m"), {});
 }
 
@@ -509,7 +649,7 @@ void ModeloImpresoraFiscal::Percepcion(const QString& texto, double monto)
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     doc_.total += importe;
-    Imprime(Renglon(texto, Monto(importe)));
+    if (!Registra({Renglon(texto, Monto(importe))})) return;
     Contesta(QStringLiteral("`"), {});
 }
 
@@ -519,7 +659,7 @@ void ModeloImpresoraFiscal::ImprimirPago(const QString& texto, double monto)
     if (doc_.tipo != Documento::Fiscal) { RechazaComando(); return; }
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     doc_.pagado += importe;
-    Imprime(Renglon(texto, Monto(importe)));
+    if (!Registra({Renglon(texto, Monto(importe))})) return;
     const lib::Importe falta = doc_.total > doc_.pagado ? doc_.total - doc_.pagado : lib::Importe();
     Contesta(QStringLiteral("D"), {Monto(falta)});
 }
@@ -534,7 +674,7 @@ void ModeloImpresoraFiscal::Subtotal(bool imprime)
         neto += g.neto;
         internos += g.internos;
     }
-    if (imprime) Imprime(Renglon(QStringLiteral("SUBTOTAL"), Monto(doc_.total)));
+    if (imprime && !Registra({Renglon(QStringLiteral("SUBTOTAL"), Monto(doc_.total))})) return;
     Contesta(QStringLiteral("C"), {QString::number(doc_.items), Monto(doc_.total), Monto(iva), Monto(doc_.pagado),
                                    Monto(internos), Monto(neto)});
 }
@@ -586,8 +726,8 @@ void ModeloImpresoraFiscal::CancelarComprobante()
 {
     if (!Acepta(Operacion::CancelarComprobante, false)) return;
     if (doc_.tipo != Documento::Ninguno) {
-        Imprime(QStringList{QStringLiteral("*** CANCELADO ***"), Raya(QLatin1Char('=')), QString()});
         doc_ = DocumentoAbiertoDatos{};
+        if (!Registra({QStringLiteral("*** CANCELADO ***"), Raya(QLatin1Char('=')), QString()})) return;
     }
     cliente_.clear();
     remito_.clear();
@@ -609,7 +749,7 @@ void ModeloImpresoraFiscal::ImprimirTextoNoFiscal(const QString& texto)
 {
     if (!Acepta(Operacion::ImprimirTextoNoFiscal, true)) return;
     if (doc_.tipo != Documento::NoFiscal) { RechazaComando(); return; }
-    Imprime(texto.left(kAncho));
+    if (!Registra({texto.left(kAncho)})) return;
     Contesta(QStringLiteral("I"), {});
 }
 
@@ -628,15 +768,16 @@ void ModeloImpresoraFiscal::ReporteZ()
     if (!Acepta(Operacion::ReporteZ, true)) return;
     if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
     ++numeroZ_;
-    Imprime(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+    const QStringList l{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                         QStringLiteral("INFORME DIARIO DE CIERRE Z  Nro %1").arg(numeroZ_, 4, 10, QLatin1Char('0')),
                         Raya(), Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
                         Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)),
                         Renglon(QStringLiteral("ULTIMO TIQUE B/C"), Numero8(contadores_[Contador::TicketB])),
                         Renglon(QStringLiteral("ULTIMO TIQUE A"), Numero8(contadores_[Contador::TicketA])),
-                        Raya(QLatin1Char('=')), QString()});
+                        Raya(QLatin1Char('=')), QString()};
     ventasDia_ = lib::Importe();
     documentosDia_ = 0;
+    if (!Registra(l)) return;
     Contesta(QStringLiteral("9"), {QString::number(numeroZ_)});
 }
 
@@ -645,18 +786,19 @@ void ModeloImpresoraFiscal::ReporteX()
     if (!Acepta(Operacion::ReporteX, true)) return;
     if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
     ++cantidadX_;
-    Imprime(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+    if (!Registra(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
                         QStringLiteral("INFORME X  Nro %1").arg(cantidadX_, 4, 10, QLatin1Char('0')), Raya(),
                         Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
-                        Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)), Raya(QLatin1Char('=')), QString()});
+                        Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)), Raya(QLatin1Char('=')), QString()}))
+        return;
     Contesta(QStringLiteral("9"), {QString::number(cantidadX_)});
 }
 
 void ModeloImpresoraFiscal::AbrirCajon()
 {
     if (!Acepta(Operacion::AbrirCajon, false)) return;
+    if (!Registra({QStringLiteral("[CAJON ABIERTO]")})) return;
     ++aperturasCajon_;
-    Imprime(QStringLiteral("[CAJON ABIERTO]"));
     Contesta(QStringLiteral("{"), {});
 }
 

@@ -10,6 +10,15 @@
 // command-error flag; while paper is out, printing commands are refused with
 // the paper-out flag; each refusal by fault also raises the status event.
 //
+// Its memory survives a power cut: the document counters, the open document,
+// the Z and X counts, the day's totals and the last documents' VAT live in a
+// file beside the journal ("<journal>.memoria", replaced whole on each
+// change) and are read back when the printer starts. A command whose change
+// or lines cannot be written there (a folder in the journal's place, a full
+// disk, a read-only folder) is refused with the printer-error flag and
+// changes nothing. A memory file that cannot be read leaves the printer
+// answering nothing rather than starting its counters again.
+//
 // Answers (Respuesta): field 0 is the whole answer, fields joined by Chr(28);
 // field 1 the printer status, field 2 the fiscal status, then:
 //   58 ConsultarEstado   3 last ticket / invoice B or C number, 5 last A number
@@ -83,7 +92,11 @@ public:
     // --- the printer's own data -------------------------------------------
     void ModeloReal(int codigo) { modeloReal_ = codigo; }     // what autodetection finds (2 by default)
     void PuntoVenta(int numero) { puntoVenta_ = numero; }
-    void UltimoNumero(Contador c, long numero) { contadores_[c] = numero; }
+    void UltimoNumero(Contador c, long numero)
+    {
+        contadores_[c] = numero;
+        GuardaMemoria(antes_ = Memoria());
+    }
     long UltimoNumero(Contador c) const { return contadores_.at(c); }
     void Fecha(const QDateTime& fecha) { fecha_ = fecha; }   // null: the clock
 
@@ -187,11 +200,23 @@ private:
     void Contesta(const QString& comando, const QStringList& campos);
     std::int32_t Estado() const;
     void Fallo(std::int32_t bits);
-    void Imprime(const QStringList& lineas);
-    void Imprime(const QString& linea) { Imprime(QStringList{linea}); }
+    // The lines go into the journal; false when they could not.
+    bool Imprime(const QStringList& lineas);
+    // An accepted command's end: its changes into the memory and its lines
+    // into the journal. When either cannot be written the command fails as
+    // a printer fault (printer-error flag and the status event) and leaves
+    // the printer as it found it.
+    bool Registra(const QStringList& lineas);
+    // The memory (counters, open document, Z and X counts, the day's totals,
+    // the last documents' VAT), kept in a file beside the journal.
+    QString ArchivoMemoria() const;
+    QByteArray Memoria() const;
+    bool RecuperaMemoria(const QByteArray& memoria);
+    bool GuardaMemoria(const QByteArray& memoria);
+    void LeeMemoria();
     void AbreDocumento(Documento tipo, int codigo, Contador c, const QString& titulo);
     void CierraDocumento(const QString& pie);
-    void Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio);
+    bool Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio);
     QString Titulo(Contador c, long numero) const;
     void RespuestaIva(std::size_t indice);
 
@@ -215,6 +240,8 @@ private:
     lib::Importe ventasDia_;
     long documentosDia_ = 0;
     QMap<Operacion, Falla> fallas_;
+    QByteArray antes_;               // the memory as the current command found it
+    bool memoriaIlegible_ = false;
     QDateTime fecha_;
     std::function<void(std::int32_t)> evento_;
 };

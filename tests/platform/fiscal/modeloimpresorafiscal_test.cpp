@@ -3,10 +3,13 @@
 #include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace platform::fiscal;
 
@@ -288,6 +291,106 @@ TEST_F(ModeloFiscal, PaperRunsOutDuringADocumentAndFailuresComeLater)
     m.AbrirComprobanteFiscal('T');
     EXPECT_THROW(m.CerrarComprobanteFiscal(), ErrorFiscal);
     EXPECT_TRUE(m.DocumentoAbierto());
+}
+
+// A fiscal printer's memory survives a power cut: a model started again on
+// the same journal goes on with its counters, its Z count and the document it
+// had open.
+TEST_F(ModeloFiscal, TheMemorySurvivesARestart)
+{
+    m.Comenzar();
+    m.AbrirComprobanteFiscal('T');
+    m.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+    m.CerrarComprobanteFiscal();
+    m.ReporteZ();
+    m.AbrirNotaCredito('S');
+    m.ImprimirItem("DEVOLUCION", 1, 50, 21, 0);
+    m.CerrarComprobanteNoFiscalHomologado();
+    m.AbrirComprobanteFiscal('T');
+    m.ImprimirItem("CENA", 2, 300, 21, 0);
+    ASSERT_FALSE(Estado());
+
+    ModeloImpresoraFiscal otra(dir.path() + "/diario.txt");
+    otra.Comenzar();
+    EXPECT_TRUE(otra.DocumentoAbierto());
+    EXPECT_EQ(otra.NumeroZ(), 1);
+    EXPECT_EQ(otra.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 1);
+    EXPECT_EQ(otra.UltimoNumero(ModeloImpresoraFiscal::Contador::NotaCreditoB), 1);
+    otra.Subtotal(false);
+    EXPECT_EQ(otra.Respuesta(4), "600.00");
+    otra.CerrarComprobanteFiscal();
+    EXPECT_EQ(otra.Respuesta(3), "00000002");
+    otra.ConsultarEstado();
+    EXPECT_EQ(otra.Respuesta(3), "2");
+    otra.ReporteZ();
+    EXPECT_EQ(otra.Respuesta(3), "2");
+    EXPECT_TRUE(otra.LineasDiario().join('\n').contains("TIQUE  Nro 0002-00000002"));
+
+    // A memory that is there but cannot be read: the printer does not answer
+    // rather than number from 1 again.
+    QFile memoria(dir.path() + "/diario.txt.memoria");
+    ASSERT_TRUE(memoria.open(QIODevice::WriteOnly));
+    memoria.write("{roto");
+    memoria.close();
+    ModeloImpresoraFiscal ilegible(dir.path() + "/diario.txt");
+    EXPECT_THROW(ilegible.Comenzar(), ErrorFiscal);
+}
+
+// A command the printer cannot record in its journal or its memory fails with
+// the printer-error flag and the status event, and changes nothing: the
+// document stays as it was, no number is taken.
+TEST_F(ModeloFiscal, AJournalThatCannotBeWrittenFailsTheCommand)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const QString& diario)> rompe;
+    };
+    const Caso casos[] = {
+        {"una carpeta en lugar del diario",
+         [](const QString& d) { return QFile::remove(d) && QDir().mkdir(d); }},
+        {"un disco lleno", [](const QString& d) { return QFile::remove(d) && QFile::link("/dev/full", d); }},
+        {"una carpeta de solo lectura",
+         [](const QString& d) {
+             return QFile::setPermissions(QFileInfo(d).absolutePath(),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (QString(c.nombre).contains("solo lectura") && geteuid() == 0)
+            continue;  // the superuser writes into any folder
+        QTemporaryDir carpeta;
+        const QString diario = carpeta.path() + "/caja/diario.txt";
+        std::vector<std::int32_t> sucesos;
+        {
+            ModeloImpresoraFiscal p(diario);
+            p.AlEventoEstado([&](std::int32_t e) { sucesos.push_back(e); });
+            p.Comenzar();
+            p.AbrirComprobanteFiscal('T');
+            p.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+            ASSERT_FALSE(p.ErrorImpresora());
+            ASSERT_TRUE(c.rompe(diario));
+            p.ImprimirItem("CENA", 1, 300, 21, 0);
+            EXPECT_TRUE(p.ErrorImpresora());
+            p.CerrarComprobanteFiscal();
+            EXPECT_TRUE(p.ErrorImpresora());
+            EXPECT_TRUE(p.DocumentoAbierto());
+            EXPECT_EQ(p.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 0);
+            p.Subtotal(false);
+            EXPECT_EQ(p.Respuesta(4), "100.00");
+            ASSERT_EQ(sucesos.size(), 2u);
+            EXPECT_TRUE(sucesos[1] & ModeloImpresoraFiscal::kBitErrorImpresora);
+        }
+        QFile::setPermissions(carpeta.path() + "/caja", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ExeOwner);
+        // What the printer remembers is the open document with its one item.
+        ModeloImpresoraFiscal despues(diario);
+        despues.Comenzar();
+        EXPECT_TRUE(despues.DocumentoAbierto());
+        despues.Subtotal(false);
+        EXPECT_EQ(despues.Respuesta(3), "1");
+        EXPECT_EQ(despues.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 0);
+    }
 }
 
 TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)
