@@ -19,6 +19,12 @@ int RespuestaEscape(int buttons)
     const QList<int> r = RespuestasDe(buttons);
     if (r.contains(vbCancel))
         return vbCancel;
+    // Without Cancel, Escape takes the way that does nothing further: Abort
+    // (never Ignore, which goes on past a failure) or No (never Yes).
+    if (r.contains(vbAbort))
+        return vbAbort;
+    if (r.contains(vbNo))
+        return vbNo;
     return r.last();
 }
 

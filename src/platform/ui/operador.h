@@ -47,8 +47,9 @@ inline int IconoBotones(int buttons) { return buttons & 0x70; }
 inline int BotonPorDefecto(int buttons) { return (buttons & 0x300) >> 8; }  // 0, 1 or 2
 // The replies a button set offers, in the order the buttons show.
 QList<int> RespuestasDe(int buttons);
-// The reply Escape or closing the box gives: Cancel where the set has it,
-// OK for vbOKOnly, else the set's last reply (Ignore, No).
+// The reply Escape or closing the box gives: Cancel where the set has it;
+// on a set without Cancel the safe reply, never Ignore or Yes: Abort for
+// Abort/Retry/Ignore, No for Yes/No; OK for vbOKOnly.
 int RespuestaEscape(int buttons);
 
 // A file filter in the suite's form ("Textos|*.txt|Todos|*.*") turned into Qt's

@@ -50,6 +50,12 @@ OperadorGuionado& OperadorGuionado::Responde(int respuesta, const QString& conti
     return *this;
 }
 
+OperadorGuionado& OperadorGuionado::Escape(const QString& contiene)
+{
+    guion_.push_back({Tipo::Escape, 0, {}, contiene, {}, {}});
+    return *this;
+}
+
 OperadorGuionado& OperadorGuionado::Escribe(const QString& texto, const QString& contiene)
 {
     guion_.push_back({Tipo::Texto, 0, texto, contiene, {}, {}});
@@ -118,7 +124,8 @@ int OperadorGuionado::MsgBox(const QString& prompt, int buttons, const QString& 
     Pregunta p{QStringLiteral("MsgBox"), prompt, title, buttons, {}, {}, 0};
     Paso paso;
     int r = RespuestaEscape(buttons);
-    if (Toma({Tipo::Respuesta}, p, paso)) {
+    // An Escape step keeps the box's own Escape reply.
+    if (Toma({Tipo::Respuesta, Tipo::Escape}, p, paso) && paso.tipo == Tipo::Respuesta) {
         if (RespuestasDe(buttons).contains(paso.respuesta))
             r = paso.respuesta;
         else

@@ -3,6 +3,7 @@
 //   platform::ui::OperadorGuionado op;
 //   platform::ui::OperadorInstalado instalado(op);
 //   op.Responde(vbYes, "¿Graba")            // next message box: Yes; its text must contain "¿Graba"
+//     .Escape("Reintentar")                  // next message box: the Escape key
 //     .Escribe("1234")                       // next input box: types 1234 and accepts
 //     .EligeArchivo("/tmp/x.txt")            // next file dialog ("" cancels)
 //     .EligeFecha(QDate(2026, 3, 5))         // next date picker (null date cancels)
@@ -43,6 +44,9 @@ public:
 
     // The next message box answers `respuesta`; with `contiene`, its prompt must contain it.
     OperadorGuionado& Responde(int respuesta, const QString& contiene = QString());
+    // The next message box is answered with the Escape key (its reply is the
+    // box's own: RespuestaEscape).
+    OperadorGuionado& Escape(const QString& contiene = QString());
     // The next input box (plain or masked) accepts `texto`.
     OperadorGuionado& Escribe(const QString& texto, const QString& contiene = QString());
     // The next input box is cancelled.
@@ -79,7 +83,7 @@ public:
     int Ventana(const FabricaVentana& fabrica) override;
 
 private:
-    enum class Tipo { Respuesta, Texto, Cancela, Archivo, Ventana, Fecha };
+    enum class Tipo { Respuesta, Escape, Texto, Cancela, Archivo, Ventana, Fecha };
     struct Paso {
         Tipo tipo;
         int respuesta = 0;

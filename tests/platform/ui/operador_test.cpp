@@ -7,13 +7,15 @@
 
 using namespace platform::ui;
 
-TEST(Operador, ButtonSetsOfferTheirRepliesAndEscapeAsVbDoes)
+// Escape answers Cancel where the box has it; without Cancel it answers the
+// safe reply, never Ignore (going on past a failure) or Yes.
+TEST(Operador, ButtonSetsOfferTheirRepliesAndEscapeTheSafeOne)
 {
     struct Caso { int botones; QList<int> respuestas; int escape; int porDefecto; };
     const Caso casos[] = {
         {vbOKOnly, {vbOK}, vbOK, 0},
         {vbOKCancel + vbQuestion, {vbOK, vbCancel}, vbCancel, 0},
-        {vbAbortRetryIgnore + vbCritical + vbDefaultButton2, {vbAbort, vbRetry, vbIgnore}, vbIgnore, 1},
+        {vbAbortRetryIgnore + vbCritical + vbDefaultButton2, {vbAbort, vbRetry, vbIgnore}, vbAbort, 1},
         {vbYesNoCancel + vbDefaultButton3, {vbYes, vbNo, vbCancel}, vbCancel, 2},
         {vbYesNo + vbExclamation + vbDefaultButton2, {vbYes, vbNo}, vbNo, 1},
         {vbRetryCancel + vbInformation, {vbRetry, vbCancel}, vbCancel, 0},
@@ -38,6 +40,7 @@ TEST(Operador, WithoutOperatorInstalledQuestionsGetTheEscapeReply)
 {
     EXPECT_EQ(MsgBox("x", vbYesNo), vbNo);
     EXPECT_EQ(MsgBox("x", vbOKCancel), vbCancel);
+    EXPECT_EQ(MsgBox("x", vbAbortRetryIgnore + vbCritical), vbAbort);
     EXPECT_EQ(InputBox("Clave", "", "abc"), "");
 }
 

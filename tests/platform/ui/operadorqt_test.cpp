@@ -56,6 +56,31 @@ TEST(OperadorQt, MessageBoxShowsSpanishButtonsDefaultAndEscape)
     EXPECT_EQ(op.MsgBox("Error", vbAbortRetryIgnore + vbCritical, "ATENCION"), vbRetry);
 }
 
+// Escape, or closing the box, on a box without Cancel gives its safe reply:
+// Abort on Abort/Retry/Ignore, No on Yes/No, never Ignore or Yes, whatever
+// button is the default.
+TEST(OperadorQt, EscapeWithoutCancelNeverIgnoresNorSaysYes)
+{
+    OperadorQt op;
+    struct Caso {
+        int botones;
+        bool cierra;  // the window's close instead of the Escape key
+        int respuesta;
+    };
+    for (const Caso c : {Caso{vbAbortRetryIgnore + vbCritical, false, vbAbort},
+                         Caso{vbAbortRetryIgnore + vbCritical + vbDefaultButton3, true, vbAbort},
+                         Caso{vbYesNo + vbQuestion, false, vbNo}, Caso{vbYesNo + vbQuestion, true, vbNo}}) {
+        SCOPED_TRACE(c.botones);
+        AlAparecer([c](QWidget* w) {
+            if (c.cierra)
+                w->close();
+            else
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        EXPECT_EQ(op.MsgBox("Error", c.botones, "ATENCION"), c.respuesta);
+    }
+}
+
 // Every button answers to Alt and its letter; a box without a title of its
 // own is titled with the program's name.
 TEST(OperadorQt, AltKeysAnswerAndTheProgramNamesUntitledBoxes)
