@@ -25,6 +25,7 @@ void ImpresionFiscal::CierraDocumentoFiscal()
     const Importe descuento = pedido.ImporteDescuento;
 
     if (tipo == QLatin1String("R")) {
+        CancelaSiHayOmitidos();
         Paso([&] { p.CerrarComprobanteNoFiscalHomologado(); });
         r.HuboError = false;
         DocumentoCerrado = true;
@@ -32,8 +33,10 @@ void ImpresionFiscal::CierraDocumentoFiscal()
     }
 
     if (tipo == QLatin1String("C")) {
-        if (descuento > Importe())
-            Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(descuento, 9, 2)), true); });
+        if (descuento > Importe()
+            && !Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(descuento, 9, 2)), true); }))
+            Omitidos << QStringLiteral("Descuento");
+        CancelaSiHayOmitidos();
         if (EsModelo("HASAR SMH/P-715F") || EsModelo("HASAR SMH/PT-272F")) {
             Paso([&] { p.EnviarComando(QString(QChar(129))); });
             bool bueno = false;
@@ -51,10 +54,14 @@ void ImpresionFiscal::CierraDocumentoFiscal()
 
     if (tipo == QLatin1String("G") || tipo == QLatin1String("F") || tipo == QLatin1String("D")
         || tipo == QLatin1String("T")) {
-        if (descuento > Importe())
-            Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(descuento, 9, 3)), true); });
-        if (RETIBR_Importe > 0) Paso([&] { p.Percepcion(QStringLiteral("Perc.IB: "), RETIBR_Importe); });
-        if (RETIVA_Importe > 0) Paso([&] { p.Percepcion(QStringLiteral("Perc.IVA: "), RETIVA_Importe); });
+        if (descuento > Importe()
+            && !Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(descuento, 9, 3)), true); }))
+            Omitidos << QStringLiteral("Descuento");
+        if (RETIBR_Importe > 0 && !Paso([&] { p.Percepcion(QStringLiteral("Perc.IB: "), RETIBR_Importe); }))
+            Omitidos << QStringLiteral("Perc.IB");
+        if (RETIVA_Importe > 0 && !Paso([&] { p.Percepcion(QStringLiteral("Perc.IVA: "), RETIVA_Importe); }))
+            Omitidos << QStringLiteral("Perc.IVA");
+        CancelaSiHayOmitidos();
         Paso([&] { p.Subtotal(false); });
         Paso([&] {
             TotalImpresora = ImporteRespuesta(p.Respuesta(4));
@@ -85,6 +92,7 @@ void ImpresionFiscal::CierraDocumentoFiscal()
 
     // A plain non-fiscal document closes as it was opened; a close the
     // printer refuses leaves it open, which is not a printed voucher.
+    CancelaSiHayOmitidos();
     Paso([&] { p.CerrarComprobanteNoFiscal(); });
     if (!VerificaEstadoFiscal()) SalidaImpresoraApagada();
     r.HuboError = false;

@@ -119,14 +119,14 @@ void ImpresionFiscal::SalidaCancelada()
 // ---------------------------------------------------------------------------
 // The error handler of the call
 
-void ImpresionFiscal::Paso(const std::function<void()>& paso)
+bool ImpresionFiscal::Paso(const std::function<void()>& paso)
 {
     for (;;) {
         long numero = 0;
         QString descripcion;
         try {
             paso();
-            return;
+            return true;
         } catch (const FinLlamada&) {
             throw;
         } catch (const FinComprobante&) {
@@ -154,13 +154,23 @@ void ImpresionFiscal::Paso(const std::function<void()>& paso)
         }
         const int respuesta = FuncionesGenerales::TrataError(numero, descripcion, -1, kRutina);
         if (respuesta == ui::vbRetry) continue;
-        if (respuesta == ui::vbIgnore) return;
+        if (respuesta == ui::vbIgnore) return false;
         Rt_PrnFiscalH::SolicitaApagarFiscal();
         ui::MsgBox(QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... "),
                    ui::vbInformation, QStringLiteral("Aviso al operador"));
         r.ImpresoraApagada = true;
         Termina(FinImpresionFiscal::ErrorImpresora);
     }
+}
+
+void ImpresionFiscal::CancelaSiHayOmitidos()
+{
+    if (Omitidos.isEmpty()) return;
+    ui::MsgBox(QStringLiteral("El controlador fiscal no imprimio: ") + Omitidos.join(QStringLiteral(", "))
+                   + QStringLiteral("\r\nEl comprobante se cancela: no puede cerrarse sin lo que vende."),
+               ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    Paso([&] { p.CancelarComprobante(); });
+    SalidaCancelada();
 }
 
 bool ImpresionFiscal::VerificaEstadoFiscal()
@@ -233,6 +243,7 @@ Rt_PrnFiscalH::ResultadoFiscal ImpresionFiscal::Ejecuta()
             // An error late in one voucher says nothing about the next one.
             ErrorTardio = false;
             DocumentoCerrado = false;
+            Omitidos.clear();
             RETIBR_Importe = FuncionesGenerales::TextoAImporte(Campo("RETIBR_Importe")).ADouble();
             RETIVA_Importe = FuncionesGenerales::TextoAImporte(Campo("RETIVA_Importe")).ADouble();
             const QString id = Campo("IdComprobante").trimmed();

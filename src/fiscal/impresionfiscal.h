@@ -46,8 +46,15 @@ public:
     // --- the frame (comprobantefiscal.cpp) ----------------------------------
     // Runs one step of the printer. A failure goes to the error dialog
     // (Retry repeats, Ignore goes on, any other reply ends the call); after
-    // the subtotal no dialog is shown: see ErrorTardio.
-    void Paso(const std::function<void()>& paso);
+    // the subtotal no dialog is shown: see ErrorTardio. False when the
+    // operator chose to go on without the step.
+    bool Paso(const std::function<void()>& paso);
+    // A line, discount or perception the operator went on without is not on
+    // the document, though the voucher sells it: the document is cancelled
+    // (the call ends as cancelled, so the voucher is annulled and its account
+    // is open again with every line to be charged) rather than closed with a
+    // total the voucher does not hold.
+    void CancelaSiHayOmitidos();
     // The printer's status after a command; a paper-out the operator mends
     // counts as good.
     bool VerificaEstadoFiscal();
@@ -102,6 +109,7 @@ public:
     bool EstadoOk = false;
     QString TipoDocumento;
     LineaFiscal linea;
+    QStringList Omitidos;  // what the operator went on without, as the document names it
 
     // --- totals read back from the printer (for the whole call) -------------------------
     Importe TotalImpresora;

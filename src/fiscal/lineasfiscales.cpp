@@ -82,7 +82,7 @@ void ImpresionFiscal::ImprimeTareasFiscal()
                          filas);
     if (filas.State() != adodb::adStateOpen) return;
     for (; !filas.EOF(); filas.MoveNext()) {
-        Paso([&] {
+        const bool preparada = Paso([&] {
             const QString codigo = Texto(filas, "IDTAREA").trimmed();
             QString d = Texto(filas, "Descripcion").trimmed();
             if (ImprimeCodigo()) d = codigo + QLatin1Char(' ') + d;
@@ -95,7 +95,10 @@ void ImpresionFiscal::ImprimeTareasFiscal()
             linea.Signo = QStringLiteral("M");
             linea.ImpuestosInternos = Formateado(QStringLiteral("0"), 9, 8);
         });
-        EnviaLineaFiscal();
+        if (preparada)
+            EnviaLineaFiscal();
+        else
+            Omitidos << Texto(filas, "Descripcion").trimmed();
     }
 }
 
@@ -107,7 +110,7 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
     if (filas.State() != adodb::adStateOpen) return;
     const bool letraA = LetraComprobante == QLatin1String("A");
     for (; !filas.EOF(); filas.MoveNext()) {
-        Paso([&] {
+        const bool preparada = Paso([&] {
             QString d = Texto(filas, "Descripcion").trimmed();
             if (ImprimeCodigo()) d = Texto(filas, "Idarticulo").trimmed() + QLatin1Char(' ') + d;
             const QString unidad = ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")).trimmed().toUpper();
@@ -127,7 +130,10 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
             linea.TasaIVA = TasaLinea(filas, AlicIVA);
             linea.ImpuestosInternos = Formato(ImporteDe(filas, "Impuestos"), 1, 8);
         });
-        EnviaLineaFiscal();
+        if (preparada)
+            EnviaLineaFiscal();
+        else
+            Omitidos << Texto(filas, "Descripcion").trimmed();
     }
 }
 
@@ -139,7 +145,7 @@ void ImpresionFiscal::ImprimeOtrosConceptosFiscal()
                          filas);
     if (filas.State() != adodb::adStateOpen) return;
     for (; !filas.EOF(); filas.MoveNext()) {
-        Paso([&] {
+        const bool preparada = Paso([&] {
             linea = LineaFiscal{};
             linea.Descripcion = AnchoDescripcion(Texto(filas, "Observacion").trimmed(), Pasada::OtroConcepto, QString());
             linea.Cantidad = Formateado(QStringLiteral("1"), 5, 3);
@@ -150,7 +156,10 @@ void ImpresionFiscal::ImprimeOtrosConceptosFiscal()
             linea.Signo = sinIva < Importe() ? QStringLiteral("R") : QStringLiteral("M");
             linea.ImpuestosInternos = Formateado(QStringLiteral("0"), 9, 8);
         });
-        EnviaLineaFiscal();
+        if (preparada)
+            EnviaLineaFiscal();
+        else
+            Omitidos << Texto(filas, "Observacion").trimmed();
     }
 }
 
@@ -170,10 +179,12 @@ void ImpresionFiscal::EnviaLineaFiscal()
     if (tipo == QLatin1String("G") || tipo == QLatin1String("F") || tipo == QLatin1String("D")
         || tipo == QLatin1String("T") || tipo == QLatin1String("C")) {
         if (linea.Signo == QLatin1String("R")) {
-            Paso([&] {
-                const double monto = Numero(linea.Cantidad) * (Numero(linea.PrecioUnitario) + Numero(linea.ImpuestosInternos));
-                p.DevolucionRecargo(linea.Descripcion, monto, true);
-            });
+            if (!Paso([&] {
+                    const double monto =
+                        Numero(linea.Cantidad) * (Numero(linea.PrecioUnitario) + Numero(linea.ImpuestosInternos));
+                    p.DevolucionRecargo(linea.Descripcion, monto, true);
+                }))
+                Omitidos << linea.Descripcion;
             bool rechazada = false;
             Paso([&] { rechazada = p.ErrorComando(); });
             if (rechazada) {
@@ -184,20 +195,23 @@ void ImpresionFiscal::EnviaLineaFiscal()
                 SalidaCancelada();
             }
         } else {
-            Paso([&] {
-                const double internos = Numero(linea.ImpuestosInternos);
-                const double coeficiente = internos > 0 ? CoeficienteImpuestosInternos() : 0.0;
-                p.ImprimirItem(linea.Descripcion, Numero(linea.Cantidad), Numero(linea.PrecioUnitario),
-                               Numero(linea.TasaIVA), coeficiente);
-            });
+            if (!Paso([&] {
+                    const double internos = Numero(linea.ImpuestosInternos);
+                    const double coeficiente = internos > 0 ? CoeficienteImpuestosInternos() : 0.0;
+                    p.ImprimirItem(linea.Descripcion, Numero(linea.Cantidad), Numero(linea.PrecioUnitario),
+                                   Numero(linea.TasaIVA), coeficiente);
+                }))
+                Omitidos << linea.Descripcion;
         }
     } else if (tipo == QLatin1String("R")) {
-        Paso([&] { p.ImprimirItemRemito(linea.Descripcion, Numero(linea.Cantidad)); });
+        if (!Paso([&] { p.ImprimirItemRemito(linea.Descripcion, Numero(linea.Cantidad)); }))
+            Omitidos << linea.Descripcion;
     } else {
-        Paso([&] {
-            p.ImprimirTextoNoFiscal(linea.Descripcion + QLatin1Char(' ') + linea.Cantidad + QLatin1Char(' ')
-                                    + linea.PrecioUnitario);
-        });
+        if (!Paso([&] {
+                p.ImprimirTextoNoFiscal(linea.Descripcion + QLatin1Char(' ') + linea.Cantidad + QLatin1Char(' ')
+                                        + linea.PrecioUnitario);
+            }))
+            Omitidos << linea.Descripcion;
     }
     if (!VerificaEstadoFiscal()) {
         ui::MsgBox(QStringLiteral("Error en Formato registro ") + linea.Descripcion, ui::vbOKOnly, QString());

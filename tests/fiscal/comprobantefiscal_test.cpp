@@ -142,6 +142,29 @@ TEST_P(ComprobanteFiscal, EachEndStateOfTheCall)
         {"error after the subtotal", "TK", "000100000001B",
          [&] { m->FallaOperacion(Operacion::CerrarComprobanteFiscal); }, [&] { PidenApagar(true); },
          FinImpresionFiscal::ImpresoraApagada, true, "AGUA MINERAL"},
+        // Escape on a failed item is Abort, never Ignore: no ticket without it.
+        {"an item fails, Escape", "TK", "000100000001B", [&] { m->FallaOperacion(Operacion::ImprimirItem); },
+         [&] {
+             op.Escape("no completó la operación 10");
+             PidenApagar(true);
+         },
+         FinImpresionFiscal::ErrorImpresora, true, "TIQUE"},
+        // Going on without a line, a discount or a perception: the document
+        // is cancelled, not closed with a total the voucher does not hold.
+        {"an item fails, the operator goes on without it", "TK", "000100000002B",
+         [&] { m->FallaOperacion(Operacion::ImprimirItem); },
+         [&] {
+             op.Responde(vbIgnore, "no completó la operación")
+                 .Responde(vbOK, "El controlador fiscal no imprimio: CENA");
+         },
+         FinImpresionFiscal::Cancelado, true, "*** CANCELADO ***"},
+        {"a return fails, the operator goes on without it", "TK", "000100000002B",
+         [&] { m->FallaOperacion(Operacion::DevolucionRecargo); },
+         [&] {
+             op.Responde(vbIgnore, "no completó la operación")
+                 .Responde(vbOK, "El controlador fiscal no imprimio: DEVOLUCION");
+         },
+         FinImpresionFiscal::Cancelado, true, "*** CANCELADO ***"},
         {"return line refused", "TK", "000100000002B", [&] { m->RechazaOperacion(Operacion::DevolucionRecargo); },
          [&] { op.Responde(vbOK); }, FinImpresionFiscal::Cancelado, true, "*** CANCELADO ***"},
         {"no voucher", "TK", "000100000099B", [] {},
