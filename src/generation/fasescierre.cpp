@@ -245,7 +245,7 @@ QString FasesCierre::FilaAjusteFiscal(GeneracionComprobante& gen, Importe import
     return QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Descripcion, "
                           "IdUnidad, Cantidad, Costo, Importe, Importe_S_IVA, Impuestos, Total, Exento, IdLista, "
                           "PorcDto, ControladoPor, ImporteDto, PrecioOld) VALUES (")
-        + lit(Clave(QStringLiteral("PE"), 4)) + QLatin1Char(',') + lit(QStringLiteral("0000") + comanda + QLatin1Char('X'))
+        + lit(Clave(QStringLiteral("PE"), 4)) + QLatin1Char(',') + lit(QStringLiteral("9999") + comanda + QLatin1Char('X'))
         + QStringLiteral(",0,") + lit(Clave(QStringLiteral("*"), 25))
         + QStringLiteral(",'Ajuste por diferencia Fiscal',NULL,1,0,") + monto + QLatin1Char(',') + monto
         + QStringLiteral(",0,") + monto + QStringLiteral(",1,NULL,0,NULL,0,0)");

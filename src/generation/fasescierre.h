@@ -83,7 +83,9 @@ private:
     bool NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes = {},
                          const QString& columnaAntes = {}, std::function<bool(const QVariant&)> antesLeido = {});
     // The row of the room account's lines that records the printer's
-    // difference ("Ajuste por diferencia Fiscal" for `importe`).
+    // difference ("Ajuste por diferencia Fiscal" for `importe`), under the
+    // account's pending voucher, whose total the rewrite sets to the
+    // printer's: with it the account's lines add up to that total.
     static QString FilaAjusteFiscal(GeneracionComprobante& gen, Importe importe);
     bool CuentasVentas(GeneracionComprobante& gen, const QString& motivo, bool anticipo,
                        std::vector<std::pair<QString, Importe>>& lista);

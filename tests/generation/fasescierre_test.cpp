@@ -1049,7 +1049,11 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     // The difference also stands among the room account's rows.
     const QString ajuste = "SELECT TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD, TOTAL, EXENTO FROM V_MV_CPTEINSUMOS WHERE "
                            "DESCRIPCION = 'Ajuste por diferencia Fiscal'";
-    Espera(ajuste, {"PE|000000000001X|*|1|0.02|1"});
+    Espera(ajuste, {"PE|999900000001X|*|1|0.02|1"});
+    // No line of the account stands without its pending voucher's header.
+    Espera("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS l WHERE l.TC = 'PE' AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE c "
+           "WHERE c.TC = l.TC AND c.IDCOMPROBANTE = l.IDCOMPROBANTE AND c.IDCOMPLEMENTO = l.IDCOMPLEMENTO)",
+           {"0"});
     EXPECT_EQ(Cuenta("AUX_ERR"), 0);
 
     Reinicia();
@@ -1066,7 +1070,7 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
            {"112010001|D|57500", "213010001|H|10586.7769", "411010001|H|50413.2231", "431010001|D|3500"});
     Balancea("TK");
-    Espera(ajuste, {"PE|000000000001X|*|1|-3500|1"});
+    Espera(ajuste, {"PE|999900000001X|*|1|-3500|1"});
     Espera("SELECT ESTADO, TOTAL, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"C|57500|TK|000300000042X"});
     Espera("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK' AND ANULADO = 1", {"0"});
     // The administrator finds it among the recorded errors.
