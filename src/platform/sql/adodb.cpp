@@ -157,6 +157,10 @@ public:
     // session. tranLevel keeps the caller's count meanwhile.
     bool deadInTran = false;
     bool tranLost = false;
+    // A failed all-or-nothing text ended the transaction (terminaTrasFalla):
+    // the caller's ROLLBACK that follows finds nothing to end and is taken
+    // without complaint.
+    bool terminadaPorFalla = false;
     // The session was lost at a statement (or a reconnection failed) and
     // the connection has not been opened since; `reconnect` is the
     // program's way to open it again before the next statement.
@@ -266,6 +270,33 @@ public:
             tranLevel = 0;
     }
     bool transaction(tsql::Statement::Kind kind, Error* err);
+    // After a failed all-or-nothing text: its transaction is over. What the
+    // engine still holds of it (a transaction the failure left open, or
+    // failed: every later statement refused) is rolled back here, its
+    // answer read, so that the session is outside any transaction and the
+    // operator's next try runs as on a fresh one. A lost connection is left
+    // to its own rules (the server ends the transaction with the session).
+    void terminaTrasFalla(const Error& err)
+    {
+        if (!allOrNothing || !isOpen || tranLost || deadInTran || err.NativeError == nativeLostConnection)
+            return;
+        if (backend->transactionOpen(tranLevel)) {
+            Error otro;
+            if (!backend->rollback(&otro) && otro.NativeError == nativeLostConnection)
+                lost = true;
+        }
+        tranLevel = 0;
+        terminadaPorFalla = true;
+    }
+    // Whether a ROLLBACK comes after terminaTrasFalla ended the
+    // transaction (it then has nothing to do).
+    bool rollbackSinTransaccion()
+    {
+        if (!terminadaPorFalla || tranLevel > 0 || backend->transactionOpen(tranLevel))
+            return false;
+        terminadaPorFalla = false;
+        return true;
+    }
     void schemaChanged(const QString& table)
     {
         if (translator)
@@ -340,6 +371,10 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             break;
         }
     }
+    if (kind == tsql::Statement::Begin)
+        terminadaPorFalla = false;
+    if (kind == tsql::Statement::Rollback && rollbackSinTransaccion())
+        return true;
     switch (kind) {
     case tsql::Statement::Begin:
         if (tranLevel == 0 && !backend->begin(owner_->IsolationLevel, err))
@@ -472,6 +507,12 @@ bool EndsTransactionOnly(const QString& text)
     return fin.match(text).hasMatch();
 }
 
+// A text that is only a ROLLBACK.
+bool RollbackOnly(const QString& text)
+{
+    return EndsTransactionOnly(text) && text.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
@@ -487,9 +528,13 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
         *affected = 0;
     if (!translator) {
         // The engine takes the suite's text as it is.
+        if (RollbackOnly(text) && rollbackSinTransaccion())
+            return {};
         RowSet local;
-        if (!backend->exec(text, rs ? rs : &local, affected, &err, {}))
+        if (!backend->exec(text, rs ? rs : &local, affected, &err, {})) {
+            terminaTrasFalla(err);
             return fail(err);
+        }
         return {};
     }
     const auto tr = translator->Translate(text);
@@ -520,6 +565,7 @@ Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, R
         // Some failures (disk full, I/O) end the whole transaction.
         if (tranLevel > 0 && backend->transactionEndedByFailure())
             tranLevel = 0;
+        terminaTrasFalla(err);
         return fail(err);
     }
     return {};

@@ -82,6 +82,9 @@ public:
     // After a failed statement inside a transaction: whether the engine
     // ended the transaction by itself (disk full, I/O error).
     virtual bool transactionEndedByFailure() const { return false; }
+    // Whether the session holds a transaction (open or failed) on the
+    // engine's side; `layerCount` is the caller's count.
+    virtual bool transactionOpen(int layerCount) { return layerCount > 0; }
     // The server keeps the transaction count (its transaction statements
     // run inside the text sent): the count it answers, else `layerCount`.
     virtual int transactionCount(int layerCount) { return layerCount; }
@@ -94,7 +97,7 @@ public:
     // returns some. With `commit` the transaction's COMMIT follows them;
     // *commitFailed then says whether the failure was the COMMIT's (the
     // transaction is over, nothing of it kept) or a statement's (the
-    // transaction is still open, for the caller to roll back). An engine
+    // transaction is still open; the connection rolls it back). An engine
     // that can take them in fewer round trips does. Default: one by one.
     virtual bool execAll(const QStringList& sqls, Error* err, RowSet* rows = nullptr, bool commit = false,
                          bool* commitFailed = nullptr);

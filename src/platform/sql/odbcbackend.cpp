@@ -63,6 +63,7 @@ public:
             return rs.rows[0][0].toInt();
         return 0;
     }
+    bool transactionOpen(int) override { return transactionCount(0) > 0; }
     bool callerEndsLostTransaction() const override { return false; }
     QString quoteName(const QString& name) const override { return bracketed(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT @@IDENTITY"); }

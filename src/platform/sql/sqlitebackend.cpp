@@ -118,6 +118,7 @@ public:
     }
     bool rollback(Error* err) override { return execText("ROLLBACK", err); }
     bool transactionEndedByFailure() const override { return sqlite3_get_autocommit(lite_) != 0; }
+    bool transactionOpen(int) override { return lite_ && sqlite3_get_autocommit(lite_) == 0; }
     // The file has one writer: a write transaction keeps every other one
     // waiting from its first write to its end.
     bool writersAtOnce() const override { return false; }
