@@ -161,12 +161,15 @@ public:
     // the caller's ROLLBACK that follows finds nothing to end and is taken
     // without complaint.
     bool terminadaPorFalla = false;
+    // The text running stored a change outside any transaction.
+    bool guardadoSuelto = false;
     // The session was lost at a statement (or a reconnection failed) and
     // the connection has not been opened since; `reconnect` is the
     // program's way to open it again before the next statement.
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    std::function<void(bool)> avisoEspera;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -190,6 +193,11 @@ public:
     Status fail(Error e)
     {
         descartaAnticipadas();
+        // A text that stored a change of its own before it failed (outside
+        // any transaction) cannot say that nothing was stored.
+        if (guardadoSuelto)
+            e.Description.remove(u' ' + errors::NadaGrabado());
+        guardadoSuelto = false;
         if (e.NativeError == nativeLostConnection)
             lost = true;
         if (backend && !backend->errorSource().isEmpty())
@@ -340,6 +348,7 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     isOpen = true;
     lost = false;
     engine = serverName.engine;
+    backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
     return {};
@@ -488,6 +497,8 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
                 *rs = std::move(local);
             if (changed >= 0 && affected)
                 *affected = changed;
+            if (changed > 0 && tranLevel == 0 && !st.returnsRows)
+                guardadoSuelto = true;
             if (st.changesSchema)
                 schemaChanged(st.table);
             break;
@@ -559,6 +570,7 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 
 Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected)
 {
+    guardadoSuelto = false;
     Error err;
     if (!runList(list, rs, affected, &err)) {
         connectionLostIn(err);
@@ -568,6 +580,7 @@ Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, R
         terminaTrasFalla(err);
         return fail(err);
     }
+    guardadoSuelto = false;
     return {};
 }
 
@@ -631,6 +644,14 @@ Engine Connection::engine() const
 void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
 {
     connection.impl()->reconnect = std::move(reconnect);
+}
+
+void OnLockWait(Connection& connection, std::function<void(bool)> aviso)
+{
+    ConnectionImpl* c = connection.impl();
+    c->avisoEspera = std::move(aviso);
+    if (c->isOpen)
+        c->backend->setWaitNotice(c->avisoEspera);
 }
 
 bool ConnectionLost(const Connection& connection)

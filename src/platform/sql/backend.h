@@ -74,6 +74,10 @@ public:
     virtual bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) = 0;
     // How long a statement may wait (seconds; 0 for ever, as the engine allows).
     virtual bool setCommandTimeout(long seconds, Error* err) = 0;
+    // Told true when a statement starts waiting for a lock another session
+    // holds, and false when that statement ends; an engine whose waits the
+    // station cannot see leaves it untold.
+    virtual void setWaitNotice(std::function<void(bool)> notice) { (void)notice; }
 
     virtual bool begin(long isolationLevel, Error* err) = 0;
     // A failed COMMIT leaves nothing of the transaction behind.
