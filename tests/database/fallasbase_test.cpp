@@ -28,6 +28,33 @@ namespace errores = adodb::errors;
 
 namespace {
 
+// The scripted operator, counting the times the busy cursor is shown.
+class OperadorQueCuenta final : public ui::Operador {
+public:
+    explicit OperadorQueCuenta(ui::Operador& o) : o_(o) {}
+    int MsgBox(const QString& p, int b, const QString& t) override { return o_.MsgBox(p, b, t); }
+    bool InputBox(const QString& p, const QString& t, QString& v) override { return o_.InputBox(p, t, v); }
+    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return o_.InputBoxOculto(p, t, v); }
+    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return o_.ArchivoAbrir(t, f, c); }
+    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override
+    {
+        return o_.ArchivoGuardar(t, f, n);
+    }
+    bool EligeFecha(const QString& t, QDate& f) override { return o_.EligeFecha(t, f); }
+    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override { return o_.MuestraCartel(t, c); }
+    void CursorOcupado(bool ocupado) override
+    {
+        mostrados += ocupado ? 1 : 0;
+        profundidad += ocupado ? 1 : -1;
+        o_.CursorOcupado(ocupado);
+    }
+    int Ventana(const ui::FabricaVentana& f) override { return o_.Ventana(f); }
+    int mostrados = 0, profundidad = 0;
+
+private:
+    ui::Operador& o_;
+};
+
 class FallasDeLaBase : public ConMotor {
 protected:
     void CreaTabla()
@@ -68,7 +95,11 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     ASSERT_TRUE(otra.Execute("UPDATE T_SALDOS SET N = 5 WHERE K = 'a'").ok());
     db.gCnn.CommandTimeout = 1;
     op.Responde(ui::vbOK, errores::NadaGrabado());
-    db.EjecutaConsultaSQL(QString("UPDATE T_SALDOS SET N = 2 WHERE K = 'a'"));
+    OperadorQueCuenta cuenta(op);
+    {
+        ui::OperadorInstalado instalado(cuenta);
+        db.EjecutaConsultaSQL(QString("UPDATE T_SALDOS SET N = 2 WHERE K = 'a'"));
+    }
     ASSERT_GT(db.gCnn.errors().Count(), 0);
     EXPECT_EQ(Error().Number, adodb::adErrQueryTimeout);
     ASSERT_EQ(op.Preguntas().size(), 1);
@@ -78,9 +109,9 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     // The embedded file's wait is the station's own: its cursor shows.
     if (GetParam() == "sqlite") {
         EXPECT_EQ(Error().NativeError, errores::nativeLockTimeout);
-        EXPECT_EQ(op.CursoresMostrados(), 1);
+        EXPECT_EQ(cuenta.mostrados, 1);
     }
-    EXPECT_EQ(op.ProfundidadCursor(), 0);
+    EXPECT_EQ(cuenta.profundidad, 0);
     ASSERT_TRUE(otra.Execute("ROLLBACK TRANSACTION").ok());
     EXPECT_EQ(Valor("SELECT N FROM T_SALDOS WHERE K = 'a'"), "1");
     db.gCnn.errors().Clear();

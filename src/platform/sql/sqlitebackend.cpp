@@ -164,12 +164,13 @@ private:
     int reintenta(int veces)
     {
         using namespace std::chrono;
-        if (veces == 0) {
+        // The wait is counted from the statement's first one, however many
+        // locks it meets.
+        if (veces == 0 && !esperando_) {
             inicioEspera_ = steady_clock::now();
-            if (avisoEspera_ && !esperando_) {
-                esperando_ = true;
+            esperando_ = true;
+            if (avisoEspera_)
                 avisoEspera_(true);
-            }
         }
         // Short retries first, as the lock is mostly held for a moment.
         static constexpr int kPasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};

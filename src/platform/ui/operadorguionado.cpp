@@ -184,8 +184,6 @@ std::unique_ptr<Cartel> OperadorGuionado::MuestraCartel(const QString& texto, bo
 void OperadorGuionado::CursorOcupado(bool ocupado)
 {
     cursor_ += ocupado ? 1 : -1;
-    if (ocupado)
-        ++cursoresMostrados_;
 }
 
 int OperadorGuionado::Ventana(const FabricaVentana& fabrica)

@@ -67,8 +67,6 @@ public:
     int CartelesAbiertos() const { return cartelesAbiertos_; }
     // Current depth of the busy cursor (0 when balanced).
     int ProfundidadCursor() const { return cursor_; }
-    // How many times the busy cursor was turned on.
-    int CursoresMostrados() const { return cursoresMostrados_; }
 
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& valor) override;
@@ -103,7 +101,6 @@ private:
     int cancelaTras_ = 0;
     int llamadasCancelado_ = 0;
     int cartelesAbiertos_ = 0;
-    int cursoresMostrados_ = 0;
     int cursor_ = 0;
 };
 
