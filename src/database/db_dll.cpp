@@ -161,6 +161,9 @@ DB_Dll::DB_Dll()
             return false;
         return ReconectaTrasPerdida(*this);
     });
+    // While a statement waits for a lock another station holds, the busy
+    // cursor shows.
+    adodb::OnLockWait(gCnn, [](bool esperando) { ui::operador().CursorOcupado(esperando); });
 }
 
 DB_Dll::~DB_Dll() = default;

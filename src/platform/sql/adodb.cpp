@@ -157,12 +157,19 @@ public:
     // session. tranLevel keeps the caller's count meanwhile.
     bool deadInTran = false;
     bool tranLost = false;
+    // A failed all-or-nothing text ended the transaction (terminaTrasFalla):
+    // the caller's ROLLBACK that follows finds nothing to end and is taken
+    // without complaint.
+    bool terminadaPorFalla = false;
+    // The text running stored a change outside any transaction.
+    bool guardadoSuelto = false;
     // The session was lost at a statement (or a reconnection failed) and
     // the connection has not been opened since; `reconnect` is the
     // program's way to open it again before the next statement.
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    std::function<void(bool)> avisoEspera;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -186,6 +193,11 @@ public:
     Status fail(Error e)
     {
         descartaAnticipadas();
+        // A text that stored a change of its own before it failed (outside
+        // any transaction) cannot say that nothing was stored.
+        if (guardadoSuelto)
+            e.Description.remove(u' ' + errors::NadaGrabado());
+        guardadoSuelto = false;
         if (e.NativeError == nativeLostConnection)
             lost = true;
         if (backend && !backend->errorSource().isEmpty())
@@ -266,6 +278,33 @@ public:
             tranLevel = 0;
     }
     bool transaction(tsql::Statement::Kind kind, Error* err);
+    // After a failed all-or-nothing text: its transaction is over. What the
+    // engine still holds of it (a transaction the failure left open, or
+    // failed: every later statement refused) is rolled back here, its
+    // answer read, so that the session is outside any transaction and the
+    // operator's next try runs as on a fresh one. A lost connection is left
+    // to its own rules (the server ends the transaction with the session).
+    void terminaTrasFalla(const Error& err)
+    {
+        if (!allOrNothing || !isOpen || tranLost || deadInTran || err.NativeError == nativeLostConnection)
+            return;
+        if (backend->transactionOpen(tranLevel)) {
+            Error otro;
+            if (!backend->rollback(&otro) && otro.NativeError == nativeLostConnection)
+                lost = true;
+        }
+        tranLevel = 0;
+        terminadaPorFalla = true;
+    }
+    // Whether a ROLLBACK comes after terminaTrasFalla ended the
+    // transaction (it then has nothing to do).
+    bool rollbackSinTransaccion()
+    {
+        if (!terminadaPorFalla || tranLevel > 0 || backend->transactionOpen(tranLevel))
+            return false;
+        terminadaPorFalla = false;
+        return true;
+    }
     void schemaChanged(const QString& table)
     {
         if (translator)
@@ -309,6 +348,7 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     isOpen = true;
     lost = false;
     engine = serverName.engine;
+    backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
     return {};
@@ -340,6 +380,10 @@ bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
             break;
         }
     }
+    if (kind == tsql::Statement::Begin)
+        terminadaPorFalla = false;
+    if (kind == tsql::Statement::Rollback && rollbackSinTransaccion())
+        return true;
     switch (kind) {
     case tsql::Statement::Begin:
         if (tranLevel == 0 && !backend->begin(owner_->IsolationLevel, err))
@@ -453,6 +497,8 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
                 *rs = std::move(local);
             if (changed >= 0 && affected)
                 *affected = changed;
+            if (changed > 0 && tranLevel == 0 && !st.returnsRows)
+                guardadoSuelto = true;
             if (st.changesSchema)
                 schemaChanged(st.table);
             break;
@@ -472,6 +518,12 @@ bool EndsTransactionOnly(const QString& text)
     return fin.match(text).hasMatch();
 }
 
+// A text that is only a ROLLBACK.
+bool RollbackOnly(const QString& text)
+{
+    return EndsTransactionOnly(text) && text.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
@@ -487,9 +539,13 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
         *affected = 0;
     if (!translator) {
         // The engine takes the suite's text as it is.
+        if (RollbackOnly(text) && rollbackSinTransaccion())
+            return {};
         RowSet local;
-        if (!backend->exec(text, rs ? rs : &local, affected, &err, {}))
+        if (!backend->exec(text, rs ? rs : &local, affected, &err, {})) {
+            terminaTrasFalla(err);
             return fail(err);
+        }
         return {};
     }
     const auto tr = translator->Translate(text);
@@ -514,14 +570,17 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 
 Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected)
 {
+    guardadoSuelto = false;
     Error err;
     if (!runList(list, rs, affected, &err)) {
         connectionLostIn(err);
         // Some failures (disk full, I/O) end the whole transaction.
         if (tranLevel > 0 && backend->transactionEndedByFailure())
             tranLevel = 0;
+        terminaTrasFalla(err);
         return fail(err);
     }
+    guardadoSuelto = false;
     return {};
 }
 
@@ -585,6 +644,14 @@ Engine Connection::engine() const
 void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
 {
     connection.impl()->reconnect = std::move(reconnect);
+}
+
+void OnLockWait(Connection& connection, std::function<void(bool)> aviso)
+{
+    ConnectionImpl* c = connection.impl();
+    c->avisoEspera = std::move(aviso);
+    if (c->isOpen)
+        c->backend->setWaitNotice(c->avisoEspera);
 }
 
 bool ConnectionLost(const Connection& connection)

@@ -74,6 +74,10 @@ public:
     virtual bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) = 0;
     // How long a statement may wait (seconds; 0 for ever, as the engine allows).
     virtual bool setCommandTimeout(long seconds, Error* err) = 0;
+    // Told true when a statement starts waiting for a lock another session
+    // holds, and false when that statement ends; an engine whose waits the
+    // station cannot see leaves it untold.
+    virtual void setWaitNotice(std::function<void(bool)> notice) { (void)notice; }
 
     virtual bool begin(long isolationLevel, Error* err) = 0;
     // A failed COMMIT leaves nothing of the transaction behind.
@@ -82,6 +86,9 @@ public:
     // After a failed statement inside a transaction: whether the engine
     // ended the transaction by itself (disk full, I/O error).
     virtual bool transactionEndedByFailure() const { return false; }
+    // Whether the session holds a transaction (open or failed) on the
+    // engine's side; `layerCount` is the caller's count.
+    virtual bool transactionOpen(int layerCount) { return layerCount > 0; }
     // The server keeps the transaction count (its transaction statements
     // run inside the text sent): the count it answers, else `layerCount`.
     virtual int transactionCount(int layerCount) { return layerCount; }
@@ -94,7 +101,7 @@ public:
     // returns some. With `commit` the transaction's COMMIT follows them;
     // *commitFailed then says whether the failure was the COMMIT's (the
     // transaction is over, nothing of it kept) or a statement's (the
-    // transaction is still open, for the caller to roll back). An engine
+    // transaction is still open; the connection rolls it back). An engine
     // that can take them in fewer round trips does. Default: one by one.
     virtual bool execAll(const QStringList& sqls, Error* err, RowSet* rows = nullptr, bool commit = false,
                          bool* commitFailed = nullptr);

@@ -1,5 +1,10 @@
 #include "platform/sql/errors.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
 #include <sqlite3.h>
 
 #ifdef EOF
@@ -11,6 +16,90 @@ namespace adodb::errors {
 namespace {
 
 const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+
+// Where the database lives, for what the operator is told to do.
+enum class Lugar { Archivo, Servidor };
+
+// The operator's texts of the faults of the database's place (see
+// errors.h): what happened and what to do, for a database file and for a
+// server's database (one text serves both where they are alike).
+struct TextosFalla {
+    long native;
+    const char16_t* queArchivo;
+    const char16_t* queServidor;
+    const char16_t* hacerArchivo;
+    const char16_t* hacerServidor;
+};
+constexpr TextosFalla kTextosFalla[] = {
+    {nativeLockTimeout, u"Otra estación está grabando en la base de datos y no la liberó a tiempo.",
+     u"Otra estación tiene tomados los datos que se quieren grabar y no los liberó a tiempo.",
+     u"Espere a que la otra estación termine y vuelva a intentarlo.", nullptr},
+    {nativeDeadlock,
+     u"Esta estación y otra se esperaban mutuamente al grabar, y la base de datos canceló esta operación.", nullptr,
+     u"Vuelva a intentarlo.", nullptr},
+    {nativeDiskFull, u"El disco donde está el archivo de la base de datos está lleno.",
+     u"El disco del servidor de la base de datos está lleno.", u"Libere espacio en ese disco y vuelva a intentarlo.",
+     u"Avise al responsable del servidor para que libere espacio, y vuelva a intentarlo."},
+    {nativeReadOnly,
+     u"La base de datos no admite cambios: su archivo, o la carpeta donde está, es de solo lectura para este usuario.",
+     u"La base de datos del servidor solo admite lecturas.",
+     u"Revise los permisos del archivo de la base de datos y de su carpeta.", u"Avise al responsable del servidor."},
+    {nativeDamaged, u"El archivo de la base de datos está dañado.", u"La base de datos del servidor está dañada.",
+     u"Restaure la última copia de seguridad de la base de datos y avise al responsable del sistema.", nullptr},
+    {nativeDiskError, u"No se pudo leer o escribir el archivo de la base de datos: falló el disco.",
+     u"El servidor no pudo leer o escribir la base de datos: falló su disco.",
+     u"Revise el disco; si la falla sigue, restaure la última copia de seguridad de la base de datos.", nullptr},
+};
+
+// The operator's text of a fault of the database's place: what happened,
+// that nothing was stored, what to do. Empty for any other error.
+QString TextoOperador(long native, Lugar lugar, const QString& nombre = QString())
+{
+    const bool archivo = lugar == Lugar::Archivo;
+    QString que, hacer;
+    if (native == nativeUnknownColumn || native == nativeUnknownObject) {
+        const bool columna = native == nativeUnknownColumn;
+        const QString cual = nombre.isEmpty()
+            ? (columna ? QStringLiteral("una columna") : QStringLiteral("una tabla"))
+            : (columna ? QStringLiteral("la columna \"%1\"") : QStringLiteral("la tabla \"%1\"")).arg(nombre);
+        que = QStringLiteral("La base de datos no tiene %1 que usa este programa: es de una versión distinta de la del "
+                             "programa.")
+                  .arg(cual);
+        hacer = QStringLiteral("Actualice la base de datos a la versión del programa.");
+    } else {
+        const auto t = std::find_if(std::begin(kTextosFalla), std::end(kTextosFalla),
+                                    [native](const TextosFalla& f) { return f.native == native; });
+        if (t == std::end(kTextosFalla))
+            return {};
+        const auto elige = [archivo](const char16_t* deArchivo, const char16_t* deServidor) {
+            return QString::fromUtf16(archivo || !deServidor ? deArchivo : deServidor);
+        };
+        que = elige(t->queArchivo, t->queServidor);
+        hacer = elige(t->hacerArchivo, t->hacerServidor);
+    }
+    return que + u' ' + NadaGrabado() + u' ' + hacer;
+}
+
+// The name an engine's message gives for an unknown table or column: the
+// last word, without its table or schema and quotes ("no such column: T.C",
+// 'column "c" does not exist', 'relation "t" does not exist', "Invalid
+// column name 'C'.").
+QString NombreEnMensaje(const QString& msg)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("(?:no such (?:table|column):\\s*|(?:column|relation)\\s+|name\\s+)[\"'\\[]?([\\w.$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = forma.match(msg);
+    if (!m.hasMatch())
+        return {};
+    const QString nombre = m.captured(1);
+    return nombre.mid(nombre.lastIndexOf(u'.') + 1);
+}
+
+Error Operador(long number, long native, const QString& state, Lugar lugar, const QString& msg = QString())
+{
+    return Make(number, native, state, TextoOperador(native, lugar, NombreEnMensaje(msg)));
+}
 
 Error Duplicate(const QString& msg)
 {
@@ -36,14 +125,14 @@ Error Truncation(const QString& msg)
                 QStringLiteral("String or binary data would be truncated. (%1)").arg(msg));
 }
 
-Error UnknownObject(const QString& msg)
+Error UnknownObject(const QString& msg, Lugar lugar)
 {
-    return Make(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"), QStringLiteral("Invalid object name. (%1)").arg(msg));
+    return Operador(adErrNoSuchTable, nativeUnknownObject, QStringLiteral("42S02"), lugar, msg);
 }
 
-Error UnknownColumn(const QString& msg)
+Error UnknownColumn(const QString& msg, Lugar lugar)
 {
-    return Make(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"), QStringLiteral("Invalid column name. (%1)").arg(msg));
+    return Operador(adErrCommandText, nativeUnknownColumn, QStringLiteral("42S22"), lugar, msg);
 }
 
 Error Syntax(const QString& msg)
@@ -58,6 +147,11 @@ Error AlreadyThere(const QString& msg)
 }
 
 }  // namespace
+
+QString NadaGrabado()
+{
+    return QStringLiteral("No se grabó nada.");
+}
 
 Error Make(long number, long native, const QString& state, const QString& description)
 {
@@ -107,13 +201,22 @@ Error FromSqlite(int code, const QString& msg)
     if (primary == SQLITE_CONSTRAINT)
         return Reference(msg);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return Make(adErrQueryTimeout, 1222, QStringLiteral("HYT00"),
-                    QStringLiteral("Lock request time out period exceeded. (%1)").arg(msg));
+        return Operador(adErrQueryTimeout, nativeLockTimeout, QStringLiteral("HYT00"), Lugar::Archivo);
+    // The file's own faults, as the server's would be (a statement's error,
+    // never a lost connection).
+    if (primary == SQLITE_FULL)
+        return Operador(adErrCommandText, nativeDiskFull, QStringLiteral("HY000"), Lugar::Archivo);
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN)
+        return Operador(adErrCommandText, nativeReadOnly, QStringLiteral("HY000"), Lugar::Archivo);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        return Operador(adErrCommandText, nativeDamaged, QStringLiteral("HY000"), Lugar::Archivo);
+    if (primary == SQLITE_IOERR)
+        return Operador(adErrCommandText, nativeDiskError, QStringLiteral("HY000"), Lugar::Archivo);
     // SQLITE_ERROR: the library's own message says which.
     if (msg.startsWith(QLatin1String("no such table")))
-        return UnknownObject(msg);
+        return UnknownObject(msg, Lugar::Archivo);
     if (msg.startsWith(QLatin1String("no such column")))
-        return UnknownColumn(msg);
+        return UnknownColumn(msg, Lugar::Archivo);
     if (msg.startsWith(QLatin1String("no such function")))
         return Make(adErrCommandText, 195, QStringLiteral("42000"),
                     QStringLiteral("Not a recognized built-in function name. (%1)").arg(msg));
@@ -139,9 +242,9 @@ Error FromPostgres(const QString& code, const QString& msg)
     if (code == u"22001")
         return Truncation(msg);
     if (code == u"42P01")
-        return UnknownObject(msg);
+        return UnknownObject(msg, Lugar::Servidor);
     if (code == u"42703")
-        return UnknownColumn(msg);
+        return UnknownColumn(msg, Lugar::Servidor);
     if (code == u"42601")
         return Syntax(msg);
     if (code == u"42883")
@@ -155,9 +258,24 @@ Error FromPostgres(const QString& code, const QString& msg)
         return Make(adErrCommandText, 8134, QStringLiteral("22012"),
                     QStringLiteral("Divide by zero error encountered. (%1)").arg(msg));
     if (code == u"57014")
-        return Make(adErrQueryTimeout, 0, QStringLiteral("HYT00"), QStringLiteral("Query timeout expired"));
-    if (code == u"40P01")
-        return Make(adErrCommandText, 1205, QStringLiteral("40001"), QStringLiteral("Transaction was deadlocked. (%1)").arg(msg));
+        return Make(adErrQueryTimeout, 0, QStringLiteral("HYT00"),
+                    QStringLiteral("La base de datos no respondió a tiempo: otra estación puede tener tomados los mismos "
+                                   "datos. ")
+                        + NadaGrabado() + QStringLiteral(" Vuelva a intentarlo en unos momentos."));
+    if (code == u"55P03")
+        return Operador(adErrQueryTimeout, nativeLockTimeout, QStringLiteral("HYT00"), Lugar::Servidor);
+    // A deadlock, or a transaction the server cannot place in order with
+    // another: this one is cancelled, to be tried again.
+    if (code == u"40P01" || code == u"40001")
+        return Operador(adErrCommandText, nativeDeadlock, QStringLiteral("40001"), Lugar::Servidor);
+    if (code == u"53100")
+        return Operador(adErrCommandText, nativeDiskFull, code, Lugar::Servidor);
+    if (code == u"25006")
+        return Operador(adErrCommandText, nativeReadOnly, code, Lugar::Servidor);
+    if (code == u"XX001" || code == u"XX002")
+        return Operador(adErrCommandText, nativeDamaged, code, Lugar::Servidor);
+    if (code == u"58030")
+        return Operador(adErrCommandText, nativeDiskError, code, Lugar::Servidor);
     return Make(adErrCommandText, 50000, code.isEmpty() ? QStringLiteral("42000") : code, msg);
 }
 
@@ -174,7 +292,13 @@ Error FromOdbc(long native, const QString& sqlState, const QString& msg)
         number = adErrNoSuchTable;
     else if (native == nativeTruncation)
         number = adErrDataOverflow;
-    return Make(number, native, sqlState, msg);
+    else if (native == nativeLockTimeout)
+        number = adErrQueryTimeout;
+    // The server's own faults in the operator's words; its log full is its
+    // disk full.
+    const long operador = native == 9002 ? nativeDiskFull : native;
+    const QString texto = TextoOperador(operador, Lugar::Servidor, NombreEnMensaje(msg));
+    return Make(number, native, sqlState, texto.isEmpty() ? msg : texto);
 }
 
 }  // namespace adodb::errors

@@ -17,6 +17,20 @@
 
 namespace adodb::errors {
 
+// Native numbers (SQL Server's) of the faults of the database's place
+// rather than of a statement: each reaches the operator in the program's
+// own words, saying what happened, that nothing was stored and what to do.
+constexpr long nativeLockTimeout = 1222;  // another station holds what the statement waits for
+constexpr long nativeDeadlock = 1205;     // two stations waited on each other; this one was cancelled
+constexpr long nativeDiskFull = 1105;     // no room left for the database
+constexpr long nativeReadOnly = 3906;     // the database takes no changes (a read-only file or folder)
+constexpr long nativeDamaged = 824;       // the database's pages are damaged
+constexpr long nativeDiskError = 823;     // the disk failed to read or write the database
+
+// The sentence of an operator's text that says nothing was stored; the
+// connection drops it from a failed text that stored something before.
+QString NadaGrabado();
+
 Error Make(long number, long native, const QString& state, const QString& description);
 
 // A lost connection, as the provider reports it (native 11, SQLState 08S01).

@@ -7,8 +7,11 @@ namespace adodb {
 // statements run without the statement-level way back that an engine needs
 // to leave a transaction as it was after one failed statement (PostgreSQL: a
 // savepoint around each, two more round trips). The first failure stops the
-// text, as always; the caller must then roll the whole transaction back,
-// since the engine may hold it as failed.
+// text, as always, and ends the whole transaction: the connection rolls it
+// back before it returns (its rollback answered), so that the session is
+// outside any transaction and its next statement runs as on a fresh one;
+// TransactionLevel() is then 0. The caller's own ROLLBACK after it is
+// taken without complaint.
 //   cn.Execute(QStringLiteral("BEGIN TRANSACTION INSERT ... UPDATE ..."), nullptr, adExecuteAllOrNothing);
 //   if (cn.errors().Count()) cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
 // (Not together with adOptionUnspecified, which is -1.)

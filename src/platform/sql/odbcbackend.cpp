@@ -1,7 +1,9 @@
 // SQL Server through ODBC (FreeTDS): the suite's T-SQL goes unchanged, and
-// the server keeps the transaction count of the texts it runs. This
-// station has no SQL Server to run it against: it is built, not run.
+// the server keeps the transaction count of the texts it runs; an
+// all-or-nothing text is made so on the server (odbcsesion.h). This station
+// has no SQL Server to run it against: it is built, not run.
 #include "platform/sql/errors.h"
+#include "platform/sql/odbcsesion.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/tsql.h"
 
@@ -41,16 +43,22 @@ public:
                                     .arg(e.text()));
             return false;
         }
-        // The date literals of the program read as year-month-day under every
-        // login language.
-        QSqlQuery(db_).exec(QStringLiteral("SET DATEFORMAT ymd"));
+        aborto_ = AbortoDeTransaccion();
+        if (QSqlQuery(db_).exec(SesionSqlServer()))
+            aborto_.Conocido(false);
         return true;
     }
     std::unique_ptr<tsql::Translator> makeTranslator() override { return nullptr; }
+    // Every statement's answer is read, so that the failure of any of them
+    // fails the text; an all-or-nothing text runs with XACT_ABORT on, so
+    // that its failure also ends its transaction on the server.
     bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) override
     {
-        return execQt(sql, rows, affected, err, binds);
+        const bool ok = execQt(aborto_.Texto(sql, todoONada_), rows, affected, err, binds, true);
+        aborto_.Resultado(ok);
+        return ok;
     }
+    void setStatementRollback(bool on) override { todoONada_ = !on; }
     bool setCommandTimeout(long, Error*) override { return true; }
     bool begin(long, Error* err) override { return execQt(QStringLiteral("BEGIN TRANSACTION"), nullptr, nullptr, err, {}); }
     bool commit(Error* err) override { return execQt(QStringLiteral("COMMIT TRANSACTION"), nullptr, nullptr, err, {}); }
@@ -63,6 +71,7 @@ public:
             return rs.rows[0][0].toInt();
         return 0;
     }
+    bool transactionOpen(int) override { return transactionCount(0) > 0; }
     bool callerEndsLostTransaction() const override { return false; }
     QString quoteName(const QString& name) const override { return bracketed(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT @@IDENTITY"); }
@@ -113,6 +122,8 @@ protected:
 
 private:
     QString database_;
+    AbortoDeTransaccion aborto_;
+    bool todoONada_ = false;
 };
 
 }  // namespace

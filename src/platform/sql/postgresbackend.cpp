@@ -203,6 +203,16 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
+    // The server's own word, from its last answer: a transaction open, or
+    // failed (every statement refused until it ends).
+    bool transactionOpen(int) override
+    {
+        PGconn* cn = session();
+        if (!cn)
+            return false;
+        const PGTransactionStatusType estado = PQtransactionStatus(cn);
+        return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
+    }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     bool readsAhead() const override { return true; }
     // The server's transaction-level advisory lock on a number drawn from
@@ -259,6 +269,7 @@ private:
     // The statements as a pipeline (see Envio).
     bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
                      bool* commitFailed);
+    bool terminaLote(PGconn* cn, bool fallo, bool commit, bool* commitFailed);
     void olvidaPreparadas()
     {
         preparadas_.clear();
@@ -1309,8 +1320,6 @@ bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err,
         if (EsError(estado) && !fallo) {
             fallo = true;
             *err = ErrorDe(r);
-            if (commit && respondidas == esperadas - 1 && commitFailed)
-                *commitFailed = true;
         }
         ++respondidas;
         PQclear(r);
@@ -1323,6 +1332,16 @@ bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err,
         *err = errors::LostConnection();
         olvidaPreparadas();
     }
+    return terminaLote(cn, fallo, commit, commitFailed);
+}
+
+// The end of a batch: with its COMMIT, whether the failure was the
+// COMMIT's is the server's word (it ended the transaction), never a count
+// of answers; a statement that ran as several would shift that count.
+bool PostgresBackend::terminaLote(PGconn* cn, bool fallo, bool commit, bool* commitFailed)
+{
+    if (fallo && commit && commitFailed && PQstatus(cn) == CONNECTION_OK)
+        *commitFailed = PQtransactionStatus(cn) == PQTRANS_IDLE;
     if (commit && (!fallo || (commitFailed && *commitFailed)))
         inTransaction_ = false;
     return !fallo;
@@ -1461,8 +1480,6 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                 if (!fallo) {
                     fallo = true;
                     *err = ErrorDe(r);
-                    if (w.que == Que::Commit && commitFailed)
-                        *commitFailed = true;
                     const char* estadoSql = PQresultErrorField(r, PG_DIAG_SQLSTATE);
                     if (w.que == Que::Ejecuta && !w.nombre.isEmpty() && estadoSql
                         && std::strcmp(estadoSql, "0A000") == 0)
@@ -1517,9 +1534,7 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         }
         porLiberar_ = std::move(pendientes);
     }
-    if (commit && (!fallo || (commitFailed && *commitFailed)))
-        inTransaction_ = false;
-    return !fallo;
+    return terminaLote(cn, fallo, commit, commitFailed);
 }
 
 // Reads sent ahead go as one message, whose answers are read to the last.

@@ -35,7 +35,8 @@ void QtSqlBackend::closeDatabase()
     RemoveQtDatabase(db_, name_);
 }
 
-bool QtSqlBackend::execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
+bool QtSqlBackend::execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds,
+                          bool cadaResultado)
 {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -52,6 +53,20 @@ bool QtSqlBackend::execQt(const QString& sql, RowSet* rows, long* affected, Erro
         *err = mapError(q.lastError());
         return false;
     }
+    leeResultado(q, rows, affected);
+    if (!cadaResultado)
+        return true;
+    while (q.nextResult())
+        leeResultado(q, rows, affected);
+    if (q.lastError().type() != QSqlError::NoError) {
+        *err = mapError(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+void QtSqlBackend::leeResultado(QSqlQuery& q, RowSet* rows, long* affected)
+{
     if (q.isSelect()) {
         if (rows) {
             rows->hasRows = true;
@@ -79,7 +94,6 @@ bool QtSqlBackend::execQt(const QString& sql, RowSet* rows, long* affected, Erro
     } else if (affected) {
         *affected = q.numRowsAffected();
     }
-    return true;
 }
 
 std::vector<ColumnMeta> QtSqlBackend::columnsOf(const QString& sql)

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace adodb {
 
@@ -23,8 +24,14 @@ public:
 protected:
     // The engine's error in SQL Server's numbers.
     virtual Error mapError(const QSqlError& e) = 0;
-    // Runs sql (with binds, prepared); rows of a SELECT into rows.
-    bool execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
+    // Runs sql (with binds, prepared); rows of a SELECT into rows. With
+    // `cadaResultado`, the answer of every statement of a text of several is
+    // read: the rows are the last that returns some, and a later statement's
+    // failure fails the text.
+    bool execQt(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds,
+                bool cadaResultado = false);
+    // The rows (or the count of rows changed) of the query's current answer.
+    static void leeResultado(QSqlQuery& q, RowSet* rows, long* affected);
     // A new QSqlDatabase of `driver` under a name of its own.
     QSqlDatabase& addDatabase(const char* driver);
     void closeDatabase();

@@ -18,6 +18,11 @@ namespace adodb {
 class Connection;
 
 void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
+// `aviso(true)` when a statement of the connection starts waiting for a
+// lock that another station holds (the wait stays bounded by the command
+// time-out), `aviso(false)` when that statement ends: the program shows its
+// busy cursor meanwhile. Kept across the connection's opens.
+void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
 // Whether the connection was lost and has not been opened since.
 bool ConnectionLost(const Connection& connection);
 

@@ -18,6 +18,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <thread>
+
 #ifdef EOF
 #undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
 #endif
@@ -102,9 +107,10 @@ public:
     }
     bool setCommandTimeout(long seconds, Error*) override
     {
-        sqlite3_busy_timeout(lite_, busyMs(seconds));
+        fijaEspera(seconds);
         return true;
     }
+    void setWaitNotice(std::function<void(bool)> notice) override { avisoEspera_ = std::move(notice); }
     bool begin(long, Error* err) override { return execText("BEGIN IMMEDIATE", err); }
     bool commit(Error* err) override
     {
@@ -118,6 +124,7 @@ public:
     }
     bool rollback(Error* err) override { return execText("ROLLBACK", err); }
     bool transactionEndedByFailure() const override { return sqlite3_get_autocommit(lite_) != 0; }
+    bool transactionOpen(int) override { return lite_ && sqlite3_get_autocommit(lite_) == 0; }
     // The file has one writer: a write transaction keeps every other one
     // waiting from its first write to its end.
     bool writersAtOnce() const override { return false; }
@@ -142,8 +149,53 @@ public:
     }
 
 private:
+    // A statement that meets another station's write lock waits for it, up
+    // to busyMs: the wait notice is on from the first retry until the
+    // statement ends.
+    void fijaEspera(long seconds)
+    {
+        esperaMs_ = busyMs(seconds);
+        sqlite3_busy_handler(lite_, &SqliteBackend::reintenta, this);
+    }
+    static int reintenta(void* yo, int veces)
+    {
+        return static_cast<SqliteBackend*>(yo)->reintenta(veces);
+    }
+    int reintenta(int veces)
+    {
+        using namespace std::chrono;
+        // The wait is counted from the statement's first one, however many
+        // locks it meets.
+        if (veces == 0 && !esperando_) {
+            inicioEspera_ = steady_clock::now();
+            esperando_ = true;
+            if (avisoEspera_)
+                avisoEspera_(true);
+        }
+        // Short retries first, as the lock is mostly held for a moment.
+        static constexpr int kPasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const auto paso = milliseconds(kPasos[std::min<size_t>(static_cast<size_t>(veces), std::size(kPasos) - 1)]);
+        const auto resta = milliseconds(esperaMs_) - duration_cast<milliseconds>(steady_clock::now() - inicioEspera_);
+        if (resta <= milliseconds(0))
+            return 0;
+        std::this_thread::sleep_for(std::min(paso, resta));
+        return 1;
+    }
+    // Ends the wait notice of the statement that just ended, if it waited.
+    struct FinDeEspera {
+        SqliteBackend& b;
+        ~FinDeEspera()
+        {
+            if (b.esperando_) {
+                b.esperando_ = false;
+                if (b.avisoEspera_)
+                    b.avisoEspera_(false);
+            }
+        }
+    };
     bool execText(const char* sql, Error* err)
     {
+        const FinDeEspera fin{*this};
         char* msg = nullptr;
         if (sqlite3_exec(lite_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
             *err = errors::FromSqlite(sqlite3_extended_errcode(lite_), QString::fromUtf8(msg ? msg : ""));
@@ -179,6 +231,10 @@ private:
     QString name_;
     QSqlDatabase db_;
     sqlite3* lite_ = nullptr;
+    int esperaMs_ = 0;
+    std::chrono::steady_clock::time_point inicioEspera_;
+    bool esperando_ = false;
+    std::function<void(bool)> avisoEspera_;
     // Prepared statements by text, reused while the schema stays.
     QHash<QString, sqlite3_stmt*> statements;
     // The columns of the kept statements, read once for each time SQLite
@@ -222,7 +278,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
         return false;
     }
     sqlitefunctions::Register(lite_);
-    sqlite3_busy_timeout(lite_, busyMs(request.commandTimeout));
+    fijaEspera(request.commandTimeout);
     // A file that is not a database (or cannot be read) opens without
     // complaint and fails at its first read: read it now, so that the open
     // fails with the cause.
@@ -391,6 +447,7 @@ bool SqliteBackend::createDatabase(const QString& name, Error* err)
 
 bool SqliteBackend::run(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
+    const FinDeEspera fin{*this};
     // A single statement seen before runs on its prepared form.
     if (sqlite3_stmt* cached = statements.value(sql)) {
         return step(cached, true, rows, affected, err, binds);

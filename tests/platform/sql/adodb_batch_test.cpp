@@ -6,6 +6,7 @@
 #include "platform/sql/execoptions.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/textopreparado.h"
+#include "support/fallas.h"
 #include "support/relevo.h"
 #include "support/testdb.h"
 
@@ -312,7 +313,7 @@ TEST_P(Batch, AFailureInTheMiddleStopsTheText)
         EXPECT_FALSE(cn_.Execute(texto, nullptr, adExecuteAllOrNothing).ok());
         ASSERT_GT(cn_.errors().Count(), 0);
         EXPECT_EQ(cn_.errors().Item(0).NativeError, c.nativo) << describe();
-        EXPECT_EQ(cn_.TransactionLevel(), 1);  // the caller's, to roll back
+        EXPECT_EQ(cn_.TransactionLevel(), 0);  // the failure ended it
         ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
         EXPECT_EQ(cn_.TransactionLevel(), 0);
         EXPECT_EQ(rows(QStringLiteral("SELECT ID, NOMBRE FROM P ORDER BY ID")), (QStringList{"1|uno", "2|dos"}));
@@ -321,6 +322,82 @@ TEST_P(Batch, AFailureInTheMiddleStopsTheText)
     // No identity was drawn by the rows after the failures.
     ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO N (NOMBRE) VALUES ('x')")).ok());
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM N")), QStringList{"1"});
+}
+
+// A text whose statement the server refuses (a trigger that raises, a
+// duplicate key, a reference checked only at its COMMIT) ends its whole
+// transaction: the session is left outside any transaction, whether the
+// text began it or its caller did, so that the next statement runs and is
+// stored as on a fresh session, with or without the caller's ROLLBACK.
+TEST_P(Batch, AFailedTextLeavesTheSessionOutsideATransaction)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE S (K VARCHAR(10) NOT NULL PRIMARY KEY, N INT NULL)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE T (K VARCHAR(10) NOT NULL PRIMARY KEY, N INT NULL)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO S (K, N) VALUES ('a', 0)")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO T (K, N) VALUES ('t', 0)")).ok());
+    // A reference the engine checks at COMMIT.
+    const QString diferida = postgres()
+        ? QStringLiteral("CREATE TABLE d (id INT NOT NULL PRIMARY KEY, k VARCHAR(10) NULL REFERENCES s (k) "
+                         "DEFERRABLE INITIALLY DEFERRED)")
+        : QStringLiteral("CREATE TABLE D (ID INT NOT NULL PRIMARY KEY, K VARCHAR(10) NULL REFERENCES S (K) "
+                         "DEFERRABLE INITIALLY DEFERRED)");
+    ASSERT_EQ(testsupport::NativeExec(text_, diferida), QString());
+    ASSERT_EQ(testsupport::FallaAlActualizar(text_, GetParam(), QStringLiteral("T")), QString());
+    struct Caso {
+        const char* falla;
+        long nativo, nativoServidor;
+    };
+    const Caso casos[] = {
+        {"UPDATE T SET N = N + 1 WHERE K = 't'", nativeReference, 50000},
+        {"INSERT INTO S (K, N) VALUES ('a', 9)", nativeDuplicateKey, nativeDuplicateKey},
+        {"INSERT INTO D (ID, K) VALUES (1, 'nadie')", nativeReference, nativeReference},
+    };
+    // Another station reads what this one stored.
+    Connection otra;
+    ASSERT_TRUE(otra.Open(text_).ok());
+    const auto leeOtra = [&] {
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT N FROM S WHERE K = 'a'"), &otra).ok());
+        return rs.State() == adStateOpen && !rs.EOF() ? rs.Value(0L).toInt() : -1;
+    };
+    int esperado = 0;
+    for (const bool delLlamador : {false, true})
+    for (const bool conRollback : {false, true})
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falla);
+        SCOPED_TRACE(delLlamador ? "the caller's transaction" : "the text's own transaction");
+        SCOPED_TRACE(conRollback ? "the caller rolls back" : "the caller goes on");
+        const QString texto = QStringLiteral("UPDATE S SET N = N + 100 WHERE K = 'a'\r\n") + QString::fromUtf8(c.falla)
+            + QStringLiteral("\r\nSELECT N FROM S WHERE K = 'a'\r\nCOMMIT TRANSACTION");
+        if (delLlamador) {
+            ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        }
+        EXPECT_FALSE(
+            cn_.Execute((delLlamador ? QString() : QStringLiteral("BEGIN TRANSACTION\r\n")) + texto, nullptr, adExecuteAllOrNothing)
+                .ok());
+        ASSERT_GT(cn_.errors().Count(), 0);
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, postgres() ? c.nativoServidor : c.nativo) << describe();
+        EXPECT_EQ(cn_.TransactionLevel(), 0);
+        if (conRollback) {
+            EXPECT_TRUE((delLlamador ? cn_.RollbackTrans() : cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION"))).ok())
+                << describe();
+        }
+        // Nothing of the failed text is stored, and the next try is.
+        EXPECT_EQ(leeOtra(), esperado);
+        Recordset rs;
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION\r\nUPDATE S SET N = N + 1 WHERE K = 'a'\r\n"
+                                               "SELECT N FROM S WHERE K = 'a'\r\nCOMMIT TRANSACTION"),
+                                nullptr, adExecuteAllOrNothing, &rs)
+                        .ok())
+            << describe();
+        ++esperado;
+        EXPECT_EQ(cn_.TransactionLevel(), 0);
+        EXPECT_EQ(leeOtra(), esperado);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM D")), QStringList{"0"});
+    }
+    // Once the text's transaction is over, a ROLLBACK with none open is the
+    // error it always is.
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
 }
 
 // On a server, the statements prepared for the rows' shapes stay with the

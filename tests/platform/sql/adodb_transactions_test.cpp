@@ -227,8 +227,9 @@ TEST_P(Transactions, AllOrNothingTextWithItsCommitAndRows)
         {"BEGIN TRANSACTION INSERT INTO P (ID, NOMBRE) VALUES (2, 'dos') UPDATE P SET NOMBRE = 'x' WHERE ID = 1 "
          "SELECT ID, NOMBRE FROM P ORDER BY ID COMMIT TRANSACTION COMMIT TRANSACTION",
          0, 0, "1 x,2 dos"},
+        // A failed statement ends the transaction as a failed COMMIT does.
         {"INSERT INTO P (ID) VALUES (3) INSERT INTO P (ID) VALUES (1) SELECT ID, NOMBRE FROM P COMMIT TRANSACTION",
-         nativeDuplicateKey, 1, ""},
+         nativeDuplicateKey, 0, ""},
         {"INSERT INTO H (ID, P) VALUES (1, 99) INSERT INTO P (ID) VALUES (4) COMMIT TRANSACTION",
          nativeReference, 0, ""},
     };
