@@ -4,10 +4,12 @@
 #include "startup/controlacceso.h"
 #include "startup/modglobal.h"
 #include "startup/principalhotel.h"
+#include "startup/estadisticas.h"
 #include "schema/esquema.h"
 #include "support/sololectura.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -448,6 +450,60 @@ TEST_P(Entrada, VersionDeLaBaseContraLaDelPrograma)
     EXPECT_EQ(otra.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
     EXPECT_FALSE(apertura);
     EXPECT_EQ(op.Pendientes(), 0);
+}
+
+// A second login of the server, with the grants the README lists for the
+// main database: it starts, and is told once, in the operator's words, which
+// rights on the statistics database (made by the first login) it lacks;
+// with those granted too it starts without a word.
+TEST_P(Entrada, SegundoLoginDelServidor)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file has no logins";
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);  // the first login
+    entrada.VentanaControl()->close();
+    LiberaDB();
+    const QString rol = QStringLiteral("recepcion_segundo_%1").arg(QCoreApplication::applicationPid());
+    const QString servidor = texto.section("Server=", 1).section(';', 0, 0);
+    const QString estadisticas = "Server=" + servidor + ";Database=JQ_ESTADISTICAS";
+    testsupport::NativeExec(texto, QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("CREATE ROLE %1 LOGIN").arg(rol)), QString());
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                                                            "public TO %1; GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES "
+                                                            "IN SCHEMA public TO %1")
+                                                 .arg(rol)),
+              QString());
+    UsuarioDelSistema(rol, QString(), "   1");
+    QStringList args = Argumentos(texto);
+    args[2] = "@Usuario=" + rol + ";";
+    args[3] = "@Password=;";
+
+    // One start of the second login, to its control window and closed again.
+    auto arranca = [&](const char* instancia) {
+        startup::ReiniciaContexto();
+        PrincipalHotel segundo;
+        segundo.NombreInstancia = instancia;
+        segundo.AperturaCaja = entrada.AperturaCaja;
+        ASSERT_EQ(segundo.Main(args), PrincipalHotel::Resultado::VentanaControl);
+        EXPECT_EQ(op.Preguntas().size(), 1);
+        EXPECT_EQ(gDB().gUsuario, rol);
+        EXPECT_GT(startup::ctx().gIdAcceso, 0);  // its access-log row, through the identity
+        segundo.VentanaControl()->close();
+        LiberaDB();
+    };
+    op.Responde(vbOK, QStringLiteral("El usuario %1 no tiene permiso para leer la tabla TA_CONFIGURACION (SELECT)").arg(rol));
+    arranca("recepcion-prueba-segundo");
+    EXPECT_EQ(startup::ctx().gTimeOut, 360);
+    EXPECT_FALSE(ModGlobal::BaseEstadisticas().gOpenFlag);
+
+    ASSERT_EQ(testsupport::NativeExec(estadisticas, QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ta_configuracion TO %1").arg(rol)),
+              QString());
+    arranca("recepcion-prueba-tercero");
+    EXPECT_TRUE(ModGlobal::BaseEstadisticas().gOpenFlag);
+    ModGlobal::LiberaBaseEstadisticas();
+    testsupport::NativeExec(estadisticas, QStringLiteral("DROP OWNED BY %1").arg(rol));
+    testsupport::NativeExec(texto, QStringLiteral("DROP OWNED BY %1").arg(rol));
+    EXPECT_EQ(testsupport::NativeExec(texto, QStringLiteral("DROP ROLE %1").arg(rol)), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Entrada, ::testing::ValuesIn(testsupport::Engines()));
