@@ -7,6 +7,7 @@
 #include "startup/controlacceso.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/databasefile.h"
 #include "platform/sql/servername.h"
 #include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
@@ -18,7 +19,9 @@
 #include "startup/formatos.h"
 #include "startup/frmlogin.h"
 #include "startup/servicios.h"
+#include "schema/esquema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 #include <cstdlib>
@@ -73,6 +76,83 @@ bool ConexionAdmitida(DB_Dll& db)
     if (!LoginUsuarios(db).ClaveCorrecta(db.gUsuario, db.gUserPassWord))
         return ArranqueFallido(db, QStringLiteral("Usuario o contraseña incorrectos: no se puede ingresar al sistema."));
     return true;
+}
+
+// Whether the database file can be worked on, told before it is opened:
+// a file the program could not write, a damaged one or one that is no
+// database would otherwise open and fail at the first save, or at the
+// first read of a damaged page. A missing file is told by the open.
+bool ArchivoUtilizable(DB_Dll& db)
+{
+    using State = adodb::DatabaseFileCheck::State;
+    const adodb::DatabaseFileCheck r = adodb::CheckDatabaseFile(db.gDBName);
+    const QString detalle = r.detail.isEmpty() ? QString() : QStringLiteral(" (") + r.detail + QLatin1Char(')');
+    QString causa;
+    switch (r.state) {
+    case State::Ok:
+    case State::Missing:
+        return true;
+    case State::Unreadable:
+        causa = QStringLiteral("No se puede leer el archivo de base de datos %1%2: verifique que el usuario del "
+                               "sistema pueda leerlo y escribirlo.");
+        break;
+    case State::ReadOnly:
+        causa = QStringLiteral("El archivo de base de datos %1 es de solo lectura%2: no se podría grabar nada en él. "
+                               "Dé permiso de escritura sobre el archivo al usuario del sistema y vuelva a iniciar el "
+                               "programa.");
+        break;
+    case State::FolderReadOnly:
+        causa = QStringLiteral("No se puede escribir en la carpeta del archivo de base de datos %1%2: la base de "
+                               "datos guarda allí sus registros de grabación, y sin ellos no se podría grabar nada. "
+                               "Dé permiso de escritura sobre la carpeta al usuario del sistema y vuelva a iniciar el "
+                               "programa.");
+        break;
+    case State::NotADatabase:
+        causa = QStringLiteral("El archivo %1 no es una base de datos%2: está dañado o es otro archivo. Restaure la "
+                               "última copia de la base de datos.");
+        break;
+    case State::Damaged:
+        causa = QStringLiteral("El archivo de base de datos %1 está dañado%2: trabajar sobre él perdería o mostraría "
+                               "mal lo grabado. Restaure la última copia de la base de datos.");
+        break;
+    }
+    return ArranqueFallido(db, causa.arg(QDir::toNativeSeparators(r.path), detalle));
+}
+
+// Whether the database's schema is the program's own: a database file of an
+// older version is brought to it with the program's upgrade steps (all or
+// nothing); a server's database, which other stations and programs share,
+// is refused with the version the program needs; a newer database is
+// refused on both.
+bool EsquemaAlDia(DB_Dll& db)
+{
+    const schema::Definicion& def = schema::Definicion::Incorporada();
+    const int version = schema::VersionDe(db.gCnn);
+    if (version == def.Version() && schema::HuellaDe(db.gCnn) == def.Huella())
+        return true;
+    const QString programa = QString::number(def.Version());
+    if (version > def.Version())
+        return ArranqueFallido(db, QStringLiteral("La base de datos %1 es de la versión %2, posterior a la de este "
+                                                  "programa (versión %3): actualice el programa en esta estación.")
+                                       .arg(db.gDBName, QString::number(version), programa));
+    if (adodb::ServerOf(db.gCnn).IsFile()) {
+        const adodb::Status st = schema::Actualizar(db.gCnn, def);
+        if (st.ok())
+            return true;
+        return ArranqueFallido(db, QStringLiteral("La base de datos %1 es de una versión anterior y no se pudo llevar "
+                                                  "a la versión %2 de este programa: %3\r\nLa base de datos quedó "
+                                                  "como estaba.")
+                                       .arg(db.gDBName, programa, st.Description));
+    }
+    const QString tiene = version == 0 ? QStringLiteral("no indica su versión")
+        : version == def.Version()    ? QStringLiteral("es de la versión %1, pero le faltan tablas o columnas de "
+                                                       "esta versión del programa").arg(version)
+                                      : QStringLiteral("es de la versión %1").arg(version);
+    return ArranqueFallido(db, QStringLiteral("La base de datos %1 del servidor %2 %3, y este programa necesita la "
+                                              "versión %4: nada se grabaría bien en ella. Pida al administrador que "
+                                              "la actualice (recepcion-demo la lleva a esta versión conservando sus "
+                                              "datos) y vuelva a iniciar el programa.")
+                                   .arg(db.gDBName, db.gServidor, tiene, programa));
 }
 
 bool EsSi(const QString& valor) { return valor.compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
@@ -148,11 +228,16 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
         db.gUserPassWord = password;
         db.gServidor = NormalizaServidor(servidor);
         const bool pide = l.Usuario.trimmed().isEmpty() || servidor.trimmed().isEmpty();
+        if (!pide && adodb::ParseServerName(db.gServidor).IsFile() && ConnString.trimmed().isEmpty()
+            && !ArchivoUtilizable(db))
+            return false;
         db.OpenServerADODB(pide, lCursor, ConnString, true, true);
         if (!db.gOpenFlag)
             return false;
         // Nothing is read for the user or written before the login stands.
         if (!ConexionAdmitida(db))
+            return false;
+        if (!EsquemaAlDia(db))
             return false;
 
         AbreBaseEstadisticas();

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <memory>
 
 namespace ModGlobal {
@@ -66,6 +67,51 @@ void EjecutaScriptEstadisticas(DB_Dll& est, const QString& script)
 {
     bool autorizado = false;
     stuff3::Ejecutar(script, nullptr, QString(), autorizado, false, est);
+}
+
+// The rights on the configuration table that the run needs and this login
+// lacks, in the operator's words. Each is tried with a statement that
+// touches no row, so nothing is read or written on the way.
+QStringList PermisosQueFaltan(DB_Dll& est, const QString& tabla)
+{
+    struct Prueba {
+        const char* permiso;
+        QString sentencia;
+    };
+    const Prueba pruebas[] = {
+        {"leer la tabla %1 (SELECT)", QStringLiteral("SELECT Clave FROM %1 WHERE 1 = 0").arg(tabla)},
+        {"agregar filas a la tabla %1 (INSERT)", QStringLiteral("INSERT INTO %1 (Clave) SELECT 'TimeOut' WHERE 1 = 0").arg(tabla)},
+        {"modificar filas de la tabla %1 (UPDATE)", QStringLiteral("UPDATE %1 SET Valor = NULL WHERE 1 = 0").arg(tabla)},
+    };
+    QStringList faltan;
+    for (const Prueba& p : pruebas) {
+        const adodb::Status st = est.gCnn.Execute(p.sentencia, nullptr, adodb::adExecuteNoRecords);
+        const bool sinTabla = est.gCnn.errors().Count() > 0
+            && est.gCnn.errors().Item(0).NativeError == adodb::nativeUnknownObject;
+        est.gCnn.errors().Clear();
+        // No table at all: this login could not create it.
+        if (sinTabla)
+            return {QStringLiteral("crear la tabla %1 (CREATE TABLE)").arg(tabla.toUpper())};
+        if (!st.ok())
+            faltan << QString::fromUtf8(p.permiso).arg(tabla.toUpper());
+    }
+    return faltan;
+}
+
+// Tells once per run and login that the statistics database cannot be used.
+void AvisaPermisos(const DB_Dll& est, const QStringList& faltan)
+{
+    static QSet<QString> avisados;
+    const QString clave = est.gServidor + QLatin1Char('|') + est.gDBName + QLatin1Char('|') + est.gUsuario;
+    if (avisados.contains(clave))
+        return;
+    avisados.insert(clave);
+    platform::ui::MsgBox(
+        QStringLiteral("El usuario %1 no tiene permiso para %3 en la base de datos de estadísticas %2. El programa "
+                       "sigue sin esa base, con el tiempo de espera de 360 segundos.\r\nPida al administrador que le "
+                       "otorgue esos permisos.")
+            .arg(est.gUsuario, est.gDBName, faltan.join(QStringLiteral(", "))),
+        platform::ui::vbExclamation + platform::ui::vbOKOnly, QStringLiteral("ATENCION... AVISO AL OPERADOR"));
 }
 
 }  // namespace
@@ -221,6 +267,17 @@ bool AbreBaseEstadisticas()
     if (!adodb::ServerOf(est.gCnn).IsFile())
         est.gCnn.DefaultDatabase = ajustes.BaseDeDatos;
     PreparaTablasEstadisticas(est, CarpetaProgramaEstadisticas());
+    // A database another login made may hold the table without granting
+    // this one its rights (the catalogue then hides the table from it): the
+    // operator is told which, and the run goes on with the default time-out
+    // instead of meeting the engine's refusal.
+    const QStringList faltan = PermisosQueFaltan(est, TablaConfiguracion());
+    if (!faltan.isEmpty()) {
+        AvisaPermisos(est, faltan);
+        est.gCnn.Close();
+        est.gOpenFlag = false;
+        return false;
+    }
 
     bool escribeCero = false;
     c.gTimeOut = TimeOutDeTexto(CfgJQ(QStringLiteral("TimeOut")), escribeCero);

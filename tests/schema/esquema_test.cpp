@@ -325,6 +325,86 @@ TEST_P(SchemaEngine, UnNumeroDeAsientoEsDeUnSoloAsiento) {
     EXPECT_TRUE(nativo == adodb::nativeDuplicateKey || nativo == adodb::nativeDuplicateIndex) << nativo;
 }
 
+// The series the program numbers entries in spans both stored forms of the
+// month and the cost-centre entries. Shared numbers of an older database are
+// given the series' next free numbers, one each in the order the entries
+// were written; the cost-centre rows of a moved entry's lines and the audit
+// rows naming its old number go with it; the step runs once.
+TEST_P(SchemaEngine, AsientosMovidosAlProximoNumeroLibreDeSuSerie) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    Ejecutar("DROP INDEX MV_ASIENTOS.UX_MV_ASIENTOS_NUMERO");
+    struct Linea { const char* mes; int asiento; const char* tipo; const char* tc; const char* numero; int secuencia; const char* cuenta; };
+    const Linea lineas[] = {
+        {"09", 7, "VT  ", "TK  ", "00000001", 1, "1.1.01"},  // keeps 7: written first
+        {"09", 7, "VT  ", "TK  ", "00000001", 2, "4.1.01"},
+        {"9", 7, "VT  ", "CBCT", "00000005", 1, "1.1.01"},   // 7 in the other form of the month
+        {"9", 7, "VT  ", "CBCT", "00000005", 2, "1.1.03"},
+        {"09", 8, "VT  ", "TK  ", "00000002", 1, "1.1.01"},  // keeps 8
+        {"09", 8, "VT  ", "TK  ", "00000002", 2, "4.1.01"},
+        {"09", 8, "VT  ", "FC  ", "00000009", 1, "1.1.01"},  // took 8 too
+        {"09", 8, "VT  ", "TK  ", "00000002", 2, "4.1.01"},  // a line repeated in its own entry
+        {"09", 7, "CP  ", "FC  ", "00000003", 1, "2.1.01"},  // another series: stays
+    };
+    for (const Linea& l : lineas)
+        Ejecutar(QString("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, "
+                         "LETRA, SECUENCIA, CUENTA) VALUES ('%1', %2, '2026', '%3', '%4', '0001', '%5', 'B', %6, '%7')")
+                     .arg(l.mes).arg(l.asiento).arg(l.tipo, l.tc, l.numero).arg(l.secuencia).arg(l.cuenta));
+    struct Centro { const char* mes; int asiento; int secuencia; const char* cuenta; };
+    const Centro centros[] = {
+        {"9", 10, 1, "5.1.01"},   // a cost-centre entry of its own: the series' highest number
+        {"09", 7, 2, "4.1.01"},   // of the entry that keeps 7
+        {"9", 7, 2, "1.1.03"},    // of the CBCT entry, which moves
+    };
+    for (const Centro& c : centros)
+        Ejecutar(QString("INSERT INTO MV_ASIENTOSCCOSTO (MES_OPERATIVO, PERIODO, TIPO_REG, [NUMERO ASIENTO], SECUENCIA, CUENTA, "
+                         "IDCCOSTO) VALUES ('%1', '2026', 'VT  ', %2, %3, '%4', '0001')")
+                     .arg(c.mes).arg(c.asiento).arg(c.secuencia).arg(c.cuenta));
+    Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, TIPO_ACCION, NUMEROASIENTO) VALUES ('CBCT', '000100000005B', 'A', 7)");
+    Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, TIPO_ACCION, NUMEROASIENTO) VALUES ('TK  ', '000100000001B', 'A', 7)");
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 1, Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+
+    auto numeros = [&](const QString& donde) {
+        QStringList r;
+        adodb::Recordset rs;
+        EXPECT_TRUE(rs.Open("SELECT DISTINCT [NUMERO ASIENTO] AS N FROM " + donde, &cn).ok()) << S(donde);
+        for (; !rs.EOF(); rs.MoveNext()) r << rs.Value("N").toString();
+        r.sort();
+        return r.join(',');
+    };
+    struct Esperado { const char* donde; const char* numeros; };
+    const Esperado esperados[] = {
+        {"MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000001'", "7"},
+        {"MV_ASIENTOS WHERE TC = 'CBCT'", "11"},   // past the cost-centre entry's 10
+        {"MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000002'", "8"},
+        {"MV_ASIENTOS WHERE TC = 'FC' AND TIPO_REG = 'VT'", "12"},
+        {"MV_ASIENTOS WHERE TIPO_REG = 'CP'", "7"},
+        {"MV_ASIENTOSCCOSTO WHERE CUENTA = '4.1.01'", "7"},
+        {"MV_ASIENTOSCCOSTO WHERE CUENTA = '1.1.03'", "11"},
+        {"MV_ASIENTOSCCOSTO WHERE CUENTA = '5.1.01'", "10"},
+    };
+    for (const Esperado& e : esperados)
+        EXPECT_EQ(S(numeros(e.donde)), e.numeros) << e.donde;
+    EXPECT_EQ(Valor("SELECT NUMEROASIENTO FROM V_MV_CPTEACCIONES WHERE TC = 'CBCT'", "NUMEROASIENTO").toInt(), 11);
+    EXPECT_EQ(Valor("SELECT NUMEROASIENTO FROM V_MV_CPTEACCIONES WHERE TC = 'TK'", "NUMEROASIENTO").toInt(), 7);
+    // The stored month forms stay; the repeated line follows its entry's highest sequence.
+    EXPECT_EQ(Valor("SELECT MIN(MES_OPERATIVO) AS M FROM MV_ASIENTOS WHERE TC = 'CBCT'", "M").toString(), "9");
+    EXPECT_EQ(Valor("SELECT MAX(SECUENCIA) AS S FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 8", "S").toInt(), 3);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 9);
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOSCCOSTO", "N").toInt(), 3);
+    EXPECT_FALSE(Objetos().contains("AUX_ASIENTOS_RENUMERADOS"));
+
+    // Once at version 2, a later upgrade does not run the step again.
+    Ejecutar("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, LETRA, "
+             "SECUENCIA, CUENTA) VALUES ('9', 8, '2026', 'VT  ', 'NC  ', '0001', '00000004', 'B', 1, '1.1.01')");
+    Ejecutar("UPDATE SCHEMA_VERSION SET Huella = 'anterior'");
+    st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(S(numeros("MV_ASIENTOS WHERE TC = 'CBCT'")), "11");
+    EXPECT_EQ(S(numeros("MV_ASIENTOS WHERE TC = 'NC'")), "8");
+}
+
 // An older database: a table with fewer columns, holding rows, and no
 // version table. The upgrade adds what is missing and keeps the rows.
 TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {

@@ -4,11 +4,18 @@
 #include "startup/controlacceso.h"
 #include "startup/modglobal.h"
 #include "startup/principalhotel.h"
+#include "startup/estadisticas.h"
+#include "schema/esquema.h"
+#include "support/sololectura.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <functional>
+#include <sqlite3.h>
 
 using startup::PrincipalHotel;
 using startuptest::BaseConFixture;
@@ -296,6 +303,207 @@ TEST_P(Entrada, SegundaConexionConLaBaseAbierta)
     EXPECT_EQ(Cuenta("Control_Acceso"), 2);
     ASSERT_TRUE(ModGlobal::ConectarSistema(false, QString(), cs, cursor));
     EXPECT_EQ(c.gIdAcceso, primera);
+}
+
+// The database file is looked at before the operator works on it: a file
+// nothing could be saved in, a damaged one or one that is no database stops
+// the start with its cause, before the cash opening.
+TEST_P(Entrada, ArchivoQueNoSePuedeTrabajarSeNombraAlArrancar)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "a server's database has no file here";
+    const QString base = Argumentos(texto)[1];
+    const QString ruta = base.section('=', 1).chopped(1);
+    const QString copia = datos.filePath("sana.db");
+    ASSERT_TRUE(QFile::copy(ruta, copia));
+    // The first page of a table that the start never reads.
+    int pagina = 0, tamano = 0;
+    {
+        sqlite3* lite = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &lite), SQLITE_OK);
+        sqlite3_exec(lite, "SELECT rootpage FROM sqlite_master WHERE name = 'MV_ASIENTOS'",
+                     [](void* p, int, char** v, char**) { *static_cast<int*>(p) = atoi(v[0]); return 0; }, &pagina, nullptr);
+        sqlite3_exec(lite, "PRAGMA page_size", [](void* p, int, char** v, char**) { *static_cast<int*>(p) = atoi(v[0]); return 0; },
+                     &tamano, nullptr);
+        sqlite3_close(lite);
+    }
+    ASSERT_GT(pagina, 1);
+    ASSERT_GT(tamano, 0);
+    auto restaura = [&] {
+        QFile::remove(ruta);
+        ASSERT_TRUE(QFile::copy(copia, ruta));
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    auto escribe = [&](qint64 donde, const QByteArray& datos) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(donde));
+        f.write(datos);
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> falla;
+        QString carpetaSoloLectura;  // else the file is made read-only when empty
+        bool soloLectura;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"solo lectura", [] {}, QString(), true, "es de solo lectura"},
+        {"carpeta de solo lectura", [] {}, QFileInfo(ruta).absolutePath(), true, "No se puede escribir en la carpeta"},
+        {"cortado", [&] { QFile(ruta).resize(QFileInfo(ruta).size() / 2); }, QString(), false, "está dañado"},
+        {"pagina danada", [&] { escribe(qint64(pagina - 1) * tamano, QByteArray(64, '\xff')); }, QString(), false,
+         "está dañado"},
+        {"no es una base", [&] { escribe(0, QByteArray("esto no es una base de datos.....")); }, QString(), false,
+         "no es una base de datos"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        restaura();
+        caso.falla();
+        std::unique_ptr<testsupport::SoloLectura> protegido;
+        if (caso.soloLectura) {
+            protegido = std::make_unique<testsupport::SoloLectura>(caso.carpetaSoloLectura.isEmpty() ? ruta
+                                                                                                     : caso.carpetaSoloLectura);
+            if (!protegido->Hecho())
+                GTEST_SKIP() << "the file cannot be made read-only here";
+        }
+        LiberaDB();
+        startup::ReiniciaContexto();
+        bool apertura = false;
+        op.Responde(vbOK, QString::fromUtf8(caso.mensaje));
+        PrincipalHotel intento;
+        intento.NombreInstancia = "recepcion-prueba";
+        intento.AperturaCaja = [&] { return apertura = true; };
+        EXPECT_EQ(intento.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+        EXPECT_FALSE(apertura);
+        EXPECT_FALSE(gDB().gOpenFlag);
+        EXPECT_EQ(op.Pendientes(), 0);
+        ASSERT_FALSE(op.Preguntas().isEmpty());
+        const QString dicho = op.Preguntas().back().texto;
+        EXPECT_TRUE(dicho.contains(QDir::toNativeSeparators(ruta)) || dicho.contains(QFileInfo(ruta).absolutePath()))
+            << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains("PostgreSQL")) << dicho.toStdString();
+    }
+    EXPECT_EQ(op.Preguntas().size(), std::size(casos));
+
+    // The sound file starts as before.
+    restaura();
+    LiberaDB();
+    startup::ReiniciaContexto();
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+}
+
+// The database's schema against the program's: a file of an older layout is
+// brought to the program's version at start (its rows kept); a server's
+// database is refused with the version the program needs, and left as it
+// was; a newer database is refused on both.
+TEST_P(Entrada, VersionDeLaBaseContraLaDelPrograma)
+{
+    const schema::Definicion& def = schema::Definicion::Incorporada();
+    auto ejecuta = [&](const QString& sql) {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        const adodb::Status st = cn.Execute(sql);
+        ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+    };
+    auto lee = [&](const QString& sql) {
+        adodb::Connection cn;
+        EXPECT_TRUE(cn.Open(texto).ok());
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(sql, &cn);
+        return st.ok() && !rs.EOF() ? rs.Value(0L).toString() : QStringLiteral("<error> ") + st.Description;
+    };
+    // An older database: no audit table yet, an older version.
+    ejecuta("DROP TABLE V_MV_CPTEACCIONES");
+    ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'").arg(def.Version() - 1));
+    bool apertura = false;
+    entrada.AperturaCaja = [&] { return apertura = true; };
+    if (GetParam() == "sqlite") {
+        EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+        EXPECT_TRUE(apertura);
+        EXPECT_TRUE(op.Preguntas().isEmpty());
+        EXPECT_EQ(lee("SELECT Version FROM SCHEMA_VERSION").toInt(), def.Version());
+        EXPECT_EQ(lee("SELECT Huella FROM SCHEMA_VERSION").trimmed(), def.Huella());
+        EXPECT_EQ(lee("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "0");
+        EXPECT_EQ(lee("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 1);
+        entrada.VentanaControl()->close();
+        LiberaDB();
+    } else {
+        op.Responde(vbOK, QStringLiteral("es de la versión %1, y este programa necesita la versión %2")
+                              .arg(def.Version() - 1)
+                              .arg(def.Version()));
+        EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+        EXPECT_FALSE(apertura);
+        EXPECT_FALSE(gDB().gOpenFlag);
+        EXPECT_TRUE(lee("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").startsWith("<error>"));
+        EXPECT_EQ(lee("SELECT Version FROM SCHEMA_VERSION").toInt(), def.Version() - 1);
+    }
+
+    // A database of a later version than the program's.
+    ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1").arg(def.Version() + 1));
+    startup::ReiniciaContexto();
+    apertura = false;
+    op.Responde(vbOK, QStringLiteral("es de la versión %1, posterior a la de este programa").arg(def.Version() + 1));
+    PrincipalHotel otra;
+    otra.NombreInstancia = "recepcion-prueba-posterior";
+    otra.AperturaCaja = [&] { return apertura = true; };
+    EXPECT_EQ(otra.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_FALSE(apertura);
+    EXPECT_EQ(op.Pendientes(), 0);
+}
+
+// A second login of the server, with the grants the README lists for the
+// main database: it starts, and is told once, in the operator's words, which
+// rights on the statistics database (made by the first login) it lacks;
+// with those granted too it starts without a word.
+TEST_P(Entrada, SegundoLoginDelServidor)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file has no logins";
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);  // the first login
+    entrada.VentanaControl()->close();
+    LiberaDB();
+    const QString rol = QStringLiteral("recepcion_segundo_%1").arg(QCoreApplication::applicationPid());
+    const QString servidor = texto.section("Server=", 1).section(';', 0, 0);
+    const QString estadisticas = "Server=" + servidor + ";Database=JQ_ESTADISTICAS";
+    testsupport::NativeExec(texto, QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("CREATE ROLE %1 LOGIN").arg(rol)), QString());
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                                                            "public TO %1; GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES "
+                                                            "IN SCHEMA public TO %1")
+                                                 .arg(rol)),
+              QString());
+    UsuarioDelSistema(rol, QString(), "   1");
+    QStringList args = Argumentos(texto);
+    args[2] = "@Usuario=" + rol + ";";
+    args[3] = "@Password=;";
+
+    // One start of the second login, to its control window and closed again.
+    auto arranca = [&](const char* instancia) {
+        startup::ReiniciaContexto();
+        PrincipalHotel segundo;
+        segundo.NombreInstancia = instancia;
+        segundo.AperturaCaja = entrada.AperturaCaja;
+        ASSERT_EQ(segundo.Main(args), PrincipalHotel::Resultado::VentanaControl);
+        EXPECT_EQ(op.Preguntas().size(), 1);
+        EXPECT_EQ(gDB().gUsuario, rol);
+        EXPECT_GT(startup::ctx().gIdAcceso, 0);  // its access-log row, through the identity
+        segundo.VentanaControl()->close();
+        LiberaDB();
+    };
+    op.Responde(vbOK, QStringLiteral("El usuario %1 no tiene permiso para leer la tabla TA_CONFIGURACION (SELECT)").arg(rol));
+    arranca("recepcion-prueba-segundo");
+    EXPECT_EQ(startup::ctx().gTimeOut, 360);
+    EXPECT_FALSE(ModGlobal::BaseEstadisticas().gOpenFlag);
+
+    ASSERT_EQ(testsupport::NativeExec(estadisticas, QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ta_configuracion TO %1").arg(rol)),
+              QString());
+    arranca("recepcion-prueba-tercero");
+    EXPECT_TRUE(ModGlobal::BaseEstadisticas().gOpenFlag);
+    ModGlobal::LiberaBaseEstadisticas();
+    testsupport::NativeExec(estadisticas, QStringLiteral("DROP OWNED BY %1").arg(rol));
+    testsupport::NativeExec(texto, QStringLiteral("DROP OWNED BY %1").arg(rol));
+    EXPECT_EQ(testsupport::NativeExec(texto, QStringLiteral("DROP ROLE %1").arg(rol)), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Entrada, ::testing::ValuesIn(testsupport::Engines()));

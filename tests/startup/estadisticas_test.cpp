@@ -293,6 +293,54 @@ TEST_P(BaseEstadisticasTest, LoginPropioSinClaveElegidaNoSeCrea)
     }
 }
 
+// A second login of the server, on a statistics database another login
+// made: without its rights on the configuration table it is told which in
+// the operator's words, once, and the run goes on with the default
+// time-out; with the grants the README lists it works as the first.
+TEST_P(BaseEstadisticasTest, SegundoUsuarioSinPermisosSobreLaBaseDeOtro)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file has no logins";
+    ASSERT_TRUE(AbreBaseEstadisticas());  // made by the first login
+    LiberaBaseEstadisticas();
+    rol_ = QStringLiteral("jq_segundo_%1").arg(nombre_.mid(7)).toLower();
+    const QString estadisticas = QStringLiteral("Server=%1;Database=%2").arg(gDB().gServidor, nombre_);
+    ASSERT_EQ(testsupport::NativeExec(estadisticas, QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(rol_)), QString());
+    DB_Dll& db = gDB();
+    const QString primero = db.gUsuario;
+    db.gUsuario = rol_;
+    db.gUserPassWord.clear();
+
+    op_.Responde(platform::ui::vbOK, QStringLiteral("El usuario %1 no tiene permiso para leer la tabla TA_CONFIGURACION "
+                                                    "(SELECT), agregar filas a la tabla TA_CONFIGURACION (INSERT), "
+                                                    "modificar filas de la tabla TA_CONFIGURACION (UPDATE) en la base "
+                                                    "de datos de estadísticas %2")
+                                         .arg(rol_, nombre_));
+    startup::ctx().gTimeOut = 5;
+    EXPECT_FALSE(AbreBaseEstadisticas());
+    EXPECT_FALSE(BaseEstadisticas().gOpenFlag);
+    EXPECT_EQ(startup::ctx().gTimeOut, 360);
+    ASSERT_EQ(op_.Preguntas().size(), 1);
+    EXPECT_EQ(op_.Preguntas()[0].titulo, QStringLiteral("ATENCION... AVISO AL OPERADOR"));
+    EXPECT_FALSE(op_.Preguntas()[0].texto.contains(QStringLiteral("42501")));
+    // Said once: the board's later reopening does not repeat it.
+    EXPECT_FALSE(AbreBaseEstadisticas());
+    EXPECT_EQ(op_.Preguntas().size(), 1);
+
+    ASSERT_EQ(testsupport::NativeExec(estadisticas,
+                                      QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ta_configuracion TO \"%1\"").arg(rol_)),
+              QString());
+    EXPECT_TRUE(AbreBaseEstadisticas());
+    EXPECT_TRUE(BaseEstadisticas().gOpenFlag);
+    Guarda(QStringLiteral("75"));
+    EXPECT_TRUE(AbreBaseEstadisticas());
+    EXPECT_EQ(startup::ctx().gTimeOut, 75);
+    EXPECT_EQ(op_.Preguntas().size(), 1);
+    LiberaBaseEstadisticas();
+    db.gUsuario = primero;
+    ASSERT_EQ(testsupport::NativeExec(estadisticas, QStringLiteral("DROP OWNED BY \"%1\"").arg(rol_)), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, BaseEstadisticasTest, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

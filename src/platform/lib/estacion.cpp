@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,29 +241,63 @@ InstanciaUnica::InstanciaUnica(const QString& nombre)
 {
 }
 
-InstanciaUnica::~InstanciaUnica() = default;
+InstanciaUnica::~InstanciaUnica()
+{
+    Libera();
+}
 
 bool InstanciaUnica::Toma(int esperaMs)
 {
     if (Tomada())
         return true;
-    lock_ = std::make_unique<QLockFile>(ruta_);
-    lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
-    if (lock_->tryLock(esperaMs))
-        return true;
-    otraCopia_ = lock_->error() == QLockFile::LockFailedError;
-    lock_.reset();
-    return false;
+    otraCopia_ = false;
+    const QByteArray n = QFile::encodeName(ruta_);
+    // Reading is enough to lock a file: a file left in a folder that can no
+    // longer be written still serves.
+    bool escribible = true;
+    int fd = open(n.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        escribible = false;
+        fd = open(n.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0)
+        return false;  // the folder cannot be written and holds no lock file
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            close(fd);
+            return false;
+        }
+        if (errno == EWOULDBLOCK && reloj.elapsed() >= esperaMs) {
+            close(fd);
+            otraCopia_ = true;
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    fd_ = fd;
+    if (escribible) {
+        const QByteArray pid = QByteArray::number(static_cast<qlonglong>(getpid())) + '\n';
+        if (ftruncate(fd_, 0) == 0)
+            (void)!pwrite(fd_, pid.constData(), static_cast<size_t>(pid.size()), 0);
+    }
+    return true;
 }
 
 bool InstanciaUnica::Tomada() const
 {
-    return lock_ && lock_->isLocked();
+    return fd_ >= 0;
 }
 
 void InstanciaUnica::Libera()
 {
-    lock_.reset();
+    if (fd_ >= 0) {
+        close(fd_);  // closing the only descriptor lets go of the lock
+        fd_ = -1;
+    }
 }
 
 QString InstanciaUnica::Ruta() const

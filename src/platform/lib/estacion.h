@@ -19,8 +19,6 @@
 #include <QStringList>
 #include <memory>
 
-class QLockFile;
-
 namespace platform::lib {
 
 class Estacion {
@@ -65,9 +63,13 @@ public:
     static bool AseguraCarpetaPrivada(const QString& carpeta, QString* error = nullptr);
 };
 
-// One running copy of the program per user and station: a lock file
-// (name, "-", computer name, ".lock") in the data folder. The lock is held while the object lives; a lock left behind
-// by a copy that died is taken over.
+// One running copy of the program per user and station: an advisory lock on
+// a file (name, "-", computer name, ".lock") of the data folder. The lock is
+// held while the object lives; the system lets go of it when its process
+// ends however it ends, so a file left behind by a copy that was killed is
+// taken over at once, even where the folder can no longer be written. The
+// file itself stays (removing it would let two copies lock two files of
+// one name); while held it names the owner's process id.
 class InstanciaUnica {
 public:
     explicit InstanciaUnica(const QString& nombre = QStringLiteral("recepcion"));
@@ -87,7 +89,7 @@ public:
 
 private:
     QString ruta_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;  // the open lock file while the lock is held
     bool otraCopia_ = false;
 };
 

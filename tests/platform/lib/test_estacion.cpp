@@ -3,12 +3,16 @@
 #include "platform/lib/archivoini.h"
 #include "platform/lib/funcionessistema.h"
 #include "platform/lib/importe.h"
+#include "support/sololectura.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::lib;
 
@@ -94,6 +98,56 @@ TEST_F(EstacionPrueba, UnaSolaInstancia)
     primera.Libera();
     EXPECT_TRUE(segunda.Toma());
     EXPECT_TRUE(segunda.Tomada());
+}
+
+// A copy killed while it held the lock leaves its file behind: the next
+// start takes the lock over at once, even when the data folder can no longer
+// be written (nothing can be removed or made there).
+TEST_F(EstacionPrueba, ElCandadoDeUnaCopiaMuertaSeRetoma)
+{
+    int aviso[2];
+    ASSERT_EQ(pipe(aviso), 0);
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        close(aviso[0]);
+        InstanciaUnica copia;
+        const char r = copia.Toma() ? '1' : '0';
+        (void)!write(aviso[1], &r, 1);
+        for (;;)
+            pause();
+    }
+    close(aviso[1]);
+    char r = 0;
+    ASSERT_EQ(read(aviso[0], &r, 1), 1);
+    close(aviso[0]);
+    ASSERT_EQ(r, '1');
+
+    // While that copy lives, the lock is refused as another copy's.
+    InstanciaUnica esta;
+    EXPECT_FALSE(esta.Toma());
+    EXPECT_TRUE(esta.OtraCopia());
+
+    kill(hijo, SIGKILL);
+    ASSERT_EQ(waitpid(hijo, nullptr, 0), hijo);
+    ASSERT_TRUE(QFile::exists(esta.Ruta()));
+    {
+        testsupport::SoloLectura carpeta(dir_.path());
+        if (!carpeta.Hecho())
+            GTEST_SKIP() << "the data folder cannot be made read-only here";
+        EXPECT_TRUE(esta.Toma());
+        EXPECT_TRUE(esta.Tomada());
+        InstanciaUnica otra;
+        EXPECT_FALSE(otra.Toma());
+        EXPECT_TRUE(otra.OtraCopia());
+        esta.Libera();
+    }
+    // A folder that cannot be written and holds no lock file: nothing to lock.
+    QFile::remove(esta.Ruta());
+    testsupport::SoloLectura carpeta(dir_.path());
+    InstanciaUnica sinArchivo;
+    EXPECT_FALSE(sinArchivo.Toma());
+    EXPECT_FALSE(sinArchivo.OtraCopia());
 }
 
 TEST_F(EstacionPrueba, LineaDeComando)
