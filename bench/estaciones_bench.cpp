@@ -8,7 +8,8 @@
 //
 // Reported at 1, 8, 20 and 50 stations: closes per second over the window
 // in which every station was closing, and the time of one close (p50, p99,
-// max). Targets: closes per second grow with the stations up to the
+// max); a save or close told lost with its connection (a server restarted
+// meanwhile) is done again, as the operator does, and counted as "again". Targets: closes per second grow with the stations up to the
 // machine's cores and do not fall past them (50 stations at least as many
 // as 20), p50 of one station under 10 ms, p99 under 250 ms at 20 stations
 // and under 1 s at 50; no close fails, and at the end the tickets are
@@ -108,8 +109,12 @@ public:
     int MsgBox(const QString& prompt, int buttons, const QString&) override
     {
         std::fprintf(stderr, "station: %s\n", qPrintable(QString(prompt).replace(u'\r', u' ').replace(u'\n', u' ')));
+        if (prompt.contains(QStringLiteral("Vuelva a intentarlo")))
+            ++otraVez;
         return platform::ui::RespuestaEscape(buttons);
     }
+    // Times the station was told to do it again once the connection is back.
+    int otraVez = 0;
     bool InputBox(const QString&, const QString&, QString&) override { return false; }
     bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
     QString ArchivoAbrir(const QString&, const QString&, const QString&) override { return QString(); }
@@ -129,6 +134,8 @@ public:
 
 struct Estacion {
     int numero = 0;  // unique over the whole run of the benchmark
+    Operador* operador = nullptr;
+    int reintentos = 0;  // saves and closes done again after a lost connection
     std::unique_ptr<vouchers::GrillaArticulos> grilla;
     std::unique_ptr<vouchers::clsTotales> totales;
     int cuenta = 0;
@@ -163,11 +170,24 @@ double Cierra(Estacion& e)
     // with its number among them).
     generation::InstalaFasesCierre(g);
     Llena(e, g);
-    g.Ejecuta(QStringLiteral("GRABAR"));
+    // A save or close told lost with the connection ("nothing stored, do it
+    // again once the connection is back") is done again, as the operator
+    // does; one told failed for any other reason is not.
+    const auto haz = [&](const QString& orden) {
+        for (int intento = 0;; ++intento) {
+            const int avisos = e.operador->otraVez;
+            g.ErrorGrabacion = false;
+            g.Ejecuta(orden);
+            if (!g.ErrorGrabacion || e.operador->otraVez == avisos || intento >= 3)
+                return;
+            ++e.reintentos;
+        }
+    };
+    haz(QStringLiteral("GRABAR"));
     if (g.ErrorGrabacion)
         return -1;
     const double t = Ahora();
-    g.Ejecuta(QStringLiteral("CERRARMESA"));
+    haz(QStringLiteral("CERRARMESA"));
     const double ms = Ahora() - t;
     return g.ErrorGrabacion || !g.Grabado ? -ms - 1 : ms;
 }
@@ -180,6 +200,7 @@ int CorreEstacion(int numero, int cierres)
     Estacion e;
     e.numero = numero;
     Operador operador;
+    e.operador = &operador;
     platform::ui::OperadorInstalado instalado(operador);
     gDB().OpenServerADODB(false, 3, TextoConexion(), false, false);
     if (!gDB().gOpenFlag) {
@@ -221,6 +242,7 @@ int CorreEstacion(int numero, int cierres)
         const double ms = Cierra(e);
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
     }
+    std::printf("reintentos %d\n", e.reintentos);
     std::printf("ventana %.3f %.3f\n", desde, Ahora());
     std::fflush(stdout);
     return 0;
@@ -240,6 +262,7 @@ double Percentil(std::vector<double> v, double p)
 struct Medida {
     double porSegundo = 0, p50 = 0, p99 = 0, maximo = 0;
     int cierres = 0, fallas = 0;
+    int reintentos = 0;  // saves and closes done again after a lost connection
 };
 
 Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
@@ -273,6 +296,8 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
                 tiempos.push_back(partes.value(1).toDouble());
             } else if (partes.value(0) == "falla") {
                 ++m.fallas;
+            } else if (partes.value(0) == "reintentos") {
+                m.reintentos += partes.value(1).toInt();
             } else if (partes.value(0) == "ventana") {
                 const double a = partes.value(1).toDouble(), b = partes.value(2).toDouble();
                 desde = desde == 0 ? a : std::min(desde, a);
@@ -363,14 +388,15 @@ int main(int argc, char** argv)
     std::printf("%d closes per station of a 20-line room account into a ticket (TK), each station a process with "
                 "its own connection, all on one PostgreSQL server; %d cores\n\n",
                 cierres, QThread::idealThreadCount());
-    std::printf("stations  closes/s  close p50 ms  p99 ms  max ms  failed\n");
+    std::printf("stations  closes/s  close p50 ms  p99 ms  max ms  failed  again\n");
     bool met = true;
     double anterior = 0, porSegundo20 = 0;
     int primera = 0;
     for (int n : cuentas) {
         const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
         primera += n;
-        std::printf("%8d  %8.1f  %12.0f  %6.0f  %6.0f  %6d\n", n, m.porSegundo, m.p50, m.p99, m.maximo, m.fallas);
+        std::printf("%8d  %8.1f  %12.0f  %6.0f  %6.0f  %6d  %5d\n", n, m.porSegundo, m.p50, m.p99, m.maximo, m.fallas,
+                    m.reintentos);
         std::fflush(stdout);
         if (m.fallas > 0)
             met = false;

@@ -3,6 +3,7 @@
 #include "accounting/modificaasientos.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "generation/anulacion.h"
 #include "lookup/buscaregistro.h"
 #include "lookup/clscons3.h"
@@ -1040,12 +1041,27 @@ bool ModificaAsientos::GrabaImportes()
             return false;
         }
     }
-    // Only a COMMIT the server accepts has stored the amounts.
-    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0) {
+    // Only a COMMIT the server accepts has stored the amounts; one whose
+    // answer was lost with the connection is found out from the lines, which
+    // then hold the amounts written or those loaded.
+    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db_, [&]() -> std::optional<bool> {
+        QStringList condiciones;
+        for (const Linea& l : lineas)
+            condiciones << QStringLiteral("((") + l.clave + QStringLiteral(") AND IMPORTE = ")
+                    + db_.SQLValue(l.valor.Texto(4, false), QStringLiteral("@")) + QLatin1Char(')');
+        const std::optional<long long> iguales = database::CuentaTrasPerdida(
+            db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ") + condiciones.join(QStringLiteral(" OR ")));
+        return iguales ? std::optional<bool>(*iguales == static_cast<long long>(lineas.size())) : std::nullopt;
+    });
+    if (confirmacion == database::Confirmacion::Rechazada) {
         const QString e = primerError(QStringLiteral("COMMIT TRANSACTION"));
         if (cn.TransactionLevel() > 0)
             deshace();
         Avisa(e);
+        return false;
+    }
+    if (confirmacion != database::Confirmacion::Grabada) {
+        Avisa(database::MensajeTrasPerdida(confirmacion, QStringLiteral("la corrección del asiento")));
         return false;
     }
     for (const Linea& l : lineas)

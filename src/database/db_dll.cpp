@@ -34,17 +34,14 @@ adodb::Status Estado(long numero, const QString& descripcion)
     return s;
 }
 
-// A lost connection opened again: reconnects, and while that fails asks the
-// operator whether to keep trying or to end the program. False when the
-// connection stays lost (the operator chose to end).
+// A lost connection opened again: reconnects (waiting out a server that is
+// restarting), and while that fails asks the operator whether to keep
+// trying or to end the program. False when the connection stays lost (the
+// operator chose to end).
 bool ReconectaTrasPerdida(DB_Dll& db)
 {
-    db.ReintentaConectar();
-    if (db.gOpenFlag)
-        return true;
     for (;;) {
-        db.ReintentaConectar();
-        if (db.gOpenFlag)
+        if (database::ReconectaEsperandoAlServidor(db))
             return true;
         const QString msg = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
             + gDB().gDBName + kCrLf + QStringLiteral(" Servidor ") + gDB().gServidor + kCrLf + kCrLf
@@ -135,6 +132,17 @@ ErrorDB::ErrorDB(long number, const QString& description, const QString& source)
     status.Description = description;
     status.Source = source;
 }
+
+namespace database {
+
+bool ReconectaSiSePerdio(DB_Dll& db)
+{
+    if (!adodb::ConnectionLost(db.gCnn) || EnLoteProtegido(db))
+        return true;
+    return ReconectaTrasPerdida(db);
+}
+
+}  // namespace database
 
 DB_Dll& gDB()
 {

@@ -761,6 +761,14 @@ void GeneracionComprobante::UnaCorrida()
         fases_->DespuesDelCommit(*this, c.tc, c.id);
         cfg.reset();
         CuadroDesactualizado = true;
+    } catch (const database::GrabacionIncierta& e) {
+        // The server could not be asked whether the run was stored: the
+        // operator checks it before doing it again.
+        TrasDeshacer.clear();
+        abandona();
+        db_.gCnn.errors().Clear();
+        ErrorGrabacion = true;
+        ui::MsgBox(QString::fromUtf8(e.what()), ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
     } catch (const database::ConexionPerdida& e) {
         // Nothing of this run was stored; what it meant to do once rolled
         // back rests on reads the loss may have cut short, so it is dropped.
@@ -1295,7 +1303,7 @@ bool GeneracionComprobante::Cobro(Corrida& c)
 // ---------------------------------------------------------------------------
 // The batch
 
-bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
+std::optional<bool> GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
 {
     // A save of the account (its opening, a line) stores the version it
     // bumped: the row at that version is this save's, and the tab takes it
@@ -1305,7 +1313,9 @@ bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
         if (c.versionNueva < 0)
             return false;
         const CuentaGuardada leida = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
-        if (leida.Fallo || !leida.Existe || leida.Version != c.versionNueva)
+        if (leida.Fallo)
+            return std::nullopt;
+        if (!leida.Existe || leida.Version != c.versionNueva)
             return false;
         c.despues = leida;
         return true;
@@ -1324,7 +1334,7 @@ bool GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
                  &db_.gCnn)
              .ok()
         || rs.EOF())
-        return false;
+        return std::nullopt;
     return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() > 0;
 }
 
@@ -1424,22 +1434,25 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         return;
     }
     // Lost at a COMMIT, or with the COMMIT on its way: the server may have
-    // stored the save before the session ended. On a fresh session, the
-    // voucher (or the account's version) tells.
+    // stored the save before the session ended. On a fresh session (a
+    // server that is restarting is waited for), the voucher (or the
+    // account's version) tells; a check that could not read says so, never
+    // that nothing was stored.
     if (database::ConexionPerdidaEnError(db_)) {
         cn.errors().Clear();
         c.enTransaccion = false;
         abrioTransaccion_ = false;
-        db_.ReintentaConectar();
-        // A loss before the COMMIT was reached leaves the dead transaction
-        // to end on the fresh session.
-        if (cn.TransactionLevel() > 0)
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        cn.errors().Clear();
-        if (!GrabadoPeseALaPerdida(c))
+        switch (database::ComprobacionTrasPerdida(db_, [&] { return GrabadoPeseALaPerdida(c); })) {
+        case database::Confirmacion::Grabada:
+            Grabado = true;
+            return;
+        case database::Confirmacion::Incierta:
+            throw database::GrabacionIncierta(CerrandoMesa ? QStringLiteral("el comprobante")
+                                                  : Cobrando ? QStringLiteral("el cobro")
+                                                             : QStringLiteral("la cuenta"));
+        default:
             throw database::ConexionPerdida();
-        Grabado = true;
-        return;
+        }
     }
 
     // The whole batch's text, for the error log, is written only when it

@@ -258,8 +258,9 @@ private:
     void LeeComprobacionNumeracion(Corrida& c);
     // After the connection was lost at a COMMIT: whether what the run
     // stores (the close's voucher, the charge's receipt, a save's version
-    // of the account, then taken as the one stored) is on the server.
-    bool GrabadoPeseALaPerdida(Corrida& c);
+    // of the account, then taken as the one stored) is on the server;
+    // nullopt when the read failed.
+    std::optional<bool> GrabadoPeseALaPerdida(Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
     // A failed read or lock of the run: the operator hears `aviso` and the
     // connection's error once the run has been rolled back. False.

@@ -7,6 +7,7 @@
 
 #include "cash/desk/aperturacaja.h"
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
@@ -129,9 +130,23 @@ bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, co
                     + id + QStringLiteral(", ") + clave + QStringLiteral(", 1, 0)"));
     if (!st.ok())
         return falla(st.Description);
-    st = cn.CommitTrans();
-    if (!st.ok())
-        return falla(st.Description);
+    // A COMMIT whose answer was lost with the connection: the reservation's
+    // row, read on a fresh session, tells whether the room was occupied.
+    const database::Confirmacion c = database::ConfirmaGrabacion(db, [&]() -> std::optional<bool> {
+        const std::optional<long long> n =
+            database::CuentaTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = ") + id
+                                                + QStringLiteral(" AND IdHabitacion = ") + clave);
+        return n ? std::optional<bool>(*n > 0) : std::nullopt;
+    });
+    if (c == database::Confirmacion::Rechazada) {
+        const QString error = cn.errors().Count() > 0 ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
+        cn.errors().Clear();
+        return falla(error);
+    }
+    if (c != database::Confirmacion::Grabada) {
+        motivo = database::MensajeTrasPerdida(c, QStringLiteral("la ocupación de la habitación"));
+        return false;
+    }
     if (idReserva)
         *idReserva = id;
     return true;

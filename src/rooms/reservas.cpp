@@ -4,6 +4,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "rooms/modhotel.h"
@@ -45,7 +46,7 @@ QString Solapa(const QString& clave, const QDateTime& desde, const QDateTime& ha
 // is rolled back unless Confirma() succeeds.
 class Transaccion {
 public:
-    explicit Transaccion(DB_Dll& db) : cn_(db.gCnn)
+    explicit Transaccion(DB_Dll& db) : db_(db), cn_(db.gCnn)
     {
         const adodb::Status st = cn_.BeginTrans();
         abierta_ = st.ok();
@@ -73,15 +74,25 @@ public:
             motivo_ = st.Description;
         return st.ok();
     }
-    bool Confirma()
+    // The COMMIT; one whose answer was lost with the connection is found
+    // out by `grabada` (a read on a fresh session of what only this write
+    // stores), and the reason names `que` when it was not stored or could
+    // not be told.
+    bool Confirma(const std::function<std::optional<bool>()>& grabada, const QString& que)
     {
-        const adodb::Status st = cn_.CommitTrans();
         abierta_ = false;
-        if (!st.ok()) {
-            motivo_ = st.Description;
-            cn_.RollbackTrans();
+        const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+        if (c == database::Confirmacion::Grabada)
+            return true;
+        if (c == database::Confirmacion::Rechazada) {
+            motivo_ = cn_.errors().Count() > 0 ? cn_.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
+            cn_.errors().Clear();
+            if (cn_.TransactionLevel() > 0)
+                cn_.RollbackTrans();
+        } else {
+            motivo_ = database::MensajeTrasPerdida(c, que);
         }
-        return st.ok();
+        return false;
     }
     bool Falla(const QString& motivo)
     {
@@ -91,10 +102,21 @@ public:
     const QString& Motivo() const { return motivo_; }
 
 private:
+    DB_Dll& db_;
     adodb::Connection& cn_;
     bool abierta_ = false;
     QString motivo_;
 };
+
+// Whether `consulta` (a SELECT COUNT(*)) counts `esperadas` rows; nullopt
+// when it could not be read.
+std::optional<bool> Cuenta(DB_Dll& db, const QString& consulta, long long esperadas = -1)
+{
+    const std::optional<long long> n = database::CuentaTrasPerdida(db, consulta);
+    if (!n)
+        return std::nullopt;
+    return esperadas < 0 ? *n > 0 : *n == esperadas;
+}
 
 // Inserts the guest, or updates the row of its document.
 bool EscribeHuesped(Transaccion& t, const DatosHuesped& h)
@@ -373,7 +395,8 @@ bool GrabaReserva(DB_Dll& db, const DatosReserva& reserva, QString& idReserva, Q
                 return termina(false);
         }
     }
-    if (!t.Confirma())
+    if (!t.Confirma([&] { return Cuenta(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva=") + numero); },
+                    QStringLiteral("la reserva")))
         return termina(false);
     idReserva = numero;
     return true;
@@ -395,9 +418,22 @@ bool GrabaHuespedesReserva(DB_Dll& db, const QString& idReserva, const QStringLi
             titular = Txt(rs, "NroDocumento");
         db.CierraRecordset(rs);
     }
+    const QStringList huespedes = HuespedesUnicos(documentos, titular);
+    QStringList lista;
+    for (const QString& doc : huespedes)
+        lista << Lit(doc);
+    // The reservation's guests are the list written, and only it.
+    const auto grabada = [&]() -> std::optional<bool> {
+        const QString todos = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero;
+        const std::optional<bool> cantidad = Cuenta(db, todos, huespedes.size());
+        if (!cantidad || !*cantidad || huespedes.isEmpty())
+            return cantidad;
+        return Cuenta(db, todos + QStringLiteral(" AND NRODOCUMENTO IN (") + lista.join(u',') + u')', huespedes.size());
+    };
     Transaccion t(db);
     if (!t.Abierta() || !t.Ejecuta(QStringLiteral("DELETE FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero)
-        || !EscribeHuespedesReserva(t, numero, HuespedesUnicos(documentos, titular)) || !t.Confirma()) {
+        || !EscribeHuespedesReserva(t, numero, huespedes)
+        || !t.Confirma(grabada, QStringLiteral("la lista de huéspedes de la reserva"))) {
         motivo = t.Motivo();
         return false;
     }
@@ -411,8 +447,10 @@ bool GrabaHuesped(DB_Dll& db, const DatosHuesped& huesped, QString& motivo)
         motivo = QStringLiteral("Debe informar el número de documento!");
         return false;
     }
+    // The guest's row is written whole, once or twice alike: a lost answer
+    // is said as such.
     Transaccion t(db);
-    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma()) {
+    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma({}, QStringLiteral("el huésped"))) {
         motivo = t.Motivo();
         return false;
     }
@@ -446,7 +484,12 @@ bool ConfirmaReserva(DB_Dll& db, const QString& idReserva, const QString& habita
         motivo = t.Motivo();
         return false;
     }
-    if (!t.Confirma()) {
+    if (!t.Confirma(
+            [&] {
+                return Cuenta(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=") + numero
+                                      + QStringLiteral(" AND ESTADO='CO'"));
+            },
+            QStringLiteral("la confirmación de la reserva"))) {
         motivo = t.Motivo();
         return false;
     }

@@ -4,6 +4,7 @@
 // under a comma locale), the account replacement, the voucher read from
 // the additional parameter, "Ver Asiento" and the control sheet.
 #include "cash/desk/caja_fixture.h"
+#include "support/estacionrelevada.h"
 
 #include "accounting/modificaasientos.h"
 #include "platform/lib/cp1252.h"
@@ -275,6 +276,42 @@ TEST_P(Correccion, ASaveNeverUndoesAnotherStationsCorrection)
     EXPECT_EQ(m.MSFlexGrid1.TextMatrix(2, 3), "150");
     EXPECT_TRUE(m.UtilBel1_click("GRABAR"));
     EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES"), 1);
+}
+
+// The connection ends at the correction's COMMIT. Not committed: the
+// operator hears that nothing was stored and the amounts stay; committed:
+// the save is taken as done, and the window's next save is its own, not
+// another station's change.
+TEST_P(Correccion, ACorrectionLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    AsientoEditable();
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    ModificaAsientos m;
+    CargaFactura(m, "00000040");
+    ASSERT_EQ(m.MSFlexGrid1.Rows(), 4);
+    for (const auto& [fila, col] : {std::pair{2, 3}, std::pair{3, 4}}) {
+        m.MSFlexGrid1.MueveA(fila, col);
+        QString t = "150";
+        ASSERT_TRUE(m.TxtEdit_KeyDown(13, t));
+    }
+    const QString importes = "SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000040' ORDER BY SECUENCIA";
+    for (const bool confirmado : {false, true}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        relevo.CortaEnElCommit(confirmado);
+        if (!confirmado)
+            op.Responde(vbOK, "no se grabó nada");
+        EXPECT_EQ(m.UtilBel1_click("GRABAR"), confirmado) << Mensajes().toStdString();
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(Filas(importes), confirmado ? QStringList({"150", "150"}) : QStringList({"100", "100"}));
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    }
+    EXPECT_TRUE(m.UtilBel1_click("GRABAR")) << Mensajes().toStdString();
+    EXPECT_EQ(Filas(importes), QStringList({"150", "150"}));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 // The balance is checked on the amounts rounded as they are stored: two

@@ -3,6 +3,7 @@
 #include "apoyo.h"
 
 #include "platform/lib/funcionesgenerales.h"
+#include "database/loteprotegido.h"
 #include "support/relevo.h"
 
 #include <QDateTime>
@@ -25,6 +26,14 @@ protected:
         Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('     1', 'PEREZ', 10.5, 1)");
         Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('    22', 'D''ANGELO', NULL, 22)");
         Ejecuta("INSERT INTO T_CLIENTES (CODIGO, NOMBRE, SALDO, NUMERO) VALUES ('    33', NULL, 3, 33)");
+    }
+    // The first value of a query on the main object, as text.
+    QString Valor(const QString& sql)
+    {
+        adodb::Recordset rs;
+        if (!rs.Open(sql, &gDB().gCnn).ok() || rs.EOF())
+            return QStringLiteral("<sin fila>");
+        return rs.Value(0L).toString().trimmed();
     }
     QStringList LineasLog()
     {
@@ -302,6 +311,9 @@ TEST_P(BaseDeDatos, ConexionPerdida)
 
     corta();
     db.gCnn.ConnectionString = "PROVIDER=SQLOLEDB;Server=pg:127.0.0.1:1;Database =x;UId=postgres;Pwd=;";
+    // The wait for a server that does not answer is cut short by the
+    // operator each time.
+    op.CancelaCartelTras(1);
     op.Responde(ui::vbYes, "Se perdio la conexion con la base de datos " + partes.base)
         .Responde(ui::vbNo, "Elija NO para cerrar la aplicacion");
     db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
@@ -312,11 +324,14 @@ TEST_P(BaseDeDatos, ConexionPerdida)
     EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
     EXPECT_EQ(op.Preguntas()[0].botones, ui::vbYesNo + ui::vbCritical);
     EXPECT_TRUE(op.Preguntas()[0].texto.startsWith("\r\n\r\n\r\nSe perdio la conexion con la base de datos "));
+    EXPECT_EQ(op.TextosCartel().size(), 2);
+    EXPECT_TRUE(op.TextosCartel().value(0).contains("no responde"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The scripted operator, with something that happens in the world while a
-// question is on screen (the server comes back while the operator reads).
+// question or a wait sign is on screen (the server comes back while the
+// operator reads, or while the program waits for it).
 class OperadorConSuceso final : public ui::Operador {
 public:
     OperadorConSuceso(ui::Operador& base, QString pregunta, std::function<void()> suceso)
@@ -334,7 +349,12 @@ public:
     QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return base_.ArchivoAbrir(t, f, c); }
     QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override { return base_.ArchivoGuardar(t, f, n); }
     bool EligeFecha(const QString& t, QDate& f) override { return base_.EligeFecha(t, f); }
-    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override { return base_.MuestraCartel(t, c); }
+    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override
+    {
+        if (suceso_ && t.contains(pregunta_))
+            std::exchange(suceso_, nullptr)();
+        return base_.MuestraCartel(t, c);
+    }
     void CursorOcupado(bool o) override { base_.CursorOcupado(o); }
     int Ventana(const ui::FabricaVentana& f) override { return base_.Ventana(f); }
 
@@ -346,8 +366,9 @@ private:
 
 // The server goes away and comes back (a restart). The first statement
 // finds the connection lost; the next one, whichever way it reaches the
-// database, reconnects first and asks while the server is away; once it is
-// back every statement runs, none fails on a closed connection.
+// database, reconnects first and waits (with a wait sign, asking nothing)
+// while the server is away; once it is back every statement runs, none
+// fails on a closed connection, nor the first statement of a save.
 TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 {
     if (GetParam() != "postgres")
@@ -367,18 +388,17 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
     EXPECT_EQ(db.gCnn.errors().Item(0).NativeError, adodb::nativeLostConnection);
     EXPECT_TRUE(op.Preguntas().isEmpty());
 
-    // The next statement asks while the server is away; it is back when
-    // the operator answers.
-    OperadorConSuceso conSuceso(op, "Se perdio la conexion con la base de datos",
+    // The next statement waits while the server is away; it comes back
+    // while the wait sign shows.
+    OperadorConSuceso conSuceso(op, "El servidor de la base de datos no responde",
                                 [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); });
     ui::OperadorInstalado instalado2(conSuceso);
-    op.Responde(ui::vbYes, "Se perdio la conexion con la base de datos " + partes.base);
     adodb::Recordset rs;
     ASSERT_TRUE(rs.Open(QString("SELECT COUNT(*) FROM T_CLIENTES"), &db.gCnn).ok());
     EXPECT_EQ(rs.Value(0L).toInt(), 3);
     EXPECT_TRUE(db.gOpenFlag);
-    ASSERT_EQ(op.Preguntas().size(), 1);
-    EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_EQ(op.TextosCartel().size(), 1);
 
     // A killed session, then every way in: the first statement finds the
     // loss, the next runs on a new session without a question.
@@ -404,9 +424,79 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
         EXPECT_FALSE(db.gCnn.Execute(QString("SELECT 1")).ok());
         EXPECT_TRUE(corre());
     }
-    EXPECT_EQ(op.Preguntas().size(), 1);
+
+    // A save that begins after the loss was found outside it (a save stops
+    // at a lost connection instead of reconnecting) opens the connection
+    // again before its first statement, waiting for the server likewise.
+    relevo.reset();
+    EXPECT_FALSE(db.gCnn.Execute(QString("SELECT 1")).ok());
+    OperadorConSuceso otraVez(op, "El servidor de la base de datos no responde",
+                              [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); });
+    ui::OperadorInstalado instalado3(otraVez);
+    {
+        database::LoteProtegido lote(db);
+        db.gCnn.errors().Clear();
+        EXPECT_TRUE(db.gCnn.Execute(QString("UPDATE T_CLIENTES SET NUMERO = 4 WHERE CODIGO = '     1'")).ok());
+    }
+    EXPECT_EQ(Valor("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), "4");
+    EXPECT_EQ(op.TextosCartel().size(), 2);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
     EXPECT_FALSE(fin);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A save's COMMIT whose answer is lost, the server then away for a while
+// (a restart): the check of what the COMMIT did waits for the server and
+// then tells stored from not stored; a server that does not come back
+// before the operator stops waiting leaves it untold, never "not stored".
+TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that can go away";
+    const int puertoServidor = partes.servidor.section(u':', -1).toInt();
+    testsupport::Relevo relevo(puertoServidor);
+    partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(relevo.Puerto());
+    DB_Dll& db = Abre();
+    CreaClientes();
+    const struct {
+        const char* caso;
+        bool entrega;  // the COMMIT reaches the server
+        bool vuelve;   // the server comes back while the program waits
+        database::Confirmacion esperada;
+    } casos[] = {
+        {"grabada", true, true, database::Confirmacion::Grabada},
+        {"no grabada", false, true, database::Confirmacion::NoGrabada},
+        {"sin servidor", true, false, database::Confirmacion::Incierta},
+    };
+    int codigo = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString clave = QString::number(++codigo).rightJustified(6, u' ');
+        ui::OperadorGuionado guion;
+        OperadorConSuceso conSuceso(guion, "El servidor de la base de datos no responde", [&] {
+            if (c.vuelve)
+                relevo.Vuelve();
+        });
+        ui::OperadorInstalado instalado2(conSuceso);
+        guion.CancelaCartelTras(c.vuelve ? 0 : 1);
+        ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
+        ASSERT_TRUE(db.gCnn.Execute("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('" + clave + "', 'NUEVO')").ok());
+        relevo.CortaEnElCommit(c.entrega, true);
+        const database::Confirmacion r = database::ConfirmaGrabacion(db, [&]() -> std::optional<bool> {
+            const auto n = database::CuentaTrasPerdida(db, "SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '" + clave + "'");
+            return n ? std::optional<bool>(*n > 0) : std::nullopt;
+        });
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(r, c.esperada);
+        EXPECT_FALSE(guion.TextosCartel().isEmpty());
+        EXPECT_TRUE(guion.Preguntas().isEmpty());
+        relevo.Vuelve();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '" + clave + "'"), c.entrega ? "1" : "0");
+        EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
+    }
+    EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")
+                  .indexOf(QString::fromUtf8("no se pudo comprobar si se grabó el movimiento de caja")),
+              -1);
 }
 
 // The connection is lost inside the caller's transaction; reading reconnects.

@@ -3,8 +3,10 @@
 // stations booking the same room at once.
 #include "rooms_fixture.h"
 
+#include "rooms/cuadrohabitaciones.h"
 #include "rooms/modhotel.h"
 #include "rooms/reservas.h"
+#include "support/estacionrelevada.h"
 
 #include <atomic>
 #include <barrier>
@@ -195,6 +197,58 @@ TEST_P(Reservas, ConfirmarUnaReservaProvisoria)
     EXPECT_FALSE(R::ConfirmaReserva(gDB(), "3", "23", motivo));
     EXPECT_EQ(Estado("23"), "L");
     EXPECT_FALSE(R::ConfirmaReserva(gDB(), "x", "23", motivo));
+}
+
+// The connection ends at a reservation's COMMIT. Not committed: the
+// operator hears that nothing was stored, and nothing is; committed: the
+// write is taken as done (a booking is not made twice, a confirmation not
+// refused as already made).
+TEST_P(Reservas, UnaEscrituraPerdidaEnElCommitSeDiceComoQuedo)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    PoneEstado("22", "RP");
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    const struct {
+        const char* escritura;
+        std::function<bool(bool confirmado, QString& motivo)> graba;
+        const char* grabadas;  // counts the rows the write leaves
+    } casos[] = {
+        {"reserva",
+         [](bool confirmado, QString& motivo) {
+             QString id;
+             return R::GrabaReserva(gDB(),
+                                    Nueva({"9"}, confirmado ? "20/03/2027 10:01" : "20/04/2027 10:01",
+                                          confirmado ? "22/03/2027 10:00" : "22/04/2027 10:00"),
+                                    id, motivo);
+         },
+         "SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdHabitacion = '   9'"},
+        {"confirmación",
+         [](bool, QString& motivo) { return R::ConfirmaReserva(gDB(), "3", "22", motivo); },
+         "SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva = 3 AND Estado = 'CO'"},
+        {"ocupación",
+         [](bool confirmado, QString& motivo) {
+             return rooms::OcupacionDirecta::OcupaHabitacion(gDB(), confirmado ? "2" : "1", roomstest::kFecha, motivo);
+         },
+         "SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdHabitacion IN ('   1', '   2')"},
+    };
+    for (const auto& caso : casos) {
+        for (const bool confirmado : {false, true}) {
+            SCOPED_TRACE(std::string(caso.escritura) + (confirmado ? " confirmada" : " sin confirmar"));
+            const long antes = Valor(caso.grabadas).toLong();
+            relevo.CortaEnElCommit(confirmado);
+            QString motivo;
+            EXPECT_EQ(caso.graba(confirmado, motivo), confirmado) << motivo.toStdString();
+            EXPECT_TRUE(relevo.Cortada());
+            if (!confirmado)
+                EXPECT_TRUE(motivo.contains(QString::fromUtf8("no se grabó nada"))) << motivo.toStdString();
+            EXPECT_EQ(Valor(caso.grabadas).toLong(), antes + (confirmado ? 1 : 0));
+            EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        }
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 TEST_P(Reservas, ProvinciaDelPadron)

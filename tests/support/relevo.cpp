@@ -6,12 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <chrono>
 
 namespace testsupport {
 
 namespace {
+
+const QRegularExpression& ServidorPg()
+{
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    return servidor;
+}
 
 sockaddr_in Loopback(int puerto)
 {
@@ -55,8 +63,9 @@ void Relevo::Retiene()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void Relevo::CortaEnElCommit(bool entrega)
+void Relevo::CortaEnElCommit(bool entrega, bool yCae)
 {
+    cae_ = yCae;
     // A COMMIT as a statement of its own ends its text, in a simple query
     // and in a statement the client prepares alike (never "READ
     // COMMITTED"). Written before the thread sees the flag, read only after.
@@ -104,7 +113,9 @@ void Relevo::Corre()
             const int c = ::accept(escucha_, nullptr, nullptr);
             const int s = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a = Loopback(destino_);
-            if (c >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            if (caido_)
+                ::close(c), ::close(s);
+            else if (c >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
                 pares.emplace_back(c, s), respondio.push_back(true);
             else
                 ::close(c), ::close(s);
@@ -123,8 +134,9 @@ void Relevo::Corre()
                 if (lado == 0 && n > 0 && armada_
                     && std::search(buf, buf + n, marca_.begin(), marca_.end()) != buf + n) {
                     armada_ = false;
+                    if (cae_)
+                        caido_ = true;
                     cortada_ = true;
-                    
                     if (entrega_ && ::write(a, buf, static_cast<size_t>(n)) == n) {
                         // The client's side ends here; the server's stays
                         // until it ends, unheard.
@@ -161,6 +173,19 @@ void Relevo::Corre()
         ::close(p.first), ::close(p.second);
     for (int s : sordos)
         ::close(s);
+}
+
+int PuertoServidorPg(const QString& texto) { return ServidorPg().match(texto).captured(2).toInt(); }
+
+QString UsuarioServidorPg(const QString& texto)
+{
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    return uid.match(texto).captured(1).trimmed();
+}
+
+QString TextoPorElRelevo(QString texto, int relevo)
+{
+    return texto.replace(ServidorPg(), QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo));
 }
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 // a relay started again on the same port is the server coming back.
 #pragma once
 
+#include <QString>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -36,7 +38,11 @@ public:
     // with `entrega`, the piece that holds it reaches the server first (the
     // server commits, its answer is lost); without, the server never gets it
     // (its session ends with what came before, uncommitted).
-    void CortaEnElCommit(bool entrega);
+    // With `yCae`, the server is away from the cut on, as in a restart: new
+    // connections are refused until Vuelve.
+    void CortaEnElCommit(bool entrega, bool yCae = false);
+    // Connections are taken again after a cut with `yCae`.
+    void Vuelve() { caido_ = false; }
     // Whether the cut armed by CortaEnElCommit happened.
     bool Cortada() const { return cortada_; }
 
@@ -54,7 +60,16 @@ private:
     bool entrega_ = false;
     std::atomic<bool> armada_{false};
     std::atomic<bool> cortada_{false};
+    bool cae_ = false;
+    std::atomic<bool> caido_{false};
     std::thread hilo_;
 };
+
+// A test's PostgreSQL connection text ("Server=pg:HOST:PORT"): the
+// server's port, its login, and the same text through a relay listening on
+// `relevo` in front of that server.
+int PuertoServidorPg(const QString& texto);
+QString UsuarioServidorPg(const QString& texto);
+QString TextoPorElRelevo(QString texto, int relevo);
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "cash/desk/aperturacaja.h"
 #include "cash/desk/ctrlcajas.h"
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "numbering/asientos.h"
 #include "numbering/fechaoperativa.h"
@@ -319,7 +320,11 @@ void CierreCaja::CargarCierreCaja()
 bool CierreCaja::CampoValida(const QString& texto)
 {
     bHayError = false;
-    if (FuncionesGenerales::TextoADoble(texto.trimmed()) < 0) {
+    // A count is a number: "0abc" would show on the sheet while 0 is stored.
+    if (!texto.trimmed().isEmpty() && !FuncionesGenerales::EsNumerico(texto.trimmed())) {
+        bHayError = true;
+        ui::MsgBox(QStringLiteral("La Cantidad debe ser un número"), ui::vbCritical, QStringLiteral("Aviso al Operador"));
+    } else if (FuncionesGenerales::TextoADoble(texto.trimmed()) < 0) {
         bHayError = true;
         ui::MsgBox(QStringLiteral("La Cantidad no puede ser Menor a Cero"), ui::vbCritical, QStringLiteral("Aviso al Operador"));
     }
@@ -548,7 +553,8 @@ TotalesDia CierreCaja::TotalesDiarios()
     return t;
 }
 
-bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, QString& error, long& nativo)
+bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma,
+                               const std::function<std::optional<bool>()>& grabada, QString& error, long& nativo)
 {
     adodb::Connection& cn = db_.gCnn;
     error.clear();
@@ -582,16 +588,32 @@ bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, QS
         if (!cn.Execute(s).ok() || cn.errors().Count() > 0)
             return falla();
     }
-    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0)
+    const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+    if (c == database::Confirmacion::Rechazada)
         return falla();
-    return true;
+    if (c == database::Confirmacion::Grabada)
+        return true;
+    error = database::MensajeTrasPerdida(c, QStringLiteral("el cierre de caja"));
+    nativo = 0;
+    return false;
 }
 
-bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t)
+std::optional<bool> CierreCaja::AsientoGrabado(const QString& tc, const QString& suc, const QString& nro,
+                                               const QString& letra, const QString& origen)
+{
+    const std::optional<long long> filas = database::CuentaTrasPerdida(
+        db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ") + Lit(tc) + QStringLiteral(" AND SUCURSAL = ")
+                 + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(nro) + QStringLiteral(" AND LETRA = ") + Lit(letra)
+                 + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(origen));
+    return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
+}
+
+bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cerrada)
 {
     const QString caja = Caja();
     const QString fecha = FuncionesGenerales::FechaSQL(Dia());
     const QString ahora = FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor(db_));
+    cerrada = ahora;
     // The closing of this register and date, read inside the transaction:
     // its number is the one kept; a new closing takes the next number, which
     // the key refuses when another station took it meanwhile.
@@ -625,9 +647,13 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t)
                            &db_.gCnn);
         if (rs.State() == 0)
             return false;
+        // The date's closing user and time are those of its first closing:
+        // a second register closing the same date leaves them (each
+        // register's own are in its closing row below).
         if (!rs.EOF())
             s << QStringLiteral("UPDATE V_MV_COMANDACAB SET Cerrada=1, Usuario=") + Lit(Usuario)
-                    + QStringLiteral(", FechaHora=") + ahora + QStringLiteral(" WHERE ") + Dia(QStringLiteral("FECHA"));
+                    + QStringLiteral(", FechaHora=") + ahora + QStringLiteral(" WHERE ") + Dia(QStringLiteral("FECHA"))
+                    + QStringLiteral(" AND (CERRADA IS NULL OR CERRADA = 0)");
         else
             s << QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA,CERRADA,USUARIO,FECHAHORA) VALUES(") + fecha
                     + QStringLiteral(",1,") + Lit(Usuario) + QLatin1Char(',') + ahora + QLatin1Char(')');
@@ -762,14 +788,22 @@ bool CierreCaja::GrabaCierre(QString& error)
     // closing waits for the postings that hold it; a posting onto it either
     // committed before (and is counted) or waits for the closing and then
     // finds the date closed.
+    QString cerrada;
     const auto escribe = [&](QStringList& s) {
         if (!ast::BloqueaFechaOperativa(db_, Dia()))
             return false;
         Totales = TotalesDiarios();
-        return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales);
+        return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales, cerrada);
+    };
+    // The register's closing row with this closing's time is this write's.
+    const auto grabada = [&]() -> std::optional<bool> {
+        const std::optional<long long> filas = database::CuentaTrasPerdida(
+            db_, QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = ") + QString::number(lNroCierre)
+                     + QStringLiteral(" AND IDCAJA = ") + Lit(Caja()) + QStringLiteral(" AND FECHACIERRE = ") + cerrada);
+        return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
     };
     for (int intento = 1;; ++intento) {
-        if (EnTransaccion(escribe, error, nativo))
+        if (EnTransaccion(escribe, grabada, error, nativo))
             return true;
         lNroCierre = previo;
         // Another station took the new closing number meanwhile: once more.
@@ -872,6 +906,7 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
     const QString n = QString::number(lNroCierre);
     QString error;
     long nativo = 0;
+    QString suc, nro, letra;
     const bool ok = EnTransaccion(
         [&](QStringList& s) {
             // The entry posted earlier for this closing is replaced.
@@ -887,7 +922,7 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
                         + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(n);
             // Voucher and entry numbers with their series locked.
             ast::Numeracion num(db_, talonario_);
-            QString t = tc, suc, nro, letra;
+            QString t = tc;
             bool modifica = false;
             num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
             if (num.Fallo()) {
@@ -929,7 +964,7 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
             s << numeracion;
             return true;
         },
-        error, nativo);
+        [&] { return AsientoGrabado(tc, suc, nro, letra, n); }, error, nativo);
     if (!ok)
         ui::MsgBox(error, ui::vbCritical, kAviso);
     return ok;
@@ -993,6 +1028,7 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
     };
     QString error;
     long nativo = 0;
+    QString suc, nro, letra;
     const bool ok = EnTransaccion(
         [&](QStringList& s) {
             if (!EsSaldoInicial) {
@@ -1009,7 +1045,7 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
                             + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(QStringLiteral("TRANSF:") + n);
             }
             ast::Numeracion num(db_, talonario_);
-            QString t = TC, suc, nro, letra;
+            QString t = TC;
             bool modifica = false;
             num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
             if (num.Fallo()) {
@@ -1058,6 +1094,9 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
                         + QStringLiteral(", LET") + p + QStringLiteral(" = ") + Lit(letra) + QStringLiteral(" WHERE IDCIERRE = ") + n;
             }
             return true;
+        },
+        [&] {
+            return AsientoGrabado(TC, suc.trimmed(), nro.trimmed(), letra.trimmed(), QStringLiteral("TRANSF:") + n);
         },
         error, nativo);
     if (!ok) {

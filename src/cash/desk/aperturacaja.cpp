@@ -3,6 +3,7 @@
 #include "cash/desk/aperturacaja.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -317,8 +318,22 @@ bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)
             ok = Ejecuta(QStringLiteral("INSERT INTO ta_monedas_billete (CUENTA,DENOMINACION) VALUES(")
                          + db_.SQLValue(cuenta, kTexto) + QLatin1Char(',') + QLatin1String(valor) + QLatin1Char(')'));
         }
-        if (ok && Ejecuta(QStringLiteral("COMMIT TRANSACTION")))
-            return true;
+        if (ok) {
+            // After a COMMIT whose answer was lost, the account's rows tell.
+            const database::Confirmacion c = database::ConfirmaGrabacion(db_, [&]() -> std::optional<bool> {
+                const std::optional<long long> filas = database::CuentaTrasPerdida(
+                    db_, QStringLiteral("SELECT COUNT(*) FROM ta_monedas_billete WHERE CUENTA = ")
+                             + db_.SQLValue(cuenta, kTexto));
+                return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
+            });
+            if (c == database::Confirmacion::Grabada)
+                return true;
+            if (c != database::Confirmacion::Rechazada) {
+                ui::MsgBox(database::MensajeTrasPerdida(c, QStringLiteral("las denominaciones de la caja")),
+                           ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));
+                return false;
+            }
+        }
         QString descripcion;
         if (FallaTransaccion(descripcion) && intento < kIntentos)
             continue;
@@ -573,11 +588,29 @@ bool AperturaCaja::EscribeApertura(const QDate& fecha)
 bool AperturaCaja::GrabaCambio(const QDate& fecha)
 {
     const long previo = lNroCierre;
+    // After a COMMIT whose answer was lost: the register's sheet of the date
+    // tells whether the opening stands.
+    const auto grabada = [&]() -> std::optional<bool> {
+        const std::optional<long long> hojas = database::CuentaTrasPerdida(
+            db_, QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IdCierre = ") + QString::number(lNroCierre)
+                     + QStringLiteral(" AND IdCaja = ")
+                     + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto) + QStringLiteral(" AND ")
+                     + CondicionDia(QStringLiteral("FechaOperativa"), fecha));
+        return hojas ? std::optional<bool>(*hojas > 0) : std::nullopt;
+    };
     for (int intento = 1;; ++intento) {
         FechaAbierta = QDate();
-        if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha)
-            && Ejecuta(QStringLiteral("COMMIT TRANSACTION")))
-            return true;
+        if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha)) {
+            const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+            if (c == database::Confirmacion::Grabada)
+                return true;
+            if (c != database::Confirmacion::Rechazada) {
+                lNroCierre = previo;
+                ui::MsgBox(database::MensajeTrasPerdida(c, QStringLiteral("la apertura de caja")), ui::vbCritical,
+                           QStringLiteral("JQ - Aviso al Usuario"));
+                return false;
+            }
+        }
         QString descripcion;
         const bool otraVez = FallaTransaccion(descripcion);
         lNroCierre = previo;

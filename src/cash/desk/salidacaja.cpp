@@ -3,6 +3,7 @@
 #include "cash/desk/salidacaja.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "lookup/buscaregistro.h"
 #include "lookup/clscons3.h"
@@ -200,11 +201,28 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
             return falla(EsDuplicado(e) ? ResultadoPosteo::Duplicado : ResultadoPosteo::Error, e.Description);
         }
     }
-    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0) {
+    // A COMMIT whose answer was lost with the connection may have stored the
+    // movement: its entry's two lines tell, so that the cashier never enters
+    // a stored movement again.
+    const auto grabado = [&]() -> std::optional<bool> {
+        const std::optional<long long> lineas = database::CuentaTrasPerdida(
+            db, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = ") + QString::number(*asiento)
+                    + QStringLiteral(" AND MES_OPERATIVO = ") + Lit(db, QString::number(fecha.month()))
+                    + QStringLiteral(" AND Periodo = ") + Lit(db, QString::number(periodo))
+                    + QStringLiteral(" AND Tipo_Reg = ") + Lit(db, tipoReg) + QStringLiteral(" AND TC = ") + Lit(db, m.TC)
+                    + QStringLiteral(" AND Sucursal = ") + Lit(db, m.Sucursal) + QStringLiteral(" AND Numero = ")
+                    + Lit(db, m.Numero) + QStringLiteral(" AND Letra = ") + Lit(db, m.Letra));
+        return lineas ? std::optional<bool>(*lineas > 0) : std::nullopt;
+    };
+    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db, grabado);
+    if (confirmacion == database::Confirmacion::Rechazada) {
         const adodb::Error e = PrimerError(cn);
         return falla(EsDuplicado(e) ? ResultadoPosteo::Duplicado : ResultadoPosteo::Error, e.Description);
     }
-    r.estado = ResultadoPosteo::Grabado;
+    r.estado = confirmacion == database::Confirmacion::Grabada ? ResultadoPosteo::Grabado : ResultadoPosteo::Error;
+    if (r.estado == ResultadoPosteo::Error)
+        r.Descripcion = database::MensajeTrasPerdida(confirmacion,
+                                                 QStringLiteral("el movimiento de caja"));
     return r;
 }
 

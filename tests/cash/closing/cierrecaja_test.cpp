@@ -16,6 +16,7 @@
 #include "printing/disenos.h"
 #include "printing/formularios_fixture.h"
 #include "support/fallas.h"
+#include "support/estacionrelevada.h"
 
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -237,13 +238,18 @@ TEST_P(Cierre, TheConfirmationClosesTheDateAndWritesTheRecords)
 
 TEST_P(Cierre, RefusalsAndAFailedWriteLeaveEverythingAsItWas)
 {
-    // A negative count is refused before any question.
-    {
+    // A negative count, or one that is not a number, is refused before any
+    // question.
+    for (const auto& [cuenta, aviso] : {std::pair{"-1", "La Cantidad no puede ser Menor a Cero"},
+                                        std::pair{"0abc", "La Cantidad debe ser un número"},
+                                        std::pair{"4 billetes", "La Cantidad debe ser un número"}}) {
+        SCOPED_TRACE(cuenta);
         CierreCaja c;
         Cargado(c);
-        c.MSFlexGrid1.SetTextMatrix(2, 2, "-1");
-        op.Responde(vbOK, "La Cantidad no puede ser Menor a Cero");
+        c.MSFlexGrid1.SetTextMatrix(2, 2, cuenta);
+        op.Responde(vbOK, QString::fromUtf8(aviso));
         EXPECT_FALSE(c.Confirma());
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // An open room order of the date refuses the close.
     Ejecuta("INSERT INTO V_MV_COMANDA (MESA, COMANDA, FHOPERATIVA, ESTADO, COBRADO, TOTAL) VALUES ('5', 9, "
@@ -327,6 +333,74 @@ TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
     EXPECT_EQ(Valor("SELECT NROAJUSTE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "00000099");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND TCT IS NULL"), "1");
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+// A second register closing a date already closed by the first leaves the
+// date's closing user and time as the first closing wrote them; each
+// register's closing row keeps its own.
+TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
+{
+    const auto cierra = [&](const char* caja, const char* usuario) {
+        int talonario = 0;
+        CierreCaja c(gDB(), talonario);
+        c.IdCaja = caja;
+        c.Usuario = usuario;
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        QString error;
+        EXPECT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+    };
+    cierra("1", "ana");
+    // The first closing's time, set apart from the second's.
+    Ejecuta("UPDATE V_MV_COMANDACAB SET FECHAHORA = '2026-12-12 23:00:00' WHERE FECHA = '2026-12-12 00:00:00'");
+    Ejecuta("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = '2026-12-12 23:00:00' WHERE IDCAJA = '   1'");
+    cierra("2", "luis");
+    EXPECT_EQ(Filas("SELECT CERRADA, USUARIO FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"),
+              QStringList{"1|ana"});
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND FECHAHORA = "
+                    "'2026-12-12 23:00:00'"),
+              "1");
+    EXPECT_EQ(Filas("SELECT IDCAJA, USUARIO FROM V_MV_CIERRECAJA WHERE FECHAOPERATIVA = '2026-12-12 00:00:00' AND NOT "
+                    "FECHACIERRE IS NULL ORDER BY IDCAJA"),
+              QStringList({"1|ana", "2|luis"}));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = '   2' AND FECHACIERRE > '2026-12-12 23:00:00'"),
+              "1");
+}
+
+// The connection ends at the closing's COMMIT. When the server had
+// committed, the closing is told done; when it had not, that nothing was
+// stored, and nothing is.
+TEST_P(Cierre, AClosingLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    for (const bool confirmado : {false, true}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        int talonario = 0;
+        CierreCaja c(gDB(), talonario);
+        c.IdCaja = "1";
+        c.Usuario = "admin";
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        relevo.CortaEnElCommit(confirmado);
+        QString error;
+        EXPECT_EQ(c.GrabaCierre(error), confirmado) << error.toStdString();
+        EXPECT_TRUE(relevo.Cortada());
+        if (!confirmado)
+            EXPECT_TRUE(error.contains(QString::fromUtf8("no se grabó nada"))) << error.toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND NOT FECHACIERRE IS NULL"),
+                  confirmado ? "1" : "0");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1"), confirmado ? "1" : "0");
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)

@@ -1,6 +1,8 @@
 // Change counts and the opening record of the accepted date.
 #include "apertura_fixture.h"
 
+#include "support/estacionrelevada.h"
+
 #include <QThread>
 #include <atomic>
 #include <barrier>
@@ -136,6 +138,36 @@ TEST_P(Apertura, EscrituraFallidaSeDeshaceEntera)
     EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 0);
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+// The connection ends at the opening's COMMIT. Not committed: the cashier
+// hears that nothing was stored, and nothing is; committed: the opening
+// stands and is taken as done.
+TEST_P(Apertura, AperturaPerdidaEnElCommitSeDiceComoQuedo)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    Billetes();
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    const QDate fecha(2024, 7, 1);
+    for (const bool confirmado : {false, true}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        AperturaCaja apertura;
+        apertura.CargarCierreCaja();
+        relevo.CortaEnElCommit(confirmado);
+        if (!confirmado)
+            op.Responde(vbOK, "no se grabó nada");
+        EXPECT_EQ(apertura.GrabaCambio(fecha), confirmado) << Mensajes().toStdString();
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = " + Lit(fecha)), confirmado ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), confirmado ? 11 : 0);
+        if (confirmado)
+            EXPECT_EQ(apertura.lNroCierre, 1);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 TEST_P(Apertura, TotalConFracciones)

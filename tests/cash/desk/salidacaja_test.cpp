@@ -7,6 +7,7 @@
 #include "fiscal/fiscal_fixture.h"
 #include "numbering/numeracion.h"
 #include "support/fallas.h"
+#include "support/estacionrelevada.h"
 
 #include <atomic>
 #include <barrier>
@@ -305,6 +306,39 @@ TEST_P(SalidaCajaTest, AFailedSeriesLockStoresNothing)
     EXPECT_EQ(r.estado, cash::ResultadoPosteo::Error);
     EXPECT_FALSE(r.Descripcion.isEmpty());
     EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
+}
+
+// The connection ends at the movement's COMMIT. When the server had
+// committed, the cashier is told the movement is stored (and does not enter
+// it again); when it had not, that nothing was stored, and nothing is. The
+// station goes on working on a fresh session either way.
+TEST_P(SalidaCajaTest, AMovementLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    for (const bool confirmado : {true, false}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        const long lineas = Cuenta("MV_ASIENTOS WHERE TC = 'EC'");
+        SalidaCaja s = Nueva();
+        s.SetCampo("Importe", "5000");
+        relevo.CortaEnElCommit(confirmado);
+        if (!confirmado)
+            op.Responde(vbOK, "no se grabó nada");
+        s.ProcesaComando("GRABAR");
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(s.Aceptar, confirmado) << Mensajes().toStdString();
+        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'EC'"), lineas + (confirmado ? 2 : 0));
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+    // The next movement goes through on the fresh session.
+    SalidaCaja s = Nueva();
+    s.SetCampo("Importe", "10");
+    s.ProcesaComando("GRABAR");
+    EXPECT_TRUE(s.Aceptar) << Mensajes().toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 TEST_P(SalidaCajaTest, TheWitnessPreferenceIsKept)
