@@ -28,6 +28,7 @@
 #include "vouchers/loteslinea.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QVariant>
 #include <cmath>
@@ -76,6 +77,17 @@ bool EstadoSinCuenta(const QString& estado)
         if (Igual(estado, QString::fromLatin1(e)))
             return true;
     return false;
+}
+
+// Why a room in state `estado` (empty: the room has no row) takes no account.
+QString RechazoDeEstado(const QString& numero, const QString& estado)
+{
+    if (estado.isEmpty())
+        return QStringLiteral("La habitación ") + numero + QStringLiteral(" no existe");
+    if (EstadoSinCuenta(estado))
+        return QStringLiteral("La habitación ") + numero + QStringLiteral(" se encuentra en estado ") + estado
+            + QStringLiteral(" y no puede abrir una cuenta");
+    return QString();
 }
 
 // Whether the account's waiter `mozo` has already proved the password.
@@ -203,6 +215,15 @@ bool CamposCuenta::EntraAlojamiento(const QString& mesa)
     return EntraLinea(articulo);
 }
 
+QString CamposCuenta::RechazoHabitacion(const QString& numero, const QString& fecha, QString* codigo)
+{
+    const QString valor = ModGlobal::CodigoHabitacion(numero.trimmed());
+    if (codigo)
+        *codigo = valor;
+    return RechazoDeEstado(numero.trimmed(),
+                           valor.isEmpty() ? QString() : modHotel::ObtieneEstadoHabitacion(valor, fecha.trimmed()).trimmed());
+}
+
 QString CamposCuenta::MotivoPorDefecto()
 {
     const QString motivo = ModGlobal::Cfg(QStringLiteral("TRUF_MOTIVO_DEFAULT")).trimmed();
@@ -261,8 +282,10 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         db.CierraRecordset(rs);
     }
     if (cpte.isEmpty()) {
-        if (!guardada)
+        if (!guardada) {
+            cuenta_.Modelo().Nueva = true;
             TiemposCuentaNueva(cajas_, cuenta_.Servicios().FechaServidor());
+        }
         CompletaMotivo(cajas_);
         return EntraAlojamiento(mesa);
     }
@@ -409,17 +432,25 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
             valor.isEmpty() ? QString() : modHotel::ObtieneEstadoHabitacion(valor, fecha).trimmed();
         // A room without a row, or in a state that takes no account, is
         // refused, and no earlier account stays open for typing.
-        if (estado.isEmpty() || EstadoSinCuenta(estado)) {
+        if (const QString rechazo = RechazoDeEstado(numero, estado); !rechazo.isEmpty()) {
             if (enlaces_.DetalleOn)
                 enlaces_.DetalleOn(false);
-            if (estado.isEmpty())
-                return cuenta_.Rechaza(QStringLiteral("La habitación ") + numero + QStringLiteral(" no existe"));
-            return cuenta_.Rechaza(QStringLiteral("La habitación ") + numero + QStringLiteral(" se encuentra en estado ")
-                                   + estado + QStringLiteral(" y no puede abrir una cuenta"));
+            return cuenta_.Rechaza(rechazo);
         }
         // The account takes the room's code; the box shows its number.
         // Each account's header and customer come from that account alone:
-        // the tab starts clean for the room's account, stored or new.
+        // the tab starts clean for the room's account, stored or new. The
+        // account on the tab loaded again (the close validates its room
+        // first) keeps the voucher type the operator chose for it.
+        const auto& modelo = cuenta_.Modelo();
+        const qint64 comandaAntes = static_cast<qint64>(NumeroInicial(modelo.Comanda()));
+        const bool mismaHabitacion = comandaAntes > 0 && modelo.ClaveHabitacion() == modHotel::ClaveHabitacion(valor);
+        const QString tipoElegido = mismaHabitacion && enlaces_.TipoComprobante ? enlaces_.TipoComprobante() : QString();
+        const auto conservaTipo = qScopeGuard([&] {
+            if (!tipoElegido.isEmpty() && enlaces_.EligeTipo
+                && static_cast<qint64>(NumeroInicial(cajas_.Texto(QStringLiteral("COMANDA")))) == comandaAntes)
+                enlaces_.EligeTipo(tipoElegido);
+        });
         if (enlaces_.Inicializa)
             enlaces_.Inicializa();
         cuenta_.Modelo().SetCampo(QLatin1String(account::campo::Mesa), valor);

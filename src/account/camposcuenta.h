@@ -55,6 +55,8 @@ struct EnlacesCampos {
     // of the plain ticket "TK".
     std::function<QString()> TipoComprobante;
     std::function<void()> EligeTicket;
+    // Chooses the voucher type with code `codigo` in the list (none: no change).
+    std::function<void(const QString& codigo)> EligeTipo;
     // Confirms a header box as Enter does (validation, then the focus
     // moves on), and the cell editor (validation, stored, cursor moves).
     std::function<void(QObject* caja)> ConfirmaCaja;
@@ -154,6 +156,10 @@ public:
     // A new account's own times: opened now, not closed; nothing of the
     // account shown before it.
     static void TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora);
+    // Why the room with door number `numero` takes no account on `fecha`
+    // (it does not exist, or its state takes none); empty when it takes
+    // one. `codigo` gets the room's code.
+    static QString RechazoHabitacion(const QString& numero, const QString& fecha, QString* codigo = nullptr);
 
 private:
     void CasoMozo(const QString& valor, QObject* texto);

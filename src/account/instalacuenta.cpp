@@ -15,6 +15,7 @@
 #include "lookup/buscaregistro.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/funcionesformulario.h"
+#include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/sectorsalon.h"
 #include "startup/modglobal.h"
@@ -255,13 +256,14 @@ void InstalaCampos(controlwindow::Anfitrion& w, const PanelCuenta& k, PortadorCu
     e.TipoComprobante = [tipos] {
         return tipos ? controlwindow::CodigoTipoComprobante(tipos->currentText()) : QString();
     };
-    e.EligeTicket = [tipos] {
+    e.EligeTipo = [tipos](const QString& codigo) {
         for (int i = 0; tipos && i < tipos->count(); ++i)
-            if (controlwindow::CodigoTipoComprobante(tipos->itemText(i)) == QLatin1String("TK")) {
+            if (controlwindow::CodigoTipoComprobante(tipos->itemText(i)).compare(codigo, Qt::CaseInsensitive) == 0) {
                 tipos->setCurrentIndex(i);
                 break;
             }
     };
+    e.EligeTicket = [elige = e.EligeTipo] { elige(QStringLiteral("TK")); };
     e.AyudaControl = [](QObject* control, const QString& texto) {
         if (control)
             control->setProperty("toolTip", texto);
@@ -329,6 +331,9 @@ public:
             platform::lib::FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
         c.mMesaCerrada = false;
         c.Modelo().ConvirtiendoCpte = false;
+        // Another account on the tab (or none): its table data are still to be asked.
+        c.Modelo().Nueva = false;
+        ++cuentaEnPestana_;
     }
     void Muestra() override
     {
@@ -431,43 +436,58 @@ private:
             p_.campos->Enlaces().MuestraCliente(nombre);
     }
 
-    // A room without an order on the operating date asks the table data; each
-    // value given is validated as if typed.
+    // A new account asks its table data once, when the tab comes to the
+    // front with it: the tab without an account (the room is given in the
+    // dialog) or the account the tab has just started; a stored account, or
+    // one whose data were asked already, is not asked again (the close and
+    // the charge bring the tab back to the front). A room that takes no
+    // account is refused before anything is asked or written; each value
+    // given is validated as if typed, the room first, and nothing else is
+    // written when the room is refused.
     void PideDatosMesa()
     {
         auto& cajas = w_.Campos();
         if (!cajas.Caja(QStringLiteral("Mesa")))
             return;
+        auto& modelo = p_.cuenta->Modelo();
+        const QString codigo = modelo.Mesa();
+        const bool conCuenta = !modelo.Comanda().trimmed().isEmpty() || !modelo.Reserva().trimmed().isEmpty();
+        if (conCuenta && !modelo.Nueva)
+            return;
+        if (preguntadaEn_ == cuentaEnPestana_)
+            return;
         DB_Dll& db = gDB();
+        const QString fecha = cajas.Texto(QStringLiteral("FHOPERATIVA"));
         // The room by its code (the box shows its number).
-        const QString codigo = p_.cuenta->Modelo().Mesa();
         const QString habitacion = platform::lib::FuncionesGenerales::FormateaClave(codigo, 6);
-        const QString condicion = QStringLiteral(" FHOPERATIVA=")
-            + platform::lib::FuncionesGenerales::FechaSQL(cajas.Texto(QStringLiteral("FHOPERATIVA")))
+        const QString condicion = QStringLiteral(" FHOPERATIVA=") + platform::lib::FuncionesGenerales::FechaSQL(fecha)
             + QStringLiteral(" AND MESA=") + db.SQLValue(habitacion, QStringLiteral("'")) + QLatin1Char(' ');
         if (db.ExisteEnTabla(QStringLiteral("V_MV_COMANDA"), habitacion, QStringLiteral("MESA"), nullptr, 8, condicion,
                              true))
             return;
-        // An account whose table data was given is not asked again when the
-        // tab comes back to the front (the close and its checks bring it).
-        const auto cuentaActual = [&] {
-            return p_.cuenta->Modelo().Mesa() + u'|' + cajas.Texto(QStringLiteral("COMANDA")).trimmed();
-        };
-        if (!codigo.trimmed().isEmpty() && cuentaActual() == dadaPara_)
-            return;
         // The dialog speaks the number on the room's door, as the box does.
         QString m = cajas.Texto(QStringLiteral("Mesa")).trimmed(), motivo, mozo, cubiertos;
-        if (!p_.pideDatosMesa(m, motivo, mozo, cubiertos) || m == QLatin1String("NO"))
+        if (!m.isEmpty() && !CamposCuenta::RechazoHabitacion(m, fecha).isEmpty())
             return;
-        const auto recuerda = qScopeGuard([&] { dadaPara_ = cuentaActual(); });
-        p_.cuenta->Modelo().Cubiertos = cubiertos;
+        preguntadaEn_ = cuentaEnPestana_;
+        const bool dados = p_.pideDatosMesa(m, motivo, mozo, cubiertos) && m.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+        const auto yaPreguntada = qScopeGuard([this] { preguntadaEn_ = cuentaEnPestana_; });
+        if (!dados)
+            return;
+        if (const QString rechazo = CamposCuenta::RechazoHabitacion(m, fecha); !rechazo.isEmpty()) {
+            platform::ui::MsgBox(rechazo, platform::ui::vbCritical, QStringLiteral("Aviso al Operador"));
+            return;
+        }
+        modelo.Cubiertos = cubiertos;
         const std::pair<const char*, QString> pasos[] = {{"Mesa", m}, {"IdMotivoVta", motivo}, {"Mozo", mozo}};
         for (const auto& [campo, valor] : pasos) {
             const QString dataField = QString::fromLatin1(campo);
             if (!cajas.Caja(dataField))
                 continue;
             cajas.SetTexto(dataField, valor);
-            w_.ValidaCampo(dataField);
+            w_.Estado().mHayError = false;
+            if (!w_.ValidaCampo(dataField) && dataField == QLatin1String("Mesa"))
+                return;
         }
         vista_->setFocus();
     }
@@ -477,8 +497,9 @@ private:
     PanelCuenta k_;
     QWidget* raiz_ = k_.raiz;  // until the window takes it
     bool tiposLeidos_ = false;
-    // The account (room and number) whose table data was last given.
-    QString dadaPara_;
+    // Counts the accounts the tab has started or loaded; the one whose table
+    // data were last asked.
+    quint64 cuentaEnPestana_ = 0, preguntadaEn_ = quint64(-1);
     platform::ui::VistaGrilla* vista_;
 };
 

@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "startup/habitacion.h"
 #include "vouchers/grillas.h"
 
 namespace account {
@@ -88,14 +89,34 @@ CuentaGuardada CuentaGuardada::Lee(DB_Dll& db, const QString& habitacion, const 
     return DeFila(habitacion, reserva, leida, rs);
 }
 
-QString CuentaGuardada::Cambio(const CuentaGuardada& antes) const
+QString CuentaGuardada::Donde(DB_Dll& db) const
 {
-    const QString hab = QStringLiteral(" de la habitación ") + Habitacion.trimmed();
+    if (ReservaDe(Reserva).toLongLong() <= 0)
+        return QString();
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = ") + ReservaDe(Reserva)
+                     + QStringLiteral(" AND IDHABITACION <> ") + db.SQLValue(ClaveDe(Habitacion), QStringLiteral("'"))
+                     + QStringLiteral(" ORDER BY ID DESC"),
+                 &db.gCnn)
+             .ok()
+        || rs.EOF())
+        return QString();
+    return FuncionesGenerales::ValorTexto(rs.Value(0L));
+}
+
+QString CuentaGuardada::Cambio(const CuentaGuardada& antes, DB_Dll* db) const
+{
+    const QString hab = QStringLiteral(" de la habitación ") + ModGlobal::NumeroHabitacion(Habitacion);
     const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
             + IdComprobanteG + QLatin1Char(')');
-    if (antes.Existe && !Existe)
+    if (antes.Existe && !Existe) {
+        const QString destino = db ? Donde(*db) : QString();
+        if (!destino.trimmed().isEmpty())
+            return QStringLiteral("Otra terminal cambió la cuenta") + hab + QStringLiteral(" a la habitación ")
+                + ModGlobal::NumeroHabitacion(destino) + QLatin1Char('.');
         return QStringLiteral("La cuenta") + hab
             + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
+    }
     if (!antes.Existe && Existe)
         return QStringLiteral("Otra terminal abrió la cuenta") + hab + QStringLiteral(" mientras esta la cargaba.");
     if (!Existe)

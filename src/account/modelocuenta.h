@@ -73,7 +73,11 @@ struct CuentaGuardada {
     static CuentaGuardada DeFila(const QString& habitacion, const QString& reserva, bool leida,
                                  adodb::Recordset& rs);
     // What changed from `antes` to this row, for the operator; empty: nothing.
-    QString Cambio(const CuentaGuardada& antes) const;
+    // With `db`, an account moved to another room names the room it went to.
+    QString Cambio(const CuentaGuardada& antes, DB_Dll* db = nullptr) const;
+    // The room (its code) that holds this reservation's account now, when
+    // another than this one; empty when none is found.
+    QString Donde(DB_Dll& db) const;
 };
 
 // The customer the account's voucher is made out to, as the account field's
@@ -148,6 +152,9 @@ public:
     // save left it. Unset (or of another room or reservation): the save takes
     // the row it finds when it starts.
     std::optional<CuentaGuardada> Cargada;
+    // The tab started this account: it was not stored when the tab loaded
+    // it (its table data are asked once, then).
+    bool Nueva = false;
 
     // Expires when the model goes (what is bound to it checks it).
     std::weak_ptr<void> Vida() const { return vida_; }

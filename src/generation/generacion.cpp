@@ -28,6 +28,7 @@
 #include "startup/contexto.h"
 #include "startup/lecturacfg.h"
 #include "startup/modglobal.h"
+#include "startup/habitacion.h"
 #include "startup/servicios.h"
 #include "stock/escritorstock.h"
 #include "vouchers/clstotales.h"
@@ -703,8 +704,9 @@ void GeneracionComprobante::UnaCorrida()
         } else if (GrabandoModificacion) {
             if (c.tieneFila) {
                 c.s << QString();
-                Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TOTAL=") + Num(c.total)
-                                + QStringLiteral(" WHERE IDHABITACION=") + Lit(h) + QStringLiteral(" AND IDRESERVA = ") + r);
+                // The room row follows the account's waiter, as the pending voucher does.
+                Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TOTAL=") + Num(c.total) + QStringLiteral(", MOZO=")
+                                + Lit(Clave(Cuenta.Campo(QStringLiteral("Mozo")), 4)) + QStringLiteral(" WHERE IDHABITACION=") + Lit(h) + QStringLiteral(" AND IDRESERVA = ") + r);
             } else {
                 AgregaFilaHabitacion(c);
             }
@@ -989,9 +991,9 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
         || cn.errors().Count() > 0)
         return falla();
     const CuentaGuardada ahora = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, rs);
-    QString cambio = ahora.Cambio(c.referencia);
+    QString cambio = ahora.Cambio(c.referencia, &db_);
     if (cambio.isEmpty() && ahora.Cerrada && !Cobrando && !ConvirtiendoCpte)
-        cambio = QStringLiteral("La cuenta de la habitación ") + c.habitacion.trimmed()
+        cambio = QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(c.habitacion)
             + QStringLiteral(" ya se encuentra cerrada")
             + (ahora.TCG.isEmpty() ? QString()
                                    : QStringLiteral(" (comprobante ") + ahora.TCG + QLatin1Char(' ') + ahora.IdComprobanteG

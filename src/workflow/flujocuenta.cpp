@@ -154,35 +154,61 @@ void FlujoCuenta::ActualizarDatos(const QString& key)
 {
     gen_.Totales = &Totales();
     w_.ActualizarDatos(key);
-    if (!gen_.CuentaDesactualizada)
+    // An automatic save (a line, a header value) that failed leaves on the
+    // tab what is not stored.
+    const bool noGrabado = key == QLatin1String("GRABAR_MODI") && gen_.ErrorGrabacion;
+    if (!gen_.CuentaDesactualizada && !noGrabado)
         return;
-    // Another station changed the stored account: the tab shows it again as
-    // stored, once the command that saved has returned (an automatic save
-    // runs inside the grid's editing).
+    // Another station changed the stored account, or the save failed: the
+    // tab shows it again as stored, once the command that saved has
+    // returned (an automatic save runs inside the grid's editing).
     const QString comanda = Campo("COMANDA"), reserva = Campo("IdReserva"), fecha = Campo("FHOPERATIVA"),
                   mesa = Campo("Mesa");
-    RecargaCuenta(comanda, reserva, fecha, mesa);
+    RecargaCuenta(comanda, reserva, fecha, mesa,
+                  gen_.CuentaDesactualizada ? QString()
+                                            : QStringLiteral("El último cambio de la cuenta (la línea o el dato "
+                                                             "ingresado) no se grabó: la cuenta se muestra como está "
+                                                             "guardada. Vuelva a ingresarlo."));
 }
 
 // Loads the account again once the command has returned. Not while a modal
 // window is open (the charge's totals window works on the account's totals
 // engine, which a load replaces), and not once the tab holds another account.
 void FlujoCuenta::RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha,
-                                const QString& mesa)
+                                const QString& mesa, const QString& aviso)
 {
     const int espera = QApplication::activeModalWidget() ? 100 : 0;
-    QTimer::singleShot(espera, this, [this, comanda, reserva, fecha, mesa] {
+    QTimer::singleShot(espera, this, [this, comanda, reserva, fecha, mesa, aviso] {
         if (QApplication::activeModalWidget()) {
-            RecargaCuenta(comanda, reserva, fecha, mesa);
+            RecargaCuenta(comanda, reserva, fecha, mesa, aviso);
             return;
         }
+        const auto avisa = qScopeGuard([&aviso] {
+            if (!aviso.isEmpty())
+                ui::MsgBox(aviso, ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        });
         if (Campo("COMANDA") != comanda)
             return;
         w_.Inicializa();
         SetCampo("FHOPERATIVA", fecha);
+        // An account no longer stored (charged by the other station) is not
+        // started again under its number: the tab is left empty.
+        const QString tabla = w_.Estado().mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : w_.Estado().mTablaActiva;
+        if (!gDB().ExisteEnTabla(tabla, QString::number(Numero(comanda)), QStringLiteral("COMANDA"), nullptr, 3,
+                                 QString(), true)) {
+            SetCampo("Mesa", QString());
+            return;
+        }
         SetCampo("Mesa", mesa);
         SetCampo("IdReserva", reserva);
         AsignarDatos(comanda, reserva);
+        // The tab works on it as on an account just opened from the board:
+        // its lines, keys and touch panel on, the keyboard on an empty line.
+        w_.DetalleOn(true);
+        if (w_.PestanaActual() == controlwindow::TabHabitacion && tab_.vista) {
+            Cuenta()->ListaParaTeclear();
+            tab_.vista->setFocus();
+        }
     });
 }
 
@@ -661,6 +687,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
         // A new account is stored with its own times and with its sales
         // reason from its first line.
+        Modelo().Nueva = true;
         account::CamposCuenta::TiemposCuentaNueva(campos, ModGlobal::FechaServidor());
         account::CamposCuenta::CompletaMotivo(campos);
         LineaAlojamiento(true, {});
@@ -719,8 +746,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
-    // The room row keeps the waiter the account was opened with; the pending
-    // voucher follows every later change of it.
+    // The pending voucher's waiter is the account's (the room row follows it).
     if (const QString mozo = cpte.Text(QStringLiteral("IdVendedor")).trimmed(); !mozo.isEmpty())
         SetCampo("Mozo", mozo);
     Marca(controlwindow::Opcion::SinDetallarVenta,

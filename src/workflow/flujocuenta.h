@@ -120,7 +120,9 @@ private:
     bool Marcado(controlwindow::Opcion opcion) const;
     void Marca(controlwindow::Opcion opcion, bool on);
     void ActualizarDatos(const QString& key);
-    void RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha, const QString& mesa);
+    // `aviso`, when given, is told once the tab shows the stored account.
+    void RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha, const QString& mesa,
+                       const QString& aviso = QString());
     void LimpiaCuenta();
     bool HuboError() const;
     bool Grabado() const;

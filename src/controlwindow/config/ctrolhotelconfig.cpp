@@ -1,6 +1,7 @@
 #include "controlwindow/config/ctrolhotelconfig.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/funcionessistema.h"
 #include "platform/sql/adodb.h"
@@ -10,6 +11,7 @@
 #include "startup/servidor.h"
 
 #include <cmath>
+#include <tuple>
 
 #undef EOF
 
@@ -44,32 +46,63 @@ int Cantidad(const QString& texto)
     return (d > 32767 || d < -32768) ? 0 : static_cast<int>(d);
 }
 
-// Writes one key inside the caller's transaction; an empty `aux` leaves the
-// stored auxiliary value as it is.
-adodb::Status EscribeClave(adodb::Connection& cn, const QString& clave, const QString& valor,
-                           const QString& aux = QString())
-{
-    const QString k = clave.trimmed().toUpper();
-    QString sql = QStringLiteral("UPDATE ") + TablaCfg() + QStringLiteral(" SET Valor = ") + Literal(valor.trimmed())
-        + QStringLiteral(", Grupo = 'DATOS', PoliticaNegocio = 0");
-    if (!aux.isEmpty())
-        sql += QStringLiteral(", ValorAux = ") + Literal(aux.trimmed());
-    sql += QStringLiteral(" WHERE Clave = ") + Literal(k);
-    long filas = 0;
-    adodb::Status st = cn.Execute(sql, &filas);
-    if (!st.ok() || filas > 0)
+// The keys a save writes, inside one transaction: each write is kept, so
+// that a save whose COMMIT got no answer can find out whether the server
+// stored it.
+class Escritor {
+public:
+    explicit Escritor(adodb::Connection& cn) : cn_(cn) {}
+    // Writes one key; an empty `aux` leaves the stored auxiliary value as it is.
+    adodb::Status Clave(const QString& clave, const QString& valor, const QString& aux = QString())
+    {
+        const QString k = clave.trimmed().toUpper();
+        QString sql = QStringLiteral("UPDATE ") + TablaCfg() + QStringLiteral(" SET Valor = ") + Literal(valor.trimmed())
+            + QStringLiteral(", Grupo = 'DATOS', PoliticaNegocio = 0");
+        if (!aux.isEmpty())
+            sql += QStringLiteral(", ValorAux = ") + Literal(aux.trimmed());
+        sql += QStringLiteral(" WHERE Clave = ") + Literal(k);
+        long filas = 0;
+        adodb::Status st = cn_.Execute(sql, &filas);
+        if (st.ok() && filas == 0)
+            st = cn_.Execute(QStringLiteral("INSERT INTO ") + TablaCfg()
+                             + QStringLiteral(" (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES (") + Literal(k)
+                             + QStringLiteral(", ") + Literal(valor.trimmed()) + QStringLiteral(", ")
+                             + (aux.isEmpty() ? QStringLiteral("NULL") : Literal(aux.trimmed()))
+                             + QStringLiteral(", 'DATOS', 0)"));
+        if (st.ok())
+            hechas_.push_back({k, valor.trimmed(), aux.trimmed()});
         return st;
-    return cn.Execute(QStringLiteral("INSERT INTO ") + TablaCfg()
-                      + QStringLiteral(" (Clave, Valor, ValorAux, Grupo, PoliticaNegocio) VALUES (") + Literal(k)
-                      + QStringLiteral(", ") + Literal(valor.trimmed()) + QStringLiteral(", ")
-                      + (aux.isEmpty() ? QStringLiteral("NULL") : Literal(aux.trimmed()))
-                      + QStringLiteral(", 'DATOS', 0)"));
-}
+    }
+    // Whether the server holds every key as this save wrote it (read on a
+    // connection outside the save's transaction).
+    bool Guardadas() const
+    {
+        for (const Escrita& e : hechas_) {
+            adodb::Recordset rs;
+            if (!rs.Open(QStringLiteral("SELECT Valor, ValorAux FROM ") + TablaCfg() + QStringLiteral(" WHERE Clave = ")
+                             + Literal(e.clave),
+                         &cn_)
+                     .ok()
+                || rs.EOF())
+                return false;
+            if (FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() != e.valor
+                || (!e.aux.isEmpty() && FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed() != e.aux))
+                return false;
+        }
+        return true;
+    }
 
+private:
+    struct Escrita {
+        QString clave, valor, aux;
+    };
+    adodb::Connection& cn_;
+    std::vector<Escrita> hechas_;
+};
 // The sector list and a colour for every sector that has none.
-adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+adodb::Status EscribeSectores(Escritor& cn, const CtrolHotelConfig::Valores& v)
 {
-    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_SECTORES"), QString(), SectorSalon::EscribeLista(v.sectores));
+    adodb::Status st = cn.Clave(QStringLiteral("TRUF_SECTORES"), QString(), SectorSalon::EscribeLista(v.sectores));
     for (const SectorSalon& s : v.sectores) {
         if (!st.ok())
             return st;
@@ -78,26 +111,29 @@ adodb::Status EscribeSectores(adodb::Connection& cn, const CtrolHotelConfig::Val
         const QString clave = SectorSalon::ClaveColor(s.Descripcion);
         const double color = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(clave).trimmed()).ADouble();
         if (std::trunc(color) == 0)
-            st = EscribeClave(cn, clave, QString::number(SectorSalon::RandomRGBColor()));
+            st = cn.Clave(clave, QString::number(SectorSalon::RandomRGBColor()));
     }
     return st;
 }
-
-// The top-sales list and the size of the touch panel's buttons.
-adodb::Status EscribeTopVentas(adodb::Connection& cn, const CtrolHotelConfig::Valores& v)
+// The top-sales list as stored.
+QString ListaTopVentas(const CtrolHotelConfig::Valores& v)
 {
     QStringList codigos;
     for (const ArticuloTop& a : v.topVentas)
         if (!a.Codigo.trimmed().isEmpty())
             codigos << a.Codigo;
-    adodb::Status st = EscribeClave(cn, QStringLiteral("TRUF_TOPVTAS"), QString(), ListaBarras::Escribe(codigos));
-    if (st.ok())
-        st = EscribeClave(cn, QStringLiteral("TRUF_BOTANCHO"), v.cajas.value(QStringLiteral("TRUF_BOTANCHO")));
-    if (st.ok())
-        st = EscribeClave(cn, QStringLiteral("TRUF_BOTALTO"), v.cajas.value(QStringLiteral("TRUF_BOTALTO")));
+    return ListaBarras::Escribe(codigos);
+}
+// The top-sales list and, with `botones`, the size of the touch panel's buttons.
+adodb::Status EscribeTopVentas(Escritor& cn, const CtrolHotelConfig::Valores& v, bool botones = true)
+{
+    adodb::Status st = cn.Clave(QStringLiteral("TRUF_TOPVTAS"), QString(), ListaTopVentas(v));
+    if (botones && st.ok())
+        st = cn.Clave(QStringLiteral("TRUF_BOTANCHO"), v.cajas.value(QStringLiteral("TRUF_BOTANCHO")));
+    if (botones && st.ok())
+        st = cn.Clave(QStringLiteral("TRUF_BOTALTO"), v.cajas.value(QStringLiteral("TRUF_BOTALTO")));
     return st;
 }
-
 // The sectors' range check against the room count being saved.
 bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
 {
@@ -106,17 +142,36 @@ bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
 }
 
 // Runs `escribe` in one transaction; false with the reason when it fails.
+// A COMMIT whose answer was lost with the connection is found out on a
+// fresh session: the save stands when the server holds what it wrote.
 template <typename F>
 bool EnTransaccion(F escribe, QString& mensaje)
 {
-    adodb::Connection& cn = gDB().gCnn;
+    DB_Dll& db = gDB();
+    adodb::Connection& cn = db.gCnn;
+    Escritor escritor(cn);
+    cn.errors().Clear();
     adodb::Status st = cn.BeginTrans();
+    bool enCommit = false;
     if (st.ok())
-        st = escribe(cn);
-    if (st.ok())
+        st = escribe(escritor);
+    if (st.ok()) {
+        enCommit = true;
         st = cn.CommitTrans();
+    }
     if (st.ok())
         return true;
+    if (database::ConexionPerdidaEnError(db)) {
+        cn.errors().Clear();
+        db.ReintentaConectar();
+        if (cn.TransactionLevel() > 0)
+            cn.RollbackTrans();
+        cn.errors().Clear();
+        if (enCommit && db.gOpenFlag && escritor.Guardadas())
+            return true;
+        mensaje = QStringLiteral("Se perdió la conexión con el servidor de la base de datos: no se grabó la configuración.");
+        return false;
+    }
     cn.RollbackTrans();
     mensaje = QStringLiteral("No se pudo grabar la configuración: ") + st.Description;
     return false;
@@ -305,7 +360,7 @@ bool CtrolHotelConfig::CampoValida(const QString& campo, const QString& texto, Q
     return true;
 }
 
-bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje)
+bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje, const Valores* cargados)
 {
     mensaje.clear();
     for (const CampoConfig& c : Campos()) {
@@ -316,28 +371,41 @@ bool CtrolHotelConfig::Graba(const Valores& v, QString& mensaje)
     if (!ValidaSectores(v, mensaje))
         return false;
 
+    // With the values the window showed when it opened, only what the
+    // operator changed is written: another station's change to a key this
+    // window left alone stays.
+    const auto cambio = [cargados](const QString& antes, const QString& ahora) {
+        return !cargados || antes.trimmed() != ahora.trimmed();
+    };
     const bool grabado = EnTransaccion(
-        [&](adodb::Connection& cn) {
+        [&](Escritor& cn) {
             adodb::Status st;
             for (const CampoConfig& c : Campos()) {
-                const QString clave = QString::fromLatin1(c.Clave);
-                if (!(st = EscribeClave(cn, clave, v.cajas.value(clave.toUpper()))).ok())
+                const QString clave = QString::fromLatin1(c.Clave).toUpper();
+                if (cambio(cargados ? cargados->cajas.value(clave) : QString(), v.cajas.value(clave))
+                    && !(st = cn.Clave(clave, v.cajas.value(clave))).ok())
                     return st;
             }
-            const std::pair<QString, bool> checks[] = {
-                {ClaveTouch(), v.UsaTouch},
-                {QStringLiteral("TRUF_ChkRubroDesc"), v.RubroDesc},
-                {QStringLiteral("TRUF_RequiereMozo"), v.RequiereMozo},
-                {QStringLiteral("TRUF_ComandasAFiscal"), v.ComandasAFiscal},
-                {QStringLiteral("TRUF_PideDatosMesas"), v.PideDatosMesas},
-                {QStringLiteral("TRUF_ComandasAImpresora"), v.ComandasAImpresora},
+            const Valores& a = cargados ? *cargados : v;
+            const std::tuple<QString, bool, bool> checks[] = {
+                {ClaveTouch(), v.UsaTouch, a.UsaTouch},
+                {QStringLiteral("TRUF_ChkRubroDesc"), v.RubroDesc, a.RubroDesc},
+                {QStringLiteral("TRUF_RequiereMozo"), v.RequiereMozo, a.RequiereMozo},
+                {QStringLiteral("TRUF_ComandasAFiscal"), v.ComandasAFiscal, a.ComandasAFiscal},
+                {QStringLiteral("TRUF_PideDatosMesas"), v.PideDatosMesas, a.PideDatosMesas},
+                {QStringLiteral("TRUF_ComandasAImpresora"), v.ComandasAImpresora, a.ComandasAImpresora},
             };
-            for (const auto& [clave, marcado] : checks)
-                if (!(st = EscribeClave(cn, clave, SiNo(marcado))).ok())
+            for (const auto& [clave, marcado, antes] : checks)
+                if ((!cargados || marcado != antes) && !(st = cn.Clave(clave, SiNo(marcado))).ok())
                     return st;
-            if (!(st = EscribeSectores(cn, v)).ok())
+            if (cambio(SectorSalon::EscribeLista(a.sectores), SectorSalon::EscribeLista(v.sectores))
+                && !(st = EscribeSectores(cn, v)).ok())
                 return st;
-            return EscribeTopVentas(cn, v);
+            if (!cargados)
+                return EscribeTopVentas(cn, v);
+            if (cambio(ListaTopVentas(a), ListaTopVentas(v)))
+                return EscribeTopVentas(cn, v, false);
+            return st;
         },
         mensaje);
     if (!grabado)
@@ -355,13 +423,13 @@ bool CtrolHotelConfig::AplicaSectores(const Valores& v, QString& mensaje)
 {
     if (!ValidaSectores(v, mensaje))
         return false;
-    return EnTransaccion([&](adodb::Connection& cn) { return EscribeSectores(cn, v); }, mensaje);
+    return EnTransaccion([&](Escritor& cn) { return EscribeSectores(cn, v); }, mensaje);
 }
 
 bool CtrolHotelConfig::AplicaTopVentas(const Valores& v, QString& mensaje)
 {
     mensaje.clear();
-    return EnTransaccion([&](adodb::Connection& cn) { return EscribeTopVentas(cn, v); }, mensaje);
+    return EnTransaccion([&](Escritor& cn) { return EscribeTopVentas(cn, v); }, mensaje);
 }
 
 QStringList CtrolHotelConfig::creaHabitaciones()

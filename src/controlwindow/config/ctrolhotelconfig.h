@@ -62,7 +62,9 @@ public:
     // Validates every box and the sectors, then writes every key in one
     // transaction and creates the missing rooms. Nothing is written when a
     // box or the sectors are refused or when a write fails; `mensaje` says why.
-    static bool Graba(const Valores& v, QString& mensaje);
+    // With `cargados` (the values the window opened with), only the keys
+    // whose value differs from it are written.
+    static bool Graba(const Valores& v, QString& mensaje, const Valores* cargados = nullptr);
 
     // The grids' own "Aplicar Cambios": the sector list (after its range
     // check) with the sector colours, or the top-sales list with the

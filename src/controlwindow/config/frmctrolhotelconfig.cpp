@@ -487,6 +487,8 @@ void FrmCtrolHotelConfig::Form_Load()
     Check(QStringLiteral("ChkImprimirComanda"))->setChecked(v.ComandasAImpresora);
     cargando_ = false;
     CargarGrillas(v);
+    // What the window shows as it opens: a save writes only what differs.
+    cargados_ = Lee();
     txtconfig_.first()->setFocus();
 }
 
@@ -526,7 +528,7 @@ void FrmCtrolHotelConfig::UtilBel1_click(const QString& key)
         reject();
     } else if (key.compare(QLatin1String("GRABAR"), Qt::CaseInsensitive) == 0) {
         QString m;
-        mHayError = !CtrolHotelConfig::Graba(Lee(), m);
+        mHayError = !CtrolHotelConfig::Graba(Lee(), m, &cargados_);
         if (mHayError) {
             MsgBox(m, vbCritical, QStringLiteral("Aviso al operador"));
             return;

@@ -79,6 +79,7 @@ private:
     QTableWidget* grillaTop_ = nullptr;
     QTableWidget* grillaSectores_ = nullptr;
     bool cargando_ = false;
+    CtrolHotelConfig::Valores cargados_;  // as the window showed them when it loaded
 };
 
 }  // namespace controlwindow

@@ -28,6 +28,7 @@
 #include "platform/ui/barraestado.h"
 #include "workflow/flujocuenta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +37,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <utility>
 
@@ -249,13 +251,26 @@ TEST_P(Comandos, MoveAccountToAnotherRoom)
 }
 
 // Another station saved the account after this tab loaded it: the tab's
-// automatic save and its kitchen-ticket save are refused with what changed,
-// remove none of the other station's lines, and the tab shows the account as
-// stored; saved again from there, it goes through.
+// automatic save and its kitchen-ticket save are refused with what changed
+// (the room by the number on its door), remove none of the other station's
+// lines, and the tab shows the account as stored, working as an account
+// just opened from the board (its lines, keys and touch panel on, the
+// keyboard on its lines); saved again from there, it goes through.
 TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
 {
     auto& w = AbreCuenta105();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* flujo = workflow::FlujoDe(w);
+    account::TabCuenta& tab = *account::TabCuentaDe(w);
+    const auto comoRecienAbierta = [&] {
+        EXPECT_TRUE(tab.vista->isEnabled());
+        EXPECT_TRUE(tab.preFactura->isEnabled());
+        EXPECT_TRUE(w.Control<QPushButton>("CmdCerrarMesa")->isEnabled());
+        EXPECT_TRUE(w.findChild<QWidget*>("FrmGraf")->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), tab.vista)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+    };
     // The other station's lunch, saved as its save does.
     Linea(3, "RES001", "Menu del dia", 1, 0, 9000);
     const QString guardadas = Lineas();
@@ -264,7 +279,7 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
     for (const char* key : {"GRABAR_MODI", "GRABAR"}) {
         SCOPED_TRACE(key);
         Ejecuta("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDRESERVA = 1");
-        op.Responde(vbOK, "Otra terminal modificó la cuenta de la habitación 5 después de que esta la cargó");
+        op.Responde(vbOK, "Otra terminal modificó la cuenta de la habitación 105 después de que esta la cargó");
         flujo->UtilBel1_Click(QString::fromLatin1(key));
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
@@ -272,12 +287,54 @@ TEST_P(Comandos, StaleTabIsRefusedAndLoadedAgain)
         QCoreApplication::processEvents();
         EXPECT_EQ(Fila(w, "RES001"), 3);
         EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "105");
+        comoRecienAbierta();
     }
+    // A key typed now goes to the lines, not to a header box.
+    const QString observaciones = w.txtfields().Texto("Observaciones");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    EXPECT_TRUE(tab.editor->Abierto());
+    tab.editor->Descarta();
+    EXPECT_EQ(w.txtfields().Texto("Observaciones"), observaciones);
     flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "3");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'").trimmed(),
               "3");
+}
+
+// Another station (its own connection) moved the account to room 106 after
+// this tab loaded it: this tab's next save is refused naming where the
+// account went, and the tab shows it there as stored, ready for its lines;
+// a save from there goes through.
+TEST_P(Comandos, AccountMovedElsewhereIsToldWhereAndFollowed)
+{
+    auto& w = AbreCuenta105();
+    auto* flujo = workflow::FlujoDe(w);
+    {
+        DB_Dll otra;
+        otra.gUsuario = QStringLiteral("ADMIN");
+        otra.gDBName = QStringLiteral("EMPRESA");
+        otra.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(otra.gOpenFlag);
+        for (const char* sql : {"UPDATE H_MA_HABITACIONES SET IDESTADO = 'L' WHERE IDHABITACION = '   5'",
+                                "UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = '   6'",
+                                "UPDATE H_RESERVAS_DET SET IDHABITACION = '   6' WHERE IDRESERVA = 1",
+                                "UPDATE H_MV_HABITACION SET IDHABITACION = '   6', VERSION = VERSION + 1 WHERE IDRESERVA = 1"})
+            ASSERT_TRUE(otra.gCnn.Execute(QString::fromLatin1(sql)).ok()) << sql;
+    }
+    op.Responde(vbOK, "Otra terminal cambió la cuenta de la habitación 105 a la habitación 106.");
+    flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "106");
+    EXPECT_EQ(w.txtfields().Texto("COMANDA").trimmed(), "1");
+    EXPECT_TRUE(account::TabCuentaDe(w)->vista->isEnabled());
+    EXPECT_EQ(Fila(w, "BAR001"), 2);
+    flujo->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT IDHABITACION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "6");
+    EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "2");
 }
 
 // Hands every question to the scripted operator; while the question that

@@ -31,6 +31,7 @@
 #include "startup/modglobal.h"
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
+#include "support/fallas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -557,6 +558,46 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
     EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id
                    + "' AND IDARTICULO = 'BAR007' ORDER BY NROLOTE"),
               "L2026-01|-2");
+}
+
+// A line whose save fails on the server (the way a write the database
+// refuses or a lock that does not free fails it): the operator is told the
+// change was not saved, and the grid and its total show what is stored, at
+// once and at F8.
+TEST_P(Flujo, ALineWhoseSaveFailedIsNotLeftOnScreen)
+{
+    auto& w = AbreCuenta105();
+    const QString error = testsupport::FallaAlInsertar(texto, GetParam(), "V_MV_CPTEINSUMOS", "IDARTICULO", "BAR002%");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    const auto enPantalla = [&] {
+        QStringList l;
+        for (int f = 1; f < g.Rows(); ++f)
+            if (!g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty())
+                l << g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed();
+        return l.join('\n');
+    };
+    const QString guardadas = "SELECT IDARTICULO FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = "
+                              "'999900000001X' ORDER BY ID";
+    ASSERT_EQ(enPantalla(), Fila(guardadas));
+    const QString total = account::TabCuentaDe(w)->total->text();
+    g.MueveA(g.Rows() - 1, vouchers::ColArt::Codigo);
+    ASSERT_EQ(g.TextMatrix(g.Row(), vouchers::ColArt::Codigo), "");
+    op.Responde(vbOK).Responde(vbOK, "no se grabó: la cuenta se muestra como está guardada");
+    Teclea(w, "bar002");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return op.Pendientes() == 0; }, 2000));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Fila(guardadas), "HAB_2\nBAR001");
+    EXPECT_EQ(enPantalla(), Fila(guardadas));
+    EXPECT_EQ(account::TabCuentaDe(w)->total->text(), total);
+    EXPECT_TRUE(account::TabCuentaDe(w)->vista->isEnabled());
+    // F8 closes what was on screen, which is what is stored.
+    CierraConF8(w);
+    const QString cerrado = Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1");
+    EXPECT_EQ(Fila("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS WHERE TC = '" + cerrado.section('|', 0, 0)
+                   + "' AND IDCOMPROBANTE = '" + cerrado.section('|', 1, 1) + "' ORDER BY ID"),
+              "HAB_2\nBAR001");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Flujo, ::testing::ValuesIn(testsupport::Engines()),

@@ -5,14 +5,17 @@
 
 #include "account/instalacuenta.h"
 #include "app/subsistemas.h"
+#include "platform/ui/barraherramientas.h"
 #include "platform/ui/operadorguionado.h"
 #include "tables/dialogs/frmcambiarhabitacion.h"
 #include "tables/dialogs/frmdatosmesascomanda.h"
 #include "tables/dialogs/frmdatosmozo.h"
 #include "tables/dialogs/frmsepararhabitacion.h"
 #include "vouchers/columnas.h"
+#include "workflow/flujocuenta.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,6 +24,15 @@ using namespace platform::ui;
 using controlwindow::FrmCrtolHotel;
 
 namespace {
+
+// Waiter 3 gives his password in the waiter dialog.
+int ClaveDelMozo3(QObject* o)
+{
+    auto* d = qobject_cast<tables::FrmDatosMozo*>(o);
+    d->TxtClave->setText("3333");
+    d->cmdAceptar->click();
+    return d->result();
+}
 
 class MesasPrograma : public cuentatest::CuentaFixture {
 protected:
@@ -74,14 +86,7 @@ TEST_P(MesasPrograma, DatosMesaKeepsItsBoxesUntilTheyAreRight)
           "FrmDatosMesasComanda")
         .Responde(vbOK, "El Vendedor Informado no existe")
         .Responde(vbOK, "Los cubiertos deben ser un número entero mayor a 0")
-        .Ventana(
-            [](QObject* o) {
-                auto* d = qobject_cast<tables::FrmDatosMozo*>(o);
-                d->TxtClave->setText("3333");
-                d->cmdAceptar->click();
-                return d->result();
-            },
-            "FrmDatosMozo");
+        .Ventana(ClaveDelMozo3, "FrmDatosMozo");
     w.HabilitaCuenta(true);
     w.SSTab1()->setCurrentIndex(controlwindow::TabHabitacion);
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -181,14 +186,7 @@ TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
     Cfg("TRUF_PideDatosMesas", "SI");
     FrmCrtolHotel& w = AbrePrograma();
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    op.Ventana(
-        [](QObject* o) {
-            auto* d = qobject_cast<tables::FrmDatosMesasComanda*>(o);
-            EXPECT_EQ(d->TxtMesa->text().toStdString(), "105");  // the number on the door, not the code
-            d->CmdCancelar->click();
-            return 0;
-        },
-        "FrmDatosMesasComanda");
+    // A stored account is not asked its table data.
     Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto* dividir = w.Control<QPushButton>("CmdSepararMesa");
@@ -224,6 +222,86 @@ TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
     Teclea(w, "BAR002");
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Fila(lineas).toStdString(), "HAB_2|1\nBAR001|1\nBAR002|1");
+}
+
+// "Datos Mesa" is asked once, when a new account is opened: not for a
+// stored account, not again when the tab comes back to the front, not at
+// F8; the data given are stored with the account, the room row's waiter
+// among them. A room that does not exist is refused before anything is
+// stored.
+TEST_P(MesasPrograma, DatosMesaOnlyWhenANewAccountOpens)
+{
+    Cfg("TRUF_PideDatosMesas", "SI");
+    FrmCrtolHotel& w = AbrePrograma();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    auto* flujo = workflow::FlujoDe(w);
+    const auto pendientes = [&] { return Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE'"); };
+    const auto cierraCancelado = [&] {
+        op.Ventana([](QObject*) { return 0; }, "FrmMvVentasTotales");
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    };
+    // The stored account of room 105, its close cancelled at the totals.
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    cierraCancelado();
+
+    // A new account on the empty tab: the room given does not exist; it is
+    // refused and nothing is stored.
+    const QString antes = pendientes();
+    flujo->UtilBel1_Click("NUEVO");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    op.Ventana(
+          [](QObject* o) {
+              auto* d = qobject_cast<tables::FrmDatosMesasComanda*>(o);
+              d->TxtMesa->setText("31");
+              d->TxtMotivo->setText("1");
+              d->TxtCubiertos->setText("2");
+              d->CmdAceptar->click();
+              return d->result();
+          },
+          "FrmDatosMesasComanda")
+        .Responde(vbOK, "La habitación 31 no existe");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(pendientes(), antes);
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");
+
+    // Another new account: room 108, whose guest arrives today, given with
+    // waiter 3 (who gives his password), asked once.
+    Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '2026-12-13 10:01:00' WHERE IdReserva = 2");
+    flujo->UtilBel1_Click("NUEVO");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    int preguntas = 0;
+    op.Ventana(
+          [&preguntas](QObject* o) {
+              auto* d = qobject_cast<tables::FrmDatosMesasComanda*>(o);
+              ++preguntas;
+              d->TxtMesa->setText("108");
+              d->TxtMotivo->setText("1");
+              d->TxtMozo->setText("3");
+              d->TxtCubiertos->setText("2");
+              d->CmdAceptar->click();
+              return d->result();
+          },
+          "FrmDatosMesasComanda")
+        .Ventana(ClaveDelMozo3, "FrmDatosMozo");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(preguntas, 1);
+    const QString comanda = w.txtfields().Texto("COMANDA").trimmed();
+    ASSERT_FALSE(comanda.isEmpty());
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "108");
+    EXPECT_EQ(Fila("SELECT MOZO FROM H_MV_HABITACION WHERE COMANDA = " + comanda), "3");
+    EXPECT_EQ(Fila("SELECT IDVENDEDOR FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+                   + comanda.rightJustified(8, '0') + "X'"),
+              "3");
+    // Back from the board, and at F8: nothing asked again.
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    cierraCancelado();
+    EXPECT_EQ(preguntas, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, MesasPrograma, ::testing::ValuesIn(testsupport::Engines()),

@@ -142,11 +142,14 @@ TEST_P(Enlaces, AltaDeClienteProponeLoTecleado)
             return 0;
         },
         "FrmCliEventual");
-    // The window left without a customer: the account has none to save.
-    op.Responde(vbOK, "Debe informar el codigo del cliente");
+    // The window left without a customer: the account has none to save, and
+    // the tab shows it as stored.
+    op.Responde(vbOK, "Debe informar el codigo del cliente")
+        .Responde(vbOK, "no se grabó: la cuenta se muestra como está guardada");
     cuenta->setText("20999888");
     QTest::keyClick(cuenta, Qt::Key_Return);
-    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return op.Pendientes() == 0; }, 2000));
+    EXPECT_EQ(cuenta->text().trimmed(), "112010001");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
     EXPECT_EQ(documento.trimmed(), "20999888");
     EXPECT_EQ(contacto.trimmed(), "");  // not the account's present customer, Gonzalo Perez

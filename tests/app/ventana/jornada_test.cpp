@@ -24,10 +24,17 @@
 #include "platform/ui/vistagrilla.h"
 #include "rooms/instalareservas.h"
 #include "stationfiles/estaciondemo.h"
+#include "support/servidorsmtp.h"
+#include "controlwindow/contrato.h"
 #include "vouchers/columnas.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -499,6 +506,79 @@ TEST_P(Jornada, UnCobroFallidoNoDejaLaHabitacion)
               ayer);
     // The station goes on working on its own date.
     EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
+}
+
+// A pro-forma on a station with a fiscal printer, by keyboard: the account
+// tab proposes a ticket; Ctrl+C with the keyboard on the lines chooses the
+// pro-forma, and F8 issues the pro-forma (not a ticket): its document goes
+// by mail (a PDF, to a loopback SMTP server) and its charge pays it by its
+// receipt. Converted from the control page into an invoice, the sale is
+// one voucher, charged once.
+TEST_P(Jornada, UnaProformaPorTeclado)
+{
+    platform::ui::OperadorQt pantalla(QStringLiteral("Recepción"));
+    platform::ui::OperadorInstalado enPantalla(pantalla);
+    Operario o;
+    AbreCaja(o);
+    if (HasFatalFailure())
+        return;
+    // The report forms in the program's folder; the mail goes to the loopback server.
+    QTemporaryDir programa;
+    platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
+    const auto sinCarpeta = qScopeGuard([] { platform::lib::Estacion::EstableceCarpetaPrograma(QString()); });
+    for (const QString& f : QDir(RECEPCION_FORMULARIOS).entryList({"*.rpt"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QString(RECEPCION_FORMULARIOS) + '/' + f, programa.path() + '/' + f));
+    testsupport::ServidorSmtpPrueba correo;
+    Cfg("email_server", "OTRO");
+    Cfg("eMail_OtroServer", "127.0.0.1");
+    Cfg("email_puerto", QString::number(correo.Puerto()));
+
+    ventana.reset(controlwindow::CreaVentanaControl([](FrmCrtolHotel& w) { InstalaSubsistemas(w); }));
+    FrmCrtolHotel& w = *ventana;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Room 105 from the board: the station's first voucher type, a ticket.
+    o.Tecla(Qt::Key_Return);
+    o.Tecla(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        o.Tecla(Qt::Key_Right);
+    o.Tecla(Qt::Key_Return);
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << o.faltas.join('\n').toStdString();
+    QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+    const auto tipo = [&] { return controlwindow::CodigoTipoComprobante(tipos->currentText()); };
+    EXPECT_EQ(tipo(), "TK");
+    EXPECT_EQ(o.Foco(), account::TabCuentaDe(w)->vista);
+    o.Tecla(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(tipo(), "FP");
+    const QString pendiente = Pendiente(w);
+
+    // F8: the totals, F2; the pro-forma's mail, F2; the charge in cash, F2.
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Luego("FrmEnviar", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Luego("Mensaje enviado", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    o.Tecla(Qt::Key_F8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }))
+        << o.vistas.join('\n').toStdString();
+    EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
+
+    const QString fp = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FP' AND TCORIGEN = 'PE' AND COMPROBANTEORIGEN = '"
+                            + pendiente + "'");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC') AND COMPROBANTEORIGEN = '" + pendiente + "'"), "0");
+    // Its document went by mail.
+    ASSERT_EQ(correo.Mensajes().size(), 1);
+    EXPECT_TRUE(correo.Mensajes().first().contains(".PDF")) << correo.Mensajes().first().left(2000).toStdString();
+    EXPECT_TRUE(correo.Mensajes().first().contains(fp.toLatin1()));
+    // Its receipt paid all of it.
+    const QString recibo = Fila("SELECT TC, IDCOMPROBANTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'FP' AND IDCOMPROBANTE_ORIGEN = '"
+                                + fp + "'");
+    EXPECT_EQ(recibo.section('|', 0, 0), "CBFP") << recibo.toStdString();
+    const QString total = Fila("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(Fila("SELECT IMPORTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'FP'")),
+              FuncionesGenerales::TextoAImporte(total));
     EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
 }
 
