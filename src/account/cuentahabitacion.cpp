@@ -25,6 +25,7 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/loteslinea.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -712,6 +713,11 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
                 servicios_.PideSerieLote_Salidas(articulo, g.TextMatrix(r, Descripcion), cantidad,
                                                  g.TextMatrix(r, AuxNroLote), g.TextMatrix(r, AuxNroSerie), lotes,
                                                  series, porLote, porSerie);
+                // A pick whose lists would not fit the line's row is
+                // refused here, not when the account is saved.
+                const QString noCaben = vouchers::LotesQueNoCaben(lotes, series);
+                if (!noCaben.isEmpty())
+                    return Rechaza(noCaben);
                 g.SetTextMatrix(r, AuxNroLote, lotes);
                 g.SetTextMatrix(r, AuxNroSerie, series);
                 valor = vouchers::TextoNumero(cantidad);

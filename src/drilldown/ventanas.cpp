@@ -154,11 +154,12 @@ bool VentanaDetalle::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
-        // Escape or Ctrl+Break (the Cancel key) closes the window. An X11
-        // keyboard may report the latter as the Break keysym.
+        // Ctrl+Break (the Cancel key) closes the window; Escape does not, so
+        // that a key meant for the page never closes it. An X11 keyboard
+        // may report Ctrl+Break as the Break keysym.
         constexpr quint32 kBreak = 0xff6b;
-        const bool cancelar = k->key() == Qt::Key_Escape || k->key() == Qt::Key_Cancel
-            || k->nativeVirtualKey() == kBreak || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
+        const bool cancelar = k->key() == Qt::Key_Cancel || k->nativeVirtualKey() == kBreak
+            || (k->key() == Qt::Key_Pause && (k->modifiers() & Qt::ControlModifier));
         if (cancelar) {
             close();
             return true;

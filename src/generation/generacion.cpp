@@ -1433,6 +1433,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         c.enTransaccion = false;
         abrioTransaccion_ = false;
         Grabado = true;
+        SentenciasLote = c.s;
         return;
     }
     // Lost at a COMMIT, or with the COMMIT on its way: the server may have

@@ -137,6 +137,9 @@ public:
     QString mSucNroLetra;
     // The batch text of the last run (for the error row and tests).
     QString TextoLote;
+    // The statements of the last batch stored, as they went to the database
+    // (benchmarks write the same rows from them).
+    QStringList SentenciasLote;
 
     // --- hooks ---------------------------------------------------------------
     // The pick list of the condition of sale; default: the lookup's menu.

@@ -6,6 +6,7 @@
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/report/dll_print.h"
+#include "platform/report/exportacion.h"
 #include "platform/ui/operador.h"
 #include "platform/sql/adodb.h"
 
@@ -23,6 +24,7 @@ using platform::lib::FuncionesGenerales;
 bool ExportarArchivo(const QString& ArchivoOrigen, const QString& ArchivoDestino, int TipoExportacion)
 {
     namespace ui = platform::ui;
+    namespace report = platform::report;
     if (!QFileInfo(ArchivoOrigen).isFile()) {
         ui::MsgBox(QStringLiteral("No se encontró el Reporte: \r\n") + ArchivoOrigen, ui::vbInformation,
                    QStringLiteral("Aviso al Operador!!!"));
@@ -30,24 +32,24 @@ bool ExportarArchivo(const QString& ArchivoOrigen, const QString& ArchivoDestino
     }
     for (;;) {
         QString error;
-        QFile origen(ArchivoOrigen);
-        if (!origen.open(QIODevice::ReadOnly)) {
-            error = origen.errorString();
-        } else if (TipoExportacion == 31) {
-            platform::report::Documento d;
-            d.Titulo = QFileInfo(ArchivoOrigen).completeBaseName();
-            d.Html = QString::fromUtf8(origen.readAll());
-            if (platform::report::DLL_Print::EscribePdf(d, ArchivoDestino, error))
-                return true;
-        } else if (TipoExportacion == 22) {
-            const QByteArray pagina = origen.readAll();
-            QSaveFile destino(ArchivoDestino);
-            if (destino.open(QIODevice::WriteOnly) && destino.write(pagina) == pagina.size() && destino.commit())
-                return true;
-            error = destino.errorString();
+        // The engine's stored document, or a page it wrote.
+        report::Documento d;
+        report::Pedido pedido;
+        bool leido = false;
+        if (report::EsDocumentoGuardado(ArchivoOrigen)) {
+            leido = report::LeeDocumentoGuardado(ArchivoOrigen, d, error, &pedido.Reporte, &pedido.Diseno);
         } else {
-            error = QStringLiteral("el formato %1 no se puede generar").arg(TipoExportacion);
+            QFile origen(ArchivoOrigen);
+            leido = origen.open(QIODevice::ReadOnly);
+            if (leido) {
+                d.Titulo = QFileInfo(ArchivoOrigen).completeBaseName();
+                d.Html = QString::fromUtf8(origen.readAll());
+            } else {
+                error = origen.errorString();
+            }
         }
+        if (leido && report::Exporta(d, ArchivoDestino, TipoExportacion, error, &pedido))
+            return true;
         const int r = ui::MsgBox(QStringLiteral("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 ") + error,
                                  ui::vbQuestion + ui::vbAbortRetryIgnore, QStringLiteral("ExportarArchivo"));
         if (r != ui::vbRetry)

@@ -23,11 +23,13 @@ bool GeneraHojaEstilo(const QString& Carpeta, QString* error = nullptr);
 // returns it between "<HTML><BODY>" and "</BODY></HTML>".
 QString TextoAHTML(QString& Texto);
 
-// Writes a document the report engine stored as a web page (ArchivoOrigen)
-// as another file in the format TipoExportacion: 31 a PDF, 22 a web page.
-// A missing source is told ("No se encontró el Reporte: "); a failure
-// (a format the engine cannot write among them) goes to the operator, who
-// may try again, go on or stop. True when the file was written.
+// Writes a document the report engine stored (ArchivoOrigen: its stored
+// document, or a web page it wrote) as another file in the format
+// TipoExportacion: 31 a PDF, 22 a web page, 15 RTF, 25 a spreadsheet, 7 the
+// stored document again. A missing source is told ("No se encontró el
+// Reporte: "); a failure (a format the engine cannot write among them) goes
+// to the operator, who may try again, go on or stop. True when the file was
+// written.
 bool ExportarArchivo(const QString& ArchivoOrigen, const QString& ArchivoDestino, int TipoExportacion);
 
 // A colour number (red in the low byte, then green, then blue) as "#RRGGBB";

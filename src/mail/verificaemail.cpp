@@ -5,12 +5,14 @@
 
 #include "database/db_dll.h"
 #include "database/textosql.h"
+#include "mail/emailaux.h"
 #include "mail/enviomail.h"
 #include "mail/frmenviar.h"
 #include "mail/imp_recibos.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/report/dll_print.h"
+#include "platform/report/exportacion.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "printing/auxiliarcomprobantes.h"
@@ -86,32 +88,54 @@ Plantilla BuscaPlantilla(const QString& TC)
 
 void Avisa(const QString& texto) { ui::MsgBox(texto, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador")); }
 
-// The attachment's format (eMail_formatoadjunto, PDF when not set) as the
-// extension of its file, written as configured. The report engine writes
-// PDF files and web pages; any other format is refused (empty, the
-// operator told) rather than sent as something else.
-QString ExtensionAdjunto()
+// The attachment's format (eMail_formatoadjunto, PDF when not set): the file
+// type the report engine writes, the extension of that file (the setting as
+// written) and, for a PDF, the engine's stored document written first and
+// then exported as the PDF.
+struct FormatoAdjunto {
+    QString extension;
+    std::optional<int> tipo;  // none: the engine's type as it stands
+    bool pdf = false;
+};
+
+FormatoAdjunto FormatoConfigurado()
 {
-    const QString formato = ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
-    if (formato.isEmpty())
-        return QStringLiteral("PDF");
-    if (En(formato, {"PDF", "HTML", "HTM"}))
-        return formato;
-    Avisa(QStringLiteral("El formato de adjunto ") + formato
-          + QStringLiteral(" (eMail_formatoadjunto) no se puede generar: configure PDF o HTML. No se envió el correo."));
-    return QString();
+    FormatoAdjunto f;
+    f.extension = ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
+    if (f.extension.isEmpty())
+        f.extension = QStringLiteral("PDF");
+    if (En(f.extension, {"PDF"})) {
+        f.pdf = true;
+        f.tipo = report::kTipoRpt;
+    } else if (En(f.extension, {"HTML", "HTM"})) {
+        f.tipo = report::kTipoHtml;
+    } else if (En(f.extension, {"RTF"})) {
+        f.tipo = report::kTipoRtf;
+    } else if (En(f.extension, {"XLS"})) {
+        f.tipo = report::kTipoXls;
+    } else if (En(f.extension, {"RPT"})) {
+        f.tipo = report::kTipoRpt;
+    }
+    return f;
 }
 
-// The voucher's document at `destino` (a PDF, or a web page by its
-// extension) or on screen, rendered by the report engine from its print
-// rows.
-bool ImprimeDocumento(const QString& TC, const QString& Id, const QString& Cuenta, bool porPantalla, const QString& destino)
+// The voucher's document at `destino`, of the file type given (none: the
+// engine's as it stands), or on screen, rendered by the report engine from
+// its print rows.
+bool ImprimeDocumento(const QString& TC, const QString& Id, const QString& Cuenta, bool porPantalla, const QString& destino,
+                      std::optional<int> tipo)
 {
     auto& motor = report::MotorReportes();
     const int codigo = porPantalla ? motor.DestinoPantalla() : motor.DestinoArchivo();
     const QString archivoPrevio = motor.ArchivoDestino;
+    const int tipoPrevio = motor.TipoArchivo;
     motor.ArchivoDestino = porPantalla ? QString() : destino;
-    const auto restaura = qScopeGuard([&] { motor.ArchivoDestino = archivoPrevio; });
+    if (tipo)
+        motor.TipoArchivo = *tipo;
+    const auto restaura = qScopeGuard([&] {
+        motor.ArchivoDestino = archivoPrevio;
+        motor.TipoArchivo = tipoPrevio;
+    });
 
     if (TC.trimmed().compare(QLatin1String("@CJA"), Qt::CaseInsensitive) == 0) {
         bool ok = false;
@@ -176,13 +200,9 @@ void Prepara(QString& Cuenta, const QString& TC, const QString& Id, bool PorPant
     }
     if (Cuenta.trimmed().isEmpty()) Cuenta = Id;
 
-    QString adjunto;
-    bool pdf = true;
+    QString adjunto, impreso;
+    const FormatoAdjunto formato = FormatoConfigurado();
     if (!PorPantalla) {
-        const QString extension = ExtensionAdjunto();
-        if (extension.isEmpty())
-            return;
-        pdf = extension.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0;
         QString error;
         const QString carpeta = CarpetaEnvio(&error);
         if (carpeta.isEmpty()) {
@@ -192,15 +212,20 @@ void Prepara(QString& Cuenta, const QString& TC, const QString& Id, bool PorPant
         // The account names the files; it may hold no path characters.
         QString nombre = Cuenta.trimmed();
         nombre.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-        adjunto = carpeta + QLatin1Char('/') + nombre + QStringLiteral("1.") + extension;
+        adjunto = carpeta + QLatin1Char('/') + nombre + QStringLiteral("1.") + formato.extension;
+        // A PDF is exported from the engine's stored document, which stays
+        // beside it.
+        impreso = formato.pdf ? carpeta + QLatin1Char('/') + nombre + QStringLiteral("1.RPT") : adjunto;
     }
     // The PDF the report engine already made serves only a PDF attachment.
-    if (!pdfHecho.isEmpty() && pdf) {
+    if (!pdfHecho.isEmpty() && formato.pdf) {
         if (!QFile::copy(pdfHecho, adjunto)) {
             Avisa(QStringLiteral("No se pudo copiar el documento ") + pdfHecho + QStringLiteral(" a la carpeta de envío."));
             return;
         }
-    } else if (!ImprimeDocumento(TC, Id, Cuenta, PorPantalla, adjunto) || PorPantalla) {
+    } else if (!ImprimeDocumento(TC, Id, Cuenta, PorPantalla, impreso, formato.tipo) || PorPantalla) {
+        return;
+    } else if (formato.pdf && !eMailAux::ExportarArchivo(impreso, adjunto, report::kTipoPdf)) {
         return;
     }
 

@@ -1,7 +1,10 @@
 // Mailing a voucher or a cash closing by the template of its type: the mail
 // template (V_MA_EMAIL) activated by the voucher type, the voucher's
-// document rendered by the report engine, as PDF or as a web page
-// (eMail_formatoadjunto), into a dated send folder
+// document rendered by the report engine in the format eMail_formatoadjunto
+// names (PDF when not set, exported from the engine's stored document that
+// stays beside it; HTML or HTM a web page, RTF, XLS a spreadsheet, RPT the
+// engine's stored document; any other text the engine's file type as it
+// stands, named as written), into a dated send folder
 // (private to the user), and the e-mail window filled with the template's
 // sender, the account's recipients, the subject and the message, shown for
 // the operator or sent at once when the template says so.

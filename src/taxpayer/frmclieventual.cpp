@@ -320,10 +320,14 @@ void FrmCliEventual::CmdConstancia_Click()
 {
     // The agency's certificate of the tax id as typed (its dashes kept),
     // opened with the desktop's program for web pages, which tells the
-    // operator when the page cannot be reached.
+    // operator when the page cannot be reached. A configured server that is
+    // no web address (a local folder) opens nothing: the status line says
+    // why.
     const QString cuit = txtFields_.Texto(QStringLiteral("NUMERO_DOCUMENTO")).trimmed();
-    platform::lib::lanzador().AbreDocumento(ServidorPadron() + QStringLiteral("/sr-padron/v1/constancia/")
-                                            + QString::fromLatin1(QUrl::toPercentEncoding(cuit)));
+    const auto r = platform::lib::AbreDireccionWeb(ServidorPadron() + QStringLiteral("/sr-padron/v1/constancia/")
+                                                   + QString::fromLatin1(QUrl::toPercentEncoding(cuit)));
+    if (!r.ok)
+        Estado(r.error);
 }
 
 bool FrmCliEventual::CodigosValidos()

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vouchers {
 
 namespace {
@@ -45,6 +47,17 @@ LotesDeLinea LotesParaGuardar(const platform::ui::Grilla& g, int fila)
     // that a long list never refuses the line's row.
     l.sustituto = g.TextMatrix(fila, ColArt::FechaCarga).trimmed().left(kAnchoSustituto);
     return l;
+}
+
+QString LotesQueNoCaben(const QString& lotes, const QString& series)
+{
+    const qsizetype largo = std::max(lotes.trimmed().size(), series.trimmed().size());
+    if (largo <= kAnchoListaLotes)
+        return QString();
+    return QStringLiteral("Los lotes o series elegidos ocupan %1 caracteres y la línea guarda hasta %2: "
+                          "cargue la cantidad en más de una línea.")
+        .arg(largo)
+        .arg(kAnchoListaLotes);
 }
 
 void RestauraLotes(platform::ui::Grilla& g, int fila, const QString& nroLote, const QString& nroSerie,

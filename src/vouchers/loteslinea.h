@@ -36,6 +36,14 @@ struct LotesDeLinea {
 };
 LotesDeLinea LotesParaGuardar(const platform::ui::Grilla& g, int fila);
 
+// The widest list of lots or of their quantities (serial numbers) a line's
+// row stores (NRO_LOTE, NRO_SERIE).
+constexpr int kAnchoListaLotes = 1000;
+
+// Empty when a pick's lists fit the line's row; otherwise the message that
+// refuses the pick (the operator splits the quantity over several lines).
+QString LotesQueNoCaben(const QString& lotes, const QString& series);
+
 // Puts a stored line's lists back into columns 21 and 22; a line stored
 // without lists gets its entry date back in column 21.
 void RestauraLotes(platform::ui::Grilla& g, int fila, const QString& nroLote, const QString& nroSerie,

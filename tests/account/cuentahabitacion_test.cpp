@@ -96,6 +96,37 @@ TEST_P(Cuenta, LotColumnHoldsLotsOnlyOnLinesWithLots)
     EXPECT_EQ(pedidos, 1);
 }
 
+// A pick whose lot list or quantities would not fit the line's row (1,000
+// characters) is refused with a message: the line keeps its quantity and
+// lots as they were. A list of exactly that width is taken.
+TEST_P(Cuenta, LotPickThatWouldNotFitTheLineIsRefused)
+{
+    ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR007"));
+    QString lotes, series;
+    cuenta->Servicios().PideSerieLote_Salidas = [&](const QString&, const QString&, double& cant, const QString&,
+                                                    const QString&, QString& l, QString& s, bool, bool) {
+        cant = 2;
+        l = lotes;
+        s = series;
+    };
+    lotes = "|" + QString(998, 'L') + "|";
+    series = "|2|";
+    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    EXPECT_EQ(C(1, ColArt::AuxNroLote).size(), 1000);
+
+    for (const auto& [l, s] : {std::pair{"|" + QString(999, 'L') + "|", QString("|2|")},
+                               std::pair{QString("|L1|"), "|" + QString(1000, '1') + "|"}}) {
+        lotes = l;
+        series = s;
+        op.Responde(ui::vbOK, "la línea guarda hasta 1000");
+        EXPECT_FALSE(Celda(1, ColArt::Cantidad, "3"));
+        EXPECT_EQ(C(1, ColArt::Cantidad), "2");
+        EXPECT_EQ(C(1, ColArt::AuxNroLote).size(), 1000);
+        EXPECT_EQ(C(1, ColArt::AuxNroSerie), "|2|");
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty());
+}
+
 // Without a replaced service, the quantity of a line with lots opens the
 // stock pick dialog; cancelling it keeps the typed quantity and no lots.
 TEST_P(Cuenta, QuantityOfLotLineOpensThePickDialog)

@@ -122,20 +122,20 @@ TEST_P(Ventanas, CadaVentanaTieneSuFilaDeAccesoYLaCierraAlCerrarse)
         EXPECT_GE(v->height(), qMin(600, pantalla.height())) << v->windowTitle().toStdString();
     }
 
-    // Escape closes the entry window.
+    // Escape leaves the entry window open, on its page or on the window;
+    // Ctrl+Break closes it.
     QTest::keyClick(asiento->Vista(), Qt::Key_Escape);
+    QTest::keyClick(asiento, Qt::Key_Escape);
+    Procesa();
+    EXPECT_EQ(FrmTruf_CtrolCptes::InstanciaAbierta(), asiento);
+    EXPECT_TRUE(asiento->isVisible());
+    EXPECT_EQ(Egreso(idAsiento), "<null>");
+    QTest::keyClick(asiento->Vista(), Qt::Key_Pause, Qt::ControlModifier);
     Procesa();
     EXPECT_EQ(FrmTruf_CtrolCptes::InstanciaAbierta(), nullptr);
     EXPECT_NE(Egreso(idAsiento), "<null>");
     EXPECT_EQ(Egreso(idVentas), "<null>");
     EXPECT_EQ(Egreso(run), "<null>");
-    // So does Ctrl+Break.
-    ventas->Vista()->Pulsa("_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A");
-    asiento = FrmTruf_CtrolCptes::InstanciaAbierta();
-    ASSERT_NE(asiento, nullptr);
-    QTest::keyClick(asiento->Vista(), Qt::Key_Pause, Qt::ControlModifier);
-    Procesa();
-    EXPECT_EQ(FrmTruf_CtrolCptes::InstanciaAbierta(), nullptr);
 
     // The close box: the sales window's row; the next request makes a new window with a new row.
     ventas->close();

@@ -1,6 +1,8 @@
 #include "startup/startup_fixture.h"
 
 #include "mail/emailaux.h"
+#include "platform/report/dll_print.h"
+#include "platform/report/exportacion.h"
 #include "support/textopdf.h"
 
 #include <QFile>
@@ -86,10 +88,46 @@ TEST_P(HojaEstilo, ExportarUnDocumentoGuardado)
     EXPECT_FALSE(eMailAux::ExportarArchivo(temporal.path() + "/falta.htm", temporal.path() + "/falta.PDF", 31));
     EXPECT_FALSE(QFile::exists(temporal.path() + "/falta.PDF"));
 
-    op.Responde(vbRetry, "Ha ocurrido el siguiente error al intentar exportar el Archivo").Responde(vbAbort, "el formato 25 no se puede generar");
-    EXPECT_FALSE(eMailAux::ExportarArchivo(origen, temporal.path() + "/cliente1.XLS", 25));
+    op.Responde(vbRetry, "Ha ocurrido el siguiente error al intentar exportar el Archivo").Responde(vbAbort, "el formato 14 no se puede generar");
+    EXPECT_FALSE(eMailAux::ExportarArchivo(origen, temporal.path() + "/cliente1.XLS", 14));
     EXPECT_EQ(op.Preguntas().size(), 3);
     EXPECT_EQ(op.Preguntas().last().titulo, "ExportarArchivo");
+}
+
+// The engine's stored document exported in each format the mail takes; the
+// stored document stays.
+TEST_P(HojaEstilo, ExportarElDocumentoGuardadoDelMotor)
+{
+    platform::report::Documento d;
+    d.Titulo = "Factura";
+    d.Html = "<table><tr><td>Caf\xC3\xA9</td><td align=\"right\">1.234,50</td></tr></table>";
+    platform::report::Pedido p;
+    p.Reporte = "FC-A";
+    const QString origen = temporal.path() + "/cliente1.RPT";
+    QString error;
+    ASSERT_TRUE(platform::report::Exporta(d, origen, platform::report::kTipoRpt, error, &p)) << error.toStdString();
+    const struct {
+        int tipo;
+        const char* archivo;
+        const char* contiene;
+    } casos[] = {
+        {31, "cliente1.PDF", "%PDF"},
+        {22, "cliente1.htm", "<td align=\"right\">1.234,50</td>"},
+        {15, "cliente1.rtf", "\\pard\\intbl\\plain\\f0\\fs18\\qr 1.234,50\\cell"},
+        {25, "cliente1.xls", "<tr><td>Caf\xC3\xA9</td><td align=\"right\">1.234,50</td></tr>"},
+        {7, "copia.rpt", "#RECEPCION-DOCUMENTO 1\nReporte=FC-A\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        ASSERT_TRUE(eMailAux::ExportarArchivo(origen, temporal.path() + "/" + c.archivo, c.tipo));
+        QFile f(temporal.path() + "/" + c.archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.contains(c.contiene)) << bytes.toStdString();
+    }
+    EXPECT_TRUE(testsupport::TextoPdf(temporal.path() + "/cliente1.PDF").contains("1.234,50"));
+    EXPECT_TRUE(platform::report::EsDocumentoGuardado(origen));
+    EXPECT_TRUE(op.Preguntas().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, HojaEstilo, ::testing::ValuesIn(testsupport::Engines()));

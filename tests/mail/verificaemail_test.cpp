@@ -5,6 +5,7 @@
 
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
+#include "platform/report/exportacion.h"
 #include "printing/imprimircomprobante.h"
 #include "printing/instalaimpresion.h"
 #include "startup/modglobal.h"
@@ -121,9 +122,11 @@ TEST_P(VerificaeMailTest, ElReciboViajaConSuDetalleEnPdf)
     EXPECT_EQ(mostrados[2].Asunto, "Cobranza(CB 000100000042X)");
 }
 
-// The attachment goes in the configured format the report engine writes:
-// a PDF or a web page in UTF-8, its extension as configured; a format it
-// cannot write is refused and nothing is mailed.
+// The attachment goes in the configured format, its extension as
+// configured: a web page in UTF-8, a PDF exported from the engine's stored
+// document (which stays beside it), an RTF document, a spreadsheet, the
+// stored document itself; any other text is written as the engine's file
+// type stands (a PDF), named as configured.
 TEST_P(VerificaeMailTest, ElAdjuntoVaEnElFormatoConfigurado)
 {
     Ejecuta("UPDATE MA_CUENTAS SET DESCRIPCION = 'Caja en pesos <ñ>' WHERE CODIGO = '111010001'");
@@ -144,11 +147,34 @@ TEST_P(VerificaeMailTest, ElAdjuntoVaEnElFormatoConfigurado)
     ASSERT_EQ(mostrados.size(), 2);
     EXPECT_EQ(QFileInfo(mostrados[1].Adjunto).fileName(), "1120100021.pdf");
     EXPECT_TRUE(testsupport::TextoPdf(mostrados[1].Adjunto).contains("Caja en pesos"));
+    const QString guardado = QFileInfo(mostrados[1].Adjunto).path() + "/1120100021.RPT";
+    EXPECT_TRUE(platform::report::EsDocumentoGuardado(guardado));
 
-    ModGlobal::GrabaCfg("eMail_formatoadjunto", "XLS");
-    op.Responde(platform::ui::vbOK, "El formato de adjunto XLS (eMail_formatoadjunto) no se puede generar");
-    mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
-    EXPECT_EQ(mostrados.size(), 2);
+    const struct {
+        const char* formato;
+        const char* comienzo;  // how the file begins
+        const char* contiene;  // a text of the voucher in the file's own markup
+    } casos[] = {
+        {"RTF", "{\\rtf1", "Caja en pesos <\\u241?>"},
+        {"xls", "<html xmlns:o=", "Caja en pesos &lt;ñ&gt;"},
+        {"RPT", "#RECEPCION-DOCUMENTO 1", "Caja en pesos &lt;ñ&gt;"},
+        {"DOC", "%PDF", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        ModGlobal::GrabaCfg("eMail_formatoadjunto", c.formato);
+        const qsizetype antes = mostrados.size();
+        mail::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+        ASSERT_EQ(mostrados.size(), antes + 1);
+        EXPECT_EQ(QFileInfo(mostrados.last().Adjunto).fileName(), "1120100021." + QString(c.formato));
+        QFile f(mostrados.last().Adjunto);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.comienzo))) << texto.left(60).toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.contiene))) << texto.toStdString();
+        EXPECT_EQ(QDir(QFileInfo(mostrados.last().Adjunto).path()).entryList(QDir::Files).size(), 1);
+    }
+    EXPECT_TRUE(testsupport::TextoPdf(mostrados.last().Adjunto).contains("Caja en pesos"));
 }
 
 TEST_P(VerificaeMailTest, UnComprobanteImpresoAlCorreoAbreLaVentanaConSuPdf)

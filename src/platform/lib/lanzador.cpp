@@ -160,6 +160,18 @@ std::optional<QString> ResuelvePrograma(const QString& nombreDado)
     return std::nullopt;
 }
 
+ResultadoInicio AbreDireccionWeb(const QString& direccion)
+{
+    const QUrl url(direccion.trimmed(), QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")) || url.host().isEmpty()) {
+        ResultadoInicio r;
+        r.error = QStringLiteral("No es una dirección web: %1").arg(direccion.trimmed());
+        return r;
+    }
+    return lanzador().AbreDocumento(url.toString(QUrl::FullyEncoded));
+}
+
 ResultadoInicio IniciaPrograma(const QString& nombre, const QStringList& argumentos, const QStringList& entorno)
 {
     const auto ruta = ResuelvePrograma(nombre);

@@ -96,6 +96,12 @@ private:
     Lanzador* previo_;
 };
 
+// Opens a web page with the desktop's program: only an http or https address
+// with a host goes; anything else (a local file or folder, "file:", another
+// scheme) starts nothing and fails with "No es una dirección web: " and the
+// text.
+ResultadoInicio AbreDireccionWeb(const QString& direccion);
+
 // The executable of a program of the suite, or no value when none is found.
 std::optional<QString> ResuelvePrograma(const QString& nombre);
 

@@ -1,4 +1,5 @@
 #include "platform/report/dll_print.h"
+#include "platform/report/exportacion.h"
 #include "platform/report/subreportes.h"
 
 #include "platform/lib/funcionesgenerales.h"
@@ -140,13 +141,19 @@ void Pinta(const Documento& documento, QPrinter& impresora)
     }
 }
 
-QString NombreArchivoPdf(const QString& reporte)
+// A new file's name in the temporary folder, its extension by its type.
+QString NombreArchivo(const QString& reporte, int tipo)
 {
     QString base = reporte;
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     if (base.isEmpty()) base = QStringLiteral("reporte");
+    const char* extension = tipo == kTipoHtml ? ".htm"
+        : tipo == kTipoRtf                    ? ".rtf"
+        : tipo == kTipoXls                    ? ".xls"
+        : tipo == kTipoRpt                    ? ".rpt"
+                                              : ".pdf";
     return base + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))
-        + QStringLiteral(".pdf");
+        + QLatin1String(extension);
 }
 
 }  // namespace
@@ -182,6 +189,16 @@ bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QSt
     pedido.Reporte = QFileInfo(archivo.trimmed()).completeBaseName();
     if (QFileInfo(archivo.trimmed()).suffix().compare(QLatin1String("rpt"), Qt::CaseInsensitive) != 0)
         pedido.Reporte = QFileInfo(archivo.trimmed()).fileName();
+    // A stored document is its own page.
+    if (EsDocumentoGuardado(archivo.trimmed())) {
+        documento = Documento{};
+        if (!LeeDocumentoGuardado(archivo.trimmed(), documento, error, &pedido.Reporte, &pedido.Diseno))
+            return false;
+        auto s = Seleccion::Lee(seleccion, &error);
+        if (!s) return false;
+        pedido.Seleccion = *s;
+        return true;
+    }
     pedido.Opciones = LeeOpciones(archivo.trimmed());
 
     // The layout: named in the file, else by the report's name, else by
@@ -216,38 +233,6 @@ bool DLL_Print::Arma(const QString& archivo, const QStringList& orden, const QSt
     documento.Titulo = pedido.Opciones.value(QStringLiteral("TITULO"), pedido.Reporte);
     return EjecutaDiseno(diseno, pedido, documento, error) && CompletaSubReportes(pedido, documento, error);
 }
-
-namespace {
-
-// A file destination named ".htm" or ".html" gets the document as a web
-// page; any other name gets a PDF.
-bool EsPaginaWeb(const QString& ruta)
-{
-    const QString ext = QFileInfo(ruta).suffix();
-    return ext.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0
-        || ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
-}
-
-// The document as a page of its own, in UTF-8 (declared in its head).
-bool EscribeHtml(const Documento& documento, const QString& ruta, QString& error)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("No se pudo escribir el archivo ") + ruta;
-        return false;
-    }
-    const QString pagina = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>")
-        + documento.Titulo.toHtmlEscaped() + QStringLiteral("</title></head><body>\n") + documento.Html
-        + QStringLiteral("\n</body></html>\n");
-    const QByteArray bytes = pagina.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        error = QStringLiteral("No se pudo escribir el archivo ") + ruta;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool DLL_Print::EscribePdf(const Documento& documento, const QString& ruta, QString& error)
 {
@@ -354,9 +339,12 @@ bool DLL_Print::Envia(const Pedido& pedido, const Documento& documento, QString&
         if (ruta.isEmpty()) {
             const QString carpeta = lib::Estacion::CarpetaTemporal();
             if (!lib::Estacion::AseguraCarpetaPrivada(carpeta, &error)) return false;
-            ruta = carpeta + QLatin1Char('/') + NombreArchivoPdf(pedido.Reporte);
+            ruta = carpeta + QLatin1Char('/') + NombreArchivo(pedido.Reporte, Destino == DestinoArchivo() ? TipoArchivo : kTipoPdf);
         }
-        if (!(EsPaginaWeb(ruta) ? EscribeHtml(documento, ruta, error) : EscribePdf(documento, ruta, error))) return false;
+        // The mail sender takes a PDF.
+        if (!(Destino == DestinoArchivo() ? Exporta(documento, ruta, TipoArchivo, error, &pedido)
+                                          : EscribePdf(documento, ruta, error)))
+            return false;
         ultimoArchivo_ = ruta;
         if (Destino == DestinoCorreo()) {
             if (!Correo()) {

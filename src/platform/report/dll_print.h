@@ -8,9 +8,11 @@
 //   - DestinoPantalla(): a print preview, from which the operator may print;
 //   - DestinoImpresora(): the printer named in NombreImpresora (a CUPS
 //     queue), else the default printer;
-//   - DestinoArchivo(): a PDF file (ArchivoDestino, or a new file in the
-//     private temporary folder), or a web page in UTF-8 when ArchivoDestino
-//     ends in ".htm" or ".html";
+//   - DestinoArchivo(): a file (ArchivoDestino, or a new file in the
+//     private temporary folder) of the type TipoArchivo: a PDF, a web page
+//     in UTF-8, an RTF document, a spreadsheet or the engine's stored
+//     document (exportacion.h); type 0 goes by the file's extension (".htm"
+//     or ".html", ".rtf", ".xls", ".rpt"; a PDF otherwise);
 //   - DestinoCorreo(): a PDF in the temporary folder handed to the mail
 //     sender installed with EstableceEnvioCorreo.
 // The layouts read the rows on the program's own database connection; no
@@ -20,6 +22,9 @@
 //   m.CargaFormulas({"NombreEmpresa = 'Hotel'", ""}, 0);
 //   m.Destino = m.DestinoArchivo();  m.ArchivoDestino = "/tmp/x.pdf";
 //   m.ImprimeReporte(carpeta + "FC-B.rpt", {""}, "{V_MV_CPTE.TC} = 'FC  '", QString());
+//
+// A stored document (exportacion.h) given as the report file is printed or
+// exported as it was stored: no layout runs and no rows are read again.
 //
 // A report file is a small text file of ours: a line "Diseno=<layout>" and
 // optional "Clave=valor" lines that the layout reads (Titulo=...). A file
@@ -163,6 +168,7 @@ public:
     QString ControladorImpresora;
     QString PuertoImpresora;
     QString ArchivoDestino;   // file destination; empty: a new file in the temporary folder
+    int TipoArchivo = 0;      // the file destination's type (kTipo... of exportacion.h; 0: by extension)
     int AccionReporte = 0;
 
     // Loads the formula assignments from index `desde` on; empty entries are
@@ -189,7 +195,7 @@ public:
     // these).
     const Pedido& UltimoPedido() const { return ultimoPedido_; }
     const Documento& UltimoDocumento() const { return ultimoDocumento_; }
-    QString UltimoArchivo() const { return ultimoArchivo_; }  // the PDF of the file and mail destinations
+    QString UltimoArchivo() const { return ultimoArchivo_; }  // the file of the file and mail destinations
     QString UltimoError() const { return ultimoError_; }
     int Impresos() const { return impresos_; }                 // reports sent since the start
 

@@ -161,6 +161,24 @@ TEST_P(ClienteEventual, LaConstanciaSeAbreConElProgramaDelEscritorio)
               (servidor.Base() + "/sr-padron/v1/constancia/20-12345678-6").toStdString());
 }
 
+// A server setting that names a local folder opens nothing: the status line
+// says it is no web address.
+TEST_P(ClienteEventual, LaConstanciaDeUnServidorQueNoEsWebNoAbreNada)
+{
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    taxpayer::EstableceServidorPadron(QStringLiteral("/home/operador/padron"));
+    auto& w = AbreCuenta105();
+    Usa(w, [&](FrmCliEventual& f) {
+        Caja(f, "NUMERO_DOCUMENTO")->setText("20-12345678-6");
+        QTest::mouseClick(f.findChild<QPushButton*>("CmdConstancia"), Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Proceso(), "No es una dirección web: /home/operador/padron/sr-padron/v1/constancia/20-12345678-6");
+        f.reject();
+    });
+    EXPECT_TRUE(registro.Llamadas().empty());
+}
+
 TEST_P(ClienteEventual, LasFallasDelPadronQuedanEnLaLineaDeEstado)
 {
     servidor.Responde(QStringLiteral("/sr-padron/v2/persona/20999999981"),

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
+#include <QUrl>
 
 using namespace platform::lib;
 
@@ -130,6 +131,39 @@ TEST_F(LanzadorPrueba, UnaDireccionWebVaAlProgramaDelEscritorio)
     qunsetenv("RECEPCION_ABRIR");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(QString::fromUtf8(EsperaArchivo(salida)), "https://soa.afip.gob.ar/sr-padron/v1/constancia/20-12345678-6\n");
+}
+
+// Only a web address reaches the desktop's opener through AbreDireccionWeb:
+// a local folder or file, or any other scheme, starts nothing.
+TEST_F(LanzadorPrueba, SoloUnaDireccionWebSeAbreComoPagina)
+{
+    LanzadorRegistro registro;
+    LanzadorInstalado uso(registro);
+    const struct {
+        const char* direccion;
+        bool abre;
+    } casos[] = {
+        {"https://soa.afip.gob.ar/sr-padron/v1/constancia/20-12345678-6", true},
+        {"http://127.0.0.1:8080/sr-padron/v1/constancia/20", true},
+        {"HTTPS://padron.example/constancia/1", true},
+        {"/home/operador/sr-padron/v1/constancia/20", false},
+        {"file:///etc/sr-padron/v1/constancia/20", false},
+        {"smb://servidor/carpeta/sr-padron/v1/constancia/20", false},
+        {"https:///sr-padron/v1/constancia/20", false},
+        {"C:/Padron/sr-padron/v1/constancia/20", false},
+        {"sr-padron/v1/constancia/20", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.direccion);
+        registro.Limpia();
+        const ResultadoInicio r = AbreDireccionWeb(QString::fromLatin1(c.direccion));
+        EXPECT_EQ(r.ok, c.abre) << r.error.toStdString();
+        ASSERT_EQ(registro.Llamadas().size(), c.abre ? 1u : 0u);
+        if (c.abre)
+            EXPECT_EQ(QUrl(registro.Llamadas()[0].documento), QUrl(QString::fromLatin1(c.direccion)));
+        else
+            EXPECT_TRUE(r.error.startsWith("No es una dirección web: ")) << r.error.toStdString();
+    }
 }
 
 TEST_F(LanzadorPrueba, ProgramaFaltanteYAviso)
