@@ -1,6 +1,7 @@
 // The account split "Dividir Mesas" and its target order, on the demo
 // hotel: room 5's account (pending voucher 999900000001X, operating date
-// 12/12/2026) and the bar's open orders on tables 31 and 32.
+// 12/12/2026), and where a test adds them, the bar's open orders on tables
+// 31 and 32.
 #include "tables/dialogs/mesas_fixture.h"
 #include "support/fallas.h"
 
@@ -61,6 +62,7 @@ protected:
 
 TEST_P(Separar, LoadAndValidation)
 {
+    Restaurante();
     SeparaMesa s;
     EXPECT_FALSE(s.CargaCpteAPasar("PE", "", "5"));
     ASSERT_TRUE(s.CargaCpteAPasar("PE", "999900000001X", "5"));
@@ -149,6 +151,7 @@ TEST_P(Separar, SplitMovesLinesByIdInOneTransaction)
 // table go into one order.
 TEST_P(Separar, StaleLineWritesNothing)
 {
+    Restaurante();
     SeparaMesa s;
     ASSERT_TRUE(s.CargaCpteAPasar("PE", "000000000901X", "31"));
     Mueve(s, "BAR004", "35", "1");
