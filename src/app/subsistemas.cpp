@@ -46,21 +46,6 @@
 
 namespace {
 
-// The account tab's table commands follow "Pedir Datos de la Mesas al abrir
-// una nueva" as the configuration stands when the tab is shown.
-class BotonesMesa final : public controlwindow::ContribucionPestana {
-public:
-    BotonesMesa(controlwindow::Anfitrion& w, workflow::ComandosCuenta& comandos) : w_(w), comandos_(comandos) {}
-    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
-    QWidget* Panel() override { return nullptr; }
-    void Carga() override { comandos_.MuestraComandosMesa(w_.Estado().mPideDatosMesas); }
-    void Muestra() override { Carga(); }
-
-private:
-    controlwindow::Anfitrion& w_;
-    workflow::ComandosCuenta& comandos_;
-};
-
 // The room accounts: the process line of the account tab speaks of the
 // account on it; the program does not end on closed accounts left unpaid
 // without asking.
@@ -80,10 +65,10 @@ private:
     workflow::ComandosCuenta& comandos_;
 };
 
-// The table dialogs: the waiter, the destination room, the table data. A
-// station that asks the table data of each new account works its accounts
-// as tables: the account tab then shows the split, booking and waiter
-// buttons.
+// The table dialogs: the waiter, the destination room, the table data (a
+// station may ask it of each new account). The split, table-booking and
+// waiter buttons stay hidden on the account tab; their dialogs are plugged
+// in all the same.
 void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
 {
     account::CamposCuenta* campos = account::CamposDe(ventana);
@@ -111,10 +96,8 @@ void InstalaMesas(controlwindow::FrmCrtolHotel& ventana)
     workflow::ComandosCuenta* comandos = workflow::ComandosDe(ventana);
     tables::InstalaMesas(comandos, campos ? &campos->Servicios() : nullptr, reservas);
     account::EstableceDatosMesa(ventana, &tables::FrmDatosMesasComanda::Pide);
-    if (comandos) {
-        ventana.Agrega(std::make_unique<BotonesMesa>(ventana, *comandos));
+    if (comandos)
         ventana.Agrega(std::make_unique<CuentasCerradas>(ventana, *comandos));
-    }
 }
 
 }  // namespace

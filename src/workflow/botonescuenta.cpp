@@ -233,15 +233,6 @@ void ComandosCuenta::Botonera(bool visible)
             b->setVisible(visible);
 }
 
-void ComandosCuenta::MuestraComandosMesa(bool visibles)
-{
-    for (QPushButton* b : botonesMesa_)
-        if (b)
-            b->setVisible(visibles);
-    if (QPushButton* separar = botonesMesa_[0])
-        separar->setEnabled(visibles);
-}
-
 // --- customer commands ---------------------------------------------------------------------
 
 void ComandosCuenta::mnu_BuscarCliente_Click()
@@ -355,17 +346,15 @@ ComandosCuenta& InstalaComandos(controlwindow::Anfitrion& ventana, account::TabC
     boton("CmdUnificarMesa", QStringLiteral("Unificar Habitación"), &ComandosCuenta::CmdUnificarMesa_Click, fila, 2);
     boton("Command2", QStringLiteral("Cliente Eventual"), &ComandosCuenta::Command2_Click, fila, 3);
     boton("CmdBuscaCli", QStringLiteral("Buscar Cliente"), &ComandosCuenta::mnu_BuscarCliente_Click, fila, 4);
-    // Restaurant commands that the room account does not offer.
-    // The table commands: shown while the station works its accounts as
-    // tables, each in a place of its own (the bookings under the split,
-    // beside the line buttons).
-    c->botonesMesa_ = {
-        boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false),
-        boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila + 1, 4, false),
-        boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click,
-              fila + 1, 5, false),
-        boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false)};
-    c->botonesMesa_[0]->setEnabled(false);
+    // The restaurant table commands (split, table booking, its cancel, the
+    // waiter change) stay on the tab hidden: a room account does not offer
+    // them, and nothing shows them. The split is also off.
+    boton("CmdSepararMesa", QStringLiteral("Dividir mesa"), &ComandosCuenta::CmdSepararMesa_Click, fila, 5, false)
+        ->setEnabled(false);
+    boton("CmdReservar", QStringLiteral("Reserva"), &ComandosCuenta::CmdReservar_Click, fila + 1, 4, false);
+    boton("CmdCancelarReserva", QStringLiteral("Cancela Reserva"), &ComandosCuenta::CmdCancelarReserva_Click, fila + 1,
+          5, false);
+    boton("CmdMozos", QStringLiteral("Mozos"), &ComandosCuenta::CmdMozos_Click, fila, 6, false);
     // The line buttons, shown beside the grid while a line is current.
     c->botonesLinea_ = {
         boton("CmdRestar", QStringLiteral("-"), &ComandosCuenta::CmdRestar_Click, fila + 1, 0, false),

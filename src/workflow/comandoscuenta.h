@@ -81,9 +81,6 @@ public:
     bool VerRelacion();
     // Shows or hides the line buttons.
     void Botonera(bool visible);
-    // Shows or hides the table commands (split, booking, its cancel,
-    // waiters); the split is on while they show.
-    void MuestraComandosMesa(bool visibles);
     // The tab clears for another account: the process line drops what it
     // said of the previous one.
     void Reinicia();
@@ -145,7 +142,6 @@ private:
     controlwindow::Anfitrion& w_;
     account::TabCuenta& tab_;
     generation::GeneracionComprobante& gen_;
-    std::array<QPushButton*, 4> botonesMesa_{};
     std::array<QPushButton*, 4> botonesLinea_{};
     // The buttons this class put on the tab, by name.
     QHash<QString, QPushButton*> botones_;

@@ -1,8 +1,12 @@
 // The account split window "Dividir Mesas": the lines of an account's
-// pending voucher, on each of which the operator types a destination table
-// (or room) and the quantity to move there. Accepting moves the quantities
-// in one transaction: onto the destination's open order, the open account
-// of a destination room, or a target order created for it.
+// pending voucher, on each of which the operator types a destination and
+// the quantity to move there. A destination is a room, by the number on its
+// door (the lines go to its open account), or else a table of the salon
+// (its open order of the date, or a target order created for it).
+// Accepting moves the quantities in one transaction, each moved part with
+// its share of the line's stored amounts and its own lot picks, and moves
+// the share of the stored totals (the vouchers' headers, the room's or the
+// table's total) from the origin to each destination.
 //
 //   tables::SeparaMesa s;                       // the rules, on their own grid
 //   s.CargaCpteAPasar("PE", "999900000001X", "5");
@@ -16,6 +20,8 @@
 #include "platform/lib/importe.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -60,16 +66,32 @@ public:
     // The table's open order of the date (empty when none): a destination
     // with one is not free.
     static QString OrdenAbierta(const QString& mesa, const QString& fecha);
-    // The pending voucher of a room's open account on the date (empty when
-    // none); `ocupada` tells whether the room has an active reservation.
+    // The pending voucher of the open account of the room with code `mesa`
+    // on the date (empty when none); `ocupada` tells whether the room has an
+    // active reservation.
     static QString CuentaAbierta(const QString& mesa, const QString& fecha, bool& ocupada);
     // The origin order's data: its table order, else the room account whose
     // pending voucher is `id`; false when neither exists.
     static bool DatosOrigen(const QString& id, DatosComanda& d);
 
+    // A line's lot picks ("|L1|L2|") and their quantities ("|2|1|") split
+    // for moving `movida` of its `total`: the moved part takes the last
+    // picks, the origin keeps the first ones; a pick may be shared. False
+    // when the quantities are not numbers or do not add up to `total`.
+    struct Lotes {
+        QString lotes, cantidades;
+    };
+    static bool PartirLotes(const QString& lotes, const QString& cantidades, platform::lib::Importe total,
+                            platform::lib::Importe movida, Lotes& movidos, Lotes& restantes);
+
     bool lHayError = false;
 
 private:
+    // Appends the moves of the stored totals: each destination voucher takes
+    // the share that its moved lines' totals make of the origin's lines.
+    bool Totales(const QStringList& cuentas, const QHash<QString, platform::lib::Importe>& movido,
+                 QStringList& sentencias);
+
     std::unique_ptr<platform::ui::Grilla> grilla_;
     QString tc_, idOrigen_;
 };

@@ -132,8 +132,9 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
     // The report forms beside the program and its layouts, as ./run has them.
     printingtest::CarpetaConFormularios formularios;
     printing::InstalaImpresion();
+    // The demo's day closes as the demo stands: it holds nothing that the
+    // program cannot reach and that the close would wait for.
     auto& w = AbreConCaja();
-    Ejecuta("DELETE FROM V_MV_COMANDA");  // the demo's open salon orders would stop the close
     op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
     bool impresa = false;
     op.Ventana(

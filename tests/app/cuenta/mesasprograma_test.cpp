@@ -12,6 +12,7 @@
 #include "tables/dialogs/frmdatosmozo.h"
 #include "tables/dialogs/frmsepararhabitacion.h"
 #include "vouchers/columnas.h"
+#include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
 
 #include <QApplication>
@@ -149,8 +150,9 @@ TEST_P(MesasPrograma, MoveOffersRoomsInTheirStatesAndTakesOnlyAFreeOne)
     EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'"), "OC");
 }
 
-// "Mozos" changes the account's waiter once the new one proves the
-// password: the account is saved with it, and loaded again it keeps it.
+// The waiter change (its button stays hidden) changes the account's waiter
+// once the new one proves the password: the account is saved with it, and
+// loaded again it keeps it.
 TEST_P(MesasPrograma, WaiterChangeIsStoredWithTheAccount)
 {
     FrmCrtolHotel& w = AbrePrograma();
@@ -167,7 +169,7 @@ TEST_P(MesasPrograma, WaiterChangeIsStoredWithTheAccount)
             return d->result();
         },
         "FrmDatosMozo");
-    w.Control<QPushButton>("CmdMozos")->click();
+    workflow::ComandosDe(w)->CmdMozos_Click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "2");
     EXPECT_EQ(Fila("SELECT IDVENDEDOR FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'"), "2");
@@ -179,8 +181,12 @@ TEST_P(MesasPrograma, WaiterChangeIsStoredWithTheAccount)
     EXPECT_EQ(w.txtfields().Texto("Mozo").trimmed(), "2");
 }
 
-// "Dividir mesa" moves a coffee to bar table 33: the tab then shows the
-// account as stored, and its next save keeps the coffee where it went.
+// A station that asks the table data of each new account still shows no
+// table command: "Dividir mesa", "Reserva", "Cancela Reserva" and "Mozos"
+// stay hidden (the split also off) on the account tab.
+// The split itself, run by its command, moves a coffee to bar table 33:
+// the tab then shows the account as stored, and its next save keeps the
+// coffee where it went.
 TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
 {
     Cfg("TRUF_PideDatosMesas", "SI");
@@ -189,9 +195,12 @@ TEST_P(MesasPrograma, SplitLeavesTheTabAsStored)
     // A stored account is not asked its table data.
     Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M5"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    auto* dividir = w.Control<QPushButton>("CmdSepararMesa");
-    ASSERT_TRUE(dividir->isVisible() && dividir->isEnabled());
-    dividir->click();
+    for (const char* nombre : {"CmdSepararMesa", "CmdReservar", "CmdCancelarReserva", "CmdMozos"}) {
+        auto* b = w.Control<QPushButton>(nombre);
+        EXPECT_TRUE(b && !b->isVisible()) << nombre;
+    }
+    EXPECT_FALSE(w.Control<QPushButton>("CmdSepararMesa")->isEnabled());
+    workflow::ComandosDe(w)->CmdSepararMesa_Click();
     auto* d = tables::FrmSepararHabitacion::Ventana();
     ASSERT_NE(d, nullptr);
     auto& s = d->Reglas.Grilla();

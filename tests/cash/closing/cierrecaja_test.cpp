@@ -44,9 +44,6 @@ protected:
         cashtest::CajaFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The demo's salon orders are open on 12/12/2026 and would stop the
-        // close; the refusal has a test of its own.
-        Ejecuta("DELETE FROM V_MV_COMANDA");
         // The sheet written when register 1 opened on 12/12/2026, with 5
         // notes of 100 as change, one Z report printed and an earlier
         // difference entry recorded.

@@ -16,7 +16,14 @@ using tables::ReglasMesas;
 
 namespace {
 
-class Mesas : public mesastest::MesasFixture {};
+class Mesas : public mesastest::MesasFixture {
+protected:
+    void SetUp() override
+    {
+        mesastest::MesasFixture::SetUp();
+        Restaurante();
+    }
+};
 
 QStringList Textos(const QList<ItemMesa>& items)
 {

@@ -23,6 +23,11 @@ namespace {
 
 class Reservas : public mesastest::MesasFixture {
 protected:
+    void SetUp() override
+    {
+        mesastest::MesasFixture::SetUp();
+        Restaurante();
+    }
     tables::EnlacesReserva Enlaces()
     {
         tables::EnlacesReserva e;
