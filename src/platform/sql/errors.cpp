@@ -83,7 +83,8 @@ QString TextoOperador(long native, Lugar lugar, const QString& nombre = QString(
 // The name an engine's message gives for an unknown table or column: the
 // last word, without its table or schema and quotes ("no such column: T.C",
 // 'column "c" does not exist', 'relation "t" does not exist', "Invalid
-// column name 'C'.").
+// column name 'C'."), in capitals as the suite writes its names (a server
+// may give them folded to small letters).
 QString NombreEnMensaje(const QString& msg)
 {
     static const QRegularExpression forma(
@@ -93,7 +94,7 @@ QString NombreEnMensaje(const QString& msg)
     if (!m.hasMatch())
         return {};
     const QString nombre = m.captured(1);
-    return nombre.mid(nombre.lastIndexOf(u'.') + 1);
+    return nombre.mid(nombre.lastIndexOf(u'.') + 1).toUpper();
 }
 
 Error Operador(long number, long native, const QString& state, Lugar lugar, const QString& msg = QString())

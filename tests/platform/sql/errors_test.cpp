@@ -124,7 +124,7 @@ TEST(ErrorMapping, TheOperatorReadsWhatHappenedAndWhatToDo)
         {"older file", errors::FromSqlite(SQLITE_ERROR, "no such column: VERSION"), "no such column",
          {"columna \"VERSION\"", "versión distinta", nada, "Actualice la base de datos"}},
         {"older server database", errors::FromPostgres("42703", "column h.version does not exist"), "does not exist",
-         {"columna \"version\"", nada, "Actualice"}},
+         {"columna \"VERSION\"", nada, "Actualice"}},
         {"missing table", errors::FromOdbc(208, "42S02", "Invalid object name 'dbo.H_MV_HABITACION'."), "Invalid",
          {"tabla \"H_MV_HABITACION\"", nada}},
         {"deadlock", errors::FromPostgres("40P01", "deadlock detected"), "deadlock", {nada, "Vuelva a intentarlo"}},
