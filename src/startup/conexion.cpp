@@ -144,10 +144,13 @@ bool EsquemaAlDia(DB_Dll& db)
                                                   "como estaba.")
                                        .arg(db.gDBName, programa, st.Description));
     }
-    const QString tiene = version == 0 ? QStringLiteral("no indica su versión")
-        : version == def.Version()    ? QStringLiteral("es de la versión %1, pero le faltan tablas o columnas de "
-                                                       "esta versión del programa").arg(version)
-                                      : QStringLiteral("es de la versión %1").arg(version);
+    // A server's database without the version table was not made by this
+    // program's tools but by the suite's own: its layout is theirs to keep.
+    if (version == 0)
+        return true;
+    const QString tiene = version == def.Version()
+        ? QStringLiteral("es de la versión %1, pero le faltan tablas o columnas de esta versión del programa").arg(version)
+        : QStringLiteral("es de la versión %1").arg(version);
     return ArranqueFallido(db, QStringLiteral("La base de datos %1 del servidor %2 %3, y este programa necesita la "
                                               "versión %4: nada se grabaría bien en ella. Pida al administrador que "
                                               "la actualice (recepcion-demo la lleva a esta versión conservando sus "
