@@ -63,11 +63,19 @@ void VerificaConexion(const DB_Dll& db)
 namespace {
 
 // The last open failed because no server answered (stopped, starting up or
-// shutting down, or out of reach).
+// shutting down, or out of reach). An ODBC driver tells every failed open
+// as state 08001 under its own number: a refused login or database is not
+// a server away.
 bool ServidorAusente(const DB_Dll& db)
 {
     const auto& errores = db.gCnn.errors();
-    return errores.Count() > 0 && errores.Item(0).NativeError == adodb::nativeServerNotFound;
+    if (errores.Count() == 0)
+        return false;
+    const adodb::Error& e = errores.Item(0);
+    if (e.NativeError == adodb::nativeServerNotFound)
+        return true;
+    return e.SQLState == QLatin1String("08001") && e.NativeError != adodb::nativeLoginFailed
+        && e.NativeError != adodb::nativeCannotOpenDatabase;
 }
 
 }  // namespace
