@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -551,6 +552,12 @@ TEST_P(Jornada, UnaProformaPorTeclado)
     const auto tipo = [&] { return controlwindow::CodigoTipoComprobante(tipos->currentText()); };
     EXPECT_EQ(tipo(), "TK");
     EXPECT_EQ(o.Foco(), account::TabCuentaDe(w)->vista);
+    // Ctrl+C as the desktop may hand it to the grid: a plain key press that
+    // no shortcut took first.
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCoreApplication::sendEvent(o.Foco(), &ctrlC);
+    EXPECT_EQ(tipo(), "FP");
+    tipos->setCurrentIndex(0);
     o.Tecla(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(tipo(), "FP");
     const QString pendiente = Pendiente(w);
