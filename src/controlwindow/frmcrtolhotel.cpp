@@ -1103,6 +1103,14 @@ bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
             cboCaja_->setFocus();
             return true;
         }
+        // A menu key that reached a control as a plain key (a grid that
+        // takes Ctrl+C as a copy on some desktops) still runs its entry.
+        if (w && w->window() == this && !k->isAutoRepeat() && (k->modifiers() & Qt::ControlModifier)) {
+            if (QAction* a = TeclaDeMenu(QKeySequence(k->keyCombination()))) {
+                a->trigger();
+                return true;
+            }
+        }
         // The window sees the function keys before its controls do.
         if (w && w->window() == this && cargada_ && !descargada_) {
             int codigo = CodigoTeclaFuncion(k->key());
@@ -1113,12 +1121,12 @@ bool FrmCrtolHotel::eventFilter(QObject* objeto, QEvent* evento)
     return QMainWindow::eventFilter(objeto, evento);
 }
 
-bool FrmCrtolHotel::TeclaDeMenu(const QKeySequence& tecla) const
+QAction* FrmCrtolHotel::TeclaDeMenu(const QKeySequence& tecla) const
 {
-    for (const QAction* a : menus_)
+    for (QAction* a : menus_)
         if (a && a->isVisible() && a->isEnabled() && a->shortcut() == tecla)
-            return true;
-    return false;
+            return a;
+    return nullptr;
 }
 
 // --- business unit and cash register ----------------------------------------------

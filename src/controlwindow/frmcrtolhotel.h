@@ -186,8 +186,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    // Whether an enabled, visible menu entry of the window answers to the key.
-    bool TeclaDeMenu(const QKeySequence& tecla) const;
+    // The visible, enabled menu entry whose key is `tecla`; nullptr when none.
+    QAction* TeclaDeMenu(const QKeySequence& tecla) const;
 
 private:
     void ArmaMenus();

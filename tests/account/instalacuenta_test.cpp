@@ -244,8 +244,9 @@ TEST_P(CuentaEnVentana, NuevaCuentaTomaLosValoresConfigurados)
     EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "...");
 }
 
-// A new account asks the table data once, unless the room already has an
-// order on the operating date; a cancelled dialog changes nothing.
+// A new account asks the table data once (a cancelled dialog changes
+// nothing, and is not asked again for that account), unless the room already
+// has an order on the operating date.
 TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
 {
     Cfg("TRUF_PideDatosMesas", "SI");
@@ -283,14 +284,23 @@ TEST_P(CuentaEnVentana, DatosDeMesaAlEntrarALaCuenta)
     acepta = true;
     llamadas.clear();
     w.SeleccionaPestana(controlwindow::TabHabitacion);
+    EXPECT_EQ(dialogos, 1);
+
+    // The tab starts another new account: asked, and the values given are validated.
+    const auto otraCuenta = [&w] {
+        w.Inicializa();
+        w.txtfields().SetTexto("Mesa", "7");
+        w.SeleccionaPestana(controlwindow::TabCuadro);
+        w.SeleccionaPestana(controlwindow::TabHabitacion);
+    };
+    otraCuenta();
     EXPECT_EQ(dialogos, 2);
     EXPECT_EQ(llamadas.filter("cubiertos"),
               (QStringList{"Mesa=107 cubiertos 2", "IdMotivoVta=1 cubiertos 2", "Mozo=3 cubiertos 2"}));
     EXPECT_TRUE(account::CuentaDe(w)->Modelo().Cubiertos.isEmpty());
 
     Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA) VALUES ('     7', '2026-03-15 00:00:00')");
-    w.SeleccionaPestana(controlwindow::TabCuadro);
-    w.SeleccionaPestana(controlwindow::TabHabitacion);
+    otraCuenta();
     EXPECT_EQ(dialogos, 2);
 }
 

@@ -841,12 +841,12 @@ TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
         const char* filas;    // room row, TK vouchers and pending lines afterwards
     } casos[] = {
         // Both close: one voucher, one sales entry, one stock discharge.
-        {"CERRARMESA", "CERRARMESA", "Otra terminal cerró la cuenta de la habitación 5 (comprobante TK 000100000001B)",
+        {"CERRARMESA", "CERRARMESA", "Otra terminal cerró la cuenta de la habitación 105 (comprobante TK 000100000001B)",
          "C|TK|000100000001B|1|3"},
         // The kitchen-ticket save of a stale tab does not reopen the account.
         {"CERRARMESA", "GRABAR", "cerró", "C|TK|000100000001B|1|3"},
         // An automatic save does not remove the other station's line.
-        {"GRABAR_MODI", "GRABAR_MODI", "modificó la cuenta de la habitación 5 después de que esta la cargó", "A|NULL|NULL|0|3"},
+        {"GRABAR_MODI", "GRABAR_MODI", "modificó la cuenta de la habitación 105 después de que esta la cargó", "A|NULL|NULL|0|3"},
         {"GRABAR_MODI", "CERRARMESA", "modificó", "A|NULL|NULL|0|3"},
     };
     for (const auto& caso : casos) {
@@ -907,7 +907,7 @@ TEST_P(GeneracionTest, DosEstacionesCierranLaMismaCuenta)
     struct Estacion {
         bool error = false, desactualizada = false, conectada = false;
     };
-    op.Responde(ui::vbOK, QStringLiteral("Otra terminal cerró la cuenta de la habitación 5"));
+    op.Responde(ui::vbOK, QStringLiteral("Otra terminal cerró la cuenta de la habitación 105"));
     auto cierra = [&](Estacion& e) {
         DB_Dll db;
         db.gUsuario = QStringLiteral("ADMIN");

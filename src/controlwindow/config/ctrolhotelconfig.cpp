@@ -167,7 +167,9 @@ bool EnTransaccion(F escribe, QString& mensaje)
         if (cn.TransactionLevel() > 0)
             cn.RollbackTrans();
         cn.errors().Clear();
-        if (enCommit && db.gOpenFlag && escritor.Guardadas())
+        // The reads below go to a fresh session (a lost connection is
+        // opened again before its next statement).
+        if (enCommit && escritor.Guardadas())
             return true;
         mensaje = QStringLiteral("Se perdió la conexión con el servidor de la base de datos: no se grabó la configuración.");
         return false;

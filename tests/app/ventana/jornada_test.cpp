@@ -22,6 +22,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operadorqt.h"
 #include "platform/ui/vistagrilla.h"
+#include "platform/ui/vistapagina.h"
 #include "rooms/instalareservas.h"
 #include "stationfiles/estaciondemo.h"
 #include "support/servidorsmtp.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -550,6 +552,12 @@ TEST_P(Jornada, UnaProformaPorTeclado)
     const auto tipo = [&] { return controlwindow::CodigoTipoComprobante(tipos->currentText()); };
     EXPECT_EQ(tipo(), "TK");
     EXPECT_EQ(o.Foco(), account::TabCuentaDe(w)->vista);
+    // Ctrl+C as the desktop may hand it to the grid: a plain key press that
+    // no shortcut took first.
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCoreApplication::sendEvent(o.Foco(), &ctrlC);
+    EXPECT_EQ(tipo(), "FP");
+    tipos->setCurrentIndex(0);
     o.Tecla(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(tipo(), "FP");
     const QString pendiente = Pendiente(w);
@@ -579,6 +587,25 @@ TEST_P(Jornada, UnaProformaPorTeclado)
     const QString total = Fila("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
     EXPECT_EQ(FuncionesGenerales::TextoAImporte(Fila("SELECT IMPORTE FROM MV_APLICACION WHERE TCO_ORIGEN = 'FP'")),
               FuncionesGenerales::TextoAImporte(total));
+    const QString cobros = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP')";
+    const QString cobrosAntes = Fila(cobros);
+
+    // Its conversion link on the control page into the station's ticket:
+    // the close's totals, F2; the charge finds nothing open.
+    o.Luego("FrmMvVentasTotales", [&](QWidget&) { o.Tecla(Qt::Key_F2); });
+    static_cast<platform::ui::VistaPagina*>(w.Panel(controlwindow::TabControl))->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }))
+        << o.vistas.join('\n').toStdString();
+    const QString venta = Fila("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC', 'FC') AND TCORIGEN = "
+                               "'PE' AND COMPROBANTEORIGEN = '" + pendiente + "' AND (ANULADA IS NULL OR ANULADA = 0)");
+    ASSERT_EQ(venta.count('\n'), 0) << venta.toStdString();  // one sale
+    ASSERT_EQ(venta.section('|', 1).size(), 13) << venta.toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"), "0");
+    // Charged once: the pro-forma's receipt pays the sale, and no other was made.
+    EXPECT_EQ(Fila(cobros), cobrosAntes);
+    EXPECT_EQ(Fila("SELECT TC, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN FROM MV_APLICACION WHERE IDCOMPROBANTE = '"
+                   + recibo.section('|', 1, 1) + "'"),
+              "CBFP|" + venta);
     EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
 }
 

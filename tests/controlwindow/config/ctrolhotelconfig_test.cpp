@@ -4,7 +4,9 @@
 #include "controlwindow/config/frmctrolhotelconfig.h"
 #include "controlwindow/config/instalaconfiguracion.h"
 
+#include "database/db_dll.h"
 #include "platform/ui/barraherramientas.h"
+#include "support/relevo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -439,6 +442,73 @@ TEST_P(Configuracion, SeAbreDesdeLaVentanaDeControl)
     EXPECT_TRUE(ventana->Ejecuta(Comando::ConfiguracionGeneral));
     EXPECT_EQ(fecha, "15/03/2026");
     EXPECT_TRUE(ventana->Estado().mPideDatosMesas);
+}
+
+// Another station (its own connection) changes keys while this window is
+// open: the window's save writes only the keys its operator changed, so the
+// other station's changes stay; the keys it changed are stored.
+TEST_P(Configuracion, UnaVentanaGrabaSoloLoQueCambio)
+{
+    Cfg("TRUF_SINDETALLE", "viejo");
+    Cfg("TRUF_CubiertosCant", "2");
+    Cfg("TRUF_SECTORES", "");
+    FrmCtrolHotelConfig w;
+    w.Form_Load();
+    {
+        DB_Dll otra;
+        otra.gUsuario = QStringLiteral("ADMIN");
+        otra.gDBName = QStringLiteral("EMPRESA");
+        otra.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(otra.gOpenFlag);
+        for (const char* sql : {"UPDATE TA_CONFIGURACION SET Valor = 'de la otra' WHERE Clave = 'TRUF_SINDETALLE'",
+                                "UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'TRUF_REQUIEREMOZO'",
+                                "UPDATE TA_CONFIGURACION SET ValorAux = '|01|Terraza|1|9|' WHERE Clave = 'TRUF_SECTORES'"})
+            ASSERT_TRUE(otra.gCnn.Execute(QString::fromLatin1(sql)).ok()) << sql;
+    }
+    w.Caja("TRUF_CubiertosCant")->setText("4");
+    w.UtilBel1_click("GRABAR");
+    ASSERT_FALSE(w.mHayError) << (op.Preguntas().isEmpty() ? std::string() : op.Preguntas().last().texto.toStdString());
+    EXPECT_EQ(Clave("TRUF_CUBIERTOSCANT"), "4");
+    EXPECT_EQ(Clave("TRUF_SINDETALLE"), "de la otra");
+    EXPECT_EQ(Clave("TRUF_REQUIEREMOZO"), "SI");
+    EXPECT_EQ(Aux("TRUF_SECTORES"), "|01|Terraza|1|9|");
+}
+
+// The session ends at the save's COMMIT (a relay in front of the server cuts
+// it): when the server had committed, the save is told stored; when it had
+// not, the operator is told nothing was stored, and nothing is.
+TEST_P(Configuracion, GrabadoConConexionPerdidaEnElCommit)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    static const QRegularExpression servidor(QStringLiteral("Server=pg:([^:;]+):(\\d+)"));
+    testsupport::Relevo relevo(servidor.match(texto).captured(2).toInt());
+    const QString porElRelevo = QString(texto).replace(servidor, QStringLiteral("Server=pg:127.0.0.1:%1").arg(relevo.Puerto()));
+    // The session opened again after the cut logs in as the server's user.
+    static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    const QString usuario = gDB().gUsuario;
+    for (const bool confirmado : {true, false}) {
+        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+        gDB().OpenServerADODB(false, 3, porElRelevo, false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
+        gDB().gUsuario = uid.match(texto).captured(1).trimmed();
+        Cfg("TRUF_SINDETALLE", "antes");
+        FrmCtrolHotelConfig w;
+        w.Form_Load();
+        w.Caja("TRUF_SINDETALLE")->setText(confirmado ? "confirmado" : "perdido");
+        relevo.CortaEnElCommit(confirmado);
+        if (!confirmado)
+            op.Responde(vbOK, "Se perdió la conexión con el servidor de la base de datos: no se grabó la configuración");
+        w.UtilBel1_click("GRABAR");
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(w.mHayError, !confirmado);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(Clave("TRUF_SINDETALLE"), confirmado ? "confirmado" : "antes");
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+    gDB().gUsuario = usuario;
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::ValuesIn(testsupport::Engines()));
