@@ -89,11 +89,13 @@ protected:
     QTemporaryDir programa;
 };
 
-// Moving the board to another operating date while accounts of the date in
-// use are open recommends closing them first; the new date is taken all the
-// same, and confirming it again says nothing more.
+// Moving the board to another operating date while a table order of the
+// date in use is open recommends closing them first; the new date is taken
+// all the same, and confirming it again says nothing more.
 TEST_P(Enlaces, OtraFechaOperativaConCuentasAbiertasAvisa)
 {
+    Ejecuta("INSERT INTO V_MV_COMANDA (MESA, FHOPERATIVA, ESTADO, COMANDA, TOTAL, IDCOMPROBANTE) VALUES ('    31', "
+            "'2026-12-12 00:00:00', 'A', 901, 9700, '000000000901X')");
     FrmCrtolHotel& w = AbrePrograma();
     QLineEdit* fecha = w.txtfields().Caja("FHOPERATIVA");
     ASSERT_NE(fecha, nullptr);
