@@ -217,10 +217,12 @@ bench::Tiempo AbreVentana()
     static platform::ui::OperadorGuionado op;
     static const platform::ui::OperadorInstalado instalado(op);
     static long listadas = 0;
+    static QString primera;
     op.Ventana([](QObject* o) {
         auto* w = static_cast<lookup::Lib_FrmCons3*>(o);
         w->Cargar();  // as its showing does
         listadas = w->Modelo()->rowCount();
+        primera = w->Modelo()->index(0, 0).data().toString();
         benchmark::DoNotOptimize(listadas);
         w->SeleccionaFila(0);
         w->Aceptar();
@@ -232,7 +234,7 @@ bench::Tiempo AbreVentana()
     const bench::Clock t;
     c.ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), nullptr, QString(), busqueda, where);
     const bench::Tiempo r = t.ms();
-    bench::Obra(0) = Listado(c.ValorDevuelto, listadas);
+    bench::Obra(0) = Listado(primera, listadas);
     if (c.ValorDevuelto.isEmpty() || !op.Inesperadas().isEmpty())
         std::fprintf(stderr, "the look-up chose nothing: %s\n", qPrintable(op.Inesperadas().join(u'\n')));
     return r;
