@@ -150,7 +150,8 @@ bench::Tiempo Desnudo(const QString& sql, bool detalle)
         std::fprintf(stderr, "%s\n", qPrintable(st.Description));
     plano.lista.clear();
     plano.arbol.clear();
-    for (; !rs.EOF(); rs.MoveNext()) {
+    int habitaciones = 0;
+    for (; !rs.EOF(); rs.MoveNext(), ++habitaciones) {
         QStringList celdas;
         for (long c = 0; c < rs.FieldCount(); ++c)
             celdas << rs.Value(c).toString();
@@ -164,7 +165,9 @@ bench::Tiempo Desnudo(const QString& sql, bool detalle)
     }
     const QPixmap cuadro = detalle ? plano.arbol.grab() : plano.lista.grab();
     benchmark::DoNotOptimize(cuadro.cacheKey());
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = "rooms " + std::to_string(habitaciones);
+    return ms;
 }
 
 // The program's route: the board's load as "Cargar  >>" runs it once the date
@@ -187,6 +190,7 @@ bench::Tiempo Carga(bool detalle)
     const QPixmap pintado = vista->grab();
     benchmark::DoNotOptimize(pintado.cacheKey());
     const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = "rooms " + std::to_string(cuadro.Items.size());
     if (cuadro.Items.size() != kHabitaciones)
         std::fprintf(stderr, "board holds %d rooms\n", static_cast<int>(cuadro.Items.size()));
     return ms;
@@ -227,21 +231,21 @@ int main(int argc, char** argv)
     const bench::Side bareIconos{"bare", "one SELECT of the 500 rooms with their type and the day's reservation, "
                                          "opened through the database platform, every row and column read into a plain icon list of the "
                                          "board's size, painted offscreen",
-                                 [&] { return Desnudo(filasIconos, false); }};
+                                 [&] { return Desnudo(filasIconos, false); }, bench::ObraDe(1)};
     const bench::Side bareDetalle{"bare", "the same SELECT with the reservations' dates and notes and the room "
                                           "accounts' charged flag, every row and column read into a plain tree of the board's "
                                           "size, painted offscreen",
-                                  [&] { return Desnudo(filasDetalle, true); }};
+                                  [&] { return Desnudo(filasDetalle, true); }, bench::ObraDe(1)};
     met &= bench::Report("Loading the room board of 500 rooms, icon view",
                          {"board", "the icon view loaded: rooms, the day's reservations, room types, state captions "
                                    "and colours, counts by type; the board widget filled and painted offscreen",
-                          CargaIconos},
+                          CargaIconos, bench::ObraDe(0)},
                          bareIconos, 3, 15, 1.5);
     met &= bench::Report("Loading the room board of 500 rooms, detail view",
                          {"board", "the detail view loaded: as the icon view, with the reservations' dates and notes "
                                    "and whether each room account was charged, in room number order; the board widget "
                                    "filled and painted offscreen",
-                          CargaDetalle},
+                          CargaDetalle, bench::ObraDe(0)},
                          bareDetalle, 3, 15, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();

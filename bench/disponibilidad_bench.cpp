@@ -12,6 +12,7 @@
 #include "startup/contexto.h"
 
 #include <QApplication>
+#include <QSet>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -83,13 +84,17 @@ bench::Tiempo Desnudo()
     if (!st.ok())
         std::fprintf(stderr, "%s\n", qPrintable(st.Description));
     long filas = 0;
+    QSet<QString> habitaciones;
     for (; !rs.EOF(); rs.MoveNext()) {
         for (long c = 0; c < rs.FieldCount(); ++c)
             benchmark::DoNotOptimize(rs.Value(c));
+        habitaciones.insert(rs.Value(0L).toString());
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = "rooms " + std::to_string(habitaciones.size());
+    return ms;
 }
 
 bench::Tiempo Grilla()
@@ -102,6 +107,8 @@ bench::Tiempo Grilla()
     d.cmdBuscar_Click();
     benchmark::DoNotOptimize(d.MSFlexGrid3().Rows());
     const bench::Tiempo ms = t.ms();
+    // The grid's first two rows are its headings.
+    bench::Obra(0) = "rooms " + std::to_string(d.MSFlexGrid3().Rows() - 2);
     if (d.MSFlexGrid3().Rows() != kHabitaciones + 2 || d.MSFlexGrid3().Cols() != 32)
         std::fprintf(stderr, "grid of %d x %d\n", d.MSFlexGrid3().Rows(), d.MSFlexGrid3().Cols());
     return ms;
@@ -133,10 +140,10 @@ int main(int argc, char** argv)
         "Availability grid of 60 rooms x 31 days",
         {"grid", "Search on the reservations tab: rooms, the stays of the period and the state captions read, "
                  "every cell worked out and written",
-         Grilla},
+         Grilla, bench::ObraDe(0)},
         {"bare", "one SELECT of the rooms with the stays of the period opened through the database platform, "
                  "every row and column read",
-         Desnudo},
+         Desnudo, bench::ObraDe(1)},
         3, 15, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();

@@ -6,9 +6,12 @@
 // Both sides start from the account as its save left it (the same save runs
 // before either clock), so the bare side's DELETEs remove the rows the close
 // removes; the bare side's values are the close's own, converted before its
-// clock, with the keys of each run its own. The figure is the median of
-// paired runs (see paired.h), within 1.5x of the prepared statements on wall
-// time: the operator waits for the commit.
+// clock, with the keys of each run its own; they are the INSERTs of the
+// statements the close itself stored (GeneracionComprobante::SentenciasLote).
+// Both sides count the rows they write, by kind and table, as SQLite writes
+// them; a run whose counts differ makes the figure invalid. The figure is the
+// median of paired runs (see paired.h), within 1.5x of the prepared
+// statements on wall time: the operator waits for the commit.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "account/modelocuenta.h"
@@ -57,6 +60,13 @@ struct Estado {
     sqlite3_stmt* talonario = nullptr;
     sqlite3_stmt* reserva_ = nullptr;
     sqlite3_stmt* habitacion = nullptr;
+    // What the close's locks write on SQLite: the operating date's and the
+    // voucher series' turn rows, the room and the account's row.
+    sqlite3_stmt* turno = nullptr;
+    sqlite3_stmt* bloqueaHabitacion = nullptr;
+    sqlite3_stmt* bloqueaFila = nullptr;
+    sqlite3_stmt* version = nullptr;
+    QByteArray tipo;  // the voucher type the close numbered, from its receipt book's statement
     QString idOriginal;  // the pending voucher of the close the shapes came from
 };
 
@@ -145,14 +155,14 @@ Estado& Prepara(int lineas)
     g.Ejecuta(QStringLiteral("CERRARMESA"));
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
-    // Every INSERT of the batch (the stock rows have no blank before their
-    // column list).
+    // Every INSERT the close stored (the stock rows have no blank before
+    // their column list), from the batch's own statements.
     static const QRegularExpression insert(QStringLiteral("INSERT INTO (\\w+) ?\\(([^)]*)\\) VALUES ?\\("));
-    for (auto it = insert.globalMatch(g.TextoLote); it.hasNext();) {
+    const QString t = g.SentenciasLote.join(QLatin1Char('\n'));
+    for (auto it = insert.globalMatch(t); it.hasNext();) {
         const auto m = it.next();
         Estado::Forma f{m.captured(1), m.captured(2).split(QLatin1Char(',')), {}};
         // The literals: 'text' (apostrophes doubled), NULL or a number.
-        const QString& t = g.TextoLote;
         qsizetype i = m.capturedEnd();
         while (i < t.size() && t[i] != u')') {
             if (t[i] == u'\'') {
@@ -182,6 +192,13 @@ Estado& Prepara(int lineas)
         }
         e.inserts.push_back(std::move(f));
     }
+    if (e.inserts.empty())
+        std::fprintf(stderr, "the close stored no rows to copy\n");
+    static const QRegularExpression serie(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = \\d+ WHERE CODIGO = '([^']+)'"));
+    e.tipo = serie.match(t).captured(1).toUtf8();
+    if (e.tipo.isEmpty())
+        std::fprintf(stderr, "the close moved no receipt book\n");
+
 
     const QByteArray archivo = bench::Carpeta().filePath(QStringLiteral("generacion.sqlite")).toUtf8();
     // The program's own connection: the prepared statements run on the very
@@ -214,10 +231,47 @@ Estado& Prepara(int lineas)
     e.borraLineas = prepara(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"));
     e.borraCabecera = prepara(QStringLiteral("DELETE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = 0"));
     e.enlace = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET TCG = ?, IDCOMPROBANTEG = ? WHERE IDHABITACION = ? AND IDRESERVA = ?"));
-    e.talonario = prepara(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = ? WHERE CODIGO = 'BK' AND A_ULTIMO_NRO < ?"));
+    // The receipt book's row, written as the close writes it, its number
+    // kept (the close's own series goes on).
+    e.talonario = prepara(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = A_ULTIMO_NRO WHERE CODIGO = ? AND TALONARIO = 1"));
+    e.turno = prepara(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ?"));
+    e.bloqueaHabitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = IDESTADO WHERE IDHABITACION = ?"));
+    e.bloqueaFila = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION WHERE IDHABITACION = ? AND IDRESERVA = ?"));
+    e.version = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = ? AND IDRESERVA = ?"));
     e.reserva_ = prepara(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 1 WHERE IDRESERVA = ? AND IDHABITACION = ?"));
     e.habitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OPLI' WHERE IDHABITACION = ?"));
     return e;
+}
+
+// The rows a side wrote, by kind and table, as SQLite counts them while it
+// writes them (the same count on both sides: the bare side did the close's
+// work).
+std::map<std::string, int>& Escritas()
+{
+    static std::map<std::string, int> filas;
+    return filas;
+}
+
+void CuentaFila(void*, int operacion, const char*, const char* tabla, sqlite3_int64)
+{
+    const char* clase = operacion == SQLITE_INSERT ? "insert " : operacion == SQLITE_DELETE ? "delete " : "update ";
+    ++Escritas()[std::string(clase) + tabla];
+}
+
+void CuentaEscrituras(sqlite3* lite)
+{
+    Escritas().clear();
+    sqlite3_update_hook(lite, &CuentaFila, nullptr);
+}
+
+void DejaDeContar(sqlite3* lite) { sqlite3_update_hook(lite, nullptr, nullptr); }
+
+std::string Trabajo()
+{
+    std::string r = "rows written";
+    for (const auto& [que, filas] : Escritas())
+        r += ", " + que + " " + std::to_string(filas);
+    return r;
 }
 
 // The account as its save leaves it, as the close finds it: where both sides
@@ -234,9 +288,11 @@ bench::Tiempo Cierre(int lineas)
     account::ModeloCuenta cuenta(*e.grilla);
     generation::GeneracionComprobante g(cuenta);
     Guardada(e, g);
+    CuentaEscrituras(e.lite);
     const bench::Clock t;
     g.Ejecuta(QStringLiteral("CERRARMESA"));
     const bench::Tiempo ms = t.ms();
+    DejaDeContar(e.lite);
     if (g.ErrorGrabacion)
         std::fprintf(stderr, "close failed\n");
     return ms;
@@ -299,6 +355,7 @@ bench::Tiempo Preparadas(int lineas)
     const auto texto = [](sqlite3_stmt* st, int i, const QByteArray& v) {
         sqlite3_bind_text(st, i, v.constData(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
+    const QByteArray turnoSerie = "CPTE|" + e.tipo;
     int borradas = 0;
     const auto corre = [&](sqlite3_stmt* st) {
         if (sqlite3_step(st) != SQLITE_DONE)
@@ -310,8 +367,18 @@ bench::Tiempo Preparadas(int lineas)
         borradas += sqlite3_changes(e.lite);
     };
 
+    CuentaEscrituras(e.lite);
     const bench::Clock t;
     sqlite3_exec(e.lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_text(e.turno, 1, "FECHA|2026-12-12", -1, SQLITE_STATIC);
+    corre(e.turno);
+    texto(e.bloqueaHabitacion, 1, hab);
+    corre(e.bloqueaHabitacion);
+    texto(e.bloqueaFila, 1, hab);
+    texto(e.bloqueaFila, 2, reserva);
+    corre(e.bloqueaFila);
+    texto(e.turno, 1, turnoSerie);
+    corre(e.turno);
     texto(e.borraFila, 1, hab);
     texto(e.borraFila, 2, reserva);
     borra(e.borraFila);
@@ -334,14 +401,16 @@ bench::Tiempo Preparadas(int lineas)
         }
         corre(st);
     }
-    sqlite3_bind_text(e.enlace, 1, "BK", 2, SQLITE_STATIC);
+    texto(e.enlace, 1, e.tipo);
     texto(e.enlace, 2, id);
     texto(e.enlace, 3, hab);
     texto(e.enlace, 4, reserva);
     corre(e.enlace);
-    sqlite3_bind_int(e.talonario, 1, n + 1);
-    sqlite3_bind_int(e.talonario, 2, n + 1);
+    texto(e.talonario, 1, e.tipo);
     corre(e.talonario);
+    texto(e.version, 1, hab);
+    texto(e.version, 2, reserva);
+    corre(e.version);
     texto(e.reserva_, 1, reserva);
     texto(e.reserva_, 2, hab);
     corre(e.reserva_);
@@ -350,6 +419,7 @@ bench::Tiempo Preparadas(int lineas)
     if (sqlite3_exec(e.lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "commit: %s\n", sqlite3_errmsg(e.lite));
     const bench::Tiempo ms = t.ms();
+    DejaDeContar(e.lite);
     if (borradas < 3)
         std::fprintf(stderr, "the bare close removed %d saved rows\n", borradas);
     return ms;
@@ -385,10 +455,10 @@ int main(int argc, char** argv)
             titulo.constData(),
             {"close", "CERRARMESA on a saved account: validation, numbering in the transaction, room row, pending "
                       "voucher, ticket header and lines, receipt book and check-out",
-             [=] { return Cierre(lineas); }},
+             [=] { return Cierre(lineas); }, Trabajo},
             {"bare", "the same rows through sqlite3 statements prepared once, the close's values converted "
                      "beforehand, bound and stepped in one transaction; the saved rows deleted",
-             [=] { return Preparadas(lineas); }},
+             [=] { return Preparadas(lineas); }, Trabajo},
             lineas >= 1000 ? 2 : 5, pares, 1.5, bench::Juzga::Pared);
     }
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");

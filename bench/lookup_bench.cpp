@@ -89,6 +89,14 @@ QString Filtrada()
     return busqueda.Agrega(lookup::CondicionBusqueda(busqueda.Base(), QStringLiteral("DESCRIPCION"), texto, false));
 }
 
+// What a side listed: its first row's code and how many rows it lists (the
+// first page at most).
+std::string Listado(const QString& primera, long filas)
+{
+    return "first row " + primera.trimmed().toStdString() + ", rows listed "
+        + std::to_string(std::min<long>(filas, lookup::ListaCons3::kPagina));
+}
+
 // The bare SELECT: every row read through the platform's recordset.
 bench::Tiempo Desnudo(const QString& sql)
 {
@@ -98,13 +106,18 @@ bench::Tiempo Desnudo(const QString& sql)
     if (!st.ok())
         std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(st.Description));
     long filas = 0;
+    QString primera;
     for (; !rs.EOF(); rs.MoveNext()) {
+        if (filas == 0)
+            primera = rs.Value(0L).toString();
         benchmark::DoNotOptimize(rs.Value(0L));
         benchmark::DoNotOptimize(rs.Value(1L));
         ++filas;
     }
     benchmark::DoNotOptimize(filas);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Listado(primera, filas);
+    return ms;
 }
 
 // The bare pick-list: a plain dialog with a table of rows as texts, kept from
@@ -190,7 +203,9 @@ bench::Tiempo DesnudoEnVentana(const QString& sql)
         v->tabla->setColumnWidth(c, fm.horizontalAdvance(titulos[c]) + 12);
     v->tabla->selectRow(0);
     benchmark::DoNotOptimize(v->modelo.index(0, 1).data());
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Listado(v->modelo.index(0, 0).data().toString(), v->modelo.rowCount());
+    return ms;
 }
 
 // One article look-up as the program runs it, through the look-up driver:
@@ -201,10 +216,14 @@ bench::Tiempo AbreVentana()
 {
     static platform::ui::OperadorGuionado op;
     static const platform::ui::OperadorInstalado instalado(op);
+    static long listadas = 0;
+    static QString primera;
     op.Ventana([](QObject* o) {
         auto* w = static_cast<lookup::Lib_FrmCons3*>(o);
         w->Cargar();  // as its showing does
-        benchmark::DoNotOptimize(w->Modelo()->rowCount());
+        listadas = w->Modelo()->rowCount();
+        primera = w->Modelo()->index(0, 0).data().toString();
+        benchmark::DoNotOptimize(listadas);
         w->SeleccionaFila(0);
         w->Aceptar();
         return w->result();
@@ -215,6 +234,7 @@ bench::Tiempo AbreVentana()
     const bench::Clock t;
     c.ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), nullptr, QString(), busqueda, where);
     const bench::Tiempo r = t.ms();
+    bench::Obra(0) = Listado(primera, listadas);
     if (c.ValorDevuelto.isEmpty() || !op.Inesperadas().isEmpty())
         std::fprintf(stderr, "the look-up chose nothing: %s\n", qPrintable(op.Inesperadas().join(u'\n')));
     return r;
@@ -229,7 +249,9 @@ bench::Tiempo FiltraVentana()
     const bench::Clock t;
     w.Filtrar(0);
     benchmark::DoNotOptimize(w.Modelo()->rowCount());
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Listado(w.Modelo()->index(0, 0).data().toString(), w.Modelo()->rowCount());
+    return ms;
 }
 
 }  // namespace
@@ -247,26 +269,27 @@ int main(int argc, char** argv)
                            "an article look-up through the driver: its statement composed from the definitions file, "
                            "the look-up window made ready for it, its rows opened, the first page listed and the "
                            "first row chosen",
-                           AbreVentana};
+                           AbreVentana, bench::ObraDe(0)};
     met &= bench::Report("Opening the article lookup on 100,000 articles", abre,
                          {"bare", "the same statement, composed beforehand, opened through the database platform, "
                                   "every row read, the first page shown in a plain kept table, the first row chosen",
-                          [&] { return DesnudoEnVentana(sql); }},
+                          [&] { return DesnudoEnVentana(sql); }, bench::ObraDe(1)},
                          3, 21, 1.5);
     {
         // For reference: the statement alone, with no window to show its rows.
-        const bench::Result r = bench::Paired(abre, {"select", "", [&] { return Desnudo(sql); }}, 3, 21);
+        const bench::Result r = bench::Paired(abre, {"select", "", [&] { return Desnudo(sql); }, bench::ObraDe(1)}, 3, 21);
         std::printf("  for reference, against the bare SELECT alone (every row read, no window): %.3f vs %.3f ms "
-                    "cpu, ratio cpu %.2f, wall %.2f\n\n",
-                    r.a.cpu, r.b.cpu, r.ratioCpu(), r.ratioPared());
+                    "cpu, ratio cpu %.2f, wall %.2f%s\n\n",
+                    r.a.cpu, r.b.cpu, r.ratioCpu(), r.ratioPared(),
+                    r.valid ? "" : " (INVALID: the sides listed different rows)");
     }
     met &= bench::Report(
         "Narrowing the article lookup with F5 (\"Articulo 05\")",
         {"lookup", "F5 in an open lookup window: the narrowed statement composed and run, the list refilled",
-         FiltraVentana},
+         FiltraVentana, bench::ObraDe(0)},
         {"bare", "the same narrowed statement, composed beforehand, opened, every row read and the first page shown "
                  "in the plain table",
-         [&] { return DesnudoEnVentana(sqlF5); }},
+         [&] { return DesnudoEnVentana(sqlF5); }, bench::ObraDe(1)},
         3, 21, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     lookup::LiberaCons3();

@@ -3,6 +3,11 @@
 // first pairs are a warm-up and are not counted, and each side is reported
 // by its median. One figure per target, with what each side does.
 //
+// Each side tells what its last run did (rows written per table, rows read,
+// a result), read after every run outside its clock; a benchmark whose two
+// sides did not do the same work in every pair, or that does not tell it,
+// reports itself invalid instead of a ratio.
+//
 // Every run is timed twice over the same interval: the CPU time of the
 // benchmark's thread (user and system), which other work on a shared machine
 // hardly moves, and the wall time, which is what the operator waits for: a
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -59,11 +65,28 @@ struct Side {
     const char* label;  // "program" / "bare" / ...
     const char* what;   // what this side does
     std::function<Tiempo()> run;  // one run, its times
+    // What the last run did, to be compared with the other side's.
+    std::function<std::string()> work;
 };
 
-// The medians of each side, by clock.
+// What the last run of a side did, where the side's run writes it itself
+// (Obra(0) one side, Obra(1) the other), and the side's reader of it.
+inline std::string& Obra(int lado)
+{
+    static std::string obras[2];
+    return obras[lado];
+}
+inline std::function<std::string()> ObraDe(int lado)
+{
+    return [lado] { return Obra(lado); };
+}
+
+// The medians of each side, by clock; invalid when the sides did not do the
+// same work.
 struct Result {
     Tiempo a, b;
+    bool valid = true;
+    std::string workA, workB;  // the last pair's work (the first that differed), or why it is unknown
     double ratioCpu() const { return b.cpu > 0 ? a.cpu / b.cpu : 0; }
     double ratioPared() const { return b.pared > 0 ? a.pared / b.pared : 0; }
 };
@@ -71,15 +94,29 @@ struct Result {
 inline Result Paired(const Side& a, const Side& b, int warmups, int pairs)
 {
     std::vector<double> ca, cb, pa, pb;
-    for (int i = 0; i < warmups + pairs; ++i) {
+    Result r;
+    if (!a.work || !b.work) {
+        r.valid = false;
+        r.workA = a.work ? "told" : "not told";
+        r.workB = b.work ? "told" : "not told";
+    }
+    for (int i = 0; i < warmups + pairs && r.valid; ++i) {
         Tiempo x, y;
+        std::string wx, wy;
         if (i % 2 == 0) {
             x = a.run();
+            wx = a.work();
             y = b.run();
+            wy = b.work();
         } else {
             y = b.run();
+            wy = b.work();
             x = a.run();
+            wx = a.work();
         }
+        r.workA = wx;
+        r.workB = wy;
+        r.valid = wx == wy;
         if (i >= warmups) {
             ca.push_back(x.cpu);
             cb.push_back(y.cpu);
@@ -87,7 +124,9 @@ inline Result Paired(const Side& a, const Side& b, int warmups, int pairs)
             pb.push_back(y.pared);
         }
     }
-    return {{Median(ca), Median(pa)}, {Median(cb), Median(pb)}};
+    r.a = {Median(ca), Median(pa)};
+    r.b = {Median(cb), Median(pb)};
+    return r;
 }
 
 // Which clock judges a target.
@@ -99,8 +138,15 @@ inline bool Report(const char* title, const Side& a, const Side& b, int warmups,
                    Juzga juzga = Juzga::Cpu)
 {
     const Result r = Paired(a, b, warmups, pairs);
+    if (!r.valid) {
+        std::printf("%s\n  INVALID: the two sides did not do the same work, no ratio\n  %-8s %s\n  %-8s %s\n\n", title,
+                    a.label, r.workA.c_str(), b.label, r.workB.c_str());
+        std::fflush(stdout);
+        return false;
+    }
     std::printf("%s\n  median of %d paired runs after %d warm-up pairs; target judged on %s\n", title, pairs, warmups,
                 juzga == Juzga::Pared ? "wall time" : "thread CPU time");
+    std::printf("  same work on both sides in every pair: %s\n", r.workA.c_str());
     std::printf("  %-8s %10s %10s\n", "", "wall ms", "cpu ms");
     std::printf("  %-8s %10.3f %10.3f  %s\n", a.label, r.a.pared, r.a.cpu, a.what);
     std::printf("  %-8s %10.3f %10.3f  %s\n", b.label, r.b.pared, r.b.cpu, b.what);

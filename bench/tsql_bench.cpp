@@ -119,6 +119,15 @@ adodb::Connection& layer()
     return cn;
 }
 
+// The rows the insert benchmark's table holds after a run.
+std::string rowsIn(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM AUX_BENCH")) && q.next()
+        ? "rows in AUX_BENCH " + q.value(0).toString().toStdString()
+        : std::string("AUX_BENCH not read");
+}
+
 bench::Tiempo timedBatch(adodb::Connection& cn)
 {
     const QString text(batchText().constData(), batchText().size());  // a text never seen before
@@ -181,12 +190,18 @@ QString repeated(const char* piece, int times)
     return r;
 }
 
-bench::Tiempo timedTranslation(const QString& text)
+// What a translation gave: the statements, or the error (a shape too deep is
+// refused at n and at 2n alike).
+bench::Tiempo timedTranslation(const QString& text, int side)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);
     const bench::Clock t;
-    benchmark::DoNotOptimize(tr.TranslateUncached(text));
-    return t.ms();
+    const tsql::Translation r = tr.TranslateUncached(text);
+    benchmark::DoNotOptimize(r);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(side) = r.ok() ? "translated into " + std::to_string(r.statements.size()) + " statement(s)"
+                               : "refused with error " + std::to_string(r.nativeError);
+    return ms;
 }
 
 QString inList(int n)
@@ -222,16 +237,23 @@ bool linear(const Shape& s)
     const QString small = s.make(s.n), large = s.make(2 * s.n);
     char title[200];
     std::snprintf(title, sizeof title, "Translating %s: twice the text against the text", s.title);
-    return bench::Report(title, {"2n", s.what, [&] { return timedTranslation(large); }},
-                         {"n", "the same shape at n", [&] { return timedTranslation(small); }}, 2, 9, 2.5);
+    return bench::Report(title, {"2n", s.what, [&] { return timedTranslation(large, 0); }, bench::ObraDe(0)},
+                         {"n", "the same shape at n", [&] { return timedTranslation(small, 1); }, bench::ObraDe(1)}, 2, 9,
+                         2.5);
 }
 
-bench::Tiempo timedLike(const QString& value, const QString& pattern)
+bench::Tiempo timedLike(const QString& value, const QString& pattern, int side)
 {
+    int matches = 0;
     const bench::Clock t;
-    for (int i = 0; i < 100; ++i)
-        benchmark::DoNotOptimize(sqlitefunctions::Like(value, pattern));
-    return t.ms();
+    for (int i = 0; i < 100; ++i) {
+        const bool m = sqlitefunctions::Like(value, pattern);
+        benchmark::DoNotOptimize(m);
+        matches += m;
+    }
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(side) = "100 comparisons, " + std::to_string(matches) + " matching";
+    return ms;
 }
 
 // The configuration keys looked up by one long IN list: 40,000 keys, of
@@ -272,16 +294,18 @@ bool prepareKeys()
     return true;
 }
 
-int keyRun = 0;
+// Each side's runs ask the same lists in the same order.
+int keyRun[2] = {0, 0};
 
 bench::Tiempo keysThroughDatabaseObject()
 {
-    const QString text = keyList(++keyRun).arg(QStringLiteral("TA_CONFIGURACION"));
+    const QString text = keyList(++keyRun[0]).arg(QStringLiteral("TA_CONFIGURACION"));
     adodb::Recordset rs;
     const bench::Clock t;
     gDB().AbrirRecordset(text, rs);
     const long found = rs.Value(0L).toInt();
     const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = "keys found " + std::to_string(found);
     if (found <= 0)
         std::fprintf(stderr, "keys through the database object: none found\n");
     return ms;
@@ -294,7 +318,7 @@ bench::Tiempo keysPlain()
         sqlite3_open(bench::Carpeta().filePath(QStringLiteral("claves.sqlite")).toUtf8().constData(), &d);
         return d;
     }();
-    const QByteArray text = keyList(++keyRun).arg(QStringLiteral("PLAIN_KEYS")).toUtf8();
+    const QByteArray text = keyList(++keyRun[1]).arg(QStringLiteral("PLAIN_KEYS")).toUtf8();
     const bench::Clock t;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
@@ -303,6 +327,7 @@ bench::Tiempo keysPlain()
         found = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = "keys found " + std::to_string(found);
     if (found <= 0)
         std::fprintf(stderr, "plain keys: none found\n");
     return ms;
@@ -342,22 +367,23 @@ int main(int argc, char** argv)
         "10,000 single-row INSERTs (text, key, account, amount, date) in one transaction on a SQLite file",
         {"layer", "Connection::Execute of one \"BEGIN TRANSACTION ... INSERT ... COMMIT TRANSACTION\" text "
                   "(translated by statement shape, values bound, one prepared statement per shape)",
-         insertThroughLayer},
+         insertThroughLayer, [] { return rowsIn(bare()); }},
         {"bare", "one QSqlQuery prepared once, the five values bound and run per row, between "
                  "transaction() and commit()",
-         insertPrepared},
+         insertPrepared, [] { return rowsIn(bare()); }},
         2, 11, 1.5, bench::Juzga::Pared);
 
     if (prepareKeys()) {
         bench::OneOff("the first 40,000-key IN list of the run through the database object (its shape never seen)",
                       keysThroughDatabaseObject());
+        keyRun[1] = keyRun[0];
         met &= bench::Report(
             "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave IN (40,000 literals) on a SQLite file of 2,000 keys",
             {"layer", "DB_Dll::AbrirRecordset of the text (restricted views, translation by shape, 40,000 values bound, "
                       "the suite's text collation on each comparison)",
-             keysThroughDatabaseObject},
+             keysThroughDatabaseObject, bench::ObraDe(0)},
             {"bare", "sqlite3_prepare_v2 and sqlite3_step of the same text on a plain table of the same keys",
-             keysPlain},
+             keysPlain, bench::ObraDe(1)},
             2, 9, 1.5);
     } else {
         met = false;
@@ -386,8 +412,10 @@ int main(int argc, char** argv)
     const QString pattern = repeated("%a", 8) + QStringLiteral("%b%");
     const QString value(400, u'a'), longer(800, u'a');
     met &= bench::Report("LIKE on SQLite: a value of 800 against one of 400 characters, pattern %a%a%a%a%a%a%a%a%b%",
-                         {"2n", "100 matches of the 800-character value", [&] { return timedLike(longer, pattern); }},
-                         {"n", "100 matches of the 400-character value", [&] { return timedLike(value, pattern); }},
+                         {"2n", "100 matches of the 800-character value", [&] { return timedLike(longer, pattern, 0); },
+                          bench::ObraDe(0)},
+                         {"n", "100 matches of the 400-character value", [&] { return timedLike(value, pattern, 1); },
+                          bench::ObraDe(1)},
                          2, 9, 2.5);
 
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");

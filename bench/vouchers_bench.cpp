@@ -3,15 +3,19 @@
 //    numbers: each line's net, VAT and taxes, the VAT rate slots, the
 //    voucher's nets and total), against a plain loop that does the same
 //    arithmetic on arrays of fixed-point amounts; and the same totals as the
-//    program takes them from the article grid (ObtieneImporte);
-//  - the line totals in the article grid (TotalizaLineaArticulos on every
-//    line, then the sum of the shown totals read back from the grid),
-//    against a plain loop that does the same arithmetic;
+//    program takes them from the article grid (ObtieneImporte), against the
+//    lines' figures read from the grid's cells and the same plain loop;
+//  - the line pricing (CalculaLineaArticulo on each line's request: the
+//    unit price, the discount, the total and the shown total), against a
+//    plain loop of the same arithmetic; and the same in the article grid
+//    (TotalizaLineaArticulos on every line, then the sum of the shown totals
+//    read back), against the figures read from the cells, the plain
+//    arithmetic and the results written back;
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
-// Each figure is the median of paired runs (see paired.h): the calculation
-// within 1.5x of its plain loop, the grid's totals and line totals within
-// 3x, the prices within 1.5x of the bare SELECTs.
+// Both sides of each figure reach the same total, or the figure is invalid.
+// Each figure is the median of paired runs (see paired.h), within 1.5x of
+// its bare side.
 #include "apoyo_bench.h"
 #include "paired.h"
 #include "database/db_dll.h"
@@ -19,6 +23,7 @@
 #include "platform/lib/importe.h"
 #include "schema/esquema.h"
 #include "startup/contexto.h"
+#include "vouchers/calculolinea.h"
 #include "vouchers/calculototales.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -95,6 +100,10 @@ const PeticionTotales& Peticion()
     return p;
 }
 
+// The result each side's run reaches, which both sides of a figure must
+// reach alike.
+std::string Resultado(Importe total) { return "total " + std::to_string(total.Crudo()) + " ten-thousandths"; }
+
 bench::Tiempo Calculo()
 {
     const PeticionTotales& p = Peticion();
@@ -102,20 +111,22 @@ bench::Tiempo Calculo()
     const ResultadoTotales r = CalculaTotales(p);
     benchmark::DoNotOptimize(r.Total());
     benchmark::DoNotOptimize(r.totalLinea.data());
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(r.Total());
+    return ms;
 }
 
 // The same sums by hand: per line its net after the discount, VAT and
 // internal taxes; the voucher's nets, VAT, rate slots and total.
-bench::Tiempo CalculoPlano()
+// The voucher's sums by hand over its lines; its total.
+Importe SumasPlanas(const std::vector<Linea>& lineasVale)
 {
-    const bench::Clock t;
     Importe parcial, gravado, iva, internos, bultos;
     float tasas[3] = {0, 0, 0};
     Importe ivas[3], netos[3];
     std::vector<Importe> lineas;
-    lineas.reserve(Lineas().size());
-    for (const Linea& l : Lineas()) {
+    lineas.reserve(lineasVale.size());
+    for (const Linea& l : lineasVale) {
         const Importe neto = l.dto == 0 ? l.base : l.base - Importe::DeDouble(l.base.ADouble() * l.dto / 100.0);
         const double q = Importe::DeDouble(l.cantidad).ADouble();
         const Importe ivaLinea = Importe::DeDouble(neto.ADouble() * l.tasa / 100.0 * q);
@@ -144,7 +155,36 @@ bench::Tiempo CalculoPlano()
     benchmark::DoNotOptimize(ivas);
     benchmark::DoNotOptimize(netos);
     benchmark::DoNotOptimize(lineas.data());
-    return t.ms();
+    return total;
+}
+
+bench::Tiempo CalculoPlano()
+{
+    const bench::Clock t;
+    const Importe total = SumasPlanas(Lineas());
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
+}
+
+// The same sums with the lines' figures read from the grid's cells.
+bench::Tiempo CalculoPlanoGrilla()
+{
+    static GrillaArticulos g;
+    static const bool lleno = (Llena(g), true);
+    (void)lleno;
+    const bench::Clock t;
+    std::vector<Linea> lineas;
+    lineas.reserve(static_cast<size_t>(g.Rows()));
+    for (int f = 1; f < g.Rows(); ++f)
+        lineas.push_back({g.ImporteEn(f, ColArt::AuxPrecioSinIVA), g.NumeroEn(f, ColArt::PorcDto),
+                          g.NumeroEn(f, ColArt::Cantidad), g.NumeroEn(f, ColArt::AuxTasaIVA),
+                          g.ImporteEn(f, ColArt::Impuestos)});
+    // The voucher's total as the program keeps it, to two decimals.
+    const Importe total = SumasPlanas(lineas).Redondeado(2);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
 }
 
 // The program's own totalling of the voucher in its grid: the request read
@@ -159,7 +199,77 @@ bench::Tiempo TotalesGrilla()
     const Importe total = tot.ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("1"), QStringLiteral("A"), QString(),
                                              QString(), false, false, false);
     benchmark::DoNotOptimize(total);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(total);
+    return ms;
+}
+
+// The lines as the line pricing takes them: letter B (prices shown with
+// VAT), rounded to two decimals.
+const std::vector<PeticionLineaArticulo>& PeticionesLinea()
+{
+    static const std::vector<PeticionLineaArticulo> p = [] {
+        std::vector<PeticionLineaArticulo> v;
+        for (const Linea& l : Lineas()) {
+            PeticionLineaArticulo r;
+            r.base = l.base;
+            r.porcDto = l.dto;
+            r.cantidad = l.cantidad;
+            r.tasa = l.tasa;
+            r.tasaLinea = l.tasa;
+            r.impuestos = l.impuestos;
+            r.letraB = true;
+            r.decimales = r.decimalesPrecio = r.decimalesFinal = 2;
+            v.push_back(r);
+        }
+        return v;
+    }();
+    return p;
+}
+
+// The line's pricing by hand, for letter B: the unit price with VAT
+// rounded to two decimals, the discount with VAT, the line total and the
+// total shown with the taxes per unit.
+struct Precio {
+    Importe importe, descuento, total, mostrado;
+};
+Precio PrecioPlano(Importe base, double dto, double cantidad, double tasa, Importe impuestos)
+{
+    Precio p;
+    const Importe dtoUnidad = clsTotales::ImportePorcentajeDto(base, dto);
+    p.importe = clsTotales::ImporteConIva(base, tasa).Redondeado(2);
+    p.descuento = clsTotales::ImporteConIva(Importe::DeDouble(dtoUnidad.ADouble() * cantidad), tasa);
+    p.total = dtoUnidad.EsCero() ? ImporteDeNumero(p.importe.ADouble() * cantidad)
+                                 : Importe::DeDouble(p.importe.ADouble() * cantidad) - p.descuento;
+    p.mostrado = (p.total + Importe::DeDouble(impuestos.ADouble() * cantidad) + Importe::DeDouble(0.0 * cantidad)).Redondeado(2);
+    return p;
+}
+
+bench::Tiempo PrecioLineas()
+{
+    const std::vector<PeticionLineaArticulo>& peticiones = PeticionesLinea();
+    const bench::Clock t;
+    Importe total;
+    for (const PeticionLineaArticulo& p : peticiones) {
+        const ResultadoLineaArticulo r = CalculaLineaArticulo(p);
+        total += r.totalMostrado.Valor(p.total);
+    }
+    benchmark::DoNotOptimize(total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(total);
+    return ms;
+}
+
+bench::Tiempo PrecioLineasPlano()
+{
+    const bench::Clock t;
+    Importe total;
+    for (const Linea& l : Lineas())
+        total += PrecioPlano(l.base, l.dto, l.cantidad, l.tasa, l.impuestos).mostrado;
+    benchmark::DoNotOptimize(total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
 }
 
 bench::Tiempo Motor()
@@ -175,22 +285,35 @@ bench::Tiempo Motor()
         total += g.ImporteEn(f, ColArt::TotalMostrado);
     }
     benchmark::DoNotOptimize(total);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(total);
+    return ms;
 }
 
+// The same line pricing on the grid by the shortest route: each line's
+// figures read from its cells, the arithmetic by hand, the unit price, the
+// discount and both totals written back, the shown totals read back and
+// summed.
 bench::Tiempo Plano()
 {
+    GrillaArticulos g;
+    Llena(g);
     const bench::Clock t;
     Importe total;
-    for (const Linea& l : Lineas()) {
-        const Importe precio = clsTotales::ImporteConIva(l.base, l.tasa).Redondeado(2);
-        const Importe dto = clsTotales::ImportePorcentajeDto(l.base, l.dto);
-        const Importe dtoConIva = clsTotales::ImporteConIva(Importe::DeDouble(dto.ADouble() * l.cantidad), l.tasa);
-        const Importe linea = Importe::DeDouble(precio.ADouble() * l.cantidad) - dtoConIva;
-        total += (linea + Importe::DeDouble(l.impuestos.ADouble() * l.cantidad)).Redondeado(2);
+    for (int f = 1; f < g.Rows(); ++f) {
+        const Precio p = PrecioPlano(g.ImporteEn(f, ColArt::AuxPrecioSinIVA), g.NumeroEn(f, ColArt::PorcDto),
+                                     g.NumeroEn(f, ColArt::Cantidad), g.NumeroEn(f, ColArt::AuxTasaIVA),
+                                     g.ImporteEn(f, ColArt::Impuestos));
+        g.SetImporte(f, ColArt::Importe, p.importe);
+        g.SetImporte(f, ColArt::AuxImporteDescuentoArticulo, p.descuento);
+        g.SetImporte(f, ColArt::Total, p.total);
+        g.SetImporte(f, ColArt::TotalMostrado, p.mostrado);
+        total += g.ImporteEn(f, ColArt::TotalMostrado);
     }
     benchmark::DoNotOptimize(total);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
 }
 
 void Prepara()
@@ -230,24 +353,32 @@ bench::Tiempo Precios()
                                  false, 0);
     }
     benchmark::DoNotOptimize(suma);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(suma);
+    return ms;
 }
 
+// The bare route to the same prices: the price row of each line, its price
+// without VAT where the list includes it, as ImporteLista gives it.
 bench::Tiempo Selects()
 {
     const bench::Clock t;
-    double suma = 0;
+    Importe suma;
     for (int i = 1; i <= kLineas; ++i) {
         adodb::Recordset rs;
-        rs.Open(QStringLiteral("SELECT PRECIO1 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A%1' AND IDLISTA = '   1' "
+        rs.Open(QStringLiteral("SELECT PRECIO1, CONIVA FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'A%1' AND IDLISTA = '   1' "
                                "AND TIPOLISTA = 'V'")
                     .arg(i),
                 &gDB().gCnn);
-        if (!rs.EOF())
-            suma += rs.Value(0L).toDouble();
+        if (rs.EOF())
+            continue;
+        const Importe precio = Importe::DeDouble(rs.Value(0L).toDouble());
+        suma += rs.Value(1L).toBool() ? clsTotales::ImporteSinAlicIva(precio, 21) : precio;
     }
     benchmark::DoNotOptimize(suma);
-    return t.ms();
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(suma);
+    return ms;
 }
 
 }  // namespace
@@ -260,20 +391,29 @@ int main(int argc, char** argv)
     bool met = true;
     met &= bench::Report("500-line voucher, totals",
                   {"engine", "CalculaTotales on the lines as numbers: line nets, VAT and taxes, rate slots, voucher totals",
-                   Calculo},
-                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano}, 3, 15, 1.5);
+                   Calculo, bench::ObraDe(0)},
+                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano, bench::ObraDe(1)}, 3, 15, 1.5);
     met &= bench::Report("500-line voucher, totals of the grid",
                   {"engine", "ObtieneImporte on the grid: the lines read from the grid, the calculation, the rounded totals",
-                   TotalesGrilla},
-                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano}, 3, 15, 3.0);
+                   TotalesGrilla, bench::ObraDe(0)},
+                  {"plain", "the lines' figures read from the grid's cells, the same sums in a loop over them",
+                   CalculoPlanoGrilla, bench::ObraDe(1)}, 3, 15, 1.5);
+    met &= bench::Report("500-line voucher, line pricing",
+                  {"engine", "CalculaLineaArticulo on each line's request: unit price, discount, total and shown total",
+                   PrecioLineas, bench::ObraDe(0)},
+                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", PrecioLineasPlano,
+                   bench::ObraDe(1)}, 3, 15, 1.5);
     met &= bench::Report("500-line voucher, line totals in the grid",
                   {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
-                   Motor},
-                  {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", Plano}, 3, 15, 3.0);
+                   Motor, bench::ObraDe(0)},
+                  {"plain", "the same figures read from the grid's cells, the same arithmetic by hand, the four "
+                            "results written back, the shown totals read back and summed",
+                   Plano, bench::ObraDe(1)}, 3, 15, 1.5);
     met &= bench::Report("500-line voucher, list prices",
-                  {"engine", "ImporteLista for every line on the SQLite file", Precios},
-                  {"bare", "one SELECT of the price row (by list, list type and article) per line through the database platform",
-                   Selects}, 2, 9, 1.5);
+                  {"engine", "ImporteLista for every line on the SQLite file", Precios, bench::ObraDe(0)},
+                  {"bare", "one SELECT of the price row (by list, list type and article) per line through the database platform, "
+                           "the price without VAT where the list includes it",
+                   Selects, bench::ObraDe(1)}, 2, 9, 1.5);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }
