@@ -21,6 +21,7 @@
 #include "stationfiles/estaciondemo.h"
 #include "vouchers/clstotales.h"
 
+#include <QDir>
 #include <QLocale>
 
 using generaciontest::CuentaDemo;
@@ -336,6 +337,66 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         generation::ServiciosCierre().ObtenerNumeroFiscal = numero;
         (void)resuelve;
     }
+}
+
+// Two stations whose printers share a point of sale meet on the server:
+// station B prints and charges TK 0002-00000001 X and its cash closing
+// closes the date; station A's printer then proposes the same number. A's
+// close is refused, naming the ticket and the point of sale, and B's ticket
+// stays whole (lines, entry, receipt and its application).
+TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    DB_Dll otra;
+    ASSERT_TRUE(generaciontest::AbreEstacion(otra, texto));
+    account::ModeloCuenta suya(cuenta.grilla);
+    generation::GeneracionComprobante b(suya, otra);
+    generation::InstalaFasesCierre(b);
+    generaciontest::CuentaDeEstacion(b, *gen, 6, 0);
+    b.Ejecuta(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    op.Responde(ui::vbOK, QStringLiteral("difiere del calculado"));
+    b.Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    ASSERT_EQ(b.mSucursal + b.mNumero + b.mLetra, kTicket);
+    auto& t = *cuenta.totales;
+    t.mTienePagos = true;
+    t.mTotalDebitos = t.mTotal;
+    t.mTotalCobrado = t.mTotal;
+    b.Cuenta.mTCG = QStringLiteral("TK");
+    b.Cuenta.mIdComprobanteG = kTicket;
+    b.Ejecuta(QStringLiteral("COBRAR"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    ASSERT_TRUE(otra.gCnn.Execute("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES "
+                                  "('2026-12-12 00:00:00', 1, 'otra', '2026-12-12 23:00:00')")
+                    .ok());
+    const auto huella = [&] {
+        return generaciontest::Filas("SELECT TC, IDCOMPROBANTE, IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'CBCT') ORDER BY TC")
+                   .join('\n')
+            + QString::number(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'TK'")) + QString::number(Cuenta("MV_ASIENTOS"))
+            + QString::number(Cuenta("MV_APLICACION"));
+    };
+    const QString antes = huella();
+
+    // Station A's printer, with the same point of sale, starts its count again.
+    t.mTienePagos = false;
+    impresora.reset();
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(datos.path() + "/a");
+    QDir().mkpath(datos.path() + "/a");
+    impresora->Conectada();
+    int enTransaccion = -1;
+    cuentatest::OperadorConPausa vigila(op, QStringLiteral("ya se encuentra registrado"),
+                                        [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
+    ui::OperadorInstalado instalado2(vigila);
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(enTransaccion, 0);
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
+    EXPECT_EQ(huella(), antes);
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CierreFiscal, ::testing::ValuesIn(testsupport::Engines()),
