@@ -145,6 +145,8 @@ void InstalaComprobanteFiscal()
         p.NumeroOrigen = d.CpteOrigen;
         p.TextoTarjeta = d.RotuloTarjeta;
         p.TextoEfectivo = d.RotuloEfectivo;
+        p.BloqueoFecha = d.BloqueoFecha;
+        p.CondicionFecha = d.CondicionFecha;
         const Rt_PrnFiscalH::ResultadoFiscal r = Rt_PrnFiscalH::ImprimeComprobanteFiscal(p, d.Totales);
         d.Respuesta = r.AjusteImportes;
         return r.Impreso();

@@ -199,8 +199,9 @@ void ImpresionFiscal::GrabaTotalesImpresora()
             + n(Tasa[0]) + QStringLiteral(", AlicIVA2 = ") + n(Tasa[1]) + QStringLiteral(", AlicIVA3 = ") + n(Tasa[2])
             + QStringLiteral(", AlicIVA4 = ") + n(Tasa[3]) + QStringLiteral(", ImporteIVA2 = ") + n(Iva[1])
             + QStringLiteral(", IMPIVA3 = ") + n(Iva[2]) + QStringLiteral(", IMPIVA4 = ") + n(Iva[3])
-            + CondicionComprobante,
+            + CondicionComprobante + pedido.CondicionFecha,
     };
+    sentencias = pedido.BloqueoFecha + sentencias;
     bool hayError = false;
     long numero = 0;
     QString texto, descripcion;

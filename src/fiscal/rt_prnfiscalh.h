@@ -10,6 +10,7 @@
 #include "platform/lib/importe.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vouchers {
 class clsTotales;
@@ -37,6 +38,12 @@ struct PedidoFiscal {
     QString NumeroOrigen;        // credit notes: the voucher they refer to
     QString TextoTarjeta = QStringLiteral("Tarjeta ");
     QString TextoEfectivo = QStringLiteral("Efectivo ");
+    // The rewrite of the voucher to the printer's figures goes onto its
+    // operating date only while the date is open: the statements that lock
+    // the date first, and the condition added to the rewrite (both empty:
+    // no condition).
+    QStringList BloqueoFecha;
+    QString CondicionFecha;
 };
 
 // How a fiscal print ended.

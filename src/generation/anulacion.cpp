@@ -6,11 +6,14 @@
 
 #include "database/db_dll.h"
 #include "numbering/asientos.h"
+#include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
+
+#include <functional>
 
 namespace generation {
 
@@ -119,9 +122,10 @@ void Rastro(DB_Dll& db, const QString& sql, const QString& proceso, long numero,
 // The complete annulment with its trail: the deletion row of the voucher
 // audit and the error-table row that opens it, the statements (in the
 // transaction already open, or in one of their own), and the error-table
-// row with the statements run.
+// row with the statements run. In an open transaction the operator is not
+// told here: the error goes back to the caller.
 bool AnulacionConRastro(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
-                        const QString& Letra, bool enTransaccionAbierta)
+                        const QString& Letra, bool enTransaccionAbierta, QString* errorSalida)
 {
     adodb::Connection& cn = db.gCnn;
     const QString id = Sucursal + Numero + Letra;
@@ -150,19 +154,28 @@ bool AnulacionConRastro(DB_Dll& db, const QString& TC, const QString& Sucursal, 
            error.isEmpty() ? QString() : QStringLiteral("No se anuló: ") + error);
     if (error.isEmpty())
         return true;
-    platform::ui::MsgBox(error, platform::ui::vbCritical + platform::ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
+    if (errorSalida)
+        *errorSalida = error;
+    else
+        platform::ui::MsgBox(error, platform::ui::vbCritical + platform::ui::vbOKOnly,
+                             QStringLiteral("Aviso al Operador!"));
     return false;
 }
 
 }  // namespace
 
 bool EjecutaAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
-                              const QString& Letra)
+                              const QString& Letra, QString* Error)
 {
-    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, true);
+    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, true, Error);
 }
 
-bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila)
+namespace {
+
+// The statements in one transaction of their own; `antes` runs first inside
+// it (a lock and the check it allows) and stops it with its answer.
+EnFecha EnTransaccionPropia(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila,
+                            const std::function<EnFecha(QString& Error)>& antes)
 {
     adodb::Connection& cn = db.gCnn;
     Error.clear();
@@ -170,7 +183,19 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
     if (!cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
         Error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("BEGIN TRANSACTION");
         cn.errors().Clear();
-        return false;
+        return EnFecha::Fallo;
+    }
+    const auto deshace = [&] {
+        cn.errors().Clear();
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        cn.errors().Clear();
+    };
+    if (antes) {
+        const EnFecha previo = antes(Error);
+        if (previo != EnFecha::Hecho) {
+            deshace();
+            return previo;
+        }
     }
     for (const QString& st : sentencias) {
         if (st.trimmed().isEmpty())
@@ -182,10 +207,8 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
         else if (UnaFila.contains(st) && filas != 1)
             Error = QStringLiteral("Se esperaba modificar una fila y se modificaron %1: ").arg(filas) + st;
         if (!Error.isEmpty()) {
-            cn.errors().Clear();
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-            cn.errors().Clear();
-            return false;
+            deshace();
+            return EnFecha::Fallo;
         }
     }
     // Only a COMMIT the server accepts has stored the statements.
@@ -195,15 +218,152 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
         if (cn.TransactionLevel() > 0)
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         cn.errors().Clear();
-        return false;
+        return EnFecha::Fallo;
     }
-    return true;
+    return EnFecha::Hecho;
+}
+
+}  // namespace
+
+bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila)
+{
+    return EnTransaccionPropia(db, sentencias, Error, UnaFila, {}) == EnFecha::Hecho;
+}
+
+EnFecha EjecutaEnFechaAbierta(DB_Dll& db, const QDate& fecha, const QStringList& sentencias, QString& Error,
+                              const QStringList& UnaFila)
+{
+    return EnTransaccionPropia(db, sentencias, Error, UnaFila, [&](QString& error) {
+        const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db, fecha);
+        if (e.estado == ast::EstadoFecha::Abierta)
+            return EnFecha::Hecho;
+        if (e.estado == ast::EstadoFecha::Cerrada) {
+            error = ast::MensajeFechaCerrada(fecha, e);
+            return EnFecha::FechaCerrada;
+        }
+        error = e.Descripcion.isEmpty() ? QStringLiteral("No se pudo verificar la fecha operativa") : e.Descripcion;
+        return EnFecha::Fallo;
+    });
 }
 
 bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                              const QString& Letra)
 {
-    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, false);
+    return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, false, nullptr);
+}
+
+QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString tipo = FuncionesGenerales::FormateaClave(a.TC.trimmed(), 4);
+    const QString suc = a.Id.left(4), num = a.Id.mid(4, 8), letra = a.Id.mid(12, 1);
+    ast::Asientos asientos(db);
+    QString tcContable = asientos.ObtieneTCEquivalente(a.TC).trimmed();
+    if (tcContable.isEmpty())
+        tcContable = a.TC.trimmed();
+    QString nombre = (QStringLiteral("Anulado ** ") + a.Nombre.trimmed()).trimmed();
+    if (nombre.size() > 50)
+        nombre = nombre.left(50);
+    const auto detalle = [](Importe total) {
+        return (QString(2, QChar(255)) + QStringLiteral("Anulado ** Importe (") + total.TextoPlano()
+                + QStringLiteral(") ** "))
+            .trimmed();
+    };
+    const auto ceros = [&](const QString& tc, Importe total) {
+        return QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
+                              "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
+                              "LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = ")
+            + lit(nombre) + QStringLiteral(", DETALLE = ") + lit(detalle(total)) + QStringLiteral(" WHERE TC = ")
+            + lit(FuncionesGenerales::FormateaClave(tc, 4)) + QStringLiteral(" AND SUCURSAL = ") + lit(suc)
+            + QStringLiteral(" AND NUMERO = ") + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
+    };
+    QStringList s;
+    s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1, PENDIENTEFISCAL = 0 WHERE TC = ") + lit(tipo)
+            + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(a.Id) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+    s << ceros(tcContable, a.Total);
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClaveAplicacion(db, tipo, QStringLiteral("TC"), QString(), suc, num, letra);
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ")
+            + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"), suc, num, letra);
+    s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
+            + lit(a.Id);
+    if (a.CobroDelCierre) {
+        const QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
+        s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, *a.CobroDelCierre);
+    }
+    const QString abre = QStringLiteral("UPDATE H_MV_HABITACION SET FhCierre = NULL, ESTADO = 'A', TCG = '', IDCOMPROBANTEG = '' WHERE ");
+    if (!a.Habitacion.isEmpty() || !a.Reserva.isEmpty())
+        s << abre + QStringLiteral("IDHABITACION=") + lit(a.Habitacion) + QStringLiteral(" AND IDRESERVA=") + a.Reserva;
+    else
+        s << abre + QStringLiteral("TCG = ") + lit(a.TC.trimmed()) + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(a.Id);
+    s << a.CheckOut;
+    return s;
+}
+
+Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
+                                     const QString& Letra, const QDate& fecha, QString& Error)
+{
+    adodb::Connection& cn = db.gCnn;
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString id = Sucursal + Numero + Letra;
+    const QString tipo = FuncionesGenerales::FormateaClave(TC.trimmed(), 4);
+    const QString nombre = TC.trimmed() + QLatin1Char(' ') + id;
+    cn.errors().Clear();
+    cn.Execute(ModGlobal::SentenciaAccionComprobante(TC.trimmed(), id, QStringLiteral("0"), false, false,
+                                                     ModGlobal::NombrePrograma()));
+    cn.errors().Clear();
+    Rastro(db, nombre, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
+    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra);
+    Automatica resultado = Automatica::Fallo;
+    // The conditions are read again under the date's lock and the header's.
+    const auto antes = [&](QString& error) {
+        const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db, fecha);
+        if (e.estado == ast::EstadoFecha::Cerrada) {
+            error = ast::MensajeFechaCerrada(fecha, e);
+            return EnFecha::FechaCerrada;
+        }
+        if (e.estado != ast::EstadoFecha::Abierta) {
+            error = e.Descripcion;
+            return EnFecha::Fallo;
+        }
+        long filas = 0;
+        if (!cn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 1 WHERE TC = ") + lit(tipo)
+                            + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id)
+                            + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND PENDIENTEFISCAL = 1 AND (ANULADA IS NULL OR "
+                                             "ANULADA = 0)"),
+                        &filas)
+                 .ok()
+            || cn.errors().Count() > 0) {
+            error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
+            return EnFecha::Fallo;
+        }
+        adodb::Recordset rs;
+        if (filas == 1
+            && (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE ")
+                             + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"), Sucursal,
+                                               Numero, Letra),
+                         &cn)
+                     .ok()
+                || rs.EOF())) {
+            error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
+            return EnFecha::Fallo;
+        }
+        if (filas != 1 || FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() != 0) {
+            resultado = Automatica::NoCorresponde;
+            return EnFecha::Fallo;
+        }
+        return EnFecha::Hecho;
+    };
+    const EnFecha r = EnTransaccionPropia(db, sentencias, Error, {}, antes);
+    if (r == EnFecha::Hecho)
+        resultado = Automatica::Anulada;
+    else if (r == EnFecha::FechaCerrada)
+        resultado = Automatica::FechaCerrada;
+    Rastro(db, sentencias.join(QLatin1Char('\r')) + QLatin1Char('\r'), QStringLiteral("Eliminacion Automatica"), 0,
+           resultado == Automatica::Anulada ? QString()
+           : resultado == Automatica::NoCorresponde
+               ? QStringLiteral("No se anuló: el comprobante ya no es un documento fiscal pendiente sin cobrar")
+               : QStringLiteral("No se anuló: ") + Error);
+    return resultado;
 }
 
 }  // namespace generation

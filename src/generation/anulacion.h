@@ -6,12 +6,18 @@
 // other vouchers is kept: only its application to this voucher goes.
 #pragma once
 
+#include "platform/lib/importe.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class DB_Dll;
 
 namespace generation {
+
+using platform::lib::Importe;
 
 // The statements that remove the voucher and what hangs on it (the receipts
 // applied to it are read from MV_APLICACION).
@@ -24,8 +30,10 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
 //
 // Runs them in the transaction already open on the connection (the trail
 // goes with it); false (and the database's message) at the first failure.
+// Error: where the database's message goes (the operator is then not told
+// here: the caller tells once its transaction has ended).
 bool EjecutaAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
-                              const QString& Letra);
+                              const QString& Letra, QString* Error = nullptr);
 // Runs them in a transaction of their own: all or nothing; the audit row and
 // the first error-table row stay even when it is rolled back. True only
 // when the server committed it; false after the operator was told.
@@ -37,5 +45,42 @@ bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucur
 // UnaFila must change exactly one row.
 bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error,
                           const QStringList& UnaFila = {});
+
+// The annulment of a voucher the fiscal printer did not issue: its header
+// and stock rows marked annulled (the number stays taken, as an annulled
+// document), its entry zeroed, the applications made to it and by it
+// removed, its fiscal mark cleared, and the room account that closed into it
+// open again.
+struct AnulacionFiscal {
+    QString TC, Id;
+    QString Nombre;                       // the customer's name, for the entry's heading
+    Importe Total;                        // the voucher's total, for the entry's detail
+    std::optional<Importe> CobroDelCierre; // a charge made with the close: its receipt's entry zeroed too
+    // The room account's row: by its room and reservation, or (both empty)
+    // the row that names the voucher.
+    QString Habitacion, Reserva;
+    // What undoes the close's check-out.
+    QStringList CheckOut;
+};
+QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a);
+
+// The automatic annulment that lets a fiscal number be issued again: only a
+// voucher the printer never completed (its fiscal mark set), not annulled,
+// with no payment applied to it, on an open date. It runs in a transaction
+// of its own, under the date's lock, where those conditions are read again;
+// the trail is that of the complete annulment. Error holds the operator's
+// message when it did not run.
+enum class Automatica { Anulada, NoCorresponde, FechaCerrada, Fallo };
+Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
+                                     const QString& Letra, const QDate& fecha, QString& Error);
+
+// A change of what a posting stored on an operating date (a voucher's
+// amounts rewritten, its annulment): as EjecutaEnTransaccion, but the date
+// is locked first, as the close locks it, and its state read under the
+// lock. On a date the cash closing closed meanwhile nothing is run: the
+// result says so and Error holds the operator's message.
+enum class EnFecha { Hecho, FechaCerrada, Fallo };
+EnFecha EjecutaEnFechaAbierta(DB_Dll& db, const QDate& fecha, const QStringList& sentencias, QString& Error,
+                              const QStringList& UnaFila = {});
 
 }  // namespace generation

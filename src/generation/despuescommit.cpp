@@ -10,8 +10,10 @@
 
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
+#include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
+#include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
@@ -59,6 +61,13 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
     if (Es(TC, "NC"))
         d.CpteOrigen = ui::InputBox(QStringLiteral("INGRESE EL NUMERO DEL COMPROBANTE QUE ORIGINA LA NOTA DE CREDITO"),
                                     QStringLiteral("NOTA DE CREDITO"), QStringLiteral("00000000"));
+    // The printer's figures are written onto the voucher only while its date
+    // is open.
+    const QDate fecha = FechaOperativaDe(gen.Cuenta);
+    const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(gen.db(), fecha);
+    if (!enMensaje.bloqueo.isEmpty())
+        d.BloqueoFecha << enMensaje.bloqueo;
+    d.CondicionFecha = ast::CondicionFechaAbierta(fecha);
     totalPrevioFiscal_ = gen.Totales ? gen.Totales->mTotal : Importe();
     bool ok = false;
     if (s.ImprimeComprobanteFiscal)
@@ -72,6 +81,8 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
     // printer did not complete annuls the voucher.
     if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
         AjustaImportes(gen, TC, Id);
+    else if (ok)
+        QuitaMarcaFiscal(gen, TC, Id);
     if (!ok) {
         gen.ErrorGrabacion = true;
         Anula(gen, TC, Id);
@@ -127,15 +138,34 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
         + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(QStringLiteral("9999") + comanda + QStringLiteral("X"))
         + QStringLiteral(" AND IDCOMPLEMENTO = 0");
     GeneracionComprobante::Agrega(s, pendiente);
+    // The ticket is printed: its mark goes with the rewrite.
+    GeneracionComprobante::Agrega(s, SentenciaImpresoFiscal(db, TC, Id));
     QString error;
+    const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
+    QString proceso = ModGlobal::NombrePrograma();
+    EnFecha r = EnFecha::Fallo;
     if (!asientoOk)
         error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
     else
-        EjecutaEnTransaccion(db, s, error, {pendiente});
-    const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
-    QString proceso = ModGlobal::NombrePrograma();
+        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {pendiente});
+    if (r == EnFecha::FechaCerrada) {
+        // The cash closing counted the voucher as it was stored: its date
+        // keeps those figures, and the administrator is told of the ticket's.
+        ErrorAjusteFiscal = true;
+        QuitaMarcaFiscal(gen, TC, Id);
+        const QString hecho = QStringLiteral("El comprobante ") + comprobante
+            + QStringLiteral(" se imprimio con el total del controlador fiscal (") + t.mTotal.TextoPlano()
+            + QStringLiteral("), distinto del grabado (") + totalPrevioFiscal_.TextoPlano()
+            + QStringLiteral("), pero su fecha fue cerrada mientras se imprimia: sus importes no se ajustaron.");
+        if (&db == &gDB())
+            ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, hecho);
+        ui::MsgBox(hecho + QStringLiteral("\r\n") + error + QStringLiteral("\r\nEl administrador debe revisarlo."),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
     if (!error.isEmpty()) {
         ErrorAjusteFiscal = true;
+        QuitaMarcaFiscal(gen, TC, Id);
         if (&db == &gDB())
             ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
         ui::MsgBox(QStringLiteral("El comprobante ") + comprobante
@@ -158,76 +188,47 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
                ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }
 
-// A fiscal failure annuls the stored voucher in one transaction: header and
-// stock marked annulled, entry rows (by the accounting type) zeroed, payment
-// applications removed, the room account opened again.
+// A fiscal failure annuls the stored voucher in one transaction, under its
+// date's lock: header and stock marked annulled, entry rows (by the
+// accounting type) zeroed, payment applications removed, the room account
+// opened again. On a date the cash closing closed meanwhile the voucher
+// stays as the closing counted it, marked as not printed, and the operator
+// and the administrator are told.
 void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     DB_Dll& db = gen.db();
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
-    const QString tipo = Clave(TC, 4);
-    const QString suc = Id.left(4), num = Id.mid(4, 8), letra = Id.mid(12, 1);
-    ast::Asientos asientos(db);
-    QString tcContable = asientos.ObtieneTCEquivalente(TC).trimmed();
-    if (tcContable.isEmpty())
-        tcContable = TC.trimmed();
-    QString nombre = (QStringLiteral("Anulado ** ") + gen.Cuenta.Cliente.Nombre.trimmed()).trimmed();
-    if (nombre.size() > 50)
-        nombre = nombre.left(50);
-    const auto detalle = [](Importe total) {
-        return (QString(2, QChar(255)) + QStringLiteral("Anulado ** Importe (") + total.TextoPlano()
-                + QStringLiteral(") ** "))
-            .trimmed();
-    };
-    const auto ceros = [&](const QString& tc, Importe total) {
-        return QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
-                              "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
-                              "LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = ")
-            + lit(nombre) + QStringLiteral(", DETALLE = ") + lit(detalle(total)) + QStringLiteral(" WHERE TC = ")
-            + lit(Clave(tc, 4)) + QStringLiteral(" AND SUCURSAL = ") + lit(suc) + QStringLiteral(" AND NUMERO = ")
-            + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
-    };
-    const Importe total = gen.Totales ? gen.Totales->mTotal : Importe();
-    QStringList s;
-    s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
-            + lit(Id) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
-    s << ceros(tcContable, total);
-    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = ") + lit(tipo) + QStringLiteral(" AND SUCURSAL = ") + lit(suc)
-            + QStringLiteral(" AND NUMERO = ") + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
-    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE TCO_ORIGEN = ") + lit(tipo)
-            + QStringLiteral(" AND SUCURSAL_ORIGEN = ") + lit(suc) + QStringLiteral(" AND NUMERO_ORIGEN = ") + lit(num)
-            + QStringLiteral(" AND LETRA_ORIGEN = ") + lit(letra);
-    s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
-            + lit(Id);
-    if (gen.Totales && gen.Totales->mTienePagos) {
-        QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
-        s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, gen.Totales->mTotalCobrado);
-    }
-    const qint64 reserva =
-        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble());
-    s << QStringLiteral("UPDATE H_MV_HABITACION SET FhCierre = NULL, ESTADO = 'A', TCG = '', IDCOMPROBANTEG = '' WHERE "
-                        "IDHABITACION=")
-            + lit(Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4)) + QStringLiteral(" AND IDRESERVA=")
-            + QString::number(reserva);
+    AnulacionFiscal a;
+    a.TC = TC;
+    a.Id = Id;
+    a.Nombre = gen.Cuenta.Cliente.Nombre;
+    a.Total = gen.Totales ? gen.Totales->mTotal : Importe();
+    if (gen.Totales && gen.Totales->mTienePagos)
+        a.CobroDelCierre = gen.Totales->mTotalCobrado;
+    a.Habitacion = Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4);
+    a.Reserva = QString::number(
+        static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("idreserva"))).ADouble()));
     // The close's check-out is undone with it: the account is open again, so
     // its room is occupied again and its reservation's line unfinished.
     const auto& previo = gen.CheckOut;
     if (previo.Hecho) {
         const QString hab = lit(previo.Habitacion);
         if (!previo.EstadoHabitacion.isEmpty())
-            s << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = ") + lit(previo.EstadoHabitacion)
+            a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = ") + lit(previo.EstadoHabitacion)
                     + QStringLiteral(" WHERE IDHABITACION = ") + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
-        s << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = ")
+        a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = ")
                 + (previo.Finalizada.isNull() ? QStringLiteral("NULL")
                                               : QString::number(previo.Finalizada.toLongLong() != 0 ? 1 : 0))
                 + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND IDHABITACION = ") + hab;
         if (previo.EstadoReserva.compare(QLatin1String("CE"), Qt::CaseInsensitive) != 0)
-            s << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ")
+            a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ")
                     + (previo.EstadoReserva.isEmpty() ? QStringLiteral("NULL") : lit(previo.EstadoReserva))
                     + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND ESTADO = 'CE'");
     }
+    const QStringList s = SentenciasAnulacionFiscal(db, a);
     QString error;
-    if (EjecutaEnTransaccion(db, s, error, {s.first()})) {
+    const EnFecha r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {s.first()});
+    if (r == EnFecha::Hecho) {
         AnuladoPorFiscal = true;
         gen.CheckOut = {};
         // The stored account is open again as this station left it: its
@@ -243,11 +244,33 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
         return;
     }
     QString proceso = ModGlobal::NombrePrograma();
+    const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
+    if (r == EnFecha::FechaCerrada) {
+        const QString hecho = QStringLiteral("El controlador fiscal no completo el comprobante ") + comprobante
+            + QStringLiteral(" y debia anularse, pero su fecha fue cerrada mientras se imprimia: el comprobante queda "
+                             "vigente, como lo conto el cierre, y pendiente de impresion fiscal.");
+        if (&db == &gDB())
+            ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, hecho);
+        ui::MsgBox(hecho + QStringLiteral("\r\n") + error + QStringLiteral("\r\nEl administrador debe revisarlo."),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
     if (&db == &gDB())
         ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
-    ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+    ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + comprobante
                    + QStringLiteral(", pero la anulacion fallo y el comprobante sigue vigente:\r\n") + error,
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+}
+
+// The ticket is printed: its mark goes. A failure leaves the mark, which
+// the next look at the station's pending vouchers settles against the
+// printer's numbers.
+void FasesCierre::QuitaMarcaFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
+{
+    adodb::Connection& cn = gen.db().gCnn;
+    cn.errors().Clear();
+    cn.Execute(SentenciaImpresoFiscal(gen.db(), TC, Id));
+    cn.errors().Clear();
 }
 
 // The printed copy of a voucher issued on its receipt book, or the order

@@ -12,6 +12,7 @@
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/ajusteasiento.h"
 #include "generation/anulacion.h"
+#include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -20,6 +21,7 @@
 #include "printing/impresoracomprobante.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
+#include "startup/servicios.h"
 #include "stock/cmnstock.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -127,8 +129,31 @@ bool FasesCierre::Rechaza(GeneracionComprobante& gen, const QString& mensaje)
 // ---------------------------------------------------------------------------
 // Fiscal destination and number
 
+// The printer is asked before the close's transaction begins: its number,
+// the operator's answer when it does not respond, and a voucher already
+// stored under the key it gives. The close's own step then takes what was
+// settled here.
+bool FasesCierre::AntesDeLaTransaccion(GeneracionComprobante& gen)
+{
+    destinoPreparado_ = false;
+    if (!DestinoYNumeroFiscal(gen))
+        return false;
+    if (gen.DestinoFiscal) {
+        const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
+        const QString suc = QStringLiteral("%1").arg(gen.mSucursal.trimmed().toLongLong(), 4, 10, QLatin1Char('0'));
+        if (!ComprobanteExistente(gen, tc, suc + gen.mNumero + gen.mLetra))
+            return false;
+    }
+    destinoPreparado_ = true;
+    return true;
+}
+
 bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 {
+    if (destinoPreparado_) {
+        destinoPreparado_ = false;
+        return true;
+    }
     auto& s = ServiciosCierre();
     const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
     const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
@@ -149,6 +174,10 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         gen.DestinoFiscal = false;
         return true;
     }
+    // A voucher a stop of this station left stored and not printed is
+    // settled first: printed now it takes the number it was stored with.
+    if (gen.db().gCnn.TransactionLevel() == 0)
+        ResuelvePendientesFiscales(gen.db());
     for (;;) {
         QString letra = gen.mLetra, suc, num;
         const bool ok = s.ObtenerNumeroFiscal && s.ObtenerNumeroFiscal(tc, letra, suc, num);
@@ -188,47 +217,121 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 // ---------------------------------------------------------------------------
 // A voucher already stored under the key
 
+// Before the close's transaction a voucher found under the printer's key is
+// either one the printer never completed (marked, not charged), which the
+// operator may have annulled automatically, or one the close must not
+// touch: it is refused, named, with the printer's point of sale to be
+// checked. Inside the transaction no question is asked: an annulled voucher
+// gives way to the new one, and any other (stored meanwhile by another
+// station) refuses the close once it is rolled back.
 bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     DB_Dll& db = gen.db();
-    adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT ANULADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ")
-                     + db.SQLValue(Id.trimmed(), QStringLiteral("'"))
-                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND TC = ") + db.SQLValue(Clave(TC, 4), QStringLiteral("'")),
-                 &db.gCnn)
-             .ok()
-        || rs.EOF())
-        return true;
-    const QVariant v = rs.Value(0L);
-    const QString anulada = FuncionesGenerales::ValorTexto(v).trimmed().toUpper();
-    const bool esAnulada = !v.isNull()
-        && !(anulada == QLatin1String("FALSE") || anulada == QLatin1String("FALSO") || anulada == QLatin1String("0")
-             || anulada == QLatin1String("NO") || anulada == QLatin1String("N") || v == QVariant(false));
-    rs.Close();
+    const bool enTransaccion = db.gCnn.TransactionLevel() > 0;
     const QString suc = Id.left(4), num = Id.mid(4, 8), letra = Id.mid(12, 1);
+    const QString tipo = Clave(TC, 4);
+    const QString comprobante = TC.trimmed() + QLatin1Char(' ') + suc + QLatin1Char('-') + num + QLatin1Char(' ') + letra;
+    const auto avisa = [&](const QString& mensaje, int icono) {
+        if (enTransaccion)
+            gen.TrasDeshacer.push_back([mensaje, icono] {
+                ui::MsgBox(mensaje, icono + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            });
+        else
+            ui::MsgBox(mensaje, icono + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return false;
+    };
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT ANULADA, ") + QString::fromLatin1(kColumnaPendienteFiscal)
+                     + QStringLiteral(", FECHA, (SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = ")
+                     + db.SQLValue(tipo, QStringLiteral("'")) + QStringLiteral(" AND SUCURSAL_ORIGEN = ")
+                     + db.SQLValue(suc, QStringLiteral("'")) + QStringLiteral(" AND NUMERO_ORIGEN = ")
+                     + db.SQLValue(num, QStringLiteral("'")) + QStringLiteral(" AND LETRA_ORIGEN = ")
+                     + db.SQLValue(letra, QStringLiteral("'"))
+                     + QStringLiteral(") FROM V_MV_CPTE WHERE IDCOMPROBANTE = ") + db.SQLValue(Id.trimmed(), QStringLiteral("'"))
+                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND TC = ") + db.SQLValue(tipo, QStringLiteral("'")),
+                 &db.gCnn)
+             .ok()) {
+        database::VerificaConexion(db);
+        return avisa(QStringLiteral("No se pudo verificar si el comprobante ") + comprobante
+                         + QStringLiteral(" ya esta registrado: no se grabó nada."),
+                     ui::vbCritical);
+    }
+    if (rs.EOF())
+        return true;
+    const auto si = [](const QVariant& v) {
+        const QString t = FuncionesGenerales::ValorTexto(v).trimmed().toUpper();
+        return !v.isNull() && !(t.isEmpty() || t == QLatin1String("FALSE") || t == QLatin1String("FALSO")
+                                || t == QLatin1String("0") || t == QLatin1String("NO") || t == QLatin1String("N")
+                                || v == QVariant(false));
+    };
+    const bool esAnulada = si(rs.Value(0L));
+    const bool pendiente = si(rs.Value(1L));
+    const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(2L))).date();
+    const bool cobrado = FuncionesGenerales::ValorTexto(rs.Value(3L)).trimmed().toLongLong() != 0;
+    rs.Close();
     if (esAnulada) {
+        if (!enTransaccion)
+            return true;
         if (gen.DestinoFiscal && EsTipo(TC, {"FC", "TK", "TKFC", "NC"})) {
             // The annulled voucher gives way to this one, in this transaction.
-            return EjecutaAnulacionCompleta(db, TC, suc, num, letra);
+            QString error;
+            if (EjecutaAnulacionCompleta(db, TC, suc, num, letra, &error))
+                return true;
+            return avisa(error, ui::vbCritical);
         }
         // Writing over an annulled voucher would fail on its key: stop here.
-        ui::MsgBox(QStringLiteral("El Comprobante Fue Anulado Previamente "), ui::vbCritical + ui::vbOKOnly,
-                   QStringLiteral("Aviso al operador"));
-        return false;
+        return avisa(QStringLiteral("El Comprobante Fue Anulado Previamente "), ui::vbCritical);
     }
-    if (gen.DestinoFiscal && EsTipo(TC, {"FC", "TK", "TKFC"})) {
-        const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc
-                                     + QLatin1Char(' ') + num + letra
-                                     + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
-                                                      "automaticamente el comprobante registradopara volver a cargarlo...?"),
-                                 ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
-        if (r == ui::vbYes) {
-            DB_Dll* pdb = &db;
-            gen.TrasDeshacer.push_back([pdb, TC, suc, num, letra] { AnulacionCompletaPropia(*pdb, TC, suc, num, letra); });
-            return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+    if (!gen.DestinoFiscal)
+        return true;
+    const QString puntoDeVenta = QStringLiteral("\r\nVerifique el punto de venta configurado en el controlador fiscal de "
+                                                "esta estacion: no se grabó nada.");
+    const QString proceso0 = ModGlobal::NombrePrograma();
+    const auto rechaza = [&](const QString& motivo) {
+        const QString mensaje = QStringLiteral("El comprobante ") + comprobante
+            + QStringLiteral(" ya se encuentra registrado y no puede anularse automaticamente: ") + motivo
+            + puntoDeVenta;
+        // The error table records it (after the rollback, inside a close).
+        if (&db == &gDB()) {
+            auto registra = [proceso = proceso0, mensaje, comprobante]() mutable {
+                ModGlobal::GrabaErrorAuxiliar(comprobante, proceso, 0, mensaje);
+            };
+            if (enTransaccion)
+                gen.TrasDeshacer.push_back(registra);
+            else
+                registra();
         }
+        return avisa(mensaje, ui::vbCritical);
+    };
+    if (enTransaccion)
+        return rechaza(QStringLiteral("otra estacion lo grabo mientras se cerraba esta cuenta."));
+    if (!EsTipo(TC, {"FC", "TK", "TKFC"}))
+        return rechaza(QStringLiteral("su tipo no se anula automaticamente."));
+    if (!pendiente)
+        return rechaza(QStringLiteral("el controlador fiscal ya lo imprimio."));
+    if (cobrado)
+        return rechaza(QStringLiteral("ya fue cobrado."));
+    const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc + QLatin1Char(' ')
+                                 + num + letra
+                                 + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
+                                                  "automaticamente el comprobante registradopara volver a cargarlo...?"),
+                             ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
+    if (r != ui::vbYes)
+        return false;
+    QString error;
+    switch (AnulacionAutomaticaFiscal(db, TC, suc, num, letra, fecha, error)) {
+    case Automatica::Anulada:
+        return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+    case Automatica::FechaCerrada:
+        return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + error);
+    case Automatica::NoCorresponde:
+        return rechaza(QStringLiteral("otra estacion lo imprimio o lo cobro mientras se preguntaba."));
+    case Automatica::Fallo:
+        break;
     }
-    return true;
+    database::VerificaConexion(db);
+    return avisa(QStringLiteral("No se pudo anular el comprobante ") + comprobante + QStringLiteral(":\r\n") + error,
+                 ui::vbCritical);
 }
 
 // ---------------------------------------------------------------------------

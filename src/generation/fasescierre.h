@@ -44,6 +44,7 @@ std::vector<FilaPago> FilasDeGrillaPagos(const platform::ui::Grilla& grilla);
 
 class FasesCierre : public FasesGeneracion {
 public:
+    bool AntesDeLaTransaccion(GeneracionComprobante& gen) override;
     bool DestinoYNumeroFiscal(GeneracionComprobante& gen) override;
     bool ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
@@ -94,6 +95,8 @@ private:
     void AjustaImportes(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     // The annulment after a document the printer did not complete.
     void Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id);
+    // Clears the voucher's mark of a fiscal document not yet printed.
+    void QuitaMarcaFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     void CopiaYComanda(GeneracionComprobante& gen, const QString& TC, const QString& Id);
     bool Rechaza(GeneracionComprobante& gen, const QString& mensaje);
     QString Cfg(GeneracionComprobante& gen, const QString& clave);
@@ -105,6 +108,9 @@ private:
     // larger than rounding its lines explains (zero otherwise).
     Importe diferenciaFiscal_;
     bool reconstruyendo_ = false;
+    // The fiscal destination and number were settled before the close's
+    // transaction (AntesDeLaTransaccion): the close's own step takes them.
+    bool destinoPreparado_ = false;
     int talonario_ = 0;
 };
 

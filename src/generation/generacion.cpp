@@ -5,6 +5,7 @@
 #include <tuple>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "generation/generacion.h"
+#include "generation/pendientefiscal.h"
 #include "generation/claves.h"
 
 #include "database/db_dll.h"
@@ -214,13 +215,12 @@ private:
     QStringList campos_, valores_;
 };
 
-// The operating date the account posts onto.
+}  // namespace
+
 QDate FechaOperativaDe(const account::ModeloCuenta& cuenta)
 {
     return FuncionesGenerales::LeeFecha(cuenta.Campo(QStringLiteral("FhOperativa")).trimmed()).date();
 }
-
-}  // namespace
 
 namespace {
 
@@ -674,6 +674,12 @@ void GeneracionComprobante::UnaCorrida()
                 mSucursal = sucursalPropuesta_;
                 mLetra = letraPropuesta_;
             }
+        }
+        // What a close must ask the fiscal printer and the operator is asked
+        // before its transaction begins.
+        if (CerrandoMesa && !fases_->AntesDeLaTransaccion(*this)) {
+            ErrorGrabacion = true;
+            return;
         }
         if (CerrandoMesa || Cobrando) {
             db_.gCnn.errors().Clear();
@@ -1275,6 +1281,11 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         QString sql;
         num.ActualizaUltimoNroComprobante(tcNum, QStringLiteral("VENTAS"), c.id.left(4),
                                           QString::number(c.id.mid(4, 8).toLongLong() + 1), letra, true, sql, false);
+        if (num.Fallo()) {
+            database::VerificaConexion(db_);
+            return FallaTrasDeshacer(
+                QStringLiteral("No se pudo registrar el número en el talonario del comprobante: no se grabó nada."));
+        }
         if (!sql.trimmed().isEmpty())
             Agrega(c.s, sql);
     }
@@ -1289,6 +1300,8 @@ bool GeneracionComprobante::Cobro(Corrida& c)
         return FallaTrasDeshacer(QStringLiteral("No se pudo leer la cuenta a cobrar: no se cobró."));
     Cuenta.mTCG = c.referencia.TCG;
     Cuenta.mIdComprobanteG = c.referencia.IdComprobanteG;
+    if (!CobrableSinPendienteFiscal())
+        return false;
     c.tc = codificaTC(Cuenta.mTCG);
     Cuenta.SetCampo(QStringLiteral("Observaciones"), QStringLiteral("Cob.") + Cuenta.mTCG + QLatin1Char(' ')
                                                           + Cuenta.mIdComprobanteG + QStringLiteral(" (") + c.id
@@ -1300,6 +1313,38 @@ bool GeneracionComprobante::Cobro(Corrida& c)
     if (!ok)
         ErrorGrabacion = true;
     return ok;
+}
+
+// A fiscal voucher the printer has not printed is not charged: once the
+// charge is rolled back, the operator is told and the voucher is settled
+// against the printer (printed now, or annulled and its account opened
+// again).
+bool GeneracionComprobante::CobrableSinPendienteFiscal()
+{
+    const QString tc = Cuenta.mTCG.trimmed(), id = Cuenta.mIdComprobanteG.trimmed();
+    if (tc.isEmpty() || id.isEmpty())
+        return true;
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaPendienteFiscal)
+                     + QStringLiteral(" FROM V_MV_CPTE WHERE TC = ") + Lit(Clave(tc, 4))
+                     + QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+                 &db_.gCnn)
+             .ok()) {
+        database::VerificaConexion(db_);
+        return FallaTrasDeshacer(QStringLiteral("No se pudo leer el comprobante a cobrar: no se cobró."));
+    }
+    if (rs.EOF() || FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() == 0)
+        return true;
+    rs.Close();
+    ErrorGrabacion = true;
+    DB_Dll* db = &db_;
+    TrasDeshacer.push_back([db, tc, id] {
+        ui::MsgBox(QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id
+                       + QStringLiteral(" se grabó pero el controlador fiscal no lo imprimió: no se cobró."),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        ResuelvePendientesFiscales(*db, tc, id);
+    });
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1884,6 +1929,10 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     f.Pon(QStringLiteral("Letra"), Lit(SucNroLetra.mid(12, 1)));
     f.Pon(QStringLiteral("UNEGOCIO_DESTINO"), Lit(startup::ctx().gUNegocio));
     f.Pon(QStringLiteral("Usuario"), Lit(db_.gUsuario));
+    // A voucher the fiscal printer is to print is stored as not printed yet;
+    // its print clears the mark.
+    if (CerrandoMesa && DestinoFiscal && !DetalleCobranza && TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0)
+        f.Pon(QString::fromLatin1(kColumnaPendienteFiscal), QStringLiteral("1"));
     mSucNroLetra = SucNroLetra;
     if (Lista.isEmpty())
         Lista << QString();

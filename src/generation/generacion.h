@@ -48,6 +48,9 @@ namespace generation {
 
 using platform::lib::Importe;
 
+// The operating date the account posts onto.
+QDate FechaOperativaDe(const account::ModeloCuenta& cuenta);
+
 // The stored room row of an account (read under lock by each save).
 using CuentaGuardada = account::CuentaGuardada;
 
@@ -62,6 +65,10 @@ public:
     // Where the voucher is issued: sets DestinoFiscal and, for the fiscal
     // printer, mSucursal, mNumero and mLetra; enforces the ticket limit.
     virtual bool DestinoYNumeroFiscal(GeneracionComprobante&) { return true; }
+    // What a close asks the fiscal printer and the operator, before its
+    // transaction begins (no question waits inside it). False refuses the
+    // close (after its own message).
+    virtual bool AntesDeLaTransaccion(GeneracionComprobante&) { return true; }
     // A voucher of the same key already stored (annulment question).
     virtual bool ComprobanteExistente(GeneracionComprobante&, const QString& /*TC*/, const QString& /*Id*/)
     {
@@ -255,6 +262,7 @@ private:
     bool FechaAbierta();
     void UnaCorrida();
     bool Cobro(Corrida& c);
+    bool CobrableSinPendienteFiscal();
     void EjecutaLote(Corrida& c);
     void FallaLote(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);

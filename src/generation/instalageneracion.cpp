@@ -8,6 +8,7 @@
 #include "controlwindow/controlhotel.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
+#include "generation/pendientefiscal.h"
 
 #include <QComboBox>
 #include <QObject>
@@ -88,6 +89,13 @@ void Instala(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
         PreparaCorrida(ventana, *p->gen);
         p->gen->Ejecuta(key);
         TrasCorrida(ventana, *p);
+    });
+    // Once the station's printer is started: a fiscal voucher a stop left
+    // stored and not printed is printed now, or annulled, and the operator
+    // is told.
+    ventana.Registra(controlwindow::Suceso::Configuracion, [&ventana, p] {
+        if (ventana.Estado().mUsaFiscal)
+            ResuelvePendientesFiscales(p->gen->db());
     });
 }
 

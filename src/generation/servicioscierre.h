@@ -16,6 +16,7 @@
 #include "platform/lib/importe.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vouchers { class clsTotales; }
@@ -34,6 +35,10 @@ struct DocumentoFiscal {
     QString CpteOrigen;  // the voucher a credit note corrects
     QString RotuloTarjeta = QStringLiteral("Tarjeta ");
     QString RotuloEfectivo = QStringLiteral("Efectivo ");
+    // A rewrite of the stored voucher to the printer's figures goes only
+    // onto an open operating date: the date's lock and the condition.
+    QStringList BloqueoFecha;
+    QString CondicionFecha;
     // Set by the routine: "AJUSTARIMPORTES" when the printer's total differs
     // from the stored voucher's and the engine now holds the printer's figures.
     QString Respuesta;

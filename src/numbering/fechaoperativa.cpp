@@ -102,6 +102,13 @@ FechaEnMensaje FechaOperativaEnMensaje(DB_Dll& db, const QDate& fecha)
     return {compartido, LecturaDeEstado(fecha)};
 }
 
+QString CondicionFechaAbierta(const QDate& fecha)
+{
+    if (!fecha.isValid())
+        return {};
+    return QStringLiteral(" AND NOT EXISTS (") + LecturaDeEstado(fecha) + QLatin1Char(')');
+}
+
 bool FechaLeidaAbierta(const adodb::Recordset& rs)
 {
     return rs.State() == adodb::adStateOpen && rs.EOF();

@@ -46,6 +46,13 @@ struct FechaEnMensaje {
 };
 FechaEnMensaje FechaOperativaEnMensaje(DB_Dll& db, const QDate& fecha);
 
+// A condition (" AND NOT EXISTS (…)") that lets a change of a posting's
+// rows go only while the date is open: for a change sent in a script of its
+// own, after the lock of FechaOperativaEnMensaje (where postings share it;
+// elsewhere the script's first write waits for a closing that holds the
+// date).
+QString CondicionFechaAbierta(const QDate& fecha);
+
 // Whether the read above found the date open (false as well when its rows
 // are not there).
 bool FechaLeidaAbierta(const adodb::Recordset& rs);

@@ -22,6 +22,8 @@
 #include <QObject>
 #include <QVariant>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 namespace pages {
 
@@ -115,7 +117,7 @@ QString SentenciaTrasladaCobros(const QString& tc0, const QString& id, const QSt
 }  // namespace
 
 QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QString& tcDestino,
-                                 const QString& idDestino)
+                                 const QString& idDestino, std::optional<Importe> aplicarHasta)
 {
     const QString tc = tc0.trimmed();
     const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
@@ -127,9 +129,32 @@ QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QS
     const QString contable = asientos.ObtieneTCEquivalente(tc).trimmed();
     if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
         s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(contable, id);
-    // The receipts that paid it pay the new voucher; its own applications
-    // (as a credit) go with it.
-    if (!idDestino.trimmed().isEmpty())
+    // The receipts that paid it pay the new voucher, up to the new voucher's
+    // total (a discount on the conversion leaves the rest on the customer's
+    // account); its own applications (as a credit) go with it.
+    if (!idDestino.trimmed().isEmpty() && aplicarHasta) {
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id)
+                                 + QStringLiteral(" ORDER BY ID"),
+                             rs);
+        if (rs.State() != adodb::adStateOpen)
+            throw std::runtime_error("No se pudieron leer los cobros del comprobante a convertir: no se grabó nada.");
+        Importe resto = *aplicarHasta;
+        const QString traslado = SentenciaTrasladaCobros(tc, id, tcDestino, idDestino);
+        const QString set = traslado.left(traslado.indexOf(QStringLiteral(" WHERE ")));
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const QString fila = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            const Importe importe = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+            const Importe aplica = importe < resto ? importe : resto;
+            resto -= aplica;
+            if (aplica <= Importe())
+                s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ID = ") + QString::number(fila.toLongLong());
+            else
+                s << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano())
+                        + QStringLiteral(" WHERE ID = ") + QString::number(fila.toLongLong());
+        }
+        gDB().CierraRecordset(rs);
+    } else if (!idDestino.trimmed().isEmpty())
         s << SentenciaTrasladaCobros(tc, id, tcDestino, idDestino);
     else
         s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id);
@@ -146,6 +171,11 @@ void FasesConversion::Origen(const QString& tc, const QString& id)
 {
     tc_ = tc.trimmed();
     id_ = id.trimmed();
+}
+
+bool FasesConversion::AntesDeLaTransaccion(generation::GeneracionComprobante& gen)
+{
+    return base_->AntesDeLaTransaccion(gen);
 }
 
 bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& gen)
@@ -190,7 +220,9 @@ bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen
     if (!base_->AgregaAsientoVentas(gen, Sentencias, TC, Id))
         return false;
     if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa)
-        for (const QString& st : SentenciasBajaOrigen(tc_, id_, TC, Id))
+        for (const QString& st :
+             SentenciasBajaOrigen(tc_, id_, TC, Id,
+                                  gen.Totales ? std::optional<Importe>(gen.Totales->mTotal) : std::nullopt))
             generation::GeneracionComprobante::Agrega(Sentencias, st);
     return true;
 }

@@ -19,11 +19,14 @@
 #pragma once
 
 #include "generation/generacion.h"
+#include "platform/lib/importe.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <optional>
 
 namespace account { class ModeloCuenta; }
 namespace vouchers { class clsTotales; }
@@ -39,10 +42,13 @@ bool RechazaConversion(const QString& tc, const QString& id);
 // The statements that remove a converted voucher: its lines, header, stock
 // rows, accounting entry (under its type and its accounting type) and its
 // own application rows. The receipts that paid it stay and pay the voucher
-// it became (`tcDestino`, `idDestino`); with no id, their applications to
-// it are removed and they stay as receipts on account.
+// it became (`tcDestino`, `idDestino`), up to `aplicarHasta` (the new
+// voucher's total) in the order they were applied: what is over stays on
+// the customer's account. With no id, their applications to it are removed
+// and they stay as receipts on account.
 QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
-                                 const QString& idDestino);
+                                 const QString& idDestino,
+                                 std::optional<platform::lib::Importe> aplicarHasta = std::nullopt);
 
 // The close's phases with the voucher being converted locked and checked
 // before the new voucher is numbered, and its removal added to the batch
@@ -55,6 +61,7 @@ public:
     void Origen(const QString& tc, const QString& id);
     bool Activa() const { return !tc_.isEmpty(); }
 
+    bool AntesDeLaTransaccion(generation::GeneracionComprobante& gen) override;
     bool DestinoYNumeroFiscal(generation::GeneracionComprobante& gen) override;
     bool ComprobanteExistente(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaStock(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,

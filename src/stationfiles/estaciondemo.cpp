@@ -82,9 +82,25 @@ bool PuertoComandera(const QString& ini, const char* puerto, const QString& nomb
     return false;
 }
 
+// The fiscal printer's point of sale.
+bool PuntoVentaFiscal(const QString& ini, int puntoVenta, QString* error) {
+    using platform::lib::ArchivoIni;
+    if (puntoVenta <= 0) return true;
+    if (puntoVenta > 9999) {
+        if (error) *error = QStringLiteral("the point of sale goes from 1 to 9999");
+        return false;
+    }
+    if (ArchivoIni::EscribeIni(ini, platform::fiscal::SeccionPuertos(),
+                               platform::fiscal::ClavePuntoVenta(QLatin1String(PuertoFiscalDemo)),
+                               QString::number(puntoVenta)))
+        return true;
+    if (error) *error = ini + QStringLiteral(": cannot be written");
+    return false;
+}
+
 }  // namespace
 
-bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error) {
+bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error, int puntoVenta) {
     // A folder made here is private to its user, as the data folder is.
     if (!QFileInfo(carpeta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(carpeta)) {
         if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
@@ -95,6 +111,7 @@ bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QStrin
     return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
                           {Fiscal(clave)}, error)
         && PuertoFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), error)
+        && PuntoVentaFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), puntoVenta, error)
         && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoCocinaDemo,
                            QStringLiteral("COCINA"), error)
         && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoBarDemo,

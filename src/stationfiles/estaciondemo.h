@@ -22,8 +22,13 @@ inline constexpr const char* PuertoBarDemo = "COM3";
 // the ports' settings in CN000pr.INI and Comanderas.cfg with its
 // printers "COCINA" and "BAR". A file that already holds anything (and a
 // port already set) is left as it is (an empty one, as the readers
-// leave behind, is written). False with a reason when a file cannot be
-// written.
-bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error = nullptr);
+// leave behind, is written). `puntoVenta` (1 to 9999) sets the fiscal
+// printer's point of sale ([ImpresoraFiscal] PuntoVentaCOM1); 0 leaves the
+// setting as it is (without one the model's point of sale is 2). Each
+// station that shares a database needs a point of sale of its own: the
+// fiscal printers number their tickets by point of sale. False with a
+// reason when a file cannot be written.
+bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error = nullptr,
+                         int puntoVenta = 0);
 
 }  // namespace stationfiles

@@ -1,15 +1,18 @@
 // recepcion-demo: the demo hotel's database.
 //
-//   recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR]
-//   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR]
-//   recepcion-demo --estacion DIR
+//   recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR [--punto-de-venta N]]
+//   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR [--punto-de-venta N]]
+//   recepcion-demo --estacion DIR [--punto-de-venta N]
 //
 // A missing database is created with the schema, the demo rows and the demo
 // days of vouchers (made by the program's own close and charge); an
 // existing one is brought up to the program's schema, keeping its rows;
 // --rebuild drops it and creates it again. --estacion writes this station's
 // printer files (Printers.Fis, Comanderas.cfg) into the data folder DIR when
-// they are missing; existing ones are kept.
+// they are missing; existing ones are kept. --punto-de-venta sets the point
+// of sale of that station's fiscal printer (default 2): a second station on
+// the same database takes another one (3), so that the two printers never
+// propose the same ticket number.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
 #include "database/db_dll.h"
@@ -36,9 +39,10 @@ QTextStream& err() {
 }
 
 int Uso() {
-    err() << "use: recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR]\n"
-             "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild] [--estacion DIR]\n"
-             "     recepcion-demo --estacion DIR\n";
+    err() << "use: recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR [--punto-de-venta N]]\n"
+             "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild] [--estacion DIR "
+             "[--punto-de-venta N]]\n"
+             "     recepcion-demo --estacion DIR [--punto-de-venta N]\n";
     err().flush();
     return 2;
 }
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     QString sqlite, pg, db, estacion;
     bool rehacer = false;
+    int puntoVenta = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--rebuild")) rehacer = true;
@@ -211,13 +216,18 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--pg") && i + 1 < args.size()) pg = args[++i];
         else if (a == QLatin1String("--db") && i + 1 < args.size()) db = args[++i];
         else if (a == QLatin1String("--estacion") && i + 1 < args.size() && !args[i + 1].isEmpty()) estacion = args[++i];
-        else return Uso();
+        else if (a == QLatin1String("--punto-de-venta") && i + 1 < args.size()) {
+            bool ok = false;
+            puntoVenta = args[++i].toInt(&ok);
+            if (!ok || puntoVenta < 1 || puntoVenta > 9999) return Uso();
+        } else return Uso();
     }
     const bool soloEstacion = sqlite.isEmpty() && pg.isEmpty() && db.isEmpty() && !rehacer && !estacion.isEmpty();
     if (!soloEstacion && (sqlite.isEmpty() == pg.isEmpty() || (!pg.isEmpty() && db.isEmpty()))) return Uso();
+    if (puntoVenta > 0 && estacion.isEmpty()) return Uso();
     if (!estacion.isEmpty()) {
         QString error;
-        if (!stationfiles::EscribeArchivosDemo(estacion, platform::lib::Estacion::EquipoUsuario(), &error)) {
+        if (!stationfiles::EscribeArchivosDemo(estacion, platform::lib::Estacion::EquipoUsuario(), &error, puntoVenta)) {
             err() << "recepcion-demo: station files: " << error << "\n";
             err().flush();
             return 1;

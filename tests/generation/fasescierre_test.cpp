@@ -1030,6 +1030,85 @@ TEST_P(FasesCierreTest, ImportesDelControladorFiscal)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// The cash closing of another station closes the date while the printer
+// prints: what follows the print (the rewrite to the printer's figures, or
+// the annulment of a document it did not complete) takes the date's lock,
+// finds the date closed and changes nothing the closing counted. The
+// printed ticket and the refusal are told and recorded for the
+// administrator; an unprinted ticket stays marked as such.
+TEST_P(FasesCierreTest, LaFechaCerradaDuranteLaImpresionNoCambia)
+{
+    struct Caso {
+        const char* nombre;
+        bool falla;
+        const char* aviso;
+        const char* cabecera;  // ANULADA|PENDIENTEFISCAL
+    };
+    const Caso casos[] = {
+        {"importes del controlador", false, "sus importes no se ajustaron", "NULL|0"},
+        {"documento incompleto", true, "queda vigente, como lo conto el cierre, y pendiente", "NULL|1"},
+    };
+    bool primero = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        conFiscal = true;
+        fiscalFalla = c.falla;
+        totalDelPrinter = Imp("61000.02");
+        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = [this, imprime](generation::DocumentoFiscal& d) {
+            // Another station's closing, on its own connection.
+            adodb::Connection otra;
+            EXPECT_TRUE(otra.Open(texto).ok());
+            EXPECT_TRUE(otra.Execute("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES "
+                                     "('2026-12-12 00:00:00', 1, 'otra', '2026-12-12 23:00:00')")
+                            .ok());
+            return imprime(d);
+        };
+        op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(gen->Grabado);
+        EXPECT_FALSE(fases->AnuladoPorFiscal);
+        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {QString::fromLatin1(c.cabecera)});
+        // The books hold what the closing counted.
+        Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' ORDER BY SECUENCIA",
+               {"112010001|D|61000", "213010001|H|10586.7769", "411010001|H|50413.2231"});
+        Espera("SELECT ESTADO, TOTAL FROM H_MV_HABITACION", {"C|61000"});
+        Espera("SELECT COUNT(*) FROM AUX_ERR WHERE DESCRIPCION LIKE '%000300000042X%fecha fue cerrada%'", {"1"});
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// The fiscal branch of the receipt book's record: a book that cannot be read
+// stops the close as the other branch does, and nothing is stored.
+TEST_P(FasesCierreTest, LibroIlegibleDetieneElCierreFiscal)
+{
+    conFiscal = true;
+    auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
+    // The book goes while the printer is asked for its number.
+    generation::ServiciosCierre().ObtenerNumeroFiscal = [this, numero](const QString& tc, QString& l, QString& su,
+                                                                       QString& n) {
+        if (GetParam() == "postgres")
+            EXPECT_EQ(testsupport::NativeExec(texto, "ALTER TABLE v_ta_cpte RENAME TO v_ta_cpte_fuera"), QString());
+        else
+            Ejecuta(QStringLiteral("DROP TABLE V_TA_CPTE"));
+        return numero(tc, l, su, n);
+    };
+    // (The database object's own error box comes first, as for any read.)
+    op.Responde(ui::vbAbort, QStringLiteral("V_TA_CPTE"));
+    op.Responde(ui::vbOK, QStringLiteral("No se pudo registrar el número en el talonario del comprobante"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_TRUE(impresas.isEmpty()) << impresas.join('\n').toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The printer's total alone differs from the voucher's lines (an item it
 // did not print): the printed ticket keeps its voucher with the printer's
 // total, and the difference gets a balancing line. One that rounding the

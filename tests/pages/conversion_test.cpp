@@ -140,6 +140,14 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
+    // The open balance of a voucher.
+    QString Saldo(const QString& tc, const QString& id)
+    {
+        return Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = '" + tc + "' AND SUCURSAL_ORIGEN = '"
+                    + id.left(4) + "' AND NUMERO_ORIGEN = '" + id.mid(4, 8) + "' AND LETRA_ORIGEN = '" + id.right(1)
+                    + "'");
+    }
+
     pages::PestanaControl* control = nullptr;
     pages::ConversionComprobante* conversion = nullptr;
     QString reserva, comanda;
@@ -217,9 +225,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
                   > 0,
               true);
     // The invoice is paid in full and the charge took the room row; the room keeps its guest.
-    const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
-                                + fc.left(4) + "' AND NUMERO_ORIGEN = '" + fc.mid(4, 8) + "' AND LETRA_ORIGEN = '"
-                                + fc.right(1) + "'");
+    const QString saldo = Saldo("FC", fc);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << saldo.toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
     EXPECT_EQ(Valor("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   1'").trimmed(), "OCUP");
@@ -258,9 +264,7 @@ TEST_P(Conversion, UnaProformaCobradaNoSeCobraDosVeces)
     // One sale, one receipt, applied to the invoice; nothing left open.
     EXPECT_EQ(Valor(cobros), "1");
     EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|FC|" + fc);
-    const QString saldo = Fila("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = 'FC' AND SUCURSAL_ORIGEN = '"
-                                + fc.left(4) + "' AND NUMERO_ORIGEN = '" + fc.mid(4, 8) + "' AND LETRA_ORIGEN = '"
-                                + fc.right(1) + "'");
+    const QString saldo = Saldo("FC", fc);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << saldo.toStdString();
     // The account waits for no charge.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
@@ -531,6 +535,33 @@ TEST_P(Conversion, UnOrigenQueElCierreDejaSeQuitaAparte)
     // The connection is not left inside the failed transaction.
     Ejecuta("UPDATE V_MV_CPTE SET IMPORTE = 11 WHERE IDCOMPROBANTE = '000100000013X'");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE = 11"), "1");
+}
+
+// The receipts of the pro-forma paid more than the voucher it becomes (a
+// discount on the conversion, a second receipt): they pay it up to its
+// total, in the order they were applied, and what is over stays on the
+// customer's account instead of leaving the voucher below zero.
+TEST_P(Conversion, LosCobrosPaganHastaElTotalDelNuevoComprobante)
+{
+    auto& w = AbreConConversion();
+    const QString fp = Proforma(w, true);
+    ASSERT_FALSE(fp.isEmpty());
+    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+            "LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE, IDCOMPROBANTE_ORIGEN) VALUES ('CBFP', '0001', '00000077', 'X', 'FP', '"
+            + fp.left(4) + "', '" + fp.mid(4, 8) + "', '" + fp.right(1) + "', 500, '000100000077X', '" + fp + "')");
+
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
+                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|FC|" + fc);
+    const QString saldo = Saldo("FC", fc);
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(saldo).EsCero()) << saldo.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Conversion, ::testing::ValuesIn(testsupport::Engines()));

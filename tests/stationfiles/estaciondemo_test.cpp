@@ -1,4 +1,5 @@
 #include "stationfiles/estaciondemo.h"
+#include "platform/fiscal/modeloimpresorafiscal.h"
 #include "platform/serial/puertoserie.h"
 
 #include "platform/lib/archivoini.h"
@@ -159,3 +160,32 @@ TEST_F(EstacionDemo, ElPuertoFiscalLlevaAlModeloYSeConservaSiYaEsta) {
     ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER")));
     EXPECT_EQ(ArchivoIni::LeeIni(ini, "ImpresoraFiscal", "COM1"), "MODELO:otra.txt");
 }
+
+namespace {
+
+// Two stations of one database, each set up in its own data folder: the
+// second one's fiscal printer has a point of sale of its own, so that the
+// two printers never propose the same ticket number.
+TEST_F(EstacionDemo, CadaEstacionConSuPuntoDeVenta) {
+    struct Caso {
+        int pedido;
+        const char* respuesta;
+    };
+    for (const Caso& caso : {Caso{0, "0002"}, Caso{3, "0003"}}) {
+        SCOPED_TRACE(caso.pedido);
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(carpeta.path(), QStringLiteral("PC|USER"), nullptr, caso.pedido));
+        const QString previa = platform::lib::Estacion::CarpetaDatos();
+        platform::lib::Estacion::EstableceCarpetaDatos(carpeta.path());
+        platform::fiscal::ModeloImpresoraFiscal impresora;
+        impresora.Puerto(1);
+        impresora.Comenzar();
+        impresora.ObtenerDatosInicializacion();
+        EXPECT_EQ(impresora.Respuesta(7), QString::fromLatin1(caso.respuesta));
+        platform::lib::Estacion::EstableceCarpetaDatos(previa);
+    }
+    QString error;
+    EXPECT_FALSE(stationfiles::EscribeArchivosDemo(dir.path(), QStringLiteral("PC|USER"), &error, 10000));
+}
+
+}  // namespace

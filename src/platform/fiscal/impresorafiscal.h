@@ -199,9 +199,13 @@ public:
 struct DestinoPuerto {
     QString tipo;     // "MODELO" (upper case) or the unknown kind as written
     QString diario;   // MODELO: full path of the journal file
+    int puntoVenta = 0;  // MODELO: its point of sale (0: the model's own, 2)
 };
-// The setting of port "COMn" (CN000pr.INI, [ImpresoraFiscal]).
+// The setting of port "COMn" (CN000pr.INI, [ImpresoraFiscal]), with the
+// model's point of sale from the key "PuntoVentaCOMn" of the same section.
 DestinoPuerto DestinoDelPuerto(const QString& puerto);
+// The key of a port's point of sale.
+QString ClavePuntoVenta(const QString& puerto);
 // The setting's section, and the value that maps a port to the model.
 QString SeccionPuertos();
 QString ValorModelo(const QString& diario = QString());

@@ -62,7 +62,18 @@ DestinoPuerto DestinoDelPuerto(const QString& puerto)
     QString archivo = dos < 0 ? QString() : valor.mid(dos + 1).trimmed();
     if (archivo.isEmpty()) archivo = QStringLiteral("fiscal-") + puerto.trimmed().toUpper() + QStringLiteral(".txt");
     d.diario = QFileInfo(archivo).isAbsolute() ? archivo : lib::Estacion::ArchivoDatos(archivo);
+    bool ok = false;
+    const int pv = lib::ArchivoIni::LeeIni(lib::ArchivoIni::ArchivoEstacion(), SeccionPuertos(), ClavePuntoVenta(puerto))
+                       .trimmed()
+                       .toInt(&ok);
+    if (ok && pv > 0 && pv <= 9999)
+        d.puntoVenta = pv;
     return d;
+}
+
+QString ClavePuntoVenta(const QString& puerto)
+{
+    return QStringLiteral("PuntoVenta") + puerto.trimmed().toUpper();
 }
 
 // ---------------------------------------------------------------------------
@@ -126,6 +137,8 @@ void ModeloImpresoraFiscal::Alcanza(Operacion op)
             diario_ = d.diario;
             LeeMemoria();
         }
+        if (d.puntoVenta > 0)
+            puntoVenta_ = d.puntoVenta;
     }
     if (memoriaIlegible_)
         throw ErrorFiscal(kErrorSinRespuesta,

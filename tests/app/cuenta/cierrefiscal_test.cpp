@@ -6,10 +6,12 @@
 #include <cstdio>
 #undef EOF
 #include "app/subsistemas.h"
+#include "app/cuenta/operadorconpausa.h"
 #include "fiscal/fiscal_fixture.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/cuentademo.h"
 #include "generation/fasescierre.h"
+#include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/numeracion_fixture.h"
 
@@ -21,6 +23,7 @@
 #include "stationfiles/estaciondemo.h"
 #include "vouchers/clstotales.h"
 
+#include <QDir>
 #include <QLocale>
 
 using generaciontest::CuentaDemo;
@@ -29,6 +32,13 @@ using platform::lib::Importe;
 namespace ui = platform::ui;
 
 namespace {
+
+// A station stopped right after the close's COMMIT: its fiscal document was
+// never printed.
+class FasesDetenidas : public generation::FasesCierre {
+public:
+    void DespuesDelCommit(generation::GeneracionComprobante&, const QString&, const QString&) override {}
+};
 
 class CierreFiscal : public numeraciontest::BaseDemo {
 protected:
@@ -117,8 +127,49 @@ protected:
             << sql.toStdString();
     }
 
+    // A fresh station and database for the next case of a table.
+    void Reinicia()
+    {
+        TearDown();
+        SetUp();
+    }
+    // The account of the demo closed by a station that stops right after its
+    // COMMIT: TK 0002-00000001 X stored, not printed.
+    void CierreDetenido()
+    {
+        gen->EstableceFases(std::make_shared<FasesDetenidas>());
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        ASSERT_EQ(gen->mSucursal + gen->mNumero + gen->mLetra, kTicket);
+        gen->EstableceFases(fases);
+    }
+    // A second account of the station, in room `habitacion`, saved and ready
+    // to close on the same printer.
+    std::unique_ptr<generation::GeneracionComprobante> OtraCuenta(int habitacion, int reserva)
+    {
+        otras.push_back(std::make_unique<account::ModeloCuenta>(cuenta.grilla));
+        auto g = std::make_unique<generation::GeneracionComprobante>(*otras.back());
+        generation::InstalaFasesCierre(*g);
+        generaciontest::CuentaDeEstacion(*g, *gen, habitacion, reserva);
+        g->Ejecuta(QStringLiteral("GRABAR"));
+        EXPECT_FALSE(g->ErrorGrabacion);
+        return g;
+    }
+    void Cobra(generation::GeneracionComprobante& g)
+    {
+        auto& t = *cuenta.totales;
+        t.mTienePagos = true;
+        t.mTotalDebitos = t.mTotal;
+        t.mTotalCobrado = t.mTotal;
+        g.Cuenta.mTCG = Valor("SELECT TCG FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed();
+        g.Cuenta.mIdComprobanteG = Valor("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed();
+        g.Ejecuta(QStringLiteral("COBRAR"));
+    }
+
+    const QString kTicket = QStringLiteral("000200000001X");
     generation::Servicios guardados;
     std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
+    std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
     CuentaDemo cuenta;
     std::unique_ptr<generation::GeneracionComprobante> gen;
     std::shared_ptr<generation::FasesCierre> fases;
@@ -224,6 +275,227 @@ TEST_P(CierreFiscal, OmitirUnArticuloFallidoCancelaElTicket)
     });
     EXPECT_FALSE(impresora->modelo->DocumentoAbierto());
     EXPECT_TRUE(impresora->Diario().contains("*** CANCELADO ***")) << impresora->Diario().toStdString();
+}
+
+// A stop between the close's COMMIT and its print leaves the ticket stored
+// and marked as not printed. The charge refuses it and tells the operator;
+// the station then settles it against the printer: the printer's next
+// number is the ticket's, so it prints it now, and the charge goes on.
+TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
+{
+    CierreDetenido();
+    Espera("SELECT IDCOMPROBANTE, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {kTicket + "|1"});
+    EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+
+    op.Responde(ui::vbOK, QStringLiteral("no lo imprimió: no se cobró"));
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    Cobra(*gen);
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_TRUE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 1);
+
+    // Printed: the charge is taken.
+    Cobra(*gen);
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// What the station finds of a ticket a stop left marked, when it starts or
+// before its next fiscal close: the printer already issued it (the stop came
+// after the print), it prints now, or its print fails and it is annulled
+// with the account open again. Every case is told and recorded.
+TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
+{
+    struct Caso {
+        const char* nombre;
+        bool yaImpreso, fallaImpresion;
+        const char* aviso;
+        const char* fila;     // ANULADA|PENDIENTEFISCAL
+        const char* cuenta;   // the room account's state
+    };
+    const Caso casos[] = {
+        {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C"},
+        {"se imprime ahora", false, false, nullptr, "NULL|0", "C"},
+        {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        CierreDetenido();
+        if (c.yaImpreso) {
+            generation::DocumentoFiscal d;
+            d.TC = "TK";
+            d.Sucursal = kTicket.left(4);
+            d.Numero = kTicket.mid(4, 8);
+            d.Letra = "X";
+            ASSERT_TRUE(generation::ServiciosCierre().ImprimeComprobanteFiscal(d));
+        }
+        if (!c.yaImpreso)
+            op.Responde(ui::vbOK, QStringLiteral("se imprime ahora"));
+        if (c.fallaImpresion) {
+            // The printer stops answering before the ticket is complete.
+            impresora->modelo->FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
+            op.Responde(ui::vbAbort, QStringLiteral("no completó la operación"));
+            op.Responde(ui::vbOK, QStringLiteral("Error en Controlador Fiscal"));
+            for (int i = 0; i < 5; ++i)
+                op.Responde(ui::vbOK, QStringLiteral("DEBE APAGAR"));
+            op.Responde(ui::vbOK, QStringLiteral("Encienda el controlador Fiscal"));
+        }
+        if (c.aviso)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        generation::ResuelvePendientesFiscales(gDB());
+        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {QString::fromLatin1(c.fila)});
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {QString::fromLatin1(c.cuenta)});
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%TK 0002-00000001 X%'"), 1);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        // Nothing is left for the next look.
+        generation::ResuelvePendientesFiscales(gDB());
+    }
+}
+
+// The printer proposes a number already stored under its point of sale.
+// Only a ticket it never completed (marked, not charged) on an open date is
+// offered for the automatic annulment, asked with no transaction open and
+// run under the date's lock with its trail; any other is refused, named,
+// and the printer's point of sale is to be checked. The stored ticket is
+// then left whole.
+TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
+{
+    struct Caso {
+        const char* nombre;
+        const char* prepara;  // SQL run on the stored ticket
+        bool pregunta;
+        const char* aviso;
+        bool anulado;
+    };
+    const Caso casos[] = {
+        {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", false, "ya lo imprimio", false},
+        {"cobrado",
+         "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+         "LETRA_ORIGEN, IMPORTE) VALUES ('112010001', 'CBCT', '0001', '00000009', 'X', 'TK', '0002', '00000001', 'X', 5)",
+         false, "ya fue cobrado", false},
+        {"fecha cerrada",
+         "INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-12 00:00:00', 1, 'otro', "
+         "'2026-12-12 23:00:00')",
+         true, "su fecha esta cerrada", false},
+        {"no impreso", "", true, "El comprobante original ha sido anulado", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        CierreDetenido();
+        // The station's pending ticket would be printed before the next
+        // close: here it is seen as another printer's of the same point of
+        // sale, which only the collision meets.
+        auto otro = OtraCuenta(6, 0);
+        if (*c.prepara)
+            Ejecuta(QString::fromUtf8(c.prepara));
+        generation::ServiciosCierre().EstacionConFiscal = [] { return true; };
+        auto resuelve = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+        // The pending ticket is not printed by this station (the collision is
+        // what is tried here): its own look finds the printer silent.
+        auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
+        int llamadas = 0;
+        const int fallas = Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'") == "1" ? 1 : 0;
+        generation::ServiciosCierre().ObtenerNumeroFiscal = [&](const QString& tc, QString& l, QString& su, QString& n) {
+            return llamadas++ >= fallas && numero(tc, l, su, n);
+        };
+        // Whether a transaction is open on the station's connection while the
+        // collision is told or asked.
+        int enTransaccion = -1;
+        cuentatest::OperadorConPausa vigila(op, QStringLiteral("ya se encuentra registrado"),
+                                            [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
+        ui::OperadorInstalado instalado2(vigila);
+        if (c.pregunta)
+            op.Responde(ui::vbYes, QStringLiteral("ya se encuentra registrado"));
+        else
+            op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
+        if (c.pregunta && !c.anulado)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        if (c.anulado)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        otro->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(otro->ErrorGrabacion);
+        EXPECT_EQ(enTransaccion, 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        if (!c.pregunta || !c.anulado)
+            EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), c.anulado ? 0 : 1);
+        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'") > 0, !c.anulado);
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
+                  c.anulado ? 1 : 0)
+            << generaciontest::Filas("SELECT PROCESO, DESCRIPCION FROM AUX_ERR").join('\n').toStdString();
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"A"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        generation::ServiciosCierre().ObtenerNumeroFiscal = numero;
+        (void)resuelve;
+    }
+}
+
+// Two stations whose printers share a point of sale meet on the server:
+// station B prints and charges TK 0002-00000001 X and its cash closing
+// closes the date; station A's printer then proposes the same number. A's
+// close is refused, naming the ticket and the point of sale, and B's ticket
+// stays whole (lines, entry, receipt and its application).
+TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    DB_Dll otra;
+    ASSERT_TRUE(generaciontest::AbreEstacion(otra, texto));
+    account::ModeloCuenta suya(cuenta.grilla);
+    generation::GeneracionComprobante b(suya, otra);
+    generation::InstalaFasesCierre(b);
+    generaciontest::CuentaDeEstacion(b, *gen, 6, 0);
+    b.Ejecuta(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    op.Responde(ui::vbOK, QStringLiteral("difiere del calculado"));
+    b.Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    ASSERT_EQ(b.mSucursal + b.mNumero + b.mLetra, kTicket);
+    auto& t = *cuenta.totales;
+    t.mTienePagos = true;
+    t.mTotalDebitos = t.mTotal;
+    t.mTotalCobrado = t.mTotal;
+    b.Cuenta.mTCG = QStringLiteral("TK");
+    b.Cuenta.mIdComprobanteG = kTicket;
+    b.Ejecuta(QStringLiteral("COBRAR"));
+    ASSERT_FALSE(b.ErrorGrabacion);
+    ASSERT_TRUE(otra.gCnn.Execute("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES "
+                                  "('2026-12-12 00:00:00', 1, 'otra', '2026-12-12 23:00:00')")
+                    .ok());
+    const auto huella = [&] {
+        return generaciontest::Filas("SELECT TC, IDCOMPROBANTE, IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'CBCT') ORDER BY TC")
+                   .join('\n')
+            + QString::number(Cuenta("V_MV_CPTEINSUMOS WHERE TC = 'TK'")) + QString::number(Cuenta("MV_ASIENTOS"))
+            + QString::number(Cuenta("MV_APLICACION"));
+    };
+    const QString antes = huella();
+
+    // Station A's printer, with the same point of sale, starts its count again.
+    t.mTienePagos = false;
+    impresora.reset();
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(datos.path() + "/a");
+    QDir().mkpath(datos.path() + "/a");
+    impresora->Conectada();
+    int enTransaccion = -1;
+    cuentatest::OperadorConPausa vigila(op, QStringLiteral("ya se encuentra registrado"),
+                                        [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
+    ui::OperadorInstalado instalado2(vigila);
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(enTransaccion, 0);
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
+    EXPECT_EQ(huella(), antes);
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CierreFiscal, ::testing::ValuesIn(testsupport::Engines()),

@@ -2,6 +2,7 @@
 // kitchen and bar tickets on pseudo-terminal printers, moving the account to
 // another room, the observation of a line, the voucher-type menus and the
 // occasional customer.
+#include "app/cuenta/operadorconpausa.h"
 #include "app/cuenta/cuenta_fixture.h"
 
 #include "account/cuentahabitacion.h"
@@ -337,37 +338,7 @@ TEST_P(Comandos, AccountMovedElsewhereIsToldWhereAndFollowed)
     EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "2");
 }
 
-// Hands every question to the scripted operator; while the question that
-// contains `texto` is on screen, another station acts first.
-class OperadorConPausa final : public Operador {
-public:
-    OperadorConPausa(Operador& o, QString texto, std::function<void()> accion)
-        : o_(o), texto_(std::move(texto)), accion_(std::move(accion))
-    {
-    }
-    int MsgBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        if (accion_ && prompt.contains(texto_))
-            std::exchange(accion_, nullptr)();
-        return o_.MsgBox(prompt, buttons, title);
-    }
-    bool InputBox(const QString& p, const QString& t, QString& v) override { return o_.InputBox(p, t, v); }
-    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return o_.InputBoxOculto(p, t, v); }
-    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return o_.ArchivoAbrir(t, f, c); }
-    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override
-    {
-        return o_.ArchivoGuardar(t, f, n);
-    }
-    bool EligeFecha(const QString& t, QDate& f) override { return o_.EligeFecha(t, f); }
-    std::unique_ptr<Cartel> MuestraCartel(const QString& t, bool c) override { return o_.MuestraCartel(t, c); }
-    void CursorOcupado(bool o) override { o_.CursorOcupado(o); }
-    int Ventana(const FabricaVentana& f) override { return o_.Ventana(f); }
-
-private:
-    Operador& o_;
-    QString texto_;
-    std::function<void()> accion_;
-};
+using cuentatest::OperadorConPausa;
 
 // While the operator reads the move's confirmation, another station checks a
 // guest into the destination: the move checks the destination again under

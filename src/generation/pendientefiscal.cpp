@@ -1,0 +1,223 @@
+// Fiscal vouchers stored and not printed: settled against the printer.
+#include <cstdio>
+#undef EOF
+#include "generation/pendientefiscal.h"
+
+#include "database/db_dll.h"
+#include "generation/anulacion.h"
+#include "generation/claves.h"
+#include "generation/servicioscierre.h"
+#include "numbering/fechaoperativa.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/adodb.h"
+#include "platform/ui/operador.h"
+#include "startup/modglobal.h"
+#include "startup/servicios.h"
+
+#include <vector>
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+namespace ui = platform::ui;
+
+namespace {
+
+struct Pendiente {
+    QString TC, Id, Sucursal, Numero, Letra, Nombre;
+    QDate Fecha;
+    Importe Total;
+};
+
+const QString kTitulo = QStringLiteral("Aviso al operador");
+
+void Registra(DB_Dll& db, const QString& sql, const QString& descripcion)
+{
+    if (&db != &gDB())
+        return;
+    QString proceso = ModGlobal::NombrePrograma();
+    ModGlobal::GrabaErrorAuxiliar(sql, proceso, 0, descripcion);
+}
+
+// Tells the operator and records it for the administrator.
+void Informa(DB_Dll& db, const QString& sql, const QString& mensaje, int icono)
+{
+    Registra(db, sql, mensaje.left(250));
+    ui::MsgBox(mensaje, icono + ui::vbOKOnly, kTitulo);
+}
+
+// The annulment of a voucher the printer did not issue: the room account
+// that closed into it opens again, its room occupied and its reservation's
+// line unfinished (the check-out the close did is undone).
+EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    AnulacionFiscal a;
+    a.TC = p.TC;
+    a.Id = p.Id;
+    a.Nombre = p.Nombre;
+    a.Total = p.Total;
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
+                    + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
+                &db.gCnn)
+            .ok()
+        && !rs.EOF()) {
+        const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
+        const QString reserva =
+            QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
+        if (reserva != QLatin1String("0")) {
+            a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ") + hab
+                    + QStringLiteral(" AND IDESTADO = 'OPLI'");
+            a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
+                    + QStringLiteral(" AND IDHABITACION = ") + hab;
+            a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
+                    + QStringLiteral(" AND ESTADO = 'CE'");
+        }
+    }
+    sentencias = SentenciasAnulacionFiscal(db, a);
+    return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
+}
+
+}  // namespace
+
+QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    return QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaPendienteFiscal)
+        + QStringLiteral(" = 0 WHERE TC = ") + db.SQLValue(Clave(TC, 4), QStringLiteral("'"))
+        + QStringLiteral(" AND IDCOMPROBANTE = ") + db.SQLValue(Id.trimmed(), QStringLiteral("'"))
+        + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+}
+
+bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    auto& s = ServiciosCierre();
+    const bool uno = !Id.trimmed().isEmpty();
+    const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
+    if (!uno && !conFiscal)
+        return true;
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE FROM V_MV_CPTE "
+                                "WHERE ")
+                     + QString::fromLatin1(kColumnaPendienteFiscal)
+                     + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND IDCOMPLEMENTO = 0")
+                     + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                                  + lit(Id.trimmed())
+                            : QString())
+                     + QStringLiteral(" ORDER BY ID"),
+                 &cn)
+             .ok()) {
+        const QString error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
+        cn.errors().Clear();
+        ui::MsgBox(QStringLiteral("No se pudieron leer los comprobantes pendientes de impresion fiscal:\r\n") + error,
+                   ui::vbCritical + ui::vbOKOnly, kTitulo);
+        return false;
+    }
+    std::vector<Pendiente> pendientes;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        Pendiente p;
+        p.TC = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        p.Id = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+        p.Sucursal = p.Id.left(4);
+        p.Numero = p.Id.mid(4, 8);
+        p.Letra = p.Id.mid(12, 1);
+        p.Nombre = FuncionesGenerales::ValorTexto(rs.Value(5L));
+        p.Fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(6L))).date();
+        p.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(7L)));
+        pendientes.push_back(p);
+    }
+    rs.Close();
+    bool resueltos = true;
+    for (const Pendiente& p : pendientes) {
+        const QString nombre = p.TC + QLatin1Char(' ') + p.Sucursal + QLatin1Char('-') + p.Numero + QLatin1Char(' ')
+            + p.Letra;
+        const QString sinImprimir = QStringLiteral("El comprobante ") + nombre
+            + QStringLiteral(" se grabó pero el controlador fiscal no llegó a imprimirlo");
+        QString letra = p.Letra, suc, num;
+        if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
+            || num.trimmed().isEmpty()) {
+            resueltos = false;
+            if (uno)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
+                                                        "pendiente de impresion."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            continue;
+        }
+        // Another printer's voucher: that station settles it.
+        if (QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')) != p.Sucursal) {
+            resueltos = false;
+            if (uno)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
+                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            continue;
+        }
+        const qint64 siguiente = num.trimmed().toLongLong(), numero = p.Numero.toLongLong();
+        if (siguiente > numero) {
+            // The printer issued it: the stop came after the print.
+            cn.errors().Clear();
+            cn.Execute(SentenciaImpresoFiscal(db, p.TC, p.Id));
+            cn.errors().Clear();
+            Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                    QStringLiteral("El comprobante ") + nombre
+                        + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: queda "
+                                         "vigente con sus importes grabados."),
+                    ui::vbInformation);
+            continue;
+        }
+        bool impreso = false;
+        if (siguiente == numero) {
+            ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
+            DocumentoFiscal d;
+            d.TC = p.TC;
+            d.Sucursal = p.Sucursal;
+            d.Numero = p.Numero;
+            d.Letra = p.Letra;
+            const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(db, p.Fecha);
+            if (!enMensaje.bloqueo.isEmpty())
+                d.BloqueoFecha << enMensaje.bloqueo;
+            d.CondicionFecha = ast::CondicionFechaAbierta(p.Fecha);
+            impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
+        }
+        if (impreso) {
+            cn.errors().Clear();
+            cn.Execute(SentenciaImpresoFiscal(db, p.TC, p.Id));
+            cn.errors().Clear();
+            Registra(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                     QStringLiteral("El comprobante ") + nombre
+                         + QStringLiteral(" grabado sin imprimir se imprimio en el controlador fiscal al reanudar."));
+            continue;
+        }
+        QString error;
+        QStringList sentencias;
+        switch (Anula(db, p, error, sentencias)) {
+        case EnFecha::Hecho:
+            Informa(db, sentencias.join(QChar(13)),
+                    sinImprimir + QStringLiteral(": se anula, y la cuenta de la habitacion queda abierta para volver a "
+                                                 "cerrarla."),
+                    ui::vbExclamation);
+            if (uno)
+                resueltos = false;
+            break;
+        case EnFecha::FechaCerrada:
+            resueltos = false;
+            Informa(db, sentencias.join(QChar(13)),
+                    sinImprimir + QStringLiteral(" y no puede anularse: su fecha esta cerrada. Queda pendiente de "
+                                                 "impresion; el administrador debe revisarlo.\r\n")
+                        + error,
+                    ui::vbCritical);
+            break;
+        case EnFecha::Fallo:
+            resueltos = false;
+            Informa(db, sentencias.join(QChar(13)),
+                    sinImprimir + QStringLiteral(" y no se pudo anular: sigue pendiente.\r\n") + error, ui::vbCritical);
+            break;
+        }
+    }
+    return resueltos;
+}
+
+}  // namespace generation
