@@ -405,6 +405,22 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
                 objetos[tabla] = QStringLiteral("TABLE");
             }
         }
+        // Columns the existing tables lack, before the steps, which are
+        // written against the tables as the definition declares them.
+        for (const Archivo& a : def.Tablas()) {
+            for (const QString& s : a.sentencias) {
+                const QString tabla = NombreTablaCreada(s);
+                if (tabla.isEmpty() || nuevas.contains(tabla)) continue;
+                const QSet<QString> hay = ColumnasDe(cn, tabla);
+                for (const Columna& c : ColumnasDeclaradas(s)) {
+                    if (hay.contains(c.nombre)) continue;
+                    auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre,
+                                       QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD ") +
+                                           c.declarado + QLatin1Char(' ') + DefinicionParaAgregar(c.definicion));
+                    if (!st) return st;
+                }
+            }
+        }
         // Steps above the database's version, in order.
         for (const Archivo& p : def.Pasos()) {
             if (Definicion::NumeroDePaso(p.nombre) <= version) continue;
