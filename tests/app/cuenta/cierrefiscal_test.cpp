@@ -24,6 +24,7 @@
 #include "vouchers/clstotales.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 using generaciontest::CuentaDemo;
@@ -131,6 +132,10 @@ protected:
     void Reinicia()
     {
         TearDown();
+        // The printer keeps its journal and memory beside the station's
+        // files: the next case starts with a printer that printed nothing.
+        for (const char* f : {"/diario-fiscal.txt", "/diario-fiscal.txt.memoria"})
+            QFile::remove(datos.path() + QLatin1String(f));
         SetUp();
     }
     // The account of the demo closed by a station that stops right after its
