@@ -8,15 +8,16 @@
 
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
+#include "support/sololectura.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <memory>
+
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -144,25 +145,9 @@ protected:
     void TearDown() override
     {
         LiberaDB();
-        if (inmutable_)
-            Inmutable(Archivo(), false);
         if (!montado_.isEmpty())
             umount(montado_.toUtf8().constData());
         FallasDeLaBase::TearDown();
-    }
-    // Sets or clears the file's immutable flag: no one, not even the
-    // administrator, may write it.
-    static bool Inmutable(const QString& ruta, bool si)
-    {
-        const int fd = ::open(ruta.toUtf8().constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = si ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
     }
     // Runs sql on the file through the library itself.
     static int Nativo(const QString& ruta, const char* sql, int* valor = nullptr)
@@ -181,7 +166,6 @@ protected:
         sqlite3_close(lite);
         return rc;
     }
-    bool inmutable_ = false;
     QString montado_;
 };
 
@@ -193,9 +177,8 @@ TEST_P(FallasDelArchivo, ArchivoDeSoloLectura)
     CreaTabla();
     LiberaDB();
     ASSERT_EQ(Nativo(Archivo(), "PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
-    QFile::setPermissions(Archivo(), QFile::ReadOwner | QFile::ReadGroup);
-    inmutable_ = Inmutable(Archivo(), true);
-    if (::access(Archivo().toUtf8().constData(), W_OK) == 0 && !inmutable_)
+    auto soloLectura = std::make_unique<testsupport::SoloLectura>(Archivo());
+    if (!soloLectura->Hecho())
         GTEST_SKIP() << "this user writes any file";
     DB_Dll& db = Abre();
     if (!db.gOpenFlag)
@@ -206,8 +189,7 @@ TEST_P(FallasDelArchivo, ArchivoDeSoloLectura)
     EsperaTexto(Error().Description, {"solo lectura", "permisos"});
     db.gCnn.errors().Clear();
     LiberaDB();
-    Inmutable(Archivo(), false);
-    inmutable_ = false;
+    soloLectura.reset();
     EXPECT_EQ(Valor("SELECT N FROM T_SALDOS WHERE K = 'a'"), "1");
 }
 
