@@ -435,21 +435,10 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
                 if (!st) return st;
             }
         }
-        // Columns and indexes the existing tables lack.
+        // Indexes the existing tables lack (their columns were added above).
         const QSet<QString> indices = Indices(cn);
         for (const Archivo& a : def.Tablas()) {
             for (const QString& s : a.sentencias) {
-                const QString tabla = NombreTablaCreada(s);
-                if (!tabla.isEmpty() && !nuevas.contains(tabla)) {
-                    const QSet<QString> hay = ColumnasDe(cn, tabla);
-                    for (const Columna& c : ColumnasDeclaradas(s)) {
-                        if (hay.contains(c.nombre)) continue;
-                        auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre,
-                                           QStringLiteral("ALTER TABLE ") + tabla + QStringLiteral(" ADD ") +
-                                               c.declarado + QLatin1Char(' ') + DefinicionParaAgregar(c.definicion));
-                        if (!st) return st;
-                    }
-                }
                 IndiceCreado ix;
                 if (EsCreacionDeIndice(s, &ix) && !nuevas.contains(ix.tabla) && !indices.contains(ix.nombre)) {
                     auto st = Ejecutar(cn, QStringLiteral("tables/") + a.nombre, s);
