@@ -106,14 +106,17 @@ QString CuentaGuardada::Donde(DB_Dll& db) const
 
 QString CuentaGuardada::Cambio(const CuentaGuardada& antes, DB_Dll* db) const
 {
-    const QString hab = QStringLiteral(" de la habitación ") + ModGlobal::NumeroHabitacion(Habitacion);
+    const auto numero = [db](const QString& codigo) {
+        return db ? ModGlobal::NumeroHabitacion(*db, codigo) : ModGlobal::NumeroHabitacion(codigo);
+    };
+    const QString hab = QStringLiteral(" de la habitación ") + numero(Habitacion);
     const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
             + IdComprobanteG + QLatin1Char(')');
     if (antes.Existe && !Existe) {
         const QString destino = db ? Donde(*db) : QString();
         if (!destino.trimmed().isEmpty())
             return QStringLiteral("Otra terminal cambió la cuenta") + hab + QStringLiteral(" a la habitación ")
-                + ModGlobal::NumeroHabitacion(destino) + QLatin1Char('.');
+                + numero(destino) + QLatin1Char('.');
         return QStringLiteral("La cuenta") + hab
             + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
     }

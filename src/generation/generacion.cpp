@@ -999,7 +999,7 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     const CuentaGuardada ahora = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, rs);
     QString cambio = ahora.Cambio(c.referencia, &db_);
     if (cambio.isEmpty() && ahora.Cerrada && !Cobrando && !ConvirtiendoCpte)
-        cambio = QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(c.habitacion)
+        cambio = QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(db_, c.habitacion)
             + QStringLiteral(" ya se encuentra cerrada")
             + (ahora.TCG.isEmpty() ? QString()
                                    : QStringLiteral(" (comprobante ") + ahora.TCG + QLatin1Char(' ') + ahora.IdComprobanteG

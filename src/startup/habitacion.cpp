@@ -15,11 +15,13 @@ QString NumeroMostrado(const QString& codigo, const QString& nombre)
     return nombre.trimmed().isEmpty() ? codigo.trimmed() : nombre.trimmed();
 }
 
-QString NumeroHabitacion(const QString& codigo)
+QString NumeroHabitacion(const QString& codigo) { return NumeroHabitacion(gDB(), codigo); }
+
+QString NumeroHabitacion(DB_Dll& db, const QString& codigo)
 {
     if (codigo.trimmed().isEmpty())
         return QString();
-    return NumeroMostrado(codigo, gDB().DatosTabla(QStringLiteral("H_MA_HABITACIONES"), codigo.trimmed(),
+    return NumeroMostrado(codigo, db.DatosTabla(QStringLiteral("H_MA_HABITACIONES"), codigo.trimmed(),
                                                    QStringLiteral("Nombre"), QStringLiteral("IdHabitacion"), 8,
                                                    QString(), true, true));
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <vector>
 
+class DB_Dll;
+
 namespace ModGlobal {
 
 // The room's name when it has one, else its code, trimmed.
@@ -19,6 +21,10 @@ QString NumeroMostrado(const QString& codigo, const QString& nombre);
 // The same for the room with code `codigo`, its name read from the rooms
 // table (the code itself when the room has no row or no name).
 QString NumeroHabitacion(const QString& codigo);
+// The same, read through `db`: a station other than the program's own (a
+// close run on another connection, another thread) names rooms through its
+// own connection.
+QString NumeroHabitacion(DB_Dll& db, const QString& codigo);
 
 // The code of the room people know by `numero` (the number its name gives,
 // or its code when it has no name); "" when no room is known by it.
