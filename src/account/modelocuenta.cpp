@@ -109,29 +109,30 @@ QString CuentaGuardada::Cambio(const CuentaGuardada& antes, DB_Dll* db) const
     const auto numero = [db](const QString& codigo) {
         return db ? ModGlobal::NumeroHabitacion(*db, codigo) : ModGlobal::NumeroHabitacion(codigo);
     };
-    const QString hab = QStringLiteral(" de la habitación ") + numero(Habitacion);
+    // The room's number is read only when there is something to tell.
+    const auto hab = [&] { return QStringLiteral(" de la habitación ") + numero(Habitacion); };
     const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
             + IdComprobanteG + QLatin1Char(')');
     if (antes.Existe && !Existe) {
         const QString destino = db ? Donde(*db) : QString();
         if (!destino.trimmed().isEmpty())
-            return QStringLiteral("Otra terminal cambió la cuenta") + hab + QStringLiteral(" a la habitación ")
+            return QStringLiteral("Otra terminal cambió la cuenta") + hab() + QStringLiteral(" a la habitación ")
                 + numero(destino) + QLatin1Char('.');
-        return QStringLiteral("La cuenta") + hab
+        return QStringLiteral("La cuenta") + hab()
             + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
     }
     if (!antes.Existe && Existe)
-        return QStringLiteral("Otra terminal abrió la cuenta") + hab + QStringLiteral(" mientras esta la cargaba.");
+        return QStringLiteral("Otra terminal abrió la cuenta") + hab() + QStringLiteral(" mientras esta la cargaba.");
     if (!Existe)
         return QString();
     if (Cerrada && !antes.Cerrada)
-        return QStringLiteral("Otra terminal cerró la cuenta") + hab + comprobante + QLatin1Char('.');
+        return QStringLiteral("Otra terminal cerró la cuenta") + hab() + comprobante + QLatin1Char('.');
     if (!Cerrada && antes.Cerrada)
-        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab + QLatin1Char('.');
+        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab() + QLatin1Char('.');
     if (TCG.compare(antes.TCG, Qt::CaseInsensitive) != 0 || IdComprobanteG.compare(antes.IdComprobanteG, Qt::CaseInsensitive) != 0)
-        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab + comprobante + QLatin1Char('.');
+        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab() + comprobante + QLatin1Char('.');
     if (Version != antes.Version)
-        return QStringLiteral("Otra terminal modificó la cuenta") + hab + QStringLiteral(" después de que esta la cargó.");
+        return QStringLiteral("Otra terminal modificó la cuenta") + hab() + QStringLiteral(" después de que esta la cargó.");
     return QString();
 }
 
