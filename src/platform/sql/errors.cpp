@@ -168,16 +168,16 @@ Error Make(long number, long native, const QString& state, const QString& descri
 Error LostConnection()
 {
     return Make(adErrUnspecified, nativeLostConnection, QStringLiteral("08S01"),
-                QStringLiteral("[DBNETLIB][ConnectionRead (recv()).]General network error. "
-                               "Check your network documentation. (lost connection to the database server)"));
+                QStringLiteral("Se perdió la conexión con el servidor de la base de datos. Revise la red y que el "
+                               "servidor esté en marcha, y vuelva a intentarlo: el programa se conecta de nuevo."));
 }
 
 Error LostTransaction()
 {
     return Make(adErrCommandText, nativeLostTransaction, QStringLiteral("25000"),
-                QStringLiteral("The current transaction cannot be committed and cannot support operations that "
-                               "write to the log file. Roll back the transaction. (the transaction ended when the "
-                               "connection to the database server was lost; nothing of it was written)"));
+                QStringLiteral("Se perdió la conexión con el servidor de la base de datos durante la grabación. ")
+                    + NadaGrabado()
+                    + QStringLiteral(" Vuelva a intentarlo: el programa se conecta de nuevo."));
 }
 
 Error FromSqlite(int code, const QString& msg)

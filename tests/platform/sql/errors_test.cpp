@@ -128,6 +128,10 @@ TEST(ErrorMapping, TheOperatorReadsWhatHappenedAndWhatToDo)
         {"missing table", errors::FromOdbc(208, "42S02", "Invalid object name 'dbo.H_MV_HABITACION'."), "Invalid",
          {"tabla \"H_MV_HABITACION\"", nada}},
         {"deadlock", errors::FromPostgres("40P01", "deadlock detected"), "deadlock", {nada, "Vuelva a intentarlo"}},
+        {"server restarted", errors::FromPostgres("57P01", "terminating connection due to administrator command"),
+         "terminating", {"Se perdió la conexión", "vuelva a intentarlo"}},
+        {"connection cut in a transaction", errors::LostTransaction(), "transaction",
+         {"Se perdió la conexión", nada, "Vuelva a intentarlo"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
