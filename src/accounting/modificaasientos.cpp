@@ -761,13 +761,17 @@ bool ModificaAsientos::UpdateaCampo(const QString& campo, const QString& valor)
     const QString auditoria = ModGlobal::SentenciaAccionComprobante(cpte.value(0), cpte.value(1) + cpte.value(2) + cpte.value(3),
                                                                     QStringLiteral("0"), false, true,
                                                                     QString::fromUtf8(kOrigenAuditoria));
-    if (!Escribe({sql, auditoria}, {sql})) {
+    // The row keeps naming its line under the new account; a COMMIT lost
+    // with the connection is found out by the line under that name.
+    const QString prefijo = QStringLiteral(" CUENTA=") + Lit(CuentaDeClave(clave));
+    const QString nueva = QStringLiteral(" CUENTA=") + Lit(codigo) + clave.mid(prefijo.size());
+    const database::MarcaDeGrabacion marca{
+        [&] { return database::HayFilasTrasPerdida(db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE") + nueva); },
+        QStringLiteral("la cuenta del asiento")};
+    if (!Escribe({sql, auditoria}, {sql}, marca)) {
         RestauraFila(fila, clave);
         return false;
     }
-    // The row keeps naming its line under the new account.
-    const QString prefijo = QStringLiteral(" CUENTA=") + Lit(CuentaDeClave(clave));
-    const QString nueva = QStringLiteral(" CUENTA=") + Lit(codigo) + clave.mid(prefijo.size());
     g.SetTextMatrix(fila, kColClave, nueva);
     if (cargados_.contains(clave))
         cargados_.insert(nueva, cargados_.take(clave));
@@ -889,10 +893,11 @@ bool ModificaAsientos::RehusaSinDerecho() const
     return true;
 }
 
-bool ModificaAsientos::Escribe(const QStringList& sentencias, const QStringList& unaFila)
+bool ModificaAsientos::Escribe(const QStringList& sentencias, const QStringList& unaFila,
+                               const database::MarcaDeGrabacion& marca)
 {
     QString error;
-    if (generation::EjecutaEnTransaccion(db_, sentencias, error, unaFila))
+    if (generation::EjecutaEnTransaccion(db_, sentencias, error, unaFila, marca))
         return true;
     Avisa(error);
     return false;
@@ -1049,9 +1054,9 @@ bool ModificaAsientos::GrabaImportes()
         for (const Linea& l : lineas)
             condiciones << QStringLiteral("((") + l.clave + QStringLiteral(") AND IMPORTE = ")
                     + db_.SQLValue(l.valor.Texto(4, false), QStringLiteral("@")) + QLatin1Char(')');
-        const std::optional<long long> iguales = database::CuentaTrasPerdida(
-            db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ") + condiciones.join(QStringLiteral(" OR ")));
-        return iguales ? std::optional<bool>(*iguales == static_cast<long long>(lineas.size())) : std::nullopt;
+        return database::HayFilasTrasPerdida(
+            db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ") + condiciones.join(QStringLiteral(" OR ")),
+            static_cast<long long>(lineas.size()));
     });
     if (confirmacion == database::Confirmacion::Rechazada) {
         const QString e = primerError(QStringLiteral("COMMIT TRANSACTION"));
@@ -1139,7 +1144,16 @@ bool ModificaAsientos::CmdReemplazar_Click()
                                                QStringLiteral("Reemplazo de la cuenta ") + origen + QStringLiteral(" por la cuenta ")
                                                    + destino + QStringLiteral(" del ") + Campo(QStringLiteral("FechaDesde")).trimmed()
                                                    + QStringLiteral(" al ") + Campo(QStringLiteral("FechaHasta")).trimmed());
-    if (!Escribe(s, {}))
+    // A COMMIT lost with the connection: stored when no line, voucher or
+    // purchase of the range is left on the origin account.
+    QStringList quedan;
+    for (const char* tabla : {"MV_ASIENTOS", "V_MV_CPTE", "C_MV_CPTE"})
+        quedan << QStringLiteral("(SELECT COUNT(*) FROM ") + QString::fromLatin1(tabla) + QStringLiteral(" where (CUENTA = ")
+                + Lit(origen) + QStringLiteral(") ") + filtro + QLatin1Char(')');
+    const database::MarcaDeGrabacion marca{
+        [&] { return database::HayFilasTrasPerdida(db_, QStringLiteral("SELECT ") + quedan.join(QStringLiteral(" + ")), 0); },
+        QStringLiteral("el reemplazo de la cuenta")};
+    if (!Escribe(s, {}, marca))
         return false;
     if (Progreso)
         Progreso(100, QStringLiteral(".."));

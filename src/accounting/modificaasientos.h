@@ -36,6 +36,10 @@
 #include <functional>
 #include <optional>
 
+namespace database {
+struct MarcaDeGrabacion;
+}
+
 class DB_Dll;
 
 namespace accounting {
@@ -212,8 +216,9 @@ private:
     // After a refused or failed save: the row shows the account it holds.
     void RestauraFila(int fila, const QString& clave);
     // Runs the statements and the audit row in one transaction; false after
-    // the operator was shown the database's error.
-    bool Escribe(const QStringList& sentencias, const QStringList& unaFila);
+    // the operator was shown the database's error. `marca` finds out a
+    // COMMIT lost with the connection.
+    bool Escribe(const QStringList& sentencias, const QStringList& unaFila, const database::MarcaDeGrabacion& marca);
     void Avisa(const QString& texto) const;
 
     DB_Dll& db_;

@@ -149,6 +149,14 @@ std::optional<long long> CuentaTrasPerdida(DB_Dll& db, const QString& consulta)
     return ok ? std::optional<long long>(n) : std::nullopt;
 }
 
+std::optional<bool> HayFilasTrasPerdida(DB_Dll& db, const QString& consulta, long long esperadas)
+{
+    const std::optional<long long> n = CuentaTrasPerdida(db, consulta);
+    if (!n)
+        return std::nullopt;
+    return esperadas < 0 ? *n > 0 : *n == esperadas;
+}
+
 QString MensajeTrasPerdida(Confirmacion c, const QString& que)
 {
     if (c == Confirmacion::Incierta)

@@ -90,6 +90,18 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const std::function<std::option
 // The first value of `consulta` (a SELECT COUNT(*) ...) on the main
 // connection, as a number; nullopt when the read failed. Asks nothing.
 std::optional<long long> CuentaTrasPerdida(DB_Dll& db, const QString& consulta);
+// Whether `consulta` (a SELECT COUNT(*) ...) counts any row, or exactly
+// `esperadas` when given; nullopt when the read failed.
+std::optional<bool> HayFilasTrasPerdida(DB_Dll& db, const QString& consulta, long long esperadas = -1);
+
+// What finds out a save lost at its COMMIT, for a save run by a shared
+// batch routine: `grabada` as ConfirmaGrabacion's, `que` names the save in
+// the operator's message. An empty one leaves a lost COMMIT a failure.
+struct MarcaDeGrabacion {
+    std::function<std::optional<bool>()> grabada;
+    QString que;
+};
+
 // What the operator is told of a save lost at its COMMIT (NoGrabada,
 // Incierta); `que` names the save ("el movimiento de caja").
 QString MensajeTrasPerdida(Confirmacion c, const QString& que);

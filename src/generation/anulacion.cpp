@@ -175,7 +175,8 @@ namespace {
 // The statements in one transaction of their own; `antes` runs first inside
 // it (a lock and the check it allows) and stops it with its answer.
 EnFecha EnTransaccionPropia(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila,
-                            const std::function<EnFecha(QString& Error)>& antes)
+                            const std::function<EnFecha(QString& Error)>& antes,
+                            const database::MarcaDeGrabacion& marca = {})
 {
     adodb::Connection& cn = db.gCnn;
     Error.clear();
@@ -211,23 +212,33 @@ EnFecha EnTransaccionPropia(DB_Dll& db, const QStringList& sentencias, QString& 
             return EnFecha::Fallo;
         }
     }
-    // Only a COMMIT the server accepts has stored the statements.
-    if (!cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() || cn.errors().Count() > 0) {
-        Error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
-        cn.errors().Clear();
-        if (cn.TransactionLevel() > 0)
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        cn.errors().Clear();
-        return EnFecha::Fallo;
+    // Only a COMMIT the server accepts has stored the statements; with a
+    // mark, one whose answer was lost with the connection is found out.
+    if (marca.grabada) {
+        const database::Confirmacion c = database::ConfirmaGrabacion(db, marca.grabada);
+        if (c == database::Confirmacion::Grabada)
+            return EnFecha::Hecho;
+        if (c != database::Confirmacion::Rechazada) {
+            Error = database::MensajeTrasPerdida(c, marca.que);
+            return EnFecha::Fallo;
+        }
+    } else if (cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() && cn.errors().Count() == 0) {
+        return EnFecha::Hecho;
     }
-    return EnFecha::Hecho;
+    Error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
+    cn.errors().Clear();
+    if (cn.TransactionLevel() > 0)
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    cn.errors().Clear();
+    return EnFecha::Fallo;
 }
 
 }  // namespace
 
-bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila)
+bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error, const QStringList& UnaFila,
+                          const database::MarcaDeGrabacion& Marca)
 {
-    return EnTransaccionPropia(db, sentencias, Error, UnaFila, {}) == EnFecha::Hecho;
+    return EnTransaccionPropia(db, sentencias, Error, UnaFila, {}, Marca) == EnFecha::Hecho;
 }
 
 EnFecha EjecutaEnFechaAbierta(DB_Dll& db, const QDate& fecha, const QStringList& sentencias, QString& Error,

@@ -6,6 +6,7 @@
 // other vouchers is kept: only its application to this voucher goes.
 #pragma once
 
+#include "database/loteprotegido.h"
 #include "platform/lib/importe.h"
 
 #include <QDate>
@@ -42,9 +43,12 @@ bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucur
 // Runs statements in one transaction of their own on the connection, each
 // expected to succeed; on the first failure everything is rolled back and
 // Error holds the database's description. A statement given in
-// UnaFila must change exactly one row.
+// UnaFila must change exactly one row. With a Marca, a COMMIT lost with the
+// connection is found out on a fresh session (a success when the server
+// stored it; else Error says nothing was stored, or that it could not be
+// told).
 bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Error,
-                          const QStringList& UnaFila = {});
+                          const QStringList& UnaFila = {}, const database::MarcaDeGrabacion& Marca = {});
 
 // The annulment of a voucher the fiscal printer did not issue: its header
 // and stock rows marked annulled (the number stays taken, as an annulled

@@ -567,15 +567,24 @@ bool CuadroHabitaciones::OcupaProvisoria(const QString& habitacion, const QStrin
     const QString numero = modHotel::NumeroReserva(idReserva);
     if (numero.isEmpty())
         return false;
+    const QString clave = Lit(modHotel::ClaveHabitacion(habitacion));
     const QStringList sentencias = {
-        QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=")
-            + Lit(modHotel::ClaveHabitacion(habitacion)),
+        QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=") + clave,
         QStringLiteral("UPDATE H_RESERVAS SET ESTADO='RP' WHERE IDRESERVA=") + numero,
     };
+    // A COMMIT lost with the connection: the room, provisional until now,
+    // occupied tells that it was taken.
+    const database::MarcaDeGrabacion marca{
+        [&] {
+            return database::HayFilasTrasPerdida(
+                gDB(), QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES WHERE IDHABITACION=") + clave
+                           + QStringLiteral(" AND IDESTADO='OC'"));
+        },
+        QStringLiteral("la ocupación de la habitación")};
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
-    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, true);
+    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, true, marca);
     return !hayError;
 }
 
@@ -698,19 +707,29 @@ void CuadroHabitaciones::CambiarEstado(int indice)
                    ui::vbYesNo + ui::vbInformation, QStringLiteral("Aviso"))
         != ui::vbYes)
         return;
-    // The new state and its history row, together.
+    // The new state and its history row, together; a COMMIT lost with the
+    // connection is found out by that row.
     const QString clave = Lit(modHotel::ClaveHabitacion(habitacion));
+    const QString momento = adodb::IsoDateLiteral(ModGlobal::FechaServidor());
+    const QString usuario = Lit(gDB().gUsuario.left(50));
     const QStringList sentencias = {
         QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=") + Lit(nuevo) + QStringLiteral(" WHERE IDHABITACION=")
             + clave,
         QStringLiteral("INSERT INTO H_HISTORIAL_ESTADOS (IDHABITACION, FECHAHS, IDESTADO, Usuario) VALUES (") + clave
-            + QStringLiteral(", ") + adodb::IsoDateLiteral(ModGlobal::FechaServidor()) + QStringLiteral(", ")
-            + Lit(nuevo) + QStringLiteral(", ") + Lit(gDB().gUsuario.left(50)) + u')',
+            + QStringLiteral(", ") + momento + QStringLiteral(", ") + Lit(nuevo) + QStringLiteral(", ") + usuario + u')',
     };
+    const database::MarcaDeGrabacion marca{
+        [&] {
+            return database::HayFilasTrasPerdida(
+                gDB(), QStringLiteral("SELECT COUNT(*) FROM H_HISTORIAL_ESTADOS WHERE IDHABITACION=") + clave
+                           + QStringLiteral(" AND FECHAHS=") + momento + QStringLiteral(" AND IDESTADO=") + Lit(nuevo)
+                           + QStringLiteral(" AND Usuario=") + usuario);
+        },
+        QStringLiteral("el cambio de estado de la habitación")};
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
-    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, false);
+    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, false, marca);
     if (hayError) {
         ui::MsgBox(descripcion, ui::vbCritical, QStringLiteral("Errir al cambiar estado"));
         return;

@@ -247,17 +247,26 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
     // loses only its line.
     const QString cancela = QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CA' WHERE IDRESERVA=") + numero;
     QStringList sentencias;
+    // A COMMIT lost with the connection is found out by the reservation
+    // cancelled, or by the room's line gone.
+    QString cancelada = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=") + numero
+        + QStringLiteral(" AND ESTADO='CA'");
+    long long quedan = -1;
     if (!idHabitacion.trimmed().isEmpty()) {
         const QString clave = ClaveHabitacion(idHabitacion);
         bool error = false;
         const bool otras = HayOtrasHabitacionesAbiertas(numero, clave, error);
         if (error)
             return false;
-        if (otras)
+        if (otras) {
             sentencias << QStringLiteral("DELETE FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
                     + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
-        else
+            cancelada = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
+                + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
+            quedan = 0;
+        } else {
             sentencias << cancela;
+        }
         // The room is free again unless another stay holds it today or its
         // state is not one a reservation gave it.
         QString desde, hasta;
@@ -278,10 +287,12 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
     } else {
         sentencias << cancela;
     }
+    const database::MarcaDeGrabacion marca{[&] { return database::HayFilasTrasPerdida(gDB(), cancelada, quedan); },
+                                           QStringLiteral("la cancelación de la reserva")};
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
-    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, false);
+    ModGlobal::GActualizarDatoScript(sentencias, hayError, numeroError, false, false, texto, descripcion, false, marca);
     if (hayError)
         MuestraAviso(descripcion);
     return !hayError;

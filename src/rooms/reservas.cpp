@@ -108,16 +108,6 @@ private:
     QString motivo_;
 };
 
-// Whether `consulta` (a SELECT COUNT(*)) counts `esperadas` rows; nullopt
-// when it could not be read.
-std::optional<bool> Cuenta(DB_Dll& db, const QString& consulta, long long esperadas = -1)
-{
-    const std::optional<long long> n = database::CuentaTrasPerdida(db, consulta);
-    if (!n)
-        return std::nullopt;
-    return esperadas < 0 ? *n > 0 : *n == esperadas;
-}
-
 // Inserts the guest, or updates the row of its document.
 bool EscribeHuesped(Transaccion& t, const DatosHuesped& h)
 {
@@ -395,8 +385,12 @@ bool GrabaReserva(DB_Dll& db, const DatosReserva& reserva, QString& idReserva, Q
                 return termina(false);
         }
     }
-    if (!t.Confirma([&] { return Cuenta(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva=") + numero); },
-                    QStringLiteral("la reserva")))
+    if (!t.Confirma(
+            [&] {
+                return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva=")
+                                                             + numero);
+            },
+            QStringLiteral("la reserva")))
         return termina(false);
     idReserva = numero;
     return true;
@@ -425,10 +419,11 @@ bool GrabaHuespedesReserva(DB_Dll& db, const QString& idReserva, const QStringLi
     // The reservation's guests are the list written, and only it.
     const auto grabada = [&]() -> std::optional<bool> {
         const QString todos = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero;
-        const std::optional<bool> cantidad = Cuenta(db, todos, huespedes.size());
+        const std::optional<bool> cantidad = database::HayFilasTrasPerdida(db, todos, huespedes.size());
         if (!cantidad || !*cantidad || huespedes.isEmpty())
             return cantidad;
-        return Cuenta(db, todos + QStringLiteral(" AND NRODOCUMENTO IN (") + lista.join(u',') + u')', huespedes.size());
+        return database::HayFilasTrasPerdida(
+            db, todos + QStringLiteral(" AND NRODOCUMENTO IN (") + lista.join(u',') + u')', huespedes.size());
     };
     Transaccion t(db);
     if (!t.Abierta() || !t.Ejecuta(QStringLiteral("DELETE FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero)
@@ -486,8 +481,8 @@ bool ConfirmaReserva(DB_Dll& db, const QString& idReserva, const QString& habita
     }
     if (!t.Confirma(
             [&] {
-                return Cuenta(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=") + numero
-                                      + QStringLiteral(" AND ESTADO='CO'"));
+                return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=")
+                                                             + numero + QStringLiteral(" AND ESTADO='CO'"));
             },
             QStringLiteral("la confirmación de la reserva"))) {
         motivo = t.Motivo();

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "database/loteprotegido.h"
 #include "platform/lib/importe.h"
 
 namespace adodb { struct Status; }
@@ -134,10 +135,14 @@ void ArmaInsert(QString& Texto, QList<CampoValor>& CamposValores, bool LimpiaLis
 // Runs the statements as one text behind "BEGIN TRANSACTION ", then sends
 // COMMIT or, on an error, ROLLBACK, writes an AUX_ERR row and shows the
 // message (MuestraMensaje). Blank entries are skipped; nothing is sent when
-// all are blank.
+// all are blank. A batch the operator is told about gives its Marca: when
+// the connection is lost at the COMMIT, the batch is a success if the
+// server stored it, and otherwise DescripcionError says that nothing was
+// stored or that it could not be told.
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& NumeroError,
                            bool SilenciaDuplicado, bool SilenciaRestriccion, QString& TextoEjecutado,
-                           QString& DescripcionError, bool MuestraMensaje = true);
+                           QString& DescripcionError, bool MuestraMensaje = true,
+                           const database::MarcaDeGrabacion& Marca = {});
 // The same for one text; SentenciaSQL ends holding the closing command.
 void gActualizarDatosScript2(QString& SentenciaSQL, bool& HayError, long& NumeroError);
 // Appends one row to AUX_ERR. An empty Proceso becomes the program's name.

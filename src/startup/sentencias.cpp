@@ -5,6 +5,7 @@
 #include "startup/modglobal.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/funcionessistema.h"
 #include "platform/ui/operador.h"
@@ -116,7 +117,8 @@ void ArmaInsert(QString& Texto, QList<CampoValor>& CamposValores, bool LimpiaLis
 
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& NumeroError,
                            bool SilenciaDuplicado, bool SilenciaRestriccion, QString& TextoEjecutado,
-                           QString& DescripcionError, bool MuestraMensaje)
+                           QString& DescripcionError, bool MuestraMensaje,
+                           const database::MarcaDeGrabacion& Marca)
 {
     HayError = false;
     QString cuerpo;
@@ -132,6 +134,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
     // Only the errors of this batch decide its end.
     errores.Clear();
     Envia(texto);
+    bool perdidaEnElCommit = false;
     if (errores.Count() == 0) {
         // A COMMIT that fails fails the batch: nothing of it was written.
         Envia(QStringLiteral("COMMIT TRANSACTION"));
@@ -139,22 +142,36 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
             NumeroError = 0;
             return;
         }
+        perdidaEnElCommit = Marca.grabada && database::ConexionPerdidaEnError(gDB());
     }
     const long n = errores.Count();
     NumeroError = errores.Item(0).NativeError;
     HayError = true;
     QString mensaje;
-    const long ultimo = n == 1 ? 1 : n - 1;
-    for (long i = 0; i < ultimo; ++i)
-        mensaje += LineaError(errores.Item(i));
-    DescripcionError = mensaje;
-    if ((SilenciaDuplicado && NumeroError == adodb::nativeDuplicateKey)
-        || (SilenciaRestriccion && NumeroError == adodb::nativeReference)) {
-        DescripcionError = errores.Item(0).Description;
-        mensaje.clear();
+    if (perdidaEnElCommit) {
+        // The COMMIT's answer may be all the lost connection took: the
+        // batch's mark, read on a fresh session, tells.
+        const database::Confirmacion c = database::ComprobacionTrasPerdida(gDB(), Marca.grabada);
+        if (c == database::Confirmacion::Grabada) {
+            NumeroError = 0;
+            HayError = false;
+            return;
+        }
+        mensaje = database::MensajeTrasPerdida(c, Marca.que);
+        DescripcionError = mensaje;
+    } else {
+        const long ultimo = n == 1 ? 1 : n - 1;
+        for (long i = 0; i < ultimo; ++i)
+            mensaje += LineaError(errores.Item(i));
+        DescripcionError = mensaje;
+        if ((SilenciaDuplicado && NumeroError == adodb::nativeDuplicateKey)
+            || (SilenciaRestriccion && NumeroError == adodb::nativeReference)) {
+            DescripcionError = errores.Item(0).Description;
+            mensaje.clear();
+        }
+        errores.Clear();
+        Envia(QStringLiteral("ROLLBACK TRANSACTION"));
     }
-    errores.Clear();
-    Envia(QStringLiteral("ROLLBACK TRANSACTION"));
     errores.Clear();
     QString proceso = NombrePrograma();
     GrabaErrorAuxiliar(texto, proceso, NumeroError, mensaje);

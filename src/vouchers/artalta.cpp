@@ -3,6 +3,7 @@
 #include <cstdio>
 #undef EOF
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "json/json.h"
 #include "lookup/frmcons3.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -207,10 +208,20 @@ void ArtAlta::AltaArticulos()
                               + QStringLiteral(" WHERE IDARTICULO=") + literal(clave) + QStringLiteral(" AND IDLISTA=")
                               + literal(pIdLista);
         }
+        // A COMMIT lost with the connection: the article under its new code
+        // and bar code tells it was created.
+        const database::MarcaDeGrabacion marca{
+            [&] {
+                return database::HayFilasTrasPerdida(
+                    db, QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo = ") + literal(clave)
+                            + QStringLiteral(" AND CodigoBarra = ") + literal(barra));
+            },
+            QStringLiteral("el artículo")};
         bool hayError = false;
         long numero = 0;
         QString texto, descripcionError;
-        ModGlobal::GActualizarDatoScript(sentencias, hayError, numero, true, false, texto, descripcionError, false);
+        ModGlobal::GActualizarDatoScript(sentencias, hayError, numero, true, false, texto, descripcionError, false,
+                                         marca);
         if (hayError && numero == adodb::nativeDuplicateKey)
             continue;
         if (hayError) {

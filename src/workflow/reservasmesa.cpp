@@ -7,6 +7,7 @@
 #include "controlwindow/contrato.h"
 #include "platform/ui/campos.h"
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
@@ -69,10 +70,18 @@ void ComandosCuenta::CmdCancelarReserva_Click()
             + QStringLiteral(" AND IdComplemento = 0"),
         QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'PE' AND IDCOMPROBANTE = ") + Lit(id),
     };
+    // A COMMIT lost with the connection: the order gone tells it was cancelled.
+    const database::MarcaDeGrabacion marca{
+        [&] {
+            return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_COMANDA WHERE COMANDA = ")
+                                                         + QString::number(Numero(comanda)),
+                                                 0);
+        },
+        QStringLiteral("la cancelación de la reserva de la mesa")};
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
-    ModGlobal::GActualizarDatoScript(lote, hayError, numeroError, false, false, texto, descripcion, false);
+    ModGlobal::GActualizarDatoScript(lote, hayError, numeroError, false, false, texto, descripcion, false, marca);
     if (hayError) {
         ui::MsgBox(descripcion, ui::vbCritical, QStringLiteral("ATENCIÓN"));
         Proceso(QStringLiteral("No se pudo cancelar la reserva"));

@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using accounting::ModificaAsientos;
 using platform::lib::Regional;
 using namespace platform::ui;
@@ -310,6 +312,73 @@ TEST_P(Correccion, ACorrectionLostAtItsCommitIsToldAsTheServerLeftIt)
     }
     EXPECT_TRUE(m.UtilBel1_click("GRABAR")) << Mensajes().toStdString();
     EXPECT_EQ(Filas(importes), QStringList({"150", "150"}));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+}
+
+// An account correction and a replacement whose connection ends at the
+// COMMIT. Not committed: the operator hears that nothing was stored and the
+// lines keep their account; committed: the write is taken as done (the row
+// names its line under the new account, so the next correction finds it).
+TEST_P(Correccion, AnAccountWriteLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    ModificaAsientos m;
+    const struct {
+        const char* escritura;
+        // Scripts its question, then `desenlace` (what the operator is
+        // told), and writes.
+        std::function<bool(const QString& origen, const QString& destino, const std::function<void()>& desenlace)> escribe;
+        const char* destino[2];  // not committed, committed
+    } casos[] = {
+        {"reemplazo",
+         [this](const QString& origen, const QString& destino, const std::function<void()>& desenlace) {
+             ModificaAsientos r;
+             for (const auto& [campo, valor] : {std::pair<const char*, QString>{"FechaDesde", "12/12/2026"},
+                                                {"FechaHasta", "12/12/2026"}, {"TC", "CB"}, {"CTAORIGEN", origen},
+                                                {"CTADESTINO", destino}})
+                 r.SetCampo(campo, valor);
+             op.Responde(vbYes, "Este proceso reemplaza la cuenta");
+             desenlace();
+             return r.CmdReemplazar_Click();
+         },
+         {"111010001", "111040002"}},
+        {"corrección",
+         [&](const QString&, const QString& destino, const std::function<void()>& desenlace) {
+             Carga(m);
+             desenlace();
+             m.MSFlexGrid1.MueveA(2, 1);
+             QString t = destino;
+             m.TxtEdit_KeyDown(13, t);
+             return m.MSFlexGrid1.TextMatrix(2, 1) == destino;  // the row shows the account stored
+         },
+         {"111010001", "111040001"}},
+    };
+    for (const auto& caso : casos) {
+        for (const bool confirmado : {false, true}) {
+            SCOPED_TRACE(std::string(caso.escritura) + (confirmado ? " confirmada" : " sin confirmar"));
+            const QString antes = Linea(1, "CUENTA");
+            const long auditoria = Cuenta("V_MV_CPTEACCIONES");
+            relevo.CortaEnElCommit(confirmado);
+            const auto desenlace = [&] {
+                if (!confirmado)
+                    op.Responde(vbOK, "no se grabó nada");
+            };
+            EXPECT_EQ(caso.escribe(antes, caso.destino[confirmado], desenlace), confirmado) << Mensajes().toStdString();
+            EXPECT_TRUE(relevo.Cortada());
+            EXPECT_EQ(Linea(1, "CUENTA"), confirmado ? caso.destino[1] : antes);
+            EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES"), auditoria + (confirmado ? 1 : 0));
+            EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        }
+    }
+    // The row corrected names its line under the account stored.
+    m.MSFlexGrid1.MueveA(2, 1);
+    QString t = "111040002";
+    EXPECT_TRUE(m.TxtEdit_KeyDown(13, t)) << Mensajes().toStdString();
+    EXPECT_EQ(Linea(1, "CUENTA"), "111040002");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }

@@ -1,6 +1,7 @@
 // The room board on the demo hotel, without a window: loading, the state
 // shown, counts, opening and occupying rooms, the menu, state changes.
 #include "rooms_fixture.h"
+#include "support/estacionrelevada.h"
 
 #include "platform/ui/grilla.h"
 #include "rooms/cuadrohabitaciones.h"
@@ -9,6 +10,7 @@
 
 #include <QRadioButton>
 #include <atomic>
+#include <functional>
 #include <barrier>
 
 using namespace platform::ui;
@@ -410,6 +412,80 @@ TEST_P(Cuadro, MesasAbiertasDeUnaFecha)
     EXPECT_EQ(Cuenta("V_MV_COMANDA"), filas);
     QString a = "1", b = "2";
     EXPECT_EQ(CuadroHabitaciones::EstadoMesa(a, b), "");
+}
+
+// A state change, a provisional room occupied and a reservation cancelled
+// whose connection ends at the COMMIT. Not committed: the operator hears
+// that nothing was stored; committed: the write is taken as done, as the
+// server stored it.
+TEST_P(Cuadro, AWriteLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '2026-12-13 10:01:00' WHERE IdReserva = 3");
+    PoneEstado("22", "RP");
+    const QString cancelable = QString::number(Reserva("1", "2027-03-04 10:01:00", "2027-03-06 10:00:00"));
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    ASSERT_TRUE(cuadro.CmdSearch_Click());
+    const struct {
+        const char* escritura;
+        // Scripts its questions, then `desenlace` (what the operator is
+        // told), and writes.
+        std::function<void(bool confirmado, const std::function<void()>& desenlace)> escribe;
+        const char* aviso;     // told when stored ("" nothing)
+        QString grabadas;      // counts what the write leaves
+    } casos[] = {
+        {"cambio de estado",
+         [&](bool, const std::function<void()>& desenlace) {
+             op.Ventana([](QObject* w) {
+                 auto* f = static_cast<rooms::frmCambiarEstadoHotel*>(w);
+                 f->optEstado[6]->setChecked(true);  // En Limpieza
+                 f->cmdCambiar_Click();
+                 return 1;
+             }, "frmCambiarEstadoHotel");
+             op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 3");
+             desenlace();
+             cuadro.CambiarEstado(cuadro.Indice("M3"));
+         },
+         "Estado cambiado correctamente!",
+         "SELECT COUNT(*) FROM H_HISTORIAL_ESTADOS WHERE IDHABITACION = '   3' AND IDESTADO = 'EL'"},
+        {"ocupación provisoria",
+         [&](bool confirmado, const std::function<void()>& desenlace) {
+             op.Responde(vbYes, "¿Desea ocupar la habitacion?");
+             desenlace();
+             EXPECT_EQ(cuadro.LvwDB_DblClick(cuadro.Indice("M22")), confirmado);
+         },
+         "",
+         "SELECT COUNT(*) FROM H_MA_HABITACIONES WHERE IDHABITACION = '  22' AND IDESTADO = 'OC'"},
+        {"cancelación",
+         [&](bool confirmado, const std::function<void()>& desenlace) {
+             desenlace();
+             EXPECT_EQ(modHotel::CancelarReservaHabitacion(cancelable, "1"), confirmado);
+         },
+         "",
+         "SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva = " + cancelable + " AND Estado = 'CA'"},
+    };
+    for (const auto& caso : casos) {
+        for (const bool confirmado : {false, true}) {
+            SCOPED_TRACE(std::string(caso.escritura) + (confirmado ? " confirmada" : " sin confirmar"));
+            const long antes = Valor(caso.grabadas).toLong();
+            relevo.CortaEnElCommit(confirmado);
+            caso.escribe(confirmado, [&] {
+                if (!confirmado)
+                    op.Responde(vbOK, "no se grabó nada");
+                else if (*caso.aviso)
+                    op.Responde(vbOK, caso.aviso);
+            });
+            EXPECT_TRUE(relevo.Cortada());
+            EXPECT_EQ(Valor(caso.grabadas).toLong(), antes + (confirmado ? 1 : 0));
+            EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+            EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
+        }
+    }
+    EXPECT_EQ(abiertas, QStringList{"22"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cuadro, ::testing::ValuesIn(testsupport::Engines()));

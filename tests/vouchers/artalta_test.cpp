@@ -2,6 +2,7 @@
 
 #include "vouchers/artalta.h"
 #include "vouchers/frmartalta.h"
+#include "support/estacionrelevada.h"
 #include "support/servidorhttp.h"
 
 #include <QLineEdit>
@@ -127,6 +128,35 @@ TEST_P(ArtAltaTest, ACodeTakenMeanwhileIsNotTakenTwice)
     EXPECT_EQ(alta.CodArtNuevo, "9");
     EXPECT_EQ(Articulo("8", "DESCRIPCION"), "de la otra caja");
     EXPECT_EQ(Articulo("9", "DESCRIPCION"), "Mio");
+}
+
+// The connection ends at the article's COMMIT. Not committed: the operator
+// hears that nothing was stored and no code is given; committed: the
+// article is taken as created under its code, never created twice.
+TEST_P(ArtAltaTest, AnArticleLostAtItsCommitIsToldAsTheServerLeftIt)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    for (const bool confirmado : {false, true}) {
+        SCOPED_TRACE(confirmado ? "confirmada" : "sin confirmar");
+        relevo.CortaEnElCommit(confirmado);
+        if (!confirmado)
+            op.Responde(1, "no se grabó nada");
+        ArtAlta alta;
+        alta.Codigo = "4455";
+        alta.Descripcion = "Soda";
+        alta.CmdAlta_Click();
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_EQ(alta.CodArtNuevo, confirmado ? "8" : "");
+        EXPECT_EQ(Cuenta("V_MA_ARTICULOS"), confirmado ? 2 : 1);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    EXPECT_EQ(Articulo("8", "CODIGOBARRA"), "4455");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
 TEST_P(ArtAltaTest, DescriptionFromTheService)
