@@ -736,6 +736,58 @@ TEST_P(ConversionFiscal, UnTicketQueNoSeImprimeDevuelveLaProforma)
     EXPECT_TRUE(Pagina().contains("_TCorigen_TK_CpteOrigen_" + tk));
 }
 
+// A pro-forma not charged when it was issued (its room account waits for
+// the charge, closed into it) and paid 1 by a receipt: the ticket the
+// printer does not complete gives it back with its room account's row as it
+// was, closed into the pro-forma (not opened again, which would sell it
+// twice). Converted again, the receipt pays 1 of the ticket and the charge
+// the rest.
+TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = Proforma(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+            "LETRA_ORIGEN, IMPORTE) VALUES ('CBFP', '0001', '00000001', 'X', 'FP', '" + fp.left(4) + "', '"
+            + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
+    const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed();
+    const platform::lib::Importe total = FuncionesGenerales::TextoAImporte(
+        Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"));
+    EXPECT_EQ(Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva),
+              "C|FP|" + fp);
+    const QString antes = Huella(fp);
+    const platform::lib::Importe saldo = SaldoContable(cliente);
+
+    Totales(true);
+    FallaElCierreDelTicket();
+    op.Responde(vbOK, "Por error fiscal, se anula el comprobante generado. El comprobante FP " + fp
+                          + " vuelve a quedar vigente");
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+    EXPECT_EQ(Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva),
+              "C|FP|" + fp);
+    EXPECT_EQ(SaldoContable(cliente), saldo);
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+
+    // Converted again: the close, then the charge of what the receipt left open.
+    Totales(true);
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBFP'"), "CBFP|1|TK|" + tk);
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
+              "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|TK|" + tk);
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+}
+
 // The station stops between the conversion's COMMIT and the ticket's print.
 // While the ticket waits, the books hold one sale: the ticket, paid by the
 // receipt, and the pro-forma annulled (its stock annulled, its entry zero).
