@@ -35,7 +35,7 @@ QString ClaveAplicacion(DB_Dll& db, const QString& tc, const QString& columnaTC,
 }  // namespace
 
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
-                                        const QString& Numero, const QString& Letra)
+                                        const QString& Numero, const QString& Letra, bool* Fallo)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const QString tc = TC.trimmed();
@@ -45,6 +45,16 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
         ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"), Sucursal, Numero, Letra);
     const QString propia = ClaveAplicacion(db, tc, QStringLiteral("TC"), QString(), Sucursal, Numero, Letra);
     QStringList s;
+    if (Fallo)
+        *Fallo = false;
+
+    // A pro-forma converted into this voucher is put back first: the
+    // applications of its receipts go back to it before those made to this
+    // voucher are removed.
+    const ConversionFiscal conversion = LeeConversionFiscal(db, tc, id);
+    if (conversion.Fallo && Fallo)
+        *Fallo = true;
+    s << conversion.AlAnular;
 
     // Cash-collection receipts that paid this voucher: a receipt that paid
     // nothing else goes whole (its entry and its applications); one that
@@ -136,9 +146,13 @@ bool AnulacionConRastro(DB_Dll& db, const QString& TC, const QString& Sucursal, 
     cn.errors().Clear();
     Rastro(db, TC + QLatin1Char(' ') + id, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
 
-    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra);
+    bool fallo = false;
+    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra, &fallo);
     QString error;
-    if (enTransaccionAbierta) {
+    if (fallo) {
+        error = QStringLiteral("No se pudo leer lo que depende del comprobante ") + TC.trimmed() + QLatin1Char(' ') + id
+            + QStringLiteral(": no se anuló.");
+    } else if (enTransaccionAbierta) {
         for (const QString& st : sentencias) {
             cn.errors().Clear();
             if (!cn.Execute(st).ok() || cn.errors().Count() > 0) {
@@ -263,6 +277,26 @@ bool AnulacionCompletaPropia(DB_Dll& db, const QString& TC, const QString& Sucur
     return AnulacionConRastro(db, TC, Sucursal, Numero, Letra, false, nullptr);
 }
 
+QString SentenciaAsientoEnCero(DB_Dll& db, const QString& tcContable, const QString& Id, const QString& Nombre,
+                               Importe Total)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString id = Id.trimmed();
+    QString nombre = (QStringLiteral("Anulado ** ") + Nombre.trimmed()).trimmed();
+    if (nombre.size() > 50)
+        nombre = nombre.left(50);
+    const QString detalle =
+        (QString(2, QChar(255)) + QStringLiteral("Anulado ** Importe (") + Total.TextoPlano() + QStringLiteral(") ** "))
+            .trimmed();
+    return QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
+                          "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
+                          "LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = ")
+        + lit(nombre) + QStringLiteral(", DETALLE = ") + lit(detalle) + QStringLiteral(" WHERE TC = ")
+        + lit(FuncionesGenerales::FormateaClave(tcContable.trimmed(), 4)) + QStringLiteral(" AND SUCURSAL = ")
+        + lit(id.left(4)) + QStringLiteral(" AND NUMERO = ") + lit(id.mid(4, 8)) + QStringLiteral(" AND LETRA = ")
+        + lit(id.mid(12, 1));
+}
+
 QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
@@ -272,25 +306,17 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
     QString tcContable = asientos.ObtieneTCEquivalente(a.TC).trimmed();
     if (tcContable.isEmpty())
         tcContable = a.TC.trimmed();
-    QString nombre = (QStringLiteral("Anulado ** ") + a.Nombre.trimmed()).trimmed();
-    if (nombre.size() > 50)
-        nombre = nombre.left(50);
-    const auto detalle = [](Importe total) {
-        return (QString(2, QChar(255)) + QStringLiteral("Anulado ** Importe (") + total.TextoPlano()
-                + QStringLiteral(") ** "))
-            .trimmed();
-    };
     const auto ceros = [&](const QString& tc, Importe total) {
-        return QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, "
-                              "LIVA_ImpNetoNGrav = 0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, "
-                              "LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = 0, CabNombre = ")
-            + lit(nombre) + QStringLiteral(", DETALLE = ") + lit(detalle(total)) + QStringLiteral(" WHERE TC = ")
-            + lit(FuncionesGenerales::FormateaClave(tc, 4)) + QStringLiteral(" AND SUCURSAL = ") + lit(suc)
-            + QStringLiteral(" AND NUMERO = ") + lit(num) + QStringLiteral(" AND LETRA = ") + lit(letra);
+        return SentenciaAsientoEnCero(db, tc, a.Id, a.Nombre, total);
     };
     QStringList s;
     s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1, PENDIENTEFISCAL = 0 WHERE TC = ") + lit(tipo)
             + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(a.Id) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+    // A converted pro-forma is put back before the applications made to this
+    // voucher are removed: its receipts' applications go back to it.
+    const bool conversion = a.Conversion.Hay();
+    if (conversion)
+        s << a.Conversion.AlAnular;
     s << ceros(tcContable, a.Total);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClaveAplicacion(db, tipo, QStringLiteral("TC"), QString(), suc, num, letra);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ")
@@ -301,6 +327,9 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
         const QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
         s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, *a.CobroDelCierre);
     }
+    // The pro-forma's return put the room account's row back as it was.
+    if (conversion)
+        return s;
     const QString abre = QStringLiteral("UPDATE H_MV_HABITACION SET FhCierre = NULL, ESTADO = 'A', TCG = '', IDCOMPROBANTEG = '' WHERE ");
     if (!a.Habitacion.isEmpty() || !a.Reserva.isEmpty())
         s << abre + QStringLiteral("IDHABITACION=") + lit(a.Habitacion) + QStringLiteral(" AND IDRESERVA=") + a.Reserva;
@@ -323,7 +352,8 @@ Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QStrin
                                                      ModGlobal::NombrePrograma()));
     cn.errors().Clear();
     Rastro(db, nombre, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
-    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra);
+    bool fallo = false;
+    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra, &fallo);
     Automatica resultado = Automatica::Fallo;
     // The conditions are read again under the date's lock and the header's.
     const auto antes = [&](QString& error) {
@@ -364,7 +394,11 @@ Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QStrin
         }
         return EnFecha::Hecho;
     };
-    const EnFecha r = EnTransaccionPropia(db, sentencias, Error, {}, antes);
+    EnFecha r = EnFecha::Fallo;
+    if (fallo)
+        Error = QStringLiteral("No se pudo leer lo que depende del comprobante ") + nombre + QStringLiteral(": no se anuló.");
+    else
+        r = EnTransaccionPropia(db, sentencias, Error, {}, antes);
     if (r == EnFecha::Hecho)
         resultado = Automatica::Anulada;
     else if (r == EnFecha::FechaCerrada)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "database/loteprotegido.h"
+#include "generation/conversionfiscal.h"
 #include "platform/lib/importe.h"
 
 #include <QDate>
@@ -21,9 +22,12 @@ namespace generation {
 using platform::lib::Importe;
 
 // The statements that remove the voucher and what hangs on it (the receipts
-// applied to it are read from MV_APLICACION).
+// applied to it are read from MV_APLICACION). A fiscal voucher that holds a
+// pro-forma's conversion (conversionfiscal.h) puts the pro-forma back first.
+// `Fallo` (when given) is set when what hangs on the voucher could not be
+// read: the statements must then not run.
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
-                                        const QString& Numero, const QString& Letra);
+                                        const QString& Numero, const QString& Letra, bool* Fallo = nullptr);
 // The annulment leaves its trail: the deletion row ('B') of the voucher
 // audit and, on the main database object, the two rows of the error table
 // (process "Inicia Anulacion Automatica" with the voucher, and "Eliminacion
@@ -54,7 +58,11 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
 // and stock rows marked annulled (the number stays taken, as an annulled
 // document), its entry zeroed, the applications made to it and by it
 // removed, its fiscal mark cleared, and the room account that closed into it
-// open again.
+// open again. A voucher that a pro-forma was converted into (Conversion, as
+// LeeConversionFiscal reads it) gives the pro-forma back instead: it is in
+// force again as it was, its receipts pay it again, and the room account's
+// row is as it was before the conversion (the conversion checked nothing
+// out, so CheckOut is not used).
 struct AnulacionFiscal {
     QString TC, Id;
     QString Nombre;                       // the customer's name, for the entry's heading
@@ -65,8 +73,15 @@ struct AnulacionFiscal {
     QString Habitacion, Reserva;
     // What undoes the close's check-out.
     QStringList CheckOut;
+    // The pro-forma the voucher was converted from.
+    ConversionFiscal Conversion;
 };
 QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a);
+// The statement that zeroes the entry of a voucher (its accounting type
+// `tcContable`, its id), as an annulment leaves it: its amounts zero, its
+// heading "Anulado ** <Nombre>", its detail the voucher's total.
+QString SentenciaAsientoEnCero(DB_Dll& db, const QString& tcContable, const QString& Id, const QString& Nombre,
+                               Importe Total);
 
 // The automatic annulment that lets a fiscal number be issued again: only a
 // voucher the printer never completed (its fiscal mark set), not annulled,

@@ -10,6 +10,7 @@
 
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
+#include "generation/conversionfiscal.h"
 #include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
@@ -138,14 +139,20 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
         + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(QStringLiteral("9999") + comanda + QStringLiteral("X"))
         + QStringLiteral(" AND IDCOMPLEMENTO = 0");
     GeneracionComprobante::Agrega(s, pendiente);
-    // The ticket is printed: its mark goes with the rewrite.
+    // The ticket is printed: its mark goes with the rewrite, and so does the
+    // pro-forma it was converted from.
     GeneracionComprobante::Agrega(s, SentenciaImpresoFiscal(db, TC, Id));
+    const ConversionFiscal conversion = LeeConversionFiscal(db, TC, Id);
+    for (const QString& st : conversion.AlImprimir)
+        GeneracionComprobante::Agrega(s, st);
     QString error;
     const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
     QString proceso = ModGlobal::NombrePrograma();
     EnFecha r = EnFecha::Fallo;
     if (!asientoOk)
         error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
+    else if (conversion.Fallo)
+        error = QStringLiteral("No se pudo leer la conversión del comprobante");
     else
         r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {pendiente});
     if (r == EnFecha::FechaCerrada) {
@@ -191,7 +198,10 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
 // A fiscal failure annuls the stored voucher in one transaction, under its
 // date's lock: header and stock marked annulled, entry rows (by the
 // accounting type) zeroed, payment applications removed, the room account
-// opened again. On a date the cash closing closed meanwhile the voucher
+// opened again. A voucher converted from a pro-forma gives the pro-forma
+// back instead of opening the account: the pro-forma is in force again with
+// its receipts, and the room account's row is as it was before the
+// conversion. On a date the cash closing closed meanwhile the voucher
 // stays as the closing counted it, marked as not printed, and the operator
 // and the administrator are told.
 void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
@@ -225,9 +235,28 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
                     + (previo.EstadoReserva.isEmpty() ? QStringLiteral("NULL") : lit(previo.EstadoReserva))
                     + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND ESTADO = 'CE'");
     }
+    a.Conversion = LeeConversionFiscal(db, TC, Id);
     const QStringList s = SentenciasAnulacionFiscal(db, a);
     QString error;
-    const EnFecha r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {s.first()});
+    EnFecha r = EnFecha::Fallo;
+    // Without the conversion's records the voucher is not annulled: the
+    // pro-forma would be lost with it.
+    if (a.Conversion.Fallo)
+        error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id;
+    else
+        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {s.first()});
+    if (r == EnFecha::Hecho && a.Conversion.Hay()) {
+        AnuladoPorFiscal = true;
+        gen.CheckOut = {};
+        // The stored account is as it was before the conversion.
+        gen.Cuenta.Cargada = CuentaGuardada::Lee(db, a.Habitacion, a.Reserva);
+        ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado. El comprobante ")
+                       + a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen
+                       + QStringLiteral(" vuelve a quedar vigente, con sus cobros aplicados: puede intentar "
+                                        "convertirlo de nuevo."),
+                   ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
     if (r == EnFecha::Hecho) {
         AnuladoPorFiscal = true;
         gen.CheckOut = {};
@@ -262,15 +291,12 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }
 
-// The ticket is printed: its mark goes. A failure leaves the mark, which
-// the next look at the station's pending vouchers settles against the
-// printer's numbers.
+// The ticket is printed: its mark goes (with the pro-forma it was converted
+// from). A failure leaves the mark, which the next look at the station's
+// pending vouchers settles against the printer's numbers.
 void FasesCierre::QuitaMarcaFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
-    adodb::Connection& cn = gen.db().gCnn;
-    cn.errors().Clear();
-    cn.Execute(SentenciaImpresoFiscal(gen.db(), TC, Id));
-    cn.errors().Clear();
+    ConfirmaImpresoFiscal(gen.db(), TC, Id);
 }
 
 // The printed copy of a voucher issued on its receipt book, or the order

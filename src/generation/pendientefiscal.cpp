@@ -6,6 +6,7 @@
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
 #include "generation/claves.h"
+#include "generation/conversionfiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -48,8 +49,11 @@ void Informa(DB_Dll& db, const QString& sql, const QString& mensaje, int icono)
 
 // The annulment of a voucher the printer did not issue: the room account
 // that closed into it opens again, its room occupied and its reservation's
-// line unfinished (the check-out the close did is undone).
-EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias)
+// line unfinished (the check-out the close did is undone). A voucher
+// converted from a pro-forma gives the pro-forma back instead (`origen`
+// names it): in force again with its receipts, the room account's row as it
+// was before the conversion.
+EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias, QString& origen)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     AnulacionFiscal a;
@@ -57,6 +61,17 @@ EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sente
     a.Id = p.Id;
     a.Nombre = p.Nombre;
     a.Total = p.Total;
+    a.Conversion = LeeConversionFiscal(db, p.TC, p.Id);
+    origen.clear();
+    if (a.Conversion.Fallo) {
+        error = QStringLiteral("No se pudo leer la conversión del comprobante.");
+        return EnFecha::Fallo;
+    }
+    if (a.Conversion.Hay()) {
+        origen = a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen;
+        sentencias = SentenciasAnulacionFiscal(db, a);
+        return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
+    }
     adodb::Recordset rs;
     if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
                     + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
@@ -158,9 +173,7 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         const qint64 siguiente = num.trimmed().toLongLong(), numero = p.Numero.toLongLong();
         if (siguiente > numero) {
             // The printer issued it: the stop came after the print.
-            cn.errors().Clear();
-            cn.Execute(SentenciaImpresoFiscal(db, p.TC, p.Id));
-            cn.errors().Clear();
+            ConfirmaImpresoFiscal(db, p.TC, p.Id);
             Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                     QStringLiteral("El comprobante ") + nombre
                         + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: queda "
@@ -183,21 +196,24 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
         }
         if (impreso) {
-            cn.errors().Clear();
-            cn.Execute(SentenciaImpresoFiscal(db, p.TC, p.Id));
-            cn.errors().Clear();
+            ConfirmaImpresoFiscal(db, p.TC, p.Id);
             Registra(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                      QStringLiteral("El comprobante ") + nombre
                          + QStringLiteral(" grabado sin imprimir se imprimio en el controlador fiscal al reanudar."));
             continue;
         }
-        QString error;
+        QString error, origen;
         QStringList sentencias;
-        switch (Anula(db, p, error, sentencias)) {
+        switch (Anula(db, p, error, sentencias, origen)) {
         case EnFecha::Hecho:
             Informa(db, sentencias.join(QChar(13)),
-                    sinImprimir + QStringLiteral(": se anula, y la cuenta de la habitacion queda abierta para volver a "
-                                                 "cerrarla."),
+                    sinImprimir
+                        + (origen.isEmpty()
+                               ? QStringLiteral(": se anula, y la cuenta de la habitacion queda abierta para volver a "
+                                                "cerrarla.")
+                               : QStringLiteral(": se anula, y el comprobante ") + origen
+                                   + QStringLiteral(" del que se convirtio vuelve a quedar vigente, con sus cobros "
+                                                    "aplicados.")),
                     ui::vbExclamation);
             if (uno)
                 resueltos = false;

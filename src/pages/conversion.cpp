@@ -5,6 +5,9 @@
 #include "account/modelocuenta.h"
 #include "database/db_dll.h"
 #include "database/textosql.h"
+#include "generation/anulacion.h"
+#include "generation/claves.h"
+#include "generation/conversionfiscal.h"
 #include "generation/fasescierre.h"
 #include "numbering/asientos.h"
 #include "numbering/numeracion.h"
@@ -22,6 +25,7 @@
 #include <QObject>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -162,6 +166,117 @@ QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QS
     return s;
 }
 
+QStringList SentenciasApartaOrigen(const QString& tc0, const QString& id, const QString& tcDestino,
+                                   const QString& idDestino, Importe aplicarHasta, const QString& habitacion,
+                                   const QString& reserva)
+{
+    DB_Dll& db = gDB();
+    const QString tc = tc0.trimmed();
+    const QString destino = idDestino.trimmed();
+    const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
+    QStringList aparta, vuelta;
+    const auto porId = [](adodb::Recordset& rs) {
+        return QStringLiteral(" WHERE ID = ")
+            + QString::number(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("ID"))).trimmed().toLongLong());
+    };
+    // Each read row gives the statement that writes it back as it is now.
+    const auto lee = [&](const QString& sql, const std::function<void(adodb::Recordset&)>& fila) {
+        adodb::Recordset rs;
+        db.gCnn.errors().Clear();
+        if (!rs.Open(sql, &db.gCnn).ok() || db.gCnn.errors().Count() > 0) {
+            db.gCnn.errors().Clear();
+            throw std::runtime_error("No se pudo leer el comprobante a convertir: no se grabó nada.");
+        }
+        for (; !rs.EOF(); rs.MoveNext())
+            fila(rs);
+    };
+
+    // The header, annulled: its name and total head its zeroed entry.
+    QString nombre;
+    Importe total;
+    lee(QStringLiteral("SELECT ID, ANULADA, NOMBRE, IMPORTE FROM V_MV_CPTE") + delId, [&](adodb::Recordset& rs) {
+        nombre = Texto(rs, "NOMBRE");
+        total = Importe::DeDouble(rs.Value(QStringLiteral("IMPORTE")).toDouble());
+        vuelta << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = ")
+                + generation::LiteralDeCampo(rs.FieldAt(1)) + porId(rs);
+    });
+    aparta << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1") + delId;
+    // Its stock rows, annulled.
+    lee(QStringLiteral("SELECT ID, ANULADO FROM V_MV_STOCK") + delId, [&](adodb::Recordset& rs) {
+        vuelta << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = ") + generation::LiteralDeCampo(rs.FieldAt(1))
+                + porId(rs);
+    });
+    aparta << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1") + delId;
+    // Its entry, zeroed as an annulment leaves it, under its type and its
+    // accounting type.
+    QStringList tipos{tc};
+    const QString contable = ast::Asientos(db).ObtieneTCEquivalente(tc).trimmed();
+    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
+        tipos << contable;
+    for (const QString& t : tipos) {
+        lee(QStringLiteral("SELECT ID, IMPORTE, CABIMPORTE, CABNOMBRE, DETALLE, LIVA_IMPNETOGRAV, LIVA_IMPNETONGRAV, "
+                           "LIVA_EXENTO, LIVA_IMPIVA, LIVA_IMPIVAREC, LIVA_RET_PERC, LIVA_RET_IBTOS, "
+                           "LIVA_RET_GANANCIAS, LIVA_TOTAL FROM MV_ASIENTOS WHERE ")
+                + ClavePartida(t, id),
+            [&](adodb::Recordset& rs) {
+                vuelta << QStringLiteral("UPDATE MV_ASIENTOS SET ")
+                        + generation::AsignacionesDeFila(rs, {QStringLiteral("ID")}) + porId(rs);
+            });
+        aparta << generation::SentenciaAsientoEnCero(db, t, id, nombre, total);
+    }
+    // The receipts that paid it pay the new voucher, up to its total, in the
+    // order they were applied; what is over stays on the customer's account.
+    // Its own applications (as a credit) go.
+    QList<qint64> vistas;
+    Importe resto = aplicarHasta;
+    const QString traslado = SentenciaTrasladaCobros(tc, id, tcDestino, destino);
+    const QString set = traslado.left(traslado.indexOf(QStringLiteral(" WHERE ")));
+    const auto aplicacion = [&](adodb::Recordset& rs, bool paga) {
+        const qint64 fila = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("ID"))).trimmed().toLongLong();
+        if (vistas.contains(fila))
+            return;
+        vistas << fila;
+        const Importe importe = Importe::DeDouble(rs.Value(QStringLiteral("IMPORTE")).toDouble());
+        const Importe aplica = !paga ? Importe() : importe < resto ? importe : resto;
+        resto -= aplica;
+        if (aplica <= Importe()) {
+            aparta << QStringLiteral("DELETE FROM MV_APLICACION") + porId(rs);
+            vuelta << generation::InsercionDeFila(QStringLiteral("MV_APLICACION"), rs, {QStringLiteral("ID")});
+        } else {
+            aparta << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano())
+                    + porId(rs);
+            vuelta << QStringLiteral("UPDATE MV_APLICACION SET ")
+                    + generation::AsignacionesDeFila(rs, {QStringLiteral("ID")}) + porId(rs);
+        }
+    };
+    lee(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ") + AplicadasA(tc, id) + QStringLiteral(" ORDER BY ID"),
+        [&](adodb::Recordset& rs) { aplicacion(rs, true); });
+    lee(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ") + ClavePartida(tc, id) + QStringLiteral(" ORDER BY ID"),
+        [&](adodb::Recordset& rs) { aplicacion(rs, false); });
+    // The room account's row that the close writes again: as it is now, or
+    // none.
+    const QString fila = QStringLiteral(" WHERE IDHABITACION = ") + Literal(habitacion)
+        + QStringLiteral(" AND IDRESERVA = ") + reserva;
+    const QString delNuevo = QStringLiteral(" AND TCG = ") + Literal(tcDestino.trimmed())
+        + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(destino);
+    QString cuenta;
+    lee(QStringLiteral("SELECT * FROM H_MV_HABITACION") + fila + QStringLiteral(" ORDER BY ID"), [&](adodb::Recordset& rs) {
+        if (cuenta.isEmpty())
+            cuenta = QStringLiteral("UPDATE H_MV_HABITACION SET ")
+                + generation::AsignacionesDeFila(rs, {QStringLiteral("ID"), QStringLiteral("VERSION")})
+                + QStringLiteral(", VERSION = VERSION + 1") + fila + delNuevo;
+    });
+    vuelta << (cuenta.isEmpty() ? QStringLiteral("DELETE FROM H_MV_HABITACION") + fila + delNuevo : cuenta);
+
+    // Once the new voucher is printed, the converted one goes: its lines,
+    // header, stock rows and entry.
+    QStringList baja{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
+                     QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
+    for (const QString& t : tipos)
+        baja << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);
+    return aparta + generation::SentenciasRegistraConversion(db, tcDestino, destino, tc, id, vuelta, baja);
+}
+
 // ---------------------------------------------------------------------------
 // The close's phases
 
@@ -186,13 +301,15 @@ bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& ge
 }
 
 // The source, locked inside the close's transaction before the voucher is
-// numbered, must still be stored: of two stations converting it at once,
-// the second finds it gone and issues nothing.
+// numbered, must still be stored and in force: of two stations converting
+// it at once, the second finds it gone and issues nothing; one kept aside
+// for a ticket not yet printed is not converted again.
 bool FasesConversion::OrigenVigente(generation::GeneracionComprobante& gen)
 {
     long filas = 0;
     const adodb::Status st = gen.db().gCnn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET TC = TC WHERE TC=") + Literal(tc_)
-                                                       + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id_),
+                                                       + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id_)
+                                                       + QStringLiteral(" AND (ANULADA IS NULL OR ANULADA = 0)"),
                                                    &filas);
     if (st.ok() && filas > 0)
         return true;
@@ -219,11 +336,21 @@ bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen
 {
     if (!base_->AgregaAsientoVentas(gen, Sentencias, TC, Id))
         return false;
-    if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa)
-        for (const QString& st :
-             SentenciasBajaOrigen(tc_, id_, TC, Id,
-                                  gen.Totales ? std::optional<Importe>(gen.Totales->mTotal) : std::nullopt))
-            generation::GeneracionComprobante::Agrega(Sentencias, st);
+    if (!Activa() || !gen.ConvirtiendoCpte || !gen.CerrandoMesa)
+        return true;
+    // A voucher for the fiscal printer is only a sale once it is printed:
+    // until then the source is kept aside, to be put back if the print
+    // fails, and removed once it is printed.
+    const QStringList sentencias = gen.DestinoFiscal
+        ? SentenciasApartaOrigen(tc_, id_, TC, Id, gen.Totales ? gen.Totales->mTotal : Importe(),
+                                 generation::Clave(gen.Cuenta.Campo(QStringLiteral("Mesa")), 4),
+                                 QString::number(static_cast<qint64>(
+                                     FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("IdReserva")))
+                                         .ADouble())))
+        : SentenciasBajaOrigen(tc_, id_, TC, Id,
+                               gen.Totales ? std::optional<Importe>(gen.Totales->mTotal) : std::nullopt);
+    for (const QString& st : sentencias)
+        generation::GeneracionComprobante::Agrega(Sentencias, st);
     return true;
 }
 

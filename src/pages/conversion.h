@@ -4,7 +4,10 @@
 // chosen, and the account tab's own close and charge issue the new voucher.
 // The removal of the source rides in the close's batch, so the new voucher
 // and the removal are one transaction: never a sale twice, never the source
-// lost.
+// lost. A voucher for the fiscal printer is a sale only once it is printed:
+// its close keeps the source aside (annulled) instead, and the print's
+// confirmation removes it, or the voucher's annulment (its print failed)
+// puts it back in force with its receipts.
 //
 //   auto fases = pages::InstalaFasesConversion(generation::Generacion(ventana));
 //   pages::ConversionComprobante::Entorno e;
@@ -25,7 +28,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <optional>
 
 namespace account { class ModeloCuenta; }
@@ -49,6 +51,19 @@ bool RechazaConversion(const QString& tc, const QString& id);
 QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
                                  const QString& idDestino,
                                  std::optional<platform::lib::Importe> aplicarHasta = std::nullopt);
+
+// The statements that keep a converted voucher aside while the fiscal
+// voucher it became (`tcDestino`, `idDestino`) waits for its print: its
+// header and stock rows annulled and its entry zeroed (as an annulment
+// leaves them, so the suite sees one sale), the receipts that paid it
+// paying the new voucher up to `aplicarHasta` (the rest on the customer's
+// account), and the records (generation/conversionfiscal.h) that put it
+// back as it is now (with the room account's row `habitacion`, `reserva`,
+// which the close writes again) if the new voucher is annulled, or remove
+// it once the new voucher is printed.
+QStringList SentenciasApartaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
+                                   const QString& idDestino, platform::lib::Importe aplicarHasta,
+                                   const QString& habitacion, const QString& reserva);
 
 // The close's phases with the voucher being converted locked and checked
 // before the new voucher is numbered, and its removal added to the batch

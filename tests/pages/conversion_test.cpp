@@ -5,6 +5,15 @@
 // so are the refusals and a close that fails halfway.
 #include "app/cuenta/cuenta_fixture.h"
 
+#include "app/subsistemas.h"
+#include "fiscal/prnfiscal.h"
+#include "generation/conversionfiscal.h"
+#include "generation/pendientefiscal.h"
+#include "generation/servicioscierre.h"
+#include "platform/fiscal/modeloimpresorafiscal.h"
+#include "platform/lib/estacion.h"
+#include "stationfiles/estaciondemo.h"
+
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "account/modelocuenta.h"
@@ -42,9 +51,12 @@ namespace Col = vouchers::ColArt;
 
 class Conversion : public cuentatest::CuentaFixture {
 protected:
-    controlwindow::FrmCrtolHotel& AbreConConversion()
+    // With `fiscal`, the station's fiscal printer as the program starts it.
+    controlwindow::FrmCrtolHotel& AbreConConversion(bool fiscal = false)
     {
-        auto& w = Abre([this](controlwindow::FrmCrtolHotel& v) {
+        auto& w = Abre([this, fiscal](controlwindow::FrmCrtolHotel& v) {
+            if (fiscal)
+                InstalaFiscal(v);
             rooms::InstalaCuadro(v);
             account::TabCuenta& cuenta = account::InstalaCuenta(v);
             generation::InstalaGeneracion(v, cuenta);
@@ -565,5 +577,295 @@ TEST_P(Conversion, LosCobrosPaganHastaElTotalDelNuevoComprobante)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Conversion, ::testing::ValuesIn(testsupport::Engines()));
+
+// The conversion on a station with a fiscal printer, as the program starts
+// it (the demo station's files, the printer's device model behind its port):
+// a paid pro-forma converted into the station's ticket. The ticket is a
+// sale only once the printer printed it: until then the pro-forma is kept
+// aside, and a ticket the printer did not complete gives it back.
+class ConversionFiscal : public Conversion {
+protected:
+    void SetUp() override
+    {
+        Conversion::SetUp();
+        if (HasFatalFailure())
+            return;
+        guardados = generation::ServiciosCierre();
+        InstalaComprobanteFiscal();
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+        fiscal::PRNFiscal::Instala(nullptr);
+    }
+    void TearDown() override
+    {
+        Conversion::TearDown();
+        fiscal::PRNFiscal::Instala(nullptr);
+        fiscal::gFiscalConectado = 0;
+        fiscal::gImpresoraFiscal() = fiscal::RegistroImpresoraFiscal{};
+        generation::ServiciosCierre() = guardados;
+    }
+    // The device model the station's port reaches.
+    platform::fiscal::ModeloImpresoraFiscal& Impresora()
+    {
+        return dynamic_cast<platform::fiscal::ModeloImpresoraFiscal&>(fiscal::PRNFiscal::HASAR1());
+    }
+    // Everything stored of the pro-forma and what hangs on it: header, lines,
+    // stock rows, entry lines (under its own type, its accounting one in the
+    // demo), the applications of the receipts (all of them: the suite's),
+    // and the room rows of its room.
+    QString Huella(const QString& fp)
+    {
+        const QString donde = " WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
+        return Fila("SELECT * FROM V_MV_CPTE" + donde) + "\n--\n" + Fila("SELECT * FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID")
+            + "\n--\n" + Fila("SELECT * FROM V_MV_STOCK" + donde + " ORDER BY ID") + "\n--\n"
+            + Fila("SELECT * FROM MV_ASIENTOS WHERE TC = 'FP' AND SUCURSAL = '" + fp.left(4) + "' AND NUMERO = '"
+                   + fp.mid(4, 8) + "' AND LETRA = '" + fp.right(1) + "' ORDER BY ID")
+            + "\n--\n"
+            + Fila("SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                   "LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA, IMPORTE, MONEDA, COTIZACION, USUARIO, TC_PRINT, "
+                   "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID")
+            + "\n--\n"
+            + Fila("SELECT COMANDA, IDHABITACION, IDRESERVA, TCG, IDCOMPROBANTEG, FHALTA, FHCIERRE, FHOPERATIVA, "
+                   "IDCOMPROBANTE, ESTADO, COBRADO, TOTAL, CLASEPR, IDDEPOSITO, CUENTA, OBSERVACIONES, MOZO FROM "
+                   "H_MV_HABITACION WHERE IDHABITACION = '   1' ORDER BY ID");
+    }
+    // The balance of an account in the books: debits less credits of every
+    // entry line.
+    platform::lib::Importe SaldoContable(const QString& cuenta)
+    {
+        const auto suma = [&](const char* lado) {
+            return FuncionesGenerales::TextoAImporte(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE "
+                                                           "CUENTA = '" + cuenta + "' AND [DEBE-HABER] = '"
+                                                           + lado + "'"));
+        };
+        return suma("D") - suma("H");
+    }
+    // The sum of a receipt type's applications.
+    platform::lib::Importe Aplicado(const QString& tc)
+    {
+        return FuncionesGenerales::TextoAImporte(
+            Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE TC = '" + tc + "'"));
+    }
+    // The printer fails to close the ticket: no legal ticket exists (the
+    // operator is told to switch it off and on).
+    void FallaElCierreDelTicket()
+    {
+        Impresora().FallaOperacion(platform::fiscal::Operacion::CerrarComprobanteFiscal);
+        op.Responde(vbOK, "Apague");
+        for (int i = 0; i < 5; ++i)
+            op.Responde(vbOK, "DEBE APAGAR");
+        op.Responde(vbOK, "Encienda el controlador Fiscal");
+    }
+    // The receipt that paid the pro-forma, and a second one of 500 applied to
+    // it too: together they paid more than the ticket's total.
+    QString ProformaPagadaDeMas(controlwindow::FrmCrtolHotel& w)
+    {
+        const QString fp = Proforma(w, true);
+        if (fp.size() != 13)
+            return QString();
+        Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                "LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA) VALUES ('CBFP', '0001', "
+                "'00000077', 'X', 'FP', '" + fp.left(4) + "', '" + fp.mid(4, 8) + "', '" + fp.right(1)
+                + "', 500, '000100000077X', '" + fp + "', '112010001', '2026-12-13 10:30:00')");
+        return fp;
+    }
+    // What must hold of a pro-forma given back: as `antes` left it, paid
+    // whole, and the customer's books as before; the ticket annulled, paid
+    // by nothing, its entry zeroed; no conversion left pending.
+    void VuelveComoEra(const QString& fp, const QString& antes, platform::lib::Importe saldo, const QString& cliente)
+    {
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("FP", fp)) <= platform::lib::Importe())
+            << Saldo("FP", fp).toStdString();
+        EXPECT_EQ(SaldoContable(cliente), saldo);
+        EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK'"), "0");
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
+                        Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'TK'"))
+                        .EsCero());
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+    }
+
+    generation::Servicios guardados;
+};
+
+// The printer does not complete the ticket a paid pro-forma is converted
+// into: the ticket is annulled, and the pro-forma is back in force as it was
+// (header, lines, stock, entry), paid by its receipts as before (the second
+// receipt's application, which the ticket's total left out, included); the
+// customer's books are as before the conversion. Converted again once the
+// printer works, it is one sale, charged once, and the pro-forma goes.
+TEST_P(ConversionFiscal, UnTicketQueNoSeImprimeDevuelveLaProforma)
+{
+    auto& w = AbreConConversion(true);
+    ASSERT_NE(conversion, nullptr);
+    const QString fp = ProformaPagadaDeMas(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed();
+    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    const QString antes = Huella(fp);
+    const platform::lib::Importe saldo = SaldoContable(cliente);
+    const platform::lib::Importe aplicado = Aplicado("CBFP");
+    EXPECT_EQ(aplicado, FuncionesGenerales::TextoAImporte(total) + platform::lib::Importe::DeDouble(500));
+
+    Totales(true);
+    FallaElCierreDelTicket();
+    op.Responde(vbOK, "Por error fiscal, se anula el comprobante generado. El comprobante FP " + fp
+                          + " vuelve a quedar vigente");
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    VuelveComoEra(fp, antes, saldo, cliente);
+    EXPECT_EQ(Aplicado("CBFP"), aplicado);
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
+
+    // Converted again: the printer prints it, the pro-forma goes (once), and
+    // its first receipt pays the ticket.
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
+                            "AND PENDIENTEFISCAL = 0");
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FP')"), "1");
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP')"), "1");
+    EXPECT_TRUE(Pagina().contains("_TCorigen_TK_CpteOrigen_" + tk));
+}
+
+// A pro-forma not charged when it was issued (its room account waits for
+// the charge, closed into it) and paid 1 by a receipt: the ticket the
+// printer does not complete gives it back with its room account's row as it
+// was, closed into the pro-forma (not opened again, which would sell it
+// twice). Converted again, the receipt pays 1 of the ticket and the charge
+// the rest.
+TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = Proforma(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+            "LETRA_ORIGEN, IMPORTE) VALUES ('CBFP', '0001', '00000001', 'X', 'FP', '" + fp.left(4) + "', '"
+            + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
+    const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed();
+    const platform::lib::Importe total = FuncionesGenerales::TextoAImporte(
+        Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"));
+    EXPECT_EQ(Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva),
+              "C|FP|" + fp);
+    const QString antes = Huella(fp);
+    const platform::lib::Importe saldo = SaldoContable(cliente);
+
+    Totales(true);
+    FallaElCierreDelTicket();
+    op.Responde(vbOK, "Por error fiscal, se anula el comprobante generado. El comprobante FP " + fp
+                          + " vuelve a quedar vigente");
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+    EXPECT_EQ(Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva),
+              "C|FP|" + fp);
+    EXPECT_EQ(SaldoContable(cliente), saldo);
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+
+    // Converted again: the close, then the charge of what the receipt left open.
+    Totales(true);
+    Totales(true);
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBFP'"), "CBFP|1|TK|" + tk);
+    EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
+              "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|TK|" + tk);
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+}
+
+// The station stops between the conversion's COMMIT and the ticket's print.
+// While the ticket waits, the books hold one sale: the ticket, paid by the
+// receipt, and the pro-forma annulled (its stock annulled, its entry zero).
+// The station then settles the ticket against its
+// printer: printed now, the pro-forma goes, once; when that print fails too,
+// the ticket is annulled and the pro-forma is back as it was.
+TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
+{
+    for (const bool falla : {false, true}) {
+        SCOPED_TRACE(falla ? "la impresion falla" : "se imprime");
+        if (falla) {
+            TearDown();
+            for (const char* f : {"/fiscal-COM1.txt", "/fiscal-COM1.txt.memoria"})
+                QFile::remove(datos.path() + QLatin1String(f));
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto& w = AbreConConversion(true);
+        const QString fp = ProformaPagadaDeMas(w);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString cliente =
+            Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed();
+        const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        const QString antes = Huella(fp);
+        const platform::lib::Importe saldo = SaldoContable(cliente);
+
+        // The stop: the station goes no further than the COMMIT.
+        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
+            throw std::runtime_error("estacion detenida");
+        };
+        Totales(true);
+        op.Responde(vbOK, "estacion detenida");
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        // One sale while the ticket waits: the pro-forma annulled, nothing of
+        // it in the books, its receipt paying the ticket up to its total.
+        EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FP' AND (ANULADO IS NULL OR ANULADO = 0)"), "0");
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
+                        Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'FP'"))
+                        .EsCero());
+        EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
+        EXPECT_EQ(SaldoContable(cliente), saldo);
+
+        // The station settles it against its printer, whose next number is the ticket's.
+        op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+        if (falla) {
+            Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
+            op.Responde(vbAbort, "no completó la operación");
+            op.Responde(vbOK, "Error en Controlador Fiscal");
+            for (int i = 0; i < 5; ++i)
+                op.Responde(vbOK, "DEBE APAGAR");
+            op.Responde(vbOK, "Encienda el controlador Fiscal");
+            op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
+        }
+        EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        if (falla) {
+            VuelveComoEra(fp, antes, saldo, cliente);
+        } else {
+            EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "|0");
+            EXPECT_EQ(Rastros("FP", fp), 0);
+            EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+            EXPECT_EQ(SaldoContable(cliente), saldo);
+        }
+        // Nothing is left for the next look.
+        EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
