@@ -83,7 +83,12 @@ void ImpresionFiscal::CierraDocumentoFiscal()
         pago(pedido.ImporteTarjeta, pedido.TextoTarjeta.isEmpty() ? QStringLiteral("Tarjeta ") : pedido.TextoTarjeta);
 
         Paso([&] { p.CerrarComprobanteFiscal(); });
-        if (!VerificaEstadoFiscal()) SalidaImpresoraApagada();
+        // The printer answers the close with the number it gave the ticket:
+        // then the ticket is printed, even when its last lines used up the
+        // paper and the operator loads no more.
+        QString numero;
+        Paso([&] { numero = p.Respuesta(3).trimmed(); });
+        if (!VerificaEstadoFiscal() && numero.isEmpty()) SalidaImpresoraApagada();
         r.HuboError = false;
         DocumentoCerrado = true;
         AjusteRedondeoFiscal();

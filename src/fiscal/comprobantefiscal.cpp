@@ -272,7 +272,7 @@ Rt_PrnFiscalH::ResultadoFiscal ImpresionFiscal::Ejecuta()
                 if (EstadoOk) CierraDocumentoFiscal();
             } catch (const FinComprobante&) {
             }
-            if (!EstadoOk) SalidaImpresoraApagada();
+            if (!EstadoOk && !DocumentoCerrado) SalidaImpresoraApagada();
             rs.MoveNext();
         }
     } catch (const FinLlamada&) {
