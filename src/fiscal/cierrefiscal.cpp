@@ -62,13 +62,18 @@ void ImpresionFiscal::CierraDocumentoFiscal()
         if (RETIVA_Importe > 0 && !Paso([&] { p.Percepcion(QStringLiteral("Perc.IVA: "), RETIVA_Importe); }))
             Omitidos << QStringLiteral("Perc.IVA");
         CancelaSiHayOmitidos();
-        Paso([&] { p.Subtotal(false); });
-        Paso([&] {
+        // The subtotal gives the printer's total, which the voucher takes
+        // once the ticket is closed: without it the document is cancelled
+        // rather than closed with a total the voucher cannot know.
+        const bool subtotal = Paso([&] { p.Subtotal(false); }) && Paso([&] {
             TotalImpresora = ImporteRespuesta(p.Respuesta(4));
             SubtotalIva = ImporteRespuesta(p.Respuesta(5));
             SubtotalInternos = ImporteRespuesta(p.Respuesta(7));
             SubtotalNeto = ImporteRespuesta(p.Respuesta(8));
         });
+        if (!subtotal)
+            CancelaDocumento(QStringLiteral("El controlador fiscal no informo el subtotal del comprobante.\r\nEl "
+                                            "comprobante se cancela: no puede cerrarse sin conocer su total."));
         ErrorTardio = false;
         VerificaEstadoFiscal();
         ErrorTardio = true;
@@ -83,7 +88,12 @@ void ImpresionFiscal::CierraDocumentoFiscal()
         pago(pedido.ImporteTarjeta, pedido.TextoTarjeta.isEmpty() ? QStringLiteral("Tarjeta ") : pedido.TextoTarjeta);
 
         Paso([&] { p.CerrarComprobanteFiscal(); });
-        if (!VerificaEstadoFiscal()) SalidaImpresoraApagada();
+        // The printer answers the close with the number it gave the ticket:
+        // then the ticket is printed, even when its last lines used up the
+        // paper and the operator loads no more.
+        QString numero;
+        Paso([&] { numero = p.Respuesta(3).trimmed(); });
+        if (!VerificaEstadoFiscal() && numero.isEmpty()) SalidaImpresoraApagada();
         r.HuboError = false;
         DocumentoCerrado = true;
         AjusteRedondeoFiscal();

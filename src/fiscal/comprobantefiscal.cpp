@@ -166,9 +166,13 @@ bool ImpresionFiscal::Paso(const std::function<void()>& paso)
 void ImpresionFiscal::CancelaSiHayOmitidos()
 {
     if (Omitidos.isEmpty()) return;
-    ui::MsgBox(QStringLiteral("El controlador fiscal no imprimio: ") + Omitidos.join(QStringLiteral(", "))
-                   + QStringLiteral("\r\nEl comprobante se cancela: no puede cerrarse sin lo que vende."),
-               ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    CancelaDocumento(QStringLiteral("El controlador fiscal no imprimio: ") + Omitidos.join(QStringLiteral(", "))
+                     + QStringLiteral("\r\nEl comprobante se cancela: no puede cerrarse sin lo que vende."));
+}
+
+void ImpresionFiscal::CancelaDocumento(const QString& aviso)
+{
+    ui::MsgBox(aviso, ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
     Paso([&] { p.CancelarComprobante(); });
     SalidaCancelada();
 }
@@ -272,7 +276,7 @@ Rt_PrnFiscalH::ResultadoFiscal ImpresionFiscal::Ejecuta()
                 if (EstadoOk) CierraDocumentoFiscal();
             } catch (const FinComprobante&) {
             }
-            if (!EstadoOk) SalidaImpresoraApagada();
+            if (!EstadoOk && !DocumentoCerrado) SalidaImpresoraApagada();
             rs.MoveNext();
         }
     } catch (const FinLlamada&) {

@@ -55,6 +55,9 @@ public:
     // is open again with every line to be charged) rather than closed with a
     // total the voucher does not hold.
     void CancelaSiHayOmitidos();
+    // Tells the operator `aviso` and cancels the open document; the call
+    // ends as cancelled.
+    [[noreturn]] void CancelaDocumento(const QString& aviso);
     // The printer's status after a command; a paper-out the operator mends
     // counts as good.
     bool VerificaEstadoFiscal();

@@ -3,31 +3,18 @@
 // ticket from its lines and computes its own total; the close keeps the
 // ticket and takes the printer's figures, and only a document the printer
 // did not complete annuls the voucher.
-#include <cstdio>
-#undef EOF
-#include "app/subsistemas.h"
+#include "app/cuenta/cierrefiscal_fixture.h"
 #include "app/cuenta/operadorconpausa.h"
-#include "fiscal/fiscal_fixture.h"
 #include "fiscal/rt_prnfiscalh.h"
-#include "generation/cuentademo.h"
-#include "generation/fasescierre.h"
 #include "generation/pendientefiscal.h"
-#include "generation/servicioscierre.h"
-#include "numbering/numeracion_fixture.h"
 
-#include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
-#include "startup/contexto.h"
 #include "startup/modglobal.h"
-#include "stationfiles/estaciondemo.h"
-#include "vouchers/clstotales.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
-using generaciontest::CuentaDemo;
 using generaciontest::Imp;
 using platform::lib::Importe;
 namespace ui = platform::ui;
@@ -41,51 +28,8 @@ public:
     void DespuesDelCommit(generation::GeneracionComprobante&, const QString&, const QString&) override {}
 };
 
-class CierreFiscal : public numeraciontest::BaseDemo {
+class CierreFiscal : public cuentatest::BaseCierreFiscal {
 protected:
-    void SetUp() override
-    {
-        BaseDemo::SetUp();
-        if (HasFatalFailure())
-            return;
-        startup::ctx().gUNegocio = QStringLiteral("   1");
-        startup::ctx().gCondIvaEmpresa = 1;
-        platform::lib::Regional::EstableceDigitosMoneda(2);
-        guardados = generation::ServiciosCierre();
-        InstalaComprobanteFiscal();
-        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
-        impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(datos.path());
-        impresora->Conectada();
-        gen = std::make_unique<generation::GeneracionComprobante>(cuenta.Nueva());
-        fases = std::make_shared<generation::FasesCierre>();
-        gen->EstableceFases(fases);
-        cuenta.Llena(*gen);
-        // The (exempt) wine is sold by the glass: a third of a bottle, whose
-        // price the account computes on the whole quantity.
-        auto& g = gen->Cuenta.Lineas();
-        g.SetTextMatrix(2, 7, QStringLiteral("0.3333"));
-        g.SetTextMatrix(2, 15, QStringLiteral("833.25"));
-        g.SetTextMatrix(2, 17, QStringLiteral("2500"));
-        Totales(*cuenta.totales);
-    }
-    // The account's totals as the totals engine leaves them.
-    static void Totales(vouchers::clsTotales& t)
-    {
-        t.mTotal = Imp("56833.25");
-        t.mRepuestosSinIVA = Imp("47114.2417");
-        t.mNetoGravado = Imp("46280.9917");
-        t.mNetoNoGravado = Imp("833.25");
-        t.mImporteIVA = Imp("9719.0083");
-        t.mAlicIVA = QStringLiteral("21");
-    }
-    void TearDown() override
-    {
-        gen.reset();
-        impresora.reset();
-        generation::ServiciosCierre() = guardados;
-        platform::lib::Regional::EstableceDigitosMoneda(-1);
-        BaseDemo::TearDown();
-    }
     // The station's own printer behind its port, as the program prepares it
     // when it starts.
     void ImpresoraDeLaEstacion()
@@ -122,22 +66,6 @@ protected:
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
     }
-    void Espera(const QString& sql, const QStringList& esperado)
-    {
-        EXPECT_EQ(generaciontest::Filas(sql).join('\n').toStdString(), esperado.join('\n').toStdString())
-            << sql.toStdString();
-    }
-
-    // A fresh station and database for the next case of a table.
-    void Reinicia()
-    {
-        TearDown();
-        // The printer keeps its journal and memory beside the station's
-        // files: the next case starts with a printer that printed nothing.
-        for (const char* f : {"/diario-fiscal.txt", "/diario-fiscal.txt.memoria"})
-            QFile::remove(datos.path() + QLatin1String(f));
-        SetUp();
-    }
     // The account of the demo closed by a station that stops right after its
     // COMMIT: TK 0002-00000001 X stored, not printed.
     void CierreDetenido()
@@ -172,12 +100,7 @@ protected:
     }
 
     const QString kTicket = QStringLiteral("000200000001X");
-    generation::Servicios guardados;
-    std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
-    CuentaDemo cuenta;
-    std::unique_ptr<generation::GeneracionComprobante> gen;
-    std::shared_ptr<generation::FasesCierre> fases;
 };
 
 // The printer takes the glass as 0.333 of a bottle and totals 0.75 less
