@@ -106,29 +106,34 @@ QString CuentaGuardada::Donde(DB_Dll& db) const
 
 QString CuentaGuardada::Cambio(const CuentaGuardada& antes, DB_Dll* db) const
 {
-    const QString hab = QStringLiteral(" de la habitación ") + ModGlobal::NumeroHabitacion(Habitacion);
-    const QString comprobante = TCG.isEmpty() ? QString() : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ')
-            + IdComprobanteG + QLatin1Char(')');
+    // The room's number and the voucher go into a message only: the room is
+    // read when there is one to give (an unchanged account reads nothing).
+    const auto hab = [this] { return QStringLiteral(" de la habitación ") + ModGlobal::NumeroHabitacion(Habitacion); };
+    const auto comprobante = [this] {
+        return TCG.isEmpty() ? QString()
+                             : QStringLiteral(" (comprobante ") + TCG + QLatin1Char(' ') + IdComprobanteG + QLatin1Char(')');
+    };
     if (antes.Existe && !Existe) {
+        const QString h = hab();
         const QString destino = db ? Donde(*db) : QString();
         if (!destino.trimmed().isEmpty())
-            return QStringLiteral("Otra terminal cambió la cuenta") + hab + QStringLiteral(" a la habitación ")
+            return QStringLiteral("Otra terminal cambió la cuenta") + h + QStringLiteral(" a la habitación ")
                 + ModGlobal::NumeroHabitacion(destino) + QLatin1Char('.');
-        return QStringLiteral("La cuenta") + hab
+        return QStringLiteral("La cuenta") + h
             + QStringLiteral(" ya no está guardada en esa habitación: otra terminal la cambió de habitación o la cerró.");
     }
     if (!antes.Existe && Existe)
-        return QStringLiteral("Otra terminal abrió la cuenta") + hab + QStringLiteral(" mientras esta la cargaba.");
+        return QStringLiteral("Otra terminal abrió la cuenta") + hab() + QStringLiteral(" mientras esta la cargaba.");
     if (!Existe)
         return QString();
     if (Cerrada && !antes.Cerrada)
-        return QStringLiteral("Otra terminal cerró la cuenta") + hab + comprobante + QLatin1Char('.');
+        return QStringLiteral("Otra terminal cerró la cuenta") + hab() + comprobante() + QLatin1Char('.');
     if (!Cerrada && antes.Cerrada)
-        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab + QLatin1Char('.');
+        return QStringLiteral("Otra terminal volvió a abrir la cuenta") + hab() + QLatin1Char('.');
     if (TCG.compare(antes.TCG, Qt::CaseInsensitive) != 0 || IdComprobanteG.compare(antes.IdComprobanteG, Qt::CaseInsensitive) != 0)
-        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab + comprobante + QLatin1Char('.');
+        return QStringLiteral("Otra terminal generó otro comprobante para la cuenta") + hab() + comprobante() + QLatin1Char('.');
     if (Version != antes.Version)
-        return QStringLiteral("Otra terminal modificó la cuenta") + hab + QStringLiteral(" después de que esta la cargó.");
+        return QStringLiteral("Otra terminal modificó la cuenta") + hab() + QStringLiteral(" después de que esta la cargó.");
     return QString();
 }
 
