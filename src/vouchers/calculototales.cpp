@@ -1,6 +1,7 @@
 #include "vouchers/calculototales.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace vouchers {
 
@@ -12,6 +13,17 @@ namespace {
 double Iva(Importe importe, double tasa, double alicIva)
 {
     return importe.ADouble() * (tasa == 0 ? alicIva : tasa) / 100.0;
+}
+
+// total += importe, worked out in line: a voucher's lines add a dozen
+// amounts each. A sum out of range is left to Importe's own, which throws.
+inline void Suma(Importe& total, Importe importe)
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(total.Crudo(), importe.Crudo(), &r))
+        total += importe;
+    else
+        total = Importe::DeCrudo(r);
 }
 
 Importe MenosPorcentaje(Importe importe, double porcentaje)
@@ -53,8 +65,8 @@ void TasasTotales::Asigna(float t, Importe ivaLinea, Importe netoLinea)
             return;
         s = 2;
     }
-    iva[s] += ivaLinea;
-    neto[s] += netoLinea;
+    Suma(iva[s], ivaLinea);
+    Suma(neto[s], netoLinea);
 }
 
 Importe ResultadoTotales::Total() const
@@ -111,13 +123,13 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
     for (const LineaArticuloTotal& l : p.articulos) {
         const bool exento = l.exento || p.exentoArticulos;
         if (p.unidadM3)
-            a.totalM3 += l.m3;
+            Suma(a.totalM3, l.m3);
         if (p.unidadBL)
-            a.totalBL += !l.bultos.EsCero() ? l.bultos : l.cantidad;
+            Suma(a.totalBL, !l.bultos.EsCero() ? l.bultos : l.cantidad);
         else
-            a.totalBL += l.cantidad;
+            Suma(a.totalBL, l.cantidad);
         if (p.unidadKG)
-            a.totalKG += l.kg;
+            Suma(a.totalKG, l.kg);
 
         const Importe neto = MenosPorcentaje(l.precioSinIva, l.porcDto);
         const double cantidad = l.cantidad.ADouble();
@@ -129,25 +141,25 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
             ivaLinea = l.precioConIva.EsCero()
                            ? Importe::DeDouble(Iva(neto, l.tasa, alicIva) * cantidad)
                            : Importe::DeDouble((l.precioConIva - neto).ADouble() * cantidad) - dtoConIva;
-            a.iva += ivaLinea;
-            a.ivaGrilla[Articulos] += ivaLinea;
+            Suma(a.iva, ivaLinea);
+            Suma(a.ivaGrilla[Articulos], ivaLinea);
             if (p.conRecargo)
-                a.ivaRec += Importe::DeDouble(recargo(neto, Importe::DeDouble(l.tasa / 2.0)).ADouble() * cantidad);
+                Suma(a.ivaRec, Importe::DeDouble(recargo(neto, Importe::DeDouble(l.tasa / 2.0)).ADouble() * cantidad));
         }
         const Importe netoTotal = Importe::DeDouble(neto.ADouble() * cantidad);
         const Importe internos = Importe::DeDouble(l.impuestos.ADouble() * cantidad);
         const Importe itc = Importe::DeDouble(l.itc.ADouble() * cantidad);
-        a.parcial += netoTotal;
-        a.subtotal[Articulos] += netoTotal;
-        a.internos += internos;
-        a.itc += itc;
+        Suma(a.parcial, netoTotal);
+        Suma(a.subtotal[Articulos], netoTotal);
+        Suma(a.internos, internos);
+        Suma(a.itc, itc);
         if (!exento) {
             netoLinea = netoTotal;
-            a.gravado += netoTotal;
-            a.gravadoGrilla[Articulos] += netoTotal;
+            Suma(a.gravado, netoTotal);
+            Suma(a.gravadoGrilla[Articulos], netoTotal);
         } else {
-            a.noGravado += netoTotal;
-            a.noGravadoGrilla[Articulos] += netoTotal;
+            Suma(a.noGravado, netoTotal);
+            Suma(a.noGravadoGrilla[Articulos], netoTotal);
         }
         if (l.tasa != 0 && !ivaLinea.EsCero()) {
             a.diferencial = true;
@@ -156,7 +168,11 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
         } else if (ivaLinea > Importe() && !exento) {
             a.tasas.Asigna(static_cast<float>(alicIva), ivaLinea, netoLinea);
         }
-        a.totalLinea.push_back(netoTotal + ivaLinea + internos + itc);
+        Importe totalLinea = netoTotal;
+        Suma(totalLinea, ivaLinea);
+        Suma(totalLinea, internos);
+        Suma(totalLinea, itc);
+        a.totalLinea.push_back(totalLinea);
     }
 
     // Other concepts; perceptions already charged count apart.

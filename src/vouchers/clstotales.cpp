@@ -262,7 +262,9 @@ void clsTotales::MuestraImporte(const QString& importe, PanelesEstado* StatB, QO
 
 bool clsTotales::LineaConIvaIncluido(const QString& letra) const
 {
-    const QString l = letra.trimmed();
+    QStringView l(letra);
+    if (!l.isEmpty() && (l.front().isSpace() || l.back().isSpace()))
+        l = l.trimmed();  // a letter is seldom written with blanks
     return Igual(l, "B") || Igual(l, "C") || preciosFinales_;
 }
 
@@ -290,7 +292,7 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
     p.porcDto = NumeroCelda(g, Linea, ColArt::PorcDto);
     p.cantidad = NumeroCelda(g, Linea, ColArt::Cantidad);
     p.exento = NumeroCelda(g, Linea, ColArt::AuxEsExento) != 0;
-    p.listaConIva = Celda(g, Linea, ColArt::AuxListaConIVA) == QLatin1String("-1");
+    p.listaConIva = g->VistaTexto(fila, ColArt::AuxListaConIVA) == QLatin1String("-1");
     if (p.listaConIva)
         p.precioConIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
     else if (!p.letraB || p.exentoArticulos)

@@ -110,7 +110,10 @@ int DecimalesDeFormato(int decimales)
         thread_local QString texto;
         thread_local int cuenta = 0;
         const QString& configurados = startup::ctx().gCantidadDecimales;
-        if (configurados != texto || texto.isNull()) {
+        // The kept copy shares the text's data until the text is replaced.
+        const bool mismo = !texto.isNull() && configurados.constData() == texto.constData()
+            && configurados.size() == texto.size();
+        if (!mismo && (configurados != texto || texto.isNull())) {
             texto = configurados.isNull() ? QStringLiteral("") : configurados;
             cuenta = static_cast<int>(ModGlobal::NumeroInicial(configurados));
         }
@@ -131,8 +134,8 @@ Importe ImporteCelda(const Grilla& g, int fila, int columna)
         if (v->texto == &TextoDeNumero)
             return ImporteDeNumero(v->real);
     }
-    const QString texto = g.TextMatrix(fila, columna);
-    return texto.isEmpty() ? Importe() : FuncionesGenerales::TextoAImporte(texto);
+    const QStringView texto = g.VistaTexto(fila, columna);
+    return texto.isEmpty() ? Importe() : FuncionesGenerales::TextoAImporte(texto.toString());
 }
 
 double NumeroCelda(const Grilla& g, int fila, int columna)
@@ -143,8 +146,8 @@ double NumeroCelda(const Grilla& g, int fila, int columna)
         if (v->texto == &TextoDeNumero)
             return NumeroDeNumero(v->real);
     }
-    const QString texto = g.TextMatrix(fila, columna);
-    return texto.isEmpty() ? 0.0 : FuncionesGenerales::TextoADoble(texto);
+    const QStringView texto = g.VistaTexto(fila, columna);
+    return texto.isEmpty() ? 0.0 : FuncionesGenerales::TextoADoble(texto.toString());
 }
 
 void PonImporte(Grilla& g, int fila, int columna, Importe importe)

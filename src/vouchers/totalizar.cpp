@@ -31,18 +31,22 @@ using platform::ui::Grilla;
 namespace {
 
 QString Celda(const Grilla* g, int fila, int col) { return g->TextMatrix(fila, col); }
-Importe ImporteCelda(const Grilla* g, int fila, int col)
+// A cell's text, looked at without a copy.
+QStringView Vista(const Grilla* g, int fila, int col) { return g->VistaTexto(fila, col); }
+
+// Whether a cell's text is empty or blanks only (read without a copy).
+bool EnBlanco(QStringView texto)
 {
-    if (g->ValorEn(fila, col))
-        return vouchers::ImporteCelda(*g, fila, col);  // a figure kept as a number
-    return FuncionesGenerales::TextoAImporte(Celda(g, fila, col).trimmed());
+    for (const QChar ch : texto)
+        if (!ch.isSpace())
+            return false;
+    return true;
 }
-double NumeroCelda(const Grilla* g, int fila, int col)
-{
-    if (g->ValorEn(fila, col))
-        return vouchers::NumeroCelda(*g, fila, col);
-    return FuncionesGenerales::TextoADoble(Celda(g, fila, col).trimmed());
-}
+
+// A figure kept as a number as it is; a text as it reads, blanks around it
+// ignored (an empty or blank cell reads as 0).
+Importe ImporteCelda(const Grilla* g, int fila, int col) { return vouchers::ImporteCelda(*g, fila, col); }
+double NumeroCelda(const Grilla* g, int fila, int col) { return vouchers::NumeroCelda(*g, fila, col); }
 
 // An amount rounded as it is shown with `decimales`.
 Importe Redondea(Importe importe, int decimales) { return RedondeoDeFormato(importe, decimales); }
@@ -67,15 +71,6 @@ enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Ar
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
-// Whether a cell's text is empty or blanks only (read without a copy).
-bool EnBlanco(const QString& texto)
-{
-    for (const QChar ch : texto)
-        if (!ch.isSpace())
-            return false;
-    return true;
-}
-
 // The lines of the three grids as numbers (a grid may be nullptr); rows
 // without a code (or a detail) are not lines.
 PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros)
@@ -83,7 +78,7 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
     PeticionTotales p;
     for (int f = 1; servicios && f < servicios->Rows(); ++f) {
         const Grilla* g = servicios;
-        if (EnBlanco(Celda(g, f, ColSrv::Codigo)))
+        if (EnBlanco(Vista(g, f, ColSrv::Codigo)))
             continue;
         LineaServicioTotal l;
         l.tasa = NumeroCelda(g, f, ColSrv::AuxTasaIVA);
@@ -101,11 +96,11 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
         p.articulos.reserve(static_cast<size_t>(articulos->Rows()));
         for (int f = 1; f < articulos->Rows(); ++f) {
             const Grilla* g = articulos;
-            if (EnBlanco(Celda(g, f, ColArt::Codigo)))
+            if (EnBlanco(Vista(g, f, ColArt::Codigo)))
                 continue;
-            LineaArticuloTotal l;
-            const QString exento = Celda(g, f, ColArt::AuxEsExento);
-            l.exento = !EnBlanco(exento) && ModGlobal::NumeroInicial(exento.trimmed()) != 0;
+            LineaArticuloTotal& l = p.articulos.emplace_back();
+            const QStringView exento = Vista(g, f, ColArt::AuxEsExento);
+            l.exento = !EnBlanco(exento) && ModGlobal::NumeroInicial(exento.trimmed().toString()) != 0;
             if (p.unidadM3)
                 l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
             if (p.unidadBL)
@@ -122,12 +117,11 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
                 l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
                 l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
             }
-            p.articulos.push_back(l);
         }
     }
     for (int f = 1; otros && f < otros->Rows(); ++f) {
         const Grilla* g = otros;
-        if (EnBlanco(Celda(g, f, ColOC::Detalle)))
+        if (EnBlanco(Vista(g, f, ColOC::Detalle)))
             continue;
         LineaOtroTotal l;
         const QString codigo = Celda(g, f, ColOC::Codigo);

@@ -32,14 +32,23 @@ inline platform::lib::Importe ImporteDeValor(const QVariant& v)
 inline bool EsSI(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 // Texts compared ignoring case.
 // Each character folds to one: texts of another length never compare equal,
-// and one character is compared by its folding alone.
-inline bool Igual(const QString& a, const char* b)
+// and one character is compared by its folding alone: two ASCII characters
+// by the ASCII letters' folding (the only one ASCII has), any other by
+// Unicode's (a Kelvin sign folds to "k").
+inline bool Igual(QStringView a, const char* b)
 {
     const QLatin1String l(b);
     if (a.size() != l.size())
         return false;
-    if (l.size() == 1)
+    if (l.size() == 1) {
+        const char16_t x = a.front().unicode();
+        const char16_t y = static_cast<unsigned char>(l.front().toLatin1());
+        if (x < 0x80 && y < 0x80) {
+            const auto pliega = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+            return pliega(x) == pliega(y);
+        }
         return a.front().toCaseFolded() == QChar(l.front()).toCaseFolded();
+    }
     return a.compare(l, Qt::CaseInsensitive) == 0;
 }
 

@@ -86,6 +86,10 @@ public:
     void SetValorCelda(int row, int col, const ValorCelda& valor);
     // The number the cell keeps; null when it holds a text written as such.
     const ValorCelda* ValorEn(int row, int col) const;
+    // The cell's text as TextMatrix reads it, without a copy: valid until
+    // the cell is written (empty out of range). Logic that only looks at a
+    // text (is it blank, is it "-1") reads it so.
+    QStringView VistaTexto(int row, int col) const;
     // Cell by position counted row after row (row * Cols() + col).
     QString TextArray(int index) const;
     void SetTextArray(int index, const QString& text);
@@ -232,6 +236,14 @@ inline const ValorCelda* Grilla::ValorEn(int row, int col) const
         return nullptr;
     const Celda& c = En(row, col);
     return c.valor.texto ? &c.valor : nullptr;
+}
+
+inline QStringView Grilla::VistaTexto(int row, int col) const
+{
+    if (!Valida(row, col))
+        return {};
+    const Celda& c = En(row, col);
+    return c.valor.texto && c.texto.isNull() ? QStringView(TextoDe(c)) : QStringView(c.texto);
 }
 
 }  // namespace platform::ui
