@@ -4,6 +4,7 @@
 
 #include "platform/lib/funcionesgenerales.h"
 #include "database/loteprotegido.h"
+#include "support/operadordelegado.h"
 #include "support/relevo.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 
 using apoyo::ConMotor;
+using testsupport::OperadorConSuceso;
 namespace ui = platform::ui;
 
 namespace {
@@ -329,41 +331,6 @@ TEST_P(BaseDeDatos, ConexionPerdida)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// The scripted operator, with something that happens in the world while a
-// question or a wait sign is on screen (the server comes back while the
-// operator reads, or while the program waits for it).
-class OperadorConSuceso final : public ui::Operador {
-public:
-    OperadorConSuceso(ui::Operador& base, QString pregunta, std::function<void()> suceso)
-        : base_(base), pregunta_(std::move(pregunta)), suceso_(std::move(suceso))
-    {
-    }
-    int MsgBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        if (suceso_ && prompt.contains(pregunta_))
-            std::exchange(suceso_, nullptr)();
-        return base_.MsgBox(prompt, buttons, title);
-    }
-    bool InputBox(const QString& p, const QString& t, QString& v) override { return base_.InputBox(p, t, v); }
-    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return base_.InputBoxOculto(p, t, v); }
-    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return base_.ArchivoAbrir(t, f, c); }
-    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override { return base_.ArchivoGuardar(t, f, n); }
-    bool EligeFecha(const QString& t, QDate& f) override { return base_.EligeFecha(t, f); }
-    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override
-    {
-        if (suceso_ && t.contains(pregunta_))
-            std::exchange(suceso_, nullptr)();
-        return base_.MuestraCartel(t, c);
-    }
-    void CursorOcupado(bool o) override { base_.CursorOcupado(o); }
-    int Ventana(const ui::FabricaVentana& f) override { return base_.Ventana(f); }
-
-private:
-    ui::Operador& base_;
-    QString pregunta_;
-    std::function<void()> suceso_;
-};
-
 // The server goes away and comes back (a restart). The first statement
 // finds the connection lost; the next one, whichever way it reaches the
 // database, reconnects first and waits (with a wait sign, asking nothing)
@@ -390,8 +357,9 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 
     // The next statement waits while the server is away; it comes back
     // while the wait sign shows.
-    OperadorConSuceso conSuceso(op, "El servidor de la base de datos no responde",
-                                [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); });
+    OperadorConSuceso conSuceso(
+        op, "El servidor de la base de datos no responde",
+        [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); }, true);
     ui::OperadorInstalado instalado2(conSuceso);
     adodb::Recordset rs;
     ASSERT_TRUE(rs.Open(QString("SELECT COUNT(*) FROM T_CLIENTES"), &db.gCnn).ok());
@@ -430,8 +398,9 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
     // again before its first statement, waiting for the server likewise.
     relevo.reset();
     EXPECT_FALSE(db.gCnn.Execute(QString("SELECT 1")).ok());
-    OperadorConSuceso otraVez(op, "El servidor de la base de datos no responde",
-                              [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); });
+    OperadorConSuceso otraVez(
+        op, "El servidor de la base de datos no responde",
+        [&] { relevo = std::make_unique<testsupport::Relevo>(puertoServidor, puerto); }, true);
     ui::OperadorInstalado instalado3(otraVez);
     {
         database::LoteProtegido lote(db);
@@ -473,10 +442,13 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
         SCOPED_TRACE(c.caso);
         const QString clave = QString::number(++codigo).rightJustified(6, u' ');
         ui::OperadorGuionado guion;
-        OperadorConSuceso conSuceso(guion, "El servidor de la base de datos no responde", [&] {
-            if (c.vuelve)
-                relevo.Vuelve();
-        });
+        OperadorConSuceso conSuceso(
+            guion, "El servidor de la base de datos no responde",
+            [&] {
+                if (c.vuelve)
+                    relevo.Vuelve();
+            },
+            true);
         ui::OperadorInstalado instalado2(conSuceso);
         guion.CancelaCartelTras(c.vuelve ? 0 : 1);
         ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());

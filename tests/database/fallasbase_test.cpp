@@ -8,6 +8,7 @@
 
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
+#include "support/operadordelegado.h"
 #include "support/sololectura.h"
 
 #include <QDir>
@@ -30,30 +31,16 @@ namespace errores = adodb::errors;
 namespace {
 
 // The scripted operator, counting the times the busy cursor is shown.
-class OperadorQueCuenta final : public ui::Operador {
+class OperadorQueCuenta final : public testsupport::OperadorDelegado {
 public:
-    explicit OperadorQueCuenta(ui::Operador& o) : o_(o) {}
-    int MsgBox(const QString& p, int b, const QString& t) override { return o_.MsgBox(p, b, t); }
-    bool InputBox(const QString& p, const QString& t, QString& v) override { return o_.InputBox(p, t, v); }
-    bool InputBoxOculto(const QString& p, const QString& t, QString& v) override { return o_.InputBoxOculto(p, t, v); }
-    QString ArchivoAbrir(const QString& t, const QString& f, const QString& c) override { return o_.ArchivoAbrir(t, f, c); }
-    QString ArchivoGuardar(const QString& t, const QString& f, const QString& n) override
-    {
-        return o_.ArchivoGuardar(t, f, n);
-    }
-    bool EligeFecha(const QString& t, QDate& f) override { return o_.EligeFecha(t, f); }
-    std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override { return o_.MuestraCartel(t, c); }
+    using OperadorDelegado::OperadorDelegado;
     void CursorOcupado(bool ocupado) override
     {
         mostrados += ocupado ? 1 : 0;
         profundidad += ocupado ? 1 : -1;
-        o_.CursorOcupado(ocupado);
+        base_.CursorOcupado(ocupado);
     }
-    int Ventana(const ui::FabricaVentana& f) override { return o_.Ventana(f); }
     int mostrados = 0, profundidad = 0;
-
-private:
-    ui::Operador& o_;
 };
 
 class FallasDeLaBase : public ConMotor {

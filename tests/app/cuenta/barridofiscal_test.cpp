@@ -6,7 +6,7 @@
 // annulled, nothing of it stays booked, and the account is open again with
 // every line, ready for a close that prints the next ticket.
 #include "app/cuenta/cierrefiscal_fixture.h"
-#include "app/cuenta/operadorconpausa.h"
+#include "support/operadordelegado.h"
 
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -213,9 +213,9 @@ TEST_P(BarridoFiscal, ElDiarioDeLaImpresoraYLosLibrosCoinciden)
         // some; then answers as its script says.
         ui::OperadorGuionado guion;
         Modelo& m = *impresora->modelo;
-        cuentatest::OperadorConPausa alApagar(guion, "Apague el controlador", [&m] { m.Apagada(true); });
-        cuentatest::OperadorConPausa alEncender(alApagar, "Encienda el controlador", [&m] { m.Apagada(false); });
-        cuentatest::OperadorConPausa alFaltarPapel(alEncender, "FALTA PAPEL", [&m, &c] {
+        testsupport::OperadorConSuceso alApagar(guion, "Apague el controlador", [&m] { m.Apagada(true); });
+        testsupport::OperadorConSuceso alEncender(alApagar, "Encienda el controlador", [&m] { m.Apagada(false); });
+        testsupport::OperadorConSuceso alFaltarPapel(alEncender, "FALTA PAPEL", [&m, &c] {
             if (c.cargaPapel)
                 m.SinPapel(false);
         });

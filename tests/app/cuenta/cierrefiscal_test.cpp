@@ -4,7 +4,7 @@
 // ticket and takes the printer's figures, and only a document the printer
 // did not complete annuls the voucher.
 #include "app/cuenta/cierrefiscal_fixture.h"
-#include "app/cuenta/operadorconpausa.h"
+#include "support/operadordelegado.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/pendientefiscal.h"
 
@@ -337,7 +337,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         // Whether a transaction is open on the station's connection while the
         // collision is told or asked.
         int enTransaccion = -1;
-        cuentatest::OperadorConPausa vigila(op, QStringLiteral("ya se encuentra registrado"),
+        testsupport::OperadorConSuceso vigila(op, QStringLiteral("ya se encuentra registrado"),
                                             [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
         ui::OperadorInstalado instalado2(vigila);
         if (c.pregunta)
@@ -413,7 +413,7 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
     QDir().mkpath(datos.path() + "/a");
     impresora->Conectada();
     int enTransaccion = -1;
-    cuentatest::OperadorConPausa vigila(op, QStringLiteral("ya se encuentra registrado"),
+    testsupport::OperadorConSuceso vigila(op, QStringLiteral("ya se encuentra registrado"),
                                         [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
     ui::OperadorInstalado instalado2(vigila);
     op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));

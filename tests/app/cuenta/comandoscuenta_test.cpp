@@ -2,7 +2,7 @@
 // kitchen and bar tickets on pseudo-terminal printers, moving the account to
 // another room, the observation of a line, the voucher-type menus and the
 // occasional customer.
-#include "app/cuenta/operadorconpausa.h"
+#include "support/operadordelegado.h"
 #include "app/cuenta/cuenta_fixture.h"
 
 #include "account/cuentahabitacion.h"
@@ -338,7 +338,7 @@ TEST_P(Comandos, AccountMovedElsewhereIsToldWhereAndFollowed)
     EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed(), "2");
 }
 
-using cuentatest::OperadorConPausa;
+using testsupport::OperadorConSuceso;
 
 // While the operator reads the move's confirmation, another station checks a
 // guest into the destination: the move checks the destination again under
@@ -350,7 +350,7 @@ TEST_P(Comandos, MoveFindsAGuestCheckedInMeanwhile)
     QStringList respuestas{"6"};
     comandos->CambiarMesas = [&](const QString&) { return respuestas.isEmpty() ? QString() : respuestas.takeFirst(); };
     QString motivo, id;
-    OperadorConPausa pausa(op, "como asi tambien su reserva?", [&] {
+    OperadorConSuceso pausa(op, "como asi tambien su reserva?", [&] {
         DB_Dll otra;
         otra.gUsuario = QStringLiteral("ADMIN");
         otra.gDBName = QStringLiteral("EMPRESA");
