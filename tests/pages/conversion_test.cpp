@@ -105,10 +105,22 @@ protected:
         int f8 = vbKeyF8;
         w.Form_KeyDown(f8);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        const QString id = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FP' AND TCORIGEN = 'PE' AND "
-                                "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+        const QString id = DeLaCuenta("FP");
         EXPECT_EQ(id.size(), 13) << id.toStdString();
         return id;
+    }
+    // The voucher of type `tc` the account's pending voucher was closed into.
+    QString DeLaCuenta(const QString& tc)
+    {
+        return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = '" + tc + "' AND TCORIGEN = 'PE' AND "
+                    "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    }
+    // A receipt `tc` 0001-`numero` X applied to the pro-forma `fp` for `importe`.
+    void Aplica(const QString& tc, const QString& numero, const QString& fp, const QString& importe)
+    {
+        Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                "LETRA_ORIGEN, IMPORTE) VALUES ('" + tc + "', '0001', '" + numero + "', 'X', 'FP', '" + fp.left(4)
+                + "', '" + fp.mid(4, 8) + "', '" + fp.right(1) + "', " + importe + ")");
     }
     // What the pro-forma (or any voucher) holds: header, lines, stock rows and entry lines.
     QString Comprobante(const QString& tc, const QString& id)
@@ -201,9 +213,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
         Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"));
     // A receipt of the pro-forma itself paid 1 of it: it does not stop the
     // conversion, and it pays the invoice.
-    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-            "LETRA_ORIGEN, IMPORTE) VALUES ('CBFP', '0001', '00000001', 'X', 'FP', '" + fp.left(4) + "', '"
-            + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
+    Aplica("CBFP", "00000001", fp, "1");
     // The room took another guest meanwhile: the conversion does not check it out.
     Ejecuta("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OCUP' WHERE IDHABITACION = '   1'");
     const QString tipoAntes = CodigoElegido(w);
@@ -215,8 +225,7 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 
     // The invoice: the pro-forma's customer, room, waiter, reason, lines and total.
-    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
-                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    const QString fc = DeLaCuenta("FC");
     ASSERT_EQ(fc.size(), 13) << fc.toStdString();
     const QString nuevo = Comprobante("FC", fc);
     EXPECT_EQ(nuevo.section('|', 0, 1), cliente);
@@ -269,8 +278,7 @@ TEST_P(Conversion, UnaProformaCobradaNoSeCobraDosVeces)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);
 
-    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
-                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    const QString fc = DeLaCuenta("FC");
     ASSERT_EQ(fc.size(), 13) << fc.toStdString();
     EXPECT_EQ(Rastros("FP", fp), 0);
     // One sale, one receipt, applied to the invoice; nothing left open.
@@ -314,8 +322,7 @@ TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
     Totales(true);
     control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
-                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    const QString fc = DeLaCuenta("FC");
     ASSERT_EQ(fc.size(), 13) << fc.toStdString();
     EXPECT_EQ(enLaCuenta, "-1|" + lotes);
     EXPECT_EQ(Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
@@ -340,9 +347,7 @@ TEST_P(Conversion, LoQueNoSeConvierte)
     };
 
     // Collected by a CB receipt (written as a charge writes it): refused, the tab untouched.
-    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-            "LETRA_ORIGEN, IMPORTE) VALUES ('CB', '0001', '00000009', 'X', 'FP', '" + fp.left(4) + "', '"
-            + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
+    Aplica("CB", "00000009", fp, "1");
     op.Responde(vbOK, "El comprobante seleccionado tiene la siguiente cobranza aplicada: \r\nCB 000100000009X\r\n"
                       "No se puede convertir!!!");
     control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
@@ -567,8 +572,7 @@ TEST_P(Conversion, LosCobrosPaganHastaElTotalDelNuevoComprobante)
     control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 
-    const QString fc = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC' AND TCORIGEN = 'PE' AND "
-                             "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
+    const QString fc = DeLaCuenta("FC");
     ASSERT_EQ(fc.size(), 13) << fc.toStdString();
     EXPECT_EQ(Rastros("FP", fp), 0);
     EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|FC|" + fc);
@@ -747,9 +751,7 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
     auto& w = AbreConConversion(true);
     const QString fp = Proforma(w);
     ASSERT_EQ(fp.size(), 13) << fp.toStdString();
-    Ejecuta("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-            "LETRA_ORIGEN, IMPORTE) VALUES ('CBFP', '0001', '00000001', 'X', 'FP', '" + fp.left(4) + "', '"
-            + fp.mid(4, 8) + "', '" + fp.right(1) + "', 1)");
+    Aplica("CBFP", "00000001", fp, "1");
     const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'").trimmed();
     const platform::lib::Importe total = FuncionesGenerales::TextoAImporte(
         Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"));
