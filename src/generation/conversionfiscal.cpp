@@ -87,20 +87,13 @@ QStringList SentenciasRegistraConversion(DB_Dll& /*db*/, const QString& TC, cons
 
 bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error)
 {
-    adodb::Connection& cn = db.gCnn;
     const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
     QString error;
-    if (c.Fallo) {
+    if (c.Fallo)
         error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ')
             + Id.trimmed();
-    } else if (!c.Hay()) {
-        cn.errors().Clear();
-        if (!cn.Execute(SentenciaImpresoFiscal(db, TC, Id)).ok() || cn.errors().Count() > 0)
-            error = cn.errors().Count() ? cn.errors().Item(0).Description : SentenciaImpresoFiscal(db, TC, Id);
-        cn.errors().Clear();
-    } else {
+    else
         EjecutaEnTransaccion(db, QStringList{SentenciaImpresoFiscal(db, TC, Id)} + c.AlImprimir, error);
-    }
     if (Error)
         *Error = error;
     return error.isEmpty();
