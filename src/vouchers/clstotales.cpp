@@ -262,9 +262,7 @@ void clsTotales::MuestraImporte(const QString& importe, PanelesEstado* StatB, QO
 
 bool clsTotales::LineaConIvaIncluido(const QString& letra) const
 {
-    QStringView l(letra);
-    if (!l.isEmpty() && (l.front().isSpace() || l.back().isSpace()))
-        l = l.trimmed();  // a letter is seldom written with blanks
+    const QStringView l = QStringView(letra).trimmed();
     return Igual(l, "B") || Igual(l, "C") || preciosFinales_;
 }
 
