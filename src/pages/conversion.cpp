@@ -106,16 +106,58 @@ bool RechazaConversion(const QString& tc, const QString& id)
 
 namespace {
 
-// Moves the applications of the receipts that paid a voucher to another one.
-QString SentenciaTrasladaCobros(const QString& tc0, const QString& id, const QString& tcDestino,
-                                const QString& idDestino)
+// The part of an application's UPDATE that makes it pay another voucher.
+QString SetTrasladaCobro(const QString& tcDestino, const QString& idDestino)
 {
     const QString destino = idDestino.trimmed();
     return QStringLiteral("UPDATE MV_APLICACION SET TCO_ORIGEN=") + Literal(tcDestino.trimmed())
         + QStringLiteral(", SUCURSAL_ORIGEN=") + Literal(destino.left(4)) + QStringLiteral(", NUMERO_ORIGEN=")
         + Literal(destino.mid(4, 8)) + QStringLiteral(", LETRA_ORIGEN=") + Literal(destino.mid(12, 1))
-        + QStringLiteral(", IDCOMPROBANTE_ORIGEN=") + Literal(destino) + QStringLiteral(" WHERE ")
-        + AplicadasA(tc0.trimmed(), id);
+        + QStringLiteral(", IDCOMPROBANTE_ORIGEN=") + Literal(destino);
+}
+
+// Moves the applications of the receipts that paid a voucher to another one.
+QString SentenciaTrasladaCobros(const QString& tc0, const QString& id, const QString& tcDestino,
+                                const QString& idDestino)
+{
+    return SetTrasladaCobro(tcDestino, idDestino) + QStringLiteral(" WHERE ") + AplicadasA(tc0.trimmed(), id);
+}
+
+// One application (row `fila`, of `importe`) moved to the new voucher
+// (`set`, as SetTrasladaCobro gives it), paying at most `resto`, which it
+// lowers; one left to pay nothing goes. True when it pays.
+bool TrasladaHasta(const QString& set, qint64 fila, Importe importe, Importe& resto, QString& sentencia)
+{
+    const Importe aplica = importe < resto ? importe : resto;
+    resto -= aplica;
+    const QString porId = QStringLiteral(" WHERE ID = ") + QString::number(fila);
+    if (aplica <= Importe()) {
+        sentencia = QStringLiteral("DELETE FROM MV_APLICACION") + porId;
+        return false;
+    }
+    sentencia = set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano()) + porId;
+    return true;
+}
+
+// The voucher's types its rows are kept under: its own, and its accounting
+// equivalent when that is another.
+QStringList TiposDelComprobante(DB_Dll& db, const QString& tc)
+{
+    QStringList tipos{tc};
+    const QString contable = ast::Asientos(db).ObtieneTCEquivalente(tc).trimmed();
+    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
+        tipos << contable;
+    return tipos;
+}
+
+// The removal of a voucher whole: lines, header, stock rows and entry.
+QStringList SentenciasBorraComprobante(const QString& delId, const QStringList& tipos, const QString& id)
+{
+    QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
+                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
+    for (const QString& t : tipos)
+        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);
+    return s;
 }
 
 }  // namespace
@@ -125,14 +167,8 @@ QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QS
 {
     const QString tc = tc0.trimmed();
     const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
-    QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
-                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId,
-                  QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(tc, id)};
     // The entry may be booked under the type's accounting equivalent.
-    ast::Asientos asientos(gDB());
-    const QString contable = asientos.ObtieneTCEquivalente(tc).trimmed();
-    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
-        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(contable, id);
+    QStringList s = SentenciasBorraComprobante(delId, TiposDelComprobante(gDB(), tc), id);
     // The receipts that paid it pay the new voucher, up to the new voucher's
     // total (a discount on the conversion leaves the rest on the customer's
     // account); its own applications (as a credit) go with it.
@@ -144,18 +180,13 @@ QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QS
         if (rs.State() != adodb::adStateOpen)
             throw std::runtime_error("No se pudieron leer los cobros del comprobante a convertir: no se grabó nada.");
         Importe resto = *aplicarHasta;
-        const QString traslado = SentenciaTrasladaCobros(tc, id, tcDestino, idDestino);
-        const QString set = traslado.left(traslado.indexOf(QStringLiteral(" WHERE ")));
+        const QString set = SetTrasladaCobro(tcDestino, idDestino);
         for (; !rs.EOF(); rs.MoveNext()) {
-            const QString fila = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            const qint64 fila = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong();
             const Importe importe = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
-            const Importe aplica = importe < resto ? importe : resto;
-            resto -= aplica;
-            if (aplica <= Importe())
-                s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ID = ") + QString::number(fila.toLongLong());
-            else
-                s << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano())
-                        + QStringLiteral(" WHERE ID = ") + QString::number(fila.toLongLong());
+            QString sentencia;
+            TrasladaHasta(set, fila, importe, resto, sentencia);
+            s << sentencia;
         }
         gDB().CierraRecordset(rs);
     } else if (!idDestino.trimmed().isEmpty())
@@ -209,10 +240,7 @@ QStringList SentenciasApartaOrigen(const QString& tc0, const QString& id, const 
     aparta << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1") + delId;
     // Its entry, zeroed as an annulment leaves it, under its type and its
     // accounting type.
-    QStringList tipos{tc};
-    const QString contable = ast::Asientos(db).ObtieneTCEquivalente(tc).trimmed();
-    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
-        tipos << contable;
+    const QStringList tipos = TiposDelComprobante(db, tc);
     for (const QString& t : tipos) {
         lee(QStringLiteral("SELECT ID, IMPORTE, CABIMPORTE, CABNOMBRE, DETALLE, LIVA_IMPNETOGRAV, LIVA_IMPNETONGRAV, "
                            "LIVA_EXENTO, LIVA_IMPIVA, LIVA_IMPIVAREC, LIVA_RET_PERC, LIVA_RET_IBTOS, "
@@ -229,25 +257,22 @@ QStringList SentenciasApartaOrigen(const QString& tc0, const QString& id, const 
     // Its own applications (as a credit) go.
     QList<qint64> vistas;
     Importe resto = aplicarHasta;
-    const QString traslado = SentenciaTrasladaCobros(tc, id, tcDestino, destino);
-    const QString set = traslado.left(traslado.indexOf(QStringLiteral(" WHERE ")));
+    const QString set = SetTrasladaCobro(tcDestino, destino);
     const auto aplicacion = [&](adodb::Recordset& rs, bool paga) {
         const qint64 fila = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("ID"))).trimmed().toLongLong();
         if (vistas.contains(fila))
             return;
         vistas << fila;
         const Importe importe = Importe::DeDouble(rs.Value(QStringLiteral("IMPORTE")).toDouble());
-        const Importe aplica = !paga ? Importe() : importe < resto ? importe : resto;
-        resto -= aplica;
-        if (aplica <= Importe()) {
-            aparta << QStringLiteral("DELETE FROM MV_APLICACION") + porId(rs);
-            vuelta << generation::InsercionDeFila(QStringLiteral("MV_APLICACION"), rs, {QStringLiteral("ID")});
-        } else {
-            aparta << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano())
-                    + porId(rs);
+        // Its own applications pay nothing: they go.
+        Importe ninguno;
+        QString sentencia;
+        if (TrasladaHasta(set, fila, importe, paga ? resto : ninguno, sentencia))
             vuelta << QStringLiteral("UPDATE MV_APLICACION SET ")
                     + generation::AsignacionesDeFila(rs, {QStringLiteral("ID")}) + porId(rs);
-        }
+        else
+            vuelta << generation::InsercionDeFila(QStringLiteral("MV_APLICACION"), rs, {QStringLiteral("ID")});
+        aparta << sentencia;
     };
     lee(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ") + AplicadasA(tc, id) + QStringLiteral(" ORDER BY ID"),
         [&](adodb::Recordset& rs) { aplicacion(rs, true); });
@@ -270,11 +295,9 @@ QStringList SentenciasApartaOrigen(const QString& tc0, const QString& id, const 
 
     // Once the new voucher is printed, the converted one goes: its lines,
     // header, stock rows and entry.
-    QStringList baja{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
-                     QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
-    for (const QString& t : tipos)
-        baja << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);
-    return aparta + generation::SentenciasRegistraConversion(db, tcDestino, destino, tc, id, vuelta, baja);
+    return aparta
+        + generation::SentenciasRegistraConversion(db, tcDestino, destino, tc, id, vuelta,
+                                                   SentenciasBorraComprobante(delId, tipos, id));
 }
 
 // ---------------------------------------------------------------------------
