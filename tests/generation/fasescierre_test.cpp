@@ -14,6 +14,7 @@
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "support/fallas.h"
+#include "support/operadordelegado.h"
 #include "support/relevo.h"
 #include "vouchers/clstotales.h"
 
@@ -1362,9 +1363,12 @@ TEST_P(FasesCierreTest, CommitRechazadoNoGrabaNada)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }
 
-// The session ends at the COMMIT itself. When the server had committed
-// before it ended, the save is stored and goes on as one; when it had not,
-// the operator hears once that nothing was stored.
+// The session ends at the COMMIT itself and the server is away for a moment.
+// When the server had committed before it ended, the save is stored and goes
+// on as one; when it had not, the operator hears once that nothing was
+// stored, even though another station stored meanwhile a voucher under the
+// number the rolled-back save gave back (and nothing of that voucher is
+// printed as this save's).
 TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
 {
     if (GetParam() != "postgres")
@@ -1399,8 +1403,22 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
             Cierra();
         impresas.clear();
         // Confirmed: the COMMIT reaches the server, its answer never the
-        // station. Not confirmed: the session ends before the COMMIT.
-        relevo.CortaEnElCommit(caso.confirmado);
+        // station. Not confirmed: the session ends before the COMMIT, and
+        // another station takes the number it gave back.
+        const QString tc = caso.cobro ? QStringLiteral("CBCT") : QStringLiteral("TK");
+        testsupport::OperadorConSuceso mientras(
+            op, QStringLiteral("El servidor de la base de datos no responde"),
+            [&] {
+                if (!caso.confirmado)
+                    EXPECT_EQ(testsupport::NativeExec(texto, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                                                             "IMPORTE) VALUES ('" + tc + "', '" + gen->mSucNroLetra
+                                                                 + "', 0, 5)"),
+                              QString());
+                relevo.Vuelve();
+            },
+            true);
+        ui::OperadorInstalado instalado(mientras);
+        relevo.CortaEnElCommit(caso.confirmado, true);
         const auto preguntas = op.Preguntas().size();
         if (!caso.confirmado)
             op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
@@ -1415,8 +1433,9 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
         if (!caso.confirmado)
             EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), caso.cobro || caso.confirmado ? 1 : 0);
-        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), caso.cobro && caso.confirmado ? 1 : 0);
+        EXPECT_FALSE(op.TextosCartel().isEmpty());
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK' AND IMPORTE <> 5"), caso.cobro || caso.confirmado ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT' AND IMPORTE <> 5"), caso.cobro && caso.confirmado ? 1 : 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // The station goes back to the server itself before the relay ends.

@@ -8,6 +8,7 @@
 #include "numbering/numeracion.h"
 #include "support/fallas.h"
 #include "support/estacionrelevada.h"
+#include "support/operadordelegado.h"
 
 #include <atomic>
 #include <barrier>
@@ -308,28 +309,52 @@ TEST_P(SalidaCajaTest, AFailedSeriesLockStoresNothing)
     EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
 }
 
-// The connection ends at the movement's COMMIT. When the server had
-// committed, the cashier is told the movement is stored (and does not enter
-// it again); when it had not, that nothing was stored, and nothing is. The
-// station goes on working on a fresh session either way.
+// The connection ends at the movement's COMMIT and the server is away for a
+// moment; meanwhile another station posts a movement, which takes the
+// voucher and entry numbers a rolled-back movement gave back. When the
+// server had committed, the cashier is told the movement is stored (and does
+// not enter it again); when it had not, that nothing was stored, and nothing
+// of it is, whatever the other station's movement holds. The station goes on
+// working on a fresh session either way.
 TEST_P(SalidaCajaTest, AMovementLostAtItsCommitIsToldAsTheServerLeftIt)
 {
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file has no connection to lose";
     testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
     ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
+    DB_Dll otra;
+    otra.gUsuario = "otra";
+    otra.gDBName = "EMPRESA";
+    otra.OpenServerADODB(false, 3, texto, false, false);
+    ASSERT_TRUE(otra.gOpenFlag);
+    int talonarioOtra = 0;
     for (const bool confirmado : {true, false}) {
         SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
-        const long lineas = Cuenta("MV_ASIENTOS WHERE TC = 'EC'");
+        const QString importe = confirmado ? "7122" : "7123";
+        const QString suyas = "MV_ASIENTOS WHERE TC = 'EC' AND IMPORTE = " + importe;
+        const QString deLaOtra = "MV_ASIENTOS WHERE TC = 'EC' AND USUARIO_LOGEADO = 'otra'";
+        const long otras = Cuenta(deLaOtra);
         SalidaCaja s = Nueva();
-        s.SetCampo("Importe", "5000");
-        relevo.CortaEnElCommit(confirmado);
+        s.SetCampo("Importe", importe);
+        testsupport::OperadorConSuceso mientras(
+            op, "El servidor de la base de datos no responde",
+            [&] {
+                cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "10", "otra");
+                const cash::ResultadoPosteo r = cash::PosteaMovimiento(otra, talonarioOtra, mov);
+                EXPECT_EQ(r.estado, cash::ResultadoPosteo::Grabado) << r.Descripcion.toStdString();
+                relevo.Vuelve();
+            },
+            true);
+        OperadorInstalado instalado(mientras);
+        relevo.CortaEnElCommit(confirmado, true);
         if (!confirmado)
             op.Responde(vbOK, "no se grabó nada");
         s.ProcesaComando("GRABAR");
         EXPECT_TRUE(relevo.Cortada());
+        EXPECT_FALSE(op.TextosCartel().isEmpty());
         EXPECT_EQ(s.Aceptar, confirmado) << Mensajes().toStdString();
-        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'EC'"), lineas + (confirmado ? 2 : 0));
+        EXPECT_EQ(Cuenta(suyas), confirmado ? 2 : 0);
+        EXPECT_EQ(Cuenta(deLaOtra), otras + 2);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
