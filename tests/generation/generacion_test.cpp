@@ -6,6 +6,7 @@
 #include "generation/cuentademo.h"
 #include "numbering/numeracion_fixture.h"
 #include "support/fallas.h"
+#include "support/operadordelegado.h"
 #include "support/relevo.h"
 
 #include "platform/ui/operador.h"
@@ -234,10 +235,12 @@ TEST_P(GeneracionTest, ClienteODepositoIlegibleNoGraba)
     }
 }
 
-// The session ends at a save's own COMMIT. When the server had committed,
-// the save is stored and the tab takes the stored version as its own, so
-// that its next save goes through; when it had not, the operator hears once
-// that nothing was stored.
+// The session ends at a save's own COMMIT and the server is away for a
+// moment, while another station may save the same account. When the server
+// had committed, the save is stored and the tab takes the stored version as
+// its own, so that its next save goes through (or finds the other station's
+// change); when it had not, the operator hears once that nothing was stored,
+// even though the other station's save took the version this one bumped.
 TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
 {
     if (GetParam() != "postgres")
@@ -247,8 +250,16 @@ TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
     // The station reaches its server through a relay that cuts the
     // connection at the save's COMMIT.
     testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
-    for (const bool confirmado : {true, false}) {
-        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+    const struct {
+        const char* nombre;
+        bool confirmado;  // the COMMIT reaches the server, its answer never the station
+        bool otra;        // another station saves the account meanwhile
+    } casos[] = {{"confirmado", true, false},
+                 {"sin confirmar", false, false},
+                 {"confirmado, otra estacion guarda", true, true},
+                 {"sin confirmar, otra estacion guarda", false, true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
         gen.reset();
         Reinicia();
         gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
@@ -258,23 +269,35 @@ TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
         ASSERT_TRUE(gen->Grabado);
         const QString version = Valor("SELECT VERSION FROM H_MV_HABITACION");
         auto& cn = gDB().gCnn;
-        // Confirmed: the COMMIT reaches the server, its answer never the
-        // station. Not confirmed: the session ends before the COMMIT.
-        relevo.CortaEnElCommit(confirmado);
+        testsupport::OperadorConSuceso mientras(
+            op, QStringLiteral("El servidor de la base de datos no responde"),
+            [&] {
+                if (caso.otra)
+                    EXPECT_EQ(testsupport::NativeExec(texto, "UPDATE H_MV_HABITACION SET VERSION = VERSION + 1"),
+                              QString());
+                relevo.Vuelve();
+            },
+            true);
+        ui::OperadorInstalado instalado(mientras);
+        relevo.CortaEnElCommit(caso.confirmado, true);
         gen->Cuenta.SetCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("otra nota"));
-        if (!confirmado)
+        if (!caso.confirmado)
             op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
         EXPECT_TRUE(relevo.Cortada());
-        EXPECT_EQ(gen->Grabado, confirmado);
-        EXPECT_EQ(gen->ErrorGrabacion, !confirmado);
+        EXPECT_EQ(gen->Grabado, caso.confirmado);
+        EXPECT_EQ(gen->ErrorGrabacion, !caso.confirmado);
         EXPECT_EQ(cn.TransactionLevel(), 0);
         const QString ahora = Valor("SELECT VERSION FROM H_MV_HABITACION");
-        EXPECT_EQ(ahora.toLongLong(), version.toLongLong() + (confirmado ? 1 : 0));
-        // The next save of the same tab is this station's own, not another's.
+        EXPECT_EQ(ahora.toLongLong(), version.toLongLong() + (caso.confirmado ? 1 : 0) + (caso.otra ? 1 : 0));
+        // The next save of the same tab is this station's own, not another's:
+        // it goes through, or it finds the other station's save.
+        if (caso.otra)
+            op.Responde(ui::vbOK, QStringLiteral("Otra terminal modificó la cuenta"));
         gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
-        EXPECT_TRUE(gen->Grabado);
-        EXPECT_FALSE(gen->CuentaDesactualizada);
+        EXPECT_EQ(gen->Grabado, !caso.otra);
+        EXPECT_EQ(gen->CuentaDesactualizada, caso.otra);
+        EXPECT_EQ(op.Pendientes(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // The station goes back to the server itself before the relay ends.
