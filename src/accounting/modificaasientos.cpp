@@ -762,12 +762,10 @@ bool ModificaAsientos::UpdateaCampo(const QString& campo, const QString& valor)
                                                                     QStringLiteral("0"), false, true,
                                                                     QString::fromUtf8(kOrigenAuditoria));
     // The row keeps naming its line under the new account; a COMMIT lost
-    // with the connection is found out by the line under that name.
+    // with the connection is found out by the save's mark.
     const QString prefijo = QStringLiteral(" CUENTA=") + Lit(CuentaDeClave(clave));
     const QString nueva = QStringLiteral(" CUENTA=") + Lit(codigo) + clave.mid(prefijo.size());
-    const database::MarcaDeGrabacion marca{
-        [&] { return database::HayFilasTrasPerdida(db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE") + nueva); },
-        QStringLiteral("la cuenta del asiento")};
+    const database::MarcaDeGrabacion marca(QStringLiteral("la cuenta del asiento"));
     if (!Escribe({sql, auditoria}, {sql}, marca)) {
         RestauraFila(fila, clave);
         return false;
@@ -1038,7 +1036,10 @@ bool ModificaAsientos::GrabaImportes()
             return false;
         }
     }
-    for (const QString& a : auditoria) {
+    // Only a COMMIT the server accepts has stored the amounts; one whose
+    // answer was lost with the connection is found out by the save's mark.
+    const database::MarcaDeGrabacion marca(QStringLiteral("la corrección del asiento"));
+    for (const QString& a : auditoria + QStringList{marca.Sentencia()}) {
         if (!cn.Execute(a).ok() || cn.errors().Count() > 0) {
             const QString e = primerError(a);
             deshace();
@@ -1046,18 +1047,7 @@ bool ModificaAsientos::GrabaImportes()
             return false;
         }
     }
-    // Only a COMMIT the server accepts has stored the amounts; one whose
-    // answer was lost with the connection is found out from the lines, which
-    // then hold the amounts written or those loaded.
-    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db_, [&]() -> std::optional<bool> {
-        QStringList condiciones;
-        for (const Linea& l : lineas)
-            condiciones << QStringLiteral("((") + l.clave + QStringLiteral(") AND IMPORTE = ")
-                    + db_.SQLValue(l.valor.Texto(4, false), QStringLiteral("@")) + QLatin1Char(')');
-        return database::HayFilasTrasPerdida(
-            db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE ") + condiciones.join(QStringLiteral(" OR ")),
-            static_cast<long long>(lineas.size()));
-    });
+    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db_, marca);
     if (confirmacion == database::Confirmacion::Rechazada) {
         const QString e = primerError(QStringLiteral("COMMIT TRANSACTION"));
         if (cn.TransactionLevel() > 0)
@@ -1066,7 +1056,7 @@ bool ModificaAsientos::GrabaImportes()
         return false;
     }
     if (confirmacion != database::Confirmacion::Grabada) {
-        Avisa(database::MensajeTrasPerdida(confirmacion, QStringLiteral("la corrección del asiento")));
+        Avisa(database::MensajeTrasPerdida(confirmacion, marca.Que()));
         return false;
     }
     for (const Linea& l : lineas)
@@ -1144,15 +1134,8 @@ bool ModificaAsientos::CmdReemplazar_Click()
                                                QStringLiteral("Reemplazo de la cuenta ") + origen + QStringLiteral(" por la cuenta ")
                                                    + destino + QStringLiteral(" del ") + Campo(QStringLiteral("FechaDesde")).trimmed()
                                                    + QStringLiteral(" al ") + Campo(QStringLiteral("FechaHasta")).trimmed());
-    // A COMMIT lost with the connection: stored when no line, voucher or
-    // purchase of the range is left on the origin account.
-    QStringList quedan;
-    for (const char* tabla : {"MV_ASIENTOS", "V_MV_CPTE", "C_MV_CPTE"})
-        quedan << QStringLiteral("(SELECT COUNT(*) FROM ") + QString::fromLatin1(tabla) + QStringLiteral(" where (CUENTA = ")
-                + Lit(origen) + QStringLiteral(") ") + filtro + QLatin1Char(')');
-    const database::MarcaDeGrabacion marca{
-        [&] { return database::HayFilasTrasPerdida(db_, QStringLiteral("SELECT ") + quedan.join(QStringLiteral(" + ")), 0); },
-        QStringLiteral("el reemplazo de la cuenta")};
+    // A COMMIT lost with the connection is found out by the save's mark.
+    const database::MarcaDeGrabacion marca(QStringLiteral("el reemplazo de la cuenta"));
     if (!Escribe(s, {}, marca))
         return false;
     if (Progreso)

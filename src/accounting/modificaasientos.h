@@ -37,7 +37,7 @@
 #include <optional>
 
 namespace database {
-struct MarcaDeGrabacion;
+class MarcaDeGrabacion;
 }
 
 class DB_Dll;

@@ -6,8 +6,10 @@
 
 #include "platform/ui/operador.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QThread>
 
 namespace database {
@@ -102,7 +104,48 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
     return false;
 }
 
-Confirmacion ConfirmaGrabacion(DB_Dll& db, const std::function<std::optional<bool>()>& grabada, const QString& commit)
+namespace {
+
+const QString kTablaMarcas = QStringLiteral("AUX_MARCAS_GRABACION");
+
+}  // namespace
+
+MarcaDeGrabacion::MarcaDeGrabacion(const QString& que) : que_(que)
+{
+    quint32 azar[4];
+    QRandomGenerator::system()->fillRange(azar);
+    for (const quint32 parte : azar)
+        token_ += QStringLiteral("%1").arg(parte, 8, 16, QLatin1Char('0'));
+}
+
+QString MarcaDeGrabacion::Sentencia() const
+{
+    if (Vacia())
+        return QString();
+    QString nombre = que_.left(60);
+    nombre.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO ") + kTablaMarcas + QStringLiteral(" (MARCA, GRABACION, FECHA) VALUES ('")
+        + token_ + QStringLiteral("', N'") + nombre + QStringLiteral("', getDate())");
+}
+
+std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
+{
+    if (Vacia())
+        return std::nullopt;
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM ") + kTablaMarcas + QStringLiteral(" WHERE MARCA = '") + token_
+                     + QLatin1Char('\''),
+                 &db.gCnn)
+             .ok()
+        || db.gCnn.errors().Count() > 0 || rs.EOF())
+        return std::nullopt;
+    bool ok = false;
+    const long long n = rs.Value(0L).toLongLong(&ok);
+    return ok ? std::optional<bool>(n > 0) : std::nullopt;
+}
+
+Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& commit,
+                               const std::function<bool()>& trasGrabada)
 {
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
@@ -110,13 +153,13 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const std::function<std::optional<boo
         return Confirmacion::Grabada;
     if (!ConexionPerdidaEnError(db))
         return Confirmacion::Rechazada;
-    return ComprobacionTrasPerdida(db, grabada);
+    return ComprobacionTrasPerdida(db, marca, trasGrabada);
 }
 
-Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const std::function<std::optional<bool>()>& grabada)
+Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, const std::function<bool()>& trasGrabada)
 {
     adodb::Connection& cn = db.gCnn;
-    // The save's own rows tell, read on a fresh session: a server that is
+    // The save's mark tells, read on a fresh session: a server that is
     // restarting is waited for, and a read cut by a second loss is made
     // once more on the next session.
     for (int intento = 0; intento < 2; ++intento) {
@@ -127,7 +170,9 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const std::function<std::option
         if (cn.TransactionLevel() > 0)
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         cn.errors().Clear();
-        const std::optional<bool> leida = grabada ? grabada() : std::nullopt;
+        std::optional<bool> leida = marca.Leida(db);
+        if (leida && *leida && trasGrabada && !trasGrabada())
+            leida.reset();
         const bool perdida = ConexionPerdidaEnError(db);
         cn.errors().Clear();
         if (leida)
@@ -139,22 +184,28 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const std::function<std::option
     return Confirmacion::Incierta;
 }
 
-std::optional<long long> CuentaTrasPerdida(DB_Dll& db, const QString& consulta)
+bool LimpiaMarcasDeGrabacion(DB_Dll& db)
 {
-    adodb::Recordset rs;
-    if (!rs.Open(consulta, &db.gCnn).ok() || db.gCnn.errors().Count() > 0 || rs.EOF())
-        return std::nullopt;
-    bool ok = false;
-    const long long n = rs.Value(0L).toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-}
-
-std::optional<bool> HayFilasTrasPerdida(DB_Dll& db, const QString& consulta, long long esperadas)
-{
-    const std::optional<long long> n = CuentaTrasPerdida(db, consulta);
-    if (!n)
-        return std::nullopt;
-    return esperadas < 0 ? *n > 0 : *n == esperadas;
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    // The server's clock: the one the marks were written with.
+    QDateTime ahora;
+    {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT getDate()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
+            const QVariant v = rs.Value(0L);
+            ahora = v.toDateTime();
+            if (!ahora.isValid())
+                ahora = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+        }
+    }
+    const bool ok = ahora.isValid()
+        && cn.Execute(QStringLiteral("DELETE FROM ") + kTablaMarcas + QStringLiteral(" WHERE FECHA < ")
+                      + adodb::IsoDateLiteral(ahora.addDays(-1)))
+               .ok()
+        && cn.errors().Count() == 0;
+    cn.errors().Clear();
+    return ok;
 }
 
 QString MensajeTrasPerdida(Confirmacion c, const QString& que)

@@ -76,31 +76,54 @@ enum class Confirmacion {
     Incierta,    // the connection was lost at the COMMIT and no fresh session could tell
 };
 
+// The mark of one save whose COMMIT's answer may be lost with the
+// connection: a random token that the save writes (Sentencia), inside its
+// own transaction, into the program's table of marks with the save's name
+// and time. After a lost COMMIT the mark alone tells whether the server
+// stored the save: numbers the save took inside its transaction are given
+// back by the rollback and may be another station's by the time they are
+// read. An empty mark (the default) is none: a lost COMMIT stays a failure.
+class MarcaDeGrabacion {
+public:
+    MarcaDeGrabacion() = default;
+    // A new mark, its token drawn now; `que` names the save in the
+    // operator's message ("el movimiento de caja").
+    explicit MarcaDeGrabacion(const QString& que);
+
+    bool Vacia() const { return token_.isEmpty(); }
+    const QString& Que() const { return que_; }
+    const QString& Token() const { return token_; }
+    // The statement that writes the mark, for the save's transaction
+    // (empty for an empty mark).
+    QString Sentencia() const;
+    // Whether the mark is stored, read on the connection: nullopt when the
+    // read failed or the mark is empty.
+    std::optional<bool> Leida(DB_Dll& db) const;
+
+private:
+    QString token_;
+    QString que_;
+};
+
 // Ends a save's transaction on the main connection with `commit`. When
 // the connection is lost on the COMMIT's way (its answer may be all that
 // was lost), the connection is opened again (waiting for a restarting
-// server) and `grabada` reads, on the fresh session, a row only this save
-// writes: true stored, false not, nullopt when the read failed (an empty
-// `grabada`: a save that cannot be told, Incierta).
-Confirmacion ConfirmaGrabacion(DB_Dll& db, const std::function<std::optional<bool>()>& grabada,
-                               const QString& commit = QStringLiteral("COMMIT TRANSACTION"));
+// server) and the save's mark is read on the fresh session. An empty mark
+// leaves a lost COMMIT Incierta. `trasGrabada`, when given, reads on the
+// fresh session what a save found stored hands on (false: that read
+// failed, and the check is made again or told Incierta).
+Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,
+                               const QString& commit = QStringLiteral("COMMIT TRANSACTION"),
+                               const std::function<bool()>& trasGrabada = {});
 // The same finding out, for a save whose COMMIT went in a text of its own
 // and whose connection's last error says it was lost there.
-Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const std::function<std::optional<bool>()>& grabada);
-// The first value of `consulta` (a SELECT COUNT(*) ...) on the main
-// connection, as a number; nullopt when the read failed. Asks nothing.
-std::optional<long long> CuentaTrasPerdida(DB_Dll& db, const QString& consulta);
-// Whether `consulta` (a SELECT COUNT(*) ...) counts any row, or exactly
-// `esperadas` when given; nullopt when the read failed.
-std::optional<bool> HayFilasTrasPerdida(DB_Dll& db, const QString& consulta, long long esperadas = -1);
+Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca,
+                                     const std::function<bool()>& trasGrabada = {});
 
-// What finds out a save lost at its COMMIT, for a save run by a shared
-// batch routine: `grabada` as ConfirmaGrabacion's, `que` names the save in
-// the operator's message. An empty one leaves a lost COMMIT a failure.
-struct MarcaDeGrabacion {
-    std::function<std::optional<bool>()> grabada;
-    QString que;
-};
+// Removes the marks written more than a day before the server's time (at a
+// station's start: a mark is read only right after its save's loss). False
+// when it failed.
+bool LimpiaMarcasDeGrabacion(DB_Dll& db);
 
 // What the operator is told of a save lost at its COMMIT (NoGrabada,
 // Incierta); `que` names the save ("el movimiento de caja").

@@ -212,7 +212,9 @@ EnFecha EnTransaccionPropia(DB_Dll& db, const QStringList& sentencias, QString& 
             return previo;
         }
     }
-    for (const QString& st : sentencias) {
+    QStringList todas = sentencias;
+    todas << marca.Sentencia();
+    for (const QString& st : todas) {
         if (st.trimmed().isEmpty())
             continue;
         long filas = 0;
@@ -228,12 +230,12 @@ EnFecha EnTransaccionPropia(DB_Dll& db, const QStringList& sentencias, QString& 
     }
     // Only a COMMIT the server accepts has stored the statements; with a
     // mark, one whose answer was lost with the connection is found out.
-    if (marca.grabada) {
-        const database::Confirmacion c = database::ConfirmaGrabacion(db, marca.grabada);
+    if (!marca.Vacia()) {
+        const database::Confirmacion c = database::ConfirmaGrabacion(db, marca);
         if (c == database::Confirmacion::Grabada)
             return EnFecha::Hecho;
         if (c != database::Confirmacion::Rechazada) {
-            Error = database::MensajeTrasPerdida(c, marca.que);
+            Error = database::MensajeTrasPerdida(c, marca.Que());
             return EnFecha::Fallo;
         }
     } else if (cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok() && cn.errors().Count() == 0) {

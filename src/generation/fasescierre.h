@@ -51,7 +51,6 @@ public:
                              const QString& Id) override;
     bool AgregaRecibo(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC, const QString& Id,
                       QStringList& Reservados) override;
-    std::pair<QString, QString> ReciboAgregado() const override { return {TCRecibo, IdRecibo}; }
     void DespuesDelCommit(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
 
     // --- outcome of the last run (read by the caller and tests) ---

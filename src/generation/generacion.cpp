@@ -1350,39 +1350,26 @@ bool GeneracionComprobante::CobrableSinPendienteFiscal()
 // ---------------------------------------------------------------------------
 // The batch
 
-std::optional<bool> GeneracionComprobante::GrabadoPeseALaPerdida(Corrida& c)
+bool GeneracionComprobante::CuentaTrasLaPerdida(Corrida& c)
 {
-    // A save of the account (its opening, a line) stores the version it
-    // bumped: the row at that version is this save's, and the tab takes it
-    // as the version it loaded. Another station's save since then leaves it
-    // unknown, told as not stored.
-    if (!CerrandoMesa && !Cobrando) {
-        if (c.versionNueva < 0)
-            return false;
-        const CuentaGuardada leida = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
-        if (leida.Fallo)
-            return std::nullopt;
-        if (!leida.Existe || leida.Version != c.versionNueva)
-            return false;
+    // A close or a charge hands on no row of the account.
+    if (CerrandoMesa || Cobrando)
+        return true;
+    const CuentaGuardada leida = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+    if (leida.Fallo)
+        return false;
+    if (leida.Existe && leida.Version == c.versionNueva) {
         c.despues = leida;
         return true;
     }
-    // A close stores its voucher, a charge its receipt; an annulled voucher
-    // of the same key is one the close would have replaced.
-    QString tc = c.tc, id = c.id;
-    if (Cobrando)
-        std::tie(tc, id) = fases_->ReciboAgregado();
-    if (tc.trimmed().isEmpty() || id.trimmed().isEmpty())
-        return false;
-    adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ") + Lit(Clave(tc, 4))
-                     + QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(id.trimmed())
-                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND (ANULADA IS NULL OR ANULADA = 0)"),
-                 &db_.gCnn)
-             .ok()
-        || rs.EOF())
-        return std::nullopt;
-    return FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() > 0;
+    // Another station changed the account since: the tab holds the row as
+    // this save left it, and its next save finds the other station's change.
+    c.despues = c.referencia;
+    c.despues.Habitacion = leida.Habitacion;
+    c.despues.Reserva = leida.Reserva;
+    c.despues.Existe = true;
+    c.despues.Version = c.versionNueva;
+    return true;
 }
 
 // The check-out of the room's reservation: the reservation's row is locked
@@ -1449,6 +1436,9 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
+    const database::MarcaDeGrabacion marca(CerrandoMesa ? QStringLiteral("el comprobante")
+                                           : Cobrando   ? QStringLiteral("el cobro")
+                                                        : QStringLiteral("la cuenta"));
 
     // Any failure rolls the whole save back (below), so the statements need
     // no way back one by one: the batch, the read of the account it leaves
@@ -1463,6 +1453,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         QString resto =
             desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
         resto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+        resto += kCR + marca.Sentencia();
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
         adodb::Recordset leida;
@@ -1483,21 +1474,18 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     }
     // Lost at a COMMIT, or with the COMMIT on its way: the server may have
     // stored the save before the session ended. On a fresh session (a
-    // server that is restarting is waited for), the voucher (or the
-    // account's version) tells; a check that could not read says so, never
-    // that nothing was stored.
+    // server that is restarting is waited for), the save's mark tells; a
+    // check that could not read says so, never that nothing was stored.
     if (database::ConexionPerdidaEnError(db_)) {
         cn.errors().Clear();
         c.enTransaccion = false;
         abrioTransaccion_ = false;
-        switch (database::ComprobacionTrasPerdida(db_, [&] { return GrabadoPeseALaPerdida(c); })) {
+        switch (database::ComprobacionTrasPerdida(db_, marca, [&] { return CuentaTrasLaPerdida(c); })) {
         case database::Confirmacion::Grabada:
             Grabado = true;
             return;
         case database::Confirmacion::Incierta:
-            throw database::GrabacionIncierta(CerrandoMesa ? QStringLiteral("el comprobante")
-                                                  : Cobrando ? QStringLiteral("el cobro")
-                                                             : QStringLiteral("la cuenta"));
+            throw database::GrabacionIncierta(marca.Que());
         default:
             throw database::ConexionPerdida();
         }

@@ -93,8 +93,6 @@ public:
     {
         return true;
     }
-    // The receipt the last AgregaRecibo added: its type and id.
-    virtual std::pair<QString, QString> ReciboAgregado() const { return {}; }
     // After the commit: the fiscal document, the printed copy or the order.
     virtual void DespuesDelCommit(GeneracionComprobante&, const QString& /*TC*/, const QString& /*Id*/) {}
 };
@@ -267,11 +265,10 @@ private:
     void FallaLote(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
     void LeeComprobacionNumeracion(Corrida& c);
-    // After the connection was lost at a COMMIT: whether what the run
-    // stores (the close's voucher, the charge's receipt, a save's version
-    // of the account, then taken as the one stored) is on the server;
-    // nullopt when the read failed.
-    std::optional<bool> GrabadoPeseALaPerdida(Corrida& c);
+    // After a COMMIT lost with the connection that the run's mark found
+    // stored: a save of the account reads the row it leaves to the tab.
+    // False when that read failed.
+    bool CuentaTrasLaPerdida(Corrida& c);
     void Rechazo(const QString& mensaje, const QString& titulo, int icono);
     // A failed read or lock of the run: the operator hears `aviso` and the
     // connection's error once the run has been rolled back. False.

@@ -383,8 +383,6 @@ bool FasesConversion::AgregaRecibo(generation::GeneracionComprobante& gen, QStri
     return base_->AgregaRecibo(gen, Sentencias, TC, Id, Reservados);
 }
 
-std::pair<QString, QString> FasesConversion::ReciboAgregado() const { return base_->ReciboAgregado(); }
-
 void FasesConversion::DespuesDelCommit(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     base_->DespuesDelCommit(gen, TC, Id);

@@ -85,7 +85,6 @@ public:
                              const QString& Id) override;
     bool AgregaRecibo(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                       const QString& Id, QStringList& Reservados) override;
-    std::pair<QString, QString> ReciboAgregado() const override;
     void DespuesDelCommit(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
 
 private:

@@ -130,21 +130,20 @@ bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, co
                     + id + QStringLiteral(", ") + clave + QStringLiteral(", 1, 0)"));
     if (!st.ok())
         return falla(st.Description);
-    // A COMMIT whose answer was lost with the connection: the reservation's
-    // row, read on a fresh session, tells whether the room was occupied.
-    const database::Confirmacion c = database::ConfirmaGrabacion(db, [&]() -> std::optional<bool> {
-        const std::optional<long long> n =
-            database::CuentaTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IdReserva = ") + id
-                                                + QStringLiteral(" AND IdHabitacion = ") + clave);
-        return n ? std::optional<bool>(*n > 0) : std::nullopt;
-    });
+    // A COMMIT whose answer was lost with the connection: the save's mark,
+    // read on a fresh session, tells whether the room was occupied.
+    const database::MarcaDeGrabacion marca(QStringLiteral("la ocupación de la habitación"));
+    st = cn.Execute(marca.Sentencia());
+    if (!st.ok())
+        return falla(st.Description);
+    const database::Confirmacion c = database::ConfirmaGrabacion(db, marca);
     if (c == database::Confirmacion::Rechazada) {
         const QString error = cn.errors().Count() > 0 ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
         cn.errors().Clear();
         return falla(error);
     }
     if (c != database::Confirmacion::Grabada) {
-        motivo = database::MensajeTrasPerdida(c, QStringLiteral("la ocupación de la habitación"));
+        motivo = database::MensajeTrasPerdida(c, marca.Que());
         return false;
     }
     if (idReserva)
@@ -572,15 +571,8 @@ bool CuadroHabitaciones::OcupaProvisoria(const QString& habitacion, const QStrin
         QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO='OC' WHERE IDHABITACION=") + clave,
         QStringLiteral("UPDATE H_RESERVAS SET ESTADO='RP' WHERE IDRESERVA=") + numero,
     };
-    // A COMMIT lost with the connection: the room, provisional until now,
-    // occupied tells that it was taken.
-    const database::MarcaDeGrabacion marca{
-        [&] {
-            return database::HayFilasTrasPerdida(
-                gDB(), QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES WHERE IDHABITACION=") + clave
-                           + QStringLiteral(" AND IDESTADO='OC'"));
-        },
-        QStringLiteral("la ocupación de la habitación")};
+    // A COMMIT lost with the connection: the save's mark tells.
+    const database::MarcaDeGrabacion marca(QStringLiteral("la ocupación de la habitación"));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
@@ -708,7 +700,7 @@ void CuadroHabitaciones::CambiarEstado(int indice)
         != ui::vbYes)
         return;
     // The new state and its history row, together; a COMMIT lost with the
-    // connection is found out by that row.
+    // connection is found out by the save's mark.
     const QString clave = Lit(modHotel::ClaveHabitacion(habitacion));
     const QString momento = adodb::IsoDateLiteral(ModGlobal::FechaServidor());
     const QString usuario = Lit(gDB().gUsuario.left(50));
@@ -718,14 +710,7 @@ void CuadroHabitaciones::CambiarEstado(int indice)
         QStringLiteral("INSERT INTO H_HISTORIAL_ESTADOS (IDHABITACION, FECHAHS, IDESTADO, Usuario) VALUES (") + clave
             + QStringLiteral(", ") + momento + QStringLiteral(", ") + Lit(nuevo) + QStringLiteral(", ") + usuario + u')',
     };
-    const database::MarcaDeGrabacion marca{
-        [&] {
-            return database::HayFilasTrasPerdida(
-                gDB(), QStringLiteral("SELECT COUNT(*) FROM H_HISTORIAL_ESTADOS WHERE IDHABITACION=") + clave
-                           + QStringLiteral(" AND FECHAHS=") + momento + QStringLiteral(" AND IDESTADO=") + Lit(nuevo)
-                           + QStringLiteral(" AND Usuario=") + usuario);
-        },
-        QStringLiteral("el cambio de estado de la habitación")};
+    const database::MarcaDeGrabacion marca(QStringLiteral("el cambio de estado de la habitación"));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

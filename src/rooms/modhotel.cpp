@@ -247,11 +247,6 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
     // loses only its line.
     const QString cancela = QStringLiteral("UPDATE H_RESERVAS SET ESTADO='CA' WHERE IDRESERVA=") + numero;
     QStringList sentencias;
-    // A COMMIT lost with the connection is found out by the reservation
-    // cancelled, or by the room's line gone.
-    QString cancelada = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=") + numero
-        + QStringLiteral(" AND ESTADO='CA'");
-    long long quedan = -1;
     if (!idHabitacion.trimmed().isEmpty()) {
         const QString clave = ClaveHabitacion(idHabitacion);
         bool error = false;
@@ -261,9 +256,6 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
         if (otras) {
             sentencias << QStringLiteral("DELETE FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
                     + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
-            cancelada = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_DET WHERE IDRESERVA=") + numero
-                + QStringLiteral(" AND IDHABITACION=") + Lit(clave);
-            quedan = 0;
         } else {
             sentencias << cancela;
         }
@@ -287,8 +279,8 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
     } else {
         sentencias << cancela;
     }
-    const database::MarcaDeGrabacion marca{[&] { return database::HayFilasTrasPerdida(gDB(), cancelada, quedan); },
-                                           QStringLiteral("la cancelación de la reserva")};
+    // A COMMIT lost with the connection is found out by the save's mark.
+    const database::MarcaDeGrabacion marca(QStringLiteral("la cancelación de la reserva"));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

@@ -74,14 +74,16 @@ public:
             motivo_ = st.Description;
         return st.ok();
     }
-    // The COMMIT; one whose answer was lost with the connection is found
-    // out by `grabada` (a read on a fresh session of what only this write
-    // stores), and the reason names `que` when it was not stored or could
-    // not be told.
-    bool Confirma(const std::function<std::optional<bool>()>& grabada, const QString& que)
+    // The COMMIT; with `marcada`, the write's mark goes first, and a COMMIT
+    // whose answer was lost with the connection is found out by it. The
+    // reason names `que` when it was not stored or could not be told.
+    bool Confirma(const QString& que, bool marcada = true)
     {
+        const database::MarcaDeGrabacion marca = marcada ? database::MarcaDeGrabacion(que) : database::MarcaDeGrabacion();
+        if (marcada && !Ejecuta(marca.Sentencia()))
+            return false;
         abierta_ = false;
-        const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+        const database::Confirmacion c = database::ConfirmaGrabacion(db_, marca);
         if (c == database::Confirmacion::Grabada)
             return true;
         if (c == database::Confirmacion::Rechazada) {
@@ -385,12 +387,7 @@ bool GrabaReserva(DB_Dll& db, const DatosReserva& reserva, QString& idReserva, Q
                 return termina(false);
         }
     }
-    if (!t.Confirma(
-            [&] {
-                return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IdReserva=")
-                                                             + numero);
-            },
-            QStringLiteral("la reserva")))
+    if (!t.Confirma(QStringLiteral("la reserva")))
         return termina(false);
     idReserva = numero;
     return true;
@@ -413,22 +410,10 @@ bool GrabaHuespedesReserva(DB_Dll& db, const QString& idReserva, const QStringLi
         db.CierraRecordset(rs);
     }
     const QStringList huespedes = HuespedesUnicos(documentos, titular);
-    QStringList lista;
-    for (const QString& doc : huespedes)
-        lista << Lit(doc);
-    // The reservation's guests are the list written, and only it.
-    const auto grabada = [&]() -> std::optional<bool> {
-        const QString todos = QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero;
-        const std::optional<bool> cantidad = database::HayFilasTrasPerdida(db, todos, huespedes.size());
-        if (!cantidad || !*cantidad || huespedes.isEmpty())
-            return cantidad;
-        return database::HayFilasTrasPerdida(
-            db, todos + QStringLiteral(" AND NRODOCUMENTO IN (") + lista.join(u',') + u')', huespedes.size());
-    };
     Transaccion t(db);
     if (!t.Abierta() || !t.Ejecuta(QStringLiteral("DELETE FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero)
         || !EscribeHuespedesReserva(t, numero, huespedes)
-        || !t.Confirma(grabada, QStringLiteral("la lista de huéspedes de la reserva"))) {
+        || !t.Confirma(QStringLiteral("la lista de huéspedes de la reserva"))) {
         motivo = t.Motivo();
         return false;
     }
@@ -445,7 +430,7 @@ bool GrabaHuesped(DB_Dll& db, const DatosHuesped& huesped, QString& motivo)
     // The guest's row is written whole, once or twice alike: a lost answer
     // is said as such.
     Transaccion t(db);
-    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma({}, QStringLiteral("el huésped"))) {
+    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma(QStringLiteral("el huésped"), false)) {
         motivo = t.Motivo();
         return false;
     }
@@ -479,12 +464,7 @@ bool ConfirmaReserva(DB_Dll& db, const QString& idReserva, const QString& habita
         motivo = t.Motivo();
         return false;
     }
-    if (!t.Confirma(
-            [&] {
-                return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM H_RESERVAS WHERE IDRESERVA=")
-                                                             + numero + QStringLiteral(" AND ESTADO='CO'"));
-            },
-            QStringLiteral("la confirmación de la reserva"))) {
+    if (!t.Confirma(QStringLiteral("la confirmación de la reserva"))) {
         motivo = t.Motivo();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "startup/controlacceso.h"
 
 #include "database/db_dll.h"
+#include "database/loteprotegido.h"
 #include "platform/sql/databasefile.h"
 #include "platform/sql/servername.h"
 #include "platform/lib/archivoini.h"
@@ -242,6 +243,9 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
             return false;
         if (!EsquemaAlDia(db))
             return false;
+        // Marks of saves lost at their COMMIT are read right after the loss:
+        // old ones tell no one anything.
+        database::LimpiaMarcasDeGrabacion(db);
 
         AbreBaseEstadisticas();
         c.gUsuarioLogeado = db.gUsuario;

@@ -135,10 +135,10 @@ void ArmaInsert(QString& Texto, QList<CampoValor>& CamposValores, bool LimpiaLis
 // Runs the statements as one text behind "BEGIN TRANSACTION ", then sends
 // COMMIT or, on an error, ROLLBACK, writes an AUX_ERR row and shows the
 // message (MuestraMensaje). Blank entries are skipped; nothing is sent when
-// all are blank. A batch the operator is told about gives its Marca: when
-// the connection is lost at the COMMIT, the batch is a success if the
-// server stored it, and otherwise DescripcionError says that nothing was
-// stored or that it could not be told.
+// all are blank. A batch the operator is told about gives its Marca, which
+// the batch writes: when the connection is lost at the COMMIT, the batch is
+// a success if the server stored the mark, and otherwise DescripcionError
+// says that nothing was stored or that it could not be told.
 void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& NumeroError,
                            bool SilenciaDuplicado, bool SilenciaRestriccion, QString& TextoEjecutado,
                            QString& DescripcionError, bool MuestraMensaje = true,

@@ -127,6 +127,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
             cuerpo += kCR + s;
     if (cuerpo.isEmpty())
         return;
+    if (!Marca.Vacia())
+        cuerpo += kCR + Marca.Sentencia();
     const QString texto = TextoLote(cuerpo);
     TextoEjecutado = texto;
 
@@ -142,7 +144,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
             NumeroError = 0;
             return;
         }
-        perdidaEnElCommit = Marca.grabada && database::ConexionPerdidaEnError(gDB());
+        perdidaEnElCommit = !Marca.Vacia() && database::ConexionPerdidaEnError(gDB());
     }
     const long n = errores.Count();
     NumeroError = errores.Item(0).NativeError;
@@ -151,13 +153,13 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
     if (perdidaEnElCommit) {
         // The COMMIT's answer may be all the lost connection took: the
         // batch's mark, read on a fresh session, tells.
-        const database::Confirmacion c = database::ComprobacionTrasPerdida(gDB(), Marca.grabada);
+        const database::Confirmacion c = database::ComprobacionTrasPerdida(gDB(), Marca);
         if (c == database::Confirmacion::Grabada) {
             NumeroError = 0;
             HayError = false;
             return;
         }
-        mensaje = database::MensajeTrasPerdida(c, Marca.que);
+        mensaje = database::MensajeTrasPerdida(c, Marca.Que());
         DescripcionError = mensaje;
     } else {
         const long ultimo = n == 1 ? 1 : n - 1;

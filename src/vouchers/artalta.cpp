@@ -208,15 +208,8 @@ void ArtAlta::AltaArticulos()
                               + QStringLiteral(" WHERE IDARTICULO=") + literal(clave) + QStringLiteral(" AND IDLISTA=")
                               + literal(pIdLista);
         }
-        // A COMMIT lost with the connection: the article under its new code
-        // and bar code tells it was created.
-        const database::MarcaDeGrabacion marca{
-            [&] {
-                return database::HayFilasTrasPerdida(
-                    db, QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo = ") + literal(clave)
-                            + QStringLiteral(" AND CodigoBarra = ") + literal(barra));
-            },
-            QStringLiteral("el artículo")};
+        // A COMMIT lost with the connection: the save's mark tells.
+        const database::MarcaDeGrabacion marca(QStringLiteral("el artículo"));
         bool hayError = false;
         long numero = 0;
         QString texto, descripcionError;

@@ -70,14 +70,8 @@ void ComandosCuenta::CmdCancelarReserva_Click()
             + QStringLiteral(" AND IdComplemento = 0"),
         QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'PE' AND IDCOMPROBANTE = ") + Lit(id),
     };
-    // A COMMIT lost with the connection: the order gone tells it was cancelled.
-    const database::MarcaDeGrabacion marca{
-        [&] {
-            return database::HayFilasTrasPerdida(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_COMANDA WHERE COMANDA = ")
-                                                         + QString::number(Numero(comanda)),
-                                                 0);
-        },
-        QStringLiteral("la cancelación de la reserva de la mesa")};
+    // A COMMIT lost with the connection: the save's mark tells.
+    const database::MarcaDeGrabacion marca(QStringLiteral("la cancelación de la reserva de la mesa"));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

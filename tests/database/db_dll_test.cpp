@@ -422,6 +422,9 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
 {
     if (GetParam() != "postgres")
         GTEST_SKIP() << "needs a server that can go away";
+    // The suite's schema holds the saves' marks.
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
     const int puertoServidor = partes.servidor.section(u':', -1).toInt();
     testsupport::Relevo relevo(puertoServidor);
     partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(relevo.Puerto());
@@ -453,17 +456,20 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
         guion.CancelaCartelTras(c.vuelve ? 0 : 1);
         ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
         ASSERT_TRUE(db.gCnn.Execute("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('" + clave + "', 'NUEVO')").ok());
+        const database::MarcaDeGrabacion marca("el cliente");
+        ASSERT_TRUE(db.gCnn.Execute(marca.Sentencia()).ok());
         relevo.CortaEnElCommit(c.entrega, true);
-        const database::Confirmacion r = database::ConfirmaGrabacion(db, [&]() -> std::optional<bool> {
-            const auto n = database::CuentaTrasPerdida(db, "SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '" + clave + "'");
-            return n ? std::optional<bool>(*n > 0) : std::nullopt;
-        });
+        const database::Confirmacion r = database::ConfirmaGrabacion(db, marca);
         EXPECT_TRUE(relevo.Cortada());
         EXPECT_EQ(r, c.esperada);
         EXPECT_FALSE(guion.TextosCartel().isEmpty());
         EXPECT_TRUE(guion.Preguntas().isEmpty());
         relevo.Vuelve();
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '" + clave + "'"), c.entrega ? "1" : "0");
+        // The mark names the save and carries its time.
+        EXPECT_EQ(Valor("SELECT GRABACION FROM AUX_MARCAS_GRABACION WHERE MARCA = '" + marca.Token()
+                        + "' AND FECHA IS NOT NULL"),
+                  c.entrega ? "el cliente" : "<sin fila>");
         EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
     }
     EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")

@@ -282,6 +282,27 @@ TEST_P(Entrada, AnularUnErrorDelArranqueLoTermina)
     EXPECT_EQ(rs.Value(0L).toInt(), 0);
 }
 
+// A station's start removes the marks that saves left more than a day ago
+// (a mark is read only right after its save's COMMIT was lost); a mark left
+// a moment ago, which another station may be reading, stays.
+TEST_P(Entrada, ElArranqueQuitaLasMarcasViejasDeGrabacion)
+{
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        const QString alta = "INSERT INTO AUX_MARCAS_GRABACION (MARCA, GRABACION, FECHA) VALUES ('%1', 'el cobro', %2)";
+        for (const QString& sql :
+             {alta.arg("vieja", adodb::IsoDateLiteral(QDateTime::currentDateTime().addDays(-2))),
+              alta.arg("reciente", "getDate()")}) {
+            const adodb::Status st = cn.Execute(sql);
+            ASSERT_TRUE(st.ok()) << sql.toStdString() << ": " << st.Description.toStdString();
+        }
+    }
+    ASSERT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::VentanaControl);
+    EXPECT_EQ(Valor("SELECT MARCA FROM AUX_MARCAS_GRABACION").trimmed(), "reciente");
+    EXPECT_EQ(Cuenta("AUX_MARCAS_GRABACION"), 1);
+}
+
 TEST_P(Entrada, SegundaConexionConLaBaseAbierta)
 {
     ASSERT_EQ(entrada.Main(Argumentos(texto, "@Caja=3;@ParametroAdicional=P1;")),

@@ -553,8 +553,8 @@ TotalesDia CierreCaja::TotalesDiarios()
     return t;
 }
 
-bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma,
-                               const std::function<std::optional<bool>()>& grabada, QString& error, long& nativo)
+bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, const QString& que, QString& error,
+                               long& nativo)
 {
     adodb::Connection& cn = db_.gCnn;
     error.clear();
@@ -582,30 +582,22 @@ bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma,
     QStringList sentencias;
     if (!arma(sentencias) || cn.errors().Count() > 0)
         return falla();
+    const database::MarcaDeGrabacion marca(que);
+    sentencias << marca.Sentencia();
     for (const QString& s : sentencias) {
         if (s.trimmed().isEmpty())
             continue;
         if (!cn.Execute(s).ok() || cn.errors().Count() > 0)
             return falla();
     }
-    const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+    const database::Confirmacion c = database::ConfirmaGrabacion(db_, marca);
     if (c == database::Confirmacion::Rechazada)
         return falla();
     if (c == database::Confirmacion::Grabada)
         return true;
-    error = database::MensajeTrasPerdida(c, QStringLiteral("el cierre de caja"));
+    error = database::MensajeTrasPerdida(c, que);
     nativo = 0;
     return false;
-}
-
-std::optional<bool> CierreCaja::AsientoGrabado(const QString& tc, const QString& suc, const QString& nro,
-                                               const QString& letra, const QString& origen)
-{
-    const std::optional<long long> filas = database::CuentaTrasPerdida(
-        db_, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ") + Lit(tc) + QStringLiteral(" AND SUCURSAL = ")
-                 + Lit(suc) + QStringLiteral(" AND NUMERO = ") + Lit(nro) + QStringLiteral(" AND LETRA = ") + Lit(letra)
-                 + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(origen));
-    return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
 }
 
 bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cerrada)
@@ -795,15 +787,8 @@ bool CierreCaja::GrabaCierre(QString& error)
         Totales = TotalesDiarios();
         return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales, cerrada);
     };
-    // The register's closing row with this closing's time is this write's.
-    const auto grabada = [&]() -> std::optional<bool> {
-        const std::optional<long long> filas = database::CuentaTrasPerdida(
-            db_, QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = ") + QString::number(lNroCierre)
-                     + QStringLiteral(" AND IDCAJA = ") + Lit(Caja()) + QStringLiteral(" AND FECHACIERRE = ") + cerrada);
-        return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
-    };
     for (int intento = 1;; ++intento) {
-        if (EnTransaccion(escribe, grabada, error, nativo))
+        if (EnTransaccion(escribe, QStringLiteral("el cierre de caja"), error, nativo))
             return true;
         lNroCierre = previo;
         // Another station took the new closing number meanwhile: once more.
@@ -964,7 +949,7 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
             s << numeracion;
             return true;
         },
-        [&] { return AsientoGrabado(tc, suc, nro, letra, n); }, error, nativo);
+        QStringLiteral("el asiento de la diferencia de caja"), error, nativo);
     if (!ok)
         ui::MsgBox(error, ui::vbCritical, kAviso);
     return ok;
@@ -1095,10 +1080,7 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
             }
             return true;
         },
-        [&] {
-            return AsientoGrabado(TC, suc.trimmed(), nro.trimmed(), letra.trimmed(), QStringLiteral("TRANSF:") + n);
-        },
-        error, nativo);
+        QStringLiteral("la transferencia de caja"), error, nativo);
     if (!ok) {
         bHayError = true;
         if (!EsDuplicado(nativo))

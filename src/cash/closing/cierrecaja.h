@@ -148,17 +148,12 @@ private:
     platform::lib::Importe Suma(const QString& sql);
     // Runs the statements after "BEGIN TRANSACTION", then commits; false
     // (rolled back, error kept) on the first failure. A COMMIT whose answer
-    // was lost with the connection is found out by `grabada` (a read, on a
-    // fresh session, of what only this write stores).
-    bool EnTransaccion(const std::function<bool(QStringList&)>& sentencias,
-                       const std::function<std::optional<bool>()>& grabada, QString& error, long& nativo);
+    // was lost with the connection is found out by the write's own mark;
+    // `que` names the write in the operator's message.
+    bool EnTransaccion(const std::function<bool(QStringList&)>& sentencias, const QString& que, QString& error,
+                       long& nativo);
     // `cerrada` gets the closing time the closing row is written with.
     bool EscribeCierre(QStringList& s, const TotalesDia& t, QString& cerrada);
-    // Whether the entry rows of a voucher written by this closing (`origen`)
-    // are stored; nullopt when they could not be read.
-    std::optional<bool> AsientoGrabado(const QString& tc, const QString& suc, const QString& nro, const QString& letra,
-                                       const QString& origen);
-
     DB_Dll& db_;
     int& talonario_;
 };

@@ -318,19 +318,16 @@ bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)
             ok = Ejecuta(QStringLiteral("INSERT INTO ta_monedas_billete (CUENTA,DENOMINACION) VALUES(")
                          + db_.SQLValue(cuenta, kTexto) + QLatin1Char(',') + QLatin1String(valor) + QLatin1Char(')'));
         }
+        // After a COMMIT whose answer was lost, the save's mark tells.
+        const database::MarcaDeGrabacion marca(QStringLiteral("las denominaciones de la caja"));
+        if (ok)
+            ok = Ejecuta(marca.Sentencia());
         if (ok) {
-            // After a COMMIT whose answer was lost, the account's rows tell.
-            const database::Confirmacion c = database::ConfirmaGrabacion(db_, [&]() -> std::optional<bool> {
-                const std::optional<long long> filas = database::CuentaTrasPerdida(
-                    db_, QStringLiteral("SELECT COUNT(*) FROM ta_monedas_billete WHERE CUENTA = ")
-                             + db_.SQLValue(cuenta, kTexto));
-                return filas ? std::optional<bool>(*filas > 0) : std::nullopt;
-            });
+            const database::Confirmacion c = database::ConfirmaGrabacion(db_, marca);
             if (c == database::Confirmacion::Grabada)
                 return true;
             if (c != database::Confirmacion::Rechazada) {
-                ui::MsgBox(database::MensajeTrasPerdida(c, QStringLiteral("las denominaciones de la caja")),
-                           ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));
+                ui::MsgBox(database::MensajeTrasPerdida(c, marca.Que()), ui::vbCritical, QStringLiteral("JQ - Aviso al Usuario"));
                 return false;
             }
         }
@@ -588,25 +585,17 @@ bool AperturaCaja::EscribeApertura(const QDate& fecha)
 bool AperturaCaja::GrabaCambio(const QDate& fecha)
 {
     const long previo = lNroCierre;
-    // After a COMMIT whose answer was lost: the register's sheet of the date
-    // tells whether the opening stands.
-    const auto grabada = [&]() -> std::optional<bool> {
-        const std::optional<long long> hojas = database::CuentaTrasPerdida(
-            db_, QStringLiteral("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IdCierre = ") + QString::number(lNroCierre)
-                     + QStringLiteral(" AND IdCaja = ")
-                     + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto) + QStringLiteral(" AND ")
-                     + CondicionDia(QStringLiteral("FechaOperativa"), fecha));
-        return hojas ? std::optional<bool>(*hojas > 0) : std::nullopt;
-    };
     for (int intento = 1;; ++intento) {
         FechaAbierta = QDate();
-        if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha)) {
-            const database::Confirmacion c = database::ConfirmaGrabacion(db_, grabada);
+        // After a COMMIT whose answer was lost, the save's mark tells.
+        const database::MarcaDeGrabacion marca(QStringLiteral("la apertura de caja"));
+        if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha) && Ejecuta(marca.Sentencia())) {
+            const database::Confirmacion c = database::ConfirmaGrabacion(db_, marca);
             if (c == database::Confirmacion::Grabada)
                 return true;
             if (c != database::Confirmacion::Rechazada) {
                 lNroCierre = previo;
-                ui::MsgBox(database::MensajeTrasPerdida(c, QStringLiteral("la apertura de caja")), ui::vbCritical,
+                ui::MsgBox(database::MensajeTrasPerdida(c, marca.Que()), ui::vbCritical,
                            QStringLiteral("JQ - Aviso al Usuario"));
                 return false;
             }

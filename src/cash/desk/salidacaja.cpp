@@ -195,34 +195,25 @@ ResultadoPosteo PosteaMovimiento(DB_Dll& db, int& talonario, MovimientoCaja& m)
         if (!numeracion.trimmed().isEmpty())
             sentencias << numeracion;
     }
+    // A COMMIT whose answer was lost with the connection may have stored the
+    // movement: its mark tells, so that the cashier never enters a stored
+    // movement again.
+    const database::MarcaDeGrabacion marca(QStringLiteral("el movimiento de caja"));
+    sentencias << marca.Sentencia();
     for (const QString& st : sentencias) {
         if (!cn.Execute(st).ok() || cn.errors().Count() > 0) {
             const adodb::Error e = PrimerError(cn);
             return falla(EsDuplicado(e) ? ResultadoPosteo::Duplicado : ResultadoPosteo::Error, e.Description);
         }
     }
-    // A COMMIT whose answer was lost with the connection may have stored the
-    // movement: its entry's two lines tell, so that the cashier never enters
-    // a stored movement again.
-    const auto grabado = [&]() -> std::optional<bool> {
-        const std::optional<long long> lineas = database::CuentaTrasPerdida(
-            db, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = ") + QString::number(*asiento)
-                    + QStringLiteral(" AND MES_OPERATIVO = ") + Lit(db, QString::number(fecha.month()))
-                    + QStringLiteral(" AND Periodo = ") + Lit(db, QString::number(periodo))
-                    + QStringLiteral(" AND Tipo_Reg = ") + Lit(db, tipoReg) + QStringLiteral(" AND TC = ") + Lit(db, m.TC)
-                    + QStringLiteral(" AND Sucursal = ") + Lit(db, m.Sucursal) + QStringLiteral(" AND Numero = ")
-                    + Lit(db, m.Numero) + QStringLiteral(" AND Letra = ") + Lit(db, m.Letra));
-        return lineas ? std::optional<bool>(*lineas > 0) : std::nullopt;
-    };
-    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db, grabado);
+    const database::Confirmacion confirmacion = database::ConfirmaGrabacion(db, marca);
     if (confirmacion == database::Confirmacion::Rechazada) {
         const adodb::Error e = PrimerError(cn);
         return falla(EsDuplicado(e) ? ResultadoPosteo::Duplicado : ResultadoPosteo::Error, e.Description);
     }
     r.estado = confirmacion == database::Confirmacion::Grabada ? ResultadoPosteo::Grabado : ResultadoPosteo::Error;
     if (r.estado == ResultadoPosteo::Error)
-        r.Descripcion = database::MensajeTrasPerdida(confirmacion,
-                                                 QStringLiteral("el movimiento de caja"));
+        r.Descripcion = database::MensajeTrasPerdida(confirmacion, marca.Que());
     return r;
 }
 

@@ -46,9 +46,7 @@ int Cantidad(const QString& texto)
     return (d > 32767 || d < -32768) ? 0 : static_cast<int>(d);
 }
 
-// The keys a save writes, inside one transaction: each write is kept, so
-// that a save whose COMMIT got no answer can find out whether the server
-// stored it.
+// The keys a save writes, inside one transaction.
 class Escritor {
 public:
     explicit Escritor(adodb::Connection& cn) : cn_(cn) {}
@@ -69,35 +67,11 @@ public:
                              + QStringLiteral(", ") + Literal(valor.trimmed()) + QStringLiteral(", ")
                              + (aux.isEmpty() ? QStringLiteral("NULL") : Literal(aux.trimmed()))
                              + QStringLiteral(", 'DATOS', 0)"));
-        if (st.ok())
-            hechas_.push_back({k, valor.trimmed(), aux.trimmed()});
         return st;
-    }
-    // Whether the server holds every key as this save wrote it (read on a
-    // connection outside the save's transaction).
-    bool Guardadas() const
-    {
-        for (const Escrita& e : hechas_) {
-            adodb::Recordset rs;
-            if (!rs.Open(QStringLiteral("SELECT Valor, ValorAux FROM ") + TablaCfg() + QStringLiteral(" WHERE Clave = ")
-                             + Literal(e.clave),
-                         &cn_)
-                     .ok()
-                || rs.EOF())
-                return false;
-            if (FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() != e.valor
-                || (!e.aux.isEmpty() && FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed() != e.aux))
-                return false;
-        }
-        return true;
     }
 
 private:
-    struct Escrita {
-        QString clave, valor, aux;
-    };
     adodb::Connection& cn_;
-    std::vector<Escrita> hechas_;
 };
 // The sector list and a colour for every sector that has none.
 adodb::Status EscribeSectores(Escritor& cn, const CtrolHotelConfig::Valores& v)
@@ -143,38 +117,45 @@ bool ValidaSectores(const CtrolHotelConfig::Valores& v, QString& mensaje)
 
 // Runs `escribe` in one transaction; false with the reason when it fails.
 // A COMMIT whose answer was lost with the connection is found out on a
-// fresh session: the save stands when the server holds what it wrote.
+// fresh session by the save's mark.
 template <typename F>
 bool EnTransaccion(F escribe, QString& mensaje)
 {
     DB_Dll& db = gDB();
     adodb::Connection& cn = db.gCnn;
     Escritor escritor(cn);
+    const database::MarcaDeGrabacion marca(QStringLiteral("la configuración"));
     cn.errors().Clear();
     adodb::Status st = cn.BeginTrans();
-    bool enCommit = false;
     if (st.ok())
         st = escribe(escritor);
-    if (st.ok()) {
-        enCommit = true;
-        st = cn.CommitTrans();
-    }
     if (st.ok())
-        return true;
+        st = cn.Execute(marca.Sentencia());
+    if (st.ok()) {
+        const database::Confirmacion c = database::ConfirmaGrabacion(db, marca);
+        if (c == database::Confirmacion::Grabada)
+            return true;
+        if (c != database::Confirmacion::Rechazada) {
+            mensaje = c == database::Confirmacion::NoGrabada
+                ? QStringLiteral("Se perdió la conexión con el servidor de la base de datos: no se grabó la configuración.")
+                : database::MensajeTrasPerdida(c, marca.Que());
+            return false;
+        }
+        st.Number = -1;
+        st.Description = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("COMMIT TRANSACTION");
+    }
     if (database::ConexionPerdidaEnError(db)) {
         cn.errors().Clear();
         db.ReintentaConectar();
         if (cn.TransactionLevel() > 0)
             cn.RollbackTrans();
         cn.errors().Clear();
-        // The reads below go to a fresh session (a lost connection is
-        // opened again before its next statement).
-        if (enCommit && escritor.Guardadas())
-            return true;
         mensaje = QStringLiteral("Se perdió la conexión con el servidor de la base de datos: no se grabó la configuración.");
         return false;
     }
-    cn.RollbackTrans();
+    cn.errors().Clear();
+    if (cn.TransactionLevel() > 0)
+        cn.RollbackTrans();
     mensaje = QStringLiteral("No se pudo grabar la configuración: ") + st.Description;
     return false;
 }
