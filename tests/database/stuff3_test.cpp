@@ -97,7 +97,7 @@ TEST_P(Script, LineasTerminadasEnSaltoDeLinea)
 
 TEST_P(Script, MarcadoresYFiltro)
 {
-    Ejecuta("CREATE TABLE T_D (TEXTO varchar(40))");
+    Ejecuta("CREATE TABLE T_D (TEXTO varchar(250))");
     const QString ruta = Escribe("INSERT INTO T_D VALUES ('<DATE>')\r\nGO\r\n"
                                  "INSERT INTO T_D VALUES ('x<DATABASE>')\r\nGO\r\n");
     stuff3::Ejecutar(ruta, nullptr, "<DATE>", autorizado, false);  // the filter sees the replaced text
