@@ -2,6 +2,7 @@
 #include "apertura_fixture.h"
 
 #include "support/estacionrelevada.h"
+#include "support/operadordelegado.h"
 
 #include <QThread>
 #include <atomic>
@@ -140,9 +141,11 @@ TEST_P(Apertura, EscrituraFallidaSeDeshaceEntera)
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
 }
 
-// The connection ends at the opening's COMMIT. Not committed: the cashier
-// hears that nothing was stored, and nothing is; committed: the opening
-// stands and is taken as done.
+// The connection ends at the opening's COMMIT and the server is away for a
+// moment. Committed: the opening stands and is taken as done. Not committed:
+// the cashier hears that nothing was stored, and nothing of it is, even
+// though another station opened the same register on that date meanwhile
+// under the sheet number the rolled-back opening gave back.
 TEST_P(Apertura, AperturaPerdidaEnElCommitSeDiceComoQuedo)
 {
     if (GetParam() != "postgres")
@@ -150,22 +153,45 @@ TEST_P(Apertura, AperturaPerdidaEnElCommitSeDiceComoQuedo)
     Billetes();
     testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
     ASSERT_TRUE(testsupport::AbrePorElRelevo(texto, relevo));
-    const QDate fecha(2024, 7, 1);
-    for (const bool confirmado : {false, true}) {
-        SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+    DB_Dll otra;
+    otra.gUsuario = "BETO";
+    otra.gDBName = "EMPRESA";
+    otra.OpenServerADODB(false, 3, texto, false, false);
+    ASSERT_TRUE(otra.gOpenFlag);
+    const struct {
+        bool confirmado;
+        QDate fecha;
+        long hoja;  // the sheet number the opening takes
+    } casos[] = {{true, QDate(2024, 7, 1), 1}, {false, QDate(2024, 7, 2), 2}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.confirmado ? "confirmado" : "sin confirmar");
         AperturaCaja apertura;
         apertura.CargarCierreCaja();
-        relevo.CortaEnElCommit(confirmado);
-        if (!confirmado)
+        testsupport::OperadorConSuceso mientras(
+            op, "El servidor de la base de datos no responde",
+            [&] {
+                if (!caso.confirmado) {
+                    AperturaCaja suya(otra, cash::DatosCaja{"1", "   1", "BETO"});
+                    EXPECT_TRUE(suya.GrabaCambio(caso.fecha));
+                    EXPECT_EQ(suya.lNroCierre, caso.hoja);
+                }
+                relevo.Vuelve();
+            },
+            true);
+        OperadorInstalado instalado(mientras);
+        relevo.CortaEnElCommit(caso.confirmado, true);
+        if (!caso.confirmado)
             op.Responde(vbOK, "no se grabó nada");
-        EXPECT_EQ(apertura.GrabaCambio(fecha), confirmado) << Mensajes().toStdString();
+        EXPECT_EQ(apertura.GrabaCambio(caso.fecha), caso.confirmado) << Mensajes().toStdString();
         EXPECT_TRUE(relevo.Cortada());
-        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = " + Lit(fecha)), confirmado ? 1 : 0);
-        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), confirmado ? 11 : 0);
-        if (confirmado)
-            EXPECT_EQ(apertura.lNroCierre, 1);
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA = " + Lit(caso.fecha)), 1);
+        EXPECT_EQ(Valor("SELECT USUARIO FROM V_MV_CIERRECAJA WHERE FECHAOPERATIVA = " + Lit(caso.fecha)),
+                  caso.confirmado ? "ANA" : "BETO");
+        EXPECT_EQ(apertura.lNroCierre, caso.confirmado ? caso.hoja : 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        // The register's day is closed before the next one opens.
+        Ejecuta("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = FECHAAPERTURA");
     }
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }
