@@ -614,8 +614,7 @@ protected:
     }
     // Everything stored of the pro-forma and what hangs on it: header, lines,
     // stock rows, entry lines (under its own type, its accounting one in the
-    // demo), the applications of the receipts (all of them: the suite's),
-    // and the room rows of its room.
+    // demo) and the applications of the receipts (all of them: the suite's).
     QString Huella(const QString& fp)
     {
         const QString donde = " WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
@@ -626,11 +625,13 @@ protected:
             + "\n--\n"
             + Fila("SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
                    "LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA, IMPORTE, MONEDA, COTIZACION, USUARIO, TC_PRINT, "
-                   "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID")
-            + "\n--\n"
-            + Fila("SELECT COMANDA, IDHABITACION, IDRESERVA, TCG, IDCOMPROBANTEG, FHALTA, FHCIERRE, FHOPERATIVA, "
-                   "IDCOMPROBANTE, ESTADO, COBRADO, TOTAL, CLASEPR, IDDEPOSITO, CUENTA, OBSERVACIONES, MOZO FROM "
-                   "H_MV_HABITACION WHERE IDHABITACION = '   1' ORDER BY ID");
+                   "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID");
+    }
+    // The room account's row of the pro-forma's reservation: its state and
+    // the voucher it is closed into.
+    QString CuentaDeLaHabitacion()
+    {
+        return Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva);
     }
     // The balance of an account in the books: debits less credits of every
     // entry line.
@@ -672,9 +673,9 @@ protected:
                 + "', 500, '000100000077X', '" + fp + "', '112010001', '2026-12-13 10:30:00')");
         return fp;
     }
-    // What must hold of a pro-forma given back: as `antes` left it, paid
-    // whole, and the customer's books as before; the ticket annulled, paid
-    // by nothing, its entry zeroed; no conversion left pending.
+    // What must hold of a pro-forma whose ticket was annulled: as `antes`
+    // left it, paid whole, and the customer's books as before; the ticket
+    // annulled, paid by nothing, its entry zeroed.
     void VuelveComoEra(const QString& fp, const QString& antes, platform::lib::Importe saldo, const QString& cliente)
     {
         EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
@@ -686,7 +687,6 @@ protected:
         EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
                         Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'TK'"))
                         .EsCero());
-        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
     }
 
     generation::Servicios guardados;
@@ -735,7 +735,6 @@ TEST_P(ConversionFiscal, UnTicketQueNoSeImprimeDevuelveLaProforma)
     EXPECT_EQ(Rastros("FP", fp), 0);
     EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP')"), "1");
     EXPECT_TRUE(Pagina().contains("_TCorigen_TK_CpteOrigen_" + tk));
 }
@@ -772,7 +771,6 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
               "C|FP|" + fp);
     EXPECT_EQ(SaldoContable(cliente), saldo);
     EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
 
     // Converted again: the close, then the charge of what the receipt left open.
     Totales(true);
@@ -787,7 +785,6 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
     EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
               "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|TK|" + tk);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
 }
 
 // The station stops between the conversion's COMMIT and the ticket's print.
@@ -828,15 +825,20 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
-        // One sale while the ticket waits: the pro-forma annulled, nothing of
-        // it in the books, its receipt paying the ticket up to its total.
-        EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "1");
-        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FP' AND (ANULADO IS NULL OR ANULADO = 0)"), "0");
-        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
-                        Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'FP'"))
-                        .EsCero());
-        EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
-        EXPECT_EQ(SaldoContable(cliente), saldo);
+        // While the ticket waits the pro-forma stays exactly as it was (its
+        // entry in the books, its receipts paying it), the page shows it
+        // being converted, and a second conversion is refused.
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK'"), "0");
+        EXPECT_TRUE(control->CmdActualizar_Click());
+        EXPECT_TRUE(Pagina().contains("Convirtiendo en <B>TK " + tk)) << Pagina().toStdString();
+        EXPECT_FALSE(Pagina().contains("ACCIONTK_FP_CpteOrigen_" + fp));
+        op.Responde(vbOK, "se esta convirtiendo en TK " + tk);
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
 
         // The station settles it against its printer, whose next number is the ticket's.
         op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
@@ -859,7 +861,6 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
             EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "|0");
             EXPECT_EQ(Rastros("FP", fp), 0);
             EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
-            EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
             EXPECT_EQ(SaldoContable(cliente), saldo);
         }
         // Nothing is left for the next look.
