@@ -689,6 +689,33 @@ protected:
                         .EsCero());
     }
 
+    // The station converts `fp` into a ticket and stops right after the
+    // COMMIT: the ticket's id, stored and not printed.
+    QString SeDetieneAlConvertir(const QString& fp)
+    {
+        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
+            throw std::runtime_error("estacion detenida");
+        };
+        Totales(true);
+        op.Responde(vbOK, "estacion detenida");
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
+    }
+    // The settlement's print of the ticket `fp` became fails: it is annulled.
+    void LaImpresionPendienteFalla(const QString& fp)
+    {
+        Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
+        op.Responde(vbAbort, "no completó la operación");
+        op.Responde(vbOK, "Error en Controlador Fiscal");
+        for (int i = 0; i < 5; ++i)
+            op.Responde(vbOK, "DEBE APAGAR");
+        op.Responde(vbOK, "Encienda el controlador Fiscal");
+        op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
+    }
+
     generation::Servicios guardados;
 };
 
@@ -813,17 +840,7 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
         const QString antes = Huella(fp);
         const platform::lib::Importe saldo = SaldoContable(cliente);
 
-        // The stop: the station goes no further than the COMMIT.
-        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
-        generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
-            throw std::runtime_error("estacion detenida");
-        };
-        Totales(true);
-        op.Responde(vbOK, "estacion detenida");
-        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
-        generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
-        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
+        const QString tk = SeDetieneAlConvertir(fp);
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
         // While the ticket waits the pro-forma stays exactly as it was (its
         // entry in the books, its receipts paying it), the page shows it
@@ -842,15 +859,8 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
 
         // The station settles it against its printer, whose next number is the ticket's.
         op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
-        if (falla) {
-            Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
-            op.Responde(vbAbort, "no completó la operación");
-            op.Responde(vbOK, "Error en Controlador Fiscal");
-            for (int i = 0; i < 5; ++i)
-                op.Responde(vbOK, "DEBE APAGAR");
-            op.Responde(vbOK, "Encienda el controlador Fiscal");
-            op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
-        }
+        if (falla)
+            LaImpresionPendienteFalla(fp);
         EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
@@ -867,6 +877,41 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
         EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+}
+
+// While the ticket waits, the 500 receipt that paid the pro-forma beyond the
+// ticket's total goes to pay another voucher; the ticket's print then
+// fails. Nothing is put back: the receipt pays 500 in all, and the
+// pro-forma's entry never left its date's books (the cash closing of that
+// date reads it whole at any time).
+TEST_P(ConversionFiscal, UnCobroUsadoMientrasEsperaNoSeAplicaDosVeces)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = ProformaPagadaDeMas(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const auto asientoFP = [&] {
+        return Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'FP' AND [DEBE-HABER] = 'D'");
+    };
+    const QString asiento = asientoFP();
+    const QString tk = SeDetieneAlConvertir(fp);
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(asientoFP(), asiento);
+
+    Ejecuta("UPDATE MV_APLICACION SET TCO_ORIGEN = 'FC', SUCURSAL_ORIGEN = '0001', NUMERO_ORIGEN = '00000099', "
+            "LETRA_ORIGEN = 'B', IDCOMPROBANTE_ORIGEN = '000100000099B' WHERE NUMERO = '00000077'");
+    op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+    LaImpresionPendienteFalla(fp);
+    EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(
+                  Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE NUMERO = '00000077'")),
+              platform::lib::Importe::DeDouble(500));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE NUMERO = '00000077' AND TCO_ORIGEN = 'FC'"), "1");
+    EXPECT_EQ(asientoFP(), asiento);
+    EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));
