@@ -22,6 +22,16 @@ namespace {
 
 QString Texto(adodb::Recordset& rs, long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); }
 
+// Opens a read on `db`'s connection; false when it failed (never "no row").
+bool Lee(DB_Dll& db, adodb::Recordset& rs, const QString& sql)
+{
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
+    cn.errors().Clear();
+    return ok;
+}
+
 QString EnVigor() { return QStringLiteral("(ANULADA IS NULL OR ANULADA = 0)"); }
 
 // "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
@@ -66,17 +76,12 @@ QString CondicionAplicadasA(const QString& tc, const QString& id)
 ConversionFiscal LeeConversionFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 {
     ConversionFiscal c;
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(", ")
-                     + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(", IMPORTE FROM V_MV_CPTE WHERE TC = ")
-                     + Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed())
-                     + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
-                 &cn)
-             .ok()
-        || cn.errors().Count() > 0) {
-        cn.errors().Clear();
+    if (!Lee(db, rs,
+             QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(", ")
+                 + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(", IMPORTE FROM V_MV_CPTE WHERE TC = ")
+                 + Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed())
+                 + QStringLiteral(" AND IDCOMPLEMENTO = 0"))) {
         c.Fallo = true;
         return c;
     }
@@ -117,19 +122,13 @@ QStringList SentenciasCuentaAlConvertido(const ConversionFiscal& c, const QStrin
 ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QString& IdOrigen)
 {
     ConversionEnCurso c;
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE ")
-                     + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(" = ") + Literal(TCOrigen.trimmed())
-                     + QStringLiteral(" AND ") + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ")
-                     + Literal(IdOrigen.trimmed()) + QStringLiteral(" AND ")
-                     + QString::fromLatin1(kColumnaPendienteFiscal) + QStringLiteral(" = 1 AND ") + EnVigor()
-                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 ORDER BY ID"),
-                 &cn)
-             .ok()
-        || cn.errors().Count() > 0) {
-        cn.errors().Clear();
+    if (!Lee(db, rs,
+             QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE ") + QString::fromLatin1(kColumnaTCConvertido)
+                 + QStringLiteral(" = ") + Literal(TCOrigen.trimmed()) + QStringLiteral(" AND ")
+                 + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ") + Literal(IdOrigen.trimmed())
+                 + QStringLiteral(" AND ") + QString::fromLatin1(kColumnaPendienteFiscal) + QStringLiteral(" = 1 AND ")
+                 + EnVigor() + QStringLiteral(" AND IDCOMPLEMENTO = 0 ORDER BY ID"))) {
         c.Fallo = true;
         return c;
     }
@@ -155,13 +154,9 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QStri
     // account); its own applications (as a credit) go with it.
     if (!idDestino.trimmed().isEmpty() && aplicarHasta) {
         adodb::Recordset rs;
-        db.gCnn.errors().Clear();
-        if (!rs.Open(QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + CondicionAplicadasA(tc, id)
-                         + QStringLiteral(" ORDER BY ID"),
-                     &db.gCnn)
-                 .ok()
-            || db.gCnn.errors().Count() > 0) {
-            db.gCnn.errors().Clear();
+        if (!Lee(db, rs,
+                 QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + CondicionAplicadasA(tc, id)
+                     + QStringLiteral(" ORDER BY ID"))) {
             Fallo = true;
             return {};
         }

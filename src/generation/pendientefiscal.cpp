@@ -138,7 +138,6 @@ bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa)
 // Gives back a claim this station will not settle (the printer cannot).
 void Suelta(DB_Dll& db, const Pendiente& p)
 {
-    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     db.gCnn.errors().Clear();
     db.gCnn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaImprimeFiscal)
                     + QStringLiteral(" = NULL WHERE ") + CondicionImprimiendo(db, p.TC, p.Id));
@@ -292,20 +291,24 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
+        // The printed voucher loses its mark; a confirmation that could not
+        // be stored is told.
+        const auto confirma = [&](const QString& hecho) {
+            QString error;
+            if (ConfirmaImpresoFiscal(db, p.TC, p.Id, &error))
+                return true;
+            resueltos = false;
+            Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                    QStringLiteral("El comprobante ") + nombre + hecho
+                        + QStringLiteral(", pero no pudo quitarse su marca de pendiente:\r\n") + error,
+                    ui::vbCritical);
+            return false;
+        };
         const qint64 siguiente = num.trimmed().toLongLong(), numero = p.Numero.toLongLong();
         if (siguiente > numero) {
             // The printer issued it: the stop came after the print.
-            QString error;
-            if (!ConfirmaImpresoFiscal(db, p.TC, p.Id, &error)) {
-                resueltos = false;
-                Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
-                        QStringLiteral("El comprobante ") + nombre
-                            + QStringLiteral(" ya lo emitio el controlador fiscal, pero no pudo quitarse su marca de "
-                                             "pendiente:\r\n")
-                            + error,
-                        ui::vbCritical);
+            if (!confirma(QStringLiteral(" ya lo emitio el controlador fiscal")))
                 continue;
-            }
             Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                     QStringLiteral("El comprobante ") + nombre
                         + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: queda "
@@ -328,17 +331,8 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
         }
         if (impreso) {
-            QString error;
-            if (!ConfirmaImpresoFiscal(db, p.TC, p.Id, &error)) {
-                resueltos = false;
-                Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
-                        QStringLiteral("El comprobante ") + nombre
-                            + QStringLiteral(" se imprimio en el controlador fiscal, pero no pudo quitarse su marca de "
-                                             "pendiente:\r\n")
-                            + error,
-                        ui::vbCritical);
+            if (!confirma(QStringLiteral(" se imprimio en el controlador fiscal")))
                 continue;
-            }
             Registra(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                      QStringLiteral("El comprobante ") + nombre
                          + QStringLiteral(" grabado sin imprimir se imprimio en el controlador fiscal al reanudar."));
