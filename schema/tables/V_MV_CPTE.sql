@@ -87,6 +87,12 @@ CREATE TABLE V_MV_CPTE (
     COMPLEMENTOORIGEN INT,
     -- 1 while a voucher stored for the fiscal printer has not been printed.
     PENDIENTEFISCAL BIT DEFAULT 0,
+    -- The station printing a voucher so marked: its computer and the lock
+    -- file its run holds.
+    IMPRIMEFISCAL VARCHAR(255),
+    -- The voucher converted into this one, removed once this one is printed.
+    TCCONVERTIDO CHAR(4),
+    IDCOMPROBANTECONVERTIDO CHAR(13),
     CONSTRAINT UQ_V_MV_CPTE UNIQUE (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
 );
 CREATE INDEX IX_V_MV_CPTE_1 ON V_MV_CPTE (FECHA);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #undef EOF
 #include "generation/anulacion.h"
+#include "generation/pendientefiscal.h"
 
 #include "database/db_dll.h"
 #include "numbering/asientos.h"
@@ -48,13 +49,13 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
     if (Fallo)
         *Fallo = false;
 
-    // A pro-forma converted into this voucher is put back first: the
-    // applications of its receipts go back to it before those made to this
-    // voucher are removed.
+    // A pro-forma converted into this voucher stays as it is: the room
+    // account's row names it again.
     const ConversionFiscal conversion = LeeConversionFiscal(db, tc, id);
     if (conversion.Fallo && Fallo)
         *Fallo = true;
-    s << conversion.AlAnular;
+    if (conversion.Hay())
+        s << SentenciasCuentaAlConvertido(conversion, tc, id);
 
     // Cash-collection receipts that paid this voucher: a receipt that paid
     // nothing else goes whole (its entry and its applications); one that
@@ -312,13 +313,11 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
         return SentenciaAsientoEnCero(db, tc, a.Id, a.Nombre, total);
     };
     QStringList s;
-    s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1, PENDIENTEFISCAL = 0 WHERE TC = ") + lit(tipo)
-            + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(a.Id) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
-    // A converted pro-forma is put back before the applications made to this
-    // voucher are removed: its receipts' applications go back to it.
+    // Only a voucher still marked, in force and this station's to print.
+    s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1, PENDIENTEFISCAL = 0, ")
+            + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" = NULL WHERE ")
+            + CondicionImprimiendo(db, a.TC, a.Id);
     const bool conversion = a.Conversion.Hay();
-    if (conversion)
-        s << a.Conversion.AlAnular;
     s << ceros(tcContable, a.Total);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClaveAplicacion(db, tipo, QStringLiteral("TC"), QString(), suc, num, letra);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ")
@@ -329,9 +328,12 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
         const QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
         s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, *a.CobroDelCierre);
     }
-    // The pro-forma's return put the room account's row back as it was.
-    if (conversion)
+    // The pro-forma the voucher was converted from stays as it is, and the
+    // room account's row names it again.
+    if (conversion) {
+        s << SentenciasCuentaAlConvertido(a.Conversion, a.TC, a.Id);
         return s;
+    }
     const QString abre = QStringLiteral("UPDATE H_MV_HABITACION SET FhCierre = NULL, ESTADO = 'A', TCG = '', IDCOMPROBANTEG = '' WHERE ");
     if (!a.Habitacion.isEmpty() || !a.Reserva.isEmpty())
         s << abre + QStringLiteral("IDHABITACION=") + lit(a.Habitacion) + QStringLiteral(" AND IDRESERVA=") + a.Reserva;

@@ -23,7 +23,8 @@ using platform::lib::Importe;
 
 // The statements that remove the voucher and what hangs on it (the receipts
 // applied to it are read from MV_APLICACION). A fiscal voucher that holds a
-// pro-forma's conversion (conversionfiscal.h) puts the pro-forma back first.
+// pro-forma's conversion (conversionfiscal.h) leaves the pro-forma as it
+// stands, and the room account's row names it again.
 // `Fallo` (when given) is set when what hangs on the voucher could not be
 // read: the statements must then not run.
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
@@ -58,11 +59,12 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
 // and stock rows marked annulled (the number stays taken, as an annulled
 // document), its entry zeroed, the applications made to it and by it
 // removed, its fiscal mark cleared, and the room account that closed into it
-// open again. A voucher that a pro-forma was converted into (Conversion, as
-// LeeConversionFiscal reads it) gives the pro-forma back instead: it is in
-// force again as it was, its receipts pay it again, and the room account's
-// row is as it was before the conversion (the conversion checked nothing
-// out, so CheckOut is not used).
+// open again. Its first statement changes the header only while it is
+// still marked, in force and claimed by this station (pendientefiscal.h):
+// run it as one that must change one row. A voucher that a pro-forma was
+// converted into (Conversion, as LeeConversionFiscal reads it) leaves the
+// pro-forma as it stands, which the room account's row names again (the
+// conversion checked nothing out, so CheckOut is not used).
 struct AnulacionFiscal {
     QString TC, Id;
     QString Nombre;                       // the customer's name, for the entry's heading

@@ -1,4 +1,4 @@
-// The records of a pro-forma converted into a fiscal voucher not yet printed.
+// A pro-forma converted into a fiscal voucher not yet printed.
 #include <cstdio>
 #undef EOF
 #include "generation/conversionfiscal.h"
@@ -8,172 +8,214 @@
 #include "generation/anulacion.h"
 #include "generation/claves.h"
 #include "generation/pendientefiscal.h"
+#include "numbering/asientos.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 
-#include <QMetaType>
-
 namespace generation {
 
+using database::Literal;
 using platform::lib::FuncionesGenerales;
+using platform::lib::Importe;
 
 namespace {
 
-QString Donde(const QString& TC, const QString& Id)
+QString Texto(adodb::Recordset& rs, long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); }
+
+// Opens a read on `db`'s connection; false when it failed (never "no row").
+bool Lee(DB_Dll& db, adodb::Recordset& rs, const QString& sql)
 {
-    return QStringLiteral(" WHERE TC = ") + database::Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-        + database::Literal(Id.trimmed());
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
+    cn.errors().Clear();
+    return ok;
 }
 
-QString Tabla() { return QString::fromLatin1(kTablaConversion); }
+QString EnVigor() { return QStringLiteral("(ANULADA IS NULL OR ANULADA = 0)"); }
+
+// "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
+// in the tables that keep it split.
+QString ClavePartida(const QString& tc, const QString& id)
+{
+    return QStringLiteral("TC=") + Literal(tc) + QStringLiteral(" AND SUCURSAL=") + Literal(id.left(4))
+        + QStringLiteral(" AND NUMERO=") + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA=")
+        + Literal(id.mid(12, 1));
+}
+
+// The part of an application's UPDATE that makes it pay another voucher.
+QString SetTrasladaCobro(const QString& tcDestino, const QString& idDestino)
+{
+    const QString destino = idDestino.trimmed();
+    return QStringLiteral("UPDATE MV_APLICACION SET TCO_ORIGEN=") + Literal(tcDestino.trimmed())
+        + QStringLiteral(", SUCURSAL_ORIGEN=") + Literal(destino.left(4)) + QStringLiteral(", NUMERO_ORIGEN=")
+        + Literal(destino.mid(4, 8)) + QStringLiteral(", LETRA_ORIGEN=") + Literal(destino.mid(12, 1))
+        + QStringLiteral(", IDCOMPROBANTE_ORIGEN=") + Literal(destino);
+}
+
+// The voucher's types its rows are kept under: its own, and its accounting
+// equivalent when that is another.
+QStringList TiposDelComprobante(DB_Dll& db, const QString& tc)
+{
+    QStringList tipos{tc};
+    const QString contable = ast::Asientos(db).ObtieneTCEquivalente(tc).trimmed();
+    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
+        tipos << contable;
+    return tipos;
+}
 
 }  // namespace
+
+QString CondicionAplicadasA(const QString& tc, const QString& id)
+{
+    return QStringLiteral("TCO_ORIGEN=") + Literal(tc) + QStringLiteral(" AND (IDCOMPROBANTE_ORIGEN=") + Literal(id)
+        + QStringLiteral(" OR (SUCURSAL_ORIGEN=") + Literal(id.left(4)) + QStringLiteral(" AND NUMERO_ORIGEN=")
+        + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA_ORIGEN=") + Literal(id.mid(12, 1)) + QStringLiteral("))");
+}
 
 ConversionFiscal LeeConversionFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 {
     ConversionFiscal c;
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT ACCION, SENTENCIA, TCORIGEN, IDCOMPROBANTEORIGEN FROM ") + Tabla() + Donde(TC, Id)
-                     + QStringLiteral(" ORDER BY ORDEN, ID"),
-                 &cn)
-             .ok()
-        || cn.errors().Count() > 0) {
-        cn.errors().Clear();
+    if (!Lee(db, rs,
+             QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(", ")
+                 + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(", IMPORTE FROM V_MV_CPTE WHERE TC = ")
+                 + Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed())
+                 + QStringLiteral(" AND IDCOMPLEMENTO = 0"))) {
         c.Fallo = true;
         return c;
     }
-    for (; !rs.EOF(); rs.MoveNext()) {
-        const QString accion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toUpper();
-        const QString sentencia = FuncionesGenerales::ValorTexto(rs.Value(1L));
-        c.TCOrigen = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
-        c.IdOrigen = FuncionesGenerales::ValorTexto(rs.Value(3L)).trimmed();
-        if (accion == QLatin1String("A"))
-            c.AlAnular << sentencia;
-        else if (accion == QLatin1String("I"))
-            c.AlImprimir << sentencia;
+    if (!rs.EOF()) {
+        c.TCOrigen = Texto(rs, 0);
+        c.IdOrigen = Texto(rs, 1);
+        c.Total = FuncionesGenerales::TextoAImporte(Texto(rs, 2));
+        if (c.TCOrigen.isEmpty())
+            c.IdOrigen.clear();
     }
     rs.Close();
-    if (c.Hay()) {
-        const QString baja = QStringLiteral("DELETE FROM ") + Tabla() + Donde(TC, Id);
-        c.AlAnular << baja;
-        c.AlImprimir << baja;
-    }
     return c;
 }
 
-QStringList SentenciasRegistraConversion(DB_Dll& /*db*/, const QString& TC, const QString& Id, const QString& TCOrigen,
-                                         const QString& IdOrigen, const QStringList& alAnular,
-                                         const QStringList& alImprimir)
+QString SentenciaRegistraConversion(DB_Dll& /*db*/, const QString& TC, const QString& Id, const QString& TCOrigen,
+                                    const QString& IdOrigen)
 {
-    QStringList s;
-    const QString comun = QStringLiteral("INSERT INTO ") + Tabla()
-        + QStringLiteral(" (TC, IDCOMPROBANTE, TCORIGEN, IDCOMPROBANTEORIGEN, ACCION, ORDEN, SENTENCIA) VALUES (")
-        + database::Literal(Clave(TC, 4)) + QStringLiteral(", ") + database::Literal(Id.trimmed()) + QStringLiteral(", ")
-        + database::Literal(TCOrigen.trimmed()) + QStringLiteral(", ") + database::Literal(IdOrigen.trimmed())
-        + QStringLiteral(", ");
-    int orden = 0;
-    const auto registra = [&](const char* accion, const QStringList& sentencias) {
-        for (const QString& st : sentencias)
-            if (!st.trimmed().isEmpty())
-                s << comun + database::Literal(QString::fromLatin1(accion)) + QStringLiteral(", ")
-                        + QString::number(++orden) + QStringLiteral(", ") + database::Literal(st) + QLatin1Char(')');
-    };
-    registra("A", alAnular);
-    registra("I", alImprimir);
+    return QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(" = ")
+        + Literal(TCOrigen.trimmed()) + QStringLiteral(", ") + QString::fromLatin1(kColumnaIdConvertido)
+        + QStringLiteral(" = ") + Literal(IdOrigen.trimmed()) + QStringLiteral(" WHERE TC = ") + Literal(Clave(TC, 4))
+        + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed()) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+}
+
+QStringList SentenciasCuentaAlConvertido(const ConversionFiscal& c, const QString& TC, const QString& Id)
+{
+    const QString delNuevo = QStringLiteral(" WHERE TCG = ") + Literal(TC.trimmed()) + QStringLiteral(" AND IDCOMPROBANTEG = ")
+        + Literal(Id.trimmed());
+    // A pro-forma its receipts pay whole was charged: its account was done.
+    const QString pagado = QStringLiteral(" AND (SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE ")
+        + CondicionAplicadasA(c.TCOrigen, c.IdOrigen)
+        + QStringLiteral(") >= (SELECT MAX(IMPORTE) FROM V_MV_CPTE WHERE TC = ") + Literal(c.TCOrigen)
+        + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(c.IdOrigen) + QStringLiteral(" AND IDCOMPLEMENTO = 0)");
+    return {QStringLiteral("DELETE FROM H_MV_HABITACION") + delNuevo + pagado,
+            QStringLiteral("UPDATE H_MV_HABITACION SET TCG = ") + Literal(c.TCOrigen) + QStringLiteral(", IDCOMPROBANTEG = ")
+                + Literal(c.IdOrigen) + delNuevo};
+}
+
+ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QString& IdOrigen)
+{
+    ConversionEnCurso c;
+    adodb::Recordset rs;
+    if (!Lee(db, rs,
+             QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE ") + QString::fromLatin1(kColumnaTCConvertido)
+                 + QStringLiteral(" = ") + Literal(TCOrigen.trimmed()) + QStringLiteral(" AND ")
+                 + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ") + Literal(IdOrigen.trimmed())
+                 + QStringLiteral(" AND ") + QString::fromLatin1(kColumnaPendienteFiscal) + QStringLiteral(" = 1 AND ")
+                 + EnVigor() + QStringLiteral(" AND IDCOMPLEMENTO = 0 ORDER BY ID"))) {
+        c.Fallo = true;
+        return c;
+    }
+    if (!rs.EOF())
+        c.Destino = Texto(rs, 0) + QLatin1Char(' ') + Texto(rs, 1);
+    rs.Close();
+    return c;
+}
+
+QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QString& id, const QString& tcDestino,
+                                     const QString& idDestino, std::optional<Importe> aplicarHasta, bool& Fallo)
+{
+    Fallo = false;
+    const QString tc = tc0.trimmed();
+    const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
+    QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
+                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
+    // The entry may be booked under the type's accounting equivalent.
+    for (const QString& t : TiposDelComprobante(db, tc))
+        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);
+    // The receipts that paid it pay the new voucher, up to the new voucher's
+    // total (a discount on the conversion leaves the rest on the customer's
+    // account); its own applications (as a credit) go with it.
+    if (!idDestino.trimmed().isEmpty() && aplicarHasta) {
+        adodb::Recordset rs;
+        if (!Lee(db, rs,
+                 QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + CondicionAplicadasA(tc, id)
+                     + QStringLiteral(" ORDER BY ID"))) {
+            Fallo = true;
+            return {};
+        }
+        Importe resto = *aplicarHasta;
+        const QString set = SetTrasladaCobro(tcDestino, idDestino);
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const QString porId = QStringLiteral(" WHERE ID = ") + QString::number(Texto(rs, 0).toLongLong());
+            const Importe importe = FuncionesGenerales::TextoAImporte(Texto(rs, 1));
+            const Importe aplica = importe < resto ? importe : resto;
+            resto -= aplica;
+            if (aplica <= Importe())
+                s << QStringLiteral("DELETE FROM MV_APLICACION") + porId;
+            else
+                s << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano()) + porId;
+        }
+        rs.Close();
+    } else if (!idDestino.trimmed().isEmpty()) {
+        s << SetTrasladaCobro(tcDestino, idDestino) + QStringLiteral(" WHERE ") + CondicionAplicadasA(tc, id);
+    } else {
+        s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + CondicionAplicadasA(tc, id);
+    }
+    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClavePartida(tc, id);
     return s;
+}
+
+bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, Importe total, QStringList& Sentencias,
+                             QString& Error)
+{
+    Sentencias = QStringList{SentenciaImpresoFiscal(db, TC, Id)};
+    const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
+    bool fallo = c.Fallo;
+    if (!fallo && c.Hay())
+        Sentencias << SentenciasBajaConvertido(db, c.TCOrigen, c.IdOrigen, TC, Id, total, fallo);
+    if (fallo)
+        Error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ')
+            + Id.trimmed();
+    return !fallo;
+}
+
+QString MensajeNoPendiente(const QString& TC, const QString& Id)
+{
+    return QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed()
+        + QStringLiteral(" ya no esta pendiente de impresion a cargo de esta estacion (otra estacion lo resolvio, o "
+                         "fue anulado): no se cambio nada.");
 }
 
 bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error)
 {
-    const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
     QString error;
+    const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
+    QStringList s;
     if (c.Fallo)
-        error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ')
-            + Id.trimmed();
-    else
-        EjecutaEnTransaccion(db, QStringList{SentenciaImpresoFiscal(db, TC, Id)} + c.AlImprimir, error);
+        error = QStringLiteral("No se pudo leer el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed();
+    else if (SentenciasImpresoFiscal(db, TC, Id, c.Total, s, error)
+             && !EjecutaEnTransaccion(db, s, error, {s.first()}) && error.endsWith(s.first()))
+        error = MensajeNoPendiente(TC, Id);
     if (Error)
         *Error = error;
     return error.isEmpty();
-}
-
-QString LiteralDeCampo(const adodb::Field& campo)
-{
-    const QVariant& v = campo.Value;
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return adodb::IsoDateLiteral(v.toDateTime());
-    case QMetaType::QDate:
-        return adodb::IsoDateLiteral(v.toDate());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        // Every digit the value has: written back, it is the same value.
-        return QString::number(v.toDouble(), 'g', 17);
-    default:
-        return database::Literal(v.toString());
-    }
-}
-
-namespace {
-
-// A column's name as a statement names it: bracketed when it is no plain
-// identifier ("DEBE-HABER", "NUMERO ASIENTO").
-QString Columna(const QString& nombre)
-{
-    for (const QChar c : nombre)
-        if (!(c.isLetterOrNumber() || c == u'_'))
-            return QLatin1Char('[') + nombre.toUpper() + QLatin1Char(']');
-    return nombre.toUpper();
-}
-
-bool Salvo(const QString& nombre, const QStringList& salvo)
-{
-    for (const QString& s : salvo)
-        if (s.compare(nombre, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-}  // namespace
-
-QString AsignacionesDeFila(const adodb::Recordset& rs, const QStringList& salvo)
-{
-    QStringList a;
-    for (long i = 0; i < rs.FieldCount(); ++i) {
-        const adodb::Field& f = rs.FieldAt(i);
-        if (!Salvo(f.Name, salvo))
-            a << Columna(f.Name) + QStringLiteral(" = ") + LiteralDeCampo(f);
-    }
-    return a.join(QStringLiteral(", "));
-}
-
-QString InsercionDeFila(const QString& tabla, const adodb::Recordset& rs, const QStringList& salvo)
-{
-    QStringList columnas, valores;
-    for (long i = 0; i < rs.FieldCount(); ++i) {
-        const adodb::Field& f = rs.FieldAt(i);
-        if (Salvo(f.Name, salvo))
-            continue;
-        columnas << Columna(f.Name);
-        valores << LiteralDeCampo(f);
-    }
-    return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 }  // namespace generation

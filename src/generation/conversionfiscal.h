@@ -1,70 +1,102 @@
 // A pro-forma converted into a fiscal voucher that the printer has not
-// printed yet. The close of the conversion does not remove the pro-forma:
-// it keeps it aside as an annulled voucher (its receipts pay the new one)
-// and records, in V_MV_CPTECONVERSION, the statements that settle it later:
-// those that put it back as it was, run with the annulment of the new
-// voucher (its print failed, or the settlement of unprinted vouchers
-// annulled it), and those that remove it, run with the confirmation of the
-// print. Either set runs in that same transaction and takes the records
-// with it, so the pro-forma is put back or removed exactly once.
+// printed yet. The close of the conversion leaves the pro-forma as it
+// stands (lines, header, stock, entry, the receipts applied to it) and names
+// it on the new voucher's header (TCCONVERTIDO, IDCOMPROBANTECONVERTIDO).
+// While the new voucher waits for its print the pro-forma is being
+// converted: it is not converted again. The print's confirmation removes it
+// then, from its rows as they stand, in the transaction that clears the new
+// voucher's mark: lines, header, stock rows and entry, and its receipts pay
+// the new voucher up to its total (the rest stays on the customer's
+// account). An annulled new voucher leaves it as it is.
 //
 //   // in the close's batch (the conversion's step):
-//   for (const QString& s : generation::SentenciasRegistraConversion(db, "TK", tk, "FP", fp, vuelta, baja)) ...
-//   // with the annulment, or the print's confirmation:
-//   const generation::ConversionFiscal c = generation::LeeConversionFiscal(db, "TK", tk);
-//   if (c.Fallo) ...               // not read: neither annul nor confirm now
-//   s << c.AlAnular;               // or c.AlImprimir
+//   s << generation::SentenciaRegistraConversion(db, "TK", tk, "FP", fp);
+//   // before converting:
+//   const generation::ConversionEnCurso c = generation::EnConversion(db, "FP", fp);
+//   if (c.Fallo || c.Hay()) ...      // not read, or being converted: not again
+//   // once the printer printed the new voucher:
+//   generation::ConfirmaImpresoFiscal(db, "TK", tk, &error);
 #pragma once
+
+#include "platform/lib/importe.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class DB_Dll;
-namespace adodb {
-struct Field;
-class Recordset;
-}  // namespace adodb
 
 namespace generation {
 
-// The table of the records.
-inline constexpr const char* kTablaConversion = "V_MV_CPTECONVERSION";
+// The columns of the new voucher's header that name the converted one.
+inline constexpr const char* kColumnaTCConvertido = "TCCONVERTIDO";
+inline constexpr const char* kColumnaIdConvertido = "IDCOMPROBANTECONVERTIDO";
 
 struct ConversionFiscal {
-    // The records could not be read: nothing is known of the conversion.
+    // The header could not be read: nothing is known of the conversion.
     bool Fallo = false;
     // The converted voucher; empty when the voucher holds no conversion.
     QString TCOrigen, IdOrigen;
-    // Put the converted voucher back (the records' removal last).
-    QStringList AlAnular;
-    // Remove the converted voucher (the records' removal last).
-    QStringList AlImprimir;
+    // The new voucher's stored total.
+    platform::lib::Importe Total;
     bool Hay() const { return !IdOrigen.isEmpty(); }
 };
 
 // The conversion the fiscal voucher TC Id holds, on `db`'s connection.
 ConversionFiscal LeeConversionFiscal(DB_Dll& db, const QString& TC, const QString& Id);
 
-// The statements that record the conversion of TCOrigen IdOrigen into the
-// fiscal voucher TC Id: `alAnular` and `alImprimir` as above.
-QStringList SentenciasRegistraConversion(DB_Dll& db, const QString& TC, const QString& Id, const QString& TCOrigen,
-                                         const QString& IdOrigen, const QStringList& alAnular,
-                                         const QStringList& alImprimir);
+// The statement of the close's batch that names TCOrigen IdOrigen on the
+// new voucher TC Id.
+QString SentenciaRegistraConversion(DB_Dll& db, const QString& TC, const QString& Id, const QString& TCOrigen,
+                                    const QString& IdOrigen);
+
+// The statements that make the room account's row closed into the
+// annulled voucher TC Id name the voucher it was converted from again, or
+// remove it when that voucher's receipts pay it whole (it was charged, and
+// its account was done).
+QStringList SentenciasCuentaAlConvertido(const ConversionFiscal& c, const QString& TC, const QString& Id);
+
+// The voucher not yet printed that TCOrigen IdOrigen is being converted
+// into ("TC id"; empty when none).
+struct ConversionEnCurso {
+    bool Fallo = false;
+    QString Destino;
+    bool Hay() const { return !Destino.isEmpty(); }
+};
+ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QString& IdOrigen);
+
+// "TCO_ORIGEN = tc AND (IDCOMPROBANTE_ORIGEN = id OR its branch, number and
+// letter)": the applications made to the voucher.
+QString CondicionAplicadasA(const QString& tc, const QString& id);
+
+// The statements that remove a converted voucher: its lines, header, stock
+// rows, accounting entry (under its type and its accounting type) and its
+// own application rows. The receipts that paid it stay and pay the voucher
+// it became (`tcDestino`, `idDestino`), up to `aplicarHasta` (the new
+// voucher's total) in the order they were applied: what is over stays on
+// the customer's account; without a cap, all of them. With no id, their
+// applications to it are removed and they stay as receipts on account.
+// `Fallo` is set when its receipts could not be read: nothing may run then.
+QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc, const QString& id, const QString& tcDestino,
+                                     const QString& idDestino, std::optional<platform::lib::Importe> aplicarHasta,
+                                     bool& Fallo);
+
+// What the print's confirmation of the fiscal voucher TC Id runs, in one
+// transaction: the statement that clears its mark (first: it must change
+// its one row) and, when it holds a conversion, the removal of the
+// converted voucher with its receipts paying up to `total`. False (and
+// Error) when the conversion could not be read.
+bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, platform::lib::Importe total,
+                             QStringList& Sentencias, QString& Error);
+
+// What the operator is told when the voucher TC Id is no longer marked and
+// claimed by this station: nothing was changed.
+QString MensajeNoPendiente(const QString& TC, const QString& Id);
 
 // Clears the mark of the printed fiscal voucher TC Id and, when it holds a
 // conversion, removes the converted voucher in the same transaction. A
-// failure (or a conversion that could not be read) leaves the mark, which
-// the next look at the station's pending vouchers settles; `Error` says why.
+// failure (the voucher no longer this station's to confirm, or a conversion
+// that could not be read) leaves everything as it was; `Error` says why.
 bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error = nullptr);
-
-// A stored value as a T-SQL literal that writes it back: NULL, a number, a
-// date, or a quoted text.
-QString LiteralDeCampo(const adodb::Field& campo);
-// "COLUMNA = literal, ..." of the current row's fields, those named in
-// `salvo` left out (names in any case).
-QString AsignacionesDeFila(const adodb::Recordset& rs, const QStringList& salvo = {});
-// "INSERT INTO tabla (COLUMNAS) VALUES (literales)" of the current row, those
-// named in `salvo` left out.
-QString InsercionDeFila(const QString& tabla, const adodb::Recordset& rs, const QStringList& salvo = {});
 
 }  // namespace generation

@@ -140,21 +140,22 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
         + QStringLiteral(" AND IDCOMPLEMENTO = 0");
     GeneracionComprobante::Agrega(s, pendiente);
     // The ticket is printed: its mark goes with the rewrite, and so does the
-    // pro-forma it was converted from.
-    GeneracionComprobante::Agrega(s, SentenciaImpresoFiscal(db, TC, Id));
-    const ConversionFiscal conversion = LeeConversionFiscal(db, TC, Id);
-    for (const QString& st : conversion.AlImprimir)
-        GeneracionComprobante::Agrega(s, st);
+    // pro-forma it was converted from, its receipts paying the printer's total.
     QString error;
+    QStringList impreso;
+    const bool conversionLeida = SentenciasImpresoFiscal(db, TC, Id, t.mTotal, impreso, error);
+    for (const QString& st : impreso)
+        GeneracionComprobante::Agrega(s, st);
     const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
     QString proceso = ModGlobal::NombrePrograma();
     EnFecha r = EnFecha::Fallo;
-    if (!asientoOk)
+    if (!asientoOk) {
         error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
-    else if (conversion.Fallo)
-        error = QStringLiteral("No se pudo leer la conversión del comprobante");
-    else
-        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {pendiente});
+    } else if (conversionLeida) {
+        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {pendiente, impreso.first()});
+        if (r == EnFecha::Fallo && error.endsWith(impreso.first()))
+            error = MensajeNoPendiente(TC, Id);
+    }
     if (r == EnFecha::FechaCerrada) {
         // The cash closing counted the voucher as it was stored: its date
         // keeps those figures, and the administrator is told of the ticket's.
@@ -198,10 +199,9 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
 // A fiscal failure annuls the stored voucher in one transaction, under its
 // date's lock: header and stock marked annulled, entry rows (by the
 // accounting type) zeroed, payment applications removed, the room account
-// opened again. A voucher converted from a pro-forma gives the pro-forma
-// back instead of opening the account: the pro-forma is in force again with
-// its receipts, and the room account's row is as it was before the
-// conversion. On a date the cash closing closed meanwhile the voucher
+// opened again. A voucher converted from a pro-forma opens no account: the
+// pro-forma stays as it stands, with its receipts, and the room account's
+// row names it again. On a date the cash closing closed meanwhile the voucher
 // stays as the closing counted it, marked as not printed, and the operator
 // and the administrator are told.
 void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QString& Id)
@@ -239,16 +239,18 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     const QStringList s = SentenciasAnulacionFiscal(db, a);
     QString error;
     EnFecha r = EnFecha::Fallo;
-    // Without the conversion's records the voucher is not annulled: the
-    // pro-forma would be lost with it.
+    // Without the header's conversion read the voucher is not annulled: the
+    // room account would open with the pro-forma in force.
     if (a.Conversion.Fallo)
         error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id;
     else
         r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {s.first()});
+    if (r == EnFecha::Fallo && error.endsWith(s.first()))
+        error = MensajeNoPendiente(TC, Id);
     if (r == EnFecha::Hecho && a.Conversion.Hay()) {
         AnuladoPorFiscal = true;
         gen.CheckOut = {};
-        // The stored account is as it was before the conversion.
+        // The stored account names the pro-forma again.
         gen.Cuenta.Cargada = CuentaGuardada::Lee(db, a.Habitacion, a.Reserva);
         ui::MsgBox(QStringLiteral("Por error fiscal, se anula el comprobante generado. El comprobante ")
                        + a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen
@@ -296,7 +298,17 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
 // pending vouchers settles against the printer's numbers.
 void FasesCierre::QuitaMarcaFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
-    ConfirmaImpresoFiscal(gen.db(), TC, Id);
+    QString error;
+    if (ConfirmaImpresoFiscal(gen.db(), TC, Id, &error))
+        return;
+    DB_Dll& db = gen.db();
+    const QString mensaje = QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+        + QStringLiteral(" se imprimio, pero no pudo quitarse su marca de pendiente de impresion:\r\n") + error;
+    if (&db == &gDB()) {
+        QString proceso = ModGlobal::NombrePrograma();
+        ModGlobal::GrabaErrorAuxiliar(SentenciaImpresoFiscal(db, TC, Id), proceso, 0, mensaje.left(250));
+    }
+    ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
 }
 
 // The printed copy of a voucher issued on its receipt book, or the order

@@ -1917,10 +1917,12 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     f.Pon(QStringLiteral("Letra"), Lit(SucNroLetra.mid(12, 1)));
     f.Pon(QStringLiteral("UNEGOCIO_DESTINO"), Lit(startup::ctx().gUNegocio));
     f.Pon(QStringLiteral("Usuario"), Lit(db_.gUsuario));
-    // A voucher the fiscal printer is to print is stored as not printed yet;
-    // its print clears the mark.
-    if (CerrandoMesa && DestinoFiscal && !DetalleCobranza && TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0)
+    // A voucher the fiscal printer is to print is stored as not printed yet,
+    // and as this station's to print; its print clears the mark.
+    if (CerrandoMesa && DestinoFiscal && !DetalleCobranza && TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0) {
         f.Pon(QString::fromLatin1(kColumnaPendienteFiscal), QStringLiteral("1"));
+        f.Pon(QString::fromLatin1(kColumnaImprimeFiscal), Lit(EstacionFiscal(db_)));
+    }
     mSucNroLetra = SucNroLetra;
     if (Lista.isEmpty())
         Lista << QString();

@@ -9,12 +9,16 @@
 #include "generation/conversionfiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/fechaoperativa.h"
+#include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
+#include <QCoreApplication>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace generation {
@@ -25,7 +29,7 @@ namespace ui = platform::ui;
 namespace {
 
 struct Pendiente {
-    QString TC, Id, Sucursal, Numero, Letra, Nombre;
+    QString TC, Id, Sucursal, Numero, Letra, Nombre, Estacion;
     QDate Fecha;
     Importe Total;
 };
@@ -50,9 +54,8 @@ void Informa(DB_Dll& db, const QString& sql, const QString& mensaje, int icono)
 // The annulment of a voucher the printer did not issue: the room account
 // that closed into it opens again, its room occupied and its reservation's
 // line unfinished (the check-out the close did is undone). A voucher
-// converted from a pro-forma gives the pro-forma back instead (`origen`
-// names it): in force again with its receipts, the room account's row as it
-// was before the conversion.
+// converted from a pro-forma leaves the pro-forma as it stands (`origen`
+// names it): the room account's row names it again.
 EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias, QString& origen)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
@@ -69,39 +72,132 @@ EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sente
     }
     if (a.Conversion.Hay()) {
         origen = a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen;
-        sentencias = SentenciasAnulacionFiscal(db, a);
-        return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
-    }
-    adodb::Recordset rs;
-    if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
-                    + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
-                &db.gCnn)
-            .ok()
-        && !rs.EOF()) {
-        const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
-        const QString reserva =
-            QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
-        if (reserva != QLatin1String("0")) {
-            a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ") + hab
-                    + QStringLiteral(" AND IDESTADO = 'OPLI'");
-            a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
-                    + QStringLiteral(" AND IDHABITACION = ") + hab;
-            a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
-                    + QStringLiteral(" AND ESTADO = 'CE'");
+    } else {
+        adodb::Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
+                        + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
+                    &db.gCnn)
+                .ok()
+            && !rs.EOF()) {
+            const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
+            const QString reserva =
+                QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
+            if (reserva != QLatin1String("0")) {
+                a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ")
+                        + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
+                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
+                        + QStringLiteral(" AND IDHABITACION = ") + hab;
+                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
+                        + QStringLiteral(" AND ESTADO = 'CE'");
+            }
         }
     }
     sentencias = SentenciasAnulacionFiscal(db, a);
     return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
 }
 
+// This station's lock, one per database object: the first free file of the
+// data folder ("impresion-fiscal-N"), so a station started again takes the
+// name it had and settles its own claims.
+struct Reclamante {
+    std::unique_ptr<platform::lib::InstanciaUnica> lock;
+    QString nombre;
+};
+
+std::map<const DB_Dll*, Reclamante>& Reclamantes()
+{
+    static std::map<const DB_Dll*, Reclamante> r;
+    return r;
+}
+
+// Claims the voucher for this station: it must still be marked, in force
+// and claimed by `previa` (none, this station or a stopped one). True when
+// this station holds it.
+bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString columna = QString::fromLatin1(kColumnaImprimeFiscal);
+    long filas = 0;
+    db.gCnn.errors().Clear();
+    const bool ok = db.gCnn
+                        .Execute(QStringLiteral("UPDATE V_MV_CPTE SET ") + columna + QStringLiteral(" = ")
+                                     + lit(EstacionFiscal(db)) + QStringLiteral(" WHERE TC = ") + lit(Clave(p.TC, 4))
+                                     + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(p.Id)
+                                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND ")
+                                     + QString::fromLatin1(kColumnaPendienteFiscal)
+                                     + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND ")
+                                     + (previa.isEmpty() ? columna + QStringLiteral(" IS NULL")
+                                                         : columna + QStringLiteral(" = ") + lit(previa)),
+                                 &filas)
+                        .ok()
+        && db.gCnn.errors().Count() == 0;
+    db.gCnn.errors().Clear();
+    return ok && filas == 1;
+}
+
+// Gives back a claim this station will not settle (the printer cannot).
+void Suelta(DB_Dll& db, const Pendiente& p)
+{
+    db.gCnn.errors().Clear();
+    db.gCnn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                    + QStringLiteral(" = NULL WHERE ") + CondicionImprimiendo(db, p.TC, p.Id));
+    db.gCnn.errors().Clear();
+}
+
 }  // namespace
+
+QString EstacionFiscal(DB_Dll& db)
+{
+    Reclamante& r = Reclamantes()[&db];
+    if (!r.nombre.isEmpty())
+        return r.nombre;
+    for (int n = 1; n <= 64 && !r.lock; ++n) {
+        auto lock = std::make_unique<platform::lib::InstanciaUnica>(QStringLiteral("impresion-fiscal-")
+                                                                     + QString::number(n));
+        if (lock->Toma())
+            r.lock = std::move(lock);
+        else if (!lock->OtraCopia())
+            break;
+    }
+    const QString equipo = platform::lib::Estacion::NombreEquipo();
+    // Without a lock of its own (the data folder cannot be written) the
+    // station names itself by its process: no other can tell it stopped.
+    r.nombre = (equipo + QLatin1Char('|')
+                + (r.lock ? r.lock->Ruta() : QStringLiteral("pid:") + QString::number(QCoreApplication::applicationPid())))
+                   .left(255);
+    return r.nombre;
+}
+
+void SueltaEstacionFiscal(DB_Dll& db)
+{
+    Reclamantes().erase(&db);
+}
+
+bool EstacionFiscalActiva(const QString& estacion)
+{
+    const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
+    if (barra < 0 || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
+        return true;
+    const QString ruta = estacion.mid(barra + 1);
+    if (!ruta.startsWith(QLatin1Char('/')))
+        return true;
+    return platform::lib::InstanciaUnica::Retenida(ruta);
+}
+
+QString CondicionImprimiendo(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    return QStringLiteral("TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(Id.trimmed())
+        + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND ") + QString::fromLatin1(kColumnaPendienteFiscal)
+        + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND ") + QString::fromLatin1(kColumnaImprimeFiscal)
+        + QStringLiteral(" = ") + lit(EstacionFiscal(db));
+}
 
 QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 {
     return QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaPendienteFiscal)
-        + QStringLiteral(" = 0 WHERE TC = ") + db.SQLValue(Clave(TC, 4), QStringLiteral("'"))
-        + QStringLiteral(" AND IDCOMPROBANTE = ") + db.SQLValue(Id.trimmed(), QStringLiteral("'"))
-        + QStringLiteral(" AND IDCOMPLEMENTO = 0");
+        + QStringLiteral(" = 0, ") + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" = NULL WHERE ")
+        + CondicionImprimiendo(db, TC, Id);
 }
 
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id)
@@ -115,8 +211,8 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE FROM V_MV_CPTE "
-                                "WHERE ")
+    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
+                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
                      + QString::fromLatin1(kColumnaPendienteFiscal)
                      + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND IDCOMPLEMENTO = 0")
                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
@@ -142,6 +238,7 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         p.Nombre = FuncionesGenerales::ValorTexto(rs.Value(5L));
         p.Fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(6L))).date();
         p.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(7L)));
+        p.Estacion = FuncionesGenerales::ValorTexto(rs.Value(8L)).trimmed();
         pendientes.push_back(p);
     }
     rs.Close();
@@ -151,9 +248,32 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             + p.Letra;
         const QString sinImprimir = QStringLiteral("El comprobante ") + nombre
             + QStringLiteral(" se grabó pero el controlador fiscal no llegó a imprimirlo");
+        // Another station prints it now (its close, or its own settlement):
+        // that station settles it.
+        const QString propia = EstacionFiscal(db);
+        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(p.Estacion)) {
+            resueltos = false;
+            if (uno)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")
+                               + p.Estacion.section(QLatin1Char('|'), 0, 0)
+                               + QStringLiteral("): sigue pendiente de impresion."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            continue;
+        }
+        if (!Reclama(db, p, p.Estacion)) {
+            resueltos = false;
+            Informa(db, nombre,
+                    QStringLiteral("El comprobante ") + nombre
+                        + QStringLiteral(" figuraba sin imprimir, pero otra estacion lo tomo antes: esta estacion no lo "
+                                         "imprime ni lo anula."),
+                    ui::vbExclamation);
+            continue;
+        }
+        // The printer's numbers are read once the voucher is this station's.
         QString letra = p.Letra, suc, num;
         if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
             || num.trimmed().isEmpty()) {
+            Suelta(db, p);
             resueltos = false;
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
@@ -163,6 +283,7 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         }
         // Another printer's voucher: that station settles it.
         if (QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')) != p.Sucursal) {
+            Suelta(db, p);
             resueltos = false;
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
@@ -170,10 +291,24 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
+        // The printed voucher loses its mark; a confirmation that could not
+        // be stored is told.
+        const auto confirma = [&](const QString& hecho) {
+            QString error;
+            if (ConfirmaImpresoFiscal(db, p.TC, p.Id, &error))
+                return true;
+            resueltos = false;
+            Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                    QStringLiteral("El comprobante ") + nombre + hecho
+                        + QStringLiteral(", pero no pudo quitarse su marca de pendiente:\r\n") + error,
+                    ui::vbCritical);
+            return false;
+        };
         const qint64 siguiente = num.trimmed().toLongLong(), numero = p.Numero.toLongLong();
         if (siguiente > numero) {
             // The printer issued it: the stop came after the print.
-            ConfirmaImpresoFiscal(db, p.TC, p.Id);
+            if (!confirma(QStringLiteral(" ya lo emitio el controlador fiscal")))
+                continue;
             Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                     QStringLiteral("El comprobante ") + nombre
                         + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: queda "
@@ -196,7 +331,8 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
         }
         if (impreso) {
-            ConfirmaImpresoFiscal(db, p.TC, p.Id);
+            if (!confirma(QStringLiteral(" se imprimio en el controlador fiscal")))
+                continue;
             Registra(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                      QStringLiteral("El comprobante ") + nombre
                          + QStringLiteral(" grabado sin imprimir se imprimio en el controlador fiscal al reanudar."));

@@ -17,6 +17,17 @@
 // printer's next number is the voucher's, and annulled with its trail
 // otherwise or when that print fails (the room account opens again). The
 // operator is told of each, and the error table records it.
+//
+// Two stations never settle one voucher: the mark names the station that
+// prints it (IMPRIMEFISCAL), the close's own from its batch on. A station
+// claims a voucher by one statement that only succeeds while the voucher is
+// marked, in force and unclaimed (or claimed by a station that stopped), and
+// then prints, confirms or annuls only what it claimed; the confirmation and
+// the annulment each change only a voucher still claimed by the station.
+// A station is known stopped as a copy of the program is: the lock file its
+// run holds (platform::lib::InstanciaUnica) is free. One whose lock cannot
+// be seen (another computer, another user's folder) may still print: its
+// claim stays, and the operator is told.
 #pragma once
 
 #include <QString>
@@ -27,13 +38,28 @@ namespace generation {
 
 // The header's mark of a fiscal voucher the printer has not printed yet.
 inline constexpr const char* kColumnaPendienteFiscal = "PENDIENTEFISCAL";
+// The station that prints a marked voucher.
+inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 
 // Settles the marked vouchers of the station's fiscal point of sale (or the
 // one voucher TC and Id, whatever its point of sale). True when none is left
 // unprinted (for the one voucher: it is printed and in force).
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {});
 
-// The statement that clears the mark of one voucher.
+// The name the station working on `db` gives its claims: its computer and
+// the lock file it holds while it runs (taken on first use).
+QString EstacionFiscal(DB_Dll& db);
+// Lets go of that lock: from then on the station's claims are a stopped
+// station's (the end of the run does the same).
+void SueltaEstacionFiscal(DB_Dll& db);
+// Whether the station a claim names may still be printing.
+bool EstacionFiscalActiva(const QString& estacion);
+
+// "key AND still marked, in force and claimed by this station": the
+// condition the confirmation and the annulment of a printed voucher add.
+QString CondicionImprimiendo(DB_Dll& db, const QString& TC, const QString& Id);
+
+// The statement that clears the mark of one voucher the station claimed.
 QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id);
 
 }  // namespace generation

@@ -1,5 +1,7 @@
 #include "pages/controlcptes.h"
 
+#include "generation/conversionfiscal.h"
+
 #include "database/db_dll.h"
 #include "database/textosql.h"
 #include "pages/enlaces.h"
@@ -282,7 +284,17 @@ bool clsCtrolCptesHotel::Genera(ArchivoPagina& f, const QString& Titulo, const F
         base += td + QStringLiteral("> ") + Texto(Txt(r.usuario)) + QStringLiteral("</TD>");
         base += td + QStringLiteral("> ") + Texto(Txt(r.anulada)) + QStringLiteral("</TD>");
         base += QLatin1Char(' ');
-        if (tc.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0) {
+        const generation::ConversionEnCurso enCurso = tc.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0
+            ? generation::EnConversion(gDB(), tc, id.trimmed())
+            : generation::ConversionEnCurso{};
+        if (enCurso.Hay() || enCurso.Fallo) {
+            // Its new voucher waits for its print: no second conversion.
+            base += QStringLiteral("<TD CLASS=TableRow2>")
+                + (enCurso.Fallo ? QStringLiteral("Convertir: no se pudo verificar")
+                                 : QStringLiteral("Convirtiendo en <B>") + Texto(enCurso.Destino)
+                                       + QStringLiteral("</B><br>(espera su impresion fiscal)"))
+                + QStringLiteral("</TD>");
+        } else if (tc.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0) {
             base += QStringLiteral("<TD CLASS=TableRow2>Convertir<br><B>") + Ancla(EnlaceOrigen(kAccionTK, tc, id), QStringLiteral("TK"))
                 + QStringLiteral("</B> / <B>") + Ancla(EnlaceOrigen(kAccionTKFC, tc, id), QStringLiteral("TKFC"))
                 + QStringLiteral("</B> / <B>") + Ancla(EnlaceOrigen(kAccionFC, tc, id), QStringLiteral("FC"))

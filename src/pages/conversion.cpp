@@ -39,28 +39,18 @@ using platform::lib::Importe;
 namespace Col = vouchers::ColArt;
 namespace ui = platform::ui;
 
-// The applications whose origin is the voucher. Rows written with the
-// origin's branch, number and letter but no id are found as well.
-QString AplicadasA(const QString& tc, const QString& id)
-{
-    return QStringLiteral("TCO_ORIGEN=") + Literal(tc) + QStringLiteral(" AND (IDCOMPROBANTE_ORIGEN=") + Literal(id)
-        + QStringLiteral(" OR (SUCURSAL_ORIGEN=") + Literal(id.left(4)) + QStringLiteral(" AND NUMERO_ORIGEN=")
-        + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA_ORIGEN=") + Literal(id.mid(12, 1)) + QStringLiteral("))");
-}
-
-// "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
-// in the tables that keep it split.
-QString ClavePartida(const QString& tc, const QString& id)
-{
-    return QStringLiteral("TC=") + Literal(tc) + QStringLiteral(" AND SUCURSAL=") + Literal(id.left(4))
-        + QStringLiteral(" AND NUMERO=") + Literal(id.mid(4, 8)) + QStringLiteral(" AND LETRA=")
-        + Literal(id.mid(12, 1));
-}
+using generation::CondicionAplicadasA;
 
 QString MensajeSinOrigen(const QString& tc, const QString& id)
 {
     return QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id
         + QStringLiteral(" ya no existe: no se puede convertir.");
+}
+
+QString MensajeEnConversion(const QString& tc, const QString& id, const QString& destino)
+{
+    return QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id + QStringLiteral(" se esta convirtiendo en ")
+        + destino + QStringLiteral(", que espera su impresion fiscal: no se puede convertir de nuevo.");
 }
 
 QString Texto(adodb::Recordset& rs, const char* campo)
@@ -80,7 +70,7 @@ QString CobranzaAplicada(const QString& tc, const QString& id)
 {
     adodb::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE (TC='CB' OR TC='CBCT') AND ")
-                             + AplicadasA(tc.trimmed(), id) + QStringLiteral(" ORDER BY ID"),
+                             + CondicionAplicadasA(tc.trimmed(), id) + QStringLiteral(" ORDER BY ID"),
                          rs);
     QString r;
     if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
@@ -104,200 +94,26 @@ bool RechazaConversion(const QString& tc, const QString& id)
     return true;
 }
 
-namespace {
-
-// The part of an application's UPDATE that makes it pay another voucher.
-QString SetTrasladaCobro(const QString& tcDestino, const QString& idDestino)
-{
-    const QString destino = idDestino.trimmed();
-    return QStringLiteral("UPDATE MV_APLICACION SET TCO_ORIGEN=") + Literal(tcDestino.trimmed())
-        + QStringLiteral(", SUCURSAL_ORIGEN=") + Literal(destino.left(4)) + QStringLiteral(", NUMERO_ORIGEN=")
-        + Literal(destino.mid(4, 8)) + QStringLiteral(", LETRA_ORIGEN=") + Literal(destino.mid(12, 1))
-        + QStringLiteral(", IDCOMPROBANTE_ORIGEN=") + Literal(destino);
-}
-
-// Moves the applications of the receipts that paid a voucher to another one.
-QString SentenciaTrasladaCobros(const QString& tc0, const QString& id, const QString& tcDestino,
-                                const QString& idDestino)
-{
-    return SetTrasladaCobro(tcDestino, idDestino) + QStringLiteral(" WHERE ") + AplicadasA(tc0.trimmed(), id);
-}
-
-// One application (row `fila`, of `importe`) moved to the new voucher
-// (`set`, as SetTrasladaCobro gives it), paying at most `resto`, which it
-// lowers; one left to pay nothing goes. True when it pays.
-bool TrasladaHasta(const QString& set, qint64 fila, Importe importe, Importe& resto, QString& sentencia)
-{
-    const Importe aplica = importe < resto ? importe : resto;
-    resto -= aplica;
-    const QString porId = QStringLiteral(" WHERE ID = ") + QString::number(fila);
-    if (aplica <= Importe()) {
-        sentencia = QStringLiteral("DELETE FROM MV_APLICACION") + porId;
-        return false;
-    }
-    sentencia = set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano()) + porId;
-    return true;
-}
-
-// The voucher's types its rows are kept under: its own, and its accounting
-// equivalent when that is another.
-QStringList TiposDelComprobante(DB_Dll& db, const QString& tc)
-{
-    QStringList tipos{tc};
-    const QString contable = ast::Asientos(db).ObtieneTCEquivalente(tc).trimmed();
-    if (!contable.isEmpty() && contable.compare(tc, Qt::CaseInsensitive) != 0)
-        tipos << contable;
-    return tipos;
-}
-
-// The removal of a voucher whole: lines, header, stock rows and entry.
-QStringList SentenciasBorraComprobante(const QString& delId, const QStringList& tipos, const QString& id)
-{
-    QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
-                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
-    for (const QString& t : tipos)
-        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);
-    return s;
-}
-
-}  // namespace
-
-QStringList SentenciasBajaOrigen(const QString& tc0, const QString& id, const QString& tcDestino,
+QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
                                  const QString& idDestino, std::optional<Importe> aplicarHasta)
 {
-    const QString tc = tc0.trimmed();
-    const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
-    // The entry may be booked under the type's accounting equivalent.
-    QStringList s = SentenciasBorraComprobante(delId, TiposDelComprobante(gDB(), tc), id);
-    // The receipts that paid it pay the new voucher, up to the new voucher's
-    // total (a discount on the conversion leaves the rest on the customer's
-    // account); its own applications (as a credit) go with it.
-    if (!idDestino.trimmed().isEmpty() && aplicarHasta) {
-        adodb::Recordset rs;
-        gDB().AbrirRecordset(QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id)
-                                 + QStringLiteral(" ORDER BY ID"),
-                             rs);
-        if (rs.State() != adodb::adStateOpen)
-            throw std::runtime_error("No se pudieron leer los cobros del comprobante a convertir: no se grabó nada.");
-        Importe resto = *aplicarHasta;
-        const QString set = SetTrasladaCobro(tcDestino, idDestino);
-        for (; !rs.EOF(); rs.MoveNext()) {
-            const qint64 fila = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong();
-            const Importe importe = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
-            QString sentencia;
-            TrasladaHasta(set, fila, importe, resto, sentencia);
-            s << sentencia;
-        }
-        gDB().CierraRecordset(rs);
-    } else if (!idDestino.trimmed().isEmpty())
-        s << SentenciaTrasladaCobros(tc, id, tcDestino, idDestino);
-    else
-        s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + AplicadasA(tc, id);
-    s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClavePartida(tc, id);
+    bool fallo = false;
+    QStringList s = generation::SentenciasBajaConvertido(gDB(), tc, id, tcDestino, idDestino, aplicarHasta, fallo);
+    if (fallo)
+        throw std::runtime_error("No se pudieron leer los cobros del comprobante a convertir: no se grabó nada.");
     return s;
 }
 
-QStringList SentenciasApartaOrigen(const QString& tc0, const QString& id, const QString& tcDestino,
-                                   const QString& idDestino, Importe aplicarHasta, const QString& habitacion,
-                                   const QString& reserva)
+bool RechazaEnConversion(const QString& tc, const QString& id)
 {
-    DB_Dll& db = gDB();
-    const QString tc = tc0.trimmed();
-    const QString destino = idDestino.trimmed();
-    const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
-    QStringList aparta, vuelta;
-    const auto porId = [](adodb::Recordset& rs) {
-        return QStringLiteral(" WHERE ID = ")
-            + QString::number(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("ID"))).trimmed().toLongLong());
-    };
-    // Each read row gives the statement that writes it back as it is now.
-    const auto lee = [&](const QString& sql, const std::function<void(adodb::Recordset&)>& fila) {
-        adodb::Recordset rs;
-        db.gCnn.errors().Clear();
-        if (!rs.Open(sql, &db.gCnn).ok() || db.gCnn.errors().Count() > 0) {
-            db.gCnn.errors().Clear();
-            throw std::runtime_error("No se pudo leer el comprobante a convertir: no se grabó nada.");
-        }
-        for (; !rs.EOF(); rs.MoveNext())
-            fila(rs);
-    };
-
-    // The header, annulled: its name and total head its zeroed entry.
-    QString nombre;
-    Importe total;
-    lee(QStringLiteral("SELECT ID, ANULADA, NOMBRE, IMPORTE FROM V_MV_CPTE") + delId, [&](adodb::Recordset& rs) {
-        nombre = Texto(rs, "NOMBRE");
-        total = Importe::DeDouble(rs.Value(QStringLiteral("IMPORTE")).toDouble());
-        vuelta << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = ")
-                + generation::LiteralDeCampo(rs.FieldAt(1)) + porId(rs);
-    });
-    aparta << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1") + delId;
-    // Its stock rows, annulled.
-    lee(QStringLiteral("SELECT ID, ANULADO FROM V_MV_STOCK") + delId, [&](adodb::Recordset& rs) {
-        vuelta << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = ") + generation::LiteralDeCampo(rs.FieldAt(1))
-                + porId(rs);
-    });
-    aparta << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1") + delId;
-    // Its entry, zeroed as an annulment leaves it, under its type and its
-    // accounting type.
-    const QStringList tipos = TiposDelComprobante(db, tc);
-    for (const QString& t : tipos) {
-        lee(QStringLiteral("SELECT ID, IMPORTE, CABIMPORTE, CABNOMBRE, DETALLE, LIVA_IMPNETOGRAV, LIVA_IMPNETONGRAV, "
-                           "LIVA_EXENTO, LIVA_IMPIVA, LIVA_IMPIVAREC, LIVA_RET_PERC, LIVA_RET_IBTOS, "
-                           "LIVA_RET_GANANCIAS, LIVA_TOTAL FROM MV_ASIENTOS WHERE ")
-                + ClavePartida(t, id),
-            [&](adodb::Recordset& rs) {
-                vuelta << QStringLiteral("UPDATE MV_ASIENTOS SET ")
-                        + generation::AsignacionesDeFila(rs, {QStringLiteral("ID")}) + porId(rs);
-            });
-        aparta << generation::SentenciaAsientoEnCero(db, t, id, nombre, total);
-    }
-    // The receipts that paid it pay the new voucher, up to its total, in the
-    // order they were applied; what is over stays on the customer's account.
-    // Its own applications (as a credit) go.
-    QList<qint64> vistas;
-    Importe resto = aplicarHasta;
-    const QString set = SetTrasladaCobro(tcDestino, destino);
-    const auto aplicacion = [&](adodb::Recordset& rs, bool paga) {
-        const qint64 fila = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("ID"))).trimmed().toLongLong();
-        if (vistas.contains(fila))
-            return;
-        vistas << fila;
-        const Importe importe = Importe::DeDouble(rs.Value(QStringLiteral("IMPORTE")).toDouble());
-        // Its own applications pay nothing: they go.
-        Importe ninguno;
-        QString sentencia;
-        if (TrasladaHasta(set, fila, importe, paga ? resto : ninguno, sentencia))
-            vuelta << QStringLiteral("UPDATE MV_APLICACION SET ")
-                    + generation::AsignacionesDeFila(rs, {QStringLiteral("ID")}) + porId(rs);
-        else
-            vuelta << generation::InsercionDeFila(QStringLiteral("MV_APLICACION"), rs, {QStringLiteral("ID")});
-        aparta << sentencia;
-    };
-    lee(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ") + AplicadasA(tc, id) + QStringLiteral(" ORDER BY ID"),
-        [&](adodb::Recordset& rs) { aplicacion(rs, true); });
-    lee(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ") + ClavePartida(tc, id) + QStringLiteral(" ORDER BY ID"),
-        [&](adodb::Recordset& rs) { aplicacion(rs, false); });
-    // The room account's row that the close writes again: as it is now, or
-    // none.
-    const QString fila = QStringLiteral(" WHERE IDHABITACION = ") + Literal(habitacion)
-        + QStringLiteral(" AND IDRESERVA = ") + reserva;
-    const QString delNuevo = QStringLiteral(" AND TCG = ") + Literal(tcDestino.trimmed())
-        + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(destino);
-    QString cuenta;
-    lee(QStringLiteral("SELECT * FROM H_MV_HABITACION") + fila + QStringLiteral(" ORDER BY ID"), [&](adodb::Recordset& rs) {
-        if (cuenta.isEmpty())
-            cuenta = QStringLiteral("UPDATE H_MV_HABITACION SET ")
-                + generation::AsignacionesDeFila(rs, {QStringLiteral("ID"), QStringLiteral("VERSION")})
-                + QStringLiteral(", VERSION = VERSION + 1") + fila + delNuevo;
-    });
-    vuelta << (cuenta.isEmpty() ? QStringLiteral("DELETE FROM H_MV_HABITACION") + fila + delNuevo : cuenta);
-
-    // Once the new voucher is printed, the converted one goes: its lines,
-    // header, stock rows and entry.
-    return aparta
-        + generation::SentenciasRegistraConversion(db, tcDestino, destino, tc, id, vuelta,
-                                                   SentenciasBorraComprobante(delId, tipos, id));
+    const generation::ConversionEnCurso c = generation::EnConversion(gDB(), tc, id);
+    if (!c.Fallo && !c.Hay())
+        return false;
+    ui::MsgBox(c.Fallo ? QStringLiteral("No se pudo verificar si el comprobante ") + tc + QLatin1Char(' ') + id
+                             + QStringLiteral(" se esta convirtiendo: no se convierte.")
+                       : MensajeEnConversion(tc, id, c.Destino),
+               ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,8 +141,9 @@ bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& ge
 
 // The source, locked inside the close's transaction before the voucher is
 // numbered, must still be stored and in force: of two stations converting
-// it at once, the second finds it gone and issues nothing; one kept aside
-// for a ticket not yet printed is not converted again.
+// it at once, the second finds it gone and issues nothing. One being
+// converted into a fiscal voucher not yet printed is not converted again
+// (read under the lock, after the other station's commit).
 bool FasesConversion::OrigenVigente(generation::GeneracionComprobante& gen)
 {
     long filas = 0;
@@ -334,11 +151,16 @@ bool FasesConversion::OrigenVigente(generation::GeneracionComprobante& gen)
                                                        + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id_)
                                                        + QStringLiteral(" AND (ANULADA IS NULL OR ANULADA = 0)"),
                                                    &filas);
-    if (st.ok() && filas > 0)
-        return true;
-    gen.TrasDeshacer.push_back([mensaje = MensajeSinOrigen(tc_, id_)] {
-        ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
-    });
+    QString mensaje = MensajeSinOrigen(tc_, id_);
+    if (st.ok() && filas > 0) {
+        const generation::ConversionEnCurso c = generation::EnConversion(gen.db(), tc_, id_);
+        if (!c.Fallo && !c.Hay())
+            return true;
+        mensaje = c.Fallo ? QStringLiteral("No se pudo verificar si el comprobante ") + tc_ + QLatin1Char(' ') + id_
+                                + QStringLiteral(" se esta convirtiendo: no se convierte.")
+                          : MensajeEnConversion(tc_, id_, c.Destino);
+    }
+    gen.TrasDeshacer.push_back([mensaje] { ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario")); });
     return false;
 }
 
@@ -362,14 +184,10 @@ bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen
     if (!Activa() || !gen.ConvirtiendoCpte || !gen.CerrandoMesa)
         return true;
     // A voucher for the fiscal printer is only a sale once it is printed:
-    // until then the source is kept aside, to be put back if the print
-    // fails, and removed once it is printed.
+    // until then the source stays as it is, named on the new voucher, whose
+    // print's confirmation removes it.
     const QStringList sentencias = gen.DestinoFiscal
-        ? SentenciasApartaOrigen(tc_, id_, TC, Id, gen.Totales ? gen.Totales->mTotal : Importe(),
-                                 generation::Clave(gen.Cuenta.Campo(QStringLiteral("Mesa")), 4),
-                                 QString::number(static_cast<qint64>(
-                                     FuncionesGenerales::TextoAImporte(gen.Cuenta.Campo(QStringLiteral("IdReserva")))
-                                         .ADouble())))
+        ? QStringList{generation::SentenciaRegistraConversion(gen.db(), TC, Id, tc_, id_)}
         : SentenciasBajaOrigen(tc_, id_, TC, Id,
                                gen.Totales ? std::optional<Importe>(gen.Totales->mTotal) : std::nullopt);
     for (const QString& st : sentencias)
@@ -594,7 +412,7 @@ void ConversionComprobante::ConvertirComprobante(const QString& tc0, const QStri
         ~Modo() { Quita(); }
     } modo{e_};
     try {
-        if (RechazaConversion(tc, id))
+        if (RechazaConversion(tc, id) || RechazaEnConversion(tc, id))
             return;
         const QStringList tipos = e_.Tipos ? e_.Tipos() : QStringList();
         const int elegido = e_.TipoElegido ? e_.TipoElegido() : -1;
@@ -634,7 +452,10 @@ void ConversionComprobante::ConvertirComprobante(const QString& tc0, const QStri
             e_.EligeTipo(vuelta);
         if (e_.HayError && e_.HayError())
             return;
-        if (ExisteComprobante(tc, id))
+        // A source whose new voucher still waits for its print stays: that
+        // print's confirmation removes it.
+        const generation::ConversionEnCurso enCurso = generation::EnConversion(gDB(), tc, id);
+        if (!enCurso.Fallo && !enCurso.Hay() && ExisteComprobante(tc, id))
             RemueveOrigen(tc, id);
         if (e_.Recarga)
             e_.Recarga();

@@ -41,29 +41,16 @@ QString CobranzaAplicada(const QString& tc, const QString& id);
 // Tells the operator and returns true when the voucher has such a collection.
 bool RechazaConversion(const QString& tc, const QString& id);
 
-// The statements that remove a converted voucher: its lines, header, stock
-// rows, accounting entry (under its type and its accounting type) and its
-// own application rows. The receipts that paid it stay and pay the voucher
-// it became (`tcDestino`, `idDestino`), up to `aplicarHasta` (the new
-// voucher's total) in the order they were applied: what is over stays on
-// the customer's account. With no id, their applications to it are removed
-// and they stay as receipts on account.
+// The statements that remove a converted voucher, as
+// generation::SentenciasBajaConvertido gives them on the main database
+// (throws when its receipts could not be read).
 QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
                                  const QString& idDestino,
                                  std::optional<platform::lib::Importe> aplicarHasta = std::nullopt);
 
-// The statements that keep a converted voucher aside while the fiscal
-// voucher it became (`tcDestino`, `idDestino`) waits for its print: its
-// header and stock rows annulled and its entry zeroed (as an annulment
-// leaves them, so the suite sees one sale), the receipts that paid it
-// paying the new voucher up to `aplicarHasta` (the rest on the customer's
-// account), and the records (generation/conversionfiscal.h) that put it
-// back as it is now (with the room account's row `habitacion`, `reserva`,
-// which the close writes again) if the new voucher is annulled, or remove
-// it once the new voucher is printed.
-QStringList SentenciasApartaOrigen(const QString& tc, const QString& id, const QString& tcDestino,
-                                   const QString& idDestino, platform::lib::Importe aplicarHasta,
-                                   const QString& habitacion, const QString& reserva);
+// Tells the operator and returns true when the voucher is being converted
+// into a fiscal voucher not yet printed (or that could not be read).
+bool RechazaEnConversion(const QString& tc, const QString& id);
 
 // The close's phases with the voucher being converted locked and checked
 // before the new voucher is numbered, and its removal added to the batch

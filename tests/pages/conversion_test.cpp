@@ -614,8 +614,7 @@ protected:
     }
     // Everything stored of the pro-forma and what hangs on it: header, lines,
     // stock rows, entry lines (under its own type, its accounting one in the
-    // demo), the applications of the receipts (all of them: the suite's),
-    // and the room rows of its room.
+    // demo) and the applications of the receipts (all of them: the suite's).
     QString Huella(const QString& fp)
     {
         const QString donde = " WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
@@ -626,11 +625,13 @@ protected:
             + "\n--\n"
             + Fila("SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
                    "LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA, IMPORTE, MONEDA, COTIZACION, USUARIO, TC_PRINT, "
-                   "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID")
-            + "\n--\n"
-            + Fila("SELECT COMANDA, IDHABITACION, IDRESERVA, TCG, IDCOMPROBANTEG, FHALTA, FHCIERRE, FHOPERATIVA, "
-                   "IDCOMPROBANTE, ESTADO, COBRADO, TOTAL, CLASEPR, IDDEPOSITO, CUENTA, OBSERVACIONES, MOZO FROM "
-                   "H_MV_HABITACION WHERE IDHABITACION = '   1' ORDER BY ID");
+                   "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID");
+    }
+    // The room account's row of the pro-forma's reservation: its state and
+    // the voucher it is closed into.
+    QString CuentaDeLaHabitacion()
+    {
+        return Fila("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva);
     }
     // The balance of an account in the books: debits less credits of every
     // entry line.
@@ -672,9 +673,9 @@ protected:
                 + "', 500, '000100000077X', '" + fp + "', '112010001', '2026-12-13 10:30:00')");
         return fp;
     }
-    // What must hold of a pro-forma given back: as `antes` left it, paid
-    // whole, and the customer's books as before; the ticket annulled, paid
-    // by nothing, its entry zeroed; no conversion left pending.
+    // What must hold of a pro-forma whose ticket was annulled: as `antes`
+    // left it, paid whole, and the customer's books as before; the ticket
+    // annulled, paid by nothing, its entry zeroed.
     void VuelveComoEra(const QString& fp, const QString& antes, platform::lib::Importe saldo, const QString& cliente)
     {
         EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
@@ -686,7 +687,33 @@ protected:
         EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
                         Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'TK'"))
                         .EsCero());
-        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
+    }
+
+    // The station converts `fp` into a ticket and stops right after the
+    // COMMIT: the ticket's id, stored and not printed.
+    QString SeDetieneAlConvertir(const QString& fp)
+    {
+        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
+            throw std::runtime_error("estacion detenida");
+        };
+        Totales(true);
+        op.Responde(vbOK, "estacion detenida");
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
+    }
+    // The settlement's print of the ticket `fp` became fails: it is annulled.
+    void LaImpresionPendienteFalla(const QString& fp)
+    {
+        Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
+        op.Responde(vbAbort, "no completó la operación");
+        op.Responde(vbOK, "Error en Controlador Fiscal");
+        for (int i = 0; i < 5; ++i)
+            op.Responde(vbOK, "DEBE APAGAR");
+        op.Responde(vbOK, "Encienda el controlador Fiscal");
+        op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
     }
 
     generation::Servicios guardados;
@@ -735,7 +762,6 @@ TEST_P(ConversionFiscal, UnTicketQueNoSeImprimeDevuelveLaProforma)
     EXPECT_EQ(Rastros("FP", fp), 0);
     EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP')"), "1");
     EXPECT_TRUE(Pagina().contains("_TCorigen_TK_CpteOrigen_" + tk));
 }
@@ -772,7 +798,6 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
               "C|FP|" + fp);
     EXPECT_EQ(SaldoContable(cliente), saldo);
     EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
 
     // Converted again: the close, then the charge of what the receipt left open.
     Totales(true);
@@ -787,7 +812,6 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
     EXPECT_EQ(Aplicaciones("WHERE TC = 'CBCT'"),
               "CBCT|" + (total - platform::lib::Importe::DeDouble(1)).TextoPlano() + "|TK|" + tk);
     EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
 }
 
 // The station stops between the conversion's COMMIT and the ticket's print.
@@ -816,39 +840,27 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
         const QString antes = Huella(fp);
         const platform::lib::Importe saldo = SaldoContable(cliente);
 
-        // The stop: the station goes no further than the COMMIT.
-        auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
-        generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
-            throw std::runtime_error("estacion detenida");
-        };
-        Totales(true);
-        op.Responde(vbOK, "estacion detenida");
-        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
-        generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
-        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
+        const QString tk = SeDetieneAlConvertir(fp);
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
-        // One sale while the ticket waits: the pro-forma annulled, nothing of
-        // it in the books, its receipt paying the ticket up to its total.
-        EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "1");
-        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FP' AND (ANULADO IS NULL OR ANULADO = 0)"), "0");
-        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(
-                        Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'FP'"))
-                        .EsCero());
-        EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
-        EXPECT_EQ(SaldoContable(cliente), saldo);
+        // While the ticket waits the pro-forma stays exactly as it was (its
+        // entry in the books, its receipts paying it), the page shows it
+        // being converted, and a second conversion is refused.
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK'"), "0");
+        EXPECT_TRUE(control->CmdActualizar_Click());
+        EXPECT_TRUE(Pagina().contains("Convirtiendo en <B>TK " + tk)) << Pagina().toStdString();
+        EXPECT_FALSE(Pagina().contains("ACCIONTK_FP_CpteOrigen_" + fp));
+        op.Responde(vbOK, "se esta convirtiendo en TK " + tk);
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
 
         // The station settles it against its printer, whose next number is the ticket's.
         op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
-        if (falla) {
-            Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
-            op.Responde(vbAbort, "no completó la operación");
-            op.Responde(vbOK, "Error en Controlador Fiscal");
-            for (int i = 0; i < 5; ++i)
-                op.Responde(vbOK, "DEBE APAGAR");
-            op.Responde(vbOK, "Encienda el controlador Fiscal");
-            op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
-        }
+        if (falla)
+            LaImpresionPendienteFalla(fp);
         EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
@@ -859,13 +871,47 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
             EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "|0");
             EXPECT_EQ(Rastros("FP", fp), 0);
             EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
-            EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTECONVERSION"), "0");
             EXPECT_EQ(SaldoContable(cliente), saldo);
         }
         // Nothing is left for the next look.
         EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+}
+
+// While the ticket waits, the 500 receipt that paid the pro-forma beyond the
+// ticket's total goes to pay another voucher; the ticket's print then
+// fails. Nothing is put back: the receipt pays 500 in all, and the
+// pro-forma's entry never left its date's books (the cash closing of that
+// date reads it whole at any time).
+TEST_P(ConversionFiscal, UnCobroUsadoMientrasEsperaNoSeAplicaDosVeces)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = ProformaPagadaDeMas(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const auto asientoFP = [&] {
+        return Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE TC = 'FP' AND [DEBE-HABER] = 'D'");
+    };
+    const QString asiento = asientoFP();
+    const QString tk = SeDetieneAlConvertir(fp);
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(asientoFP(), asiento);
+
+    Ejecuta("UPDATE MV_APLICACION SET TCO_ORIGEN = 'FC', SUCURSAL_ORIGEN = '0001', NUMERO_ORIGEN = '00000099', "
+            "LETRA_ORIGEN = 'B', IDCOMPROBANTE_ORIGEN = '000100000099B' WHERE NUMERO = '00000077'");
+    op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+    LaImpresionPendienteFalla(fp);
+    EXPECT_EQ(generation::ResuelvePendientesFiscales(gDB()), true);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1|0");
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(
+                  Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE NUMERO = '00000077'")),
+              platform::lib::Importe::DeDouble(500));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE NUMERO = '00000077' AND TCO_ORIGEN = 'FC'"), "1");
+    EXPECT_EQ(asientoFP(), asiento);
+    EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));

@@ -405,6 +405,63 @@ TEST_P(SchemaEngine, AsientosMovidosAlProximoNumeroLibreDeSuSerie) {
     EXPECT_EQ(S(numeros("MV_ASIENTOS WHERE TC = 'NC'")), "8");
 }
 
+// A database that kept a converted pro-forma's settling statements as rows
+// is brought up without running any of them: a ticket still waiting for its
+// print names its pro-forma, which stays as it is; a printed ticket's
+// pro-forma goes (lines, stock rows, entry, header); an annulled ticket's
+// stays; the table goes.
+TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    Ejecutar("CREATE TABLE V_MV_CPTECONVERSION (ID INT IDENTITY(1,1) NOT NULL, TC CHAR(4) NOT NULL, IDCOMPROBANTE "
+             "CHAR(13) NOT NULL, TCORIGEN CHAR(4) NOT NULL, IDCOMPROBANTEORIGEN CHAR(13) NOT NULL, ACCION CHAR(1) NOT "
+             "NULL, ORDEN INT NOT NULL, SENTENCIA TEXT NOT NULL)");
+    struct Caso { const char* tk; int pendiente; int anulada; const char* fp; };
+    const Caso casos[] = {
+        {"000200000001X", 1, 0, "000100000001X"},  // waits for its print
+        {"000200000002X", 0, 0, "000100000002X"},  // printed
+        {"000200000003X", 0, 1, "000100000003X"},  // annulled
+    };
+    for (const Caso& c : casos) {
+        const QString tk = QString::fromLatin1(c.tk), fp = QString::fromLatin1(c.fp);
+        Ejecutar(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, PENDIENTEFISCAL, ANULADA) VALUES "
+                         "('TK', '%1', 0, %2, %3)").arg(tk).arg(c.pendiente).arg(c.anulada));
+        Ejecutar(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('FP', '%1', 0)").arg(fp));
+        Ejecutar(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO) VALUES "
+                         "('FP', '%1', 0, 'BAR001')").arg(fp));
+        Ejecutar(QString("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDARTICULO, CANTIDAD) VALUES ('FP', '%1', "
+                         "'BAR001', -2)").arg(fp));
+        Ejecutar(QString("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA) VALUES ('FP', '%1', '%2', "
+                         "'X', 1)").arg(fp.left(4), fp.mid(4, 8)));
+        for (const char* accion : {"A", "I"})
+            Ejecutar(QString("INSERT INTO V_MV_CPTECONVERSION (TC, IDCOMPROBANTE, TCORIGEN, IDCOMPROBANTEORIGEN, ACCION, "
+                             "ORDEN, SENTENCIA) VALUES ('TK', '%1', 'FP', '%2', '%3', 1, 'DELETE FROM MV_APLICACION')")
+                         .arg(tk, fp, QString::fromLatin1(accion)));
+    }
+    Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IMPORTE) VALUES ('CBFP', '0001', '00000077', 'X', 500)");
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 2, Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+
+    const auto filas = [&](const QString& fp) {
+        return QStringList{
+            Valor("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'", "N").toString(),
+            Valor("SELECT COUNT(*) AS N FROM V_MV_CPTEINSUMOS WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'", "N").toString(),
+            Valor("SELECT COUNT(*) AS N FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'", "N").toString(),
+            Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE TC = 'FP' AND NUMERO = '" + fp.mid(4, 8) + "'", "N").toString()}
+            .join('|');
+    };
+    EXPECT_EQ(S(filas("000100000001X")), "1|1|1|1");
+    EXPECT_EQ(S(filas("000100000002X")), "0|0|0|0");
+    EXPECT_EQ(S(filas("000100000003X")), "1|1|1|1");
+    EXPECT_EQ(S(Valor("SELECT TCCONVERTIDO AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000001X'", "T").toString().trimmed()
+                + Valor("SELECT IDCOMPROBANTECONVERTIDO AS I FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000001X'", "I")
+                      .toString()),
+              "FP000100000001X");
+    EXPECT_TRUE(Valor("SELECT TCCONVERTIDO AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000003X'", "T").isNull());
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_APLICACION", "N").toInt(), 1);
+    EXPECT_FALSE(Objetos().contains("V_MV_CPTECONVERSION"));
+}
+
 // An older database: a table with fewer columns, holding rows, and no
 // version table. The upgrade adds what is missing and keeps the rows.
 TEST_P(SchemaEngine, ActualizaUnaBaseAnteriorSinPerderFilas) {

@@ -305,4 +305,26 @@ QString InstanciaUnica::Ruta() const
     return ruta_;
 }
 
+bool InstanciaUnica::Retenida(const QString& ruta)
+{
+    const QByteArray n = QFile::encodeName(ruta);
+    const int fd = open(n.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno != ENOENT;
+    // The lock a holder keeps is exclusive: a shared one is refused while
+    // it lives, whichever process (or descriptor of this one) holds it.
+    bool retenida = true;
+    for (;;) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            retenida = false;
+            flock(fd, LOCK_UN);
+            break;
+        }
+        if (errno != EINTR)
+            break;
+    }
+    close(fd);
+    return retenida;
+}
+
 }  // namespace platform::lib

@@ -86,6 +86,10 @@ public:
     bool OtraCopia() const { return otraCopia_; }
     void Libera();
     QString Ruta() const;
+    // Whether a running copy holds the lock of the file `ruta` (a lock
+    // another process may have taken: a copy that ended holds none). A
+    // file that cannot be read is taken as held; a missing one as free.
+    static bool Retenida(const QString& ruta);
 
 private:
     QString ruta_;

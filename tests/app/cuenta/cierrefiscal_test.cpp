@@ -6,6 +6,8 @@
 #include "app/cuenta/cierrefiscal_fixture.h"
 #include "support/operadordelegado.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/anulacion.h"
+#include "generation/conversionfiscal.h"
 #include "generation/pendientefiscal.h"
 
 #include "platform/lib/importe.h"
@@ -284,6 +286,52 @@ TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
         // Nothing is left for the next look.
         generation::ResuelvePendientesFiscales(gDB());
     }
+}
+
+// Two stations meet on a ticket a stop left unprinted: station A's close
+// stored it as A's to print. While A runs, station B neither prints nor
+// annuls it; once A is gone B takes it over and prints it, once. A, back,
+// can neither confirm nor annul the ticket it no longer holds: each is
+// told, and the ticket stays as B left it.
+TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
+{
+    DB_Dll otra;
+    ASSERT_TRUE(generaciontest::AbreEstacion(otra, texto));
+    CierreDetenido();
+    Espera("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1"});
+
+    // A runs: B leaves the ticket alone, and says so when asked for it.
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(otra));
+    op.Responde(ui::vbOK, QStringLiteral("otra estacion lo esta imprimiendo"));
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(otra, QStringLiteral("TK"), kTicket));
+    EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+
+    // A stops: B takes the ticket over and prints it.
+    generation::SueltaEstacionFiscal(gDB());
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(otra));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+
+    // A, back, with its print's outcome for the same ticket.
+    QString error;
+    EXPECT_FALSE(generation::ConfirmaImpresoFiscal(gDB(), QStringLiteral("TK"), kTicket, &error));
+    EXPECT_TRUE(error.contains("ya no esta pendiente")) << error.toStdString();
+    generation::AnulacionFiscal a;
+    a.TC = QStringLiteral("TK");
+    a.Id = kTicket;
+    a.Habitacion = QStringLiteral("   1");
+    a.Reserva = QStringLiteral("1");
+    const QStringList s = generation::SentenciasAnulacionFiscal(gDB(), a);
+    const QDate fecha = QDate::fromString(
+        generaciontest::Filas("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'TK'").value(0).left(10), "dd/MM/yyyy");
+    EXPECT_EQ(generation::EjecutaEnFechaAbierta(gDB(), fecha, s, error, {s.first()}),
+              generation::EnFecha::Fallo);
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The printer proposes a number already stored under its point of sale.
