@@ -7,6 +7,7 @@
 #include "generation/anulacion.h"
 #include "generation/claves.h"
 #include "generation/conversionfiscal.h"
+#include "generation/numerofiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -152,8 +153,13 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         const QString sinImprimir = QStringLiteral("El comprobante ") + nombre
             + QStringLiteral(" se grabó pero el controlador fiscal no llegó a imprimirlo");
         QString letra = p.Letra, suc, num;
-        if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
-            || num.trimmed().isEmpty()) {
+        const NumeroFiscal leido =
+            conFiscal ? SiguienteNumeroFiscal(db, p.TC, letra, suc, num) : NumeroFiscal::SinRespuesta;
+        // A printer whose counter went back tells nothing about this voucher:
+        // it is neither printed nor annulled from that number.
+        if (leido == NumeroFiscal::Detenido)
+            return false;
+        if (leido != NumeroFiscal::Leido || num.trimmed().isEmpty()) {
             resueltos = false;
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
