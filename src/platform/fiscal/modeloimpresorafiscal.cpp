@@ -163,10 +163,11 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     respuesta_.clear();
     antes_ = Memoria();
     if (fallaMemoria_ != FallaMemoria::Ninguna) {
-        // It cannot know which number comes next: it issues nothing.
+        // It cannot know which number comes next: it issues nothing, and
+        // says why to whoever sent the command.
         fImpresora_ = true;
         Fallo(kBitErrorImpresora);
-        return false;
+        throw ErrorFiscal(kErrorSinRespuesta, TextoFallaMemoria());
     }
     auto it = fallas_.find(op);
     if (it != fallas_.end() && it->rechazo && it->tras > 0) {

@@ -18,9 +18,11 @@
 // full disk, a read-only folder) is refused with the printer-error flag and
 // changes nothing. A memory that cannot be read, or that does not hold the
 // counters while the journal holds numbered documents (the file missing,
-// empty or without them), never makes the printer number from 1 again: it
-// refuses every command with the printer-error flag, and the status
-// description names the fault ("memoria del controlador fiscal ...").
+// empty or without them), never makes the printer number from 1 again: the
+// connection starts, but every command fails (ErrorFiscal) with a text that
+// names the fault, the printer and its station ("Error en la memoria del
+// controlador fiscal de COM1 ..."), the printer-error flag up and the status
+// event raised; the status description names the fault too.
 //
 // Like a serial port, the printer has one owner: the connection that starts
 // (Comenzar) locks the journal until it ends (Finalizar, or the model's

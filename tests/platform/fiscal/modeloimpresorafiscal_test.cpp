@@ -331,10 +331,10 @@ TEST_F(ModeloFiscal, TheMemorySurvivesARestart)
 }
 
 // A printer whose journal holds numbered tickets and whose memory cannot
-// say where it stands refuses every command with the printer-error flag and
-// names the fault, the printer and the station (never a folder of the
-// machine); it prints again once a technician sets its counter. A printer
-// that never numbered anything starts from its first ticket.
+// say where it stands fails every command with the printer-error flag and a
+// text that names the fault, the printer and the station (never a folder of
+// the machine); it prints again once a technician sets its counter. A
+// printer that never numbered anything starts from its first ticket.
 TEST_F(ModeloFiscal, AMemoryThatCannotSayWhereItStandsPrintsNothing)
 {
     const QString diario = dir.path() + "/diario.txt";
@@ -393,31 +393,40 @@ TEST_F(ModeloFiscal, AMemoryThatCannotSayWhereItStandsPrintsNothing)
         p.AlEventoEstado([&](std::int32_t e) { sucesos.push_back(e); });
         p.Puerto(3);
         p.Comenzar();
-        p.ConsultarEstado();
-        EXPECT_EQ(p.ErrorImpresora(), c.rechaza);
-        EXPECT_EQ(p.Respuesta(3), c.rechaza ? "" : "0");
-        p.AbrirComprobanteFiscal('T');
-        EXPECT_EQ(p.ErrorImpresora(), c.rechaza);
-        EXPECT_EQ(p.DocumentoAbierto(), !c.rechaza);
         if (!c.rechaza) {
+            p.ConsultarEstado();
+            EXPECT_EQ(p.Respuesta(3), "0");
+            p.AbrirComprobanteFiscal('T');
             p.ImprimirItem("CENA", 1, 300, 21, 0);
             p.CerrarComprobanteFiscal();
+            EXPECT_FALSE(p.ErrorImpresora());
             EXPECT_EQ(p.Respuesta(3), "00000001");
             continue;
         }
-        p.ReporteZ();
         EXPECT_TRUE(p.ErrorImpresora());
-        p.AbrirComprobanteNoFiscal();
-        EXPECT_TRUE(p.ErrorImpresora());
+        const std::function<void()> comandos[] = {
+            [&] { p.CancelarComprobante(); }, [&] { p.ConsultarEstado(); }, [&] { p.AbrirComprobanteFiscal('T'); },
+            [&] { p.AbrirComprobanteNoFiscal(); }, [&] { p.ReporteZ(); },
+        };
+        for (const auto& comando : comandos) {
+            try {
+                comando();
+                ADD_FAILURE() << "a command was accepted";
+            } catch (const ErrorFiscal& e) {
+                EXPECT_TRUE(e.Descripcion().startsWith("Error en la memoria del controlador fiscal de COM3 (punto de "
+                                                       "venta 0002) de la estación "
+                                                       + platform::lib::Estacion::NombreEquipo()))
+                    << e.Descripcion().toStdString();
+                EXPECT_FALSE(e.Descripcion().contains(dir.path())) << e.Descripcion().toStdString();
+            }
+            EXPECT_TRUE(p.ErrorImpresora());
+        }
+        EXPECT_FALSE(p.DocumentoAbierto());
         EXPECT_EQ(p.LineasDiario(), impreso);
         ASSERT_FALSE(sucesos.empty());
-        EXPECT_TRUE(sucesos.back() & ModeloImpresoraFiscal::kBitErrorImpresora);
         std::int32_t estado = sucesos.back();
-        const QString texto = p.DescripcionEstado(estado);
-        EXPECT_TRUE(texto.contains("memoria del controlador fiscal de COM3 (punto de venta 0002) de la estación "
-                                   + platform::lib::Estacion::NombreEquipo()))
-            << texto.toStdString();
-        EXPECT_FALSE(texto.contains(dir.path())) << texto.toStdString();
+        EXPECT_TRUE(estado & ModeloImpresoraFiscal::kBitErrorImpresora);
+        EXPECT_TRUE(p.DescripcionEstado(estado).contains("memoria del controlador fiscal de COM3"));
 
         // A technician sets the counter: the printer goes on from it.
         p.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB, 2);
