@@ -51,6 +51,18 @@ protected:
         f.write(cola);
     }
     static QString Clave() { return platform::lib::Estacion::EquipoUsuario(); }
+    // The demo station's files, and its printer prepared by the program's
+    // own control, as at load.
+    void EstacionDemo()
+    {
+        fiscal::PRNFiscal::Instala(nullptr);
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
+        bool hallada = false;
+        ModGlobal::LeeImpresoraFiscal(hallada);
+        ASSERT_TRUE(hallada);
+        Rt_PrnFiscalH::AsignarCom();
+        ASSERT_EQ(fiscal::gFiscalConectado, 0);
+    }
 
     QTemporaryDir dir;
     OperadorGuionado op;
@@ -249,13 +261,7 @@ TEST_F(Estacion, ReleaseEndsTheConnectionAndIgnoresFailures)
 // folder.
 TEST_F(Estacion, DemoStationPrintsIntoItsJournal)
 {
-    fiscal::PRNFiscal::Instala(nullptr);
-    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
-    bool hallada = false;
-    ModGlobal::LeeImpresoraFiscal(hallada);
-    ASSERT_TRUE(hallada);
-    Rt_PrnFiscalH::AsignarCom();
-    EXPECT_EQ(fiscal::gFiscalConectado, 0);
+    EstacionDemo();
     auto& p = fiscal::PRNFiscal::HASAR1();
     p.AbrirComprobanteNoFiscal();
     p.ImprimirTextoNoFiscal("HABITACION 101");
@@ -282,13 +288,7 @@ TEST_F(Estacion, DemoStationPrintsIntoItsJournal)
 // a folder of the machine, and the station is left without a usable printer.
 TEST_F(Estacion, APrinterThatLostItsMemoryIsToldAtThePreparation)
 {
-    fiscal::PRNFiscal::Instala(nullptr);
-    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
-    bool hallada = false;
-    ModGlobal::LeeImpresoraFiscal(hallada);
-    ASSERT_TRUE(hallada);
-    Rt_PrnFiscalH::AsignarCom();
-    ASSERT_EQ(fiscal::gFiscalConectado, 0);
+    EstacionDemo();
     auto& p = fiscal::PRNFiscal::HASAR1();
     p.AbrirComprobanteFiscal('T');
     p.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
