@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -455,6 +457,10 @@ TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
     }
     EXPECT_FALSE(segunda.Conectada());
     EXPECT_THROW(segunda.AbrirComprobanteFiscal('T'), ErrorFiscal);
+    // Another program finds the journal taken too.
+    const QString flock = QStandardPaths::findExecutable("flock");
+    if (!flock.isEmpty())
+        EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 1);
     m.AbrirComprobanteFiscal('T');
     m.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
     m.CerrarComprobanteFiscal();
@@ -467,6 +473,9 @@ TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
     segunda.CerrarComprobanteFiscal();
     EXPECT_EQ(segunda.Respuesta(3), "00000002");
     EXPECT_THROW(m.Comenzar(), ErrorFiscal);
+    segunda.Finalizar();
+    if (!flock.isEmpty())
+        EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 0);
 }
 
 // A command the printer cannot record in its journal or its memory fails with
