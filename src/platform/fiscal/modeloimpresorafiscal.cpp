@@ -163,7 +163,7 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     respuesta_.clear();
     antes_ = Memoria();
     if (fallaMemoria_ != FallaMemoria::Ninguna) {
-        // It cannot know which number comes next: it issues nothing, and
+        // It cannot know which number comes next: it prints nothing, and
         // says why to whoever sent the command.
         fImpresora_ = true;
         Fallo(kBitErrorImpresora);
