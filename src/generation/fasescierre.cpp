@@ -12,6 +12,7 @@
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/ajusteasiento.h"
 #include "generation/anulacion.h"
+#include "generation/numerofiscal.h"
 #include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
@@ -180,8 +181,10 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         ResuelvePendientesFiscales(gen.db());
     for (;;) {
         QString letra = gen.mLetra, suc, num;
-        const bool ok = s.ObtenerNumeroFiscal && s.ObtenerNumeroFiscal(tc, letra, suc, num);
-        if (ok) {
+        const NumeroFiscal leido = SiguienteNumeroFiscal(gen.db(), tc, letra, suc, num);
+        if (leido == NumeroFiscal::Detenido)
+            return false;
+        if (leido == NumeroFiscal::Leido) {
             gen.mLetra = letra;
             gen.mSucursal = suc;
             gen.mNumero = num;

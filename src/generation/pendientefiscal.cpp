@@ -7,6 +7,7 @@
 #include "generation/anulacion.h"
 #include "generation/claves.h"
 #include "generation/conversionfiscal.h"
+#include "generation/numerofiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/fechaoperativa.h"
 #include "platform/lib/estacion.h"
@@ -271,8 +272,15 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         }
         // The printer's numbers are read once the voucher is this station's.
         QString letra = p.Letra, suc, num;
-        if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
-            || num.trimmed().isEmpty()) {
+        const NumeroFiscal leido =
+            conFiscal ? SiguienteNumeroFiscal(db, p.TC, letra, suc, num) : NumeroFiscal::SinRespuesta;
+        // A printer whose counter went back tells nothing about this voucher:
+        // it is neither printed nor annulled from that number.
+        if (leido == NumeroFiscal::Detenido) {
+            Suelta(db, p);
+            return false;
+        }
+        if (leido != NumeroFiscal::Leido || num.trimmed().isEmpty()) {
             Suelta(db, p);
             resueltos = false;
             if (uno)

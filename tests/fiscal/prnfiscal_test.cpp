@@ -51,6 +51,18 @@ protected:
         f.write(cola);
     }
     static QString Clave() { return platform::lib::Estacion::EquipoUsuario(); }
+    // The demo station's files, and its printer prepared by the program's
+    // own control, as at load.
+    void EstacionDemo()
+    {
+        fiscal::PRNFiscal::Instala(nullptr);
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
+        bool hallada = false;
+        ModGlobal::LeeImpresoraFiscal(hallada);
+        ASSERT_TRUE(hallada);
+        Rt_PrnFiscalH::AsignarCom();
+        ASSERT_EQ(fiscal::gFiscalConectado, 0);
+    }
 
     QTemporaryDir dir;
     OperadorGuionado op;
@@ -249,13 +261,7 @@ TEST_F(Estacion, ReleaseEndsTheConnectionAndIgnoresFailures)
 // folder.
 TEST_F(Estacion, DemoStationPrintsIntoItsJournal)
 {
-    fiscal::PRNFiscal::Instala(nullptr);
-    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(dir.path(), Clave()));
-    bool hallada = false;
-    ModGlobal::LeeImpresoraFiscal(hallada);
-    ASSERT_TRUE(hallada);
-    Rt_PrnFiscalH::AsignarCom();
-    EXPECT_EQ(fiscal::gFiscalConectado, 0);
+    EstacionDemo();
     auto& p = fiscal::PRNFiscal::HASAR1();
     p.AbrirComprobanteNoFiscal();
     p.ImprimirTextoNoFiscal("HABITACION 101");
@@ -275,6 +281,30 @@ TEST_F(Estacion, DemoStationPrintsIntoItsJournal)
     op.Responde(vbCancel, "AsignarCom");
     Rt_PrnFiscalH::AsignarCom();
     EXPECT_EQ(fiscal::gFiscalConectado, -1);
+}
+
+// The station's printer lost its memory after it numbered a ticket: the
+// preparation at load tells the operator which printer and station, without
+// a folder of the machine, and the station is left without a usable printer.
+TEST_F(Estacion, APrinterThatLostItsMemoryIsToldAtThePreparation)
+{
+    EstacionDemo();
+    auto& p = fiscal::PRNFiscal::HASAR1();
+    p.AbrirComprobanteFiscal('T');
+    p.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+    p.CerrarComprobanteFiscal();
+    ASSERT_FALSE(p.ErrorImpresora());
+    Rt_PrnFiscalH::LiberaImpresoraFiscal();
+
+    fiscal::PRNFiscal::Instala(nullptr);
+    ASSERT_TRUE(QFile::remove(dir.path() + "/fiscal-COM1.txt.memoria"));
+    op.Responde(vbCancel, "Error en la memoria del controlador fiscal de COM1");
+    Rt_PrnFiscalH::AsignarCom();
+    EXPECT_EQ(fiscal::gFiscalConectado, -1);
+    ASSERT_FALSE(op.Preguntas().isEmpty());
+    const QString texto = op.Preguntas().back().texto;
+    EXPECT_TRUE(texto.contains("de la estación " + platform::lib::Estacion::NombreEquipo())) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(dir.path())) << texto.toStdString();
 }
 
 }  // namespace

@@ -10,8 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform::fiscal {
 
@@ -92,6 +98,8 @@ ModeloImpresoraFiscal::ModeloImpresoraFiscal(const QString& diario) : ModeloImpr
     LeeMemoria();
 }
 
+ModeloImpresoraFiscal::~ModeloImpresoraFiscal() { LiberaDiario(); }
+
 void ModeloImpresoraFiscal::FallaOperacion(Operacion op, int veces, std::int32_t numero, int tras)
 {
     fallas_[op] = Falla{veces, numero, false, tras};
@@ -140,9 +148,6 @@ void ModeloImpresoraFiscal::Alcanza(Operacion op)
         if (d.puntoVenta > 0)
             puntoVenta_ = d.puntoVenta;
     }
-    if (memoriaIlegible_)
-        throw ErrorFiscal(kErrorSinRespuesta,
-                          QStringLiteral("El impresor fiscal no puede leer su memoria: ") + ArchivoMemoria());
 }
 
 void ModeloImpresoraFiscal::ExigeConexion(Operacion op)
@@ -157,6 +162,13 @@ bool ModeloImpresoraFiscal::Acepta(Operacion op, bool imprime)
     fPapel_ = fImpresora_ = fComando_ = false;
     respuesta_.clear();
     antes_ = Memoria();
+    if (fallaMemoria_ != FallaMemoria::Ninguna) {
+        // It cannot know which number comes next: it prints nothing, and
+        // says why to whoever sent the command.
+        fImpresora_ = true;
+        Fallo(kBitErrorImpresora);
+        throw ErrorFiscal(kErrorSinRespuesta, TextoFallaMemoria());
+    }
     auto it = fallas_.find(op);
     if (it != fallas_.end() && it->rechazo && it->tras > 0) {
         --it->tras;
@@ -342,14 +354,88 @@ bool ModeloImpresoraFiscal::GuardaMemoria(const QByteArray& memoria)
 
 void ModeloImpresoraFiscal::LeeMemoria()
 {
-    // A printer that never printed starts with what it holds now; one whose
-    // memory is there but cannot be read answers nothing until it can.
-    memoriaIlegible_ = false;
+    // A printer that never printed starts with what it holds now. One whose
+    // memory cannot be read, or does not hold the counters although the
+    // journal shows numbered documents, does not know where it stands: it
+    // refuses to print rather than number from 1 again.
+    fallaMemoria_ = FallaMemoria::Ninguna;
     const QString archivo = ArchivoMemoria();
-    if (archivo.isEmpty() || !QFileInfo::exists(archivo)) return;
-    QFile f(archivo);
-    memoriaIlegible_ = !f.open(QIODevice::ReadOnly) || !RecuperaMemoria(f.readAll());
-    antes_ = Memoria();
+    if (archivo.isEmpty()) return;
+    bool contadores = false;
+    if (QFileInfo::exists(archivo)) {
+        QFile f(archivo);
+        const QByteArray memoria = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.isOpen() || !RecuperaMemoria(memoria)) {
+            fallaMemoria_ = FallaMemoria::Ilegible;
+            antes_ = Memoria();
+            return;
+        }
+        QSet<int> leidos;
+        for (const QJsonValue c : QJsonDocument::fromJson(memoria).object().value(QStringLiteral("contadores")).toArray())
+            leidos.insert(c.toArray().at(0).toInt(-1));
+        contadores = leidos.size() == int(contadores_.size());
+        antes_ = Memoria();
+    }
+    if (!contadores && DiarioConNumerados())
+        fallaMemoria_ = FallaMemoria::SinContadores;
+}
+
+bool ModeloImpresoraFiscal::DiarioConNumerados() const
+{
+    // The title of a numbered document, or of a Z report.
+    static const QRegularExpression numerado(QStringLiteral("Nro (\\d{4}-\\d{8}|\\d{4})$"));
+    for (const QString& l : LineasDiario())
+        if (numerado.match(l).hasMatch()) return true;
+    return false;
+}
+
+QString ModeloImpresoraFiscal::Nombre() const
+{
+    return QStringLiteral("COM%1 (punto de venta %2) de la estación %3")
+        .arg(puerto_)
+        .arg(puntoVenta_, 4, 10, QLatin1Char('0'))
+        .arg(lib::Estacion::NombreEquipo());
+}
+
+QString ModeloImpresoraFiscal::TextoFallaMemoria() const
+{
+    QString falla;
+    switch (fallaMemoria_) {
+    case FallaMemoria::Ninguna: return {};
+    case FallaMemoria::Ilegible: falla = QStringLiteral("no puede leerse"); break;
+    case FallaMemoria::SinContadores:
+        falla = QStringLiteral("no guarda el último número emitido, y su diario ya tiene comprobantes numerados");
+        break;
+    }
+    return QStringLiteral("Error en la memoria del controlador fiscal de ") + Nombre() + QStringLiteral(": ") + falla
+        + QStringLiteral(". No emite comprobantes hasta que el servicio técnico la repare.");
+}
+
+bool ModeloImpresoraFiscal::TomaDiario()
+{
+    if (bloqueo_ >= 0 || diario_.isEmpty()) return true;
+    QDir().mkpath(QFileInfo(diario_).absolutePath());
+    const QByteArray n = QFile::encodeName(diario_);
+    int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+    // A journal that cannot even be opened takes no lock: no command can
+    // print into it either.
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool tomado = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !tomado;
+    }
+    bloqueo_ = fd;
+    return true;
+}
+
+void ModeloImpresoraFiscal::LiberaDiario()
+{
+    if (bloqueo_ >= 0) {
+        ::close(bloqueo_);  // closing the only descriptor lets go of the lock
+        bloqueo_ = -1;
+    }
 }
 
 QString ModeloImpresoraFiscal::Titulo(Contador c, long numero) const
@@ -491,8 +577,16 @@ void ModeloImpresoraFiscal::AlEventoEstado(std::function<void(std::int32_t)> man
 void ModeloImpresoraFiscal::Comenzar()
 {
     Alcanza(Operacion::Comenzar);
+    if (!conectada_) {
+        if (!TomaDiario())
+            throw ErrorFiscal(kErrorSinRespuesta, QStringLiteral("El controlador fiscal de ") + Nombre()
+                                                      + QStringLiteral(" está en uso por otra conexión"));
+        // What another connection printed meanwhile is in the memory.
+        LeeMemoria();
+    }
     conectada_ = true;
-    fPapel_ = fImpresora_ = fComando_ = false;
+    fPapel_ = fComando_ = false;
+    fImpresora_ = fallaMemoria_ != FallaMemoria::Ninguna;
     Contesta(QStringLiteral("*"), {});
 }
 
@@ -500,6 +594,7 @@ void ModeloImpresoraFiscal::Finalizar()
 {
     Alcanza(Operacion::Finalizar);
     conectada_ = false;
+    LiberaDiario();
 }
 
 // ---------------------------------------------------------------------------
@@ -850,6 +945,7 @@ QString ModeloImpresoraFiscal::DescripcionEstado(std::int32_t& estado)
     if (estado & kBitSinPapel) t << QStringLiteral("Falta papel");
     if (estado & kBitErrorComando) t << QStringLiteral("Comando no valido");
     if (estado & kBitDocumento) t << QStringLiteral("Documento abierto");
+    if ((estado & kBitErrorImpresora) && fallaMemoria_ != FallaMemoria::Ninguna) t << TextoFallaMemoria();
     return t.isEmpty() ? QStringLiteral("Sin errores") : t.join(QStringLiteral(", "));
 }
 

@@ -13,11 +13,21 @@
 // Its memory survives a power cut: the document counters, the open document,
 // the Z and X counts, the day's totals and the last documents' VAT live in a
 // file beside the journal ("<journal>.memoria", replaced whole on each
-// change) and are read back when the printer starts. A command whose change
-// or lines cannot be written there (a folder in the journal's place, a full
-// disk, a read-only folder) is refused with the printer-error flag and
-// changes nothing. A memory file that cannot be read leaves the printer
-// answering nothing rather than starting its counters again.
+// change) and are read back when the connection starts. A command whose
+// change or lines cannot be written there (a folder in the journal's place, a
+// full disk, a read-only folder) is refused with the printer-error flag and
+// changes nothing. A memory that cannot be read, or that does not hold the
+// counters while the journal holds numbered documents (the file missing,
+// empty or without them), never makes the printer number from 1 again: the
+// connection starts, but every command fails (ErrorFiscal) with a text that
+// names the fault, the printer and its station ("Error en la memoria del
+// controlador fiscal de COM1 ..."), the printer-error flag up and the status
+// event raised; the status description names the fault too.
+//
+// Like a serial port, the printer has one owner: the connection that starts
+// (Comenzar) locks the journal until it ends (Finalizar, or the model's
+// destruction); a second connection on the same journal, in this process or
+// another, cannot start while the first holds it.
 //
 // Answers (Respuesta): field 0 is the whole answer, fields joined by Chr(28);
 // field 1 the printer status, field 2 the fiscal status, then:
@@ -68,6 +78,9 @@ public:
     ModeloImpresoraFiscal();
     // A printer that answers on any port and prints into `diario`.
     explicit ModeloImpresoraFiscal(const QString& diario);
+    ~ModeloImpresoraFiscal() override;
+    ModeloImpresoraFiscal(const ModeloImpresoraFiscal&) = delete;
+    ModeloImpresoraFiscal& operator=(const ModeloImpresoraFiscal&) = delete;
 
     // Document counters (the answer fields that carry them).
     enum class Contador { TicketB, TicketA, NotaCreditoB, NotaCreditoA, Remito };
@@ -92,10 +105,13 @@ public:
     // --- the printer's own data -------------------------------------------
     void ModeloReal(int codigo) { modeloReal_ = codigo; }     // what autodetection finds (2 by default)
     void PuntoVenta(int numero) { puntoVenta_ = numero; }
+    // Sets a counter as a service technician would: the memory holds it
+    // from then on.
     void UltimoNumero(Contador c, long numero)
     {
         contadores_[c] = numero;
-        GuardaMemoria(antes_ = Memoria());
+        if (GuardaMemoria(antes_ = Memoria()))
+            fallaMemoria_ = FallaMemoria::Ninguna;
     }
     long UltimoNumero(Contador c) const { return contadores_.at(c); }
     void Fecha(const QDateTime& fecha) { fecha_ = fecha; }   // null: the clock
@@ -214,6 +230,12 @@ private:
     bool RecuperaMemoria(const QByteArray& memoria);
     bool GuardaMemoria(const QByteArray& memoria);
     void LeeMemoria();
+    bool DiarioConNumerados() const;
+    // The printer and its station, as its messages name them.
+    QString Nombre() const;
+    QString TextoFallaMemoria() const;
+    bool TomaDiario();
+    void LiberaDiario();
     void AbreDocumento(Documento tipo, int codigo, Contador c, const QString& titulo);
     void CierraDocumento(const QString& pie);
     bool Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio);
@@ -241,7 +263,9 @@ private:
     long documentosDia_ = 0;
     QMap<Operacion, Falla> fallas_;
     QByteArray antes_;               // the memory as the current command found it
-    bool memoriaIlegible_ = false;
+    enum class FallaMemoria { Ninguna, Ilegible, SinContadores };
+    FallaMemoria fallaMemoria_ = FallaMemoria::Ninguna;
+    int bloqueo_ = -1;               // the journal's lock while connected
     QDateTime fecha_;
     std::function<void(std::int32_t)> evento_;
 };

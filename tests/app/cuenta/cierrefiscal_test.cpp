@@ -338,8 +338,8 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
 // Only a ticket it never completed (marked, not charged) on an open date is
 // offered for the automatic annulment, asked with no transaction open and
 // run under the date's lock with its trail; any other is refused, named,
-// and the printer's point of sale is to be checked. The stored ticket is
-// then left whole.
+// and the printer's point of sale is to be checked (a printed one means the
+// printer's counter went back). The stored ticket is then left whole.
 TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
 {
     struct Caso {
@@ -350,7 +350,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         bool anulado;
     };
     const Caso casos[] = {
-        {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", false, "ya lo imprimio", false},
+        {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", false, "perdió su memoria", false},
         {"cobrado",
          "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
          "LETRA_ORIGEN, IMPORTE) VALUES ('112010001', 'CBCT', '0001', '00000009', 'X', 'TK', '0002', '00000001', 'X', 5)",
@@ -384,12 +384,15 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         };
         // Whether a transaction is open on the station's connection while the
         // collision is told or asked.
+        const bool retrocede = QString::fromUtf8(c.aviso).contains("perdió su memoria");
         int enTransaccion = -1;
-        testsupport::OperadorConSuceso vigila(op, QStringLiteral("ya se encuentra registrado"),
+        testsupport::OperadorConSuceso vigila(op, retrocede ? QString::fromUtf8(c.aviso) : QStringLiteral("ya se encuentra registrado"),
                                             [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
         ui::OperadorInstalado instalado2(vigila);
         if (c.pregunta)
             op.Responde(ui::vbYes, QStringLiteral("ya se encuentra registrado"));
+        else if (retrocede)
+            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         else
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
         if (c.pregunta && !c.anulado)
@@ -417,7 +420,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
 // Two stations whose printers share a point of sale meet on the server:
 // station B prints and charges TK 0002-00000001 X and its cash closing
 // closes the date; station A's printer then proposes the same number. A's
-// close is refused, naming the ticket and the point of sale, and B's ticket
+// close is refused, naming the numbers and the point of sale, and B's ticket
 // stays whole (lines, entry, receipt and its application).
 TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
 {
@@ -461,10 +464,11 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
     QDir().mkpath(datos.path() + "/a");
     impresora->Conectada();
     int enTransaccion = -1;
-    testsupport::OperadorConSuceso vigila(op, QStringLiteral("ya se encuentra registrado"),
-                                        [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
+    const QString aviso = QStringLiteral("propone el número 0002-00000001 para TK X, pero el punto de venta 0002 ya tiene "
+                                         "registrado hasta el 0002-00000001");
+    testsupport::OperadorConSuceso vigila(op, aviso, [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
     ui::OperadorInstalado instalado2(vigila);
-    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
+    op.Responde(ui::vbOK, aviso);
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_EQ(enTransaccion, 0);
@@ -472,6 +476,80 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
     EXPECT_EQ(huella(), antes);
     Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A printer whose counter went back (its memory reset by a service) after
+// tickets 9 and 10 were printed, 10 with its mark never cleared (the station
+// stopped at the confirmation): neither the settlement at start nor the next
+// close takes the printer's number 1. The operator is told the numbers; no
+// ticket is annulled or numbered, no account opens again, nothing is printed.
+TEST_P(CierreFiscal, UnaImpresoraQueRetrocedeNoAnulaNiNumera)
+{
+    using Contador = platform::fiscal::ModeloImpresoraFiscal::Contador;
+    const QString aviso = QStringLiteral("propone el número 0002-00000001 para TK X, pero el punto de venta 0002 ya tiene "
+                                         "registrado hasta el 0002-00000010: el controlador fiscal perdió su memoria");
+    struct Caso {
+        const char* nombre;
+        bool confirmado;  // the mark of ticket 10 cleared before the reset
+        bool cierra;      // the next close is tried (else the settlement at start)
+        int avisos;
+    };
+    const Caso casos[] = {
+        {"al iniciar la estacion", false, false, 1},
+        {"el cierre siguiente, con el ticket marcado", false, true, 2},
+        {"el cierre siguiente", true, true, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        impresora->modelo->UltimoNumero(Contador::TicketB, 8);
+        op.Responde(ui::vbOK, QStringLiteral("difiere del calculado"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion);
+        Totales(*cuenta.totales);  // the close left the printer's figures in them
+        auto detenida = OtraCuenta(6, 0);
+        detenida->EstableceFases(std::make_shared<FasesDetenidas>());
+        detenida->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(detenida->ErrorGrabacion);
+        generation::DocumentoFiscal d;
+        d.TC = "TK";
+        d.Sucursal = "0002";
+        d.Numero = "00000010";
+        d.Letra = "X";
+        ASSERT_TRUE(generation::ServiciosCierre().ImprimeComprobanteFiscal(d));
+        if (c.confirmado) {
+            op.Responde(ui::vbOK, QStringLiteral("ya lo emitio"));
+            ASSERT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+        }
+        const QStringList libro = generaciontest::Filas(
+            "SELECT IDCOMPROBANTE, ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE");
+        ASSERT_EQ(libro.size(), 2);
+        const QString diario = impresora->Diario();
+
+        impresora->modelo->UltimoNumero(Contador::TicketB, 0);
+        for (int i = 0; i < c.avisos; ++i)
+            op.Responde(ui::vbOK, aviso);
+        if (c.cierra) {
+            auto siguiente = OtraCuenta(7, 101);
+            siguiente->Ejecuta(QStringLiteral("CERRARMESA"));
+            EXPECT_TRUE(siguiente->ErrorGrabacion);
+            Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 101", {"A"});
+        } else {
+            EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+        }
+        EXPECT_EQ(generaciontest::Filas("SELECT IDCOMPROBANTE, ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK' "
+                                        "ORDER BY IDCOMPROBANTE"),
+                  libro);
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"C"});
+        EXPECT_EQ(impresora->Diario(), diario);
+        EXPECT_EQ(impresora->modelo->UltimoNumero(Contador::TicketB), 0);
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%perdió su memoria%'"), c.avisos);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CierreFiscal, ::testing::ValuesIn(testsupport::Engines()),

@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -309,6 +313,7 @@ TEST_F(ModeloFiscal, TheMemorySurvivesARestart)
     m.AbrirComprobanteFiscal('T');
     m.ImprimirItem("CENA", 2, 300, 21, 0);
     ASSERT_FALSE(Estado());
+    m.Finalizar();
 
     ModeloImpresoraFiscal otra(dir.path() + "/diario.txt");
     otra.Comenzar();
@@ -325,15 +330,152 @@ TEST_F(ModeloFiscal, TheMemorySurvivesARestart)
     otra.ReporteZ();
     EXPECT_EQ(otra.Respuesta(3), "2");
     EXPECT_TRUE(otra.LineasDiario().join('\n').contains("TIQUE  Nro 0002-00000002"));
+}
 
-    // A memory that is there but cannot be read: the printer does not answer
-    // rather than number from 1 again.
-    QFile memoria(dir.path() + "/diario.txt.memoria");
-    ASSERT_TRUE(memoria.open(QIODevice::WriteOnly));
-    memoria.write("{roto");
-    memoria.close();
-    ModeloImpresoraFiscal ilegible(dir.path() + "/diario.txt");
-    EXPECT_THROW(ilegible.Comenzar(), ErrorFiscal);
+// A printer whose journal holds numbered tickets and whose memory cannot
+// say where it stands fails every command with the printer-error flag and a
+// text that names the fault, the printer and the station (never a folder of
+// the machine); it prints again once a technician sets its counter. A
+// printer that never numbered anything starts from its first ticket.
+TEST_F(ModeloFiscal, AMemoryThatCannotSayWhereItStandsPrintsNothing)
+{
+    const QString diario = dir.path() + "/diario.txt";
+    const QString archivo = diario + ".memoria";
+    const auto escribe = [&](const QByteArray& texto) {
+        QFile f(archivo);
+        return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+    };
+    const auto sinContadores = [&] {
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        o.remove("contadores");
+        return escribe(QJsonDocument(o).toJson());
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> prepara;  // run on a journal that holds tickets 1 and 2
+        bool rechaza;
+    };
+    const Caso casos[] = {
+        {"memoria ilegible", [&] { return escribe("{roto"); }, true},
+        {"sin memoria", [&] { return QFile::remove(archivo); }, true},
+        {"memoria vacia", [&] { return escribe("{}"); }, true},
+        {"memoria sin contadores", sinContadores, true},
+        {"nunca numero nada", [&] { return QFile::remove(archivo) && QFile::remove(diario); }, false},
+        {"solo documentos no fiscales",
+         [&] {
+             QFile::remove(archivo);
+             QFile f(diario);
+             return f.open(QIODevice::WriteOnly) && f.write("DOCUMENTO NO FISCAL\n[CAJON ABIERTO]\n") > 0;
+         },
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(diario);
+        QFile::remove(archivo);
+        {
+            ModeloImpresoraFiscal antes(diario);
+            antes.Comenzar();
+            for (int i = 0; i < 2; ++i) {
+                antes.AbrirComprobanteFiscal('T');
+                antes.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+                antes.CerrarComprobanteFiscal();
+            }
+            ASSERT_EQ(antes.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 2);
+        }
+        ASSERT_TRUE(c.prepara());
+        const QStringList impreso = ModeloImpresoraFiscal(diario).LineasDiario();
+
+        ModeloImpresoraFiscal p(diario);
+        p.Fecha(QDateTime(QDate(2026, 3, 5), QTime(10, 30)));
+        std::vector<std::int32_t> sucesos;
+        p.AlEventoEstado([&](std::int32_t e) { sucesos.push_back(e); });
+        p.Puerto(3);
+        p.Comenzar();
+        if (!c.rechaza) {
+            p.ConsultarEstado();
+            EXPECT_EQ(p.Respuesta(3), "0");
+            p.AbrirComprobanteFiscal('T');
+            p.ImprimirItem("CENA", 1, 300, 21, 0);
+            p.CerrarComprobanteFiscal();
+            EXPECT_FALSE(p.ErrorImpresora());
+            EXPECT_EQ(p.Respuesta(3), "00000001");
+            continue;
+        }
+        EXPECT_TRUE(p.ErrorImpresora());
+        const std::function<void()> comandos[] = {
+            [&] { p.CancelarComprobante(); }, [&] { p.ConsultarEstado(); }, [&] { p.AbrirComprobanteFiscal('T'); },
+            [&] { p.AbrirComprobanteNoFiscal(); }, [&] { p.ReporteZ(); },
+        };
+        for (const auto& comando : comandos) {
+            try {
+                comando();
+                ADD_FAILURE() << "a command was accepted";
+            } catch (const ErrorFiscal& e) {
+                EXPECT_TRUE(e.Descripcion().startsWith("Error en la memoria del controlador fiscal de COM3 (punto de "
+                                                       "venta 0002) de la estación "
+                                                       + platform::lib::Estacion::NombreEquipo()))
+                    << e.Descripcion().toStdString();
+                EXPECT_FALSE(e.Descripcion().contains(dir.path())) << e.Descripcion().toStdString();
+            }
+            EXPECT_TRUE(p.ErrorImpresora());
+        }
+        EXPECT_FALSE(p.DocumentoAbierto());
+        EXPECT_EQ(p.LineasDiario(), impreso);
+        ASSERT_FALSE(sucesos.empty());
+        std::int32_t estado = sucesos.back();
+        EXPECT_TRUE(estado & ModeloImpresoraFiscal::kBitErrorImpresora);
+        EXPECT_TRUE(p.DescripcionEstado(estado).contains("memoria del controlador fiscal de COM3"));
+
+        // A technician sets the counter: the printer goes on from it.
+        p.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB, 2);
+        p.AbrirComprobanteFiscal('T');
+        p.ImprimirItem("CENA", 1, 300, 21, 0);
+        p.CerrarComprobanteFiscal();
+        EXPECT_FALSE(p.ErrorImpresora());
+        EXPECT_EQ(p.Respuesta(3), "00000003");
+    }
+}
+
+// A printer has one connection at a time, as a serial port has one owner:
+// a second connection on the same journal cannot start while the first
+// holds it, and once the first ends it goes on from the first's numbers.
+TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
+{
+    m.Comenzar();
+    ModeloImpresoraFiscal segunda(dir.path() + "/diario.txt");
+    try {
+        segunda.Comenzar();
+        ADD_FAILURE() << "two connections started on one journal";
+    } catch (const ErrorFiscal& e) {
+        EXPECT_TRUE(e.Descripcion().contains("en uso por otra conexión")) << e.Descripcion().toStdString();
+        EXPECT_TRUE(e.Descripcion().contains("COM1 (punto de venta 0002) de la estación")) << e.Descripcion().toStdString();
+        EXPECT_FALSE(e.Descripcion().contains(dir.path())) << e.Descripcion().toStdString();
+    }
+    EXPECT_FALSE(segunda.Conectada());
+    EXPECT_THROW(segunda.AbrirComprobanteFiscal('T'), ErrorFiscal);
+    // Another program finds the journal taken too.
+    const QString flock = QStandardPaths::findExecutable("flock");
+    if (!flock.isEmpty())
+        EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 1);
+    m.AbrirComprobanteFiscal('T');
+    m.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
+    m.CerrarComprobanteFiscal();
+    ASSERT_EQ(m.Respuesta(3), "00000001");
+    m.Finalizar();
+
+    segunda.Comenzar();
+    segunda.AbrirComprobanteFiscal('T');
+    segunda.ImprimirItem("CENA", 1, 300, 21, 0);
+    segunda.CerrarComprobanteFiscal();
+    EXPECT_EQ(segunda.Respuesta(3), "00000002");
+    EXPECT_THROW(m.Comenzar(), ErrorFiscal);
+    segunda.Finalizar();
+    if (!flock.isEmpty())
+        EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 0);
 }
 
 // A command the printer cannot record in its journal or its memory fails with
