@@ -8,6 +8,8 @@
 #include "accounting/modificaasientos.h"
 
 #include "cash/closing/cierrecaja.h"
+#include "cash/desk/aperturacaja.h"
+#include "cash/desk/salidacaja.h"
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/movimiento_fixture.h"
 #include "numbering/fechaoperativa.h"
@@ -364,6 +366,63 @@ TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
               QStringList({"1|ana", "2|luis"}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = '   2' AND FECHACIERRE > '2026-12-12 23:00:00'"),
               "1");
+}
+
+// Registers 1 and 3 both opened 12/12 and register 3 closes it from its own
+// station. Register 1, its sheet of the date still open, opens the date
+// again, posts onto it and closes its own sheet; after that the date is
+// closed for it too. A register that never opened the date finds it closed.
+TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
+{
+    const QDate dia(2026, 12, 12);
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) VALUES (8, "
+            "'2026-12-12 00:00:00', 'luis', '   1', '   3', '2026-12-12 07:30:00')");
+    {
+        DB_Dll tercera;
+        ASSERT_TRUE(Abre(tercera));
+        int talonario = 0;
+        CierreCaja c(tercera, talonario);
+        c.IdCaja = "3";
+        c.Usuario = "luis";
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        QString error;
+        ASSERT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+        ASSERT_EQ(c.lNroCierre, 8);
+    }
+    ASSERT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
+
+    const auto abre = [](const char* caja) {
+        cash::AperturaCaja a(gDB(), cash::DatosCaja{caja, "   1", "cajero"});
+        return a.Acepta("12/12/2026") ? a.lNroCierre : -1L;
+    };
+    const auto posteo = [] {
+        int talonario = 0;
+        cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "5000");
+        return cash::PosteaMovimiento(gDB(), talonario, mov).estado;
+    };
+    // Register 1 goes on with its own sheet of the date.
+    EXPECT_FALSE(cash::AperturaCaja(gDB(), cash::DatosCaja{"1", "   1", "cajero"}).FechaCerrada(dia));
+    EXPECT_TRUE(cash::AperturaCaja(gDB(), cash::DatosCaja{"2", "   1", "cajero"}).FechaCerrada(dia));
+    EXPECT_EQ(abre("1"), 7) << Mensajes().toStdString();
+    EXPECT_EQ(posteo(), cash::ResultadoPosteo::Grabado);
+    CierreCaja propia;
+    Cargado(propia);
+    QString error;
+    ASSERT_TRUE(propia.GrabaCierre(error)) << error.toStdString();
+    EXPECT_EQ(Filas("SELECT IDCAJA FROM V_MV_CIERRECAJA WHERE FECHAOPERATIVA = '2026-12-12 00:00:00' AND NOT FECHACIERRE "
+                    "IS NULL ORDER BY IDCAJA"),
+              QStringList({"1", "3"}));
+
+    // Closed now for register 1, and for register 2 that never opened it.
+    for (const char* caja : {"1", "2"}) {
+        SCOPED_TRACE(caja);
+        op.Responde(vbOK, "se encuentra cerrada");
+        EXPECT_EQ(abre(caja), -1L);
+    }
+    EXPECT_EQ(posteo(), cash::ResultadoPosteo::FechaCerrada);
 }
 
 // The connection ends at the closing's COMMIT. When the server had
