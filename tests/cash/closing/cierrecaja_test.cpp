@@ -425,6 +425,42 @@ TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
     EXPECT_EQ(posteo(), cash::ResultadoPosteo::FechaCerrada);
 }
 
+// A fiscal voucher of the date stored and not printed stops the closing
+// before any question, and again under the date's lock; an annulled one or
+// one of another date does not. Once printed, the date closes.
+TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
+{
+    const auto cpte = [&](const char* id, const char* fecha, int anulada) {
+        Ejecuta(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, PENDIENTEFISCAL, ANULADA) "
+                        "VALUES ('TK', '%1', 0, '%2', 56000, 1, %3)")
+                    .arg(id, fecha)
+                    .arg(anulada));
+    };
+    cpte("000200000008X", "2026-12-12 00:00:00", 0);
+    cpte("000200000007X", "2026-12-12 00:00:00", 1);
+    cpte("000200000009X", "2026-12-13 00:00:00", 0);
+    CierreCaja c;
+    Cargado(c);
+    op.Responde(vbOK, "TK 0002-00000008 X");
+    EXPECT_FALSE(c.Confirma());
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_TRUE(op.Preguntas()[0].texto.contains("anúlelos")) << op.Preguntas()[0].texto.toStdString();
+    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000007"));
+    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000009"));
+    const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
+    EXPECT_EQ(Valor(cerrada), "0");
+    EXPECT_EQ(Filas("SELECT FECHACIERRE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), QStringList{"<null>"});
+
+    QString error;
+    EXPECT_FALSE(c.GrabaCierre(error));
+    EXPECT_TRUE(error.contains("TK 0002-00000008 X")) << error.toStdString();
+    EXPECT_EQ(Valor(cerrada), "0");
+
+    Ejecuta("UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE IDCOMPROBANTE = '000200000008X'");
+    EXPECT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+    EXPECT_EQ(Valor(cerrada), "1");
+}
+
 // The connection ends at the closing's COMMIT. When the server had
 // committed, the closing is told done; when it had not, that nothing was
 // stored, and nothing is.
