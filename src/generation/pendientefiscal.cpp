@@ -155,10 +155,13 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
             || num.trimmed().isEmpty()) {
             resueltos = false;
-            if (uno)
-                ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
-                                                        "pendiente de impresion."),
-                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            // Told also when the station starts: a voucher left pending
+            // keeps its date from being closed.
+            ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
+                                                    "pendiente de impresion.\r\nImprimalo desde una estacion con su "
+                                                    "controlador fiscal o anulelo; su fecha no puede cerrarse mientras "
+                                                    "siga pendiente."),
+                       ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
         // Another printer's voucher: that station settles it.

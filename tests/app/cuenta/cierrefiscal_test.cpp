@@ -286,6 +286,22 @@ TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
     }
 }
 
+// A station whose printer does not answer when it starts cannot settle a
+// ticket a stop left stored and not printed: it says so, naming the ticket,
+// and leaves it pending.
+TEST_P(CierreFiscal, UnTicketPendienteSeAvisaAunqueLaImpresoraNoResponda)
+{
+    CierreDetenido();
+    impresora->modelo->Apagada(true);
+    op.Responde(ui::vbCancel, QStringLiteral("El impresor fiscal no responde"));
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se grabó pero el controlador fiscal no llegó a imprimirlo"));
+    generation::ResuelvePendientesFiscales(gDB());
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_TRUE(op.Preguntas()[1].texto.contains("anulelo")) << op.Preguntas()[1].texto.toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
 // The printer proposes a number already stored under its point of sale.
 // Only a ticket it never completed (marked, not charged) on an open date is
 // offered for the automatic annulment, asked with no transaction open and
