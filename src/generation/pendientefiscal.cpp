@@ -104,6 +104,20 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
         + QStringLiteral(" AND IDCOMPLEMENTO = 0");
 }
 
+namespace {
+// The settlement runs as the station starts: a voucher its printer could
+// not be asked about is told as well (it keeps its date from being closed).
+bool alIniciar = false;
+}  // namespace
+
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
+{
+    alIniciar = true;
+    const bool resueltos = ResuelvePendientesFiscales(db);
+    alIniciar = false;
+    return resueltos;
+}
+
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id)
 {
     auto& s = ServiciosCierre();
@@ -155,13 +169,12 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         if (!conFiscal || !s.ObtenerNumeroFiscal || !s.ObtenerNumeroFiscal(p.TC, letra, suc, num)
             || num.trimmed().isEmpty()) {
             resueltos = false;
-            // Told also when the station starts: a voucher left pending
-            // keeps its date from being closed.
-            ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
-                                                    "pendiente de impresion.\r\nImprimalo desde una estacion con su "
-                                                    "controlador fiscal o anulelo; su fecha no puede cerrarse mientras "
-                                                    "siga pendiente."),
-                       ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            if (uno || alIniciar)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
+                                                        "pendiente de impresion.\r\nImprimalo desde una estacion con su "
+                                                        "controlador fiscal o anulelo; su fecha no puede cerrarse mientras "
+                                                        "siga pendiente."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
         // Another printer's voucher: that station settles it.

@@ -32,6 +32,9 @@ inline constexpr const char* kColumnaPendienteFiscal = "PENDIENTEFISCAL";
 // one voucher TC and Id, whatever its point of sale). True when none is left
 // unprinted (for the one voucher: it is printed and in force).
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {});
+// The same as the station starts: a voucher the station's printer could not
+// be asked about (it does not answer) is told to the operator too.
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);
 
 // The statement that clears the mark of one voucher.
 QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id);
