@@ -64,6 +64,27 @@ protected:
         db.OpenServerADODB(false, 3, texto, false, false);
         return db.gOpenFlag;
     }
+    // The closing of a register on the demo's date with nothing counted,
+    // written through `db`: whether it was written (else `error` says why),
+    // its number and the cash it counted.
+    bool CierraCaja(DB_Dll& db, const QString& caja, const QString& usuario, QString& error, long* numero = nullptr,
+                    Importe* contado = nullptr)
+    {
+        int talonario = 0;
+        CierreCaja c(db, talonario);
+        c.IdCaja = caja;
+        c.Usuario = usuario;
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        const bool grabado = c.GrabaCierre(error);
+        if (numero)
+            *numero = c.lNroCierre;
+        if (contado)
+            *contado = c.Totales.Efectivo;
+        return grabado;
+    }
     // Register 1's closing of the demo's date, saved from another station:
     // whether it was saved and the cash it counted.
     void CierraEnOtraEstacion(std::atomic<bool>& grabado, Importe& contado)
@@ -71,16 +92,8 @@ protected:
         DB_Dll db;
         if (!Abre(db))
             return;
-        int talonario = 0;
-        CierreCaja c(db, talonario);
-        c.IdCaja = "1";
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
         QString error;
-        grabado = c.GrabaCierre(error);
-        contado = c.Totales.Efectivo;
+        grabado = CierraCaja(db, "1", "admin", error, nullptr, &contado);
     }
     // The next print preview is drawn and counted, then closed.
     void VistaPrevia(int& paginas)
@@ -340,16 +353,8 @@ TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
 TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
 {
     const auto cierra = [&](const char* caja, const char* usuario) {
-        int talonario = 0;
-        CierreCaja c(gDB(), talonario);
-        c.IdCaja = caja;
-        c.Usuario = usuario;
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
         QString error;
-        EXPECT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+        EXPECT_TRUE(CierraCaja(gDB(), caja, usuario, error)) << error.toStdString();
     };
     cierra("1", "ana");
     // The first closing's time, set apart from the second's.
@@ -380,17 +385,10 @@ TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
     {
         DB_Dll tercera;
         ASSERT_TRUE(Abre(tercera));
-        int talonario = 0;
-        CierreCaja c(tercera, talonario);
-        c.IdCaja = "3";
-        c.Usuario = "luis";
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
         QString error;
-        ASSERT_TRUE(c.GrabaCierre(error)) << error.toStdString();
-        ASSERT_EQ(c.lNroCierre, 8);
+        long numero = 0;
+        ASSERT_TRUE(CierraCaja(tercera, "3", "luis", error, &numero)) << error.toStdString();
+        ASSERT_EQ(numero, 8);
     }
     ASSERT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
 
