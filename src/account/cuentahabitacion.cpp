@@ -10,6 +10,7 @@
 #include "lookup/buscaarticulo.h"
 #include "lookup/buscaregistro.h"
 #include "lookup/clscons3.h"
+#include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
@@ -358,7 +359,7 @@ void CuentaHabitacion::CasoFechaOperativa(Campo& c)
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_COMANDACAB WHERE FECHA = ") + FuncionesGenerales::FechaSQL(fecha)
-                          + QStringLiteral(" AND CERRADA = 1"),
+                          + ast::CondicionCerradaParaCaja(fecha.date(), startup::ctx().gIdCaja),
                       rs);
     if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
         const QString fin = QStringLiteral("\r\n");

@@ -30,12 +30,14 @@ void MuestraHabitacion(QLineEdit* caja, const QString& codigo)
 {
     const QString numero = ModGlobal::NumeroHabitacion(codigo);
     const QString mostrado = numero.isEmpty() ? codigo : numero;
+    // The box shows the account's room now, also when an entry refused
+    // before left the same text typed in it.
+    MarcaTecleada(caja, false);
     if (caja->text() == mostrado)
         return;
     caja->setProperty(kMostrando, true);
     caja->setText(mostrado);
     caja->setProperty(kMostrando, false);
-    MarcaTecleada(caja, false);
 }
 
 }  // namespace

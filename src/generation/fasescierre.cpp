@@ -564,23 +564,17 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     if (!reconstruye && !gen.NumeroPendiente()
         && asientos.ExisteAsiento(a.TCContable, a.SucursalCpte, a.NumeroCpte, a.LetraCpte, &referencia)) {
         const QString mensaje = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + referencia;
-        if (!gen.DestinoFiscal)
-            return Rechaza(gen, mensaje);
-        if (EsTipo(tc, {"FC", "TK", "TKFC", "RM", "NC"})) {
-            const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + tc + QLatin1Char(' ') + a.SucursalCpte
-                                         + QLatin1Char(' ') + a.NumeroCpte + a.LetraCpte
-                                         + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
-                                                          "automaticamente el comprobante registrado para volver a "
-                                                          "cargarlo...?"),
-                                     ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
-            if (r == ui::vbYes) {
-                DB_Dll* pdb = &db;
-                const QString suc = a.SucursalCpte, num = a.NumeroCpte, letra = a.LetraCpte;
-                gen.TrasDeshacer.push_back(
-                    [pdb, tc, suc, num, letra] { AnulacionCompletaPropia(*pdb, tc, suc, num, letra); });
-                return Rechaza(gen, mensaje);
-            }
+        // Nothing is said or asked while the close's transaction is open.
+        // Once it is rolled back, a fiscal voucher stored under the key is
+        // looked at as before a close: offered for the automatic annulment
+        // only when the printer never completed it, it is not charged and
+        // its date is open; refused and named otherwise.
+        gen.TrasDeshacer.push_back([this, &gen, mensaje] { Rechaza(gen, mensaje); });
+        if (gen.DestinoFiscal && EsTipo(tc, {"FC", "TK", "TKFC", "RM", "NC"})) {
+            const QString id = a.SucursalCpte + a.NumeroCpte + a.LetraCpte;
+            gen.TrasDeshacer.push_back([this, &gen, tc, id] { ComprobanteExistente(gen, tc, id); });
         }
+        return false;
     }
     a.TipoRegistro = asientos.ObtieneTipoRegCont(a.TCContable);
     if (a.TipoRegistro.isEmpty())

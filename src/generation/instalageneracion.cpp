@@ -95,7 +95,7 @@ void Instala(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
     // is told.
     ventana.Registra(controlwindow::Suceso::Configuracion, [&ventana, p] {
         if (ventana.Estado().mUsaFiscal)
-            ResuelvePendientesFiscales(p->gen->db());
+            ResuelvePendientesFiscalesAlIniciar(p->gen->db());
     });
 }
 

@@ -201,6 +201,20 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
         + CondicionImprimiendo(db, TC, Id);
 }
 
+namespace {
+// The settlement runs as the station starts: a voucher its printer could
+// not be asked about is told as well (it keeps its date from being closed).
+bool alIniciar = false;
+}  // namespace
+
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
+{
+    alIniciar = true;
+    const bool resueltos = ResuelvePendientesFiscales(db);
+    alIniciar = false;
+    return resueltos;
+}
+
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id)
 {
     auto& s = ServiciosCierre();
@@ -283,9 +297,11 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         if (leido != NumeroFiscal::Leido || num.trimmed().isEmpty()) {
             Suelta(db, p);
             resueltos = false;
-            if (uno)
+            if (uno || alIniciar)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
-                                                        "pendiente de impresion."),
+                                                        "pendiente de impresion.\r\nImprimalo desde una estacion con su "
+                                                        "controlador fiscal o anulelo; su fecha no puede cerrarse mientras "
+                                                        "siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }

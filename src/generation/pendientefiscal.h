@@ -45,6 +45,9 @@ inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 // one voucher TC and Id, whatever its point of sale). True when none is left
 // unprinted (for the one voucher: it is printed and in force).
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {});
+// The same as the station starts: a voucher the station's printer could not
+// be asked about (it does not answer) is told to the operator too.
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);
 
 // The name the station working on `db` gives its claims: its computer and
 // the lock file it holds while it runs (taken on first use).

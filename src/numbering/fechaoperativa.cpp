@@ -7,6 +7,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
+#include "startup/contexto.h"
 
 namespace ast {
 
@@ -28,12 +29,12 @@ QString SerieDeFecha(const QDate& fecha)
     return QStringLiteral("FECHA|") + fecha.toString(Qt::ISODate);
 }
 
-// The date's closing row, if it is closed.
+// The date's closing row, if it is closed for the station's register.
 QString LecturaDeEstado(const QDate& fecha)
 {
     return QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
         + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
-        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + QStringLiteral(" AND CERRADA = 1");
+        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + CondicionCerradaParaCaja(fecha, startup::ctx().gIdCaja);
 }
 
 bool EnTransaccion(const adodb::Connection& cn)
@@ -42,6 +43,17 @@ bool EnTransaccion(const adodb::Connection& cn)
 }
 
 }  // namespace
+
+QString CondicionCerradaParaCaja(const QDate& fecha, const QString& idCaja)
+{
+    const QString caja = QLatin1Char('\'')
+        + FuncionesGenerales::FormateaClave(idCaja.trimmed(), 4).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+    return QStringLiteral(" AND CERRADA = 1 AND NOT EXISTS (SELECT 1 FROM V_MV_CIERRECAJA WHERE IDCAJA = ") + caja
+        + QStringLiteral(" AND FECHAOPERATIVA >= ") + FuncionesGenerales::FechaSQL(fecha)
+        + QStringLiteral(" AND FECHAOPERATIVA < ") + FuncionesGenerales::FechaSQL(fecha.addDays(1))
+        + QStringLiteral(" AND FECHACIERRE IS NULL)");
+}
 
 bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha)
 {

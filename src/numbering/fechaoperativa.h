@@ -27,6 +27,14 @@ struct EstadoFecha {
     QString Descripcion;       // the database's error (Fallo)
 };
 
+// The condition on V_MV_COMANDACAB (" AND …") under which a date is closed
+// for a cash register: its closed mark, unless the register still has its
+// own sheet of the date open. A closing closes one register's sheet and
+// marks the date; a register that opened the same date and has not closed
+// its sheet yet works on it until its own closing (its accounts charged and
+// closed, its cash counted), while every other register finds it closed.
+QString CondicionCerradaParaCaja(const QDate& fecha, const QString& idCaja);
+
 // Locks the operating date alone (as the closing does) until the end of the
 // transaction open on the database object's connection (outside a
 // transaction nothing is locked and the result is false).

@@ -476,8 +476,46 @@ bool CierreCaja::MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero)
     return hay;
 }
 
+bool CierreCaja::PendientesDeImpresion(QString& motivo)
+{
+    motivo.clear();
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE PENDIENTEFISCAL = 1 AND (ANULADA IS NULL OR "
+                                "ANULADA = 0) AND IDCOMPLEMENTO = 0 AND ")
+                     + Dia(QStringLiteral("FECHA")) + QStringLiteral(" ORDER BY ID"),
+                 &db_.gCnn)
+             .ok()
+        || rs.State() != adodb::adStateOpen) {
+        const QString error = db_.gCnn.errors().Count() ? db_.gCnn.errors().Item(0).Description : QString();
+        motivo = QStringLiteral("No se pudieron leer los comprobantes fiscales pendientes de impresion de la fecha ")
+            + Fecha + QStringLiteral(": no se realizó el cierre.") + (error.isEmpty() ? QString() : Crlf(1) + error);
+        return true;
+    }
+    QStringList nombres;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const QString id = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+        nombres << FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() + QLatin1Char(' ') + id.left(4)
+                + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char(' ') + id.mid(12, 1);
+    }
+    if (nombres.isEmpty())
+        return false;
+    motivo = QStringLiteral("La fecha operativa ") + Fecha
+        + QStringLiteral(" tiene comprobantes fiscales grabados que el controlador fiscal no llegó a imprimir:") + Crlf(1)
+        + nombres.join(Crlf(1)) + Crlf(2) + QStringLiteral("No se puede realizar el cierre")
+        + Crlf(2)
+        + QStringLiteral("Imprímalos desde una estación con su controlador fiscal (los imprime al iniciar) o anúlelos, "
+                         "y vuelva a intentarlo");
+    return true;
+}
+
 bool CierreCaja::PreguntasCierreDiario()
 {
+    // A fiscal voucher stored and not printed still belongs to the day
+    // that the printer has not closed.
+    if (QString motivo; PendientesDeImpresion(motivo)) {
+        ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
     if (MesasAbiertas(Fecha, true)) {
         ui::MsgBox(QStringLiteral("Todavía hay mesas que se encuentran sin cobrar.") + Crlf(1)
                        + QStringLiteral("No se puede realizar el cierre") + Crlf(2)
@@ -784,6 +822,12 @@ bool CierreCaja::GrabaCierre(QString& error)
     const auto escribe = [&](QStringList& s) {
         if (!ast::BloqueaFechaOperativa(db_, Dia()))
             return false;
+        // Under the date's lock: a fiscal voucher another station stored on
+        // the date meanwhile, still waiting for its print, stops the closing.
+        if (QString motivo; PendientesDeImpresion(motivo)) {
+            error = motivo;
+            return false;
+        }
         Totales = TotalesDiarios();
         return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales, cerrada);
     };

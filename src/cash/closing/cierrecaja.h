@@ -112,6 +112,9 @@ public:
     // --- the close ---------------------------------------------------------------
     // Whether a room order of the date is open or unpaid.
     bool MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero);
+    // Whether the date holds a fiscal voucher stored and not printed yet
+    // (or they could not be read): `motivo` names them and what to do.
+    bool PendientesDeImpresion(QString& motivo);
     // The daily close's refusal and questions; true when the cashier confirmed.
     bool PreguntasCierreDiario();
     TotalesDia TotalesDiarios();

@@ -4,6 +4,7 @@
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
+#include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -126,10 +127,17 @@ QDate AperturaCaja::UltimaFechaConMov()
     return fecha.date();
 }
 
+QString AperturaCaja::CondicionCerrada(const QDate& fecha) const
+{
+    // Its own WHERE: the condition holds a subquery with one.
+    return QStringLiteral(" WHERE ") + CondicionDia(QStringLiteral("FECHA"), fecha)
+        + ast::CondicionCerradaParaCaja(fecha, datos_.IdCaja);
+}
+
 bool AperturaCaja::FechaCerrada(const QDate& fecha)
 {
     return db_.ExisteEnTablaST(QStringLiteral("V_MV_COMANDACAB"), QString(), QString(), nullptr, QVariant(),
-                               CondicionDia(QStringLiteral("FECHA"), fecha) + QStringLiteral(" AND CERRADA=1"));
+                               CondicionCerrada(fecha));
 }
 
 QDate AperturaCaja::UltimaFecha()
@@ -169,7 +177,7 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
     {
         adodb::Recordset rs;
         if (db_.ExisteEnTablaST(QStringLiteral("V_MV_COMANDACAB"), QString(), QString(), &rs, QVariant(),
-                                CondicionDia(QStringLiteral("FECHA"), fecha) + QStringLiteral(" AND CERRADA=1"), true)) {
+                                CondicionCerrada(fecha), true)) {
             const QString usuario = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("USUARIO")));
             const QString momento = TextoFechaHora(ComoFechaHora(rs.Value(QStringLiteral("FECHAHORA"))));
             db_.CierraRecordset(rs);

@@ -71,7 +71,8 @@ public:
     QDate UltimaFecha();
     // The same without stepping past closed dates.
     QDate UltimaFechaConMov();
-    // Whether the date has its state row closed.
+    // Whether the date is closed for the register: its state row closed,
+    // and no sheet of the register's own still open on it.
     bool FechaCerrada(const QDate& fecha);
     // The check of the date box on Enter: a text that is no date, else the
     // date rules. Sets ErrorCampo; true when the date passes.
@@ -116,6 +117,9 @@ public:
 
 private:
     QDateTime Servidor();
+    // The condition (with its WHERE) that finds the date's state row closed
+    // for the register.
+    QString CondicionCerrada(const QDate& fecha) const;
     QString Cfg(const QString& clave);
     void GrabaCfg(const QString& clave, const QString& valor);
     // IdCierre of the register's sheet for the date, 0 when none.

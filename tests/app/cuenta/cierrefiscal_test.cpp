@@ -334,6 +334,40 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A station whose printer does not answer when it starts cannot settle a
+// ticket a stop left stored and not printed: it says so, naming the ticket,
+// and leaves it pending.
+TEST_P(CierreFiscal, UnTicketPendienteSeAvisaAunqueLaImpresoraNoResponda)
+{
+    CierreDetenido();
+    impresora->modelo->Apagada(true);
+    op.Responde(ui::vbCancel, QStringLiteral("El impresor fiscal no responde"));
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se grabó pero el controlador fiscal no llegó a imprimirlo"));
+    generation::ResuelvePendientesFiscalesAlIniciar(gDB());
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_TRUE(op.Preguntas()[1].texto.contains("anulelo")) << op.Preguntas()[1].texto.toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
+// An entry already stored under the number the printer gives, with no
+// voucher of it: the close asks nothing while its transaction is open, and
+// once it is rolled back nothing is offered for annulment (no voucher the
+// printer never completed is stored under the key). The entry stays.
+TEST_P(CierreFiscal, UnAsientoYaRegistradoNoSePreguntaDentroDelCierre)
+{
+    Ejecuta("INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, "
+            "LETRA, SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE, IDCAJAS, UNEGOCIO) VALUES ('2026-12-10 00:00:00', '12', 950, "
+            "'2026', 'CA', 'TK', '0002', '00000001', 'X', 1, '112010001', 'D', 700, '   1', '   1')");
+    op.Responde(ui::vbOK, QStringLiteral("El comprobante ya ha Sido Cargado"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    Espera("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000001'", {"700"});
+    Espera("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'", {"0"});
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+}
+
 // The printer proposes a number already stored under its point of sale.
 // Only a ticket it never completed (marked, not charged) on an open date is
 // offered for the automatic annulment, asked with no transaction open and

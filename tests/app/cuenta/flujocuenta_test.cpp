@@ -185,6 +185,44 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id + "'"), "1");
 }
 
+// A closed, unpaid room typed on the account tab is refused (its room waits
+// for cleaning); F9 then charges the account chosen from the list by that
+// account's own voucher: the room box shows the chosen account's room, not
+// the text the refused entry left typed in it.
+TEST_P(Flujo, ChargeAfterARefusedRoomFindsTheChosenVoucher)
+{
+    auto& w = AbreTodo();
+    auto* flujo = workflow::FlujoDe(w);
+    ASSERT_NE(flujo, nullptr);
+    auto& cuadro = Cuadro(w);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    const QString reserva = w.txtfields().Texto("IdReserva");
+    CierraConF8(w);
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva;
+    ASSERT_EQ(Fila("SELECT ESTADO, COBRADO" + donde), "C|0");
+
+    w.HabilitaCuenta(true);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    op.Responde(vbOK, "no puede abrir una cuenta");
+    QLineEdit* mesa = w.txtfields().Caja("Mesa");
+    mesa->setFocus();
+    QTest::keyClicks(mesa, "101");
+    QTest::keyClick(mesa, Qt::Key_Return);
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    bool elegida = false;
+    flujo->EligeCuentaACobrar = [&](const QString&) { elegida = true; return reserva; };
+    TotalesAcepta(true);
+    int f9 = vbKeyF9;
+    w.Form_KeyDown(f9);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_TRUE(flujo->CierreRealizado);
+    EXPECT_TRUE(elegida);
+    EXPECT_EQ(Fila("SELECT COUNT(*)" + donde), "0");  // charged: the room row is gone
+}
+
 // One window, two guests: each close and charge works on its own account's
 // voucher, so the second charge pays the second voucher and leaves the
 // first as the first charge left it.

@@ -8,6 +8,8 @@
 #include "accounting/modificaasientos.h"
 
 #include "cash/closing/cierrecaja.h"
+#include "cash/desk/aperturacaja.h"
+#include "cash/desk/salidacaja.h"
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/movimiento_fixture.h"
 #include "numbering/fechaoperativa.h"
@@ -62,6 +64,27 @@ protected:
         db.OpenServerADODB(false, 3, texto, false, false);
         return db.gOpenFlag;
     }
+    // The closing of a register on the demo's date with nothing counted,
+    // written through `db`: whether it was written (else `error` says why),
+    // its number and the cash it counted.
+    bool CierraCaja(DB_Dll& db, const QString& caja, const QString& usuario, QString& error, long* numero = nullptr,
+                    Importe* contado = nullptr)
+    {
+        int talonario = 0;
+        CierreCaja c(db, talonario);
+        c.IdCaja = caja;
+        c.Usuario = usuario;
+        c.Fecha = "12/12/2026";
+        c.CuentaEfectivo = "111010001";
+        c.CuentaEgreso = "521010001";
+        c.InicializaGrid();
+        const bool grabado = c.GrabaCierre(error);
+        if (numero)
+            *numero = c.lNroCierre;
+        if (contado)
+            *contado = c.Totales.Efectivo;
+        return grabado;
+    }
     // Register 1's closing of the demo's date, saved from another station:
     // whether it was saved and the cash it counted.
     void CierraEnOtraEstacion(std::atomic<bool>& grabado, Importe& contado)
@@ -69,16 +92,8 @@ protected:
         DB_Dll db;
         if (!Abre(db))
             return;
-        int talonario = 0;
-        CierreCaja c(db, talonario);
-        c.IdCaja = "1";
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
         QString error;
-        grabado = c.GrabaCierre(error);
-        contado = c.Totales.Efectivo;
+        grabado = CierraCaja(db, "1", "admin", error, nullptr, &contado);
     }
     // The next print preview is drawn and counted, then closed.
     void VistaPrevia(int& paginas)
@@ -338,16 +353,8 @@ TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
 TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
 {
     const auto cierra = [&](const char* caja, const char* usuario) {
-        int talonario = 0;
-        CierreCaja c(gDB(), talonario);
-        c.IdCaja = caja;
-        c.Usuario = usuario;
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
         QString error;
-        EXPECT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+        EXPECT_TRUE(CierraCaja(gDB(), caja, usuario, error)) << error.toStdString();
     };
     cierra("1", "ana");
     // The first closing's time, set apart from the second's.
@@ -364,6 +371,92 @@ TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
               QStringList({"1|ana", "2|luis"}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = '   2' AND FECHACIERRE > '2026-12-12 23:00:00'"),
               "1");
+}
+
+// Registers 1 and 3 both opened 12/12 and register 3 closes it from its own
+// station. Register 1, its sheet of the date still open, opens the date
+// again, posts onto it and closes its own sheet; after that the date is
+// closed for it too. A register that never opened the date finds it closed.
+TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
+{
+    const QDate dia(2026, 12, 12);
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) VALUES (8, "
+            "'2026-12-12 00:00:00', 'luis', '   1', '   3', '2026-12-12 07:30:00')");
+    {
+        DB_Dll tercera;
+        ASSERT_TRUE(Abre(tercera));
+        QString error;
+        long numero = 0;
+        ASSERT_TRUE(CierraCaja(tercera, "3", "luis", error, &numero)) << error.toStdString();
+        ASSERT_EQ(numero, 8);
+    }
+    ASSERT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
+
+    const auto abre = [](const char* caja) {
+        cash::AperturaCaja a(gDB(), cash::DatosCaja{caja, "   1", "cajero"});
+        return a.Acepta("12/12/2026") ? a.lNroCierre : -1L;
+    };
+    const auto posteo = [] {
+        int talonario = 0;
+        cash::MovimientoCaja mov = cashtest::Egreso("12/12/2026", "5000");
+        return cash::PosteaMovimiento(gDB(), talonario, mov).estado;
+    };
+    // Register 1 goes on with its own sheet of the date.
+    EXPECT_FALSE(cash::AperturaCaja(gDB(), cash::DatosCaja{"1", "   1", "cajero"}).FechaCerrada(dia));
+    EXPECT_TRUE(cash::AperturaCaja(gDB(), cash::DatosCaja{"2", "   1", "cajero"}).FechaCerrada(dia));
+    EXPECT_EQ(abre("1"), 7) << Mensajes().toStdString();
+    EXPECT_EQ(posteo(), cash::ResultadoPosteo::Grabado);
+    CierreCaja propia;
+    Cargado(propia);
+    QString error;
+    ASSERT_TRUE(propia.GrabaCierre(error)) << error.toStdString();
+    EXPECT_EQ(Filas("SELECT IDCAJA FROM V_MV_CIERRECAJA WHERE FECHAOPERATIVA = '2026-12-12 00:00:00' AND NOT FECHACIERRE "
+                    "IS NULL ORDER BY IDCAJA"),
+              QStringList({"1", "3"}));
+
+    // Closed now for register 1, and for register 2 that never opened it.
+    for (const char* caja : {"1", "2"}) {
+        SCOPED_TRACE(caja);
+        op.Responde(vbOK, "se encuentra cerrada");
+        EXPECT_EQ(abre(caja), -1L);
+    }
+    EXPECT_EQ(posteo(), cash::ResultadoPosteo::FechaCerrada);
+}
+
+// A fiscal voucher of the date stored and not printed stops the closing
+// before any question, and again under the date's lock; an annulled one or
+// one of another date does not. Once printed, the date closes.
+TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
+{
+    const auto cpte = [&](const char* id, const char* fecha, int anulada) {
+        Ejecuta(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IMPORTE, PENDIENTEFISCAL, ANULADA) "
+                        "VALUES ('TK', '%1', 0, '%2', 56000, 1, %3)")
+                    .arg(id, fecha)
+                    .arg(anulada));
+    };
+    cpte("000200000008X", "2026-12-12 00:00:00", 0);
+    cpte("000200000007X", "2026-12-12 00:00:00", 1);
+    cpte("000200000009X", "2026-12-13 00:00:00", 0);
+    CierreCaja c;
+    Cargado(c);
+    op.Responde(vbOK, "TK 0002-00000008 X");
+    EXPECT_FALSE(c.Confirma());
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_TRUE(op.Preguntas()[0].texto.contains("anúlelos")) << op.Preguntas()[0].texto.toStdString();
+    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000007"));
+    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000009"));
+    const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
+    EXPECT_EQ(Valor(cerrada), "0");
+    EXPECT_EQ(Filas("SELECT FECHACIERRE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), QStringList{"<null>"});
+
+    QString error;
+    EXPECT_FALSE(c.GrabaCierre(error));
+    EXPECT_TRUE(error.contains("TK 0002-00000008 X")) << error.toStdString();
+    EXPECT_EQ(Valor(cerrada), "0");
+
+    Ejecuta("UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE IDCOMPROBANTE = '000200000008X'");
+    EXPECT_TRUE(c.GrabaCierre(error)) << error.toStdString();
+    EXPECT_EQ(Valor(cerrada), "1");
 }
 
 // The connection ends at the closing's COMMIT. When the server had
