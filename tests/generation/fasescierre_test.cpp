@@ -1109,6 +1109,37 @@ TEST_P(FasesCierreTest, LibroIlegibleDetieneElCierreFiscal)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A fault the database tells in the operator's own words (here a database
+// that lacks a column the close writes) reaches the operator as those
+// words, without the engine's number before them; nothing is stored.
+TEST_P(FasesCierreTest, FallaDeLaBaseEnPalabrasDelOperador)
+{
+    Cierra();
+    class ColumnaAusente : public generation::FasesCierre {
+    public:
+        explicit ColumnaAusente(generation::FasesCierre* f) : f_(f) {}
+        bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
+                          QStringList& r) override
+        {
+            const bool ok = f_->AgregaRecibo(g, s, tc, id, r);
+            generation::GeneracionComprobante::Agrega(s, QStringLiteral("UPDATE H_MV_HABITACION SET COLUMNA_AUSENTE = 1"));
+            return ok;
+        }
+        generation::FasesCierre* f_;
+    };
+    gen->EstableceFases(std::make_shared<ColumnaAusente>(fases.get()));
+    const auto antes = op.Preguntas().size();
+    op.Responde(ui::vbOK, QStringLiteral("COLUMNA_AUSENTE"));
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    ASSERT_EQ(op.Preguntas().size(), antes + 1);
+    const QString dicho = op.Preguntas().back().texto;
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("La base de datos no tiene la columna"))) << dicho.toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The printer's total alone differs from the voucher's lines (an item it
 // did not print): the printed ticket keeps its voucher with the printer's
 // total, and the difference gets a balancing line. One that rounding the
