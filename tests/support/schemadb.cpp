@@ -118,7 +118,7 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     if (engine == "postgres") {
         // One template database per definition, shared by every test process
         // of the server; each test gets a copy of it.
-        // The version and the demo's rows are part of the name, so a new
+        // The version and the demo's rows go into the name, so a new
         // step or a changed demo builds anew.
         const schema::Definicion& def = schema::Definicion::Incorporada();
         QCryptographicHash h(QCryptographicHash::Sha1);
