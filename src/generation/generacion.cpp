@@ -19,6 +19,7 @@
 #include "numbering/numeracion.h"
 #include "platform/sql/anticipada.h"
 #include "platform/sql/capacidades.h"
+#include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -1510,6 +1511,10 @@ void GeneracionComprobante::FallaLote(Corrida& c)
         throw database::ConexionPerdida();
     const long nativo = cn.errors().Item(0).NativeError;
     const QString descripcion = cn.errors().Item(0).Description;
+    // A fault already told in the operator's words needs no number before it.
+    const QString aviso = adodb::errors::EnPalabrasDelOperador(cn.errors().Item(0))
+        ? descripcion
+        : QString::number(nativo) + QLatin1Char(' ') + descripcion;
     const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.Cliente.DocumentoNumero});
     // The whole batch, and the numbering lock with it, ends here.
     cn.errors().Clear();
@@ -1548,7 +1553,7 @@ void GeneracionComprobante::FallaLote(Corrida& c)
         NumeroDuplicado = r == ui::vbYes;
     } else {
         NumeroDuplicado = false;
-        ui::MsgBox(QString::number(nativo) + QLatin1Char(' ') + descripcion, ui::vbCritical + ui::vbOKOnly,
+        ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador"));
     }
 }

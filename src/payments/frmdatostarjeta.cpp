@@ -95,7 +95,6 @@ QLineEdit* FrmDatosTarjeta::Campo(const QString& dataField) const { return cajas
 void FrmDatosTarjeta::Carga()
 {
     LblCuenta->setText(pCodigoCta + QStringLiteral(" - ") + pDescripcionCta);
-    abiertos_ = {SocioNro, CuponNro, Cuotas, Autorizacion, Observaciones};
     AsignarDatos();
 }
 
@@ -199,19 +198,11 @@ void FrmDatosTarjeta::CmdAceptar_Click()
     done(QDialog::Accepted);
 }
 
-// Cancelling changes nothing: the payment row keeps the card data it had
-// when the window opened (the instalments of its plan among them).
+// Cancelling drops the card data: the payment row gets the five values
+// empty, whatever it held when the window opened.
 void FrmDatosTarjeta::CmdCancelar_Click()
 {
-    if (abiertos_.size() == 5) {
-        SocioNro = abiertos_[0];
-        CuponNro = abiertos_[1];
-        Cuotas = abiertos_[2];
-        Autorizacion = abiertos_[3];
-        Observaciones = abiertos_[4];
-    } else {
-        InicializaDatos();
-    }
+    InicializaDatos();
     done(QDialog::Rejected);
 }
 

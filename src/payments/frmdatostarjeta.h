@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -45,7 +44,6 @@ protected:
 
 private:
     QHash<QString, QLineEdit*> cajas_;   // upper-cased data field
-    QStringList abiertos_;               // the five card values the window opened with
     bool error_ = false;
 };
 

@@ -106,15 +106,22 @@ std::map<QString, QString> Objetos(adodb::Connection& cn) {
     return r;
 }
 
-QSet<QString> ColumnasDe(adodb::Connection& cn, const QString& tabla) {
-    QSet<QString> r;
+// The table's columns, in capitals; false when the catalogue could not be read.
+bool LeeColumnas(adodb::Connection& cn, const QString& tabla, QSet<QString>& r) {
+    r.clear();
     adodb::Recordset rs;
-    if (!cn.OpenSchema(adodb::adSchemaColumns, rs, {QString(), QString(), tabla}).ok()) return r;
+    if (!cn.OpenSchema(adodb::adSchemaColumns, rs, {QString(), QString(), tabla}).ok()) return false;
     while (!rs.EOF()) {
         if (rs.Text(QStringLiteral("TABLE_NAME")).compare(tabla, Qt::CaseInsensitive) == 0)
             r.insert(rs.Text(QStringLiteral("COLUMN_NAME")).toUpper());
         rs.MoveNext();
     }
+    return true;
+}
+
+QSet<QString> ColumnasDe(adodb::Connection& cn, const QString& tabla) {
+    QSet<QString> r;
+    LeeColumnas(cn, tabla, r);
     return r;
 }
 
@@ -358,6 +365,31 @@ int VersionDe(adodb::Connection& cn) {
     if (!rs.Open(QStringLiteral("SELECT MAX(Version) AS V FROM ") + kTablaVersion, &cn).ok() || rs.EOF())
         return 0;
     return rs.Value(QStringLiteral("V")).toInt();
+}
+
+bool BuscarFaltante(adodb::Connection& cn, const Definicion& def, std::optional<Faltante>& faltante) {
+    faltante.reset();
+    adodb::Recordset rs;
+    if (!cn.OpenSchema(adodb::adSchemaTables, rs).ok()) return false;
+    QSet<QString> tablas;
+    for (; !rs.EOF(); rs.MoveNext()) tablas.insert(rs.Text(QStringLiteral("TABLE_NAME")).toUpper());
+    for (const Archivo& a : def.Tablas())
+        for (const QString& s : a.sentencias) {
+            const QString tabla = NombreTablaCreada(s);
+            if (tabla.isEmpty()) continue;
+            if (!tablas.contains(tabla)) {
+                faltante = Faltante{tabla, {}};
+                return true;
+            }
+            QSet<QString> hay;
+            if (!LeeColumnas(cn, tabla, hay)) return false;
+            for (const Columna& c : ColumnasDeclaradas(s))
+                if (!hay.contains(c.nombre)) {
+                    faltante = Faltante{tabla, c.nombre};
+                    return true;
+                }
+        }
+    return true;
 }
 
 adodb::Status Crear(adodb::Connection& cn, const Definicion& def) {

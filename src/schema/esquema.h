@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace schema {
@@ -65,6 +66,15 @@ int VersionDe(adodb::Connection& cn);
 // The digest of the definition the database was last brought to (empty when none).
 QString HuellaDe(adodb::Connection& cn);
 
+// A table, or a column of a table, of the definition that the database lacks.
+struct Faltante {
+    QString tabla;
+    QString columna;              // empty: the whole table
+};
+// Looks for the first table or column of the definition's tables that the
+// database lacks: `faltante` is left empty when it holds them all. False
+// when the database's catalogue could not be read (nothing is then known).
+bool BuscarFaltante(adodb::Connection& cn, const Definicion& def, std::optional<Faltante>& faltante);
 // Applies the whole definition to an empty database and records its version.
 adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 

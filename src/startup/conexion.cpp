@@ -120,6 +120,33 @@ bool ArchivoUtilizable(DB_Dll& db)
     return ArranqueFallido(db, causa.arg(QDir::toNativeSeparators(r.path), detalle));
 }
 
+// Whether a database file that carries the program's version holds every
+// table and column of it: one that lacks any (changed by hand, or left by
+// another build) is refused here, naming what it lacks, rather than at the
+// first save that needs it. A server's database is not read table by table
+// at every start.
+bool EstructuraCompleta(DB_Dll& db, const QString& programa)
+{
+    if (!adodb::ServerOf(db.gCnn).IsFile())
+        return true;
+    std::optional<schema::Faltante> falta;
+    if (!schema::BuscarFaltante(db.gCnn, schema::Definicion::Incorporada(), falta)) {
+        db.gCnn.errors().Clear();
+        return ArranqueFallido(db, QStringLiteral("No se pudo leer la estructura de la base de datos %1: no se puede "
+                                                  "trabajar sobre ella. Restaure la última copia de la base de datos.")
+                                       .arg(db.gDBName));
+    }
+    if (!falta)
+        return true;
+    const QString que = falta->columna.isEmpty()
+        ? QStringLiteral("la tabla %1").arg(falta->tabla)
+        : QStringLiteral("la columna %1 de la tabla %2").arg(falta->columna, falta->tabla);
+    return ArranqueFallido(db, QStringLiteral("La base de datos %1 es de la versión %2 del programa, pero le falta %3: "
+                                              "nada se grabaría bien en ella. Restaure la última copia de la base de "
+                                              "datos y vuelva a iniciar el programa.")
+                                   .arg(db.gDBName, programa, que));
+}
+
 // Whether the database's schema is the program's own: a database file of an
 // older version is brought to it with the program's upgrade steps (all or
 // nothing); a server's database, which other stations and programs share,
@@ -129,9 +156,9 @@ bool EsquemaAlDia(DB_Dll& db)
 {
     const schema::Definicion& def = schema::Definicion::Incorporada();
     const int version = schema::VersionDe(db.gCnn);
-    if (version == def.Version() && schema::HuellaDe(db.gCnn) == def.Huella())
-        return true;
     const QString programa = QString::number(def.Version());
+    if (version == def.Version() && schema::HuellaDe(db.gCnn) == def.Huella())
+        return EstructuraCompleta(db, programa);
     if (version > def.Version())
         return ArranqueFallido(db, QStringLiteral("La base de datos %1 es de la versión %2, posterior a la de este "
                                                   "programa (versión %3): actualice el programa en esta estación.")

@@ -94,11 +94,12 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     EsperaTexto(op.Preguntas()[0].texto, {"estación", "intentarlo"});
     EXPECT_EQ(op.Preguntas()[0].texto, Error().Description);
     EXPECT_FALSE(op.Preguntas()[0].texto.contains("locked")) << op.Preguntas()[0].texto.toStdString();
-    // The embedded file's wait is the station's own: its cursor shows.
+    // On either engine the wait shows the busy cursor, once, taken down
+    // when the statement ends.
     if (GetParam() == "sqlite") {
         EXPECT_EQ(Error().NativeError, errores::nativeLockTimeout);
-        EXPECT_EQ(cuenta.mostrados, 1);
     }
+    EXPECT_EQ(cuenta.mostrados, 1);
     EXPECT_EQ(cuenta.profundidad, 0);
     ASSERT_TRUE(otra.Execute("ROLLBACK TRANSACTION").ok());
     EXPECT_EQ(Valor("SELECT N FROM T_SALDOS WHERE K = 'a'"), "1");

@@ -1084,28 +1084,91 @@ TEST_P(FasesCierreTest, LaFechaCerradaDuranteLaImpresionNoCambia)
 }
 
 // The fiscal branch of the receipt book's record: a book that cannot be read
-// stops the close as the other branch does, and nothing is stored.
+// when the printer's number is recorded in it stops the close as the other
+// branch does, and nothing is stored. The book goes once the voucher's
+// stock and entry are built (which read the voucher type too), so that the
+// record of the number is the first to miss it.
 TEST_P(FasesCierreTest, LibroIlegibleDetieneElCierreFiscal)
 {
     conFiscal = true;
-    auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
-    // The book goes while the printer is asked for its number.
-    generation::ServiciosCierre().ObtenerNumeroFiscal = [this, numero](const QString& tc, QString& l, QString& su,
-                                                                       QString& n) {
-        if (GetParam() == "postgres")
-            EXPECT_EQ(testsupport::NativeExec(texto, "ALTER TABLE v_ta_cpte RENAME TO v_ta_cpte_fuera"), QString());
-        else
-            Ejecuta(QStringLiteral("DROP TABLE V_TA_CPTE"));
-        return numero(tc, l, su, n);
+    class SinLibroTrasElAsiento : public generation::FasesCierre {
+    public:
+        std::function<void()> quitaLibro;
+        bool AgregaAsientoVentas(generation::GeneracionComprobante& g, QStringList& s, const QString& tc,
+                                 const QString& id) override
+        {
+            const bool ok = FasesCierre::AgregaAsientoVentas(g, s, tc, id);
+            quitaLibro();
+            return ok;
+        }
     };
-    // (The database object's own error box comes first, as for any read.)
-    op.Responde(ui::vbAbort, QStringLiteral("V_TA_CPTE"));
+    auto sinLibro = std::make_shared<SinLibroTrasElAsiento>();
+    // Inside the close's own transaction: its rollback brings the book back.
+    sinLibro->quitaLibro = [this] {
+        Ejecuta(GetParam() == "postgres" ? QStringLiteral("DROP TABLE V_TA_CPTE CASCADE")
+                                         : QStringLiteral("DROP TABLE V_TA_CPTE"));
+    };
+    fases = sinLibro;
+    gen->EstableceFases(fases);
+    // Each read of the missing book shows the database object's own error
+    // box first, as for any read; each is answered Abort. The close's own
+    // refusal comes after.
+    class AbortaLasDelLibro final : public testsupport::OperadorDelegado {
+    public:
+        using OperadorDelegado::OperadorDelegado;
+        int MsgBox(const QString& p, int b, const QString& t) override
+        {
+            if (!t.contains(QStringLiteral("AbrirRecordset")) || !p.contains(QStringLiteral("V_TA_CPTE")))
+                return base_.MsgBox(p, b, t);
+            ++cajas;
+            return ui::vbAbort;
+        }
+        int cajas = 0;
+    } aborta(op);
+    const auto antes = op.Preguntas().size();
     op.Responde(ui::vbOK, QStringLiteral("No se pudo registrar el número en el talonario del comprobante"));
-    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    {
+        ui::OperadorInstalado instalado(aborta);
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    }
+    EXPECT_GT(aborta.cajas, 0);
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_FALSE(gen->Grabado);
+    EXPECT_EQ(op.Preguntas().size(), antes + 1);
     EXPECT_TRUE(impresas.isEmpty()) << impresas.join('\n').toStdString();
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+    EXPECT_GT(Cuenta("V_TA_CPTE"), 0);
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A fault the database tells in the operator's own words (here a database
+// that lacks a column the close writes) reaches the operator as those
+// words, without the engine's number before them; nothing is stored.
+TEST_P(FasesCierreTest, FallaDeLaBaseEnPalabrasDelOperador)
+{
+    Cierra();
+    class ColumnaAusente : public generation::FasesCierre {
+    public:
+        explicit ColumnaAusente(generation::FasesCierre* f) : f_(f) {}
+        bool AgregaRecibo(generation::GeneracionComprobante& g, QStringList& s, const QString& tc, const QString& id,
+                          QStringList& r) override
+        {
+            const bool ok = f_->AgregaRecibo(g, s, tc, id, r);
+            generation::GeneracionComprobante::Agrega(s, QStringLiteral("UPDATE H_MV_HABITACION SET COLUMNA_AUSENTE = 1"));
+            return ok;
+        }
+        generation::FasesCierre* f_;
+    };
+    gen->EstableceFases(std::make_shared<ColumnaAusente>(fases.get()));
+    const auto antes = op.Preguntas().size();
+    op.Responde(ui::vbOK, QStringLiteral("COLUMNA_AUSENTE"));
+    Cobra(Importe(61000));
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    ASSERT_EQ(op.Preguntas().size(), antes + 1);
+    const QString dicho = op.Preguntas().back().texto;
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("La base de datos no tiene la columna"))) << dicho.toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }

@@ -3,6 +3,7 @@
 #include "mail/emailaux.h"
 #include "platform/report/dll_print.h"
 #include "platform/report/exportacion.h"
+#include "support/libroleido.h"
 #include "support/textopdf.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ TEST_P(HojaEstilo, ExportarElDocumentoGuardadoDelMotor)
         {31, "cliente1.PDF", "%PDF"},
         {22, "cliente1.htm", "<td align=\"right\">1.234,50</td>"},
         {15, "cliente1.rtf", "\\pard\\intbl\\plain\\f0\\fs18\\qr 1.234,50\\cell"},
-        {25, "cliente1.xls", "<tr><td>Caf\xC3\xA9</td><td align=\"right\">1.234,50</td></tr>"},
+        {25, "cliente1.xls", "PK"},
         {7, "copia.rpt", "#RECEPCION-DOCUMENTO 1\nReporte=FC-A\n"},
     };
     for (const auto& c : casos) {
@@ -126,6 +127,8 @@ TEST_P(HojaEstilo, ExportarElDocumentoGuardadoDelMotor)
         EXPECT_TRUE(bytes.contains(c.contiene)) << bytes.toStdString();
     }
     EXPECT_TRUE(testsupport::TextoPdf(temporal.path() + "/cliente1.PDF").contains("1.234,50"));
+    const QList<QStringList> hoja = {{QString::fromUtf8("Caf\xC3\xA9"), "1.234,50"}};
+    EXPECT_EQ(testsupport::FilasDelLibro(temporal.path() + "/cliente1.xls"), hoja);
     EXPECT_TRUE(platform::report::EsDocumentoGuardado(origen));
     EXPECT_TRUE(op.Preguntas().isEmpty());
 }

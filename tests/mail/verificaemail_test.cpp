@@ -9,6 +9,7 @@
 #include "printing/imprimircomprobante.h"
 #include "printing/instalaimpresion.h"
 #include "startup/modglobal.h"
+#include "support/libroleido.h"
 #include "support/textopdf.h"
 
 #include <QDir>
@@ -156,7 +157,7 @@ TEST_P(VerificaeMailTest, ElAdjuntoVaEnElFormatoConfigurado)
         const char* contiene;  // a text of the voucher in the file's own markup
     } casos[] = {
         {"RTF", "{\\rtf1", "Caja en pesos <\\u241?>"},
-        {"xls", "<html xmlns:o=", "Caja en pesos &lt;ñ&gt;"},
+        {"xls", "PK", ""},
         {"RPT", "#RECEPCION-DOCUMENTO 1", "Caja en pesos &lt;ñ&gt;"},
         {"DOC", "%PDF", ""},
     };
@@ -173,6 +174,13 @@ TEST_P(VerificaeMailTest, ElAdjuntoVaEnElFormatoConfigurado)
         EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.comienzo))) << texto.left(60).toStdString();
         EXPECT_TRUE(texto.contains(QString::fromUtf8(c.contiene))) << texto.toStdString();
         EXPECT_EQ(QDir(QFileInfo(mostrados.last().Adjunto).path()).entryList(QDir::Files).size(), 1);
+        if (QString(c.formato) == "xls") {
+            // A workbook: the voucher's texts are its cells.
+            bool esta = false;
+            for (const QStringList& fila : testsupport::FilasDelLibro(mostrados.last().Adjunto))
+                esta = esta || fila.contains(QString::fromUtf8("Caja en pesos <ñ>"));
+            EXPECT_TRUE(esta) << texto.toStdString();
+        }
     }
     EXPECT_TRUE(testsupport::TextoPdf(mostrados.last().Adjunto).contains("Caja en pesos"));
 }

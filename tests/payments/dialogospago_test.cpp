@@ -195,23 +195,18 @@ TEST_P(DialogosPagoTest, CardDataWindow)
     EXPECT_EQ(cuotas, "");
     EXPECT_EQ(cupon, "5");
 
-    // Esc is a cancel: what was typed meanwhile is dropped and the row keeps
-    // the card values it had (the instalments of its plan among them), so
-    // the window opened again shows them.
+    // Esc is a cancel of the card data: the five card values come back
+    // empty, even those the window opened with.
     cuotas = "3";
-    const QString antes = socio + "|" + cupon + "|" + cuotas + "|" + aut + "|" + obs;
-    for (int vez = 0; vez < 2; ++vez) {
-        op.Ventana([](QObject* w) {
-            auto* f = static_cast<FrmDatosTarjeta*>(w);
-            EXPECT_EQ(f->Campo("CUOTAS")->text(), "3");
-            f->Campo("CUOTAS")->setText("6");
-            f->Campo("SOCIO")->clear();
-            QTest::keyClick(f->Campo("CUOTAS"), Qt::Key_Escape);
-            return f->result();
-        });
-        PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);
-        EXPECT_EQ(socio + "|" + cupon + "|" + cuotas + "|" + aut + "|" + obs, antes);
-    }
+    op.Ventana([](QObject* w) {
+        auto* f = static_cast<FrmDatosTarjeta*>(w);
+        EXPECT_EQ(f->Campo("CUOTAS")->text(), "3");
+        f->Campo("CUOTAS")->setText("6");
+        QTest::keyClick(f->Campo("CUOTAS"), Qt::Key_Escape);
+        return f->result();
+    });
+    PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);
+    EXPECT_EQ(socio + "|" + cupon + "|" + cuotas + "|" + aut + "|" + obs, "||||");
 }
 
 TEST_P(DialogosPagoTest, CurrencyAndRate)

@@ -395,7 +395,7 @@ TEST_P(SchemaEngine, AsientosMovidosAlProximoNumeroLibreDeSuSerie) {
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOSCCOSTO", "N").toInt(), 3);
     EXPECT_FALSE(Objetos().contains("AUX_ASIENTOS_RENUMERADOS"));
 
-    // Once at version 2, a later upgrade does not run the step again.
+    // Once at the program's version, a later upgrade does not run the step again.
     Ejecutar("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, LETRA, "
              "SECUENCIA, CUENTA) VALUES ('9', 8, '2026', 'VT  ', 'NC  ', '0001', '00000004', 'B', 1, '1.1.01')");
     Ejecutar("UPDATE SCHEMA_VERSION SET Huella = 'anterior'");
@@ -460,6 +460,54 @@ TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
     EXPECT_TRUE(Valor("SELECT TCCONVERTIDO AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000003X'", "T").isNull());
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_APLICACION", "N").toInt(), 1);
     EXPECT_FALSE(Objetos().contains("V_MV_CPTECONVERSION"));
+}
+
+// An entry without a voucher (its voucher keys NULL) is an entry of its own:
+// one on a voucher entry's number moves like any other, a voucher entry on
+// its number moves, and its own lines stay together. A database whose
+// earlier upgrade left such an entry on another entry's number has it moved
+// by the next upgrade.
+TEST_P(SchemaEngine, UnAsientoSinComprobanteEsUnAsientoPropio) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    struct Linea { int asiento; const char* tc; int secuencia; const char* cuenta; };  // tc null: no voucher
+    auto inserta = [&](const Linea& l) {
+        const QString claves = l.tc ? QString("'%1', '0001', '00000001', 'B'").arg(l.tc) : QString("NULL, NULL, NULL, NULL");
+        Ejecutar(QString("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, NUMERO, "
+                         "LETRA, SECUENCIA, CUENTA) VALUES ('12', %1, '2026', 'VT  ', %2, %3, '%4')")
+                     .arg(l.asiento).arg(claves).arg(l.secuencia).arg(l.cuenta));
+    };
+    auto numeroDe = [&](const char* cuenta) {
+        return Valor(QString("SELECT [NUMERO ASIENTO] AS N FROM MV_ASIENTOS WHERE CUENTA = '%1'").arg(cuenta), "N").toInt();
+    };
+    struct Esperado { const char* cuenta; int numero; };
+
+    // Before the key: numbers shared as any database of version 1 may hold them.
+    Ejecutar("DROP INDEX MV_ASIENTOS.UX_MV_ASIENTOS_NUMERO");
+    const Linea lineas[] = {
+        {7, "TK  ", 1, "a1"}, {7, "TK  ", 2, "a2"},  // a voucher's entry keeps 7
+        {7, nullptr, 3, "m1"},                      // an entry without voucher on 7: moves
+        {9, nullptr, 1, "n1"}, {9, nullptr, 2, "n2"},  // an entry without voucher: its lines stay on 9
+        {5, nullptr, 1, "p1"},                      // keeps 5
+        {5, "FC  ", 2, "f1"},                       // a voucher's entry on 5, written later: moves
+    };
+    for (const Linea& l : lineas) inserta(l);
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 1, Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    const Esperado esperados[] = {{"a1", 7}, {"a2", 7}, {"m1", 10}, {"n1", 9}, {"n2", 9}, {"p1", 5}, {"f1", 11}};
+    for (const Esperado& e : esperados) EXPECT_EQ(numeroDe(e.cuenta), e.numero) << e.cuenta;
+
+    // A database that holds, under the key, an entry without voucher on a
+    // voucher entry's number (the earlier upgrade merged them) at version 2.
+    inserta({20, "TK  ", 1, "b1"});
+    inserta({20, nullptr, 2, "b2"});
+    inserta({20, "TK  ", 3, "b3"});
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 2, Huella = 'anterior'");
+    st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    const Esperado separados[] = {{"b1", 20}, {"b2", 21}, {"b3", 20}, {"m1", 10}, {"f1", 11}};
+    for (const Esperado& e : separados) EXPECT_EQ(numeroDe(e.cuenta), e.numero) << e.cuenta;
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 10);
 }
 
 // An older database: a table with fewer columns, holding rows, and no

@@ -260,7 +260,8 @@ TEST_P(Entrada, ArchivoDeBaseSoloAdmiteUsuariosDelSistema)
 }
 
 // Abort on an error of the start ends the start: nothing more is read or
-// written, and no further box follows.
+// written, and no further box follows. A database file is refused before
+// that read, by the start's check of its tables, naming the column.
 TEST_P(Entrada, AnularUnErrorDelArranqueLoTermina)
 {
     {
@@ -269,7 +270,10 @@ TEST_P(Entrada, AnularUnErrorDelArranqueLoTermina)
         ASSERT_TRUE(cn.Execute("DROP TABLE TA_CONFIGURACION").ok());
         ASSERT_TRUE(cn.Execute("CREATE VIEW TA_CONFIGURACION AS SELECT NOMBRE AS Nada FROM TA_USUARIOS").ok());
     }
-    op.Responde(vbAbort);
+    if (GetParam() == "sqlite")
+        op.Responde(vbOK, "le falta la columna CLAVE de la tabla TA_CONFIGURACION");
+    else
+        op.Responde(vbAbort);
     EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
     EXPECT_EQ(op.Preguntas().size(), 1);
     EXPECT_EQ(entrada.VentanaControl(), nullptr);
@@ -471,6 +475,46 @@ TEST_P(Entrada, VersionDeLaBaseContraLaDelPrograma)
     EXPECT_EQ(otra.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
     EXPECT_FALSE(apertura);
     EXPECT_EQ(op.Pendientes(), 0);
+}
+
+// A database file at the program's version that lacks a column the program
+// writes (taken out by hand, or left by another build) is refused at start,
+// naming the table and the column, and left as it was; it never gets as far
+// as a save that would fail on it.
+TEST_P(Entrada, ArchivoAlDiaSinUnaColumnaSeRechazaAlIniciar)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "the station's own database file";
+    // The column goes with the checks the program keeps on the table's
+    // columns, which name it.
+    {
+        const QString ruta = Argumentos(texto)[1].section('=', 1).chopped(1);
+        sqlite3* lite = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &lite), SQLITE_OK);
+        QStringList disparadores;
+        sqlite3_exec(lite, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'V_MA_EMAILMOV'",
+                     [](void* p, int, char** v, char**) {
+                         *static_cast<QStringList*>(p) << QString::fromUtf8(v[0]);
+                         return 0;
+                     },
+                     &disparadores, nullptr);
+        for (const QString& d : disparadores)
+            EXPECT_EQ(sqlite3_exec(lite, ("DROP TRIGGER \"" + d + "\"").toUtf8().constData(), nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(lite);
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        const adodb::Status st = cn.Execute(QStringLiteral("ALTER TABLE V_MA_EMAILMOV DROP COLUMN CONTESTADOPOR"));
+        ASSERT_TRUE(st.ok()) << st.Description.toStdString();
+    }
+    bool apertura = false;
+    entrada.AperturaCaja = [&] { return apertura = true; };
+    op.Responde(vbOK, QStringLiteral("le falta la columna CONTESTADOPOR de la tabla V_MA_EMAILMOV"));
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_FALSE(apertura);
+    EXPECT_FALSE(gDB().gOpenFlag);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // A second login of the server, with the grants the README lists for the

@@ -80,6 +80,7 @@ QString NombrePlantilla(bool demo) {
     const QFileInfo programa(QCoreApplication::applicationFilePath());
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(def.Huella().toUtf8());
+    h.addData(QByteArray::number(def.Version()));
     h.addData(QByteArray::number(programa.lastModified().toMSecsSinceEpoch()));
     h.addData(QByteArray::number(programa.size()));
     if (demo)
@@ -117,10 +118,12 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     if (engine == "postgres") {
         // One template database per definition, shared by every test process
         // of the server; each test gets a copy of it.
-        // The demo's rows are part of the name, so a changed demo builds anew.
+        // The version and the demo's rows go into the name, so a new
+        // step or a changed demo builds anew.
         const schema::Definicion& def = schema::Definicion::Incorporada();
         QCryptographicHash h(QCryptographicHash::Sha1);
         h.addData(def.Huella().toUtf8());
+        h.addData(QByteArray::number(def.Version()));
         if (demo)
             for (const auto& a : def.Demo())
                 for (const QString& s : a.sentencias) h.addData(s.toUtf8());

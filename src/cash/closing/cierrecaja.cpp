@@ -320,11 +320,9 @@ void CierreCaja::CargarCierreCaja()
 bool CierreCaja::CampoValida(const QString& texto)
 {
     bHayError = false;
-    // A count is a number: "0abc" would show on the sheet while 0 is stored.
-    if (!texto.trimmed().isEmpty() && !FuncionesGenerales::EsNumerico(texto.trimmed())) {
-        bHayError = true;
-        ui::MsgBox(QStringLiteral("La Cantidad debe ser un número"), ui::vbCritical, QStringLiteral("Aviso al Operador"));
-    } else if (FuncionesGenerales::TextoADoble(texto.trimmed()) < 0) {
+    // Only a negative count is refused; an empty text or one that is not a
+    // number passes.
+    if (FuncionesGenerales::TextoADoble(texto.trimmed()) < 0) {
         bHayError = true;
         ui::MsgBox(QStringLiteral("La Cantidad no puede ser Menor a Cero"), ui::vbCritical, QStringLiteral("Aviso al Operador"));
     }

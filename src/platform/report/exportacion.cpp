@@ -1,6 +1,7 @@
 #include "platform/report/exportacion.h"
 
 #include "platform/report/dll_print.h"
+#include "platform/xlsx/libroxlsx.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -255,28 +256,17 @@ QByteArray TablaRtf(const Tabla& t, int anchoTwips, const QByteArray& base)
 
 // --- the spreadsheet ---------------------------------------------------------------------------
 
-QString TramosHtml(const Parrafo& p)
+// A paragraph's text as a cell holds it: its line breaks kept, hard blanks
+// and tabs as blanks.
+QString TextoPlano(const Parrafo& p)
 {
     QString r;
-    for (const Tramo& t : p.tramos) {
-        QString texto = t.texto.toHtmlEscaped();
-        texto.replace(QChar::LineSeparator, QStringLiteral("<br>"));
-        texto.replace(QChar::Nbsp, QLatin1Char(' '));
-        texto.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        if (t.subrayado)
-            texto = QStringLiteral("<u>") + texto + QStringLiteral("</u>");
-        if (t.cursiva)
-            texto = QStringLiteral("<i>") + texto + QStringLiteral("</i>");
-        if (t.negrita)
-            texto = QStringLiteral("<b>") + texto + QStringLiteral("</b>");
-        r += texto;
-    }
-    return r;
-}
-
-QString AlineacionHtml(Qt::Alignment a)
-{
-    return a == Qt::AlignRight ? QStringLiteral(" align=\"right\"") : a == Qt::AlignHCenter ? QStringLiteral(" align=\"center\"") : QString();
+    for (const Tramo& t : p.tramos)
+        r += t.texto;
+    r.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    r.replace(QChar::Nbsp, QLatin1Char(' '));
+    r.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return r.trimmed();
 }
 
 // --- the stored document --------------------------------------------------------------------
@@ -341,41 +331,33 @@ QByteArray TextoRtf(const Documento& documento)
     return r;
 }
 
-QByteArray HojaXls(const Documento& documento)
+QList<QStringList> FilasDeHoja(const Documento& documento)
 {
-    QString h = QStringLiteral(
-                    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-                    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" xmlns=\"http://www.w3.org/TR/REC-html40\">\n"
-                    "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
-                    "<meta name=\"ProgId\" content=\"Excel.Sheet\"><title>")
-        + documento.Titulo.toHtmlEscaped() + QStringLiteral("</title></head>\n<body>\n<table>\n");
+    QList<QStringList> filas;
     for (const Bloque& b : LeePagina(documento)) {
         if (const auto* p = std::get_if<Parrafo>(&b)) {
             if (!p->Vacio())
-                h += QStringLiteral("<tr><td") + AlineacionHtml(p->alineacion) + QLatin1Char('>') + TramosHtml(*p)
-                    + QStringLiteral("</td></tr>\n");
+                filas << QStringList{TextoPlano(*p)};
             continue;
         }
         for (const QList<Celda>& fila : std::get<Tabla>(b).filas) {
-            h += QStringLiteral("<tr>");
+            // Each cell keeps its table column: one spanning columns is
+            // followed by as many empty cells, one under a cell that spans
+            // rows is empty.
+            QStringList celdas;
             for (const Celda& c : fila) {
-                if (c.cubierta)
-                    continue;
                 QStringList lineas;
-                Qt::Alignment a = Qt::AlignLeft;
-                for (const Parrafo& p : c.parrafos) {
-                    lineas << TramosHtml(p);
-                    a = p.alineacion;
-                }
-                h += QStringLiteral("<td") + (c.columnas > 1 ? QStringLiteral(" colspan=\"%1\"").arg(c.columnas) : QString())
-                    + (c.filas > 1 ? QStringLiteral(" rowspan=\"%1\"").arg(c.filas) : QString()) + AlineacionHtml(a)
-                    + QLatin1Char('>') + lineas.join(QStringLiteral("<br>")) + QStringLiteral("</td>");
+                if (!c.cubierta)
+                    for (const Parrafo& p : c.parrafos)
+                        lineas << TextoPlano(p);
+                celdas << lineas.join(QLatin1Char('\n'));
+                for (int i = 1; i < c.columnas; ++i)
+                    celdas << QString();
             }
-            h += QStringLiteral("</tr>\n");
+            filas << celdas;
         }
     }
-    h += QStringLiteral("</table>\n</body></html>\n");
-    return h.toUtf8();
+    return filas;
 }
 
 QByteArray PaginaWeb(const Documento& documento)
@@ -466,7 +448,8 @@ bool Exporta(const Documento& documento, const QString& ruta, int tipo, QString&
     case kTipoRtf:
         return Escribe(ruta, TextoRtf(documento), error);
     case kTipoXls:
-        return Escribe(ruta, HojaXls(documento), error);
+        return platform::xlsx::EscribeLibro(ruta, {platform::xlsx::Hoja{documento.Titulo, FilasDeHoja(documento)}},
+                                            &error);
     case kTipoRpt:
         return Escribe(ruta, DocumentoGuardado(pedido ? *pedido : Pedido{}, documento), error);
     default:

@@ -13,10 +13,10 @@
 // span; a table inside a cell gives one line per row, its cells separated by
 // tabs), so that the amounts keep their columns and alignment.
 //
-// The spreadsheet is a page holding one table, the form in which the
-// suite's spreadsheets are written and which spreadsheet programs open
-// under the ".xls" name: a paragraph of the page is a row of one cell, a
-// table's row a row of its cells.
+// The spreadsheet is a workbook of one sheet, written by the program's
+// workbook writer (platform/xlsx) whatever the file's name: a paragraph of
+// the page is a row of one cell, a table's row a row of its cells, each in
+// its table column (a cell spanning columns is followed by empty ones).
 //
 // The stored document is a text file in UTF-8: the line
 // "#RECEPCION-DOCUMENTO 1", "Clave=valor" lines (Reporte, Diseno, Titulo,
@@ -25,7 +25,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform::report {
 
@@ -48,8 +50,8 @@ bool TipoConocido(int tipo);
 
 // The document as an RTF text (ASCII: other characters as \uN escapes).
 QByteArray TextoRtf(const Documento& documento);
-// The document as a spreadsheet page in UTF-8.
-QByteArray HojaXls(const Documento& documento);
+// The document's rows as the spreadsheet holds them, each as its cells' texts.
+QList<QStringList> FilasDeHoja(const Documento& documento);
 // The document as a web page in UTF-8 (declared in its head).
 QByteArray PaginaWeb(const Documento& documento);
 // The stored document of a report; `pedido` names its report and layout.

@@ -76,7 +76,9 @@ public:
     virtual bool setCommandTimeout(long seconds, Error* err) = 0;
     // Told true when a statement starts waiting for a lock another session
     // holds, and false when that statement ends; an engine whose waits the
-    // station cannot see leaves it untold.
+    // station cannot see leaves it untold. A server's backend may tell true
+    // from another thread while the statement's own thread is blocked in
+    // its wait (see WaitDeadline).
     virtual void setWaitNotice(std::function<void(bool)> notice) { (void)notice; }
 
     virtual bool begin(long isolationLevel, Error* err) = 0;

@@ -154,6 +154,19 @@ QString NadaGrabado()
     return QStringLiteral("No se grabó nada.");
 }
 
+bool EnPalabrasDelOperador(const Error& e)
+{
+    // Every time-out is told in the program's words (see FromPostgres,
+    // FromSqlite, FromOdbc).
+    if (e.Number == adErrQueryTimeout)
+        return true;
+    const long native = e.NativeError;
+    return native == nativeUnknownColumn || native == nativeUnknownObject || native == nativeLostConnection
+        || native == nativeLostTransaction || native == 9002
+        || std::any_of(std::begin(kTextosFalla), std::end(kTextosFalla),
+                       [native](const TextosFalla& f) { return f.native == native; });
+}
+
 Error Make(long number, long native, const QString& state, const QString& description)
 {
     Error e;

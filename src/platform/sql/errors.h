@@ -27,6 +27,11 @@ constexpr long nativeReadOnly = 3906;     // the database takes no changes (a re
 constexpr long nativeDamaged = 824;       // the database's pages are damaged
 constexpr long nativeDiskError = 823;     // the disk failed to read or write the database
 
+// Whether the error's description is the operator's own text (a fault of
+// the database's place, a database of another version, a wait that ran
+// out): shown as it stands, without the engine's numbers before it.
+bool EnPalabrasDelOperador(const Error& e);
+
 // The sentence of an operator's text that says nothing was stored; the
 // connection drops it from a failed text that stored something before.
 QString NadaGrabado();

@@ -203,6 +203,15 @@ public:
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
+    // The server does not tell its client that a statement waits for a lock
+    // another station holds: a statement it has not answered within
+    // kWaitNoticeMs is taken as waiting (mostly on such a lock), and told
+    // until it ends. The notice comes from the deadline's watcher while this
+    // connection's caller is blocked in the wait.
+    void setWaitNotice(std::function<void(bool)> notice) override
+    {
+        deadline_.setNotice(std::chrono::milliseconds(kWaitNoticeMs), std::move(notice));
+    }
     // The server's own word, from its last answer: a transaction open, or
     // failed (every statement refused until it ends).
     bool transactionOpen(int) override
@@ -284,6 +293,7 @@ private:
     // that outlasts it is a dead connection (or a server that no longer
     // answers) and ends as a lost connection. No time-out, no deadline.
     static constexpr long kGraceSeconds = 5;
+    static constexpr int kWaitNoticeMs = 400;
     ArmedWait waits() { return ArmedWait(deadline_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0); }
 
     OpenRequest request_;

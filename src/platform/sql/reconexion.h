@@ -21,7 +21,11 @@ void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
 // `aviso(true)` when a statement of the connection starts waiting for a
 // lock that another station holds (the wait stays bounded by the command
 // time-out), `aviso(false)` when that statement ends: the program shows its
-// busy cursor meanwhile. Kept across the connection's opens.
+// busy cursor meanwhile. A server does not tell its client of a lock wait:
+// there a statement the server has not answered within a moment counts as
+// waiting, and `aviso(true)` comes from another thread while the
+// statement's own thread is blocked in the wait (it does nothing else until
+// `aviso` returns). Kept across the connection's opens.
 void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
 // Whether the connection was lost and has not been opened since.
 bool ConnectionLost(const Connection& connection);

@@ -15,24 +15,38 @@ WaitDeadline::~WaitDeadline()
         thread_.join();
 }
 
+void WaitDeadline::setNotice(std::chrono::milliseconds delay, std::function<void(bool)> notice)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    noticeDelay_ = delay;
+    notice_ = std::move(notice);
+}
+
 void WaitDeadline::arm(int fd, long seconds)
 {
-    if (fd < 0 || seconds <= 0)
+    if (fd < 0)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto now = std::chrono::steady_clock::now();
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        hasDeadline_ = seconds > 0;
+        noticePending_ = static_cast<bool>(notice_);
+        if (!hasDeadline_ && !noticePending_)
+            return;
         armed_ = true;
         fired_ = false;
+        noticed_ = false;
         fd_ = fd;
-        deadline_ = deadline;
+        deadline_ = now + std::chrono::seconds(seconds);
+        noticeAt_ = now + noticeDelay_;
         if (!started_) {
             started_ = true;
             thread_ = std::thread([this] { watch(); });
         }
         // A watcher asleep until a later moment (or for ever) must look again.
-        wake = sleepsUntil_ > deadline;
+        const auto first = noticePending_ && (!hasDeadline_ || noticeAt_ < deadline_) ? noticeAt_ : deadline_;
+        wake = sleepsUntil_ > first;
     }
     if (wake)
         wake_.notify_one();
@@ -40,11 +54,22 @@ void WaitDeadline::arm(int fd, long seconds)
 
 bool WaitDeadline::disarm()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    armed_ = false;
-    fd_ = -1;
-    const bool fired = fired_;
-    fired_ = false;
+    bool fired = false, noticed = false;
+    std::function<void(bool)> notice;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        fd_ = -1;
+        fired = fired_;
+        fired_ = false;
+        noticed = noticed_;
+        noticed_ = false;
+        noticePending_ = false;
+        if (noticed)
+            notice = notice_;
+    }
+    if (noticed && notice)
+        notice(false);
     return fired;
 }
 
@@ -57,15 +82,33 @@ void WaitDeadline::watch()
             wake_.wait(lock);
             continue;
         }
-        if (std::chrono::steady_clock::now() >= deadline_) {
+        const auto now = std::chrono::steady_clock::now();
+        if (noticePending_ && now >= noticeAt_) {
+            // Given under the lock: the waiting thread, blocked in its call,
+            // cannot disarm (and go on) before the notice has returned.
+            noticePending_ = false;
+            noticed_ = true;
+            if (notice_)
+                notice_(true);
+            continue;
+        }
+        if (hasDeadline_ && now >= deadline_) {
             // The call blocked on the socket sees it closed and returns.
             ::shutdown(fd_, SHUT_RDWR);
             fired_ = true;
             armed_ = false;
             continue;
         }
-        sleepsUntil_ = deadline_;
-        wake_.wait_until(lock, deadline_);
+        auto until = std::chrono::steady_clock::time_point::max();
+        if (noticePending_)
+            until = noticeAt_;
+        if (hasDeadline_ && deadline_ < until)
+            until = deadline_;
+        sleepsUntil_ = until;
+        if (until == std::chrono::steady_clock::time_point::max())
+            wake_.wait(lock);
+        else
+            wake_.wait_until(lock, until);
     }
 }
 

@@ -250,17 +250,20 @@ TEST_P(Cierre, TheConfirmationClosesTheDateAndWritesTheRecords)
 
 TEST_P(Cierre, RefusalsAndAFailedWriteLeaveEverythingAsItWas)
 {
-    // A negative count, or one that is not a number, is refused before any
-    // question.
-    for (const auto& [cuenta, aviso] : {std::pair{"-1", "La Cantidad no puede ser Menor a Cero"},
-                                        std::pair{"0abc", "La Cantidad debe ser un número"},
-                                        std::pair{"4 billetes", "La Cantidad debe ser un número"}}) {
-        SCOPED_TRACE(cuenta);
+    // A negative count is refused before any question; an empty count, or
+    // one that is not a number, passes the check.
+    {
         CierreCaja c;
         Cargado(c);
-        c.MSFlexGrid1.SetTextMatrix(2, 2, cuenta);
-        op.Responde(vbOK, QString::fromUtf8(aviso));
+        c.MSFlexGrid1.SetTextMatrix(2, 2, "-1");
+        op.Responde(vbOK, "La Cantidad no puede ser Menor a Cero");
         EXPECT_FALSE(c.Confirma());
+        EXPECT_TRUE(c.bHayError);
+        for (const char* cuenta : {"", "0abc", "4 billetes"}) {
+            SCOPED_TRACE(cuenta);
+            EXPECT_TRUE(c.CampoValida(cuenta));
+            EXPECT_FALSE(c.bHayError);
+        }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // An open room order of the date refuses the close.

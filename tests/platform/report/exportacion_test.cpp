@@ -3,6 +3,7 @@
 #include "platform/lib/estacion.h"
 #include "platform/report/dll_print.h"
 #include "platform/ui/operadorguionado.h"
+#include "support/libroleido.h"
 #include "support/textopdf.h"
 
 #include <QFile>
@@ -178,22 +179,20 @@ TEST_F(ExportacionTest, RtfDeLaPagina)
     EXPECT_TRUE(t.contains("\\cellx7030\\clbrdrt")) << t.toStdString();
 }
 
-// The spreadsheet: one table, the heading and the closing line a row each,
-// the page's table row by row with its span and alignment.
+// The spreadsheet: a workbook (whatever its name) of one sheet, the
+// heading and the closing line a row each, the page's table row by row, a
+// total spanning two columns followed by an empty cell so that its amount
+// stays in the amounts' column.
 TEST_F(ExportacionTest, HojaDeLaPagina)
 {
     const QString xls = dir.path() + "/cuenta1.XLS";
     ASSERT_TRUE(Imprime(xls, kTipoXls));
-    const QByteArray h = Lee(xls);
-    EXPECT_TRUE(h.contains("xmlns:x=\"urn:schemas-microsoft-com:office:excel\""));
-    EXPECT_TRUE(h.contains("charset=utf-8"));
-    EXPECT_EQ(h.count("<table>"), 1);
+    EXPECT_TRUE(Lee(xls).startsWith("PK"));
     Filas esperadas = kLineas;
+    esperadas[2] = {"Total", "", "2.469,00"};
     esperadas.prepend({QString::fromUtf8("Factura \xC3\x91" "and\xC3\xBA")});
     esperadas.append({"Son pesos dos mil"});
-    EXPECT_EQ(FilasHtml(h), esperadas);
-    EXPECT_TRUE(h.contains("<td colspan=\"2\">Total</td><td align=\"right\">2.469,00</td>")) << h.toStdString();
-    EXPECT_TRUE(h.contains("&amp; \\leche")) << h.toStdString();
+    EXPECT_EQ(testsupport::FilasDelLibro(xls), esperadas);
 }
 
 // The stored document is opened again by the engine as it was stored (no
@@ -244,7 +243,7 @@ TEST_F(ExportacionTest, TipoPorExtensionYTipoDesconocido)
         const char* comienzo;
     } casos[] = {
         {"a.htm", "<!DOCTYPE html>"}, {"a.HTML", "<!DOCTYPE html>"}, {"a.rtf", "{\\rtf1"},
-        {"a.xls", "<html xmlns:o="},  {"a.rpt", "#RECEPCION-DOCUMENTO 1"}, {"a.DOC", "%PDF"},
+        {"a.xls", "PK"},  {"a.rpt", "#RECEPCION-DOCUMENTO 1"}, {"a.DOC", "%PDF"},
         {"a.pdf", "%PDF"},
     };
     for (const auto& c : casos) {
