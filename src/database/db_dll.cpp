@@ -169,9 +169,14 @@ DB_Dll::DB_Dll()
             return false;
         return ReconectaTrasPerdida(*this);
     });
-    // While a statement waits for a lock another station holds, the busy
-    // cursor shows.
-    adodb::OnLockWait(gCnn, [](bool esperando) { ui::operador().CursorOcupado(esperando); });
+    // While a statement of the program's own connection waits for a lock
+    // another station holds, the busy cursor shows. A server's wait is told
+    // from another thread while the program's thread is blocked in it; other
+    // connections (a second station's, on a thread of its own) show nothing.
+    adodb::OnLockWait(gCnn, [this](bool esperando) {
+        if (Principal().get() == this)
+            ui::operador().CursorOcupado(esperando);
+    });
 }
 
 DB_Dll::~DB_Dll() = default;

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace generation {
@@ -111,6 +112,14 @@ std::map<const DB_Dll*, Reclamante>& Reclamantes()
     return r;
 }
 
+// Stations on threads of one process (each with its own connection) name
+// themselves at once.
+std::mutex& ReclamantesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // Claims the voucher for this station: it must still be marked, in force
 // and claimed by `previa` (none, this station or a stopped one). True when
 // this station holds it.
@@ -149,6 +158,7 @@ void Suelta(DB_Dll& db, const Pendiente& p)
 
 QString EstacionFiscal(DB_Dll& db)
 {
+    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
     Reclamante& r = Reclamantes()[&db];
     if (!r.nombre.isEmpty())
         return r.nombre;
@@ -171,6 +181,7 @@ QString EstacionFiscal(DB_Dll& db)
 
 void SueltaEstacionFiscal(DB_Dll& db)
 {
+    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
     Reclamantes().erase(&db);
 }
 
