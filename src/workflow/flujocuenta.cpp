@@ -308,7 +308,7 @@ void FlujoCuenta::GrabarModi()
     w_.Estado().mHayError = false;
     ValoresGuardados(false);
     auto& t = Totales();
-    t.mDescuento = PorcDescuentoCpte;
+    t.mDescuento = w_.Estado().mPorcDescuento;
     // The silent totals carry no discount amount: the totals window computes it.
     t.mImporteDescuento = Importe();
     Totaliza(t, false);
@@ -479,8 +479,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                               + Lit(id),
                           rs);
         if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-            PorcDescuentoCpte = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
-            t.mDescuento = PorcDescuentoCpte;
+            w_.Estado().mPorcDescuento = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+            t.mDescuento = w_.Estado().mPorcDescuento;
             const auto imp = [&](const char* c) { return FuncionesGenerales::TextoAImporte(rs.Text(QString::fromLatin1(c))); };
             t.mImporteDescuento = imp("ImpDescuento1");
             t.mServiciosSinIVA = imp("ImporteServicios");
@@ -499,8 +499,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
         if (rs.State() == adodb::adStateOpen)
             db.CierraRecordset(rs);
     }
-    if (PorcDescuentoCpte == 0)
-        PorcDescuentoCpte = FuncionesGenerales::TextoAImporte(
+    if (w_.Estado().mPorcDescuento == 0)
+        w_.Estado().mPorcDescuento = FuncionesGenerales::TextoAImporte(
                                 db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), Campo("CUENTA").trimmed(),
                                               QStringLiteral("Descuento"), QStringLiteral("CODIGO"), 8))
                                 .ADouble();
@@ -533,7 +533,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     t.mNoMostrarMediosDePago = !conPagos;
     t.mEsFacturaContado = FacturaContado;
     t.mImporteFCAnticipo = Importe();
-    t.mDescuento = PorcDescuentoCpte;
+    t.mDescuento = w_.Estado().mPorcDescuento;
     t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
     t.mFechaCpte = Campo("FHOPERATIVA");
     t.mOcultarTotales = true;
@@ -541,7 +541,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     const Importe cobradoGuardado = t.mTotalCobrado;
     Totaliza(t, true);
     if (t.Aceptar)
-        PorcDescuentoCpte = t.mDescuento;
+        w_.Estado().mPorcDescuento = t.mDescuento;
     if (conPagos) {
         if (t.Aceptar && !t.mTienePagos) {
             // No payment rows: the whole total is taken in cash.
@@ -743,7 +743,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         MuestraTotal();
         return;
     }
-    PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+    w_.Estado().mPorcDescuento = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
     // The pending voucher's waiter is the account's (the room row follows it).
