@@ -238,8 +238,8 @@ void FlujoCuenta::Ejecuta(const QString& key)
         LimpiaCuenta();
         w_.DetalleOn(false);
         SetCampo("COMANDA", QString());
-        SetCampo("FhAlta", ModGlobal::FechaServidor().date().toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ')
-                               + QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        SetCampo("FhAlta", account::CamposCuenta::TextoFechaHora(
+                               QDateTime(ModGlobal::FechaServidor().date(), QTime::currentTime())));
         if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
             mesa->setFocus();
     } else if (key == QLatin1String("GRABAR")) {
@@ -682,9 +682,13 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (sql.isEmpty() || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
-        // What a save of this new account expects to find stored.
+        // What a save of this new account expects to find stored: nothing.
+        // A row already stored for its room and reservation is another
+        // account's, which the save refuses to write over.
         cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
+        if (cargada && !cargada->Fallo)
+            cargada->Existe = false;
         // A new account is stored with its own times and with its sales
         // reason from its first line.
         Modelo().Nueva = true;
@@ -1141,12 +1145,19 @@ void FlujoCuenta::ReservaDeHabitacion(const QString& valor)
     if (estado == QLatin1String("R") || estado == QLatin1String("RP") || estado == QLatin1String("OC"))
         modHotel::ReservaActivaHabitacion(hab, fecha, reserva);
     if (reserva.trimmed().isEmpty()) {
+        // The room's open account, when it has one; else a new account.
+        const std::optional<QString> abierta = account::CamposCuenta::CuentaAbierta(hab);
+        if (!abierta) {
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            return;
+        }
         const QString mesa = Campo("Mesa");
         w_.Inicializa();
         SetCampo("Mesa", mesa);
         SetCampo("FHOPERATIVA", fecha);
         SetCampo("IdReserva", QStringLiteral("0"));
-        SetCampo("COMANDA", QString::number(UltimaComanda()));
+        SetCampo("COMANDA", abierta->isEmpty() ? QString::number(UltimaComanda()) : *abierta);
         AsignarDatos(Campo("COMANDA"), QString());
     } else {
         SetCampo("COMANDA", QString());
