@@ -232,8 +232,29 @@ QString CamposCuenta::MotivoPorDefecto()
 
 void CamposCuenta::TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora)
 {
-    cajas.SetTexto(QStringLiteral("FhAlta"), ahora.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    cajas.SetTexto(QStringLiteral("FhAlta"), TextoFechaHora(ahora));
     cajas.SetTexto(QStringLiteral("FhCierre"), QString());
+}
+
+QString CamposCuenta::TextoFechaHora(const QDateTime& momento)
+{
+    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+}
+
+std::optional<QString> CamposCuenta::CuentaAbierta(const QString& habitacion)
+{
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT COMANDA FROM H_MV_HABITACION WHERE IDHABITACION = '")
+                     + lookup::TextoLiteral(modHotel::ClaveHabitacion(habitacion))
+                     + QStringLiteral("' AND ESTADO IN ('A', 'H') ORDER BY ID DESC"),
+                 &db.gCnn)
+             .ok())
+        return std::nullopt;
+    const QString comanda = rs.EOF() ? QString() : FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    db.CierraRecordset(rs);
+    return comanda;
 }
 
 void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
@@ -268,7 +289,7 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
             cpte = rs.Text(QStringLiteral("IDCOMPROBANTE")).trimmed();
             const auto fecha = [&](const char* c) {
                 const QDateTime f = rs.Value(QString::fromLatin1(c)).toDateTime();
-                return f.isValid() ? f.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString();
+                return TextoFechaHora(f);
             };
             cajas_.SetTexto(QStringLiteral("COMANDA"), rs.Text(QStringLiteral("COMANDA")).trimmed());
             cajas_.SetTexto(QStringLiteral("FhAlta"), fecha("FHALTA"));
@@ -465,14 +486,28 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
             cuenta_.mMesaCerrada = true;
             Botones(false, false, false, false);
         } else if (Igual(estado, QStringLiteral("L"))) {
-            cajas_.SetTexto(QStringLiteral("COMANDA"), QString::number(servicios_.UltimaComanda()));
-            servicios_.AsignarDatos(cajas_.Texto(QStringLiteral("COMANDA")), QString());
-            cajas_.SetTexto(QStringLiteral("FhAlta"),
-                            cuenta_.Servicios().FechaServidor().date().toString(QStringLiteral("dd/MM/yy"))
-                                + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm")));
-            if (enlaces_.FocoMesa)
-                enlaces_.FocoMesa();
-            Botones(false, true, false, false);
+            // A free room whose account was started by typing it (no
+            // reservation holds it) opens that account; only a room without
+            // one starts a new account under the next number.
+            const std::optional<QString> abierta = CuentaAbierta(valor);
+            if (!abierta) {
+                if (enlaces_.DetalleOn)
+                    enlaces_.DetalleOn(false);
+                return cuenta_.Rechaza(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."));
+            }
+            if (!abierta->isEmpty()) {
+                cajas_.SetTexto(QStringLiteral("COMANDA"), *abierta);
+                servicios_.AsignarDatos(*abierta, QString());
+                Botones(true, false, false, true);
+            } else {
+                cajas_.SetTexto(QStringLiteral("COMANDA"), QString::number(servicios_.UltimaComanda()));
+                servicios_.AsignarDatos(cajas_.Texto(QStringLiteral("COMANDA")), QString());
+                cajas_.SetTexto(QStringLiteral("FhAlta"),
+                                TextoFechaHora(QDateTime(cuenta_.Servicios().FechaServidor().date(), QTime::currentTime())));
+                if (enlaces_.FocoMesa)
+                    enlaces_.FocoMesa();
+                Botones(false, true, false, false);
+            }
         } else {
             // Reserved or occupied (also occupied while being cleaned): the
             // account of the room's active reservation.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <functional>
 
 class QObject;
@@ -156,6 +157,13 @@ public:
     // A new account's own times: opened now, not closed; nothing of the
     // account shown before it.
     static void TiemposCuentaNueva(platform::ui::ConjuntoCampos& cajas, const QDateTime& ahora);
+    // A date and time as the tab shows it and the save stores it: the one
+    // form the date reader reads back ("15/12/2026 14:00").
+    static QString TextoFechaHora(const QDateTime& momento);
+    // The internal number of the account open on room `habitacion` (its
+    // code), open or pre-invoiced; empty when it has none; no value when it
+    // could not be read.
+    static std::optional<QString> CuentaAbierta(const QString& habitacion);
     // Why the room with door number `numero` takes no account on `fecha`
     // (it does not exist, or its state takes none); empty when it takes
     // one. `codigo` gets the room's code.

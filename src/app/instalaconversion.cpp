@@ -43,6 +43,7 @@ pages::ConversionComprobante* InstalaConversion(controlwindow::FrmCrtolHotel& ve
         v.Inicializa();
         v.txtfields().SetTexto(QStringLiteral("Mesa"), QString());
     };
+    e.Descuento = [&v](double porcentaje) { v.Estado().mPorcDescuento = porcentaje; };
     e.Totales = [cuenta]() -> vouchers::clsTotales& {
         cuenta->LiberaTotales();
         return cuenta->Totales();

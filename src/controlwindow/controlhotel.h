@@ -132,7 +132,9 @@ public:
     bool mConfigLeida = false;       // AsignarConfig has run once
     QString mArtCubiertos, mListaPrConfig, mSinDetalle, mIdDeposito, mClasePr, mCuenta;
     QString mListaPr;
-    platform::lib::Importe mPorcDescuento;
+    // The account's discount percentage (the customer's, or the one its
+    // pending voucher carries); each account on the tab starts without one.
+    double mPorcDescuento = 0;
     QString mIdPercIB, mIdPercIVA;
     QString mSectorActual;
 };

@@ -961,7 +961,7 @@ void FrmCrtolHotel::Inicializa()
     auto& e = estado_;
     DetalleOn(false);
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
-    e.mPorcDescuento = platform::lib::Importe();
+    e.mPorcDescuento = 0;
     e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
     AsignarConfig();
     CargarUNegocioCaja(false);

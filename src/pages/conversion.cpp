@@ -259,6 +259,8 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         return false;
     }
     e_.NuevaCuenta();
+    if (e_.Descuento)
+        e_.Descuento(cab.Value(QStringLiteral("PORCDESCUENTO1")).toDouble());
     account::ModeloCuenta& c = *e_.Cuenta;
     namespace campo = account::campo;
     c.SetCampo(QLatin1String(campo::Mesa), Texto(cab, "Transporte"));

@@ -96,6 +96,10 @@ public:
         // one empty line. Default: the model's fields emptied and its lines
         // laid out.
         std::function<void()> NuevaCuenta;
+        // The account's discount percentage, set to the source's: the new
+        // voucher keeps the discount the source was accepted with. Default:
+        // none kept.
+        std::function<void(double porcentaje)> Descuento;
         // The account's totals engine, released and created again. Default:
         // an engine of the conversion's own.
         std::function<vouchers::clsTotales&()> Totales;

@@ -238,8 +238,8 @@ void FlujoCuenta::Ejecuta(const QString& key)
         LimpiaCuenta();
         w_.DetalleOn(false);
         SetCampo("COMANDA", QString());
-        SetCampo("FhAlta", ModGlobal::FechaServidor().date().toString(QStringLiteral("dd/MM/yy")) + QLatin1Char(' ')
-                               + QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        SetCampo("FhAlta", account::CamposCuenta::TextoFechaHora(
+                               QDateTime(ModGlobal::FechaServidor().date(), QTime::currentTime())));
         if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")))
             mesa->setFocus();
     } else if (key == QLatin1String("GRABAR")) {
@@ -308,7 +308,7 @@ void FlujoCuenta::GrabarModi()
     w_.Estado().mHayError = false;
     ValoresGuardados(false);
     auto& t = Totales();
-    t.mDescuento = PorcDescuentoCpte;
+    t.mDescuento = w_.Estado().mPorcDescuento;
     // The silent totals carry no discount amount: the totals window computes it.
     t.mImporteDescuento = Importe();
     Totaliza(t, false);
@@ -479,8 +479,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                               + Lit(id),
                           rs);
         if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-            PorcDescuentoCpte = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
-            t.mDescuento = PorcDescuentoCpte;
+            w_.Estado().mPorcDescuento = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+            t.mDescuento = w_.Estado().mPorcDescuento;
             const auto imp = [&](const char* c) { return FuncionesGenerales::TextoAImporte(rs.Text(QString::fromLatin1(c))); };
             t.mImporteDescuento = imp("ImpDescuento1");
             t.mServiciosSinIVA = imp("ImporteServicios");
@@ -499,8 +499,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
         if (rs.State() == adodb::adStateOpen)
             db.CierraRecordset(rs);
     }
-    if (PorcDescuentoCpte == 0)
-        PorcDescuentoCpte = FuncionesGenerales::TextoAImporte(
+    if (w_.Estado().mPorcDescuento == 0)
+        w_.Estado().mPorcDescuento = FuncionesGenerales::TextoAImporte(
                                 db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), Campo("CUENTA").trimmed(),
                                               QStringLiteral("Descuento"), QStringLiteral("CODIGO"), 8))
                                 .ADouble();
@@ -533,7 +533,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     t.mNoMostrarMediosDePago = !conPagos;
     t.mEsFacturaContado = FacturaContado;
     t.mImporteFCAnticipo = Importe();
-    t.mDescuento = PorcDescuentoCpte;
+    t.mDescuento = w_.Estado().mPorcDescuento;
     t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
     t.mFechaCpte = Campo("FHOPERATIVA");
     t.mOcultarTotales = true;
@@ -541,7 +541,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     const Importe cobradoGuardado = t.mTotalCobrado;
     Totaliza(t, true);
     if (t.Aceptar)
-        PorcDescuentoCpte = t.mDescuento;
+        w_.Estado().mPorcDescuento = t.mDescuento;
     if (conPagos) {
         if (t.Aceptar && !t.mTienePagos) {
             // No payment rows: the whole total is taken in cash.
@@ -682,9 +682,13 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     if (sql.isEmpty() || mov.EOF()) {
         if (mov.State() == adodb::adStateOpen)
             db.CierraRecordset(mov);
-        // What a save of this new account expects to find stored.
+        // What a save of this new account expects to find stored: nothing.
+        // A row already stored for its room and reservation is another
+        // account's, which the save refuses to write over.
         cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
+        if (cargada && !cargada->Fallo)
+            cargada->Existe = false;
         // A new account is stored with its own times and with its sales
         // reason from its first line.
         Modelo().Nueva = true;
@@ -743,7 +747,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         MuestraTotal();
         return;
     }
-    PorcDescuentoCpte = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+    w_.Estado().mPorcDescuento = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
     // The pending voucher's waiter is the account's (the room row follows it).
@@ -1141,12 +1145,19 @@ void FlujoCuenta::ReservaDeHabitacion(const QString& valor)
     if (estado == QLatin1String("R") || estado == QLatin1String("RP") || estado == QLatin1String("OC"))
         modHotel::ReservaActivaHabitacion(hab, fecha, reserva);
     if (reserva.trimmed().isEmpty()) {
+        // The room's open account, when it has one; else a new account.
+        const std::optional<QString> abierta = account::CamposCuenta::CuentaAbierta(hab);
+        if (!abierta) {
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            return;
+        }
         const QString mesa = Campo("Mesa");
         w_.Inicializa();
         SetCampo("Mesa", mesa);
         SetCampo("FHOPERATIVA", fecha);
         SetCampo("IdReserva", QStringLiteral("0"));
-        SetCampo("COMANDA", QString::number(UltimaComanda()));
+        SetCampo("COMANDA", abierta->isEmpty() ? QString::number(UltimaComanda()) : *abierta);
         AsignarDatos(Campo("COMANDA"), QString());
     } else {
         SetCampo("COMANDA", QString());

@@ -90,7 +90,6 @@ public:
     bool CierreRealizado = false;
     bool FacturaContado = false;
     bool ValidandoCampos = false;
-    double PorcDescuentoCpte = 0;
     Importe ImporteACobrar;
     // The charge follows the close of a conversion.
     bool CobroDeConversion = false;

@@ -100,7 +100,8 @@ TEST_P(Campos, FreeRoomStartsANewAccount)
     EXPECT_EQ(Caja("Mesa")->text(), "101");    // the number the operator typed
     EXPECT_EQ(cuenta->Modelo().Mesa(), "1");   // the room's code
     EXPECT_EQ(Caja("IdMotivoVta")->text(), "1");  // the configured reason of a new account
-    EXPECT_EQ(Caja("FhAlta")->text().left(8), cuenta->Servicios().FechaServidor().toString("dd/MM/yy"));
+    // The opening reads back as a date: the year in full.
+    EXPECT_EQ(Caja("FhAlta")->text().left(10), cuenta->Servicios().FechaServidor().toString("dd/MM/yyyy"));
     EXPECT_EQ(C(1, ColArt::Codigo), "HAB_1");
     EXPECT_EQ(C(1, ColArt::Total), "50000");  // season ME on 15/03: class 2
     EXPECT_EQ(guardados, 1);
@@ -143,7 +144,8 @@ TEST_P(Campos, NewAccountTakesTheConfiguredSalesReason)
 }
 
 // An occupied room whose stay covers the operating date loads the account
-// of its reservation; the same room on a day outside the stay is free.
+// of its reservation; the same room on a day outside the stay is free, and
+// opens the account still open in it (no second account in the room).
 TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
 {
     ArmaCampos("14/12/2026");
@@ -160,7 +162,8 @@ TEST_P(Campos, OccupiedRoomLoadsItsReservationsAccount)
     cargas.clear();
     campos->Servicios().AsignarDatos = [&](const QString& n, const QString& r) { cargas << n + "|" + r; };
     ASSERT_TRUE(Valida("Mesa", "105"));
-    EXPECT_EQ(cargas, QStringList({"2|"}));
+    EXPECT_EQ(cargas, QStringList({"1|"}));
+    EXPECT_EQ(Caja("COMANDA")->text(), "1");
     EXPECT_TRUE(hechos.contains("Inicializa"));
 }
 
@@ -174,7 +177,7 @@ TEST_P(Campos, StoredAccountLoaded)
     EXPECT_EQ(Caja("COMANDA")->text(), "1");
     EXPECT_EQ(Caja("Mozo")->text(), "1");
     EXPECT_EQ(nombreMozo, "Recepcion");
-    EXPECT_EQ(Caja("FhAlta")->text(), "12/12/26 14:30");
+    EXPECT_EQ(Caja("FhAlta")->text(), "12/12/2026 14:30");
     EXPECT_FALSE(Caja("Mesa")->isEnabled());
     EXPECT_EQ(C(1, ColArt::Codigo), "HAB_2");
     EXPECT_EQ(C(1, ColArt::Cantidad), "1");

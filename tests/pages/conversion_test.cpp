@@ -35,6 +35,7 @@
 #include "vouchers/grillas.h"
 #include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
+#include "startup/contexto.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -912,6 +913,44 @@ TEST_P(ConversionFiscal, UnCobroUsadoMientrasEsperaNoSeAplicaDosVeces)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE NUMERO = '00000077' AND TCO_ORIGEN = 'FC'"), "1");
     EXPECT_EQ(asientoFP(), asiento);
     EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "");
+}
+
+// A pro-forma (lodging and two coffees) with 10 % off the whole voucher,
+// paid in full when it was issued, converts into a ticket the printer prints
+// at the pro-forma's total: its receipt pays it all and nothing more is
+// asked of the guest.
+TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTotal)
+{
+    startup::ctx().gMaxDto = platform::lib::Importe(100);
+    auto& w = AbreConConversion(true);
+    // The pro-forma's close gets the discount typed in its totals window;
+    // the windows the issue queues after it serve its charge (accepted,
+    // paid) and the conversion's close.
+    op.Ventana(
+        [](QObject* o) {
+            auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+            t.Campo("PorcentDescuento").texto = "10";
+            t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+            return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+        },
+        "FrmMvVentasTotales");
+    const QString fp = Proforma(w, true);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    ASSERT_EQ(FuncionesGenerales::TextoAImporte(total), platform::lib::Importe(42300));
+
+    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
+    EXPECT_TRUE(Impresora().LineasDiario().contains(
+        QStringLiteral("TOTAL%1").arg(QStringLiteral("42300.00"), 35)))
+        << Impresora().LineasDiario().join('\n').toStdString();
+    EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
+    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));

@@ -192,6 +192,30 @@ TEST_P(FlujoSinVentana, AccountThatCannotBeReadIsNoNewAccount)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A new account whose room and reservation already hold a stored account
+// (room 105, reservation 1, account 1): its save writes nothing over that
+// account's row, and the operator is told.
+TEST_P(FlujoSinVentana, ANewAccountWritesNoOtherAccountsRow)
+{
+    auto& flujo = Instala();
+    const QString fila = "SELECT COMANDA, ESTADO, TOTAL, IDCOMPROBANTE, VERSION FROM H_MV_HABITACION WHERE "
+                         "IDHABITACION = '   5' AND IDRESERVA = 1";
+    const auto guardado = [&] {
+        return Valor(fila) + "|" + Valor("SELECT COUNT(*) FROM H_MV_HABITACION") + "|"
+            + Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE LIKE '9999%'");
+    };
+    const QString antes = guardado();
+    cuenta->Modelo().SetCampo(account::campo::Mesa, "5");
+    cuenta->Modelo().SetCampo(account::campo::Reserva, "1");
+    cuenta->Modelo().SetCampo(account::campo::Cuenta, "112010001");
+    op.Responde(vbOK, "mientras esta la cargaba");
+    flujo.AsignarDatos(QStringLiteral("77"), QString());  // no such account: a new one
+    cuenta->Modelo().TipoComprobante = QStringLiteral("TK");
+    flujo.UtilBel1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(guardado(), antes);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The close-and-charge option follows its box into the configuration.
 TEST_P(FlujoSinVentana, CloseAndChargeOptionIsRemembered)
 {

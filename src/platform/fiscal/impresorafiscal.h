@@ -154,7 +154,9 @@ public:
                               int responsabilidadIva, const QString& domicilio = QString()) = 0;  // 30
     virtual void Percepcion(const QString& texto, double monto) = 0;       // 32
     virtual void CancelarComprobante() = 0;                                // 36: cancels the open document
-    virtual void DescuentoGeneral(const QString& texto, double monto, bool conIva) = 0;  // 43
+    // 43: a discount on the whole document; with `neto` the amount is net of
+    // VAT and each rate's part of it is taken off with its VAT.
+    virtual void DescuentoGeneral(const QString& texto, double monto, bool neto) = 0;
     virtual void DevolucionRecargo(const QString& texto, double monto, bool conIva) = 0; // 50: return line
     virtual void Encabezado(int linea, const QString& texto) = 0;          // 57: header or trailer line
     virtual void Subtotal(bool imprime) = 0;                               // 59: field 4 = total

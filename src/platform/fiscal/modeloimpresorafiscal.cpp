@@ -721,23 +721,39 @@ void ModeloImpresoraFiscal::ImprimirTextoFiscal(const QString& texto)
     Contesta(QStringLiteral("A"), {});
 }
 
-void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto, bool /*conIva*/)
+void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto, bool neto)
 {
     if (!Acepta(Operacion::DescuentoGeneral, true)) return;
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
-    // Spread over the VAT groups in proportion to their totals.
-    const lib::Importe descuento = lib::Importe::DeDouble(monto);
-    const lib::Importe total = doc_.total;
-    if (!total.EsCero()) {
+    // A net discount is spread over the VAT groups in proportion to their
+    // nets: each group's net goes down by its part, and its VAT is that of
+    // the net left, to the cent. One with VAT is spread in proportion to the
+    // groups' totals.
+    const lib::Importe importe = lib::Importe::DeDouble(monto);
+    lib::Importe base;
+    for (const auto& [tasa, g] : doc_.grupos)
+        base += neto ? g.neto : g.neto + g.iva;
+    lib::Importe descontado;
+    if (!base.EsCero()) {
         for (auto& [tasa, g] : doc_.grupos) {
-            const lib::Importe parte = descuento.Por((g.neto + g.iva).ADouble() / total.ADouble());
-            const lib::Importe netoParte = parte.Entre(1.0 + double(tasa) / 10000.0);
-            g.neto -= netoParte;
-            g.iva -= parte - netoParte;
+            const double factor = 1.0 + double(tasa) / 10000.0;
+            const lib::Importe antes = g.neto + g.iva;
+            const lib::Importe parte = importe.Por((neto ? g.neto : antes).ADouble() / base.ADouble());
+            if (neto) {
+                g.neto -= parte;
+                g.iva = g.neto.Por(double(tasa) / 10000.0).Redondeado(2);
+            } else {
+                const lib::Importe netoParte = parte.Entre(factor);
+                g.neto -= netoParte;
+                g.iva -= parte - netoParte;
+            }
+            descontado += antes - (g.neto + g.iva);
         }
+    } else {
+        descontado = importe;
     }
-    doc_.total -= descuento;
-    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(descuento))})) return;
+    doc_.total -= descontado;
+    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(descontado))})) return;
     Contesta(QStringLiteral("T"), {});
 }
 

@@ -152,7 +152,7 @@ public:
                       const QString& domicilio = QString()) override;
     void Percepcion(const QString& texto, double monto) override;
     void CancelarComprobante() override;
-    void DescuentoGeneral(const QString& texto, double monto, bool conIva) override;
+    void DescuentoGeneral(const QString& texto, double monto, bool neto) override;
     void DevolucionRecargo(const QString& texto, double monto, bool conIva) override;
     void Encabezado(int linea, const QString& texto) override;
     void Subtotal(bool imprime) override;

@@ -10,6 +10,9 @@
 #include "platform/ui/barraherramientas.h"
 #include "platform/ui/operadorguionado.h"
 #include "rooms/reservas.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/importe.h"
+#include "startup/contexto.h"
 
 #include <QPushButton>
 
@@ -70,6 +73,58 @@ TEST_P(CabeceraCuenta, ANewAccountTakesNothingFromThePreviousOne)
     for (const char* campo : {"Mesa", "COMANDA", "FhAlta", "FhCierre", "IdReserva", "Mozo", "Observaciones"})
         EXPECT_EQ(w.txtfields().Texto(campo), "") << campo;
     EXPECT_EQ(m.Cliente.Nombre.trimmed(), "Consumidor Final");
+}
+
+// A discount the operator gave one guest in the totals window is that
+// account's: the next room's account opens its totals without it, and its
+// pending voucher is stored without it.
+TEST_P(CabeceraCuenta, ADiscountStaysWithItsAccount)
+{
+    startup::ctx().gMaxDto = platform::lib::Importe(100);
+    auto& w = AbreCuenta105();
+    QStringList vistos;
+    // The next totals window: what it shows as the discount, then the
+    // discount typed (when given) and the totals accepted.
+    const auto totales = [&](const QString& descuento) {
+        op.Ventana(
+            [&vistos, descuento](QObject* o) {
+                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+                vistos << t.Campo("PorcentDescuento").texto;
+                if (!descuento.isEmpty()) {
+                    t.Campo("PorcentDescuento").texto = descuento;
+                    t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                }
+                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+    };
+    // F8 with 10 % off; the charge that follows is left for later.
+    totales("10");
+    op.Ventana([](QObject* o) { return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdCancelar()->click(), 0; },
+               "FrmMvVentasTotales");
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const QString cerrado = Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1");
+    EXPECT_EQ(Fila("SELECT PORCDESCUENTO1 FROM V_MV_CPTE WHERE TC = '" + cerrado.section('|', 0, 0)
+                   + "' AND IDCOMPROBANTE = '" + cerrado.section('|', 1, 1) + "'"),
+              "10");
+
+    // Another guest's room: its pre-invoice (F7) offers no discount and
+    // stores none.
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    const QString comanda = w.txtfields().Texto("COMANDA").trimmed();
+    totales(QString());
+    int f7 = vbKeyF7;
+    w.Form_KeyDown(f7);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(platform::lib::FuncionesGenerales::TextoADoble(vistos[1]), 0) << vistos[1].toStdString();
+    EXPECT_EQ(Fila("SELECT COALESCE(PORCDESCUENTO1, 0), COALESCE(IMPDESCUENTO1, 0) FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '9999"
+                   + comanda.rightJustified(8, '0') + "X'"),
+              QStringLiteral("0|0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CabeceraCuenta, ::testing::ValuesIn(testsupport::Engines()),

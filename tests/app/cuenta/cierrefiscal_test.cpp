@@ -9,6 +9,9 @@
 #include "generation/anulacion.h"
 #include "generation/conversionfiscal.h"
 #include "generation/pendientefiscal.h"
+#include "payments/frmmvventastotales.h"
+#include "payments/totalesventas.h"
+#include "vouchers/columnas.h"
 
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
@@ -16,6 +19,9 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 
 using generaciontest::Imp;
 using platform::lib::Importe;
@@ -132,6 +138,131 @@ TEST_P(CierreFiscal, ElTicketImpresoConservaSuComprobante)
     Espera("SELECT ESTADO, TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|56832.5"});
     Espera("SELECT COUNT(*) FROM AUX_ERR WHERE DESCRIPCION LIKE '%" + id + "%56832.5%0.75%'", {"1"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A discount on the whole voucher prints as the operator accepted it in the
+// totals window, on each kind of ticket the close prints: the printer's
+// total is the accepted one, nothing goes to the rounding account, and the
+// room row and the pending voucher keep the accepted total.
+TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
+{
+    struct Linea {
+        const char* codigo;
+        const char* cantidad;
+        const char* precio;  // unit price with VAT
+        const char* tasa;    // VAT rate; "0" exempt
+        const char* dto;     // the line's own discount, %
+    };
+    struct Caso {
+        const char* nombre;
+        const char* tipo;
+        int empresa;            // the hotel's VAT condition
+        const char* condicion;  // the customer's VAT condition
+        std::vector<Linea> lineas;
+        double descuento;
+        const char* percepcion;  // typed in the totals window
+        const char* total;       // as the totals window shows it
+    };
+    const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
+                                         {"RES001", "2", "14000", "10.5", "0"},
+                                         {"BAR002", "3", "2200", "0", "0"}};
+    const std::vector<Linea> conDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"}, {"BAR004", "3", "5500", "21", "20"}};
+    // A ticket-invoice A goes out at net prices when the station prices
+    // its lists with VAT ("PreciosFinales").
+    const Caso casos[] = {
+        {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+        {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
+        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64010"},
+        {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
+        {"factura A, varias tasas", "TKFC", 1, "1", variasTasas, 12.5, "", "67025"},
+        {"factura A, percepcion", "TKFC", 1, "1", conDtoDeLinea, 10, "1250", "63530"},
+        {"factura B, varias tasas", "TKFC", 1, "3", variasTasas, 10, "", "68940"},
+        {"factura B, descuento de linea y percepcion", "TKFC", 1, "3", conDtoDeLinea, 3.33, "980.5", "67876.14"},
+        {"factura C", "TKFC", 6, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        startup::ctx().gCondIvaEmpresa = c.empresa;
+        PoneCfg("PreciosFinales", c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? "SI" : "NO");
+        // Each account's totals window is its own.
+        cuenta.totales = std::make_unique<vouchers::clsTotales>();
+        cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
+        gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
+        auto& g = gen->Cuenta.Lineas();
+        g.SetRows(int(c.lineas.size()) + 1);
+        int f = 1;
+        for (const Linea& l : c.lineas) {
+            const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
+            const double tasa = QString::fromLatin1(l.tasa).toDouble();
+            for (int col = 0; col < g.Cols(); ++col)
+                g.SetTextMatrix(f, col, QString());
+            g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
+            g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
+            g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
+            g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
+            g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
+            g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
+            g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
+            g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
+            g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
+            ++f;
+        }
+        // The totals window with the discount typed, accepted.
+        payments::InstalaVentanaTotales();
+        startup::ctx().gMaxDto = Importe(100);
+        auto& t = *cuenta.totales;
+        // As the close hands it over: no payments, the totals tab shown.
+        t.mNoMostrarMediosDePago = true;
+        t.mOcultarTotales = true;
+        t.mDescuento = c.descuento;
+        op.Ventana(
+            [&c](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                if (*c.percepcion) {
+                    d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
+                    d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
+                }
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, gen->LetraComprobante(), false, false,
+                    false, true, QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
+        ASSERT_TRUE(t.Aceptar);
+        const Importe aceptado = t.mTotal;
+        EXPECT_EQ(aceptado, Imp(c.total));
+
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        // The printer's total is the accepted one, but for the cent its own
+        // rounding of a line or of the discount's VAT may leave; the voucher,
+        // the pending voucher and the room row carry what it printed.
+        const QString diario = impresora->Diario();
+        const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
+        ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
+        const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
+        const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
+        EXPECT_LE(diferencia, Imp("0.01")) << diario.toStdString();
+        const QString importe = impreso.TextoPlano();
+        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
+        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
+        Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
+        // Nothing but that cent is booked as rounding.
+        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
+                               QLocale::c())
+                      .value_or(Imp("99")),
+                  diferencia);
+        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
+                                     "'Ajuste por diferencia Fiscal'"),
+                               QLocale::c())
+                      .value_or(Imp("99")),
+                  diferencia);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 // A printer that stops answering before the ticket is complete: no legal

@@ -77,6 +77,18 @@ protected:
             return acepta ? 1 : 0;
         }, "FrmMvVentasTotales");
     }
+    // Two coffees typed on the account's second line.
+    void DosCafes(controlwindow::FrmCrtolHotel& w)
+    {
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        if (g.Rows() < 3)
+            g.SetRows(3);
+        g.MueveA(2, 0);
+        Teclea(w, "bar001");
+        Teclea(w, "2");
+        QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+        QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+    }
     // F8 with the close accepted and the charge that follows cancelled: the
     // account waits for its charge.
     void CierraConF8(controlwindow::FrmCrtolHotel& w)
@@ -111,13 +123,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     EXPECT_NE(reserva.toInt(), 1);
 
     // Two coffees typed on the next line; each accepted cell saves the account.
-    if (g.Rows() < 3)
-        g.SetRows(3);
-    g.MueveA(2, 0);
-    Teclea(w, "bar001");
-    Teclea(w, "2");
-    QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
-    QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+    DosCafes(w);
     const QString comanda = w.txtfields().Texto("COMANDA");
     ASSERT_FALSE(comanda.isEmpty());
     EXPECT_EQ(Fila("SELECT ESTADO, COBRADO FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva),
@@ -424,6 +430,61 @@ TEST_P(Flujo, AccountsKeepTheirOwnDatesAndTheOperatingDateStays)
     EXPECT_EQ(rs.Value(0L).toDateTime().date(), ahora.date());
     EXPECT_EQ(rs.Value(1L).toDateTime().date(), QDate(2026, 12, 13));
     gDB().CierraRecordset(rs);
+}
+
+// A free room typed on the account tab starts its account; typed again it
+// opens that same account (its number, its lines); the close closes that
+// account, with the opening it was stored with, and leaves no pending
+// voucher behind. Every date on the tab reads back as a date.
+TEST_P(Flujo, ATypedRoomKeepsOneAccount)
+{
+    auto& w = AbreTodo();
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+    const auto tecleaHabitacion = [&] {
+        QLineEdit* mesa = w.txtfields().Caja("Mesa");
+        mesa->setText("107");
+        account::CuentaDe(w)->CampoValida(mesa);
+        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    };
+    tecleaHabitacion();
+    const QString comanda = w.txtfields().Texto("COMANDA");
+    ASSERT_FALSE(comanda.trimmed().isEmpty());
+    const QDateTime alta = FuncionesGenerales::LeeFecha(w.txtfields().Texto("FhAlta"));
+    EXPECT_EQ(alta.date(), ModGlobal::FechaServidor().date()) << w.txtfields().Texto("FhAlta").toStdString();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    EXPECT_EQ(g.TextMatrix(1, vouchers::ColArt::Codigo), "HAB_2");
+    DosCafes(w);
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   7'";
+    EXPECT_EQ(Fila("SELECT COMANDA, ESTADO, TOTAL" + donde), comanda + "|A|61000");
+    EXPECT_EQ(Fila("SELECT COUNT(*)" + donde + " AND FHALTA IS NOT NULL"), "1");
+
+    // Typed again: the same account, as stored.
+    w.Inicializa();
+    tecleaHabitacion();
+    EXPECT_EQ(w.txtfields().Texto("COMANDA"), comanda);
+    EXPECT_EQ(FuncionesGenerales::LeeFecha(w.txtfields().Texto("FhAlta")), alta);
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Codigo), "BAR001");
+    EXPECT_EQ(Fila("SELECT COMANDA, ESTADO, TOTAL" + donde), comanda + "|A|61000");
+
+    // F8 closes that account: one room row, its number and opening, and the
+    // voucher of its lines.
+    CierraConF8(w);
+    EXPECT_EQ(Fila("SELECT COMANDA, ESTADO, TOTAL" + donde), comanda + "|C|61000");
+    adodb::Recordset rs;
+    gDB().AbrirRecordset("SELECT FHALTA, TCG, IDCOMPROBANTEG" + donde, rs);
+    ASSERT_TRUE(rs.State() == adodb::adStateOpen && !rs.EOF());
+    EXPECT_EQ(rs.Value(0L).toDateTime(), alta);
+    const QString tcg = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    const QString id = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
+    gDB().CierraRecordset(rs);
+    EXPECT_EQ(Fila("SELECT IDARTICULO, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = '" + tcg + "' AND IDCOMPROBANTE = '" + id
+                   + "' ORDER BY ID"),
+              "HAB_2|1\nBAR001|2");
+    // Every room account's pending voucher belongs to a room row.
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS l WHERE l.TC = 'PE' AND l.IDCOMPROBANTE LIKE '9999%' AND "
+                   "NOT EXISTS (SELECT 1 FROM H_MV_HABITACION h WHERE h.IDCOMPROBANTE = l.IDCOMPROBANTE)"),
+              "0");
 }
 
 // By keyboard from the control window's opening to an article line: the
