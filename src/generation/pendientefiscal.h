@@ -15,8 +15,11 @@
 // issued (its next number is past the voucher's) keeps its figures and
 // loses the mark; one the printer has not issued is printed now when the
 // printer's next number is the voucher's, and annulled with its trail
-// otherwise or when that print fails (the room account opens again). The
-// operator is told of each, and the error table records it.
+// when that print fails (the room account opens again). A printer whose
+// next number is below the voucher's, or at or below one its point of sale
+// already printed, lost its memory: nothing is printed or annulled from it
+// (SiguienteNumeroFiscal tells the operator). The operator is told of each,
+// and the error table records it.
 //
 // Two stations never settle one voucher: the mark names the station that
 // prints it (IMPRIMEFISCAL), the close's own from its batch on. A station
