@@ -139,7 +139,8 @@ ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QStrin
 }
 
 QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QString& id, const QString& tcDestino,
-                                     const QString& idDestino, std::optional<Importe> aplicarHasta, bool& Fallo)
+                                     const QString& idDestino, std::optional<Importe> aplicarHasta, bool& Fallo,
+                                     QStringList* UnaFila)
 {
     Fallo = false;
     const QString tc = tc0.trimmed();
@@ -163,16 +164,34 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QStri
         Importe resto = *aplicarHasta;
         const QString set = SetTrasladaCobro(tcDestino, idDestino);
         for (; !rs.EOF(); rs.MoveNext()) {
-            const QString porId = QStringLiteral(" WHERE ID = ") + QString::number(Texto(rs, 0).toLongLong());
+            QString porId = QStringLiteral(" WHERE ID = ") + QString::number(Texto(rs, 0).toLongLong());
             const Importe importe = FuncionesGenerales::TextoAImporte(Texto(rs, 1));
+            // Moved as it was read: a row changed since is not overwritten
+            // (the statement changes nothing, and the caller refuses that).
+            if (UnaFila)
+                porId += QStringLiteral(" AND ") + CondicionAplicadasA(tc, id) + QStringLiteral(" AND IMPORTE = ")
+                    + importe.TextoPlano();
             const Importe aplica = importe < resto ? importe : resto;
             resto -= aplica;
-            if (aplica <= Importe())
-                s << QStringLiteral("DELETE FROM MV_APLICACION") + porId;
-            else
-                s << set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano()) + porId;
+            QString st = aplica <= Importe()
+                ? QStringLiteral("DELETE FROM MV_APLICACION") + porId
+                : set + (aplica == importe ? QString() : QStringLiteral(", IMPORTE=") + aplica.TextoPlano()) + porId;
+            if (UnaFila)
+                *UnaFila << st;
+            s << st;
         }
         rs.Close();
+        // Nothing applied to it since it was read is left naming a voucher
+        // that goes: one more application stops the whole removal.
+        if (UnaFila) {
+            const QString resta = QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaIdConvertido)
+                + QStringLiteral(" = ") + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" WHERE TC = ")
+                + Literal(Clave(tcDestino, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(idDestino.trimmed())
+                + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND NOT EXISTS (SELECT 1 FROM MV_APLICACION WHERE ")
+                + CondicionAplicadasA(tc, id) + QStringLiteral(")");
+            *UnaFila << resta;
+            s << resta;
+        }
     } else if (!idDestino.trimmed().isEmpty()) {
         s << SetTrasladaCobro(tcDestino, idDestino) + QStringLiteral(" WHERE ") + CondicionAplicadasA(tc, id);
     } else {
@@ -183,13 +202,16 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QStri
 }
 
 bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, Importe total, QStringList& Sentencias,
-                             QString& Error)
+                             QString& Error, QStringList* UnaFila)
 {
     Sentencias = QStringList{SentenciaImpresoFiscal(db, TC, Id)};
+    QStringList unaFila{Sentencias.first()};
     const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
     bool fallo = c.Fallo;
     if (!fallo && c.Hay())
-        Sentencias << SentenciasBajaConvertido(db, c.TCOrigen, c.IdOrigen, TC, Id, total, fallo);
+        Sentencias << SentenciasBajaConvertido(db, c.TCOrigen, c.IdOrigen, TC, Id, total, fallo, &unaFila);
+    if (UnaFila)
+        *UnaFila = unaFila;
     if (fallo)
         Error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ')
             + Id.trimmed();
@@ -203,6 +225,20 @@ QString MensajeNoPendiente(const QString& TC, const QString& Id)
                          "fue anulado): no se cambio nada.");
 }
 
+QString MensajeConfirmacionRechazada(const QString& TC, const QString& Id, const QStringList& Sentencias,
+                                     const QStringList& UnaFila, const QString& Error)
+{
+    if (!Sentencias.isEmpty() && Error.endsWith(Sentencias.first()))
+        return MensajeNoPendiente(TC, Id);
+    for (qsizetype i = 1; i < UnaFila.size(); ++i)
+        if (Error.endsWith(UnaFila[i]))
+            return QStringLiteral("Los cobros del comprobante que se convirtio en ") + TC.trimmed() + QLatin1Char(' ')
+                + Id.trimmed()
+                + QStringLiteral(" cambiaron mientras se confirmaba su impresion: no se cambio nada y el comprobante "
+                                 "sigue pendiente de confirmar; la estacion lo confirma de nuevo al iniciar.");
+    return Error;
+}
+
 bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error)
 {
     QString error;
@@ -210,9 +246,9 @@ bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QSt
     QStringList s;
     if (c.Fallo)
         error = QStringLiteral("No se pudo leer el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed();
-    else if (SentenciasImpresoFiscal(db, TC, Id, c.Total, s, error)
-             && !EjecutaEnTransaccion(db, s, error, {s.first()}) && error.endsWith(s.first()))
-        error = MensajeNoPendiente(TC, Id);
+    else if (QStringList unaFila; SentenciasImpresoFiscal(db, TC, Id, c.Total, s, error, &unaFila)
+                                  && !EjecutaEnTransaccion(db, s, error, unaFila))
+        error = MensajeConfirmacionRechazada(TC, Id, s, unaFila, error);
     if (Error)
         *Error = error;
     return error.isEmpty();

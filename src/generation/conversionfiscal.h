@@ -77,21 +77,32 @@ QString CondicionAplicadasA(const QString& tc, const QString& id);
 // the customer's account; without a cap, all of them. With no id, their
 // applications to it are removed and they stay as receipts on account.
 // `Fallo` is set when its receipts could not be read: nothing may run then.
+// With `UnaFila`, each receipt moves only as it was read and one more
+// statement stops the removal when anything else still pays the voucher;
+// those statements, added to `UnaFila`, must change one row each.
 QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc, const QString& id, const QString& tcDestino,
                                      const QString& idDestino, std::optional<platform::lib::Importe> aplicarHasta,
-                                     bool& Fallo);
+                                     bool& Fallo, QStringList* UnaFila = nullptr);
 
 // What the print's confirmation of the fiscal voucher TC Id runs, in one
 // transaction: the statement that clears its mark (first: it must change
 // its one row) and, when it holds a conversion, the removal of the
 // converted voucher with its receipts paying up to `total`. False (and
-// Error) when the conversion could not be read.
+// Error) when the conversion could not be read. `UnaFila` gets the
+// statements that must change one row each (the first, and the receipts'
+// moves made as they were read).
 bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, platform::lib::Importe total,
-                             QStringList& Sentencias, QString& Error);
+                             QStringList& Sentencias, QString& Error, QStringList* UnaFila = nullptr);
 
 // What the operator is told when the voucher TC Id is no longer marked and
 // claimed by this station: nothing was changed.
 QString MensajeNoPendiente(const QString& TC, const QString& Id);
+// What the operator is told when the confirmation's transaction (Sentencias,
+// with the statements of UnaFila) was refused with Error: the voucher no
+// longer this station's, or the converted voucher's receipts changed since
+// they were read; any other failure as the database told it.
+QString MensajeConfirmacionRechazada(const QString& TC, const QString& Id, const QStringList& Sentencias,
+                                     const QStringList& UnaFila, const QString& Error);
 
 // Clears the mark of the printed fiscal voucher TC Id and, when it holds a
 // conversion, removes the converted voucher in the same transaction. A

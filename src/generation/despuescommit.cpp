@@ -142,8 +142,10 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
     // The ticket is printed: its mark goes with the rewrite, and so does the
     // pro-forma it was converted from, its receipts paying the printer's total.
     QString error;
-    QStringList impreso;
-    const bool conversionLeida = SentenciasImpresoFiscal(db, TC, Id, t.mTotal, impreso, error);
+    QStringList impreso, unaFila{pendiente};
+    QStringList unaFilaImpreso;
+    const bool conversionLeida = SentenciasImpresoFiscal(db, TC, Id, t.mTotal, impreso, error, &unaFilaImpreso);
+    unaFila << unaFilaImpreso;
     for (const QString& st : impreso)
         GeneracionComprobante::Agrega(s, st);
     const QString comprobante = TC.trimmed() + QLatin1Char(' ') + Id;
@@ -152,9 +154,9 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
     if (!asientoOk) {
         error = QStringLiteral("No se pudo rehacer el asiento del comprobante con los importes del controlador fiscal");
     } else if (conversionLeida) {
-        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {pendiente, impreso.first()});
-        if (r == EnFecha::Fallo && error.endsWith(impreso.first()))
-            error = MensajeNoPendiente(TC, Id);
+        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, unaFila);
+        if (r == EnFecha::Fallo)
+            error = MensajeConfirmacionRechazada(TC, Id, impreso, unaFilaImpreso, error);
     }
     if (r == EnFecha::FechaCerrada) {
         // The cash closing counted the voucher as it was stored: its date

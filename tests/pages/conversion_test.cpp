@@ -7,6 +7,7 @@
 
 #include "app/subsistemas.h"
 #include "fiscal/prnfiscal.h"
+#include "generation/anulacion.h"
 #include "generation/conversionfiscal.h"
 #include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
@@ -913,6 +914,67 @@ TEST_P(ConversionFiscal, UnCobroUsadoMientrasEsperaNoSeAplicaDosVeces)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE NUMERO = '00000077' AND TCO_ORIGEN = 'FC'"), "1");
     EXPECT_EQ(asientoFP(), asiento);
     EXPECT_EQ(Fila("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FP'"), "");
+}
+
+// The print's confirmation moves the pro-forma's receipts as it read them.
+// When another program changes one of them, or applies one more to the
+// pro-forma, between that read and the confirmation's transaction, the
+// transaction changes nothing (the ticket stays pending, the pro-forma and
+// its receipts as the other program left them) and says why; read again,
+// the confirmation goes through.
+TEST_P(ConversionFiscal, LaConfirmacionNoPisaUnCobroCambiadoDespuesDeLeerlo)
+{
+    struct Caso { const char* nombre; const char* cambio; const char* aplicado; };
+    const Caso casos[] = {
+        {"importe cambiado", "UPDATE MV_APLICACION SET IMPORTE = 300 WHERE NUMERO = '00000077'", nullptr},
+        {"cobro nuevo", nullptr, "200"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos) {
+            TearDown();
+            for (const char* f : {"/fiscal-COM1.txt", "/fiscal-COM1.txt.memoria"})
+                QFile::remove(datos.path() + QLatin1String(f));
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto& w = AbreConConversion(true);
+        const QString fp = ProformaPagadaDeMas(w);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString tk = SeDetieneAlConvertir(fp);
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        const platform::lib::Importe total = FuncionesGenerales::TextoAImporte(
+            Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"));
+
+        QStringList s, unaFila;
+        QString error;
+        ASSERT_TRUE(generation::SentenciasImpresoFiscal(gDB(), "TK", tk, total, s, error, &unaFila)) << error.toStdString();
+        if (c.cambio)
+            Ejecuta(c.cambio);
+        if (c.aplicado)
+            Ejecuta(QString("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                            "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA) "
+                            "VALUES ('CBFP', '0001', '00000078', 'X', 'FP', '%1', '%2', '%3', %4, '000100000078X', "
+                            "'%5', '112010001', '2026-12-13 11:00:00')")
+                        .arg(fp.left(4), fp.mid(4, 8), fp.right(1), QString::fromLatin1(c.aplicado), fp));
+        const QString antes = Huella(fp), cobros = Aplicaciones("");
+        EXPECT_FALSE(generation::EjecutaEnTransaccion(gDB(), s, error, unaFila));
+        EXPECT_TRUE(generation::MensajeConfirmacionRechazada("TK", tk, s, unaFila, error).contains("cambiaron"))
+            << error.toStdString();
+        EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "|1");
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_EQ(Aplicaciones(""), cobros);
+
+        // Read again, the confirmation removes the pro-forma and its receipts
+        // pay the ticket up to its total.
+        ASSERT_TRUE(generation::ConfirmaImpresoFiscal(gDB(), "TK", tk, &error)) << error.toStdString();
+        EXPECT_EQ(Rastros("FP", fp), 0);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FP'"), "0");
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(
+                      Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK'")),
+                  total);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 // A pro-forma (lodging and two coffees) with 10 % off the whole voucher,
