@@ -61,8 +61,15 @@ QString DemoSinClave() {
                           "WHERE NOMBRE IN ('admin', 'operador') AND (Password IS NULL OR Password = '')");
 }
 
+// The demo's room accounts price every line with VAT: a demo made when its
+// prices were not declared final gets them declared, so that a ticket-invoice
+// A prints the total the operator accepted.
+QString DemoPreciosFinales() {
+    return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'PreciosFinales' AND Valor = 'NO'");
+}
+
 // Applies the schema; a new database also gets the demo rows (an existing
-// one, the demo users' password when they have none).
+// one, the demo users' password when they have none and final prices).
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -71,6 +78,8 @@ int Preparar(adodb::Connection& cn, bool nueva) {
         return Fallo(QStringLiteral("schema upgrade"), st);
     } else if (auto st = cn.Execute(DemoSinClave()); !st) {
         return Fallo(QStringLiteral("demo users"), st);
+    } else if (auto st = cn.Execute(DemoPreciosFinales()); !st) {
+        return Fallo(QStringLiteral("demo prices"), st);
     }
     return 0;
 }

@@ -56,10 +56,15 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
         adodb::Connection cn;
         ASSERT_TRUE(cn.Open(texto).ok());
         ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA_DEMO', 'SI')")).ok());
+        // As a demo made before its prices were declared final.
+        ASSERT_TRUE(cn.Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")).ok());
     }
     s = Correr({QStringLiteral("--sqlite"), ruta});
     ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
     EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 1);
+    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PreciosFinales' AND "
+                                           "Valor = 'SI'")),
+              1);
 
     // --rebuild starts again from the demo rows alone.
     s = Correr({QStringLiteral("--sqlite"), ruta, QStringLiteral("--rebuild")});

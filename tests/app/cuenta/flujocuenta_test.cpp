@@ -32,6 +32,12 @@
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
 #include "support/fallas.h"
+#include "app/subsistemas.h"
+#include "fiscal/fiscal_fixture.h"
+#include "generation/servicioscierre.h"
+#include "platform/lib/estacion.h"
+#include "stationfiles/estaciondemo.h"
+#include <QRegularExpression>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +94,22 @@ protected:
         Teclea(w, "2");
         QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
         QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+    }
+    // The free room's account opened from the board on a station that
+    // issues tickets, made out to `cliente`; its reservation.
+    QString AbreParaCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion, const char* cliente)
+    {
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        // A station with a fiscal printer issues tickets.
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket", "TK"));
+        tipos->setCurrentIndex(0);
+        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
+        cuenta->setText(cliente);
+        account::CuentaDe(w)->CampoValida(cuenta);
+        return w.txtfields().Texto("IdReserva");
     }
     // F8 with the close accepted and the charge that follows cancelled: the
     // account waits for its charge.
@@ -289,20 +311,10 @@ TEST_P(Flujo, CloseFollowsTheCustomersVatCondition)
         {"M2", "112010003", "1", "TKFC", "A"},
     };
     auto& w = AbreTodo();
-    auto& cuadro = Cuadro(w);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.cliente);
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        cuadro.LvwDB_DblClick(cuadro.Indice(caso.habitacion));
-        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        const QString reserva = w.txtfields().Texto("IdReserva");
-        // A station with a fiscal printer issues tickets.
-        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
-        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket", "TK"));
-        tipos->setCurrentIndex(0);
-        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
-        cuenta->setText(caso.cliente);
-        account::CuentaDe(w)->CampoValida(cuenta);
+        const QString reserva = AbreParaCliente(w, caso.habitacion, caso.cliente);
+        ASSERT_FALSE(HasFailure());
         CierraConF8(w);
         ASSERT_EQ(vistos.size(), 2);
         EXPECT_EQ(vistos[0].condicion, caso.condicion);
@@ -698,6 +710,93 @@ TEST_P(Flujo, ALineWhoseSaveFailedIsNotLeftOnScreen)
                    + "' AND IDCOMPROBANTE = '" + cerrado.section('|', 1, 1) + "' ORDER BY ID"),
               "HAB_2\nBAR001");
 }
+
+// The station's fiscal printer (its device model) behind the close, as the
+// program assembles it.
+class FlujoFiscal : public Flujo {
+protected:
+    void SetUp() override
+    {
+        Flujo::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+        impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(datos.path());
+        impresora->Conectada();
+        guardados = generation::ServiciosCierre();
+        InstalaComprobanteFiscal();
+    }
+    void TearDown() override
+    {
+        Flujo::TearDown();
+        impresora.reset();
+        generation::ServiciosCierre() = guardados;
+    }
+    std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
+    generation::Servicios guardados;
+};
+
+// A room closed into a ticket-invoice for a registered VAT payer, on the
+// demo's own settings: the lines priced by the account, the totals window
+// accepted with and without a discount, the close's fiscal print. The
+// printer's TOTAL is the total the operator accepted, and the voucher and
+// the room row keep it.
+TEST_P(FlujoFiscal, ATicketInvoiceAPrintsTheAcceptedTotal)
+{
+    startup::ctx().gMaxDto = platform::lib::Importe(100);
+    const struct {
+        const char* habitacion;
+        const char* descuento;
+    } casos[] = {{"M1", ""}, {"M2", "10"}};
+    auto& w = AbreTodo();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.habitacion);
+        // The travel agency, a registered VAT payer.
+        const QString reserva = AbreParaCliente(w, caso.habitacion, "112010002");
+        ASSERT_FALSE(HasFailure());
+        DosCafes(w);
+        // F8: the totals window with the discount typed, accepted; the charge
+        // that follows is left for later.
+        QString aceptado;
+        op.Ventana(
+            [&aceptado, &caso](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                auto& t = d->Logica();
+                if (*caso.descuento) {
+                    t.Campo("PorcentDescuento").texto = caso.descuento;
+                    t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                }
+                aceptado = t.Campo("TOTAL").texto;
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        TotalesAcepta(true, false);
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        const QString diario = impresora->Diario();
+        // This ticket's total: the journal's last.
+        QString ultimo;
+        for (auto it = QRegularExpression("(?:^|\n)TOTAL +([0-9.]+)(?=\n|$)").globalMatch(diario); it.hasNext();)
+            ultimo = it.next().captured(1);
+        ASSERT_FALSE(ultimo.isEmpty()) << diario.toStdString();
+        const QString impreso = platform::lib::Importe::Lee(ultimo, QLocale::c())->TextoPlano();
+        EXPECT_EQ(impreso.toStdString(), FuncionesGenerales::TextoAImporte(aceptado).TextoPlano().toStdString())
+            << diario.toStdString();
+        const QString cerrado = Fila("SELECT TCG, IDCOMPROBANTEG, TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva);
+        EXPECT_EQ(cerrado.section('|', 0, 0), "TKFC");
+        EXPECT_TRUE(cerrado.section('|', 1, 1).endsWith("A")) << cerrado.toStdString();
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(cerrado.section('|', 2, 2)).TextoPlano().toStdString(),
+                  impreso.toStdString());
+        const QString voucher = Fila("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TKFC' AND IDCOMPROBANTE = '"
+                                     + cerrado.section('|', 1, 1) + "'");
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(voucher).TextoPlano().toStdString(), impreso.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FlujoFiscal, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(Motores, Flujo, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
