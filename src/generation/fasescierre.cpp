@@ -177,8 +177,14 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
     }
     // A voucher a stop of this station left stored and not printed is
     // settled first: printed now it takes the number it was stored with.
-    if (gen.db().gCnn.TransactionLevel() == 0)
-        ResuelvePendientesFiscales(gen.db());
+    // A printer whose counter went back was told of there: the close stops
+    // without telling it again.
+    if (gen.db().gCnn.TransactionLevel() == 0) {
+        bool detenida = false;
+        ResuelvePendientesFiscales(gen.db(), {}, {}, &detenida);
+        if (detenida)
+            return false;
+    }
     for (;;) {
         QString letra = gen.mLetra, suc, num;
         const NumeroFiscal leido = SiguienteNumeroFiscal(gen.db(), tc, letra, suc, num);

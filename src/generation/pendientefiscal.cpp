@@ -226,8 +226,10 @@ bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
     return resueltos;
 }
 
-bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id)
+bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id, bool* Detenida)
 {
+    if (Detenida)
+        *Detenida = false;
     auto& s = ServiciosCierre();
     const bool uno = !Id.trimmed().isEmpty();
     const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
@@ -303,6 +305,8 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         // it is neither printed nor annulled from that number.
         if (leido == NumeroFiscal::Detenido) {
             Suelta(db, p);
+            if (Detenida)
+                *Detenida = true;
             return false;
         }
         if (leido != NumeroFiscal::Leido || num.trimmed().isEmpty()) {

@@ -46,8 +46,11 @@ inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 
 // Settles the marked vouchers of the station's fiscal point of sale (or the
 // one voucher TC and Id, whatever its point of sale). True when none is left
-// unprinted (for the one voucher: it is printed and in force).
-bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {});
+// unprinted (for the one voucher: it is printed and in force). `Detenida`
+// tells that the printer's counter went back: the operator was told, and
+// nothing fiscal goes on.
+bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {},
+                                bool* Detenida = nullptr);
 // The same as the station starts: a voucher the station's printer could not
 // be asked about (it does not answer) is told to the operator too.
 bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);

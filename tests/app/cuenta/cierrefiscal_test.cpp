@@ -661,7 +661,7 @@ TEST_P(CierreFiscal, UnaImpresoraQueRetrocedeNoAnulaNiNumera)
     };
     const Caso casos[] = {
         {"al iniciar la estacion", false, false, 1},
-        {"el cierre siguiente, con el ticket marcado", false, true, 2},
+        {"el cierre siguiente, con el ticket marcado", false, true, 1},
         {"el cierre siguiente", true, true, 1},
     };
     for (const Caso& c : casos) {
