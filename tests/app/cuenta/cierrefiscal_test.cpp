@@ -162,6 +162,7 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         double descuento;
         const char* percepcion;  // typed in the totals window
         const char* total;       // as the totals window shows it
+        bool centavo = false;    // the printer's own rounding may leave a cent
     };
     const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
                                          {"RES001", "2", "14000", "10.5", "0"},
@@ -172,7 +173,9 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
     const Caso casos[] = {
         {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
         {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
-        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64010"},
+        // The line's discount reaches the printer's net with the totals
+        // engine's rounding to the cent: the printed total may be a cent off.
+        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64010", true},
         {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
         {"factura A, varias tasas", "TKFC", 1, "1", variasTasas, 12.5, "", "67025"},
         {"factura A, percepcion", "TKFC", 1, "1", conDtoDeLinea, 10, "1250", "63530"},
@@ -238,15 +241,15 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
 
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
         ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
-        // The printer's total is the accepted one, but for the cent its own
-        // rounding of a line or of the discount's VAT may leave; the voucher,
-        // the pending voucher and the room row carry what it printed.
+        // The printer's total is the accepted one (but for the cent its own
+        // rounding leaves where the case says so); the voucher, the pending
+        // voucher and the room row carry what it printed.
         const QString diario = impresora->Diario();
         const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
         ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
         const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
         const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
-        EXPECT_LE(diferencia, Imp("0.01")) << diario.toStdString();
+        EXPECT_LE(diferencia, c.centavo ? Imp("0.01") : Importe()) << diario.toStdString();
         const QString importe = impreso.TextoPlano();
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
