@@ -3,6 +3,7 @@
 #include "database/loteprotegido.h"
 
 #include "database/db_dll.h"
+#include "database/textosql.h"
 
 #include "platform/ui/operador.h"
 
@@ -122,10 +123,8 @@ QString MarcaDeGrabacion::Sentencia() const
 {
     if (Vacia())
         return QString();
-    QString nombre = que_.left(60);
-    nombre.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("INSERT INTO ") + kTablaMarcas + QStringLiteral(" (MARCA, GRABACION, FECHA) VALUES ('")
-        + token_ + QStringLiteral("', N'") + nombre + QStringLiteral("', getDate())");
+    return QStringLiteral("INSERT INTO ") + kTablaMarcas + QStringLiteral(" (MARCA, GRABACION, FECHA) VALUES (")
+        + Literal(token_) + QStringLiteral(", N") + Literal(que_.left(60)) + QStringLiteral(", getDate())");
 }
 
 std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
@@ -133,8 +132,8 @@ std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
     if (Vacia())
         return std::nullopt;
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM ") + kTablaMarcas + QStringLiteral(" WHERE MARCA = '") + token_
-                     + QLatin1Char('\''),
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM ") + kTablaMarcas + QStringLiteral(" WHERE MARCA = ")
+                     + Literal(token_),
                  &db.gCnn)
              .ok()
         || db.gCnn.errors().Count() > 0 || rs.EOF())

@@ -32,8 +32,6 @@ bool Lee(DB_Dll& db, adodb::Recordset& rs, const QString& sql)
     return ok;
 }
 
-QString EnVigor() { return QStringLiteral("(ANULADA IS NULL OR ANULADA = 0)"); }
-
 // "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
 // in the tables that keep it split.
 QString ClavePartida(const QString& tc, const QString& id)
@@ -127,8 +125,7 @@ ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QStrin
              QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE ") + QString::fromLatin1(kColumnaTCConvertido)
                  + QStringLiteral(" = ") + Literal(TCOrigen.trimmed()) + QStringLiteral(" AND ")
                  + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ") + Literal(IdOrigen.trimmed())
-                 + QStringLiteral(" AND ") + QString::fromLatin1(kColumnaPendienteFiscal) + QStringLiteral(" = 1 AND ")
-                 + EnVigor() + QStringLiteral(" AND IDCOMPLEMENTO = 0 ORDER BY ID"))) {
+                 + QStringLiteral(" AND ") + CondicionMarcadoEnVigor() + QStringLiteral(" ORDER BY ID"))) {
         c.Fallo = true;
         return c;
     }

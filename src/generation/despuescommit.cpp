@@ -301,16 +301,13 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
 void FasesCierre::QuitaMarcaFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     QString error;
-    if (ConfirmaImpresoFiscal(gen.db(), TC, Id, &error))
-        return;
-    DB_Dll& db = gen.db();
-    const QString mensaje = QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
-        + QStringLiteral(" se imprimio, pero no pudo quitarse su marca de pendiente de impresion:\r\n") + error;
-    if (&db == &gDB()) {
-        QString proceso = ModGlobal::NombrePrograma();
-        ModGlobal::GrabaErrorAuxiliar(SentenciaImpresoFiscal(db, TC, Id), proceso, 0, mensaje.left(250));
-    }
-    ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    if (!ConfirmaImpresoFiscal(gen.db(), TC, Id, &error))
+        InformaAlOperador(gen.db(), SentenciaImpresoFiscal(gen.db(), TC, Id),
+                          QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+                              + QStringLiteral(" se imprimio, pero no pudo quitarse su marca de pendiente de "
+                                               "impresion:\r\n")
+                              + error,
+                          ui::vbCritical);
 }
 
 // The printed copy of a voucher issued on its receipt book, or the order

@@ -9,7 +9,6 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
-#include "startup/modglobal.h"
 #include "startup/servicios.h"
 
 #include <QStringList>
@@ -42,15 +41,6 @@ void MismoContador(const QString& TC, const QString& Letra, QStringList& tipos, 
         letras = QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("X")};
 }
 
-void Avisa(DB_Dll& db, const QString& mensaje)
-{
-    if (&db == &gDB()) {
-        QString proceso = ModGlobal::NombrePrograma();
-        ModGlobal::GrabaErrorAuxiliar(QString(), proceso, 0, mensaje.left(250));
-    }
-    ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-}
-
 }  // namespace
 
 NumeroFiscal SiguienteNumeroFiscal(DB_Dll& db, const QString& TC, QString& Letra, QString& Sucursal, QString& Numero)
@@ -81,9 +71,11 @@ NumeroFiscal SiguienteNumeroFiscal(DB_Dll& db, const QString& TC, QString& Letra
         || rs.EOF()) {
         const QString error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
         cn.errors().Clear();
-        Avisa(db, QStringLiteral("No se pudo comparar el número del controlador fiscal con los comprobantes registrados "
-                                 "de su punto de venta ")
-                      + suc + QStringLiteral(": no se emite ningún comprobante fiscal.\r\n") + error);
+        InformaAlOperador(db, QString(),
+                          QStringLiteral("No se pudo comparar el número del controlador fiscal con los comprobantes "
+                                         "registrados de su punto de venta ")
+                              + suc + QStringLiteral(": no se emite ningún comprobante fiscal.\r\n") + error,
+                          ui::vbCritical);
         return NumeroFiscal::Detenido;
     }
     const QString impreso = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
@@ -95,12 +87,15 @@ NumeroFiscal SiguienteNumeroFiscal(DB_Dll& db, const QString& TC, QString& Letra
         return NumeroFiscal::Leido;
     const qint64 ultimo = std::max(impreso.toLongLong(), enEspera.toLongLong());
     const auto numero = [&](qint64 n) { return suc + QLatin1Char('-') + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
-    Avisa(db, QStringLiteral("El controlador fiscal propone el número ") + numero(siguiente) + QStringLiteral(" para ")
-                  + TC.trimmed() + QLatin1Char(' ') + Letra.trimmed() + QStringLiteral(", pero el punto de venta ") + suc
-                  + QStringLiteral(" ya tiene registrado hasta el ") + numero(ultimo)
-                  + QStringLiteral(": el controlador fiscal perdió su memoria, o ese punto de venta es el de otro "
-                                   "controlador.\r\nNo se emite ni se anula ningún comprobante fiscal hasta que el "
-                                   "servicio técnico lo revise."));
+    InformaAlOperador(db, QString(),
+                      QStringLiteral("El controlador fiscal propone el número ") + numero(siguiente)
+                          + QStringLiteral(" para ") + TC.trimmed() + QLatin1Char(' ') + Letra.trimmed()
+                          + QStringLiteral(", pero el punto de venta ") + suc
+                          + QStringLiteral(" ya tiene registrado hasta el ") + numero(ultimo)
+                          + QStringLiteral(": el controlador fiscal perdió su memoria, o ese punto de venta es el de "
+                                           "otro controlador.\r\nNo se emite ni se anula ningún comprobante fiscal "
+                                           "hasta que el servicio técnico lo revise."),
+                      ui::vbCritical);
     return NumeroFiscal::Detenido;
 }
 

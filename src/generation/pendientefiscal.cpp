@@ -46,12 +46,6 @@ void Registra(DB_Dll& db, const QString& sql, const QString& descripcion)
     ModGlobal::GrabaErrorAuxiliar(sql, proceso, 0, descripcion);
 }
 
-// Tells the operator and records it for the administrator.
-void Informa(DB_Dll& db, const QString& sql, const QString& mensaje, int icono)
-{
-    Registra(db, sql, mensaje.left(250));
-    ui::MsgBox(mensaje, icono + ui::vbOKOnly, kTitulo);
-}
 
 // The annulment of a voucher the printer did not issue: the room account
 // that closed into it opens again, its room occupied and its reservation's
@@ -131,11 +125,8 @@ bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa)
     db.gCnn.errors().Clear();
     const bool ok = db.gCnn
                         .Execute(QStringLiteral("UPDATE V_MV_CPTE SET ") + columna + QStringLiteral(" = ")
-                                     + lit(EstacionFiscal(db)) + QStringLiteral(" WHERE TC = ") + lit(Clave(p.TC, 4))
-                                     + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(p.Id)
-                                     + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND ")
-                                     + QString::fromLatin1(kColumnaPendienteFiscal)
-                                     + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND ")
+                                     + lit(EstacionFiscal(db)) + QStringLiteral(" WHERE ")
+                                     + CondicionPendiente(db, p.TC, p.Id) + QStringLiteral(" AND ")
                                      + (previa.isEmpty() ? columna + QStringLiteral(" IS NULL")
                                                          : columna + QStringLiteral(" = ") + lit(previa)),
                                  &filas)
@@ -196,13 +187,29 @@ bool EstacionFiscalActiva(const QString& estacion)
     return platform::lib::InstanciaUnica::Retenida(ruta);
 }
 
-QString CondicionImprimiendo(DB_Dll& db, const QString& TC, const QString& Id)
+QString CondicionMarcadoEnVigor()
+{
+    return QString::fromLatin1(kColumnaPendienteFiscal)
+        + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND IDCOMPLEMENTO = 0");
+}
+
+QString CondicionPendiente(DB_Dll& db, const QString& TC, const QString& Id)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     return QStringLiteral("TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(Id.trimmed())
-        + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND ") + QString::fromLatin1(kColumnaPendienteFiscal)
-        + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND ") + QString::fromLatin1(kColumnaImprimeFiscal)
-        + QStringLiteral(" = ") + lit(EstacionFiscal(db));
+        + QStringLiteral(" AND ") + CondicionMarcadoEnVigor();
+}
+
+QString CondicionImprimiendo(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    return CondicionPendiente(db, TC, Id) + QStringLiteral(" AND ") + QString::fromLatin1(kColumnaImprimeFiscal)
+        + QStringLiteral(" = ") + db.SQLValue(EstacionFiscal(db), QStringLiteral("'"));
+}
+
+void InformaAlOperador(DB_Dll& db, const QString& sql, const QString& mensaje, int icono)
+{
+    Registra(db, sql, mensaje.left(250));
+    ui::MsgBox(mensaje, icono + ui::vbOKOnly, kTitulo);
 }
 
 QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
@@ -213,20 +220,11 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 }
 
 namespace {
-// The settlement runs as the station starts: a voucher its printer could
-// not be asked about is told as well (it keeps its date from being closed).
-bool alIniciar = false;
-}  // namespace
 
-bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
-{
-    alIniciar = true;
-    const bool resueltos = ResuelvePendientesFiscales(db);
-    alIniciar = false;
-    return resueltos;
-}
-
-bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id, bool* Detenida)
+// `alIniciar`: the settlement runs as the station starts, and a voucher its
+// printer could not be asked about is told as well (it keeps its date from
+// being closed).
+bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, bool* Detenida)
 {
     if (Detenida)
         *Detenida = false;
@@ -241,8 +239,7 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
                      + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
-                     + QString::fromLatin1(kColumnaPendienteFiscal)
-                     + QStringLiteral(" = 1 AND (ANULADA IS NULL OR ANULADA = 0) AND IDCOMPLEMENTO = 0")
+                     + CondicionMarcadoEnVigor()
                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
                                   + lit(Id.trimmed())
                             : QString())
@@ -290,11 +287,11 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         }
         if (!Reclama(db, p, p.Estacion)) {
             resueltos = false;
-            Informa(db, nombre,
-                    QStringLiteral("El comprobante ") + nombre
-                        + QStringLiteral(" figuraba sin imprimir, pero otra estacion lo tomo antes: esta estacion no lo "
-                                         "imprime ni lo anula."),
-                    ui::vbExclamation);
+            InformaAlOperador(db, nombre,
+                              QStringLiteral("El comprobante ") + nombre
+                                  + QStringLiteral(" figuraba sin imprimir, pero otra estacion lo tomo antes: esta "
+                                                   "estacion no lo imprime ni lo anula."),
+                              ui::vbExclamation);
             continue;
         }
         // The printer's numbers are read once the voucher is this station's.
@@ -337,10 +334,10 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             if (ConfirmaImpresoFiscal(db, p.TC, p.Id, &error))
                 return true;
             resueltos = false;
-            Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
-                    QStringLiteral("El comprobante ") + nombre + hecho
-                        + QStringLiteral(", pero no pudo quitarse su marca de pendiente:\r\n") + error,
-                    ui::vbCritical);
+            InformaAlOperador(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                              QStringLiteral("El comprobante ") + nombre + hecho
+                                  + QStringLiteral(", pero no pudo quitarse su marca de pendiente:\r\n") + error,
+                              ui::vbCritical);
             return false;
         };
         const qint64 siguiente = num.trimmed().toLongLong(), numero = p.Numero.toLongLong();
@@ -348,11 +345,11 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
             // The printer issued it: the stop came after the print.
             if (!confirma(QStringLiteral(" ya lo emitio el controlador fiscal")))
                 continue;
-            Informa(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
-                    QStringLiteral("El comprobante ") + nombre
-                        + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: queda "
-                                         "vigente con sus importes grabados."),
-                    ui::vbInformation);
+            InformaAlOperador(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
+                              QStringLiteral("El comprobante ") + nombre
+                                  + QStringLiteral(" figuraba sin imprimir, pero el controlador fiscal ya lo emitio: "
+                                                   "queda vigente con sus importes grabados."),
+                              ui::vbInformation);
             continue;
         }
         bool impreso = false;
@@ -381,34 +378,47 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id
         QStringList sentencias;
         switch (Anula(db, p, error, sentencias, origen)) {
         case EnFecha::Hecho:
-            Informa(db, sentencias.join(QChar(13)),
-                    sinImprimir
-                        + (origen.isEmpty()
-                               ? QStringLiteral(": se anula, y la cuenta de la habitacion queda abierta para volver a "
-                                                "cerrarla.")
-                               : QStringLiteral(": se anula, y el comprobante ") + origen
-                                   + QStringLiteral(" del que se convirtio vuelve a quedar vigente, con sus cobros "
-                                                    "aplicados.")),
-                    ui::vbExclamation);
+            InformaAlOperador(db, sentencias.join(QChar(13)),
+                              sinImprimir
+                                  + (origen.isEmpty()
+                                         ? QStringLiteral(": se anula, y la cuenta de la habitacion queda abierta para "
+                                                          "volver a cerrarla.")
+                                         : QStringLiteral(": se anula, y el comprobante ") + origen
+                                             + QStringLiteral(" del que se convirtio vuelve a quedar vigente, con sus "
+                                                              "cobros aplicados.")),
+                              ui::vbExclamation);
             if (uno)
                 resueltos = false;
             break;
         case EnFecha::FechaCerrada:
             resueltos = false;
-            Informa(db, sentencias.join(QChar(13)),
-                    sinImprimir + QStringLiteral(" y no puede anularse: su fecha esta cerrada. Queda pendiente de "
-                                                 "impresion; el administrador debe revisarlo.\r\n")
-                        + error,
-                    ui::vbCritical);
+            InformaAlOperador(db, sentencias.join(QChar(13)),
+                              sinImprimir + QStringLiteral(" y no puede anularse: su fecha esta cerrada. Queda "
+                                                           "pendiente de impresion; el administrador debe revisarlo.\r\n")
+                                  + error,
+                              ui::vbCritical);
             break;
         case EnFecha::Fallo:
             resueltos = false;
-            Informa(db, sentencias.join(QChar(13)),
-                    sinImprimir + QStringLiteral(" y no se pudo anular: sigue pendiente.\r\n") + error, ui::vbCritical);
+            InformaAlOperador(db, sentencias.join(QChar(13)),
+                              sinImprimir + QStringLiteral(" y no se pudo anular: sigue pendiente.\r\n") + error,
+                              ui::vbCritical);
             break;
         }
     }
     return resueltos;
+}
+
+}  // namespace
+
+bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id, bool* Detenida)
+{
+    return Resuelve(db, TC, Id, false, Detenida);
+}
+
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
+{
+    return Resuelve(db, {}, {}, true, nullptr);
 }
 
 }  // namespace generation

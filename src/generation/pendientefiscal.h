@@ -63,6 +63,13 @@ QString EstacionFiscal(DB_Dll& db);
 void SueltaEstacionFiscal(DB_Dll& db);
 // Whether the station a claim names may still be printing.
 bool EstacionFiscalActiva(const QString& estacion);
+// A header marked as not yet printed and in force (the complement 0 row).
+QString CondicionMarcadoEnVigor();
+// The voucher TC Id, marked as not yet printed and in force.
+QString CondicionPendiente(DB_Dll& db, const QString& TC, const QString& Id);
+// Tells the operator (the "Aviso al operador" box with `icono`) and, on the
+// program's own connection, records it with `sql` in the error table.
+void InformaAlOperador(DB_Dll& db, const QString& sql, const QString& mensaje, int icono);
 
 // "key AND still marked, in force and claimed by this station": the
 // condition the confirmation and the annulment of a printed voucher add.

@@ -47,10 +47,17 @@ QString MensajeSinOrigen(const QString& tc, const QString& id)
         + QStringLiteral(" ya no existe: no se puede convertir.");
 }
 
-QString MensajeEnConversion(const QString& tc, const QString& id, const QString& destino)
+// Why tc id is not converted while `c` (what EnConversion read of it) says
+// it is being converted, or could not say; empty when it is not.
+QString MensajeEnConversion(const QString& tc, const QString& id, const generation::ConversionEnCurso& c)
 {
+    if (c.Fallo)
+        return QStringLiteral("No se pudo verificar si el comprobante ") + tc + QLatin1Char(' ') + id
+            + QStringLiteral(" se esta convirtiendo: no se convierte.");
+    if (!c.Hay())
+        return QString();
     return QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id + QStringLiteral(" se esta convirtiendo en ")
-        + destino + QStringLiteral(", que espera su impresion fiscal: no se puede convertir de nuevo.");
+        + c.Destino + QStringLiteral(", que espera su impresion fiscal: no se puede convertir de nuevo.");
 }
 
 QString Texto(adodb::Recordset& rs, const char* campo)
@@ -106,13 +113,10 @@ QStringList SentenciasBajaOrigen(const QString& tc, const QString& id, const QSt
 
 bool RechazaEnConversion(const QString& tc, const QString& id)
 {
-    const generation::ConversionEnCurso c = generation::EnConversion(gDB(), tc, id);
-    if (!c.Fallo && !c.Hay())
+    const QString mensaje = MensajeEnConversion(tc, id, generation::EnConversion(gDB(), tc, id));
+    if (mensaje.isEmpty())
         return false;
-    ui::MsgBox(c.Fallo ? QStringLiteral("No se pudo verificar si el comprobante ") + tc + QLatin1Char(' ') + id
-                             + QStringLiteral(" se esta convirtiendo: no se convierte.")
-                       : MensajeEnConversion(tc, id, c.Destino),
-               ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+    ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
     return true;
 }
 
@@ -153,12 +157,9 @@ bool FasesConversion::OrigenVigente(generation::GeneracionComprobante& gen)
                                                    &filas);
     QString mensaje = MensajeSinOrigen(tc_, id_);
     if (st.ok() && filas > 0) {
-        const generation::ConversionEnCurso c = generation::EnConversion(gen.db(), tc_, id_);
-        if (!c.Fallo && !c.Hay())
+        mensaje = MensajeEnConversion(tc_, id_, generation::EnConversion(gen.db(), tc_, id_));
+        if (mensaje.isEmpty())
             return true;
-        mensaje = c.Fallo ? QStringLiteral("No se pudo verificar si el comprobante ") + tc_ + QLatin1Char(' ') + id_
-                                + QStringLiteral(" se esta convirtiendo: no se convierte.")
-                          : MensajeEnConversion(tc_, id_, c.Destino);
     }
     gen.TrasDeshacer.push_back([mensaje] { ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario")); });
     return false;

@@ -69,6 +69,15 @@ protected:
         w.show();
         return w;
     }
+    // The next case of a test starts on a fresh database and a printer that
+    // never printed.
+    void EmpiezaDeNuevo()
+    {
+        TearDown();
+        for (const char* f : {"/fiscal-COM1.txt", "/fiscal-COM1.txt.memoria"})
+            QFile::remove(datos.path() + QLatin1String(f));
+        SetUp();
+    }
     // The next totals window, accepted or cancelled.
     void Totales(bool acepta)
     {
@@ -827,10 +836,7 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
     for (const bool falla : {false, true}) {
         SCOPED_TRACE(falla ? "la impresion falla" : "se imprime");
         if (falla) {
-            TearDown();
-            for (const char* f : {"/fiscal-COM1.txt", "/fiscal-COM1.txt.memoria"})
-                QFile::remove(datos.path() + QLatin1String(f));
-            SetUp();
+            EmpiezaDeNuevo();
             ASSERT_FALSE(HasFatalFailure());
         }
         auto& w = AbreConConversion(true);
@@ -932,10 +938,7 @@ TEST_P(ConversionFiscal, LaConfirmacionNoPisaUnCobroCambiadoDespuesDeLeerlo)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         if (&c != casos) {
-            TearDown();
-            for (const char* f : {"/fiscal-COM1.txt", "/fiscal-COM1.txt.memoria"})
-                QFile::remove(datos.path() + QLatin1String(f));
-            SetUp();
+            EmpiezaDeNuevo();
             ASSERT_FALSE(HasFatalFailure());
         }
         auto& w = AbreConConversion(true);
