@@ -29,12 +29,13 @@ QString SerieDeFecha(const QDate& fecha)
     return QStringLiteral("FECHA|") + fecha.toString(Qt::ISODate);
 }
 
-// The date's closing row, if it is closed for the station's register.
-QString LecturaDeEstado(const QDate& fecha)
+// The date's closing row, if it is closed for the register (by default the
+// station's).
+QString LecturaDeEstado(const QDate& fecha, const QString& idCaja = startup::ctx().gIdCaja)
 {
     return QStringLiteral("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA >= ")
         + FuncionesGenerales::FechaSQL(fecha) + QStringLiteral(" AND FECHA < ")
-        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + CondicionCerradaParaCaja(fecha, startup::ctx().gIdCaja);
+        + FuncionesGenerales::FechaSQL(fecha.addDays(1)) + CondicionCerradaParaCaja(fecha, idCaja);
 }
 
 bool EnTransaccion(const adodb::Connection& cn)
@@ -67,6 +68,11 @@ bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha)
 
 EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
 {
+    return FechaOperativaBloqueada(db, fecha, startup::ctx().gIdCaja);
+}
+
+EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha, const QString& idCaja)
+{
     EstadoFecha e;
     adodb::Connection& cn = db.gCnn;
     auto falla = [&](const QString& porDefecto) {
@@ -78,7 +84,7 @@ EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha)
         + fecha.toString(QStringLiteral("dd/MM/yyyy"));
     if (!fecha.isValid() || !EnTransaccion(cn))
         return falla(bloqueo);
-    const QString lectura = LecturaDeEstado(fecha);
+    const QString lectura = LecturaDeEstado(fecha, idCaja);
     const QString compartido = BloqueoDeFecha(db, fecha).compartido;
     adodb::Recordset rs;
     if (compartido.isEmpty()) {

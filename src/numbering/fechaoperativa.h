@@ -43,6 +43,9 @@ bool BloqueaFechaOperativa(DB_Dll& db, const QDate& fecha);
 // Locks the date as a posting does, then reads its state under the lock
 // (outside a transaction: Fallo).
 EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha);
+// The same for the register `idCaja` (the cash opening of a register that
+// is not the station's context).
+EstadoFecha FechaOperativaBloqueada(DB_Dll& db, const QDate& fecha, const QString& idCaja);
 
 // For a posting that sends the date's lock with other statements of its
 // transaction in one message, where postings share the lock: the statement

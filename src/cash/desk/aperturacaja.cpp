@@ -66,6 +66,15 @@ qint64 HorasEntre(const QDateTime& desde, const QDateTime& hasta)
 
 QString Titulo() { return QCoreApplication::applicationName(); }
 
+// A closed date refused, with who closed it and when.
+void AvisoFechaCerrada(const QString& usuario, const QString& momento)
+{
+    ui::MsgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!") + kLinea + kLinea
+                   + QStringLiteral("Datos de Cierre:") + kLinea + QStringLiteral("Usuario: ") + usuario + kLinea
+                   + QStringLiteral("Fecha: ") + momento,
+               ui::vbCritical, QStringLiteral("Atención"));
+}
+
 }  // namespace
 
 QString CondicionDia(const QString& columna, const QDate& fecha)
@@ -181,10 +190,7 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
             const QString usuario = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("USUARIO")));
             const QString momento = TextoFechaHora(ComoFechaHora(rs.Value(QStringLiteral("FECHAHORA"))));
             db_.CierraRecordset(rs);
-            ui::MsgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!") + kLinea + kLinea
-                           + QStringLiteral("Datos de Cierre:") + kLinea + QStringLiteral("Usuario: ") + usuario + kLinea
-                           + QStringLiteral("Fecha: ") + momento,
-                       ui::vbCritical, QStringLiteral("Atención"));
+            AvisoFechaCerrada(usuario, momento);
             ErrorCampo = true;
             return false;
         }
@@ -501,6 +507,20 @@ QString AperturaCaja::ObtieneCambio(Importe denominacion, const QString& cuenta)
 
 bool AperturaCaja::EscribeApertura(const QDate& fecha)
 {
+    // The date's lock, as every posting onto it takes it, and the date read
+    // again under it: a closing committed since the date box's check (the
+    // operator may have read its warnings meanwhile) is seen here, and one
+    // that starts now waits for this opening.
+    const ast::EstadoFecha estado = ast::FechaOperativaBloqueada(db_, fecha, datos_.IdCaja);
+    if (estado.estado == ast::EstadoFecha::Cerrada) {
+        CerradaAlGrabar = true;
+        CerradaPor = estado.Usuario;
+        CerradaEl = TextoFechaHora(ComoFechaHora(estado.Momento));
+        return false;
+    }
+    if (estado.estado != ast::EstadoFecha::Abierta)
+        return false;
+
     // The date's state row, when it has none.
     {
         adodb::Recordset rs;
@@ -595,6 +615,9 @@ bool AperturaCaja::GrabaCambio(const QDate& fecha)
     const long previo = lNroCierre;
     for (int intento = 1;; ++intento) {
         FechaAbierta = QDate();
+        CerradaAlGrabar = false;
+        CerradaPor.clear();
+        CerradaEl.clear();
         // After a COMMIT whose answer was lost, the save's mark tells.
         const database::MarcaDeGrabacion marca(QStringLiteral("la apertura de caja"));
         if (Ejecuta(QStringLiteral("BEGIN TRANSACTION")) && EscribeApertura(fecha) && Ejecuta(marca.Sentencia())) {
@@ -611,6 +634,10 @@ bool AperturaCaja::GrabaCambio(const QDate& fecha)
         QString descripcion;
         const bool otraVez = FallaTransaccion(descripcion);
         lNroCierre = previo;
+        if (CerradaAlGrabar) {
+            AvisoFechaCerrada(CerradaPor, CerradaEl);
+            return false;
+        }
         if (FechaAbierta.isValid()) {
             ui::MsgBox(QStringLiteral("La caja ") + datos_.IdCaja.trimmed()
                            + QStringLiteral(" todavía tiene abierta la fecha operativa ") + TextoFecha(FechaAbierta)

@@ -58,6 +58,10 @@ public:
     // The open sheet's date that refused the last opening of another date
     // (invalid when none did).
     QDate FechaAbierta;
+    // The last opening found its date closed under the date's lock, and who
+    // closed it and when.
+    bool CerradaAlGrabar = false;
+    QString CerradaPor, CerradaEl;
 
     // --- loading -------------------------------------------------------------
     // Proposed date, server time, required settings, counts and their total.
@@ -108,8 +112,11 @@ public:
     // and its banknote rows, in one transaction. Nothing is written when the
     // register already has a sheet for the date, and nothing when the
     // register still has an open sheet of another date (FechaAbierta, told
-    // to the operator). A failure is shown and rolled back; returns false
-    // then.
+    // to the operator). The date's lock is taken as a posting takes it and
+    // the date read again under it: a date another register closed since
+    // the date box's check is refused (CerradaPor, told to the operator
+    // once the transaction is rolled back). A failure is shown and rolled
+    // back; returns false then.
     bool GrabaCambio(const QDate& fecha);
 
     // The short date text the window shows.

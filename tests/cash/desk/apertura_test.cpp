@@ -4,6 +4,8 @@
 #include "support/estacionrelevada.h"
 #include "support/operadordelegado.h"
 
+#include "numbering/fechaoperativa.h"
+
 #include <QThread>
 #include <atomic>
 #include <barrier>
@@ -196,6 +198,58 @@ TEST_P(Apertura, AperturaPerdidaEnElCommitSeDiceComoQuedo)
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
+// The operator reads the 24-hour warning, with no transaction open, while
+// another register closes the date. The opening reads the date again under
+// its lock: a register without a sheet of the date is refused and records
+// nothing; one whose own sheet of the date is still open goes on with it.
+TEST_P(Apertura, FechaCerradaMientrasSeLeeElAviso)
+{
+    Billetes();
+    const QDate dia(2024, 9, 2);
+    // The last closing, two days ago: the warning shows.
+    Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2001-01-01 00:00:00', 1, 'X', "
+            + Lit(Ahora().addDays(-2)) + ")");
+    adodb::Connection otra;
+    ASSERT_TRUE(otra.Open(texto).ok());
+    const struct {
+        const char* nombre;
+        bool hojaPropia;  // the register opened the date before
+    } casos[] = {{"sin hoja de la fecha", false}, {"con su hoja abierta", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Ejecuta("DELETE FROM V_MV_CIERRECAJA00");
+        Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+        Ejecuta("DELETE FROM V_MV_COMANDACAB WHERE FECHA = " + Lit(dia));
+        if (caso.hojaPropia) {
+            AperturaCaja previa;
+            previa.CargarCierreCaja();
+            ASSERT_TRUE(previa.GrabaCambio(dia));
+        }
+        AperturaCaja apertura;
+        apertura.CargarCierreCaja();
+        int nivel = -1;
+        testsupport::OperadorConSuceso mientras(op, "mas de 24 horas", [&] {
+            nivel = static_cast<int>(gDB().gCnn.TransactionLevel());
+            EXPECT_TRUE(otra.Execute("DELETE FROM V_MV_COMANDACAB WHERE FECHA = " + Lit(dia)).ok());
+            EXPECT_TRUE(otra.Execute("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES (" + Lit(dia)
+                                     + ", 1, 'PEDRO', '2024-09-02 21:30:00')")
+                            .ok());
+        });
+        OperadorInstalado instalado(mientras);
+        op.Responde(vbOK, "mas de 24 horas");
+        if (!caso.hojaPropia)
+            op.Responde(vbOK, "La fecha operativa ingresada se encuentra cerrada!!!\n\nDatos de Cierre:\nUsuario: PEDRO\nFecha: "
+                              "02/09/2024 21:30:00");
+        EXPECT_EQ(apertura.Acepta("02/09/2024"), caso.hojaPropia) << Mensajes().toStdString();
+        EXPECT_EQ(nivel, 0) << "a question waited inside a transaction";
+        EXPECT_EQ(apertura.CerradaAlGrabar, !caso.hojaPropia);
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), caso.hojaPropia ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), caso.hojaPropia ? 11 : 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
+    }
+}
+
 TEST_P(Apertura, TotalConFracciones)
 {
     AperturaCaja apertura;
@@ -264,3 +318,63 @@ TEST_P(AperturaSimultanea, DosEstacionesALaVez)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AperturaSimultanea, ::testing::ValuesIn(testsupport::Engines()));
+
+// A closing holds the date alone (its lock) and has marked it closed, not
+// yet committed, when a register that never opened the date records its
+// opening on another connection: the opening waits for the closing, then
+// finds the date closed and records nothing.
+class AperturaContraCierre : public AperturaFixture {};
+
+TEST_P(AperturaContraCierre, LaAperturaEsperaAlCierreYVeLaFechaCerrada)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two connections at once: PostgreSQL";
+    const QDate dia(2024, 9, 3);
+    ASSERT_TRUE(AperturaCaja().DatosObligatorios());
+    auto abre = [&](DB_Dll& db, const char* usuario) {
+        db.gUsuario = usuario;
+        db.gDBName = "EMPRESA";
+        db.OpenServerADODB(false, 3, texto, false, false);
+        return db.gOpenFlag;
+    };
+    // The date's advisory locks of this test's database held shared or
+    // asked for (the database's other test processes take their own).
+    auto esperando = [this] {
+        return Valor("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ShareLock' AND "
+                     "CAST(granted AS INT) = 0 AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+            .toInt();
+    };
+    DB_Dll cierre, estacion;
+    ASSERT_TRUE(abre(cierre, "PEDRO"));
+    ASSERT_TRUE(abre(estacion, "BETO"));
+    ASSERT_TRUE(cierre.gCnn.Execute("BEGIN TRANSACTION").ok());
+    ASSERT_TRUE(ast::BloqueaFechaOperativa(cierre, dia));
+    ASSERT_TRUE(cierre.gCnn.Execute("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES (" + Lit(dia)
+                                    + ", 1, 'PEDRO', '2024-09-03 22:00:00')")
+                    .ok());
+
+    op.Responde(vbOK, "La fecha operativa ingresada se encuentra cerrada!!!\n\nDatos de Cierre:\nUsuario: PEDRO\nFecha: "
+                      "03/09/2024 22:00:00");
+    std::atomic<int> grabada{-1};
+    std::thread apertura([&] {
+        AperturaCaja suya(estacion, cash::DatosCaja{"3", "   1", "BETO"});
+        suya.CargarCierreCaja();
+        grabada = suya.GrabaCambio(dia) ? 1 : 0;
+    });
+    bool espera = false;
+    for (int i = 0; i < 2000 && !espera && grabada.load() < 0; ++i) {
+        espera = esperando() == 1;
+        if (!espera)
+            QThread::msleep(5);
+    }
+    EXPECT_TRUE(espera) << "the opening did not wait for the closing's lock";
+    EXPECT_EQ(grabada.load(), -1);
+    ASSERT_TRUE(cierre.gCnn.Execute("COMMIT TRANSACTION").ok());
+    apertura.join();
+    EXPECT_EQ(grabada.load(), 0) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 0);
+    EXPECT_EQ(estacion.gCnn.TransactionLevel(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, AperturaContraCierre, ::testing::ValuesIn(testsupport::Engines()));
