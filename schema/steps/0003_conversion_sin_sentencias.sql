@@ -1,10 +1,14 @@
 -- Version 3: a pro-forma converted into a fiscal voucher not yet printed is
--- named on that voucher's header (TCCONVERTIDO, IDCOMPROBANTECONVERTIDO),
--- and the print's confirmation removes it from its rows as they stand; the
--- table of statements kept to settle it later goes. Its rows are settled
--- here: a voucher still waiting for its print names its pro-forma; one
--- already printed has its pro-forma removed (lines, stock rows, entry,
--- header; its receipts were already paying the printed voucher); an
+-- named on that voucher's header (TCCONVERTIDO, IDCOMPROBANTECONVERTIDO)
+-- and stays whole until the print's confirmation removes it from its rows
+-- as they stand; the table of statements older versions kept to settle it
+-- later goes. Those versions set the pro-forma aside meanwhile (annulled,
+-- its stock annulled, its entry zeroed, its receipts on the new voucher),
+-- with the way back only in those statements: the upgrade refuses a
+-- database that still holds a voucher waiting for its print with such a
+-- conversion (the program names each one), so none is left here. A
+-- voucher already printed has its pro-forma removed (lines, stock rows,
+-- entry, header; its receipts were already paying the printed voucher); an
 -- annulled one leaves nothing to do. The upgrade runs the whole step in one
 -- transaction, once (the version it records is 3).
 
@@ -20,15 +24,6 @@ CREATE TABLE V_MV_CPTECONVERSION (
     ORDEN INT NOT NULL,
     SENTENCIA TEXT NOT NULL
 );
-
-UPDATE V_MV_CPTE SET
-       TCCONVERTIDO = (SELECT MIN(c.TCORIGEN) FROM V_MV_CPTECONVERSION c
-                        WHERE c.TC = V_MV_CPTE.TC AND c.IDCOMPROBANTE = V_MV_CPTE.IDCOMPROBANTE),
-       IDCOMPROBANTECONVERTIDO = (SELECT MIN(c.IDCOMPROBANTEORIGEN) FROM V_MV_CPTECONVERSION c
-                                   WHERE c.TC = V_MV_CPTE.TC AND c.IDCOMPROBANTE = V_MV_CPTE.IDCOMPROBANTE)
-WHERE IDCOMPLEMENTO = 0 AND PENDIENTEFISCAL = 1 AND (ANULADA IS NULL OR ANULADA = 0)
-  AND EXISTS (SELECT 1 FROM V_MV_CPTECONVERSION c
-               WHERE c.TC = V_MV_CPTE.TC AND c.IDCOMPROBANTE = V_MV_CPTE.IDCOMPROBANTE);
 
 -- The pro-formas of vouchers already printed.
 CREATE TABLE AUX_CONVERSIONES_IMPRESAS (TC CHAR(4) NOT NULL, IDCOMPROBANTE CHAR(13) NOT NULL);

@@ -210,6 +210,41 @@ adodb::Status EnTransaccion(adodb::Connection& cn, const std::function<adodb::St
     return cn.CommitTrans();
 }
 
+// Older versions kept a pro-forma converted into a fiscal voucher not yet
+// printed set aside (annulled, its stock annulled, its entry zeroed, its
+// receipts on the new voucher), with the way back only as statements in
+// V_MV_CPTECONVERSION, which this program never runs. A voucher still
+// waiting for its print with such a conversion stops the upgrade, named
+// with its pro-forma: the version that stored it prints it or annuls it
+// (which puts the pro-forma back) before the database moves on. A failed
+// read stops it as well.
+adodb::Status ConversionesEnEspera(adodb::Connection& cn) {
+    static const QString tabla = QStringLiteral("V_MV_CPTECONVERSION");
+    if (Objetos(cn).count(tabla) == 0) return {};
+    const QString consulta = QStringLiteral(
+        "SELECT DISTINCT c.TC, c.IDCOMPROBANTE, c.TCORIGEN, c.IDCOMPROBANTEORIGEN FROM V_MV_CPTECONVERSION c, V_MV_CPTE t "
+        "WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE AND t.IDCOMPLEMENTO = 0 AND t.PENDIENTEFISCAL = 1 "
+        "AND (t.ANULADA IS NULL OR t.ANULADA = 0) ORDER BY c.TC, c.IDCOMPROBANTE");
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(consulta, &cn);
+    if (!st.ok()) return Falla(cn, QStringLiteral("steps/") + tabla, consulta, st);
+    QStringList enEspera;
+    for (; !rs.EOF(); rs.MoveNext())
+        enEspera << rs.Text(QStringLiteral("TC")).trimmed() + QLatin1Char(' ') + rs.Text(QStringLiteral("IDCOMPROBANTE")).trimmed()
+                        + QStringLiteral(" (convertido de ") + rs.Text(QStringLiteral("TCORIGEN")).trimmed() + QLatin1Char(' ')
+                        + rs.Text(QStringLiteral("IDCOMPROBANTEORIGEN")).trimmed() + QLatin1Char(')');
+    if (enEspera.isEmpty()) return {};
+    adodb::Status r;
+    r.Number = adodb::adErrIllegalOperation;
+    r.Description =
+        QStringLiteral("la base de datos tiene comprobantes fiscales convertidos de otro comprobante que esperan su "
+                       "impresión: %1. Inicie la versión anterior del programa en la estación que emitió cada uno, "
+                       "imprímalo o anúlelo (su comprobante de origen vuelve a quedar vigente) y actualice la base "
+                       "de datos después.")
+            .arg(enEspera.join(QStringLiteral(", ")));
+    return r;
+}
+
 // A column added to a table that already holds rows: NOT NULL without a
 // default cannot be filled, so such a column is added nullable.
 QString DefinicionParaAgregar(QString def) {
@@ -453,6 +488,7 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
                 }
             }
         }
+        if (auto st = ConversionesEnEspera(cn); !st) return st;
         // Steps above the database's version, in order.
         for (const Archivo& p : def.Pasos()) {
             if (Definicion::NumeroDePaso(p.nombre) <= version) continue;

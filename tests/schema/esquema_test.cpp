@@ -406,10 +406,12 @@ TEST_P(SchemaEngine, AsientosMovidosAlProximoNumeroLibreDeSuSerie) {
 }
 
 // A database that kept a converted pro-forma's settling statements as rows
-// is brought up without running any of them: a ticket still waiting for its
-// print names its pro-forma, which stays as it is; a printed ticket's
-// pro-forma goes (lines, stock rows, entry, header); an annulled ticket's
-// stays; the table goes.
+// (the pro-forma set aside, the way back only in them) is never upgraded
+// while such a voucher waits for its print: the upgrade is refused naming
+// it, its pro-forma and what to do, and nothing changes. Once it is printed
+// (or annulled) by the version that stored it, the upgrade runs without
+// running any statement: a printed voucher's pro-forma goes (lines, stock
+// rows, entry, header); an annulled one's stays; the table goes.
 TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
     Abrir(testsupport::FreshSchemaDatabase(GetParam()));
     Ejecutar("CREATE TABLE V_MV_CPTECONVERSION (ID INT IDENTITY(1,1) NOT NULL, TC CHAR(4) NOT NULL, IDCOMPROBANTE "
@@ -420,6 +422,7 @@ TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
         {"000200000001X", 1, 0, "000100000001X"},  // waits for its print
         {"000200000002X", 0, 0, "000100000002X"},  // printed
         {"000200000003X", 0, 1, "000100000003X"},  // annulled
+        {"000200000004X", 1, 1, "000100000004X"},  // annulled before its print
     };
     for (const Caso& c : casos) {
         const QString tk = QString::fromLatin1(c.tk), fp = QString::fromLatin1(c.fp);
@@ -439,8 +442,6 @@ TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
     }
     Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, IMPORTE) VALUES ('CBFP', '0001', '00000077', 'X', 500)");
     Ejecutar("UPDATE SCHEMA_VERSION SET Version = 2, Huella = 'anterior'");
-    auto st = schema::Actualizar(cn);
-    ASSERT_TRUE(st.ok()) << S(st.Description);
 
     const auto filas = [&](const QString& fp) {
         return QStringList{
@@ -450,16 +451,75 @@ TEST_P(SchemaEngine, LasConversionesGuardadasSeResuelvenSinEjecutarSentencias) {
             Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS WHERE TC = 'FP' AND NUMERO = '" + fp.mid(4, 8) + "'", "N").toString()}
             .join('|');
     };
-    EXPECT_EQ(S(filas("000100000001X")), "1|1|1|1");
+
+    // The voucher waiting for its print stops the upgrade, named.
+    auto st = schema::Actualizar(cn);
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(st.Description.contains("esperan su impresión: TK 000200000001X (convertido de FP 000100000001X)."))
+        << S(st.Description);
+    EXPECT_TRUE(st.Description.contains("Inicie la versión anterior del programa en la estación que emitió cada uno, "
+                                        "imprímalo o anúlelo"))
+        << S(st.Description);
+    for (const char* otro : {"000200000002X", "000200000003X", "000200000004X"})
+        EXPECT_FALSE(st.Description.contains(otro)) << otro;
+    EXPECT_EQ(schema::VersionDe(cn), 2);
+    EXPECT_TRUE(Objetos().contains("V_MV_CPTECONVERSION"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM V_MV_CPTECONVERSION", "N").toInt(), 8);
+    for (const Caso& c : casos) EXPECT_EQ(S(filas(c.fp)), "1|1|1|1") << c.fp;
+
+    // Printed by the version that stored it: the upgrade goes on.
+    Ejecutar("UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK' AND IDCOMPROBANTE = '000200000001X'");
+    st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    EXPECT_EQ(S(filas("000100000001X")), "0|0|0|0");
     EXPECT_EQ(S(filas("000100000002X")), "0|0|0|0");
     EXPECT_EQ(S(filas("000100000003X")), "1|1|1|1");
-    EXPECT_EQ(S(Valor("SELECT TCCONVERTIDO AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000001X'", "T").toString().trimmed()
-                + Valor("SELECT IDCOMPROBANTECONVERTIDO AS I FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000001X'", "I")
-                      .toString()),
-              "FP000100000001X");
+    EXPECT_EQ(S(filas("000100000004X")), "1|1|1|1");
     EXPECT_TRUE(Valor("SELECT TCCONVERTIDO AS T FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000200000003X'", "T").isNull());
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_APLICACION", "N").toInt(), 1);
     EXPECT_FALSE(Objetos().contains("V_MV_CPTECONVERSION"));
+}
+
+// Entries without a period, a month or a registration type (left by the
+// suite's tools) are a series of their own, compared NULL to NULL: two
+// vouchers' entries that share a number in such a series are two entries,
+// the later one moving to the series' next free number, and a line that
+// repeats a sequence of its own entry moves past the entry's highest. A
+// database at version 4, whose step compared those columns with "=", has
+// them apart after its upgrade.
+TEST_P(SchemaEngine, UnaSerieSinPeriodoMesOTipoSeComparaNuloConNulo) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    struct Caso { const char* nombre; const char* periodo; const char* mes; const char* tipo; };
+    const Caso casos[] = {
+        {"p", "NULL", "'12'", "'VT  '"},
+        {"m", "'2026'", "NULL", "'VT  '"},
+        {"t", "'2026'", "'12'", "NULL"},
+    };
+    struct Linea { const char* tc; const char* numero; int secuencia; const char* cuenta; };
+    const Linea lineas[] = {
+        {"TK  ", "00000001", 1, "a1"}, {"TK  ", "00000001", 2, "a2"},  // the first entry on number 7
+        {"FC  ", "00000002", 1, "f1"},                                 // took 7 too
+        {"TK  ", "00000001", 2, "a3"},                                 // repeats a sequence of its entry
+    };
+    for (const Caso& c : casos)
+        for (const Linea& l : lineas)
+            Ejecutar(QString("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, [NUMERO ASIENTO], PERIODO, TIPO_REG, TC, SUCURSAL, "
+                             "NUMERO, LETRA, SECUENCIA, CUENTA) VALUES (%1, 7, %2, %3, '%4', '0001', '%5', 'B', %6, '%7%8')")
+                         .arg(c.mes, c.periodo, c.tipo, l.tc, l.numero).arg(l.secuencia).arg(c.nombre, l.cuenta));
+    Ejecutar("UPDATE SCHEMA_VERSION SET Version = 4, Huella = 'anterior'");
+    auto st = schema::Actualizar(cn);
+    ASSERT_TRUE(st.ok()) << S(st.Description);
+    struct Esperado { const char* cuenta; int numero; int secuencia; };
+    const Esperado esperados[] = {{"a1", 7, 1}, {"a2", 7, 2}, {"f1", 8, 1}, {"a3", 7, 3}};
+    for (const Caso& c : casos)
+        for (const Esperado& e : esperados) {
+            const QString cuenta = QString::fromLatin1(c.nombre) + e.cuenta;
+            EXPECT_EQ(Valor("SELECT [NUMERO ASIENTO] AS N FROM MV_ASIENTOS WHERE CUENTA = '" + cuenta + "'", "N").toInt(), e.numero)
+                << S(cuenta);
+            EXPECT_EQ(Valor("SELECT SECUENCIA AS N FROM MV_ASIENTOS WHERE CUENTA = '" + cuenta + "'", "N").toInt(), e.secuencia)
+                << S(cuenta);
+        }
+    EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 12);
 }
 
 // An entry without a voucher (its voucher keys NULL) is an entry of its own:

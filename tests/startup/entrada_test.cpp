@@ -477,6 +477,43 @@ TEST_P(Entrada, VersionDeLaBaseContraLaDelPrograma)
     EXPECT_EQ(op.Pendientes(), 0);
 }
 
+// A database file of a version that kept a converted pro-forma set aside,
+// with a ticket still waiting for its print, is not upgraded at start: the
+// operator is told which ticket and what to do first, and the file stays
+// as it was.
+TEST_P(Entrada, ConversionEnEsperaDetieneLaActualizacion)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "a database file is upgraded at start; a server's is refused by its version";
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        for (const char* sql :
+             {"CREATE TABLE V_MV_CPTECONVERSION (ID INT IDENTITY(1,1) NOT NULL, TC CHAR(4) NOT NULL, IDCOMPROBANTE "
+              "CHAR(13) NOT NULL, TCORIGEN CHAR(4) NOT NULL, IDCOMPROBANTEORIGEN CHAR(13) NOT NULL, ACCION CHAR(1) NOT "
+              "NULL, ORDEN INT NOT NULL, SENTENCIA TEXT NOT NULL)",
+              "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, PENDIENTEFISCAL) VALUES ('TK', '000200000009X', 0, 1)",
+              "INSERT INTO V_MV_CPTECONVERSION (TC, IDCOMPROBANTE, TCORIGEN, IDCOMPROBANTEORIGEN, ACCION, ORDEN, SENTENCIA) "
+              "VALUES ('TK', '000200000009X', 'FP', '000100000009X', 'A', 1, 'UPDATE V_MV_CPTE SET ANULADA = 0')",
+              "UPDATE SCHEMA_VERSION SET Version = 2, Huella = 'anterior'"})
+            ASSERT_TRUE(cn.Execute(QString::fromUtf8(sql)).ok()) << sql;
+    }
+    bool apertura = false;
+    entrada.AperturaCaja = [&] { return apertura = true; };
+    op.Responde(vbOK, QStringLiteral("esperan su impresión: TK 000200000009X (convertido de FP 000100000009X). Inicie la "
+                                     "versión anterior del programa"));
+    EXPECT_EQ(entrada.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+    EXPECT_FALSE(apertura);
+    EXPECT_EQ(op.Pendientes(), 0);
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT Version, (SELECT COUNT(*) FROM V_MV_CPTECONVERSION) AS N FROM SCHEMA_VERSION", &cn).ok());
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Value(0L).toInt(), 2);
+    EXPECT_EQ(rs.Value(1L).toInt(), 1);
+}
+
 // A database file at the program's version that lacks a column the program
 // writes (taken out by hand, or left by another build) is refused at start,
 // naming the table and the column, and left as it was; it never gets as far
