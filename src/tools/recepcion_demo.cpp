@@ -63,23 +63,28 @@ QString DemoSinClave() {
 
 // The demo's room accounts price every line with VAT: a demo made when its
 // prices were not declared final gets them declared, so that a ticket-invoice
-// A prints the total the operator accepted.
+// A prints the total the operator accepted. Every demo below this schema
+// version was made before; the upgrade that brings one past it declares
+// them, once, and a later choice of the operator stays.
+constexpr int kVersionPreciosFinales = 5;
 QString DemoPreciosFinales() {
     return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'PreciosFinales' AND Valor = 'NO'");
 }
 
 // Applies the schema; a new database also gets the demo rows (an existing
-// one, the demo users' password when they have none and final prices).
+// one, the demo users' password when they have none, and final prices at
+// the upgrade that needs them).
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
         if (auto st = schema::CargarDemo(cn); !st) return Fallo(QStringLiteral("demo rows"), st);
-    } else if (auto st = schema::Actualizar(cn); !st) {
-        return Fallo(QStringLiteral("schema upgrade"), st);
-    } else if (auto st = cn.Execute(DemoSinClave()); !st) {
-        return Fallo(QStringLiteral("demo users"), st);
-    } else if (auto st = cn.Execute(DemoPreciosFinales()); !st) {
-        return Fallo(QStringLiteral("demo prices"), st);
+        return 0;
+    }
+    const int version = schema::VersionDe(cn);
+    if (auto st = schema::Actualizar(cn); !st) return Fallo(QStringLiteral("schema upgrade"), st);
+    if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
+    if (version < kVersionPreciosFinales) {
+        if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);
     }
     return 0;
 }

@@ -51,20 +51,36 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     const int habitaciones = Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES"));
     EXPECT_GT(habitaciones, 0);
 
-    // A second run keeps what the database holds.
-    {
+    // A second run keeps what the database holds. A demo of a version made
+    // before its prices were declared final has them declared by the
+    // upgrade; at the program's version the operator's choice stays, run
+    // after run.
+    const auto ejecuta = [&](const QString& sql) {
         adodb::Connection cn;
-        ASSERT_TRUE(cn.Open(texto).ok());
-        ASSERT_TRUE(cn.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA_DEMO', 'SI')")).ok());
-        // As a demo made before its prices were declared final.
-        ASSERT_TRUE(cn.Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")).ok());
+        return cn.Open(texto).ok() && cn.Execute(sql).ok();
+    };
+    ASSERT_TRUE(ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PRUEBA_DEMO', 'SI')")));
+    const struct {
+        const char* caso;
+        bool anterior;      // the demo records the version before final prices
+        const char* valor;  // PreciosFinales after the run
+    } corridas[] = {{"demo anterior", true, "SI"}, {"elegido por el operador", false, "NO"},
+                    {"otra corrida", false, "NO"}};
+    for (const auto& c : corridas) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
+        if (c.anterior)
+            ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = 4, Huella = 'anterior'")));
+        s = Correr({QStringLiteral("--sqlite"), ruta});
+        ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 1);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PreciosFinales' AND "
+                                               "Valor = '%1'")
+                                    .arg(QString::fromLatin1(c.valor))),
+                  1);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
+                  schema::Definicion::Incorporada().Version());
     }
-    s = Correr({QStringLiteral("--sqlite"), ruta});
-    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
-    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 1);
-    EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PreciosFinales' AND "
-                                           "Valor = 'SI'")),
-              1);
 
     // --rebuild starts again from the demo rows alone.
     s = Correr({QStringLiteral("--sqlite"), ruta, QStringLiteral("--rebuild")});
