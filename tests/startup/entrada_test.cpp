@@ -90,12 +90,41 @@ TEST_P(Entrada, DeLaLineaDeComandoALaVentanaDeControl)
     EXPECT_FALSE(rs.Value(0L).isNull());
 }
 
+// The run's cash register: the database user's TA_USUARIOS row names it,
+// over the command line's "@Caja"; a login without a row (a server's own
+// login that is no user of the system) keeps "@Caja".
 TEST_P(Entrada, CajaDelUsuarioDeLaBase)
 {
     const QStringList args = Argumentos(texto, "@Caja=3;");
-    UsuarioDelSistema(usuario, ModGlobal::LineaComandoSuite::Lee(args.join(' ')).Password, "   7");
-    ASSERT_EQ(entrada.Main(args), PrincipalHotel::Resultado::VentanaControl);
-    EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), "7");
+    const QString clave = ModGlobal::LineaComandoSuite::Lee(args.join(' ')).Password;
+    const struct {
+        const char* nombre;
+        const char* fila;  // the row's register; nullptr: no row
+        const char* caja;
+    } casos[] = {{"su fila", "   7", "7"}, {"otra caja en su fila", "   2", "2"}, {"sin fila", nullptr, "3"}};
+    int vuelta = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (!c.fila && GetParam() == "sqlite")
+            continue;  // a database file admits only users of the system
+        if (c.fila) {
+            UsuarioDelSistema(usuario, clave, c.fila);
+        } else {
+            adodb::Connection cn;
+            ASSERT_TRUE(cn.Open(texto).ok());
+            ASSERT_TRUE(cn.Execute("DELETE FROM TA_USUARIOS WHERE NOMBRE = '" + usuario + "'").ok());
+        }
+        startup::ReiniciaContexto();
+        PrincipalHotel otra;
+        otra.NombreInstancia = "recepcion-prueba-caja-" + QString::number(++vuelta);
+        otra.EsperaReinicioMs = 0;
+        otra.AperturaCaja = entrada.AperturaCaja;
+        otra.UltimaFecha = entrada.UltimaFecha;
+        ASSERT_EQ(otra.Main(args), PrincipalHotel::Resultado::VentanaControl);
+        EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), c.caja);
+        otra.VentanaControl()->close();
+        LiberaDB();
+    }
 }
 
 TEST_P(Entrada, SinCajaEnLaLineaEsLaUno)
