@@ -1,11 +1,13 @@
 #include "platform/report/exportacion.h"
 
+#include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/xlsx/libroxlsx.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -269,6 +271,27 @@ QString TextoPlano(const Parrafo& p)
     return r.trimmed();
 }
 
+// A cell's text as the sheet keeps it: an amount as the page shows it, in
+// the station's regional form ("1.234,50", "-2.469,00" with a comma for
+// decimals), as the plain number that the sheet writes as a number
+// ("1234.50"); any other text as it is.
+QString TextoDeCelda(const QString& t)
+{
+    const QLocale l = platform::lib::Regional::Locale();
+    const QString decimal = l.decimalPoint(), miles = l.groupSeparator();
+    if (decimal.isEmpty() || miles.isEmpty() || decimal == miles)
+        return t;
+    const QRegularExpression importe(QStringLiteral("^-?(\\d{1,3}(") + QRegularExpression::escape(miles)
+                                     + QStringLiteral("\\d{3})+|\\d+)(") + QRegularExpression::escape(decimal)
+                                     + QStringLiteral("\\d+)?$"));
+    if (!importe.match(t).hasMatch())
+        return t;
+    QString r = t;
+    r.remove(miles);
+    r.replace(decimal, QStringLiteral("."));
+    return r;
+}
+
 // --- the stored document --------------------------------------------------------------------
 
 const QByteArray kMarcaGuardado = "#RECEPCION-DOCUMENTO 1";
@@ -337,7 +360,7 @@ QList<QStringList> FilasDeHoja(const Documento& documento)
     for (const Bloque& b : LeePagina(documento)) {
         if (const auto* p = std::get_if<Parrafo>(&b)) {
             if (!p->Vacio())
-                filas << QStringList{TextoPlano(*p)};
+                filas << QStringList{TextoDeCelda(TextoPlano(*p))};
             continue;
         }
         for (const QList<Celda>& fila : std::get<Tabla>(b).filas) {
@@ -350,7 +373,7 @@ QList<QStringList> FilasDeHoja(const Documento& documento)
                 if (!c.cubierta)
                     for (const Parrafo& p : c.parrafos)
                         lineas << TextoPlano(p);
-                celdas << lineas.join(QLatin1Char('\n'));
+                celdas << TextoDeCelda(lineas.join(QLatin1Char('\n')));
                 for (int i = 1; i < c.columnas; ++i)
                     celdas << QString();
             }

@@ -50,7 +50,8 @@ bool TipoConocido(int tipo);
 
 // The document as an RTF text (ASCII: other characters as \uN escapes).
 QByteArray TextoRtf(const Documento& documento);
-// The document's rows as the spreadsheet holds them, each as its cells' texts.
+// The document's rows as the spreadsheet holds them, each as its cells' texts
+// (an amount in the station's regional form as a plain number).
 QList<QStringList> FilasDeHoja(const Documento& documento);
 // The document as a web page in UTF-8 (declared in its head).
 QByteArray PaginaWeb(const Documento& documento);

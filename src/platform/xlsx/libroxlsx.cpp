@@ -22,12 +22,24 @@ bool EsNumero(const QString& t, double& valor)
 
 QString NombreHoja(const QString& nombre, int i)
 {
-    // The characters a sheet name cannot hold become blanks.
+    // The characters a sheet name cannot hold become blanks, and it can
+    // neither begin nor end with an apostrophe.
     QString n = nombre;
     for (QChar& c : n)
         if (QStringLiteral("[]:*?/\\").contains(c))
             c = QLatin1Char(' ');
-    n = n.trimmed().left(31);
+    const auto recorta = [](QString t) {
+        t = t.trimmed();
+        while (t.startsWith(QLatin1Char('\'')) || t.endsWith(QLatin1Char('\''))) {
+            if (t.startsWith(QLatin1Char('\'')))
+                t.remove(0, 1);
+            if (t.endsWith(QLatin1Char('\'')))
+                t.chop(1);
+            t = t.trimmed();
+        }
+        return t;
+    };
+    n = recorta(recorta(n).left(31));
     return n.isEmpty() ? QStringLiteral("Hoja%1").arg(i + 1) : n;
 }
 
@@ -47,9 +59,13 @@ bool EscribeLibro(const QString& archivo, const QList<Hoja>& hojas, QString* err
     lxw_error estado = LXW_NO_ERROR;
     for (int h = 0; h < hojas.size() && estado == LXW_NO_ERROR; ++h) {
         const QByteArray nombre = NombreHoja(hojas[h].nombre, h).toUtf8();
-        lxw_worksheet* hoja = workbook_add_worksheet(libro, nombre.constData());
+        // The library tells why a name is refused (a repeated one among
+        // the causes).
+        estado = workbook_validate_sheet_name(libro, nombre.constData());
+        lxw_worksheet* hoja = estado == LXW_NO_ERROR ? workbook_add_worksheet(libro, nombre.constData()) : nullptr;
         if (!hoja) {
-            estado = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            if (estado == LXW_NO_ERROR)
+                estado = LXW_ERROR_MEMORY_MALLOC_FAILED;
             break;
         }
         const QList<QStringList>& filas = hojas[h].filas;

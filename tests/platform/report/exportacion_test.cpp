@@ -1,3 +1,4 @@
+#include "platform/lib/importe.h"
 #include "platform/report/exportacion.h"
 
 #include "platform/lib/estacion.h"
@@ -7,6 +8,7 @@
 #include "support/textopdf.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
@@ -193,6 +195,34 @@ TEST_F(ExportacionTest, HojaDeLaPagina)
     esperadas.prepend({QString::fromUtf8("Factura \xC3\x91" "and\xC3\xBA")});
     esperadas.append({"Son pesos dos mil"});
     EXPECT_EQ(testsupport::FilasDelLibro(xls), esperadas);
+}
+
+// The sheet of a station whose amounts read "1.234,50" (a comma for the
+// decimals) keeps them as numbers, and a title that begins and ends with an
+// apostrophe, which a sheet's name cannot, names the sheet without them.
+TEST_F(ExportacionTest, HojaConImportesComoNumerosYTituloEntreApostrofes)
+{
+    const QLocale antes = platform::lib::Regional::Locale();
+    platform::lib::Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QFile f(dir.path() + "/CUENTA.rpt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Diseno=Factura\nTitulo='Cuenta 101'\n");
+    f.close();
+    const QString xls = dir.path() + "/cuenta1.XLS";
+    const bool impreso = Imprime(xls, kTipoXls, dir.path() + "/CUENTA.rpt");
+    platform::lib::Regional::EstableceLocale(antes);
+    ASSERT_TRUE(impreso);
+    Filas esperadas = kLineas;
+    esperadas[1][2] = "1234.5";
+    esperadas[2] = {"Total", "", "2469"};
+    esperadas.prepend({QString::fromUtf8("Factura \xC3\x91" "and\xC3\xBA")});
+    esperadas.append({"Son pesos dos mil"});
+    EXPECT_EQ(testsupport::FilasDelLibro(xls), esperadas);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xls, "xl/workbook.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(-1));
+    const QString libro = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(libro.contains("name=\"Cuenta 101\"")) << libro.toStdString();
 }
 
 // The stored document is opened again by the engine as it was stored (no

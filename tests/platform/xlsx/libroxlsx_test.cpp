@@ -46,6 +46,38 @@ TEST(LibroXlsx, SheetsOfTextsAndNumbers)
     EXPECT_TRUE(Parte(archivo, "xl/worksheets/sheet2.xml").contains("<c r=\"A3\"><v>-3.5</v></c>"));
 }
 
+// A sheet's name keeps what its tab can hold: no apostrophe at either end,
+// 31 characters at the most, a name of its own when nothing is left. A name
+// that is repeated is told as such.
+TEST(LibroXlsx, SheetNamesTheTabCanHold)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* titulo;
+        const char* hoja;
+    } casos[] = {
+        {"'Cuenta 101'", "Cuenta 101"},
+        {"Cuenta 'A'", "Cuenta 'A"},
+        {"O'Brien", "O'Brien"},
+        {"' '' '", "Hoja1"},
+        {"Resumen de la cuenta del huesped 'Perez'", "Resumen de la cuenta del huespe"},
+        {"Resumen de la cuenta del huesp'ed", "Resumen de la cuenta del huesp"},  // cut after the apostrophe
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString archivo = dir.filePath("hoja.xlsx");
+        QString error;
+        ASSERT_TRUE(EscribeLibro(archivo, {Hoja{QString::fromUtf8(c.titulo), {{"x"}}}}, &error)) << error.toStdString();
+        const QString libro = Parte(archivo, "xl/workbook.xml");
+        EXPECT_TRUE(libro.contains("name=\"" + QString::fromUtf8(c.hoja).toHtmlEscaped().replace("'", "&apos;") + "\"")
+                    || libro.contains("name=\"" + QString::fromUtf8(c.hoja) + "\""))
+            << libro.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(EscribeLibro(dir.filePath("dos.xlsx"), {Hoja{"Cuenta", {{"x"}}}, Hoja{"'cuenta'", {{"y"}}}}, &error));
+    EXPECT_TRUE(error.contains("already")) << error.toStdString();
+}
+
 TEST(LibroXlsx, AFolderThatIsNotThereIsReported)
 {
     QTemporaryDir dir;
