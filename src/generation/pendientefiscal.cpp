@@ -370,6 +370,21 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             }
             ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
+            // A printer that printed another total of its own (its rounding):
+            // the voucher took the printed total, while its entry and the
+            // room account keep the stored one. Told, and recorded for the
+            // administrator.
+            if (impreso && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
+                InformaAlOperador(db, nombre,
+                                  QStringLiteral("El comprobante ") + nombre
+                                      + QStringLiteral(" se imprimio con el total del controlador fiscal (")
+                                      + LeeConversionFiscal(db, p.TC, p.Id).Total.TextoPlano()
+                                      + QStringLiteral("), distinto del grabado (")
+                                      + p.Total.TextoPlano()
+                                      + QStringLiteral("): el comprobante toma el total impreso, pero su asiento y la "
+                                                       "cuenta de la habitacion conservan el grabado. El administrador "
+                                                       "debe revisarlo."),
+                                  ui::vbExclamation);
         }
         if (impreso) {
             if (!confirma(QStringLiteral(" se imprimio en el controlador fiscal")))

@@ -235,6 +235,10 @@ protected:
     }
 
     const QString kTicket = QStringLiteral("000200000001X");
+    // What a settlement's print of the demo account tells: the printer took
+    // the glass as 0.333 of a bottle.
+    const QString kOtroTotal = QStringLiteral("se imprimio con el total del controlador fiscal (56832.5), distinto del "
+                                              "grabado (56833.25)");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
 };
 
@@ -474,12 +478,14 @@ TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
 
     op.Responde(ui::vbOK, QStringLiteral("no lo imprimió: no se cobró"));
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    // The printer takes the glass as 0.333 of a bottle: told.
+    op.Responde(ui::vbOK, kOtroTotal);
     Cobra(*gen);
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
     EXPECT_TRUE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
-    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 1);
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 2);
 
     // Printed: the charge is taken.
     Cobra(*gen);
@@ -491,20 +497,23 @@ TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
 // What the station finds of a ticket a stop left marked, when it starts or
 // before its next fiscal close: the printer already issued it (the stop came
 // after the print), it prints now, or its print fails and it is annulled
-// with the account open again. Every case is told and recorded.
+// with the account open again. Every case is told and recorded; printed
+// now with the printer's own total (the glass taken as 0.333 of a bottle),
+// that difference is told and recorded too.
 TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
 {
     struct Caso {
         const char* nombre;
         bool yaImpreso, fallaImpresion;
-        const char* aviso;
+        QString aviso;
         const char* fila;     // ANULADA|PENDIENTEFISCAL
         const char* cuenta;   // the room account's state
+        int registros;        // what the error table records of it
     };
     const Caso casos[] = {
-        {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C"},
-        {"se imprime ahora", false, false, nullptr, "NULL|0", "C"},
-        {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A"},
+        {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C", 1},
+        {"se imprime ahora", false, false, kOtroTotal, "NULL|0", "C", 2},
+        {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -530,12 +539,11 @@ TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
                 op.Responde(ui::vbOK, QStringLiteral("DEBE APAGAR"));
             op.Responde(ui::vbOK, QStringLiteral("Encienda el controlador Fiscal"));
         }
-        if (c.aviso)
-            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        op.Responde(ui::vbOK, c.aviso);
         generation::ResuelvePendientesFiscales(gDB());
         Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {QString::fromLatin1(c.fila)});
         Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {QString::fromLatin1(c.cuenta)});
-        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%TK 0002-00000001 X%'"), 1);
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%TK 0002-00000001 X%'"), c.registros);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         // Nothing is left for the next look.
@@ -565,6 +573,7 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     // A stops: B takes the ticket over and prints it.
     generation::SueltaEstacionFiscal(gDB());
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
     EXPECT_TRUE(generation::ResuelvePendientesFiscales(otra));
     EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
