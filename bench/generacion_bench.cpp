@@ -7,7 +7,9 @@
 // before either clock), so the bare side's DELETEs remove the rows the close
 // removes; the bare side's values are the close's own, converted before its
 // clock, with the keys of each run its own; they are the INSERTs of the
-// statements the close itself stored (GeneracionComprobante::SentenciasLote).
+// statements the close itself stored (GeneracionComprobante::SentenciasLote),
+// and the save's mark the close writes beside them (a random token of its
+// own, for the check after a lost COMMIT).
 // Both sides count the rows they write, by kind and table, as SQLite writes
 // them; a run whose counts differ makes the figure invalid. The figure is the
 // median of paired runs (see paired.h), within 1.5x of the prepared
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -66,6 +69,9 @@ struct Estado {
     sqlite3_stmt* bloqueaHabitacion = nullptr;
     sqlite3_stmt* bloqueaFila = nullptr;
     sqlite3_stmt* version = nullptr;
+    // The save's mark: a random token of each run, with the save's name and
+    // the time, as the close writes it.
+    sqlite3_stmt* marca = nullptr;
     QByteArray tipo;  // the voucher type the close numbered, from its receipt book's statement
     QString idOriginal;  // the pending voucher of the close the shapes came from
 };
@@ -240,6 +246,8 @@ Estado& Prepara(int lineas)
     e.version = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = ? AND IDRESERVA = ?"));
     e.reserva_ = prepara(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 1 WHERE IDRESERVA = ? AND IDHABITACION = ?"));
     e.habitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OPLI' WHERE IDHABITACION = ?"));
+    e.marca = prepara(QStringLiteral("INSERT INTO AUX_MARCAS_GRABACION (MARCA, GRABACION, FECHA) VALUES (?, ?, "
+                                     "strftime('%Y-%m-%d %H:%M:%S','now','localtime'))"));
     return e;
 }
 
@@ -369,6 +377,10 @@ bench::Tiempo Preparadas(int lineas)
 
     CuentaEscrituras(e.lite);
     const bench::Clock t;
+    QByteArray token;
+    for (const quint32 parte : {QRandomGenerator::system()->generate(), QRandomGenerator::system()->generate(),
+                                QRandomGenerator::system()->generate(), QRandomGenerator::system()->generate()})
+        token += QByteArray::number(parte, 16).rightJustified(8, '0');
     sqlite3_exec(e.lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_bind_text(e.turno, 1, "FECHA|2026-12-12", -1, SQLITE_STATIC);
     corre(e.turno);
@@ -416,6 +428,9 @@ bench::Tiempo Preparadas(int lineas)
     corre(e.reserva_);
     texto(e.habitacion, 1, hab);
     corre(e.habitacion);
+    texto(e.marca, 1, token);
+    sqlite3_bind_text(e.marca, 2, "el comprobante", -1, SQLITE_STATIC);
+    corre(e.marca);
     if (sqlite3_exec(e.lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::fprintf(stderr, "commit: %s\n", sqlite3_errmsg(e.lite));
     const bench::Tiempo ms = t.ms();
@@ -457,7 +472,8 @@ int main(int argc, char** argv)
                       "voucher, ticket header and lines, receipt book and check-out",
              [=] { return Cierre(lineas); }, Trabajo},
             {"bare", "the same rows through sqlite3 statements prepared once, the close's values converted "
-                     "beforehand, bound and stepped in one transaction; the saved rows deleted",
+                     "beforehand, bound and stepped in one transaction; the saved rows deleted; the save's mark "
+                     "with a fresh random token",
              [=] { return Preparadas(lineas); }, Trabajo},
             lineas >= 1000 ? 2 : 5, pares, 1.5, bench::Juzga::Pared);
     }

@@ -11,6 +11,7 @@
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
 #include "generation/conversionfiscal.h"
+#include "generation/documentofiscal.h"
 #include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
@@ -51,24 +52,26 @@ void FasesCierre::DespuesDelCommit(GeneracionComprobante& gen, const QString& TC
 void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     auto& s = ServiciosCierre();
-    DocumentoFiscal d;
-    d.TC = TC.trimmed();
-    d.Sucursal = gen.mSucursal;
-    d.Numero = gen.mNumero;
-    d.Letra = gen.mLetra;
-    d.Totales = gen.Totales;
-    d.Descuento = gen.Totales ? gen.Totales->mImporteDescuento : Importe();
     gen.ErrorGrabacion = false;
+    // The document is the stored voucher's, as every other print of it.
+    DocumentoFiscal d;
+    QString error;
+    if (!DocumentoDelComprobante(gen.db(), TC, Id, d, &error)) {
+        // Nothing is printed or annulled from a voucher that could not be
+        // read: it stays marked, and the station settles it against its
+        // printer at its next start, fiscal close or charge of it.
+        gen.ErrorGrabacion = true;
+        InformaAlOperador(gen.db(), TC.trimmed() + QLatin1Char(' ') + Id,
+                          error + QStringLiteral("\r\nEl comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id
+                              + QStringLiteral(" queda pendiente de impresion fiscal: la estacion lo imprime o lo anula "
+                                               "al iniciar, antes del proximo cierre fiscal o al cobrarlo."),
+                          ui::vbCritical);
+        return;
+    }
+    d.Totales = gen.Totales;
     if (Es(TC, "NC"))
         d.CpteOrigen = ui::InputBox(QStringLiteral("INGRESE EL NUMERO DEL COMPROBANTE QUE ORIGINA LA NOTA DE CREDITO"),
                                     QStringLiteral("NOTA DE CREDITO"), QStringLiteral("00000000"));
-    // The printer's figures are written onto the voucher only while its date
-    // is open.
-    const QDate fecha = FechaOperativaDe(gen.Cuenta);
-    const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(gen.db(), fecha);
-    if (!enMensaje.bloqueo.isEmpty())
-        d.BloqueoFecha << enMensaje.bloqueo;
-    d.CondicionFecha = ast::CondicionFechaAbierta(fecha);
     totalPrevioFiscal_ = gen.Totales ? gen.Totales->mTotal : Importe();
     bool ok = false;
     if (s.ImprimeComprobanteFiscal)

@@ -7,9 +7,9 @@
 #include "generation/anulacion.h"
 #include "generation/claves.h"
 #include "generation/conversionfiscal.h"
+#include "generation/documentofiscal.h"
 #include "generation/numerofiscal.h"
 #include "generation/servicioscierre.h"
-#include "numbering/fechaoperativa.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
@@ -354,17 +354,37 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         }
         bool impreso = false;
         if (siguiente == numero) {
-            ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
+            // The document is the stored voucher's, as the close prints it;
+            // one that cannot be read is neither printed nor annulled.
             DocumentoFiscal d;
-            d.TC = p.TC;
-            d.Sucursal = p.Sucursal;
-            d.Numero = p.Numero;
-            d.Letra = p.Letra;
-            const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(db, p.Fecha);
-            if (!enMensaje.bloqueo.isEmpty())
-                d.BloqueoFecha << enMensaje.bloqueo;
-            d.CondicionFecha = ast::CondicionFechaAbierta(p.Fecha);
+            QString error;
+            if (!DocumentoDelComprobante(db, p.TC, p.Id, d, &error)) {
+                Suelta(db, p);
+                resueltos = false;
+                InformaAlOperador(db, nombre,
+                                  sinImprimir + QStringLiteral(", y no pudo leerse para imprimirlo: sigue pendiente de "
+                                                               "impresion.\r\n")
+                                      + error,
+                                  ui::vbExclamation);
+                continue;
+            }
+            ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
+            // A printer that printed another total of its own (its rounding):
+            // the voucher took the printed total, while its entry and the
+            // room account keep the stored one. Told, and recorded for the
+            // administrator.
+            if (impreso && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
+                InformaAlOperador(db, nombre,
+                                  QStringLiteral("El comprobante ") + nombre
+                                      + QStringLiteral(" se imprimio con el total del controlador fiscal (")
+                                      + LeeConversionFiscal(db, p.TC, p.Id).Total.TextoPlano()
+                                      + QStringLiteral("), distinto del grabado (")
+                                      + p.Total.TextoPlano()
+                                      + QStringLiteral("): el comprobante toma el total impreso, pero su asiento y la "
+                                                       "cuenta de la habitacion conservan el grabado. El administrador "
+                                                       "debe revisarlo."),
+                                  ui::vbExclamation);
         }
         if (impreso) {
             if (!confirma(QStringLiteral(" se imprimio en el controlador fiscal")))

@@ -40,6 +40,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
@@ -701,14 +702,16 @@ protected:
     }
 
     // The station converts `fp` into a ticket and stops right after the
-    // COMMIT: the ticket's id, stored and not printed.
-    QString SeDetieneAlConvertir(const QString& fp)
+    // COMMIT: the ticket's id, stored and not printed. With `aceptaTotales`
+    // false, the close's totals window is one the caller queued.
+    QString SeDetieneAlConvertir(const QString& fp, bool aceptaTotales = true)
     {
         auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
         generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
             throw std::runtime_error("estacion detenida");
         };
-        Totales(true);
+        if (aceptaTotales)
+            Totales(true);
         op.Responde(vbOK, "estacion detenida");
         control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
         generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
@@ -982,40 +985,68 @@ TEST_P(ConversionFiscal, LaConfirmacionNoPisaUnCobroCambiadoDespuesDeLeerlo)
 
 // A pro-forma (lodging and two coffees) with 10 % off the whole voucher,
 // paid in full when it was issued, converts into a ticket the printer prints
-// at the pro-forma's total: its receipt pays it all and nothing more is
-// asked of the guest.
+// at the pro-forma's total, whether the conversion's close prints it or a
+// stop between its COMMIT and its print leaves it to the settlement as the
+// station starts: its receipt pays it all, nothing more is asked of the
+// guest, and nothing goes to the rounding account.
 TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTotal)
 {
-    startup::ctx().gMaxDto = platform::lib::Importe(100);
-    auto& w = AbreConConversion(true);
-    // The pro-forma's close gets the discount typed in its totals window;
-    // the windows the issue queues after it serve its charge (accepted,
-    // paid) and the conversion's close.
-    op.Ventana(
-        [](QObject* o) {
-            auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
-            t.Campo("PorcentDescuento").texto = "10";
-            t.CampoValida(t.IndiceCampo("PorcentDescuento"));
-            return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
-        },
-        "FrmMvVentasTotales");
-    const QString fp = Proforma(w, true);
-    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
-    const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
-    ASSERT_EQ(FuncionesGenerales::TextoAImporte(total), platform::lib::Importe(42300));
+    for (const bool detenida : {false, true}) {
+        SCOPED_TRACE(detenida ? "resuelto al iniciar" : "impreso al convertir");
+        if (detenida) {
+            EmpiezaDeNuevo();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        startup::ctx().gMaxDto = platform::lib::Importe(100);
+        auto& w = AbreConConversion(true);
+        // The pro-forma's close gets the discount typed in its totals window;
+        // the windows the issue queues after it serve its charge (accepted,
+        // paid) and the conversion's close.
+        op.Ventana(
+            [](QObject* o) {
+                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+                t.Campo("PorcentDescuento").texto = "10";
+                t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        const QString fp = Proforma(w, true);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        ASSERT_EQ(FuncionesGenerales::TextoAImporte(total), platform::lib::Importe(42300));
 
-    control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    EXPECT_EQ(op.Pendientes(), 0);
-    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
-    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
-    EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
-    EXPECT_TRUE(Impresora().LineasDiario().contains(
-        QStringLiteral("TOTAL%1").arg(QStringLiteral("42300.00"), 35)))
-        << Impresora().LineasDiario().join('\n').toStdString();
-    EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
-    EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"), "0");
+        if (detenida) {
+            const QString pendiente = SeDetieneAlConvertir(fp, false);
+            ASSERT_EQ(pendiente.size(), 13) << pendiente.toStdString();
+            op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+            EXPECT_TRUE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+        } else {
+            control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
+                                "AND PENDIENTEFISCAL = 0");
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
+        EXPECT_EQ(Impresora().LineasDiario().filter(QRegularExpression("^TOTAL ")),
+                  QStringList{QStringLiteral("TOTAL%1").arg(QStringLiteral("42300.00"), 35)})
+            << Impresora().LineasDiario().join('\n').toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'TK' AND SYSTEMUSER = 'ajuste x redondeo "
+                        "automatico'"),
+                  "0");
+        EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|TK|" + tk);
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"), "0");
+        // The ticket's entry debits the customer its total; nothing is
+        // booked as rounding.
+        const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'");
+        EXPECT_EQ(Fila("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC NOT LIKE 'CB%' AND SUCURSAL = '"
+                       + tk.left(4) + "' AND NUMERO = '" + tk.mid(4, 8) + "' AND LETRA = '" + tk.right(1)
+                       + "' AND CUENTA = '" + cliente.trimmed() + "'"),
+                  "D|" + FuncionesGenerales::TextoAImporte(total).TextoPlano());
+        EXPECT_TRUE(SaldoContable("431010001").EsCero());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));

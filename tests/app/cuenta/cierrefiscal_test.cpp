@@ -36,8 +36,135 @@ public:
     void DespuesDelCommit(generation::GeneracionComprobante&, const QString&, const QString&) override {}
 };
 
+struct LineaDescuento {
+    const char* codigo;
+    const char* cantidad;
+    const char* precio;  // unit price with VAT
+    const char* tasa;    // VAT rate; "0" exempt
+    const char* dto;     // the line's own discount, %
+};
+struct CasoDescuento {
+    const char* nombre;
+    const char* tipo;
+    int empresa;            // the hotel's VAT condition
+    const char* condicion;  // the customer's VAT condition
+    std::vector<LineaDescuento> lineas;
+    double descuento;
+    const char* percepcion;  // typed in the totals window
+    const char* total;       // as the totals window shows it
+    bool centavo = false;    // the printer's own rounding may leave a cent
+    bool resuelto = false;   // also left to the settlement by a stop
+};
+const std::vector<LineaDescuento> kVariasTasas{{"HAB_1", "1", "42000", "21", "0"},
+                                               {"RES001", "2", "14000", "10.5", "0"},
+                                               {"BAR002", "3", "2200", "0", "0"}};
+const std::vector<LineaDescuento> kConDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"},
+                                                 {"BAR004", "3", "5500", "21", "20"}};
+// Two VAT rates with a line discount on one rate or on both.
+const std::vector<LineaDescuento> kDosTasasYDtoDeLinea{{"HAB_1", "1", "42000", "21", "0"},
+                                                       {"RES001", "2", "14000", "10.5", "10"}};
+const std::vector<LineaDescuento> kDosTasasYDtoDeLinea20{{"HAB_1", "1", "42000", "21", "0"},
+                                                         {"RES001", "2", "14000", "10.5", "20"}};
+const std::vector<LineaDescuento> kDosTasasYDtosDeLinea{{"HAB_1", "1", "42000", "21", "10"},
+                                                        {"RES001", "2", "14000", "10.5", "10"}};
+// A ticket-invoice A goes out at net prices when the station prices its
+// lists with VAT ("PreciosFinales").
+const CasoDescuento kCasosDescuento[] = {
+    {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+    {"ticket, varias tasas", "TK", 1, "3", kVariasTasas, 10, "", "68940"},
+    // The line's discount reaches the printer's net with the totals
+    // engine's rounding to the cent: the printed total may be a cent off.
+    {"ticket, descuento de linea", "TK", 1, "3", kConDtoDeLinea, 7.5, "", "64010", true},
+    {"ticket, dos tasas y descuento de linea", "TK", 1, "3", kDosTasasYDtoDeLinea, 10, "", "60480", true},
+    {"ticket, dos tasas y descuentos de linea", "TK", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700", false, true},
+    {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
+    {"factura A, varias tasas", "TKFC", 1, "1", kVariasTasas, 12.5, "", "67025"},
+    {"factura A, dos tasas y descuento de linea", "TKFC", 1, "1", kDosTasasYDtoDeLinea20, 7.5, "", "59570", false,
+     true},
+    {"factura A, percepcion", "TKFC", 1, "1", kConDtoDeLinea, 10, "1250", "63530"},
+    {"factura B, varias tasas", "TKFC", 1, "3", kVariasTasas, 10, "", "68940"},
+    {"factura B, dos tasas y descuentos de linea", "TKFC", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700", false,
+     true},
+    {"factura B, descuento de linea y percepcion", "TKFC", 1, "3", kConDtoDeLinea, 3.33, "980.5", "67876.14"},
+    {"factura C", "TKFC", 6, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+};
+
 class CierreFiscal : public cuentatest::BaseCierreFiscal {
 protected:
+    // The account of case `c` (its lines, the customer's VAT condition),
+    // its totals window with the discount (and perception) typed and
+    // accepted: the accepted total.
+    Importe AceptaTotales(const CasoDescuento& c)
+    {
+        startup::ctx().gCondIvaEmpresa = c.empresa;
+        PoneCfg("PreciosFinales", c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? "SI" : "NO");
+        // Each account's totals window is its own.
+        cuenta.totales = std::make_unique<vouchers::clsTotales>();
+        cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
+        gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
+        auto& g = gen->Cuenta.Lineas();
+        g.SetRows(int(c.lineas.size()) + 1);
+        int f = 1;
+        for (const LineaDescuento& l : c.lineas) {
+            const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
+            const double tasa = QString::fromLatin1(l.tasa).toDouble();
+            for (int col = 0; col < g.Cols(); ++col)
+                g.SetTextMatrix(f, col, QString());
+            g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
+            g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
+            g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
+            g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
+            g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
+            g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
+            g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
+            g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
+            g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
+            g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
+            ++f;
+        }
+        // The totals window with the discount typed, accepted.
+        payments::InstalaVentanaTotales();
+        startup::ctx().gMaxDto = Importe(100);
+        auto& t = *cuenta.totales;
+        // As the close hands it over: no payments, the totals tab shown.
+        t.mNoMostrarMediosDePago = true;
+        t.mOcultarTotales = true;
+        t.mDescuento = c.descuento;
+        op.Ventana(
+            [&c](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                if (*c.percepcion) {
+                    d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
+                    d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
+                }
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, gen->LetraComprobante(), false, false,
+                    false, true, QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
+        EXPECT_TRUE(t.Aceptar);
+        t.mNoMostrarMediosDePago = false;
+        t.mOcultarTotales = false;
+        return t.mTotal;
+    }
+    // The total the printer printed on its document number `numero` (0 when
+    // it printed none).
+    Importe TotalImpreso(const QString& numero)
+    {
+        const QString diario = impresora->Diario();
+        const qsizetype desde = diario.indexOf(QStringLiteral("-%1\n").arg(numero));
+        const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario, desde < 0 ? diario.size() : desde);
+        return total.hasMatch() ? Importe::Lee(total.captured(1), QLocale::c()).value_or(Importe()) : Importe();
+    }
+    // What the entries booked on the rounding account.
+    Importe Redondeo()
+    {
+        return Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
+                            QLocale::c())
+            .value_or(Imp("99"));
+    }
     // The station's own printer behind its port, as the program prepares it
     // when it starts.
     void ImpresoraDeLaEstacion()
@@ -108,6 +235,10 @@ protected:
     }
 
     const QString kTicket = QStringLiteral("000200000001X");
+    // What a settlement's print of the demo account tells: the printer took
+    // the glass as 0.333 of a bottle.
+    const QString kOtroTotal = QStringLiteral("se imprimio con el total del controlador fiscal (56832.5), distinto del "
+                                              "grabado (56833.25)");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
 };
 
@@ -146,97 +277,11 @@ TEST_P(CierreFiscal, ElTicketImpresoConservaSuComprobante)
 // room row and the pending voucher keep the accepted total.
 TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
 {
-    struct Linea {
-        const char* codigo;
-        const char* cantidad;
-        const char* precio;  // unit price with VAT
-        const char* tasa;    // VAT rate; "0" exempt
-        const char* dto;     // the line's own discount, %
-    };
-    struct Caso {
-        const char* nombre;
-        const char* tipo;
-        int empresa;            // the hotel's VAT condition
-        const char* condicion;  // the customer's VAT condition
-        std::vector<Linea> lineas;
-        double descuento;
-        const char* percepcion;  // typed in the totals window
-        const char* total;       // as the totals window shows it
-        bool centavo = false;    // the printer's own rounding may leave a cent
-    };
-    const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
-                                         {"RES001", "2", "14000", "10.5", "0"},
-                                         {"BAR002", "3", "2200", "0", "0"}};
-    const std::vector<Linea> conDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"}, {"BAR004", "3", "5500", "21", "20"}};
-    // A ticket-invoice A goes out at net prices when the station prices
-    // its lists with VAT ("PreciosFinales").
-    const Caso casos[] = {
-        {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
-        {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
-        // The line's discount reaches the printer's net with the totals
-        // engine's rounding to the cent: the printed total may be a cent off.
-        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64010", true},
-        {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
-        {"factura A, varias tasas", "TKFC", 1, "1", variasTasas, 12.5, "", "67025"},
-        {"factura A, percepcion", "TKFC", 1, "1", conDtoDeLinea, 10, "1250", "63530"},
-        {"factura B, varias tasas", "TKFC", 1, "3", variasTasas, 10, "", "68940"},
-        {"factura B, descuento de linea y percepcion", "TKFC", 1, "3", conDtoDeLinea, 3.33, "980.5", "67876.14"},
-        {"factura C", "TKFC", 6, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoDescuento& c : kCasosDescuento) {
         SCOPED_TRACE(c.nombre);
-        if (&c != casos)
+        if (&c != kCasosDescuento)
             Reinicia();
-        startup::ctx().gCondIvaEmpresa = c.empresa;
-        PoneCfg("PreciosFinales", c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? "SI" : "NO");
-        // Each account's totals window is its own.
-        cuenta.totales = std::make_unique<vouchers::clsTotales>();
-        cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
-        gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
-        auto& g = gen->Cuenta.Lineas();
-        g.SetRows(int(c.lineas.size()) + 1);
-        int f = 1;
-        for (const Linea& l : c.lineas) {
-            const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
-            const double tasa = QString::fromLatin1(l.tasa).toDouble();
-            for (int col = 0; col < g.Cols(); ++col)
-                g.SetTextMatrix(f, col, QString());
-            g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
-            g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
-            g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
-            g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
-            g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
-            g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
-            g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
-            ++f;
-        }
-        // The totals window with the discount typed, accepted.
-        payments::InstalaVentanaTotales();
-        startup::ctx().gMaxDto = Importe(100);
-        auto& t = *cuenta.totales;
-        // As the close hands it over: no payments, the totals tab shown.
-        t.mNoMostrarMediosDePago = true;
-        t.mOcultarTotales = true;
-        t.mDescuento = c.descuento;
-        op.Ventana(
-            [&c](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                if (*c.percepcion) {
-                    d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
-                    d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
-                }
-                return d->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
-        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, gen->LetraComprobante(), false, false,
-                    false, true, QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
-        ASSERT_TRUE(t.Aceptar);
-        const Importe aceptado = t.mTotal;
+        const Importe aceptado = AceptaTotales(c);
         EXPECT_EQ(aceptado, Imp(c.total));
 
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -244,27 +289,107 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         // The printer's total is the accepted one (but for the cent its own
         // rounding leaves where the case says so); the voucher, the pending
         // voucher and the room row carry what it printed.
-        const QString diario = impresora->Diario();
-        const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
-        ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
-        const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
+        const Importe impreso = TotalImpreso(gen->mNumero);
         const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
-        EXPECT_LE(diferencia, c.centavo ? Imp("0.01") : Importe()) << diario.toStdString();
+        EXPECT_LE(diferencia, c.centavo ? Imp("0.01") : Importe()) << impresora->Diario().toStdString();
         const QString importe = impreso.TextoPlano();
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
         Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
         // Nothing but that cent is booked as rounding.
-        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
-                               QLocale::c())
-                      .value_or(Imp("99")),
-                  diferencia);
+        EXPECT_LE(Redondeo(), diferencia);
         EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
                                      "'Ajuste por diferencia Fiscal'"),
                                QLocale::c())
                       .value_or(Imp("99")),
                   diferencia);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A discounted voucher with two VAT rates and a line discount whose print a
+// stop left to the settlement (the station stopped between the close's
+// COMMIT and its print) prints as the close prints it, wherever it is
+// settled: as the station starts, before its next fiscal close, or at the
+// charge that finds it unprinted. The printed total is the accepted one,
+// and so are the stored voucher, the entry's customer line and the charge;
+// nothing goes to the rounding account and the voucher is not rewritten.
+TEST_P(CierreFiscal, UnComprobanteConDescuentoSeResuelveComoSeCerro)
+{
+    enum class Momento { AlIniciar, AntesDeUnCierre, AlCobrar };
+    const std::pair<Momento, const char*> momentos[] = {{Momento::AlIniciar, "al iniciar"},
+                                                        {Momento::AntesDeUnCierre, "antes de un cierre fiscal"},
+                                                        {Momento::AlCobrar, "al cobrar"}};
+    bool primero = true;
+    for (const CasoDescuento& c : kCasosDescuento) {
+        if (!c.resuelto)
+            continue;
+        for (const auto& [momento, cuando] : momentos) {
+            SCOPED_TRACE(std::string(c.nombre) + ", " + cuando);
+            if (!primero)
+                Reinicia();
+            primero = false;
+            const Importe aceptado = AceptaTotales(c);
+            ASSERT_EQ(aceptado, Imp(c.total));
+            const QString tipo = QString::fromLatin1(c.tipo);
+            gen->EstableceFases(std::make_shared<FasesDetenidas>());
+            gen->Ejecuta(QStringLiteral("CERRARMESA"));
+            ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+            gen->EstableceFases(fases);
+            const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+            const QString nombre = tipo + " " + gen->mSucursal + "-" + gen->mNumero + " " + gen->mLetra;
+            const QString donde = " WHERE TC = '" + tipo + "' AND IDCOMPROBANTE = '" + id + "'";
+            Espera("SELECT PENDIENTEFISCAL FROM V_MV_CPTE" + donde, {"1"});
+
+            switch (momento) {
+            case Momento::AlIniciar:
+                op.Responde(ui::vbOK, nombre + " se grabó pero el controlador fiscal no llegó a imprimirlo: se imprime");
+                EXPECT_TRUE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+                break;
+            case Momento::AntesDeUnCierre: {
+                // The station's next account closes: its close settles the
+                // stopped voucher first, then prints its own.
+                auto otra = OtraCuenta(7, 101);
+                op.Responde(ui::vbOK, nombre + " se grabó pero el controlador fiscal no llegó a imprimirlo: se imprime");
+                otra->Ejecuta(QStringLiteral("CERRARMESA"));
+                EXPECT_FALSE(otra->ErrorGrabacion);
+                EXPECT_GT(otra->mNumero.toLongLong(), gen->mNumero.toLongLong());
+                break;
+            }
+            case Momento::AlCobrar:
+                op.Responde(ui::vbOK, QStringLiteral("no lo imprimió: no se cobró"));
+                op.Responde(ui::vbOK, nombre + " se grabó pero el controlador fiscal no llegó a imprimirlo: se imprime");
+                Cobra(*gen);
+                EXPECT_TRUE(gen->ErrorGrabacion);
+                break;
+            }
+            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE" + donde, {"NULL|0"});
+            // The charge takes the accepted total, which is the stored one.
+            Cobra(*gen);
+            EXPECT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+
+            const Importe impreso = TotalImpreso(gen->mNumero);
+            EXPECT_EQ(impreso, aceptado) << impresora->Diario().toStdString();
+            const QString total = aceptado.TextoPlano();
+            Espera("SELECT IMPORTE FROM V_MV_CPTE" + donde, {total});
+            Espera(QStringLiteral("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '9999%1X'")
+                       .arg(gen->Cuenta.Campo("COMANDA").trimmed().toLongLong(), 8, 10, QLatin1Char('0')),
+                   {total});
+            Espera("SELECT COUNT(*) FROM V_MV_CPTEACCIONES" + donde + " AND SYSTEMUSER = 'ajuste x redondeo automatico'",
+                   {"0"});
+            // The entry's customer line (the charge's receipt credits the
+            // same account under its own type).
+            Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC NOT LIKE 'CB%' AND NUMERO = '" + gen->mNumero
+                       + "' AND LETRA = '" + gen->mLetra + "' AND CUENTA = '" + gen->Cuenta.Campo("CUENTA").trimmed()
+                       + "'",
+                   {"D|" + total});
+            Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = '" + tipo
+                       + "' AND IDCOMPROBANTE_ORIGEN = '" + id + "'",
+                   {total});
+            EXPECT_EQ(Redondeo(), Importe());
+            EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+            EXPECT_EQ(op.Pendientes(), 0);
+        }
     }
 }
 
@@ -353,12 +478,14 @@ TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
 
     op.Responde(ui::vbOK, QStringLiteral("no lo imprimió: no se cobró"));
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    // The printer takes the glass as 0.333 of a bottle: told.
+    op.Responde(ui::vbOK, kOtroTotal);
     Cobra(*gen);
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
     EXPECT_TRUE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
-    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 1);
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 2);
 
     // Printed: the charge is taken.
     Cobra(*gen);
@@ -370,20 +497,23 @@ TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
 // What the station finds of a ticket a stop left marked, when it starts or
 // before its next fiscal close: the printer already issued it (the stop came
 // after the print), it prints now, or its print fails and it is annulled
-// with the account open again. Every case is told and recorded.
+// with the account open again. Every case is told and recorded; printed
+// now with the printer's own total (the glass taken as 0.333 of a bottle),
+// that difference is told and recorded too.
 TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
 {
     struct Caso {
         const char* nombre;
         bool yaImpreso, fallaImpresion;
-        const char* aviso;
+        QString aviso;
         const char* fila;     // ANULADA|PENDIENTEFISCAL
         const char* cuenta;   // the room account's state
+        int registros;        // what the error table records of it
     };
     const Caso casos[] = {
-        {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C"},
-        {"se imprime ahora", false, false, nullptr, "NULL|0", "C"},
-        {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A"},
+        {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C", 1},
+        {"se imprime ahora", false, false, kOtroTotal, "NULL|0", "C", 2},
+        {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -409,12 +539,11 @@ TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
                 op.Responde(ui::vbOK, QStringLiteral("DEBE APAGAR"));
             op.Responde(ui::vbOK, QStringLiteral("Encienda el controlador Fiscal"));
         }
-        if (c.aviso)
-            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        op.Responde(ui::vbOK, c.aviso);
         generation::ResuelvePendientesFiscales(gDB());
         Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {QString::fromLatin1(c.fila)});
         Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {QString::fromLatin1(c.cuenta)});
-        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%TK 0002-00000001 X%'"), 1);
+        EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%TK 0002-00000001 X%'"), c.registros);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         // Nothing is left for the next look.
@@ -444,6 +573,7 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     // A stops: B takes the ticket over and prints it.
     generation::SueltaEstacionFiscal(gDB());
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
     EXPECT_TRUE(generation::ResuelvePendientesFiscales(otra));
     EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});

@@ -1,0 +1,66 @@
+// The fiscal document of a stored voucher.
+#include <cstdio>
+#undef EOF
+#include "generation/documentofiscal.h"
+
+#include "database/db_dll.h"
+#include "database/textosql.h"
+#include "generation/claves.h"
+#include "numbering/fechaoperativa.h"
+#include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/adodb.h"
+
+#include <QDate>
+
+namespace generation {
+
+using platform::lib::FuncionesGenerales;
+
+bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, DocumentoFiscal& d, QString* Error)
+{
+    const QString id = Id.trimmed();
+    const QString nombre = TC.trimmed() + QLatin1Char(' ') + id;
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    adodb::Recordset rs;
+    const bool leido = rs.Open(QStringLiteral("SELECT FECHA, IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = ")
+                                   + database::Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                                   + database::Literal(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+                               &cn)
+                           .ok()
+        && cn.errors().Count() == 0;
+    QString error;
+    if (!leido)
+        error = QStringLiteral("No se pudo leer el comprobante ") + nombre
+            + (cn.errors().Count() ? QStringLiteral(": ") + cn.errors().Item(0).Description : QString());
+    else if (rs.EOF())
+        error = QStringLiteral("El comprobante ") + nombre + QStringLiteral(" no esta grabado.");
+    cn.errors().Clear();
+    if (!error.isEmpty()) {
+        if (Error)
+            *Error = error;
+        return false;
+    }
+    const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L))).date();
+    const Importe descuento = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+    rs.Close();
+
+    d.TC = TC.trimmed();
+    d.Sucursal = id.left(4);
+    d.Numero = id.mid(4, 8);
+    d.Letra = id.mid(12, 1);
+    d.Complemento = QStringLiteral("0");
+    d.Descuento = descuento;
+    // The printer's figures are written onto the voucher only while its date
+    // is open.
+    d.BloqueoFecha.clear();
+    const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(db, fecha);
+    if (!enMensaje.bloqueo.isEmpty())
+        d.BloqueoFecha << enMensaje.bloqueo;
+    d.CondicionFecha = ast::CondicionFechaAbierta(fecha);
+    if (Error)
+        Error->clear();
+    return true;
+}
+
+}  // namespace generation
