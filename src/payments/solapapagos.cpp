@@ -539,6 +539,9 @@ void TotalesVentas::cmdConsultar()
     if (ControlActivo.isEmpty())
         return;
     Grilla& g = MSFlexGrid2();
+    // The lookup and the check that follows it are the current cell's, not
+    // those of the cell the editor last worked on.
+    TextPropiedades(g.Col());
     const QString tag = txtEdit2.Tag.trimmed();
     if (tag.isEmpty()) {
         txtEdit2.texto = ModGlobal::ConsultaCuentaMedioPago().trimmed();

@@ -35,6 +35,7 @@ using vouchers::ColArt::AuxTasaIVA;
 using vouchers::ColArt::Cantidad;
 using vouchers::ColArt::CantidadPreparada;
 using vouchers::ColArt::Codigo;
+using vouchers::ColArt::ControladoPor;
 using vouchers::ColArt::Costo;
 using vouchers::ColArt::Descripcion;
 using vouchers::ColArt::FechaCarga;
@@ -46,7 +47,8 @@ using vouchers::ColArt::UD;
 const QString kContado = QStringLiteral("C O N T A D O ");
 const QString kCuentaCorriente = QStringLiteral("C U E N T A   C O R R I E N T E ");
 
-// One line of an account: the article at its list price (VAT included).
+// One line of an account: the article at its price (VAT included); a price
+// below the list price carries the reason of its discount.
 struct Linea {
     const char* articulo;
     const char* descripcion;
@@ -54,7 +56,9 @@ struct Linea {
     int cantidad;
     int precio;
     int costo;
-    int hora;  // hour of the day the line was entered
+    int hora;                      // hour of the day the line was entered
+    int lista = 0;                 // the list price when the line was discounted
+    const char* motivo = nullptr;  // the reason of that discount
 };
 
 // One room account of the demo's days.
@@ -152,7 +156,9 @@ public:
             pon(AuxTasaIVA, QStringLiteral("21"));
             pon(Costo, QString::number(l.costo));
             pon(CantidadPreparada, l.costo ? QString::number(l.cantidad) : QStringLiteral("0"));
-            pon(PrecioOld, precio.TextoPlano());
+            pon(PrecioOld, Importe(l.lista ? l.lista : l.precio).TextoPlano());
+            if (l.motivo)
+                pon(ControladoPor, QString::fromLatin1(l.motivo));
             const QDate dia = QDate::fromString(Fecha(c.dia), QStringLiteral("dd/MM/yyyy"));
             pon(FechaCarga, dia.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:00:00").arg(l.hora, 2, 10, QLatin1Char('0')));
             ++fila;
@@ -275,12 +281,28 @@ bool CreaComprobantesDemo(QString* error)
                         {"BAR001", "Cafe", "UN", 1, 2500, 600, 9}},
                        nullptr};
     const Cuenta hoy{0, "10", "112010001", "TK", "admin", "1", {{"BAR001", "Cafe", "UN", 4, 2500, 600, 9}}, nullptr};
+    // A stay whose lines were discounted: its reasons are those the desk
+    // offers for the next discount.
+    const Cuenta rebajas{3, "4", "112010001", "TK", "admin", "1",
+                         {{"HAB_1", "Alojamiento habitacion simple", "NOC", 1, 37800, 0, 12, 42000, "Convenio"},
+                          {"BAR001", "Cafe", "UN", 2, 2000, 600, 9, 2500, "Demora"},
+                          {"BAR002", "Agua mineral 500 cc", "UN", 1, 1100, 700, 21, 2200, "Reclamo"}},
+                         nullptr};
 
     Jornadas j(error);
+    // A refused step says what the program asked on the way.
+    const auto dijo = [&](bool ok) {
+        if (!ok && error && !op.Inesperadas().isEmpty())
+            *error += QStringLiteral(" (the program asked: ") + op.Inesperadas().join(QStringLiteral("; ")) + QLatin1Char(')');
+        return ok;
+    };
     const auto entera = [&](const Cuenta& c, bool cobra) {
         Trabajo w;
-        return j.Abre(w, c) && j.Cierra(w, c) && (!cobra || j.Cobra(w, c, c.dia));
+        return dijo(j.Abre(w, c) && j.Cierra(w, c) && (!cobra || j.Cobra(w, c, c.dia)));
     };
+    // Three days before: a ticket with discounted lines, charged at once.
+    if (!entera(rebajas, true))
+        return false;
     // Two days before: the pro-forma invoice stays on the customer's
     // account; the ticket is charged at once.
     if (!entera(proforma, false) || !entera(ticket, true))

@@ -2,12 +2,17 @@
 // its cell editor reach the rules, and the window shows their result.
 #include "payments_fixture.h"
 
+#include "lookup/frmcons3.h"
+#include "payments/frmcuotas.h"
+#include "payments/frmdatostarjeta.h"
 #include "payments/frmmvventastotales.h"
 #include "payments/grillamediosdepago.h"
 #include "payments/panelpagos.h"
+#include "platform/ui/funcionesformulario.h"
 #include "platform/ui/vistagrilla.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -20,16 +25,22 @@ namespace {
 class PanelPagosTest : public paymentstest::BaseTotales {
 protected:
     bool ConDemo() const override { return true; }
+    // A sale of 1000 plus VAT charged with the payment tab: the default cash
+    // row holds the whole 1210.
+    static void Carga(TotalesVentas& t)
+    {
+        Venta(t, "1000", "210");
+        t.pTotal = t.pTotalCobrarComanda = I("1210");
+        t.pNoHabilitarMediosDePago = false;
+        t.Carga();
+        t.YaPaso = true;
+    }
 };
 
 TEST_P(PanelPagosTest, CashTypedIntoTheGrid)
 {
     TotalesVentas t;
-    Venta(t, "1000", "210");
-    t.pTotal = t.pTotalCobrarComanda = I("1210");
-    t.pNoHabilitarMediosDePago = false;
-    t.Carga();
-    t.YaPaso = true;
+    Carga(t);
     op.Ventana([&t](QObject* o) {
         auto* v = qobject_cast<FrmMvVentasTotales*>(o);
         v->show();
@@ -74,6 +85,78 @@ TEST_P(PanelPagosTest, CashTypedIntoTheGrid)
     });
     EXPECT_TRUE(t.MuestraModal());
     EXPECT_TRUE(t.pCargoMediosDePago);
+}
+
+// F5 on the account of the default cash row, after its amount was taken:
+// the lookup's card replaces the cash as an account (its description, its
+// instalment plan), whatever cell the editor worked on before, and the
+// card's voucher data are asked once its amount is taken.
+TEST_P(PanelPagosTest, F5TurnsTheCashRowIntoACard)
+{
+    TotalesVentas t;
+    Carga(t);
+    bool cuotas = false, datos = false;
+    op.Ventana([&](QObject* o) {
+        auto* v = qobject_cast<FrmMvVentasTotales*>(o);
+        v->show();
+        PanelPagos* p = v->Pagos();
+        QLineEdit* editor = p->Editor();
+        auto& g = t.MSFlexGrid2();
+        // The cash row as it stands: its account and its amount taken.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(p->Vista(), Qt::Key_Return);
+        EXPECT_EQ(g.Row(), 2);
+        // Back on its account, F5 chooses the card.
+        g.MueveA(1, ColPago::Cuenta);
+        op.Ventana(
+            [](QObject* l) {
+                auto* f = static_cast<lookup::Lib_FrmCons3*>(l);
+                f->show();
+                QTest::keyClicks(f->CmbSearch(0), QStringLiteral("Tarjeta V"));
+                QTest::keyClick(f->ListView1(), Qt::Key_Return);
+                return f->result();
+            },
+            "Lib_FrmCons3");
+        op.Ventana(
+            [&cuotas](QObject* w) {
+                auto* f = static_cast<FrmCuotas*>(w);
+                cuotas = f->LBLTARJETA->text() == "TARJETA DE CREDITO Tarjeta Visa";
+                f->Campo("CUOTAS")->setText("1");
+                f->TxtFields_KeyDown(0, platform::ui::vbKeyReturn);
+                f->CmdAceptar_Click();
+                return 1;
+            },
+            "FrmCuotas");
+        QTest::keyClick(p->Vista(), Qt::Key_F5);
+        EXPECT_EQ(g.TextMatrix(1, ColPago::Cuenta), "VI");
+        EXPECT_EQ(g.TextMatrix(1, ColPago::Descripcion), "Tarjeta Visa");
+        EXPECT_EQ(g.TextMatrix(1, ColPago::MedioDePago), "TJ");
+        EXPECT_EQ(g.Col(), ColPago::Importe);
+        EXPECT_FALSE(editor->isVisible());
+        // Enter takes the amount and asks the card's voucher data.
+        op.Ventana(
+            [&datos](QObject* w) {
+                auto* f = static_cast<FrmDatosTarjeta*>(w);
+                datos = true;
+                f->Campo("SOCIO")->setText("4509");
+                f->Campo("CUOTAS")->setText("1");
+                f->Campo("CUPONNRO")->setText("77");
+                f->Campo("AUTORIZACION")->setText("A1");
+                f->CmdAceptar_Click();
+                return f->result();
+            },
+            "FrmDatosTarjeta");
+        QTest::keyClick(p->Vista(), Qt::Key_Return);
+        EXPECT_EQ(g.TextMatrix(1, ColPago::CuponNro), "77");
+        EXPECT_EQ(TotalesVentas::ImporteDe(g.TextMatrix(1, ColPago::Importe)), I("1210"));
+        QTest::keyClick(p->Vista(), Qt::Key_F2);
+        EXPECT_TRUE(v->isHidden());
+        return v->result();
+    });
+    EXPECT_TRUE(t.MuestraModal());
+    EXPECT_TRUE(cuotas);
+    EXPECT_TRUE(datos);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, PanelPagosTest, ::testing::ValuesIn(testsupport::Engines()),

@@ -171,6 +171,37 @@ TEST_P(ComprobantesDemo, LaPaginaDeControlMuestraLosDiasDeLaDemo)
               "L L L L L");
 }
 
+// The stay of three days before had its lines discounted: the desk's next
+// discount offers its reasons (the reasons stored on pending lines), and the
+// ticket charged what the lines were sold at, each line keeping its list price.
+TEST_P(ComprobantesDemo, LosMotivosDeDescuentoDeLaDemo)
+{
+    EXPECT_EQ(Filas("SELECT CONTROLADOPOR FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND CONTROLADOPOR <> '' "
+                    "GROUP BY CONTROLADOPOR ORDER BY CONTROLADOPOR")
+                  .join(", ")
+                  .toStdString(),
+              "Convenio, Demora, Reclamo");
+    const QString dia = platform::lib::FuncionesGenerales::FechaSQL(
+        QDate::fromString(tools::kFechaOperativaDemo, "dd/MM/yyyy").addDays(-3).toString("dd/MM/yyyy"));
+    EXPECT_EQ(Filas("SELECT TC, CONVERT(INT, IMPORTE) FROM V_MV_CPTE WHERE TC <> 'PE' AND FECHA = " + dia
+                    + " ORDER BY TC")
+                  .join(' ')
+                  .toStdString(),
+              "CBCT|42900 TK|42900");
+    EXPECT_EQ(Filas("SELECT l.IDARTICULO, CONVERT(INT, l.IMPORTE), CONVERT(INT, l.PRECIOOLD), l.CONTROLADOPOR FROM "
+                    "V_MV_CPTEINSUMOS l INNER JOIN V_MV_CPTE c ON c.TC = l.TC AND c.IDCOMPROBANTE = l.IDCOMPROBANTE "
+                    "WHERE l.TC = 'TK' AND c.FECHA = " + dia + " ORDER BY l.ID")
+                  .join(' ')
+                  .toStdString(),
+              "HAB_1|37800|42000|Convenio BAR001|2000|2500|Demora "
+              "BAR002|1100|2200|Reclamo");
+    EXPECT_EQ(Filas("SELECT TC, NUMERO FROM MV_ASIENTOS WHERE FECHA = " + dia + " GROUP BY TC, NUMERO "
+                    "HAVING SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) <> 0")
+                  .join(' ')
+                  .toStdString(),
+              "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ComprobantesDemo, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 

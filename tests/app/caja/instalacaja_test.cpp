@@ -15,6 +15,7 @@
 #include "printing/instalaimpresion.h"
 
 #include <QAction>
+#include <functional>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -53,6 +54,37 @@ protected:
             "FrmSalidaCaja");
     }
     QString Asientos() { return Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC'"); }
+    // "Cierre de Caja" answered Yes, the closing window checked by `revisa`
+    // and confirmed from its last page; `imprime` answers whether the sheet
+    // is printed. True when the sheet's preview was shown.
+    bool CierraElDia(controlwindow::FrmCrtolHotel& w, bool imprime, const std::function<void(cash::FrmCierreCaja&)>& revisa)
+    {
+        op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
+        bool impresa = false;
+        op.Ventana(
+            [this, imprime, revisa, &impresa](QObject* o) {
+                auto* f = qobject_cast<cash::FrmCierreCaja*>(o);
+                if (!f)
+                    return 0;
+                revisa(*f);
+                op.Responde(vbYes, "¿Confirma?");
+                op.Responde(vbOK, "Cierre realizado correctamente!!!");
+                // The sheet printed as the last step, before the program ends.
+                op.Responde(imprime ? vbYes : vbNo, "Desea imprimir la planilla del cierre?");
+                if (imprime)
+                    op.Ventana(
+                        [&impresa](QObject* v) {
+                            impresa = qobject_cast<QPrintPreviewDialog*>(v) != nullptr;
+                            return 1;
+                        },
+                        "VistaPrevia");
+                f->CmdSiguiente_Click(4);
+                return f->result();
+            },
+            "FrmCierreCaja");
+        w.Menu("mnu_CierresCaja")->trigger();
+        return impresa;
+    }
 };
 
 TEST_P(CajaEnVentana, CtrlEAndTheBoardButtonPostAMovementOnTheOperatingDate)
@@ -135,34 +167,55 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
     // The demo's day closes as the demo stands: it holds nothing that the
     // program cannot reach and that the close would wait for.
     auto& w = AbreConCaja();
-    op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
-    bool impresa = false;
-    op.Ventana(
-        [this, &impresa](QObject* o) {
-            auto* f = qobject_cast<cash::FrmCierreCaja*>(o);
-            if (!f)
-                return 0;
-            EXPECT_EQ(f->Logica().Fecha, "12/12/2026");
-            EXPECT_EQ(f->Logica().MSFlexGrid4.TextMatrix(1, 1), "Compra de articulos de limpieza");
-            op.Responde(vbYes, "¿Confirma?");
-            op.Responde(vbOK, "Cierre realizado correctamente!!!");
-            // The sheet printed as the last step, before the program ends.
-            op.Responde(vbYes, "Desea imprimir la planilla del cierre?");
-            op.Ventana(
-                [&impresa](QObject* v) {
-                    impresa = qobject_cast<QPrintPreviewDialog*>(v) != nullptr;
-                    return 1;
-                },
-                "VistaPrevia");
-            f->CmdSiguiente_Click(4);
-            return f->result();
-        },
-        "FrmCierreCaja");
-    w.Menu("mnu_CierresCaja")->trigger();
+    const bool impresa = CierraElDia(w, true, [](cash::FrmCierreCaja& f) {
+        EXPECT_EQ(f.Logica().Fecha, "12/12/2026");
+        EXPECT_EQ(f.Logica().MSFlexGrid4.TextMatrix(1, 1), "Compra de articulos de limpieza");
+    });
     EXPECT_TRUE(llamadas.contains("FinPrograma")) << llamadas.join(", ").toStdString();
     EXPECT_FALSE(w.Descargada());  // no field values saved, no access-log stamp
     EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
     EXPECT_TRUE(impresa);
+}
+
+// Each movement takes the number its book gives next, and the book then
+// gives the one after it: no number is skipped. The book's counter holds
+// the next number to give ("0" before the first, which is then 1).
+TEST_P(CajaEnVentana, EachMovementTakesTheNextNumberOfItsBook)
+{
+    auto& w = AbreConCaja();
+    const QString libro = "SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'EC'";
+    EXPECT_EQ(Valor(libro), "0");
+    for (int numero = 1; numero <= 3; ++numero) {
+        SCOPED_TRACE(numero);
+        GrabaConF2("100");
+        w.Menu("mnu_MovimientosCaja")->trigger();
+        const QString nro = QString("%1").arg(numero, 8, 10, QChar('0'));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '" + nro + "'"),
+                  "2");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '" + nro + "'"),
+                  "1");
+        EXPECT_EQ(Valor(libro), QString::number(numero + 1));
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001'"), "6");
+}
+
+// The closing's record after a withdrawal of 5000 on the demo's day: the
+// reimbursement of 800 is cash that came in (other income 5000 + 800) and
+// lowers the expense account's balance (1500 + 5000 - 800); the expense
+// rows to transfer list the day's expenses as spent (1500 + 5000).
+TEST_P(CajaEnVentana, TheClosingRecordCountsTheReimbursementAsIncomeAndAgainstTheExpenses)
+{
+    auto& w = AbreConCaja();
+    GrabaConF2("5000");
+    w.Menu("mnu_MovimientosCaja")->trigger();
+    CierraElDia(w, false, [](cash::FrmCierreCaja&) {});
+    EXPECT_TRUE(llamadas.contains("FinPrograma")) << llamadas.join(", ").toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = '   1' AND TOTALOTROSINGRESOS = 5800 AND "
+                    "TOTALGASTOS = 5700"),
+              "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA02 WHERE TIPO = 'GS' AND CUENTA = '521010001' AND IMPORTE = 6500"),
+              "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA02 WHERE TIPO = 'GS'"), "1");
 }
 
 TEST_P(CajaEnVentana, AWaiterIsRefusedTheClosingOnTheMenuAndOnTheButton)
