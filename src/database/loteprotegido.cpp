@@ -124,7 +124,7 @@ QString MarcaDeGrabacion::Sentencia() const
     if (Vacia())
         return QString();
     return QStringLiteral("INSERT INTO ") + kTablaMarcas + QStringLiteral(" (MARCA, GRABACION, FECHA) VALUES (")
-        + Literal(token_) + QStringLiteral(", N") + Literal(que_.left(60)) + QStringLiteral(", getDate())");
+        + Literal(token_) + QStringLiteral(", N") + Literal(que_.left(60)) + QStringLiteral(", GETUTCDATE())");
 }
 
 std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
@@ -187,11 +187,12 @@ bool LimpiaMarcasDeGrabacion(DB_Dll& db)
 {
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
-    // The server's clock: the one the marks were written with.
+    // The server's clock in universal time, as the marks were written:
+    // neither a station's clock nor its zone moves a mark's age.
     QDateTime ahora;
     {
         adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT getDate()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
+        if (rs.Open(QStringLiteral("SELECT GETUTCDATE()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
             const QVariant v = rs.Value(0L);
             ahora = v.toDateTime();
             if (!ahora.isValid())

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <ctime>
 #include <gmock/gmock.h>
 
 using apoyo::ConMotor;
@@ -475,6 +477,59 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
     EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")
                   .indexOf(QString::fromUtf8("no se pudo comprobar si se grabó el movimiento de caja")),
               -1);
+}
+
+// The zone a station runs in, for a scope: the C library's, which the
+// embedded file's clock reads, and the one a server's session takes at
+// its open.
+class ZonaDeLaEstacion {
+public:
+    explicit ZonaDeLaEstacion(const char* zona) : habia_(qEnvironmentVariableIsSet("TZ")), previa_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaDeLaEstacion()
+    {
+        if (habia_)
+            qputenv("TZ", previa_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool habia_;
+    QByteArray previa_;
+};
+
+// The marks of lost saves are written and aged by the server's clock in one
+// time base: a station whose zone runs more than a day ahead of another's
+// removes, at its start, none of the other station's fresh marks, and
+// removes those over a day old.
+TEST_P(BaseDeDatos, MarcasDeGrabacionEnUnaSolaBaseDeTiempo)
+{
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    const database::MarcaDeGrabacion fresca("el cliente"), vieja("el cliente");
+    {
+        ZonaDeLaEstacion zona("Etc/GMT+12");
+        DB_Dll& db = Abre();
+        ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
+        ASSERT_TRUE(db.gCnn.Execute(fresca.Sentencia()).ok());
+        EXPECT_EQ(database::ConfirmaGrabacion(db, fresca), database::Confirmacion::Grabada);
+        ASSERT_TRUE(db.gCnn.Execute("INSERT INTO AUX_MARCAS_GRABACION (MARCA, GRABACION, FECHA) VALUES ('"
+                                    + vieja.Token() + "', 'el cliente', "
+                                    + adodb::IsoDateLiteral(QDateTime::currentDateTimeUtc().addSecs(-26 * 3600))
+                                    + ")")
+                        .ok());
+        LiberaDB();
+    }
+    ZonaDeLaEstacion zona("Etc/GMT-14");
+    DB_Dll& db = Abre();
+    EXPECT_TRUE(database::LimpiaMarcasDeGrabacion(db));
+    EXPECT_EQ(fresca.Leida(db), std::optional<bool>(true));
+    EXPECT_EQ(vieja.Leida(db), std::optional<bool>(false));
 }
 
 // The connection is lost inside the caller's transaction; reading reconnects.
