@@ -4,6 +4,7 @@
 
 #include "platform/lib/funcionesgenerales.h"
 #include "database/loteprotegido.h"
+#include "platform/sql/reconexion.h"
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
 
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <ctime>
+#include <functional>
+#include <vector>
 #include <gmock/gmock.h>
 
 using apoyo::ConMotor;
@@ -38,6 +41,29 @@ protected:
         if (!rs.Open(sql, &gDB().gCnn).ok() || rs.EOF())
             return QStringLiteral("<sin fila>");
         return rs.Value(0L).toString().trimmed();
+    }
+    // Every way a statement reaches the database through the main object,
+    // each true when its statement ran: the object's own routines, the
+    // connection, a transaction, a protected save.
+    std::vector<std::pair<const char*, std::function<bool()>>> Vias(DB_Dll& db, adodb::Recordset& rs)
+    {
+        return {
+            {"EjecutaConsultaSQL", [&db] {
+                 db.gCnn.errors().Clear();
+                 db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 3 WHERE CODIGO = '     1'"));
+                 return db.gCnn.errors().Count() == 0;
+             }},
+            {"AbrirRecordset", [&db, &rs] {
+                 db.AbrirRecordset(QString("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), rs);
+                 return rs.State() == adodb::adStateOpen;
+             }},
+            {"Execute", [&db] { return db.gCnn.Execute(QString("SELECT 1")).ok(); }},
+            {"BeginTrans", [&db] { return db.gCnn.BeginTrans().ok() && db.gCnn.RollbackTrans().ok(); }},
+            {"LoteProtegido", [&db] {
+                 database::LoteProtegido lote(db);
+                 return db.gCnn.Execute(QString("UPDATE T_CLIENTES SET NUMERO = 4 WHERE CODIGO = '     1'")).ok();
+             }},
+        };
     }
     QStringList LineasLog()
     {
@@ -372,20 +398,7 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 
     // A killed session, then every way in: the first statement finds the
     // loss, the next runs on a new session without a question.
-    const std::vector<std::pair<const char*, std::function<bool()>>> vias = {
-        {"EjecutaConsultaSQL", [&] {
-             db.gCnn.errors().Clear();
-             db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 3 WHERE CODIGO = '     1'"));
-             return db.gCnn.errors().Count() == 0;
-         }},
-        {"AbrirRecordset", [&] {
-             db.AbrirRecordset(QString("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), rs);
-             return rs.State() == adodb::adStateOpen;
-         }},
-        {"Execute", [&] { return db.gCnn.Execute(QString("SELECT 1")).ok(); }},
-        {"BeginTrans", [&] { return db.gCnn.BeginTrans().ok() && db.gCnn.RollbackTrans().ok(); }},
-    };
-    for (const auto& [via, corre] : vias) {
+    for (const auto& [via, corre] : Vias(db, rs)) {
         SCOPED_TRACE(via);
         adodb::Connection admin;
         ASSERT_TRUE(admin.Open(texto).ok());
@@ -477,6 +490,38 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
     EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")
                   .indexOf(QString::fromUtf8("no se pudo comprobar si se grabó el movimiento de caja")),
               -1);
+}
+
+// A reconnection that fails (the server away, the file out of reach) on a
+// connection that was open leaves it lost, not closed: the next statement,
+// whichever way it comes, opens it again once the database is back, and
+// none fails on a closed connection.
+TEST_P(BaseDeDatos, ReconexionFallidaDejaLaConexionPerdida)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    const QString bueno = db.gCnn.ConnectionString;
+    QString inalcanzable = bueno;
+    if (GetParam() == "postgres")
+        inalcanzable.replace(partes.servidor, QStringLiteral("pg:127.0.0.1:1"));
+    else
+        inalcanzable.replace(partes.base, datos.path() + QStringLiteral("/no/existe.db"));
+    ASSERT_NE(inalcanzable, bueno);
+    adodb::Recordset rs;
+    for (const auto& [via, corre] : Vias(db, rs)) {
+        SCOPED_TRACE(via);
+        db.gCnn.ConnectionString = inalcanzable;
+        db.ReintentaConectar();
+        EXPECT_FALSE(db.gOpenFlag);
+        EXPECT_TRUE(adodb::ConnectionLost(db.gCnn));
+        db.gCnn.ConnectionString = bueno;
+        EXPECT_TRUE(corre());
+        EXPECT_TRUE(db.gOpenFlag);
+        EXPECT_FALSE(adodb::ConnectionLost(db.gCnn));
+    }
+    EXPECT_EQ(Valor("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), "4");
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // The zone a station runs in, for a scope: the C library's, which the

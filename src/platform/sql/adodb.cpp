@@ -169,6 +169,11 @@ public:
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    // The connection was closed while open and no open has succeeded
+    // since: an open that fails then is a reconnection that failed, and
+    // leaves the connection lost, so that the next statement tries again
+    // instead of finding it closed.
+    bool reopening = false;
     std::function<void(bool)> avisoEspera;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
@@ -342,11 +347,15 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     if (!backend)
         return fail(err);
     if (!backend->open(request, &err)) {
-        // A connection lost before stays lost while it cannot be opened.
+        // A connection lost before stays lost while it cannot be opened,
+        // and so does one closed to be opened again.
+        if (reopening)
+            lost = true;
         return fail(err);
     }
     isOpen = true;
     lost = false;
+    reopening = false;
     engine = serverName.engine;
     backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
@@ -628,6 +637,7 @@ Status Connection::Close()
     if (!impl_->isOpen)
         return ConnectionImpl::statusOnly(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     impl_->close();
+    impl_->reopening = true;
     return {};
 }
 
