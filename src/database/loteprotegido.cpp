@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "database/textosql.h"
 
+#include "platform/sql/capacidades.h"
 #include "platform/ui/operador.h"
 
 #include <QDateTime>
@@ -108,6 +109,8 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
 namespace {
 
 const QString kTablaMarcas = QStringLiteral("AUX_MARCAS_GRABACION");
+// How long a lost session the server is ending may take to go.
+constexpr std::chrono::milliseconds kEsperaFinDeSesion{5000};
 
 }  // namespace
 
@@ -158,6 +161,9 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca, const 
 Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, const std::function<bool()>& trasGrabada)
 {
     adodb::Connection& cn = db.gCnn;
+    // The session the save was lost with: while the server may still be
+    // finishing its COMMIT, a mark not found yet is no answer.
+    const QString perdida = adodb::SesionPerdida(cn);
     // The save's mark tells, read on a fresh session: a server that is
     // restarting is waited for, and a read cut by a second loss is made
     // once more on the next session.
@@ -169,14 +175,20 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, 
         if (cn.TransactionLevel() > 0)
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         cn.errors().Clear();
+        // Asked before the mark is read: a mark missing means "not stored"
+        // only once the lost session is gone on the server.
+        const adodb::FinDeSesion fin = adodb::SesionTerminada(cn, perdida, kEsperaFinDeSesion);
+        cn.errors().Clear();
         std::optional<bool> leida = marca.Leida(db);
         if (leida && *leida && trasGrabada && !trasGrabada())
             leida.reset();
-        const bool perdida = ConexionPerdidaEnError(db);
+        const bool otraPerdida = ConexionPerdidaEnError(db);
         cn.errors().Clear();
+        if (leida && *leida)
+            return Confirmacion::Grabada;
         if (leida)
-            return *leida ? Confirmacion::Grabada : Confirmacion::NoGrabada;
-        if (!perdida)
+            return fin == adodb::FinDeSesion::Terminada ? Confirmacion::NoGrabada : Confirmacion::Incierta;
+        if (!otraPerdida)
             break;
     }
     cn.errors().Clear();

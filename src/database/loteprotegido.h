@@ -108,8 +108,12 @@ private:
 // Ends a save's transaction on the main connection with `commit`. When
 // the connection is lost on the COMMIT's way (its answer may be all that
 // was lost), the connection is opened again (waiting for a restarting
-// server) and the save's mark is read on the fresh session. An empty mark
-// leaves a lost COMMIT Incierta. `trasGrabada`, when given, reads on the
+// server) and the save's mark is read on the fresh session: found, the
+// save is Grabada; missing, it is NoGrabada only once the server says the
+// lost session is gone (ending it if it is still there), and Incierta
+// while that cannot be known. An empty mark leaves a lost COMMIT Incierta.
+// Whatever the check finds, a connection it could not open again is left
+// lost: the next statement opens it. `trasGrabada`, when given, reads on the
 // fresh session what a save found stored hands on (false: that read
 // failed, and the check is made again or told Incierta).
 Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,

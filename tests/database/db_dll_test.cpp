@@ -4,6 +4,7 @@
 
 #include "platform/lib/funcionesgenerales.h"
 #include "database/loteprotegido.h"
+#include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
@@ -11,7 +12,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -490,6 +493,92 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
     EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")
                   .indexOf(QString::fromUtf8("no se pudo comprobar si se grabó el movimiento de caja")),
               -1);
+}
+
+// A COMMIT the server is still finishing when its answer is lost (a
+// deferred check that takes its time): the check does not read the mark
+// until the lost session is gone on the server, ending it meanwhile, so
+// that what it tells is what the server kept: never "not stored" for a
+// save the server then stores.
+TEST_P(BaseDeDatos, UnCommitQueElServidorAunTerminaNoSeDaPorNoGrabado)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that finishes a COMMIT on its own";
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    testsupport::Relevo relevo(partes.servidor.section(u':', -1).toInt());
+    partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(relevo.Puerto());
+    DB_Dll& db = Abre();
+    CreaClientes();
+    // Each new row is checked at the COMMIT, slowly.
+    ASSERT_EQ(testsupport::NativeExec(texto, "CREATE FUNCTION lenta() RETURNS trigger AS $$ BEGIN "
+                                             "PERFORM pg_sleep(3); RETURN NULL; END $$ LANGUAGE plpgsql; "
+                                             "CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON t_clientes "
+                                             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION lenta()"),
+              QString());
+    ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(db.gCnn.Execute(QString("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('    44', 'LENTO')")).ok());
+    const database::MarcaDeGrabacion marca("el cliente");
+    ASSERT_TRUE(db.gCnn.Execute(marca.Sentencia()).ok());
+    relevo.CortaEnElCommit(true);
+    const database::Confirmacion r = database::ConfirmaGrabacion(db, marca);
+    EXPECT_TRUE(relevo.Cortada());
+    EXPECT_NE(r, database::Confirmacion::Incierta);
+    // What the server kept, once nothing of the lost session runs any more.
+    adodb::Connection admin;
+    ASSERT_TRUE(admin.Open(texto).ok());
+    for (int i = 0; i < 200; ++i) {
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid() "
+                            "AND datname = current_database()",
+                            &admin)
+                        .ok());
+        if (rs.Value(0L).toInt() == 0)
+            break;
+        QThread::msleep(50);
+    }
+    const QString guardado = Valor("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '    44'");
+    EXPECT_EQ(guardado, r == database::Confirmacion::Grabada ? "1" : "0");
+    EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+// The layer's answer on a lost session: one still there on the server (its
+// client cut off while the server holds it) is ended and waited for; a
+// session it cannot name is no answer on a server, and an embedded file's
+// session ended with its connection.
+TEST_P(BaseDeDatos, SesionPerdidaTerminadaPorElServidor)
+{
+    DB_Dll& db = Abre();
+    const auto espera = std::chrono::milliseconds(5000);
+    if (GetParam() != "postgres") {
+        EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString(), espera), adodb::FinDeSesion::Terminada);
+        return;
+    }
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString(), espera), adodb::FinDeSesion::Desconocida);
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString("12:34:56"), espera), adodb::FinDeSesion::Desconocida);
+    testsupport::Relevo relevo(partes.servidor.section(u':', -1).toInt());
+    adodb::Connection otra;
+    otra.ConnectionTimeout = 5;
+    otra.CommandTimeout = 1;
+    ASSERT_TRUE(otra.Open(testsupport::TextoPorElRelevo(texto, relevo.Puerto())).ok());
+    ASSERT_TRUE(otra.Execute(QString("SELECT 1")).ok());
+    EXPECT_TRUE(adodb::SesionPerdida(otra).isEmpty());
+    // The network holds what is sent: the client gives up, the server keeps
+    // the session.
+    relevo.Retiene();
+    EXPECT_FALSE(otra.Execute(QString("SELECT 1")).ok());
+    EXPECT_TRUE(adodb::ConnectionLost(otra));
+    const QString sesion = adodb::SesionPerdida(otra);
+    ASSERT_FALSE(sesion.isEmpty());
+    const QString pid = sesion.section(u':', 0, 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid), "1");
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, sesion, espera), adodb::FinDeSesion::Terminada);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid), "0");
+    // Asked again, it is still gone; the station's own session is never
+    // ended by the question.
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, sesion, espera), adodb::FinDeSesion::Terminada);
+    EXPECT_EQ(Valor("SELECT 1"), "1");
 }
 
 // A reconnection that fails (the server away, the file out of reach) on a
