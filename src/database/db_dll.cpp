@@ -11,9 +11,12 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -54,6 +57,41 @@ bool ReconectaTrasPerdida(DB_Dll& db)
         }
     }
 }
+
+// The busy cursor of the main connection's lock waits, shown and taken
+// down on the GUI thread alone. A server's wait is told from its deadline's
+// watcher while the GUI thread is blocked in the wait: that notice is
+// handed to the GUI thread, which shows the cursor only if the wait still
+// runs when it gets there. A wait told on the GUI thread itself (a file's,
+// whose wait runs on the waiting thread) shows it at once.
+class CursorDeLaEspera : public std::enable_shared_from_this<CursorDeLaEspera> {
+public:
+    void Pide(bool esperando)
+    {
+        pedido_ = esperando;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;  // no GUI to show it on
+        if (QThread::currentThread() == app->thread())
+            Aplica();
+        else
+            QMetaObject::invokeMethod(app, [yo = shared_from_this()] { yo->Aplica(); }, Qt::QueuedConnection);
+    }
+
+private:
+    // On the GUI thread: the cursor as the wait now stands.
+    void Aplica()
+    {
+        const bool quiere = pedido_;
+        if (quiere == mostrado_)
+            return;
+        mostrado_ = quiere;
+        ui::operador().CursorOcupado(quiere);
+    }
+
+    std::atomic<bool> pedido_{false};
+    bool mostrado_ = false;
+};
 
 std::unique_ptr<DB_Dll>& Principal()
 {
@@ -170,12 +208,12 @@ DB_Dll::DB_Dll()
         return ReconectaTrasPerdida(*this);
     });
     // While a statement of the program's own connection waits for a lock
-    // another station holds, the busy cursor shows. A server's wait is told
-    // from another thread while the program's thread is blocked in it; other
-    // connections (a second station's, on a thread of its own) show nothing.
-    adodb::OnLockWait(gCnn, [this](bool esperando) {
+    // another station holds, the busy cursor shows, set on the GUI thread
+    // only (see CursorDeLaEspera); other connections (a second station's, on
+    // a thread of its own) show nothing.
+    adodb::OnLockWait(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
         if (Principal().get() == this)
-            ui::operador().CursorOcupado(esperando);
+            cursor->Pide(esperando);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "database/textosql.h"
 
+#include "platform/sql/capacidades.h"
 #include "platform/ui/operador.h"
 
 #include <QDateTime>
@@ -108,6 +109,8 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
 namespace {
 
 const QString kTablaMarcas = QStringLiteral("AUX_MARCAS_GRABACION");
+// How long a lost session the server is ending may take to go.
+constexpr std::chrono::milliseconds kEsperaFinDeSesion{5000};
 
 }  // namespace
 
@@ -124,7 +127,7 @@ QString MarcaDeGrabacion::Sentencia() const
     if (Vacia())
         return QString();
     return QStringLiteral("INSERT INTO ") + kTablaMarcas + QStringLiteral(" (MARCA, GRABACION, FECHA) VALUES (")
-        + Literal(token_) + QStringLiteral(", N") + Literal(que_.left(60)) + QStringLiteral(", getDate())");
+        + Literal(token_) + QStringLiteral(", N") + Literal(que_.left(60)) + QStringLiteral(", GETUTCDATE())");
 }
 
 std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
@@ -158,6 +161,9 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca, const 
 Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, const std::function<bool()>& trasGrabada)
 {
     adodb::Connection& cn = db.gCnn;
+    // The session the save was lost with: while the server may still be
+    // finishing its COMMIT, a mark not found yet is no answer.
+    const QString perdida = adodb::SesionPerdida(cn);
     // The save's mark tells, read on a fresh session: a server that is
     // restarting is waited for, and a read cut by a second loss is made
     // once more on the next session.
@@ -169,14 +175,20 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, 
         if (cn.TransactionLevel() > 0)
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         cn.errors().Clear();
+        // Asked before the mark is read: a mark missing means "not stored"
+        // only once the lost session is gone on the server.
+        const adodb::FinDeSesion fin = adodb::SesionTerminada(cn, perdida, kEsperaFinDeSesion);
+        cn.errors().Clear();
         std::optional<bool> leida = marca.Leida(db);
         if (leida && *leida && trasGrabada && !trasGrabada())
             leida.reset();
-        const bool perdida = ConexionPerdidaEnError(db);
+        const bool otraPerdida = ConexionPerdidaEnError(db);
         cn.errors().Clear();
+        if (leida && *leida)
+            return Confirmacion::Grabada;
         if (leida)
-            return *leida ? Confirmacion::Grabada : Confirmacion::NoGrabada;
-        if (!perdida)
+            return fin == adodb::FinDeSesion::Terminada ? Confirmacion::NoGrabada : Confirmacion::Incierta;
+        if (!otraPerdida)
             break;
     }
     cn.errors().Clear();
@@ -187,11 +199,12 @@ bool LimpiaMarcasDeGrabacion(DB_Dll& db)
 {
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
-    // The server's clock: the one the marks were written with.
+    // The server's clock in universal time, as the marks were written:
+    // neither a station's clock nor its zone moves a mark's age.
     QDateTime ahora;
     {
         adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT getDate()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
+        if (rs.Open(QStringLiteral("SELECT GETUTCDATE()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
             const QVariant v = rs.Value(0L);
             ahora = v.toDateTime();
             if (!ahora.isValid())

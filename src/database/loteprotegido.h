@@ -79,10 +79,10 @@ enum class Confirmacion {
 // The mark of one save whose COMMIT's answer may be lost with the
 // connection: a random token that the save writes (Sentencia), inside its
 // own transaction, into the program's table of marks with the save's name
-// and time. After a lost COMMIT the mark alone tells whether the server
-// stored the save: numbers the save took inside its transaction are given
-// back by the rollback and may be another station's by the time they are
-// read. An empty mark (the default) is none: a lost COMMIT stays a failure.
+// and the server's time in universal time. After a lost COMMIT the mark
+// alone tells whether the server stored the save: numbers the save took
+// inside its transaction are given back by the rollback and may be another
+// station's by the time they are read. An empty mark (the default) is none: a lost COMMIT stays a failure.
 class MarcaDeGrabacion {
 public:
     MarcaDeGrabacion() = default;
@@ -108,8 +108,12 @@ private:
 // Ends a save's transaction on the main connection with `commit`. When
 // the connection is lost on the COMMIT's way (its answer may be all that
 // was lost), the connection is opened again (waiting for a restarting
-// server) and the save's mark is read on the fresh session. An empty mark
-// leaves a lost COMMIT Incierta. `trasGrabada`, when given, reads on the
+// server) and the save's mark is read on the fresh session: found, the
+// save is Grabada; missing, it is NoGrabada only once the server says the
+// lost session is gone (ending it if it is still there), and Incierta
+// while that cannot be known. An empty mark leaves a lost COMMIT Incierta.
+// Whatever the check finds, a connection it could not open again is left
+// lost: the next statement opens it. `trasGrabada`, when given, reads on the
 // fresh session what a save found stored hands on (false: that read
 // failed, and the check is made again or told Incierta).
 Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,
@@ -120,9 +124,9 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,
 Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca,
                                      const std::function<bool()>& trasGrabada = {});
 
-// Removes the marks written more than a day before the server's time (at a
-// station's start: a mark is read only right after its save's loss). False
-// when it failed.
+// Removes the marks written more than a day before the server's time, in
+// the marks' universal time (at a station's start: a mark is read only
+// right after its save's loss). False when it failed.
 bool LimpiaMarcasDeGrabacion(DB_Dll& db);
 
 // What the operator is told of a save lost at its COMMIT (NoGrabada,

@@ -4,12 +4,20 @@
 
 #include "platform/lib/funcionesgenerales.h"
 #include "database/loteprotegido.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <vector>
 #include <gmock/gmock.h>
 
 using apoyo::ConMotor;
@@ -36,6 +44,29 @@ protected:
         if (!rs.Open(sql, &gDB().gCnn).ok() || rs.EOF())
             return QStringLiteral("<sin fila>");
         return rs.Value(0L).toString().trimmed();
+    }
+    // Every way a statement reaches the database through the main object,
+    // each true when its statement ran: the object's own routines, the
+    // connection, a transaction, a protected save.
+    std::vector<std::pair<const char*, std::function<bool()>>> Vias(DB_Dll& db, adodb::Recordset& rs)
+    {
+        return {
+            {"EjecutaConsultaSQL", [&db] {
+                 db.gCnn.errors().Clear();
+                 db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 3 WHERE CODIGO = '     1'"));
+                 return db.gCnn.errors().Count() == 0;
+             }},
+            {"AbrirRecordset", [&db, &rs] {
+                 db.AbrirRecordset(QString("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), rs);
+                 return rs.State() == adodb::adStateOpen;
+             }},
+            {"Execute", [&db] { return db.gCnn.Execute(QString("SELECT 1")).ok(); }},
+            {"BeginTrans", [&db] { return db.gCnn.BeginTrans().ok() && db.gCnn.RollbackTrans().ok(); }},
+            {"LoteProtegido", [&db] {
+                 database::LoteProtegido lote(db);
+                 return db.gCnn.Execute(QString("UPDATE T_CLIENTES SET NUMERO = 4 WHERE CODIGO = '     1'")).ok();
+             }},
+        };
     }
     QStringList LineasLog()
     {
@@ -370,20 +401,7 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 
     // A killed session, then every way in: the first statement finds the
     // loss, the next runs on a new session without a question.
-    const std::vector<std::pair<const char*, std::function<bool()>>> vias = {
-        {"EjecutaConsultaSQL", [&] {
-             db.gCnn.errors().Clear();
-             db.EjecutaConsultaSQL(QString("UPDATE T_CLIENTES SET NUMERO = 3 WHERE CODIGO = '     1'"));
-             return db.gCnn.errors().Count() == 0;
-         }},
-        {"AbrirRecordset", [&] {
-             db.AbrirRecordset(QString("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), rs);
-             return rs.State() == adodb::adStateOpen;
-         }},
-        {"Execute", [&] { return db.gCnn.Execute(QString("SELECT 1")).ok(); }},
-        {"BeginTrans", [&] { return db.gCnn.BeginTrans().ok() && db.gCnn.RollbackTrans().ok(); }},
-    };
-    for (const auto& [via, corre] : vias) {
+    for (const auto& [via, corre] : Vias(db, rs)) {
         SCOPED_TRACE(via);
         adodb::Connection admin;
         ASSERT_TRUE(admin.Open(texto).ok());
@@ -475,6 +493,177 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
     EXPECT_NE(database::MensajeTrasPerdida(database::Confirmacion::Incierta, "el movimiento de caja")
                   .indexOf(QString::fromUtf8("no se pudo comprobar si se grabó el movimiento de caja")),
               -1);
+}
+
+// A COMMIT the server is still finishing when its answer is lost (a
+// deferred check that takes its time): the check does not read the mark
+// until the lost session is gone on the server, ending it meanwhile, so
+// that what it tells is what the server kept: never "not stored" for a
+// save the server then stores.
+TEST_P(BaseDeDatos, UnCommitQueElServidorAunTerminaNoSeDaPorNoGrabado)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "needs a server that finishes a COMMIT on its own";
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    testsupport::Relevo relevo(partes.servidor.section(u':', -1).toInt());
+    partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(relevo.Puerto());
+    DB_Dll& db = Abre();
+    CreaClientes();
+    // Each new row is checked at the COMMIT, slowly.
+    ASSERT_EQ(testsupport::NativeExec(texto, "CREATE FUNCTION lenta() RETURNS trigger AS $$ BEGIN "
+                                             "PERFORM pg_sleep(3); RETURN NULL; END $$ LANGUAGE plpgsql; "
+                                             "CREATE CONSTRAINT TRIGGER lenta AFTER INSERT ON t_clientes "
+                                             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION lenta()"),
+              QString());
+    ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(db.gCnn.Execute(QString("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('    44', 'LENTO')")).ok());
+    const database::MarcaDeGrabacion marca("el cliente");
+    ASSERT_TRUE(db.gCnn.Execute(marca.Sentencia()).ok());
+    relevo.CortaEnElCommit(true);
+    const database::Confirmacion r = database::ConfirmaGrabacion(db, marca);
+    EXPECT_TRUE(relevo.Cortada());
+    EXPECT_NE(r, database::Confirmacion::Incierta);
+    // What the server kept, once nothing of the lost session runs any more.
+    adodb::Connection admin;
+    ASSERT_TRUE(admin.Open(texto).ok());
+    for (int i = 0; i < 200; ++i) {
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid() "
+                            "AND datname = current_database()",
+                            &admin)
+                        .ok());
+        if (rs.Value(0L).toInt() == 0)
+            break;
+        QThread::msleep(50);
+    }
+    const QString guardado = Valor("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '    44'");
+    EXPECT_EQ(guardado, r == database::Confirmacion::Grabada ? "1" : "0");
+    EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
+// The layer's answer on a lost session: one still there on the server (its
+// client cut off while the server holds it) is ended and waited for; a
+// session it cannot name is no answer on a server, and an embedded file's
+// session ended with its connection.
+TEST_P(BaseDeDatos, SesionPerdidaTerminadaPorElServidor)
+{
+    DB_Dll& db = Abre();
+    const auto espera = std::chrono::milliseconds(5000);
+    if (GetParam() != "postgres") {
+        EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString(), espera), adodb::FinDeSesion::Terminada);
+        return;
+    }
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString(), espera), adodb::FinDeSesion::Desconocida);
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, QString("12:34:56"), espera), adodb::FinDeSesion::Desconocida);
+    testsupport::Relevo relevo(partes.servidor.section(u':', -1).toInt());
+    adodb::Connection otra;
+    otra.ConnectionTimeout = 5;
+    otra.CommandTimeout = 1;
+    ASSERT_TRUE(otra.Open(testsupport::TextoPorElRelevo(texto, relevo.Puerto())).ok());
+    ASSERT_TRUE(otra.Execute(QString("SELECT 1")).ok());
+    EXPECT_TRUE(adodb::SesionPerdida(otra).isEmpty());
+    // The network holds what is sent: the client gives up, the server keeps
+    // the session.
+    relevo.Retiene();
+    EXPECT_FALSE(otra.Execute(QString("SELECT 1")).ok());
+    EXPECT_TRUE(adodb::ConnectionLost(otra));
+    const QString sesion = adodb::SesionPerdida(otra);
+    ASSERT_FALSE(sesion.isEmpty());
+    const QString pid = sesion.section(u':', 0, 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid), "1");
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, sesion, espera), adodb::FinDeSesion::Terminada);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid), "0");
+    // Asked again, it is still gone; the station's own session is never
+    // ended by the question.
+    EXPECT_EQ(adodb::SesionTerminada(db.gCnn, sesion, espera), adodb::FinDeSesion::Terminada);
+    EXPECT_EQ(Valor("SELECT 1"), "1");
+}
+
+// A reconnection that fails (the server away, the file out of reach) on a
+// connection that was open leaves it lost, not closed: the next statement,
+// whichever way it comes, opens it again once the database is back, and
+// none fails on a closed connection.
+TEST_P(BaseDeDatos, ReconexionFallidaDejaLaConexionPerdida)
+{
+    DB_Dll& db = Abre();
+    CreaClientes();
+    const QString bueno = db.gCnn.ConnectionString;
+    QString inalcanzable = bueno;
+    if (GetParam() == "postgres")
+        inalcanzable.replace(partes.servidor, QStringLiteral("pg:127.0.0.1:1"));
+    else
+        inalcanzable.replace(partes.base, datos.path() + QStringLiteral("/no/existe.db"));
+    ASSERT_NE(inalcanzable, bueno);
+    adodb::Recordset rs;
+    for (const auto& [via, corre] : Vias(db, rs)) {
+        SCOPED_TRACE(via);
+        db.gCnn.ConnectionString = inalcanzable;
+        db.ReintentaConectar();
+        EXPECT_FALSE(db.gOpenFlag);
+        EXPECT_TRUE(adodb::ConnectionLost(db.gCnn));
+        db.gCnn.ConnectionString = bueno;
+        EXPECT_TRUE(corre());
+        EXPECT_TRUE(db.gOpenFlag);
+        EXPECT_FALSE(adodb::ConnectionLost(db.gCnn));
+    }
+    EXPECT_EQ(Valor("SELECT NUMERO FROM T_CLIENTES WHERE CODIGO = '     1'"), "4");
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The zone a station runs in, for a scope: the C library's, which the
+// embedded file's clock reads, and the one a server's session takes at
+// its open.
+class ZonaDeLaEstacion {
+public:
+    explicit ZonaDeLaEstacion(const char* zona) : habia_(qEnvironmentVariableIsSet("TZ")), previa_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaDeLaEstacion()
+    {
+        if (habia_)
+            qputenv("TZ", previa_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool habia_;
+    QByteArray previa_;
+};
+
+// The marks of lost saves are written and aged by the server's clock in one
+// time base: a station whose zone runs more than a day ahead of another's
+// removes, at its start, none of the other station's fresh marks, and
+// removes those over a day old.
+TEST_P(BaseDeDatos, MarcasDeGrabacionEnUnaSolaBaseDeTiempo)
+{
+    texto = testsupport::FreshSchemaDatabase(GetParam());
+    partes = apoyo::PartesDe(texto);
+    const database::MarcaDeGrabacion fresca("el cliente"), vieja("el cliente");
+    {
+        ZonaDeLaEstacion zona("Etc/GMT+12");
+        DB_Dll& db = Abre();
+        ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
+        ASSERT_TRUE(db.gCnn.Execute(fresca.Sentencia()).ok());
+        EXPECT_EQ(database::ConfirmaGrabacion(db, fresca), database::Confirmacion::Grabada);
+        ASSERT_TRUE(db.gCnn.Execute("INSERT INTO AUX_MARCAS_GRABACION (MARCA, GRABACION, FECHA) VALUES ('"
+                                    + vieja.Token() + "', 'el cliente', "
+                                    + adodb::IsoDateLiteral(QDateTime::currentDateTimeUtc().addSecs(-26 * 3600))
+                                    + ")")
+                        .ok());
+        LiberaDB();
+    }
+    ZonaDeLaEstacion zona("Etc/GMT-14");
+    DB_Dll& db = Abre();
+    EXPECT_TRUE(database::LimpiaMarcasDeGrabacion(db));
+    EXPECT_EQ(fresca.Leida(db), std::optional<bool>(true));
+    EXPECT_EQ(vieja.Leida(db), std::optional<bool>(false));
 }
 
 // The connection is lost inside the caller's transaction; reading reconnects.

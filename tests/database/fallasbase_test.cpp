@@ -11,10 +11,13 @@
 #include "support/operadordelegado.h"
 #include "support/sololectura.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <memory>
 
 #include <fcntl.h>
@@ -30,16 +33,22 @@ namespace errores = adodb::errors;
 
 namespace {
 
-// The scripted operator, counting the times the busy cursor is shown.
+// The scripted operator, counting the times the busy cursor is shown, and
+// the calls that came from another thread than the GUI's.
 class OperadorQueCuenta final : public testsupport::OperadorDelegado {
 public:
     using OperadorDelegado::OperadorDelegado;
     void CursorOcupado(bool ocupado) override
     {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ++ajenos;
+            return;
+        }
         mostrados += ocupado ? 1 : 0;
         profundidad += ocupado ? 1 : -1;
         base_.CursorOcupado(ocupado);
     }
+    std::atomic<int> ajenos{0};
     int mostrados = 0, profundidad = 0;
 };
 
@@ -87,6 +96,8 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     {
         ui::OperadorInstalado instalado(cuenta);
         db.EjecutaConsultaSQL(QString("UPDATE T_SALDOS SET N = 2 WHERE K = 'a'"));
+        // What the wait handed to the GUI thread runs there now.
+        QCoreApplication::processEvents();
     }
     ASSERT_GT(db.gCnn.errors().Count(), 0);
     EXPECT_EQ(Error().Number, adodb::adErrQueryTimeout);
@@ -94,12 +105,15 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     EsperaTexto(op.Preguntas()[0].texto, {"estación", "intentarlo"});
     EXPECT_EQ(op.Preguntas()[0].texto, Error().Description);
     EXPECT_FALSE(op.Preguntas()[0].texto.contains("locked")) << op.Preguntas()[0].texto.toStdString();
-    // On either engine the wait shows the busy cursor, once, taken down
-    // when the statement ends.
+    // The busy cursor is set and taken down on the GUI thread alone. A
+    // file's wait is told on the waiting thread, which shows it at once; a
+    // server's is told from the deadline's watcher while the GUI thread is
+    // blocked in it, and handed to the GUI thread, which finds the wait over.
     if (GetParam() == "sqlite") {
         EXPECT_EQ(Error().NativeError, errores::nativeLockTimeout);
     }
-    EXPECT_EQ(cuenta.mostrados, 1);
+    EXPECT_EQ(cuenta.ajenos, 0);
+    EXPECT_EQ(cuenta.mostrados, GetParam() == "sqlite" ? 1 : 0);
     EXPECT_EQ(cuenta.profundidad, 0);
     ASSERT_TRUE(otra.Execute("ROLLBACK TRANSACTION").ok());
     EXPECT_EQ(Valor("SELECT N FROM T_SALDOS WHERE K = 'a'"), "1");

@@ -570,6 +570,49 @@ TEST_P(GeneracionTest, ReservaComandaConConexionPerdida)
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
+// A save lost at its COMMIT while the server restarts twice: the check
+// finds it not stored on the session between the two restarts, and the
+// server is away again when the save opens a fresh session before telling
+// the operator. The operator hears once that nothing was stored; the
+// connection is opened again before the next statement, so the next save
+// and every read go through instead of finding the connection closed.
+TEST_P(GeneracionTest, GrabacionPerdidaEntreDosReiniciosNoDejaLaConexionCerrada)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
+    gen.reset();
+    Reinicia();
+    gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
+    ASSERT_TRUE(gDB().gOpenFlag);
+    gDB().gUsuario = testsupport::UsuarioServidorPg(texto);
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_TRUE(gen->Grabado);
+    const QString version = Valor("SELECT VERSION FROM H_MV_HABITACION");
+    relevo.CortaEnElCommit(false);
+    // The server goes away again right after the check read the mark.
+    relevo.CaeTrasVer("AUX_MARCAS_GRABACION WHERE");
+    testsupport::OperadorConSuceso vuelve(op, QString::fromUtf8("no se grabó nada"), [&] { relevo.Vuelve(); });
+    ui::OperadorInstalado instalado(vuelve);
+    op.Responde(ui::vbOK, QStringLiteral("Se perdió la conexión"));
+    gen->Cuenta.SetCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("otra nota"));
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    EXPECT_TRUE(relevo.Cortada());
+    EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_FALSE(gen->Grabado);
+    EXPECT_EQ(op.Pendientes(), 0);
+    // The next statement, outside any save, finds the connection open
+    // again; so does the next save.
+    EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION"), version);
+    gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+    EXPECT_TRUE(gen->Grabado);
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION").toLongLong(), version.toLongLong() + 1);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+}
+
 // A numbering lock that fails (the voucher's series, the account number's)
 // fails its step: the close stores nothing, and no account
 // number is handed out without its lock.

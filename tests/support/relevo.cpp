@@ -75,6 +75,13 @@ void Relevo::CortaEnElCommit(bool entrega, bool yCae)
     armada_ = true;
 }
 
+void Relevo::CaeTrasVer(const std::string& texto)
+{
+    // Written before the thread sees the flag, read only after.
+    caeTrasVer_ = texto;
+    caeArmada_ = true;
+}
+
 void Relevo::Corre()
 {
     std::vector<std::pair<int, int>> pares;
@@ -147,6 +154,11 @@ void Relevo::Corre()
                     }
                     terminado[i] = true;
                     continue;
+                }
+                if (lado == 0 && n > 0 && caeArmada_
+                    && std::search(buf, buf + n, caeTrasVer_.begin(), caeTrasVer_.end()) != buf + n) {
+                    caeArmada_ = false;
+                    caido_ = true;
                 }
                 if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n) {
                     terminado[i] = true;

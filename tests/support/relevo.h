@@ -43,6 +43,10 @@ public:
     void CortaEnElCommit(bool entrega, bool yCae = false);
     // Connections are taken again after a cut with `yCae`.
     void Vuelve() { caido_ = false; }
+    // The next time a client sends `texto`, it goes through and is answered
+    // as always, and from then on the server is away (new connections are
+    // refused) until Vuelve: a server that restarts right after.
+    void CaeTrasVer(const std::string& texto);
     // Whether the cut armed by CortaEnElCommit happened.
     bool Cortada() const { return cortada_; }
 
@@ -62,6 +66,8 @@ private:
     std::atomic<bool> cortada_{false};
     bool cae_ = false;
     std::atomic<bool> caido_{false};
+    std::string caeTrasVer_;
+    std::atomic<bool> caeArmada_{false};
     std::thread hilo_;
 };
 

@@ -169,6 +169,15 @@ public:
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    // The connection was closed while open and no open has succeeded
+    // since: an open that fails then is a reconnection that failed, and
+    // leaves the connection lost, so that the next statement tries again
+    // instead of finding it closed.
+    bool reopening = false;
+    // The server's name for the session open now (see Backend::sessionName),
+    // and for the last one found lost.
+    QString sessionName;
+    QString lostSession;
     std::function<void(bool)> avisoEspera;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
@@ -199,11 +208,17 @@ public:
             e.Description.remove(u' ' + errors::NadaGrabado());
         guardadoSuelto = false;
         if (e.NativeError == nativeLostConnection)
-            lost = true;
+            markLost();
         if (backend && !backend->errorSource().isEmpty())
             e.Source = backend->errorSource();
         owner_->errors().Replace({e});
         return Status{e.Number, e.Description, e.Source};
+    }
+    void markLost()
+    {
+        lost = true;
+        if (isOpen && !sessionName.isEmpty())
+            lostSession = sessionName;
     }
     static Status statusOnly(long number, const QString& description)
     {
@@ -291,7 +306,7 @@ public:
         if (backend->transactionOpen(tranLevel)) {
             Error otro;
             if (!backend->rollback(&otro) && otro.NativeError == nativeLostConnection)
-                lost = true;
+                markLost();
         }
         tranLevel = 0;
         terminadaPorFalla = true;
@@ -342,11 +357,16 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     if (!backend)
         return fail(err);
     if (!backend->open(request, &err)) {
-        // A connection lost before stays lost while it cannot be opened.
+        // A connection lost before stays lost while it cannot be opened,
+        // and so does one closed to be opened again.
+        if (reopening)
+            lost = true;
         return fail(err);
     }
     isOpen = true;
     lost = false;
+    reopening = false;
+    sessionName = backend->sessionName();
     engine = serverName.engine;
     backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
@@ -628,6 +648,7 @@ Status Connection::Close()
     if (!impl_->isOpen)
         return ConnectionImpl::statusOnly(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     impl_->close();
+    impl_->reopening = true;
     return {};
 }
 
@@ -772,6 +793,28 @@ BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QS
     if (!c || !c->isOpen || !c->backend)
         return {};
     return {c->backend->sharedLockStatement(clave, true), c->backend->sharedLockStatement(clave, false)};
+}
+
+QString SesionPerdida(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c ? c->lostSession : QString();
+}
+
+FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::milliseconds espera)
+{
+    ConnectionImpl* c = cn.impl();
+    // Asked on a session of its own: never of the one it would end.
+    if (!c || !c->isOpen || !c->backend || c->lost || (!sesion.isEmpty() && sesion == c->sessionName))
+        return FinDeSesion::Desconocida;
+    switch (c->backend->sessionEnded(sesion, espera)) {
+    case Backend::SessionEnd::Ended:
+        return FinDeSesion::Terminada;
+    case Backend::SessionEnd::Running:
+        return FinDeSesion::Viva;
+    default:
+        return FinDeSesion::Desconocida;
+    }
 }
 
 TextoPreparado Prepara(Connection& cn, const QString& texto)

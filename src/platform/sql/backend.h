@@ -13,6 +13,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/sql/servername.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -145,6 +146,23 @@ public:
         (void)key;
         (void)shared;
         return {};
+    }
+
+    // The server's own name for this session, noted at its open, by which
+    // another session of the same login can find it later; empty where the
+    // engine names none.
+    virtual QString sessionName() const { return {}; }
+    // What the server says of a session this program lost (`name`, an
+    // earlier sessionName): Ended when it is gone, so that nothing it was
+    // doing (a COMMIT on its way) can still come to pass. A session still
+    // there is ended by the server and waited for, up to `wait`: Running
+    // while it stays. Unknown when the server cannot tell (the default).
+    enum class SessionEnd { Ended, Running, Unknown };
+    virtual SessionEnd sessionEnded(const QString& name, std::chrono::milliseconds wait)
+    {
+        (void)name;
+        (void)wait;
+        return SessionEnd::Unknown;
     }
 
     // The engine's way of writing a table or column name.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace adodb {
 
 class Connection;
@@ -34,5 +36,22 @@ struct BloqueoCompartible {
     QString compartido, exclusivo;
 };
 BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QString& clave);
+
+// The server's own name for the last session the connection lost (noted
+// when a statement found it lost), whatever it opened since; empty when
+// none was lost or the engine names none.
+QString SesionPerdida(const Connection& cn);
+
+// Whether a session the connection lost (`sesion`, from SesionPerdida) is
+// over on the server, asked on the connection's own session: only then can
+// nothing it was doing (a COMMIT on its way) still come to pass. A session
+// still there is ended by the server and waited for, up to `espera`.
+// An embedded file's session ends with its connection in this program.
+enum class FinDeSesion {
+    Terminada,    // gone: what it did is all it will ever do
+    Viva,         // still there after the wait
+    Desconocida,  // the server could not be asked or cannot tell
+};
+FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::milliseconds espera);
 
 }  // namespace adodb

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace adodb {
@@ -239,6 +240,11 @@ public:
             .arg(AdvisoryKey(key));
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
+    // A session is named by its server process and the moment it started
+    // ("pid:microseconds"): a process number alone may be another
+    // session's by the time it is asked about.
+    QString sessionName() const override { return sessionName_; }
+    SessionEnd sessionEnded(const QString& name, std::chrono::milliseconds wait) override;
     // A prepared statement keeps the types its bound values took from the
     // table's columns when it was prepared: after a change of the schema
     // each is released and prepared again.
@@ -302,6 +308,7 @@ private:
     long commandTimeout_ = 0;
     bool inTransaction_ = false;
     bool statementRollback_ = true;
+    QString sessionName_;
 
     // The shapes this session prepared (the server answered their
     // preparation), by shape. The server keeps about a kilobyte per bound
@@ -401,14 +408,20 @@ bool PostgresBackend::setup(Error* err)
     // Literals double their apostrophes and nothing else: that is safe only
     // while backslashes in literals are plain characters, whatever the
     // database or the role was set to.
+    // The same answer names the session (see sessionName).
+    sessionName_.clear();
     if (!q.exec(QStringLiteral("SET standard_conforming_strings = on"))
-        || !q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next()
-        || q.value(0).toString() != QLatin1String("on")) {
+        || !q.exec(QStringLiteral("SELECT current_setting('standard_conforming_strings'), pg_backend_pid(), "
+                                  "(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM "
+                                  "pg_stat_activity WHERE pid = pg_backend_pid())"))
+        || !q.next() || q.value(0).toString() != QLatin1String("on")) {
         *err = errors::Make(adErrUnspecified, 0, QStringLiteral("08004"),
                          QStringLiteral("The server does not take literals in their standard form "
                                         "(standard_conforming_strings cannot be set on)."));
         return false;
     }
+    if (!q.value(2).isNull())
+        sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
     if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v1'")) && q.next())
         return true;
     static const char* const setup[] = {
@@ -454,6 +467,45 @@ bool PostgresBackend::setup(Error* err)
     }
     q.exec(QStringLiteral("COMMIT"));
     return true;
+}
+
+Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chrono::milliseconds wait)
+{
+    const QStringList partes = name.split(u':');
+    bool pidOk = false, inicioOk = false;
+    const qint64 pid = partes.value(0).toLongLong(&pidOk);
+    const qint64 inicio = partes.value(1).toLongLong(&inicioOk);
+    // Asked outside any transaction, so that each look sees the server as
+    // it is then.
+    if (partes.size() != 2 || !pidOk || !inicioOk || inTransaction_)
+        return SessionEnd::Unknown;
+    const QString esa = QStringLiteral(" FROM pg_stat_activity WHERE pid = %1 AND "
+                                       "(extract(epoch FROM backend_start) * 1000000)::bigint = %2")
+                            .arg(pid)
+                            .arg(inicio);
+    const auto limite = std::chrono::steady_clock::now() + wait;
+    bool terminada = false;
+    for (;;) {
+        {
+            const ArmedWait espera = waits();
+            QSqlQuery q(db_);
+            if (!q.exec(QStringLiteral("SELECT COUNT(*)") + esa) || !q.next())
+                return SessionEnd::Unknown;
+            if (q.value(0).toLongLong() == 0)
+                return SessionEnd::Ended;
+            // Still there (its client gone unheard, or the server still
+            // finishing what it was sent): the server ends it; what it
+            // finishes first, a COMMIT in its last step, stays done.
+            if (!terminada) {
+                terminada = true;
+                q.exec(QStringLiteral("SELECT pg_terminate_backend(pid)") + esa);
+                continue;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= limite)
+            return SessionEnd::Running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)

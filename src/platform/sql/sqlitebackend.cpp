@@ -128,6 +128,9 @@ public:
     // The file has one writer: a write transaction keeps every other one
     // waiting from its first write to its end.
     bool writersAtOnce() const override { return false; }
+    // The file's session is this program's own handle: once its connection
+    // closed (as a reconnection does first), whatever it did is done.
+    SessionEnd sessionEnded(const QString&, std::chrono::milliseconds) override { return SessionEnd::Ended; }
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
     QStringList tableNames(QStringList* types) override;

@@ -48,6 +48,7 @@ protected:
     QString lastIdentity() const override { return QStringLiteral("tsql_identity()"); }
     bool rewritesReplace() const override { return true; }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString utcNow() const override { return QStringLiteral("(CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC')"); }
     QString length(const QString& a) const override { return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(a); }
     QString substring(const QString& a, const QString& from, const QString& count) const override
     {

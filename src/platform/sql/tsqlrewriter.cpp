@@ -1,6 +1,6 @@
 // The rewriter of SELECT, INSERT, UPDATE and DELETE into the target
 // dialect, token by token: table hints dropped, TOP n to LIMIT,
-// getDate(), ISNULL, LEN, SUBSTRING, CHARINDEX, LEFT, RIGHT, CONVERT and
+// getDate(), GETUTCDATE(), ISNULL, LEN, SUBSTRING, CHARINDEX, LEFT, RIGHT, CONVERT and
 // CAST, + on texts, [names], dbo., N'...', DELETE t WHERE, @@IDENTITY,
 // @@TRANCOUNT, COLLATE ..._CI_AI, the suite's text comparisons (the TSQL
 // collations on SQLite, tsql_ci and the LIKE operators on PostgreSQL). On
@@ -258,7 +258,8 @@ bool Worker::functionIsText(int word, int lp) const
     // Nesting is bounded by the parenthesis depth checked before rewriting.
     const Token& f = at(word);
     if (eqAny(f, {"ltrim", "rtrim", "trim", "substring", "substr", "upper", "lower", "left", "right", "replace",
-                  "space", "replicate", "str", "char", "nchar", "getdate", "quotename", "reverse", "stuff"}))
+                  "space", "replicate", "str", "char", "nchar", "getdate", "getutcdate", "quotename", "reverse",
+                  "stuff"}))
         return true;
     if (eqAny(f, {"convert"}))
         return eqAny(at(lp + 1), {"varchar", "nvarchar", "char", "nchar", "text", "ntext"});
@@ -369,8 +370,8 @@ bool Worker::comparedLiteral(int i) const
 bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st)
 {
     const Token& f = at(i);
-    if (!eqAny(f, {"getdate", "isnull", "len", "substring", "left", "right", "charindex", "convert", "cast", "space",
-                   "replicate", "year", "month", "day"})
+    if (!eqAny(f, {"getdate", "getutcdate", "isnull", "len", "substring", "left", "right", "charindex", "convert", "cast",
+                   "space", "replicate", "year", "month", "day"})
         && !(eq(f, "replace") && rewritesReplace()))
         return false;
     const int lp = i + 1;
@@ -393,6 +394,8 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     QString r;
     if (eq(f, "getdate")) {
         r = now();
+    } else if (eq(f, "getutcdate")) {
+        r = utcNow();
     } else if (eq(f, "isnull")) {
         if (!need(2, 2))
             return true;

@@ -111,6 +111,9 @@ protected:
     virtual QString lastIdentity() const = 0;
     virtual bool rewritesReplace() const = 0;
     virtual QString now() const = 0;  // getDate()
+    // GETUTCDATE(): the same clock in universal time, one time base for
+    // stations in any zone.
+    virtual QString utcNow() const = 0;
     virtual QString length(const QString& a) const = 0;  // LEN: without trailing blanks
     virtual QString substring(const QString& a, const QString& from, const QString& count) const = 0;
     virtual QString left(const QString& a, const QString& count) const = 0;
