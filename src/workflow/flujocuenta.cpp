@@ -793,6 +793,9 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         cliente.CondicionIva = cpte.Text(QStringLiteral("CondicionIva"));
     const QString condIva = cpte.Text(QStringLiteral("CondicionIva"));
     db.CierraRecordset(cpte);
+    // The customer's name beside its code is the stored customer's.
+    if (auto* cc = tab_.campos; cc && cc->Enlaces().MuestraCliente && !cliente.Cuenta.trimmed().isEmpty())
+        cc->Enlaces().MuestraCliente(cliente.Nombre.trimmed());
     // The voucher type follows the stored customer as its saves do: a
     // registered taxpayer's ticket is a ticket-invoice.
     if (const QString tipo = generation::GeneracionComprobante::TipoParaCondicion(Modelo().TipoComprobante, condIva);

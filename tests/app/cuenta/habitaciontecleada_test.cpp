@@ -23,6 +23,7 @@
 #include "workflow/flujocuenta.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -240,6 +241,7 @@ TEST_P(HabitacionTecleada, CustomerAndVoucherTypeTravelWithTheAccount)
     TecleaHabitacion(w, "201");
     EXPECT_EQ(Comanda(w), c201);
     EXPECT_EQ(w.txtfields().Texto("CUENTA").trimmed(), "112010002");
+    EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "Agencia de Viajes Horizonte");
     EXPECT_EQ(TipoMostrado(w), "TKFC");
     EXPECT_EQ(Codigos(w), "HAB_1,BAR004");
 
