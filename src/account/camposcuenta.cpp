@@ -486,6 +486,8 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
             modelo.SetCampo(QLatin1String(account::campo::Mesa), tecleada, false);
             if (!grabada) {
                 cuenta_.mMesaCerrada = cerradaAntes;
+                // The box shows the room of the account that stays on the tab.
+                cajas_.SetTexto(QStringLiteral("Mesa"), claveAntes.trimmed());
                 return cuenta_.Cancela();
             }
         }

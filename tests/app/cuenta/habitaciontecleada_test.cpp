@@ -217,6 +217,48 @@ TEST_P(HabitacionTecleada, SwitchingTheRoomBoxLeavesNoAccountBehind)
     EXPECT_EQ(Sueltos(), 0);
 }
 
+// Another room typed while the account on the tab was changed by another
+// station (its own connection): the tab's account is saved first, so the
+// switch is refused with what the other station did, nothing is opened for
+// the other room, and the tab shows its account as stored; typed again,
+// the other room opens.
+TEST_P(HabitacionTecleada, SwitchingSavesTheAccountOnTheTabOrStaysOnIt)
+{
+    auto& w = Abre();
+    TecleaHabitacion(w, "201");
+    const QString c201 = Comanda(w);
+    Agrega(w, "bar001", "1");
+    {
+        DB_Dll otra;
+        otra.gUsuario = QStringLiteral("ADMIN");
+        otra.gDBName = QStringLiteral("EMPRESA");
+        otra.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(otra.gOpenFlag);
+        ASSERT_TRUE(otra.gCnn.Execute("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = '  16'").ok());
+    }
+    op.Responde(vbOK, "Otra terminal modificó la cuenta de la habitación 201 después de que esta la cargó");
+    QLineEdit* mesa = w.txtfields().Caja("Mesa");
+    mesa->setFocus();
+    mesa->selectAll();
+    QTest::keyClicks(mesa, "203");
+    QTest::keyClick(mesa, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Comanda(w), c201);
+    EXPECT_EQ(w.txtfields().Texto("Mesa").trimmed(), "201");
+    EXPECT_EQ(Codigos(w), "HAB_1,BAR001");
+    EXPECT_EQ(FilaDe("18"), "");
+    EXPECT_EQ(PendientesNuevos(), 1);
+
+    TecleaHabitacion(w, "203");
+    const QString c203 = Comanda(w);
+    EXPECT_NE(c203, c201);
+    EXPECT_EQ(FilaDe("18"), c203 + "|A|112010001|" + Pendiente(c203));
+    EXPECT_EQ(LineasDe("PE", Pendiente(c201)), "HAB_1|1\nBAR001|1");
+    EXPECT_EQ(Sueltos(), 0);
+}
+
 // The agency as customer turns the ticket into a ticket-invoice; another
 // room typed and this one again shows the agency and the ticket-invoice,
 // and F8 issues the agency's ticket-invoice with every line of the account.
