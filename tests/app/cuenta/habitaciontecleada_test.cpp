@@ -140,6 +140,16 @@ protected:
     }
     // Pending vouchers written since the window opened: one per account.
     int PendientesNuevos() { return Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE'").toInt() - pendientesAntes_; }
+    // A statement of another station, on its own connection.
+    void OtraEstacion(const char* sql)
+    {
+        DB_Dll otra;
+        otra.gUsuario = QStringLiteral("ADMIN");
+        otra.gDBName = QStringLiteral("EMPRESA");
+        otra.OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(otra.gOpenFlag);
+        ASSERT_TRUE(otra.gCnn.Execute(QString::fromLatin1(sql)).ok()) << sql;
+    }
     void Ejecuta(const QString& sql) { ASSERT_TRUE(gDB().gCnn.Execute(sql).ok()) << sql.toStdString(); }
     QString Comanda(controlwindow::FrmCrtolHotel& w) { return w.txtfields().Texto("COMANDA").trimmed(); }
     QString Codigos(controlwindow::FrmCrtolHotel& w)
@@ -228,14 +238,7 @@ TEST_P(HabitacionTecleada, SwitchingSavesTheAccountOnTheTabOrStaysOnIt)
     TecleaHabitacion(w, "201");
     const QString c201 = Comanda(w);
     Agrega(w, "bar001", "1");
-    {
-        DB_Dll otra;
-        otra.gUsuario = QStringLiteral("ADMIN");
-        otra.gDBName = QStringLiteral("EMPRESA");
-        otra.OpenServerADODB(false, 3, texto, false, false);
-        ASSERT_TRUE(otra.gOpenFlag);
-        ASSERT_TRUE(otra.gCnn.Execute("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = '  16'").ok());
-    }
+    OtraEstacion("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = '  16'");
     op.Responde(vbOK, "Otra terminal modificó la cuenta de la habitación 201 después de que esta la cargó");
     QLineEdit* mesa = w.txtfields().Caja("Mesa");
     mesa->setFocus();
@@ -391,18 +394,9 @@ TEST_P(HabitacionTecleada, OnlyAnotherStationIsNamedForAnAccountOpenedMeanwhile)
     const QString nuestra = Comanda(w);
     ASSERT_FALSE(nuestra.isEmpty());
     EXPECT_EQ(FilaDe("18"), "");
-    {
-        DB_Dll otra;
-        otra.gUsuario = QStringLiteral("ADMIN");
-        otra.gDBName = QStringLiteral("EMPRESA");
-        otra.OpenServerADODB(false, 3, texto, false, false);
-        ASSERT_TRUE(otra.gOpenFlag);
-        ASSERT_TRUE(otra.gCnn
-                        .Execute("INSERT INTO H_MV_HABITACION (COMANDA, IDHABITACION, IDRESERVA, FHALTA, FHOPERATIVA, "
-                                 "IDCOMPROBANTE, ESTADO, COBRADO, TOTAL, CUENTA) VALUES (900, '  18', 0, "
-                                 "'2026-12-13 10:00:00', '2026-12-13 00:00:00', '999900000900X', 'A', 0, 0, '112010001')")
-                        .ok());
-    }
+    OtraEstacion("INSERT INTO H_MV_HABITACION (COMANDA, IDHABITACION, IDRESERVA, FHALTA, FHOPERATIVA, IDCOMPROBANTE, "
+                 "ESTADO, COBRADO, TOTAL, CUENTA) VALUES (900, '  18', 0, '2026-12-13 10:00:00', "
+                 "'2026-12-13 00:00:00', '999900000900X', 'A', 0, 0, '112010001')");
     op.Responde(vbOK, "Otra terminal abrió la cuenta de la habitación 203 mientras esta la cargaba.");
     workflow::FlujoDe(w)->UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     QCoreApplication::processEvents();
