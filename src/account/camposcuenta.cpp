@@ -90,6 +90,15 @@ QString RechazoDeEstado(const QString& numero, const QString& estado)
     return QString();
 }
 
+// Whether any line of the grid holds an article.
+bool TieneLineas(const vouchers::GrillaArticulos& g)
+{
+    for (int f = g.FixedRows(); f < g.Rows(); ++f)
+        if (!g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 // Whether the account's waiter `mozo` has already proved the password.
 bool MozoProbado(const QString& mozo, const QString& probado)
 {
@@ -243,18 +252,7 @@ QString CamposCuenta::TextoFechaHora(const QDateTime& momento)
 
 std::optional<QString> CamposCuenta::CuentaAbierta(const QString& habitacion)
 {
-    DB_Dll& db = gDB();
-    adodb::Recordset rs;
-    db.gCnn.errors().Clear();
-    if (!rs.Open(QStringLiteral("SELECT COMANDA FROM H_MV_HABITACION WHERE IDHABITACION = '")
-                     + lookup::TextoLiteral(modHotel::ClaveHabitacion(habitacion))
-                     + QStringLiteral("' AND ESTADO IN ('A', 'H') ORDER BY ID DESC"),
-                 &db.gCnn)
-             .ok())
-        return std::nullopt;
-    const QString comanda = rs.EOF() ? QString() : FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
-    db.CierraRecordset(rs);
-    return comanda;
+    return modHotel::CuentaDeHabitacion(habitacion);
 }
 
 void CamposCuenta::CompletaMotivo(platform::ui::ConjuntoCampos& cajas)
@@ -447,6 +445,11 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
     }
 
     if (!cuenta_.mRevalidando) {
+        // A cell still being typed belongs to the account on the tab: it is
+        // confirmed (and saved with it) before any account is loaded.
+        if (cuenta_.mEdicionPendiente)
+            cuenta_.txtEdit2_Validate();
+        const bool cerradaAntes = cuenta_.mMesaCerrada;
         cuenta_.mMesaCerrada = false;
         const QString fecha = cajas_.Texto(QStringLiteral("FHOPERATIVA")).trimmed();
         const QString estado =
@@ -463,9 +466,31 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
         // the tab starts clean for the room's account, stored or new. The
         // account on the tab loaded again (the close validates its room
         // first) keeps the voucher type the operator chose for it.
-        const auto& modelo = cuenta_.Modelo();
+        auto& modelo = cuenta_.Modelo();
         const qint64 comandaAntes = static_cast<qint64>(NumeroInicial(modelo.Comanda()));
-        const bool mismaHabitacion = comandaAntes > 0 && modelo.ClaveHabitacion() == modHotel::ClaveHabitacion(valor);
+        // The room of the account on the tab is the one it was loaded or
+        // saved with: the room box already holds what the operator typed.
+        const QString claveAntes = comandaAntes <= 0 ? QString()
+            : modelo.Cargada                         ? modelo.Cargada->Habitacion
+                                                     : modelo.ClaveHabitacion();
+        const bool mismaHabitacion = comandaAntes > 0 && claveAntes == modHotel::ClaveHabitacion(valor);
+        // Another room: the account on the tab is saved first, and stays on
+        // the tab when its save fails (the save has told why).
+        if (comandaAntes > 0 && !mismaHabitacion && !cerradaAntes && !claveAntes.trimmed().isEmpty()
+            && TieneLineas(cuenta_.Grilla())) {
+            const QString tecleada = modelo.Mesa();
+            modelo.SetCampo(QLatin1String(account::campo::Mesa), claveAntes.trimmed(), false);
+            estado_.mHayError = false;
+            cuenta_.GrabarModificacion();
+            const bool grabada = !estado_.mHayError;
+            modelo.SetCampo(QLatin1String(account::campo::Mesa), tecleada, false);
+            if (!grabada) {
+                cuenta_.mMesaCerrada = cerradaAntes;
+                // The box shows the room of the account that stays on the tab.
+                cajas_.SetTexto(QStringLiteral("Mesa"), claveAntes.trimmed());
+                return cuenta_.Cancela();
+            }
+        }
         const QString tipoElegido = mismaHabitacion && enlaces_.TipoComprobante ? enlaces_.TipoComprobante() : QString();
         const auto conservaTipo = qScopeGuard([&] {
             if (!tipoElegido.isEmpty() && enlaces_.EligeTipo
@@ -495,18 +520,32 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
                     enlaces_.DetalleOn(false);
                 return cuenta_.Rechaza(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."));
             }
+            // A closed account waits for its charge: no room command moves it.
+            const auto botonesGuardada = [this] {
+                if (cuenta_.mMesaCerrada)
+                    Botones(false, false, false, false);
+                else
+                    Botones(true, false, false, true);
+            };
             if (!abierta->isEmpty()) {
                 cajas_.SetTexto(QStringLiteral("COMANDA"), *abierta);
                 servicios_.AsignarDatos(*abierta, QString());
-                Botones(true, false, false, true);
+                botonesGuardada();
             } else {
-                cajas_.SetTexto(QStringLiteral("COMANDA"), QString::number(servicios_.UltimaComanda()));
-                servicios_.AsignarDatos(cajas_.Texto(QStringLiteral("COMANDA")), QString());
-                cajas_.SetTexto(QStringLiteral("FhAlta"),
-                                TextoFechaHora(QDateTime(cuenta_.Servicios().FechaServidor().date(), QTime::currentTime())));
-                if (enlaces_.FocoMesa)
-                    enlaces_.FocoMesa();
-                Botones(false, true, false, false);
+                const QString nueva = QString::number(servicios_.UltimaComanda());
+                cajas_.SetTexto(QStringLiteral("COMANDA"), nueva);
+                servicios_.AsignarDatos(nueva, QString());
+                // The load may have found the account another station opened
+                // on the room meanwhile: that one keeps its own opening.
+                if (cajas_.Texto(QStringLiteral("COMANDA")).trimmed() != nueva) {
+                    botonesGuardada();
+                } else {
+                    cajas_.SetTexto(QStringLiteral("FhAlta"), TextoFechaHora(QDateTime(
+                                                                  cuenta_.Servicios().FechaServidor().date(), QTime::currentTime())));
+                    if (enlaces_.FocoMesa)
+                        enlaces_.FocoMesa();
+                    Botones(false, true, false, false);
+                }
             }
         } else {
             // Reserved or occupied (also occupied while being cleaned): the

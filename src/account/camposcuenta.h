@@ -160,9 +160,9 @@ public:
     // A date and time as the tab shows it and the save stores it: the one
     // form the date reader reads back ("15/12/2026 14:00").
     static QString TextoFechaHora(const QDateTime& momento);
-    // The internal number of the account open on room `habitacion` (its
-    // code), open or pre-invoiced; empty when it has none; no value when it
-    // could not be read.
+    // The internal number of the account room `habitacion` (its code)
+    // holds: open, pre-invoiced or closed and waiting for its charge; empty
+    // when it holds none; no value when it could not be read.
     static std::optional<QString> CuentaAbierta(const QString& habitacion);
     // Why the room with door number `numero` takes no account on `fecha`
     // (it does not exist, or its state takes none); empty when it takes

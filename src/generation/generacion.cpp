@@ -922,8 +922,14 @@ void GeneracionComprobante::PreparaPendiente(Corrida& c)
     };
     if (ConvirtiendoCpte)
         trasVacio(las3);
+    // The room row of this room and reservation: rooms typed without a
+    // reservation all share the reservation 0, and the rooms of one
+    // reservation share its number, so the reservation alone would find
+    // another room's row and leave this account without its own.
     c.tieneFila = db_.ExisteEnTablaST(QStringLiteral("H_MV_HABITACION"), c.reserva, QStringLiteral("IdReserva"),
-                                      nullptr, 3);
+                                      nullptr, 3,
+                                      QStringLiteral("IDRESERVA = ") + c.reserva + QStringLiteral(" AND IDHABITACION = ")
+                                          + Lit(c.habitacion));
     if (c.tieneFila)
         trasVacio(GrabandoModificacion ? las2 : las3);
     else if (GrabandoModificacion
@@ -1600,9 +1606,14 @@ void GeneracionComprobante::ConfirmaCondicionVenta()
 // ticket-invoice; every other type stays as chosen.
 QString GeneracionComprobante::TipoSegunCliente(const QString& tipo) const
 {
+    return TipoParaCondicion(tipo, ivaCliente_);
+}
+
+QString GeneracionComprobante::TipoParaCondicion(const QString& tipo, const QString& condicionIva)
+{
     if (tipo.trimmed().compare(QLatin1String("TK"), Qt::CaseInsensitive) != 0)
         return tipo;
-    const QString iva = ivaCliente_.trimmed();
+    const QString iva = condicionIva.trimmed();
     return iva == QLatin1String("1") || iva == QLatin1String("5") ? QStringLiteral("TKFC") : tipo;
 }
 

@@ -278,6 +278,14 @@ private:
     QString Num(Importe valor);
     bool LeeCliente();
     QString TipoSegunCliente(const QString& tipo) const;
+
+public:
+    // A ticket for a customer of VAT condition `condicionIva` 1 or 5
+    // (registered taxpayers) is a ticket-invoice; any other type, or
+    // customer, keeps `tipo`.
+    static QString TipoParaCondicion(const QString& tipo, const QString& condicionIva);
+
+private:
     QString LetraDeTipo(const QString& tipoNumeracion);
     // The branch and letter the receipt book gives the account's voucher
     // (`sucursal` in: the branch asked for, as AsignarNumeroComprobante

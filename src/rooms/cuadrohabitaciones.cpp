@@ -180,15 +180,16 @@ VentanaReservas& CuadroHabitaciones::VentanaDeReservas() { return Reservas ? *Re
 // ---------------------------------------------------------------------------
 // Rules
 
-QString CuadroHabitaciones::EstadoEfectivo(const QString& guardado, bool activa)
+QString CuadroHabitaciones::EstadoEfectivo(const QString& guardado, bool activa, bool conCuenta)
 {
     const QString s = guardado.trimmed().toUpper();
     const bool reservado = s == u"R" || s == u"RP" || s == u"OC";
     if (activa && !reservado && s != u"OPLM" && s != u"OPLI")
         return QStringLiteral("R");
-    if (!activa && reservado)
-        return QStringLiteral("L");
-    return s;
+    const QString efectivo = !activa && reservado ? QStringLiteral("L") : s;
+    if (conCuenta && PresentacionEstado(efectivo).Codigo == u"L")
+        return QStringLiteral("OC");
+    return efectivo;
 }
 
 const CuadroHabitaciones::Presentacion& CuadroHabitaciones::PresentacionEstado(const QString& efectivo)
@@ -437,6 +438,9 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
         }
         db.CierraRecordset(rs);
     }
+    // The rooms holding an account not yet charged (typed on the account
+    // tab without a reservation, or left over from an ended stay).
+    const QSet<QString> conCuenta = modHotel::HabitacionesConCuenta().value_or(QSet<QString>());
     QSet<QString> claves;
     claves.reserve(512);
     int total = 0;
@@ -454,6 +458,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
             const QString codigoComparable = codigo.toUpper();
             const auto r = reservas.constFind(codigoComparable);
             const bool activa = r != reservas.cend();
+            const QString efectivo = EstadoEfectivo(guardado, activa, conCuenta.contains(codigoComparable));
 
             // Counts by room type follow the stored state and the reservation.
             Cuenta& c = cuentas[tipo.toUpper()];
@@ -464,6 +469,8 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                     ++c.ocupadas;
             } else if (guardado == u"B" || guardado == u"MR") {
                 ++c.bloqueadas;
+            } else if (efectivo == u"OC") {
+                ++c.ocupadas;  // a free room holding an account
             } else {
                 ++c.libres;
             }
@@ -478,7 +485,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                 continue;
             claves.insert(clave);
 
-            const Presentacion& p = PresentacionEstado(EstadoEfectivo(guardado, activa));
+            const Presentacion& p = PresentacionEstado(efectivo);
             ItemCuadro& it = Items.emplaceBack();
             it.Clave = std::move(clave);
             it.Habitacion = codigo;
@@ -590,6 +597,16 @@ bool CuadroHabitaciones::LvwDB_DblClick(int indice)
     const QString fecha = FechaOperativa;
     QString idReserva;
     if (!modHotel::ReservaActivaHabitacion(habitacion, fecha, idReserva)) {
+        // A room that holds an account without a stay today opens it: the
+        // room is not occupied again under a second account.
+        const std::optional<QString> cuenta = modHotel::CuentaDeHabitacion(habitacion);
+        if (!cuenta) {
+            ui::MsgBox(QStringLiteral("No se pudo leer la cuenta de la habitación: vuelva a intentarlo."),
+                       ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            return false;
+        }
+        if (!cuenta->isEmpty())
+            return AbreCuenta && AbreCuenta(habitacion);
         QString estado = modHotel::ObtieneEstadoHabitacion(habitacion).trimmed().toUpper();
         if (estado == u"R" || estado == u"RP" || estado == u"OC")
             estado = QStringLiteral("L");

@@ -173,8 +173,10 @@ public:
     static QString EstadoMesa(QString& a, QString& b);
 
     // --- rules ----------------------------------------------------------------------
-    // The state shown for a stored state and whether a reservation is active.
-    static QString EstadoEfectivo(const QString& guardado, bool activa);
+    // The state shown for a stored state, whether a reservation is active
+    // and whether the room holds an account not yet charged (a free room
+    // that holds one is occupied).
+    static QString EstadoEfectivo(const QString& guardado, bool activa, bool conCuenta = false);
     // The picture, the code written into the item and the icon-view caption
     // of an effective state.
     struct Presentacion {

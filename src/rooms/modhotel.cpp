@@ -192,6 +192,44 @@ bool ReservaActivaHabitacion(const QString& idHabitacion, const QString& Fecha)
     return ReservaActivaHabitacion(idHabitacion, Fecha, id);
 }
 
+namespace {
+// The room rows of accounts not yet charged (a charge deletes its row).
+const char kCuentasSinCobrar[] = "ESTADO IN ('A', 'H', 'C')";
+}  // namespace
+
+std::optional<QString> CuentaDeHabitacion(const QString& idHabitacion)
+{
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT COMANDA FROM H_MV_HABITACION WHERE IDHABITACION = ")
+                     + Lit(ClaveHabitacion(idHabitacion)) + QStringLiteral(" AND ") + QLatin1String(kCuentasSinCobrar)
+                     + QStringLiteral(" ORDER BY ID DESC"),
+                 &db.gCnn)
+             .ok())
+        return std::nullopt;
+    const QString comanda = rs.EOF() ? QString() : FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    db.CierraRecordset(rs);
+    return comanda;
+}
+
+std::optional<QSet<QString>> HabitacionesConCuenta()
+{
+    DB_Dll& db = gDB();
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT DISTINCT IDHABITACION FROM H_MV_HABITACION WHERE ")
+                     + QLatin1String(kCuentasSinCobrar),
+                 &db.gCnn)
+             .ok())
+        return std::nullopt;
+    QSet<QString> habitaciones;
+    for (; !rs.EOF(); rs.MoveNext())
+        habitaciones.insert(FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toUpper());
+    db.CierraRecordset(rs);
+    return habitaciones;
+}
+
 QString ObtieneEstadoHabitacion(const QString& idHabitacion, const QString& Fecha)
 {
     adodb::Recordset rs;

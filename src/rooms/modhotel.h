@@ -19,6 +19,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <QSet>
 #include <optional>
 
 namespace modHotel {
@@ -78,6 +79,16 @@ bool ReservaActivaHabitacion(const QString& idHabitacion, const QString& Fecha);
 // stored as reserved or occupied (R, RP, OC) without an active reservation
 // that day is free ("L"). A blank state is "L"; a missing room gives "".
 QString ObtieneEstadoHabitacion(const QString& idHabitacion, const QString& Fecha = QString());
+
+// The account a room holds: the internal number of its room account that is
+// open, pre-invoiced or closed and waiting for its charge (the latest when
+// several stays hold one); empty when it holds none; no value when it could
+// not be read. A room keeps one account per stay until the account is
+// charged, whatever the room's state says.
+std::optional<QString> CuentaDeHabitacion(const QString& idHabitacion);
+// The rooms (their codes, trimmed and upper-cased) that hold such an
+// account; no value when they could not be read.
+std::optional<QSet<QString>> HabitacionesConCuenta();
 
 // The season of a day: its MA_CALENDARIO code, "BA" when the day has none.
 QString ObtieneTemporada(int Dia, int Mes, int Anio);

@@ -2,6 +2,7 @@
 
 #include "account/camposcuenta.h"
 #include "account/cuentahabitacion.h"
+#include "account/enlacemodelo.h"
 #include "account/instalacuenta.h"
 #include "account/modelocuenta.h"
 #include "controlwindow/contrato.h"
@@ -687,6 +688,16 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         // account's, which the save refuses to write over.
         cargada = generation::CuentaGuardada::Lee(db, ClaveHabitacion(),
                                                   idReserva.trimmed().isEmpty() ? Campo("IdReserva") : idReserva);
+        // The room's stay has its account already: that one is the tab's,
+        // never a second account over its row.
+        if (cargada && !cargada->Fallo && cargada->Existe && !Campo("Mesa").trimmed().isEmpty() && !cargandoGuardada_) {
+            cargandoGuardada_ = true;
+            const auto fin = qScopeGuard([this] { cargandoGuardada_ = false; });
+            const QString reserva = cargada->Reserva;
+            SetCampo("IdReserva", reserva);
+            AsignarDatos(QString(), reserva);
+            return;
+        }
         if (cargada && !cargada->Fallo)
             cargada->Existe = false;
         // A new account is stored with its own times and with its sales
@@ -782,6 +793,16 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         cliente.CondicionIva = cpte.Text(QStringLiteral("CondicionIva"));
     const QString condIva = cpte.Text(QStringLiteral("CondicionIva"));
     db.CierraRecordset(cpte);
+    // The customer's name beside its code is the stored customer's.
+    if (auto* cc = tab_.campos; cc && cc->Enlaces().MuestraCliente && !cliente.Cuenta.trimmed().isEmpty())
+        cc->Enlaces().MuestraCliente(cliente.Nombre.trimmed());
+    // The voucher type follows the stored customer as its saves do: a
+    // registered taxpayer's ticket is a ticket-invoice.
+    if (const QString tipo = generation::GeneracionComprobante::TipoParaCondicion(Modelo().TipoComprobante, condIva);
+        tipo != Modelo().TipoComprobante) {
+        Modelo().TipoComprobante = tipo;
+        account::MuestraTipo(tab_.tipo, Modelo());
+    }
 
     CargaLineas(idPendiente, condIva);
     const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),

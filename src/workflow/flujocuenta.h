@@ -149,6 +149,8 @@ private:
     account::TabCuenta& tab_;
     generation::GeneracionComprobante& gen_;
     int reintentos_ = 0;
+    // The load turned from a new account to the one the room's stay holds.
+    bool cargandoGuardada_ = false;
 };
 
 // Plugs the commands into the control window (buttons, function keys,

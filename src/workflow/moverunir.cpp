@@ -4,6 +4,7 @@
 #include "workflow/comun.h"
 
 #include "account/cuentahabitacion.h"
+#include "account/modelocuenta.h"
 #include "controlwindow/contrato.h"
 #include "platform/ui/campos.h"
 #include "database/db_dll.h"
@@ -200,6 +201,13 @@ void ComandosCuenta::CmdCambiarMesa_Click()
             return rechaza(error(st), ui::vbOKOnly);
     if (const adodb::Status st = cn.CommitTrans(); !st.ok())
         return rechaza(error(st), ui::vbOKOnly);
+    // The tab's account is stored in the destination room now, moved by
+    // this station: loaded there, it is the same account, not one that
+    // another station took away.
+    if (Cuenta()) {
+        if (auto& cargada = Cuenta()->Modelo().Cargada; cargada && cargada->Habitacion == Hab(actual))
+            cargada->Habitacion = Hab(destino);
+    }
     SetCampo("Mesa", destino);
     if (QLineEdit* mesa = w_.Campos().Caja(QStringLiteral("Mesa")); mesa && Cuenta())
         Cuenta()->CampoValida(mesa);

@@ -54,6 +54,24 @@ TEST(CuadroReglas, EstadoMostradoYSuImagen)
     }
 }
 
+// A room holding an account not yet charged: a free one shows occupied;
+// any other state, and a reserved room, keeps what it shows.
+TEST(CuadroReglas, EstadoDeUnaHabitacionConCuenta)
+{
+    const struct {
+        const char* guardado;
+        bool activa;
+        const char* codigo;
+    } casos[] = {
+        {"L", false, "OC"},  {"", false, "OC"},     {"OC", false, "OC"}, {"R", false, "OC"},
+        {"CA", false, "OC"}, {"LPL", false, "LPL"}, {"EL", false, "EL"}, {"MR", false, "MR"},
+        {"B", false, "B"},   {"L", true, "R"},      {"R", true, "R"},    {"OPLI", false, "OPLI"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CuadroHabitaciones::EstadoEfectivo(c.guardado, c.activa, true), c.codigo)
+            << c.guardado << " " << c.activa;
+}
+
 TEST(CuadroReglas, NumeroMostrado)
 {
     EXPECT_EQ(CuadroHabitaciones::NumeroMostrado("   5", " 105 "), "105");

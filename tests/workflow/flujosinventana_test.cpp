@@ -192,13 +192,14 @@ TEST_P(FlujoSinVentana, AccountThatCannotBeReadIsNoNewAccount)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// A new account whose room and reservation already hold a stored account
-// (room 105, reservation 1, account 1): its save writes nothing over that
-// account's row, and the operator is told.
+// A new account asked for a room and reservation that already hold a stored
+// account (room 105, reservation 1, account 1): the load takes that account
+// (the room's stay has one account), no other station is named, and its
+// save writes no second account over the row.
 TEST_P(FlujoSinVentana, ANewAccountWritesNoOtherAccountsRow)
 {
     auto& flujo = Instala();
-    const QString fila = "SELECT COMANDA, ESTADO, TOTAL, IDCOMPROBANTE, VERSION FROM H_MV_HABITACION WHERE "
+    const QString fila = "SELECT COMANDA, ESTADO, TOTAL, IDCOMPROBANTE FROM H_MV_HABITACION WHERE "
                          "IDHABITACION = '   5' AND IDRESERVA = 1";
     const auto guardado = [&] {
         return Valor(fila) + "|" + Valor("SELECT COUNT(*) FROM H_MV_HABITACION") + "|"
@@ -208,11 +209,13 @@ TEST_P(FlujoSinVentana, ANewAccountWritesNoOtherAccountsRow)
     cuenta->Modelo().SetCampo(account::campo::Mesa, "5");
     cuenta->Modelo().SetCampo(account::campo::Reserva, "1");
     cuenta->Modelo().SetCampo(account::campo::Cuenta, "112010001");
-    op.Responde(vbOK, "mientras esta la cargaba");
-    flujo.AsignarDatos(QStringLiteral("77"), QString());  // no such account: a new one
+    flujo.AsignarDatos(QStringLiteral("77"), QString());  // no such account: the stay's own
+    EXPECT_EQ(cuenta->Modelo().Comanda().trimmed(), "1");
+    EXPECT_EQ(cuenta->Grilla().TextMatrix(2, vouchers::ColArt::Codigo), "BAR001");
     cuenta->Modelo().TipoComprobante = QStringLiteral("TK");
-    flujo.UtilBel1_Click(QStringLiteral("GRABAR"));
+    flujo.UtilBel1_Click(QStringLiteral("GRABAR_MODI"));
     EXPECT_EQ(guardado(), antes);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000077X'").trimmed(), "0");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
