@@ -85,7 +85,7 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
         adodb::Recordset rs;
         if (!Abre(db_,
                   QStringLiteral("SELECT FECHA, CUENTA, NOMBRE, DOCUMENTONUMERO, CONDICIONIVA, IDMOTIVOCPRAVTA, "
-                                 "IDVENDEDOR, TRANSPORTE, OBSERVACIONES, MONEDA, COTIZACION, TCORIGEN, "
+                                 "IDVENDEDOR, OBSERVACIONES, MONEDA, COTIZACION, TCORIGEN, "
                                  "COMPROBANTEORIGEN, COMANDA, TCCONVERTIDO, IDCOMPROBANTECONVERTIDO, IMPORTE, "
                                  "NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVAREC, IMPORTEIVA, "
                                  "IMPORTEIVA2, IMPIVA3, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, "
@@ -105,7 +105,6 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
         c.SetCampo(QLatin1String(account::campo::Cuenta), texto(rs, "CUENTA").trimmed(), false);
         c.SetCampo(QLatin1String(account::campo::MotivoVenta), texto(rs, "IDMOTIVOCPRAVTA").trimmed(), false);
         c.SetCampo(QLatin1String(account::campo::Mozo), texto(rs, "IDVENDEDOR").trimmed(), false);
-        c.SetCampo(QLatin1String(account::campo::Mesa), texto(rs, "TRANSPORTE").trimmed(), false);
         c.SetCampo(QLatin1String(account::campo::Observaciones), texto(rs, "OBSERVACIONES").trimmed(), false);
         c.Cliente.Cuenta = texto(rs, "CUENTA").trimmed();
         c.Cliente.Nombre = texto(rs, "NOMBRE").trimmed();
@@ -121,9 +120,8 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
             : texto(rs, "COMANDA").trimmed().toLongLong();
         c.SetCampo(QLatin1String(account::campo::Comanda), QString::number(comanda), false);
         if (!texto(rs, "TCCONVERTIDO").trimmed().isEmpty())
-            convertido = QStringLiteral(" OR (TCG = ") + Literal(texto(rs, "TCCONVERTIDO").trimmed())
-                + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(texto(rs, "IDCOMPROBANTECONVERTIDO").trimmed())
-                + QLatin1Char(')');
+            convertido = QStringLiteral("TCG = ") + Literal(texto(rs, "TCCONVERTIDO").trimmed())
+                + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(texto(rs, "IDCOMPROBANTECONVERTIDO").trimmed());
 
         t.mTotal = importe(rs, "IMPORTE");
         t.mNetoGravado = importe(rs, "NETOGRAVADO");
@@ -154,18 +152,23 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
     }
     {
         // The room row that closed into the voucher (or into the one it was
-        // converted from) names its reservation.
-        adodb::Recordset rs;
-        if (!Abre(db_,
-                  QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE (TCG = ")
-                      + Literal(Clave(tc_, 4)) + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(id_)
-                      + QLatin1Char(')') + convertido,
-                  rs, error))
-            return falla(QStringLiteral("la cuenta de la habitacion"));
-        if (!rs.EOF()) {
-            c.SetCampo(QLatin1String(account::campo::Mesa), texto(rs, "IDHABITACION").trimmed(), false);
-            c.SetCampo(QLatin1String(account::campo::Reserva),
-                       QString::number(texto(rs, "IDRESERVA").trimmed().toLongLong()), false);
+        // converted from) names its room and reservation; without one, no
+        // room row is rewritten (another account of the room may be open).
+        for (const QString& cerrada : {QStringLiteral("TCG = ") + Literal(Clave(tc_, 4))
+                                           + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(id_),
+                                       convertido}) {
+            if (cerrada.isEmpty())
+                continue;
+            adodb::Recordset rs;
+            if (!Abre(db_, QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE ") + cerrada, rs,
+                      error))
+                return falla(QStringLiteral("la cuenta de la habitacion"));
+            if (!rs.EOF()) {
+                c.SetCampo(QLatin1String(account::campo::Mesa), texto(rs, "IDHABITACION").trimmed(), false);
+                c.SetCampo(QLatin1String(account::campo::Reserva),
+                           QString::number(texto(rs, "IDRESERVA").trimmed().toLongLong()), false);
+                break;
+            }
         }
     }
     {

@@ -35,7 +35,7 @@ public:
     ComprobanteGrabado& operator=(const ComprobanteGrabado&) = delete;
 
     // Reads the voucher TC Id (complement 0): its header's customer, sale
-    // reason, room, pending voucher, operating date and figures, its lines
+    // reason, pending voucher, operating date and figures, its lines
     // with their articles' accounts, and the reservation of the room row
     // that closed into it (or into the voucher it was converted from).
     // False (and Error) when any of it could not be read.
