@@ -17,6 +17,7 @@
 #include "numbering/asientos.h"
 #include "numbering/fechaoperativa.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/adodb.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -84,13 +85,23 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
     // with the printer's figures when they differ. Only a document the
     // printer did not complete annuls the voucher.
     if (ok && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
-        AjustaImportes(gen, TC, Id);
+        AjustaAlFiscal(gen, TC, Id, totalPrevioFiscal_);
     else if (ok)
         QuitaMarcaFiscal(gen, TC, Id);
     if (!ok) {
         gen.ErrorGrabacion = true;
         Anula(gen, TC, Id);
     }
+    totalPrevioFiscal_ = Importe();
+    diferenciaFiscal_ = Importe();
+}
+
+void FasesCierre::AjustaAlFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id, Importe previo)
+{
+    ErrorAjusteFiscal = false;
+    DiferenciaFiscalInformada = Importe();
+    totalPrevioFiscal_ = previo;
+    AjustaImportes(gen, TC, Id);
     totalPrevioFiscal_ = Importe();
     diferenciaFiscal_ = Importe();
 }
@@ -109,16 +120,32 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const vouchers::clsTotales& t = *gen.Totales;
     QStringList s{QString()};
-    reconstruyendo_ = true;
     ast::Asientos asientos(db);
     QString tcContable = asientos.ObtieneTCEquivalente(TC).trimmed();
     if (tcContable.isEmpty())
         tcContable = TC.trimmed();
     const QString suc = QStringLiteral("%1").arg(gen.mSucursal.trimmed().toLongLong(), 4, 10, QLatin1Char('0'));
-    GeneracionComprobante::Agrega(s, QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = ") + lit(Clave(tcContable, 4))
-                                         + QStringLiteral(" AND SUCURSAL = ") + lit(suc) + QStringLiteral(" AND NUMERO = ")
-                                         + lit(gen.mNumero) + QStringLiteral(" AND LETRA = ") + lit(gen.mLetra));
-    const bool asientoOk = AsientoVentas(gen, s, TC, true);
+    const QString delAsiento = QStringLiteral(" FROM MV_ASIENTOS WHERE TC = ") + lit(Clave(tcContable, 4))
+        + QStringLiteral(" AND SUCURSAL = ") + lit(suc) + QStringLiteral(" AND NUMERO = ") + lit(gen.mNumero)
+        + QStringLiteral(" AND LETRA = ") + lit(gen.mLetra);
+    // The rebuilt entry keeps the number of the stored one.
+    bool asientoOk = false;
+    {
+        adodb::Recordset rs;
+        db.gCnn.errors().Clear();
+        if (rs.Open(QStringLiteral("SELECT MAX([NUMERO ASIENTO])") + delAsiento, &db.gCnn).ok()
+            && db.gCnn.errors().Count() == 0 && !rs.EOF()) {
+            const qint64 numero = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong();
+            if (numero > 0) {
+                asiento_.NumeroDeAsiento = static_cast<long>(numero);
+                asientoOk = true;
+            }
+        }
+        db.gCnn.errors().Clear();
+    }
+    GeneracionComprobante::Agrega(s, QStringLiteral("DELETE") + delAsiento);
+    reconstruyendo_ = true;
+    asientoOk = asientoOk && AsientoVentas(gen, s, TC, true);
     reconstruyendo_ = false;
     const QString habitacion = Clave(gen.Cuenta.Campo(QStringLiteral("mesa")), 4);
     const qint64 reserva =

@@ -65,6 +65,16 @@ public:
     // The receipt written by the last charge.
     QString TCRecibo, IdRecibo;
 
+    // The printer printed the stored voucher TC Id with figures of its own
+    // (its answer "AJUSTARIMPORTES"), which it left in gen.Totales: the
+    // voucher's entry is built again with them under its stored number, the
+    // room row and the account's pending voucher take the printed total, and
+    // the print is confirmed, in one transaction on the voucher's open date.
+    // `previo` is the total stored before the print. The close's print and
+    // the settlement of a voucher a stop left unprinted (ComprobanteGrabado)
+    // both end here; the outcome is told as the close tells it.
+    void AjustaAlFiscal(GeneracionComprobante& gen, const QString& TC, const QString& Id, Importe previo);
+
     // What the close and the charge say when the VAT and retention accounts
     // could not be read.
     static QString CuentasIvaNoLeidas();

@@ -6,6 +6,7 @@
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
 #include "generation/claves.h"
+#include "generation/comprobantegrabado.h"
 #include "generation/conversionfiscal.h"
 #include "generation/documentofiscal.h"
 #include "generation/numerofiscal.h"
@@ -352,13 +353,15 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
                               ui::vbInformation);
             continue;
         }
-        bool impreso = false;
+        bool impreso = false, ajustado = false;
         if (siguiente == numero) {
-            // The document is the stored voucher's, as the close prints it;
-            // one that cannot be read is neither printed nor annulled.
+            // The document is the stored voucher's, as the close prints it,
+            // and so are the totals the printer's figures go into; one that
+            // cannot be read is neither printed nor annulled.
             DocumentoFiscal d;
+            ComprobanteGrabado grabado(db);
             QString error;
-            if (!DocumentoDelComprobante(db, p.TC, p.Id, d, &error)) {
+            if (!DocumentoDelComprobante(db, p.TC, p.Id, d, &error) || !grabado.Lee(p.TC, p.Id, &error)) {
                 Suelta(db, p);
                 resueltos = false;
                 InformaAlOperador(db, nombre,
@@ -368,26 +371,32 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
                                   ui::vbExclamation);
                 continue;
             }
+            d.Totales = &grabado.Totales();
             ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
             impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
             // A printer that printed another total of its own (its rounding):
-            // the voucher took the printed total, while its entry and the
-            // room account keep the stored one. Told, and recorded for the
-            // administrator.
-            if (impreso && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0)
-                InformaAlOperador(db, nombre,
-                                  QStringLiteral("El comprobante ") + nombre
-                                      + QStringLiteral(" se imprimio con el total del controlador fiscal (")
-                                      + LeeConversionFiscal(db, p.TC, p.Id).Total.TextoPlano()
-                                      + QStringLiteral("), distinto del grabado (")
-                                      + p.Total.TextoPlano()
-                                      + QStringLiteral("): el comprobante toma el total impreso, pero su asiento y la "
-                                                       "cuenta de la habitacion conservan el grabado. El administrador "
-                                                       "debe revisarlo."),
-                                  ui::vbExclamation);
+            // the voucher, its entry, the room row and the pending voucher
+            // take the printed total as the close's print takes it, and the
+            // print is confirmed with them.
+            if (impreso && d.Respuesta.compare(QLatin1String("AJUSTARIMPORTES"), Qt::CaseInsensitive) == 0) {
+                grabado.AjustaImportes();
+                ajustado = true;
+                // The rewrite confirms the print; a mark it could not clear
+                // was told, and the voucher is still pending.
+                adodb::Recordset marcado;
+                db.gCnn.errors().Clear();
+                if (!marcado.Open(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE ")
+                                      + CondicionPendiente(db, p.TC, p.Id),
+                                  &cn)
+                         .ok()
+                    || db.gCnn.errors().Count() != 0 || marcado.EOF()
+                    || FuncionesGenerales::ValorTexto(marcado.Value(0L)).trimmed().toLongLong() != 0)
+                    resueltos = false;
+                db.gCnn.errors().Clear();
+            }
         }
         if (impreso) {
-            if (!confirma(QStringLiteral(" se imprimio en el controlador fiscal")))
+            if (!ajustado && !confirma(QStringLiteral(" se imprimio en el controlador fiscal")))
                 continue;
             Registra(db, SentenciaImpresoFiscal(db, p.TC, p.Id),
                      QStringLiteral("El comprobante ") + nombre

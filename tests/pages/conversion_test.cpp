@@ -96,7 +96,8 @@ protected:
     // Room 101 occupied, a line of two coffees, closed as a pro-forma
     // invoice; the charge that follows is cancelled, or taken in cash when
     // `cobrada` (its receipt, a CBFP, pays it all): the pro-forma's id.
-    QString Proforma(controlwindow::FrmCrtolHotel& w, bool cobrada = false, const QString& articulo = "bar001")
+    QString Proforma(controlwindow::FrmCrtolHotel& w, bool cobrada = false, const QString& articulo = "bar001",
+                     const QString& cantidad = "2")
     {
         auto& cuadro = Cuadro(w);
         w.Ejecuta(controlwindow::Comando::CargarCuadro);
@@ -108,7 +109,7 @@ protected:
             g.SetRows(3);
         g.MueveA(2, 0);
         Teclea(w, articulo);
-        Teclea(w, "2");
+        Teclea(w, cantidad);
         comanda = w.txtfields().Texto("COMANDA");
         workflow::ComandosDe(w)->mnu_FacturaProforma_Click();
         EXPECT_EQ(CodigoElegido(w), "FP");
@@ -1046,6 +1047,79 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTot
                        + "' AND CUENTA = '" + cliente.trimmed() + "'"),
                   "D|" + FuncionesGenerales::TextoAImporte(total).TextoPlano());
         EXPECT_TRUE(SaldoContable("431010001").EsCero());
+    }
+}
+
+// A pro-forma of a night and a third of a coffee (0.3333), paid in full when it was
+// issued, converts into a ticket the printer prints with a total of its own
+// (it takes 0.333): whether the conversion's close prints it or a stop
+// leaves it to the settlement as the station starts, the books follow the
+// printer alike: the ticket, its entry's customer line (the entry
+// balances, with the same lines on both paths), the room row and the
+// pending voucher carry the printed total, the pro-forma's receipt pays
+// that total and the pro-forma goes.
+TEST_P(ConversionFiscal, UnTotalPropioDelControladorSeGrabaComoAlConvertir)
+{
+    QString libros;
+    for (const bool detenida : {false, true}) {
+        SCOPED_TRACE(detenida ? "resuelto al iniciar" : "impreso al convertir");
+        if (detenida) {
+            EmpiezaDeNuevo();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto& w = AbreConConversion(true);
+        const QString fp = Proforma(w, true, "bar001", "0.3333");
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        ASSERT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"), "42833.25");
+        const QString aviso = "(42832.5) difiere del calculado (42833.25)";
+        if (detenida) {
+            const QString pendiente = SeDetieneAlConvertir(fp);
+            ASSERT_EQ(pendiente.size(), 13) << pendiente.toStdString();
+            op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+            op.Responde(vbOK, aviso);
+            EXPECT_TRUE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+        } else {
+            Totales(true);
+            op.Responde(vbOK, aviso);
+            control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
+                                "AND PENDIENTEFISCAL = 0");
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        EXPECT_EQ(Impresora().LineasDiario().filter(QRegularExpression("^TOTAL ")),
+                  QStringList{QStringLiteral("TOTAL%1").arg(QStringLiteral("42832.50"), 35)})
+            << Impresora().LineasDiario().join('\n').toStdString();
+        const QString donde = " WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'";
+        EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE" + donde), "42832.5");
+        const QString cliente = Valor("SELECT CUENTA FROM V_MV_CPTE" + donde).trimmed();
+        const QString asiento = " FROM MV_ASIENTOS WHERE TC NOT LIKE 'CB%' AND SUCURSAL = '" + tk.left(4)
+            + "' AND NUMERO = '" + tk.mid(4, 8) + "' AND LETRA = '" + tk.right(1) + "'";
+        EXPECT_EQ(Valor("SELECT IMPORTE" + asiento + " AND CUENTA = '" + cliente + "' AND [DEBE-HABER] = 'D'"),
+                  "42832.5");
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(Valor("SELECT SUM(IMPORTE)" + asiento + " AND [DEBE-HABER] = 'D'")),
+                  FuncionesGenerales::TextoAImporte(Valor("SELECT SUM(IMPORTE)" + asiento + " AND [DEBE-HABER] = 'H'")));
+        const QString pendiente = " WHERE TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE"
+            + donde + ")";
+        EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE" + pendiente), "42832.5");
+        // The conversion's charge, which the stop left undone, finds the
+        // ticket paid and would close the room row that waits for it: until
+        // then it carries the printed total.
+        if (detenida)
+            EXPECT_EQ(Valor("SELECT TOTAL FROM H_MV_HABITACION WHERE TCG = 'TK' AND IDCOMPROBANTEG = '" + tk + "'"),
+                      "42832.5");
+        EXPECT_EQ(Rastros("FP", fp), 0);
+        EXPECT_EQ(Aplicaciones(""), "CBFP|42832.5|TK|" + tk);
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+        // Both paths leave the same books.
+        const QString estos = Fila("SELECT CUENTA, [DEBE-HABER], IMPORTE, CABIMPORTE" + asiento
+                                   + " ORDER BY CUENTA, [DEBE-HABER], IMPORTE")
+            + "\n" + Fila("SELECT DESCRIPCION, TOTAL FROM V_MV_CPTEINSUMOS" + pendiente + " ORDER BY ID");
+        if (detenida)
+            EXPECT_EQ(estos.toStdString(), libros.toStdString());
+        libros = estos;
     }
 }
 

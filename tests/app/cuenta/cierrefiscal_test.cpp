@@ -235,10 +235,9 @@ protected:
     }
 
     const QString kTicket = QStringLiteral("000200000001X");
-    // What a settlement's print of the demo account tells: the printer took
-    // the glass as 0.333 of a bottle.
-    const QString kOtroTotal = QStringLiteral("se imprimio con el total del controlador fiscal (56832.5), distinto del "
-                                              "grabado (56833.25)");
+    // What a print of the demo account tells, the close's or a settlement's:
+    // the printer took the glass as 0.333 of a bottle.
+    const QString kOtroTotal = QStringLiteral("(56832.5) difiere del calculado (56833.25); el asiento se balanceo con 0.75");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
 };
 
@@ -393,6 +392,109 @@ TEST_P(CierreFiscal, UnComprobanteConDescuentoSeResuelveComoSeCerro)
     }
 }
 
+// The printer prints the demo account with a total of its own (the glass
+// taken as 0.333 of a bottle). Whether the close prints it or a stop leaves
+// it to the settlement (as the station starts, before its next fiscal
+// close, or at the charge that finds it unprinted), the books follow the
+// printer the same way: the voucher, its entry's customer line (the entry
+// balances and keeps its number), the room row and the pending voucher
+// carry the printed total, the entry has the same lines, and the charge
+// asks that total and is taken.
+TEST_P(CierreFiscal, ElTotalPropioDelControladorSeGrabaComoAlCerrar)
+{
+    enum class Momento { AlCerrar, AlIniciar, AntesDeUnCierre, AlCobrar };
+    const std::pair<Momento, const char*> momentos[] = {{Momento::AlCerrar, "al cerrar"},
+                                                        {Momento::AlIniciar, "al iniciar"},
+                                                        {Momento::AntesDeUnCierre, "antes de un cierre fiscal"},
+                                                        {Momento::AlCobrar, "al cobrar"}};
+    const QString impreso = QStringLiteral("56832.5");
+    const QString donde = " WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "'";
+    const QString asiento = "SELECT CUENTA, [DEBE-HABER], IMPORTE, CABIMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND "
+                            "NUMERO = '00000001' ORDER BY CUENTA, [DEBE-HABER], IMPORTE";
+    QStringList asientoDelCierre;
+    for (const auto& [momento, cuando] : momentos) {
+        SCOPED_TRACE(cuando);
+        if (momento != Momento::AlCerrar)
+            Reinicia();
+        if (momento == Momento::AlCerrar) {
+            op.Responde(ui::vbOK, kOtroTotal);
+            gen->Ejecuta(QStringLiteral("CERRARMESA"));
+            ASSERT_FALSE(gen->ErrorGrabacion);
+        } else {
+            CierreDetenido();
+        }
+        const QString numeroAsiento =
+            Valor("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000001'");
+        const QString aviso = "TK 0002-00000001 X se grabó pero el controlador fiscal no llegó a imprimirlo: se imprime";
+        switch (momento) {
+        case Momento::AlCerrar:
+            break;
+        case Momento::AlIniciar:
+            op.Responde(ui::vbOK, aviso);
+            op.Responde(ui::vbOK, kOtroTotal);
+            EXPECT_TRUE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+            break;
+        case Momento::AntesDeUnCierre: {
+            // The station's next account (the same lines) closes: its close
+            // settles the stopped ticket first, then prints its own.
+            auto otra = OtraCuenta(7, 101);
+            op.Responde(ui::vbOK, aviso);
+            op.Responde(ui::vbOK, kOtroTotal);
+            op.Responde(ui::vbOK, kOtroTotal);
+            otra->Ejecuta(QStringLiteral("CERRARMESA"));
+            EXPECT_FALSE(otra->ErrorGrabacion);
+            EXPECT_EQ(otra->mNumero, QStringLiteral("00000002"));
+            break;
+        }
+        case Momento::AlCobrar:
+            op.Responde(ui::vbOK, QStringLiteral("no lo imprimió: no se cobró"));
+            op.Responde(ui::vbOK, aviso);
+            op.Responde(ui::vbOK, kOtroTotal);
+            Cobra(*gen);
+            EXPECT_TRUE(gen->ErrorGrabacion);
+            break;
+        }
+        EXPECT_EQ(TotalImpreso(QStringLiteral("00000001")).TextoPlano(), impreso) << impresora->Diario().toStdString();
+        Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPORTE FROM V_MV_CPTE" + donde, {"NULL|0|" + impreso});
+        Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000001' AND CUENTA = '"
+                   + gen->Cuenta.Campo("CUENTA").trimmed() + "'",
+               {"D|" + impreso});
+        const auto lado = [this](const char* dh) {
+            return Importe::Lee(Valor(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = "
+                                                     "'00000001' AND [DEBE-HABER] = '%1'")
+                                          .arg(QLatin1String(dh))),
+                                QLocale::c());
+        };
+        EXPECT_EQ(lado("D"), lado("H"));
+        Espera("SELECT DISTINCT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '00000001'",
+               {numeroAsiento});
+        const QStringList lineas = generaciontest::Filas(asiento);
+        if (momento == Momento::AlCerrar)
+            asientoDelCierre = lineas;
+        else
+            EXPECT_EQ(lineas.join('\n').toStdString(), asientoDelCierre.join('\n').toStdString());
+        Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {impreso});
+        const QString pendiente = " WHERE TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE"
+            + donde + ")";
+        Espera("SELECT IMPORTE FROM V_MV_CPTE" + pendiente, {impreso});
+        Espera("SELECT TOTAL FROM V_MV_CPTEINSUMOS" + pendiente + " AND DESCRIPCION = 'Ajuste por diferencia Fiscal'",
+               {"-0.75"});
+
+        // The charge takes the pending voucher's stored amounts: it asks the
+        // printed total, and it is taken.
+        cuenta.totales->mTotal =
+            Importe::Lee(Valor("SELECT IMPORTE FROM V_MV_CPTE" + pendiente), QLocale::c()).value_or(Importe());
+        Cobra(*gen);
+        EXPECT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'TK' AND "
+               "IDCOMPROBANTE_ORIGEN = '" + kTicket + "'",
+               {impreso});
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
 // A printer that stops answering before the ticket is complete: no legal
 // ticket exists, so the voucher is annulled and the account opens again.
 TEST_P(CierreFiscal, UnTicketIncompletoAnulaElComprobante)
@@ -485,7 +587,10 @@ TEST_P(CierreFiscal, UnCierreDetenidoNoSeCobraSinImprimirse)
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'CBCT'"), 0);
     EXPECT_TRUE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
-    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 2);
+    // The print is recorded, and so is the printer's difference, as the
+    // close records it.
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + QStringLiteral("TK 0002-00000001 X") + "%'"), 1);
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%" + kTicket + "%56832.5%0.75%'"), 1);
 
     // Printed: the charge is taken.
     Cobra(*gen);
@@ -512,7 +617,7 @@ TEST_P(CierreFiscal, UnTicketPendienteSeResuelveContraLaImpresora)
     };
     const Caso casos[] = {
         {"impreso antes de la parada", true, false, "ya lo emitio", "NULL|0", "C", 1},
-        {"se imprime ahora", false, false, kOtroTotal, "NULL|0", "C", 2},
+        {"se imprime ahora", false, false, kOtroTotal, "NULL|0", "C", 1},
         {"la impresion falla", false, true, "se anula, y la cuenta de la habitacion queda abierta", "1|0", "A", 1},
     };
     for (const Caso& c : casos) {
