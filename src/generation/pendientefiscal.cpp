@@ -13,14 +13,13 @@
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
 #include <QCoreApplication>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <QRandomGenerator>
 #include <vector>
 
 namespace generation {
@@ -92,26 +91,24 @@ EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sente
     return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
 }
 
-// This station's lock, one per database object: the first free file of the
-// data folder ("impresion-fiscal-N"), so a station started again takes the
-// name it had and settles its own claims.
-struct Reclamante {
-    std::unique_ptr<platform::lib::InstanciaUnica> lock;
-    QString nombre;
-};
+// A station names its claims by the token its connection holds a session
+// lock on (taken on first use): the server frees the lock when that
+// connection's session ends, so another station asks the server, not a
+// file, whether the claimant still runs.
+const QString kLlaveSesion = QStringLiteral("impresion-fiscal-");
+const QString kMarcaSesion = QStringLiteral("sesion:");
 
-std::map<const DB_Dll*, Reclamante>& Reclamantes()
+QString TokenDeEstacion(DB_Dll& db)
 {
-    static std::map<const DB_Dll*, Reclamante> r;
-    return r;
-}
-
-// Stations on threads of one process (each with its own connection) name
-// themselves at once.
-std::mutex& ReclamantesMutex()
-{
-    static std::mutex m;
-    return m;
+    for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
+        if (llave.startsWith(kLlaveSesion))
+            return llave.mid(kLlaveSesion.size());
+    // Random: two computers of one name, or two copies on one computer,
+    // never name themselves alike.
+    const quint64 a = QRandomGenerator::system()->generate64(), b = QRandomGenerator::system()->generate64();
+    const QString token = QStringLiteral("%1%2").arg(a, 16, 16, QLatin1Char('0')).arg(b, 16, 16, QLatin1Char('0'));
+    adodb::TomaBloqueoDeSesion(db.gCnn, kLlaveSesion + token);
+    return token;
 }
 
 // Claims the voucher for this station: it must still be marked, in force
@@ -149,42 +146,34 @@ void Suelta(DB_Dll& db, const Pendiente& p)
 
 QString EstacionFiscal(DB_Dll& db)
 {
-    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
-    Reclamante& r = Reclamantes()[&db];
-    if (!r.nombre.isEmpty())
-        return r.nombre;
-    for (int n = 1; n <= 64 && !r.lock; ++n) {
-        auto lock = std::make_unique<platform::lib::InstanciaUnica>(QStringLiteral("impresion-fiscal-")
-                                                                     + QString::number(n));
-        if (lock->Toma())
-            r.lock = std::move(lock);
-        else if (!lock->OtraCopia())
-            break;
-    }
-    const QString equipo = platform::lib::Estacion::NombreEquipo();
-    // Without a lock of its own (the data folder cannot be written) the
-    // station names itself by its process: no other can tell it stopped.
-    r.nombre = (equipo + QLatin1Char('|')
-                + (r.lock ? r.lock->Ruta() : QStringLiteral("pid:") + QString::number(QCoreApplication::applicationPid())))
-                   .left(255);
-    return r.nombre;
+    return (platform::lib::Estacion::NombreEquipo() + QLatin1Char('|') + kMarcaSesion + TokenDeEstacion(db)).left(255);
 }
 
 void SueltaEstacionFiscal(DB_Dll& db)
 {
-    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
-    Reclamantes().erase(&db);
+    for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
+        if (llave.startsWith(kLlaveSesion))
+            adodb::SueltaBloqueoDeSesion(db.gCnn, llave);
 }
 
-bool EstacionFiscalActiva(const QString& estacion)
+bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
 {
     const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
-    if (barra < 0 || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
-        return true;
-    const QString ruta = estacion.mid(barra + 1);
-    if (!ruta.startsWith(QLatin1Char('/')))
-        return true;
-    return platform::lib::InstanciaUnica::Retenida(ruta);
+    const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
+    if (resto.startsWith(kMarcaSesion)) {
+        // Where the server cannot tell, the claimant may still print.
+        return adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
+            != adodb::Retencion::Libre;
+    }
+    // A claim of an earlier version of the program (its computer and lock
+    // file, or its process): no server holds anything for it. Only a lock
+    // file of this computer that a running copy still holds keeps it; any
+    // other is taken as a stopped station's, so that its voucher is never
+    // left pending for good.
+    if (barra < 0 || !resto.startsWith(QLatin1Char('/'))
+        || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
+        return false;
+    return platform::lib::InstanciaUnica::Retenida(resto);
 }
 
 QString CondicionMarcadoEnVigor()
@@ -276,7 +265,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         // Another station prints it now (its close, or its own settlement):
         // that station settles it.
         const QString propia = EstacionFiscal(db);
-        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(p.Estacion)) {
+        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(db, p.Estacion)) {
             resueltos = false;
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")

@@ -27,10 +27,10 @@
 // marked, in force and unclaimed (or claimed by a station that stopped), and
 // then prints, confirms or annuls only what it claimed; the confirmation and
 // the annulment each change only a voucher still claimed by the station.
-// A station is known stopped as a copy of the program is: the lock file its
-// run holds (platform::lib::InstanciaUnica) is free. One whose lock cannot
-// be seen (another computer, another user's folder) may still print: its
-// claim stays, and the operator is told.
+// Whether a station still runs is the server's word: each station names
+// itself by a random token on which its connection holds a session lock
+// (adodb::TomaBloqueoDeSesion), which the server frees when that session
+// ends; a claim whose token's lock is free is a stopped station's.
 #pragma once
 
 #include <QString>
@@ -56,13 +56,16 @@ bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QStrin
 bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);
 
 // The name the station working on `db` gives its claims: its computer and
-// the lock file it holds while it runs (taken on first use).
+// the token its connection holds a session lock on (drawn and taken on
+// first use, kept while the connection lives, taken again after a lost
+// connection). The name lives with the connection.
 QString EstacionFiscal(DB_Dll& db);
 // Lets go of that lock: from then on the station's claims are a stopped
-// station's (the end of the run does the same).
+// station's (the end of the run, or of the connection, does the same).
 void SueltaEstacionFiscal(DB_Dll& db);
-// Whether the station a claim names may still be printing.
-bool EstacionFiscalActiva(const QString& estacion);
+// Whether the station a claim names may still be printing, asked of the
+// server through `db`.
+bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
 // A header marked as not yet printed and in force (the complement 0 row).
 QString CondicionMarcadoEnVigor();
 // The voucher TC Id, marked as not yet printed and in force.

@@ -170,6 +170,9 @@ public:
     bool reconnecting = false;
     std::function<bool()> reconnect;
     std::function<void(bool)> avisoEspera;
+    // The session locks the connection keeps (TomaBloqueoDeSesion): taken
+    // again on every session it opens.
+    QStringList sessionLocks;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -351,6 +354,8 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
+    for (const QString& key : std::as_const(sessionLocks))
+        backend->takeSessionLock(key);
     return {};
 }
 
@@ -772,6 +777,51 @@ BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QS
     if (!c || !c->isOpen || !c->backend)
         return {};
     return {c->backend->sharedLockStatement(clave, true), c->backend->sharedLockStatement(clave, false)};
+}
+
+bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    // Kept even when not taken now: the next session tries again.
+    const bool tenida = c->sessionLocks.contains(clave);
+    if (!tenida)
+        c->sessionLocks << clave;
+    if (!c->resume() || !c->isOpen || !c->backend)
+        return false;
+    // A lock this session took already is not taken twice (the server would
+    // count it twice, and one release would leave it held).
+    if (tenida)
+        return c->backend->sessionLockHeld(clave) == Backend::SessionLock::Held;
+    return c->backend->takeSessionLock(clave);
+}
+
+void SueltaBloqueoDeSesion(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    c->sessionLocks.removeAll(clave);
+    if (c->isOpen && c->backend)
+        c->backend->releaseSessionLock(clave);
+}
+
+QStringList BloqueosDeSesion(const Connection& cn)
+{
+    return cn.impl()->sessionLocks;
+}
+
+Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    if (!c->resume() || !c->isOpen || !c->backend)
+        return Retencion::NoSeSabe;
+    switch (c->backend->sessionLockHeld(clave)) {
+    case Backend::SessionLock::Held:
+        return Retencion::Retenido;
+    case Backend::SessionLock::Free:
+        return Retencion::Libre;
+    case Backend::SessionLock::Unknown:
+        break;
+    }
+    return Retencion::NoSeSabe;
 }
 
 TextoPreparado Prepara(Connection& cn, const QString& texto)
