@@ -46,49 +46,21 @@ void Registra(DB_Dll& db, const QString& sql, const QString& descripcion)
 }
 
 
-// The annulment of a voucher the printer did not issue: the room account
-// that closed into it opens again, its room occupied and its reservation's
-// line unfinished (the check-out the close did is undone). A voucher
-// converted from a pro-forma leaves the pro-forma as it stands (`origen`
-// names it): the room account's row names it again.
+// The annulment of a voucher the printer did not issue (AnulaNoImpreso):
+// the room account that closed into it opens again; a voucher converted
+// from a pro-forma leaves the pro-forma as it stands (`origen` names it).
 EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias, QString& origen)
 {
-    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     AnulacionFiscal a;
     a.TC = p.TC;
     a.Id = p.Id;
     a.Nombre = p.Nombre;
     a.Total = p.Total;
-    a.Conversion = LeeConversionFiscal(db, p.TC, p.Id);
-    origen.clear();
-    if (a.Conversion.Fallo) {
-        error = QStringLiteral("No se pudo leer la conversión del comprobante.");
-        return EnFecha::Fallo;
-    }
-    if (a.Conversion.Hay()) {
-        origen = a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen;
-    } else {
-        adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
-                        + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
-                    &db.gCnn)
-                .ok()
-            && !rs.EOF()) {
-            const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
-            const QString reserva =
-                QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
-            if (reserva != QLatin1String("0")) {
-                a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ")
-                        + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
-                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
-                        + QStringLiteral(" AND IDHABITACION = ") + hab;
-                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
-                        + QStringLiteral(" AND ESTADO = 'CE'");
-            }
-        }
-    }
-    sentencias = SentenciasAnulacionFiscal(db, a);
-    return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
+    const AnulacionNoImpreso r = AnulaNoImpreso(db, a, p.Fecha);
+    error = r.Error;
+    sentencias = r.Sentencias;
+    origen = r.Conversion.Hay() ? r.Conversion.TCOrigen + QLatin1Char(' ') + r.Conversion.IdOrigen : QString();
+    return r.Resultado;
 }
 
 // A station names its claims by the token its connection holds a session
@@ -174,6 +146,30 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
         || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
         return false;
     return platform::lib::InstanciaUnica::Retenida(resto);
+}
+
+bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                     + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id),
+                 &db.gCnn)
+             .ok()
+        || rs.EOF()) {
+        db.gCnn.errors().Clear();
+        return false;
+    }
+    Pendiente p;
+    p.TC = TC;
+    p.Id = Id;
+    const QString estacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    rs.Close();
+    if (estacion == EstacionFiscal(db))
+        return true;
+    if (!estacion.isEmpty() && EstacionFiscalActiva(db, estacion))
+        return false;
+    return Reclama(db, p, estacion);
 }
 
 QString CondicionMarcadoEnVigor()

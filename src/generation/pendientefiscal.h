@@ -66,6 +66,11 @@ void SueltaEstacionFiscal(DB_Dll& db);
 // Whether the station a claim names may still be printing, asked of the
 // server through `db`.
 bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
+// Makes the marked voucher TC Id this station's to settle: true when it
+// holds its claim (taken now when the voucher was unclaimed or a stopped
+// station's); false when another station that still runs holds it, or it is
+// no longer marked and in force.
+bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id);
 // A header marked as not yet printed and in force (the complement 0 row).
 QString CondicionMarcadoEnVigor();
 // The voucher TC Id, marked as not yet printed and in force.
