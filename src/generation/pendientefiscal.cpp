@@ -207,16 +207,19 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 namespace {
 
 // `alIniciar`: the settlement runs as the station starts, and a voucher its
-// printer could not be asked about is told as well (it keeps its date from
-// being closed).
-bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, bool* Detenida)
+// printer could not be asked about, or that waits for another station, is
+// told as well (it keeps its date from being closed). `impresoraResponde`
+// false: the station's printer did not answer as it started, and is not
+// asked again.
+bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, bool impresoraResponde,
+              bool* Detenida)
 {
     if (Detenida)
         *Detenida = false;
     auto& s = ServiciosCierre();
     const bool uno = !Id.trimmed().isEmpty();
-    const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
-    if (!uno && !conFiscal)
+    const bool conFiscal = impresoraResponde && s.EstacionConFiscal && s.EstacionConFiscal();
+    if (!uno && !conFiscal && !alIniciar)
         return true;
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     adodb::Connection& cn = db.gCnn;
@@ -263,10 +266,13 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         const QString propia = EstacionFiscal(db);
         if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(db, p.Estacion)) {
             resueltos = false;
-            if (uno)
+            if (uno || alIniciar)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")
                                + p.Estacion.section(QLatin1Char('|'), 0, 0)
-                               + QStringLiteral("): sigue pendiente de impresion."),
+                               + QStringLiteral("): sigue pendiente de impresion.\r\nEsa estacion lo imprime o lo "
+                                                "anula; si no lo hace, cierre el programa en ella y esta estacion lo "
+                                                "resolvera antes de su proximo cierre fiscal. Su fecha no puede cerrarse "
+                                                "mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -398,12 +404,12 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
 
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id, bool* Detenida)
 {
-    return Resuelve(db, TC, Id, false, Detenida);
+    return Resuelve(db, TC, Id, false, true, Detenida);
 }
 
-bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db, bool ImpresoraResponde)
 {
-    return Resuelve(db, {}, {}, true, nullptr);
+    return Resuelve(db, {}, {}, true, ImpresoraResponde, nullptr);
 }
 
 }  // namespace generation

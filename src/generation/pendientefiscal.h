@@ -52,8 +52,11 @@ inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {},
                                 bool* Detenida = nullptr);
 // The same as the station starts: a voucher the station's printer could not
-// be asked about (it does not answer) is told to the operator too.
-bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);
+// be asked about (it does not answer), or that another station that still
+// runs holds, is told to the operator too, named, with what to do.
+// `ImpresoraResponde` false: the printer did not answer as the station
+// started (it is not asked again), and every marked voucher is told.
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db, bool ImpresoraResponde = true);
 
 // The name the station working on `db` gives its claims: its computer and
 // the token its connection holds a session lock on (drawn and taken on

@@ -441,6 +441,13 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
 
+    // B's start names it, and what to do.
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se grabó pero el controlador fiscal no llegó a imprimirlo, y "
+                                         "otra estacion lo esta imprimiendo"));
+    EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(otra));
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("cierre el programa en ella"))
+        << op.Preguntas().last().texto.toStdString();
+
     // A stops: B takes the ticket over and prints it.
     generation::SueltaEstacionFiscal(gDB());
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
@@ -689,6 +696,64 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
     EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
     EXPECT_EQ(huella(), antes);
     Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Whether the station that claimed a ticket still runs is the server's
+// word (on a database file, the system's): station A's claim holds while
+// its connection's session lives, also once A has reconnected after losing
+// its session, and is taken over by station B as soon as A's connection
+// ends, however it ends (on the server, its session killed).
+TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
+{
+    const bool servidor = GetParam() == "postgres";
+    CierreDetenido();
+    DB_Dll a;
+    a.FinPrograma = [] {};
+    ASSERT_TRUE(generaciontest::AbreEstacion(a, texto));
+    const QString deA = generation::EstacionFiscal(a);
+    Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + deA + "' WHERE TC = 'TK'");
+    const auto intactoPorB = [&] {
+        EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+        Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1|" + deA});
+    };
+    intactoPorB();
+    // Two stations of one computer never name themselves alike.
+    EXPECT_NE(generation::EstacionFiscal(gDB()), deA);
+    // A's session: the other one that holds a station's lock.
+    const auto sesionDeA = [&] {
+        return Valor("SELECT MIN(pid) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND pid <> "
+                     "pg_backend_pid()");
+    };
+    if (servidor) {
+        // A's session ends on the server and A reconnects at its next
+        // statement: its claim is held again, by its new session.
+        // The station connects again as the server's login of the test
+        // database.
+        static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+        gDB().gUsuario = uid.match(texto).captured(1).trimmed();
+        const QString pid = sesionDeA();
+        ASSERT_FALSE(pid.isEmpty());
+        ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + pid + ", 10000)"), "true");
+        // (The statement that finds the session gone fails; the next one
+        // reconnects first.)
+        a.gCnn.Execute("SELECT 1");
+        a.gCnn.errors().Clear();
+        EXPECT_TRUE(a.gCnn.Execute("SELECT 1").ok());
+        EXPECT_NE(sesionDeA(), pid);
+        EXPECT_FALSE(sesionDeA().isEmpty());
+        EXPECT_EQ(generation::EstacionFiscal(a), deA);
+        intactoPorB();
+        // A's computer goes away: the server ends its session.
+        ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + sesionDeA() + ", 10000)"), "true");
+    } else {
+        // A's program ends: its connection closes.
+        a.gCnn.Close();
+    }
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
