@@ -57,6 +57,7 @@ Servicios& ServiciosCierre()
             Rt_PrnFiscalH::ObtenerNumeroFiscal(tc, letra, suc, num);
             return fiscal::gFiscalConectado == 0;
         };
+        d.RegistroImpresoraFiscal = [] { return Rt_PrnFiscalH::RegistroFiscal(); };
         d.ImporteMaximoTicket = [](const QString& tc) { return Rt_PrnFiscalH::ImporteMaximoTicket(tc); };
         // The station's printer settings, as every print of the station reads them.
         d.DestinoDefault = [](const QString& tc, const QString& letra) {

@@ -31,6 +31,7 @@ namespace {
 
 struct Pendiente {
     QString TC, Id, Sucursal, Numero, Letra, Nombre, Estacion;
+    QString Impresora;  // the device that numbered it; empty when not recorded
     QDate Fecha;
     Importe Total;
 };
@@ -226,7 +227,8 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
     cn.errors().Clear();
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
-                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
+                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
+                     + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
                      + CondicionMarcadoEnVigor()
                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
                                   + lit(Id.trimmed())
@@ -252,6 +254,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         p.Fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(6L))).date();
         p.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(7L)));
         p.Estacion = FuncionesGenerales::ValorTexto(rs.Value(8L)).trimmed();
+        p.Impresora = FuncionesGenerales::ValorTexto(rs.Value(9L)).trimmed();
         pendientes.push_back(p);
     }
     rs.Close();
@@ -315,6 +318,20 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
                                + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            continue;
+        }
+        // Another device of the same point of sale numbered it: this
+        // printer's counter says nothing of it.
+        const QString impresora = s.RegistroImpresoraFiscal ? s.RegistroImpresoraFiscal().trimmed() : QString();
+        if (!p.Impresora.isEmpty() && !impresora.isEmpty() && p.Impresora.compare(impresora, Qt::CaseInsensitive) != 0) {
+            Suelta(db, p);
+            resueltos = false;
+            if (uno || alIniciar)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y lo numero otro controlador fiscal (registro ") + p.Impresora
+                               + QStringLiteral(") del punto de venta ") + p.Sucursal
+                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo; "
+                                                "su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }

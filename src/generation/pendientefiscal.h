@@ -43,6 +43,9 @@ namespace generation {
 inline constexpr const char* kColumnaPendienteFiscal = "PENDIENTEFISCAL";
 // The station that prints a marked voucher.
 inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
+// The printer that numbered a marked voucher (its registration number):
+// only that device's counter tells whether it was printed.
+inline constexpr const char* kColumnaImpresoraFiscal = "IMPRESORAFISCAL";
 
 // Settles the marked vouchers of the station's fiscal point of sale (or the
 // one voucher TC and Id, whatever its point of sale). True when none is left

@@ -757,6 +757,46 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A station that takes over a ticket another station's printer numbered
+// concludes nothing from its own printer's counter unless it is the same
+// device: a printer of the same point of sale whose counter is past the
+// ticket neither confirms nor annuls it (it is named when asked); the
+// printer that numbered it, at a station started again, prints it.
+TEST_P(CierreFiscal, SoloLaImpresoraQueLoNumeroResuelveElTicket)
+{
+    using Contador = platform::fiscal::ModeloImpresoraFiscal::Contador;
+    CierreDetenido();
+    const QString registro = Valor("SELECT IMPRESORAFISCAL FROM V_MV_CPTE WHERE TC = 'TK'");
+    ASSERT_TRUE(registro.startsWith("HSA")) << registro.toStdString();
+    // The station stops; another device of the same point of sale, past
+    // the ticket's number, serves the station that starts.
+    generation::SueltaEstacionFiscal(gDB());
+    const QString propio = datos.path();
+    impresora.reset();
+    QDir().mkpath(propio + "/b");
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio + "/b");
+    impresora->Conectada();
+    impresora->modelo->UltimoNumero(Contador::TicketB, 5);
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+    op.Responde(ui::vbOK, QStringLiteral("lo numero otro controlador fiscal (registro ") + registro);
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB(), QStringLiteral("TK"), kTicket));
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+    EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%ya lo emitio%'"), 0);
+
+    // The device that numbered it comes back: it prints the ticket.
+    generation::SueltaEstacionFiscal(gDB());
+    impresora.reset();
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio);
+    impresora->Conectada();
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A printer whose counter went back (its memory reset by a service) after
 // tickets 9 and 10 were printed, 10 with its mark never cleared (the station
 // stopped at the confirmation): neither the settlement at start nor the next
