@@ -13,9 +13,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <functional>
+#include <iterator>
 
 namespace adodb {
 
@@ -170,9 +172,10 @@ public:
     bool reconnecting = false;
     std::function<bool()> reconnect;
     std::function<void(bool)> avisoEspera;
-    // The session locks the connection keeps (TomaBloqueoDeSesion): taken
-    // again on every session it opens.
-    QStringList sessionLocks;
+    // The session locks the connection keeps (TomaBloqueoDeSesion), each
+    // with whether the session holds it: taken again on every session it
+    // opens.
+    QList<std::pair<QString, bool>> sessionLocks;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -354,8 +357,8 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
-    for (const QString& key : std::as_const(sessionLocks))
-        backend->takeSessionLock(key);
+    for (auto& [key, held] : sessionLocks)
+        held = backend->takeSessionLock(key);
     return {};
 }
 
@@ -783,29 +786,42 @@ bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
     // Kept even when not taken now: the next session tries again.
-    const bool tenida = c->sessionLocks.contains(clave);
-    if (!tenida)
-        c->sessionLocks << clave;
+    auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
+                           [&](const auto& l) { return l.first == clave; });
+    if (it == c->sessionLocks.end()) {
+        c->sessionLocks.push_back({clave, false});
+        it = std::prev(c->sessionLocks.end());
+    }
     if (!c->resume() || !c->isOpen || !c->backend)
         return false;
-    // A lock this session took already is not taken twice (the server would
-    // count it twice, and one release would leave it held).
-    if (tenida)
-        return c->backend->sessionLockHeld(clave) == Backend::SessionLock::Held;
-    return c->backend->takeSessionLock(clave);
+    // (resume() may have opened a new session, which took it again.)
+    it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(), [&](const auto& l) { return l.first == clave; });
+    // A lock this session holds already is not taken twice (the server
+    // would count it twice, and one release would leave it held).
+    if (!it->second)
+        it->second = c->backend->takeSessionLock(clave);
+    return it->second;
 }
 
 void SueltaBloqueoDeSesion(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
-    c->sessionLocks.removeAll(clave);
-    if (c->isOpen && c->backend)
+    const auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
+                                 [&](const auto& l) { return l.first == clave; });
+    if (it == c->sessionLocks.end())
+        return;
+    const bool held = it->second;
+    c->sessionLocks.erase(it);
+    if (held && c->isOpen && c->backend)
         c->backend->releaseSessionLock(clave);
 }
 
 QStringList BloqueosDeSesion(const Connection& cn)
 {
-    return cn.impl()->sessionLocks;
+    QStringList claves;
+    for (const auto& l : cn.impl()->sessionLocks)
+        claves << l.first;
+    return claves;
 }
 
 Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave)
