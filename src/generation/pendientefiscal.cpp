@@ -18,7 +18,6 @@
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <vector>
 

@@ -510,13 +510,13 @@ TEST_P(CierreFiscal, UnAsientoYaRegistradoNoSePreguntaDentroDelCierre)
 }
 
 // The printer proposes a number already stored under its point of sale.
-// Only a ticket it never completed (marked, not charged) that this station
-// may settle (unclaimed, or claimed by a station that stopped, whatever the
-// form of its claim) on an open date is offered for the automatic
-// annulment, asked with no transaction open and run under the date's lock
-// with its trail; any other is refused, named, and the printer's point of
-// sale is to be checked (a printed one means the printer's counter went
-// back). The annulment is the one every unprinted ticket gets: the ticket
+// Only a ticket it never completed (marked, not charged, numbered by this
+// printer) that this station may settle (unclaimed, or claimed by a station
+// that stopped, whatever the form of its claim) on an open date is offered
+// for the automatic annulment, asked with no transaction open and run under
+// the date's lock with its trail; any other is refused, named, and the
+// printer's point of sale is to be checked (a printed one means the
+// printer's counter went back). The annulment is the one every unprinted ticket gets: the ticket
 // stays annulled with its entry zeroed and its room account opens again,
 // naming no voucher; the close tried again then takes the number. A refused
 // ticket is left whole.
@@ -546,6 +546,8 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
          "'2026-12-12 23:00:00')",
          true, "su fecha esta cerrada", false},
         {"de otra estacion en marcha", reclamo(kEnMarcha), true, "otra estacion lo imprimio o lo cobro", false},
+        {"de otro controlador fiscal del punto de venta",
+         "UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'", false, "lo numero otro controlador", false},
         {"no impreso", "", true, "El comprobante original ha sido anulado", true},
         {"de una estacion detenida", reclamo("OTRA|sesion:0123456789abcdef0123456789abcdef"), true,
          "El comprobante original ha sido anulado", true},
@@ -603,6 +605,8 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         if (!c.anulado) {
             EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
+            EXPECT_TRUE(op.Preguntas().last().texto.contains(QString::fromUtf8(c.aviso)))
+                << op.Preguntas().last().texto.toStdString();
         }
         EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
                   c.anulado ? 1 : 0)
