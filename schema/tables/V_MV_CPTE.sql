@@ -87,9 +87,11 @@ CREATE TABLE V_MV_CPTE (
     COMPLEMENTOORIGEN INT,
     -- 1 while a voucher stored for the fiscal printer has not been printed.
     PENDIENTEFISCAL BIT DEFAULT 0,
-    -- The station printing a voucher so marked: its computer and the lock
-    -- file its run holds.
+    -- The station printing a voucher so marked: its computer and the token
+    -- its connection holds a session lock on.
     IMPRIMEFISCAL VARCHAR(255),
+    -- The printer that numbered a voucher so marked: its registration number.
+    IMPRESORAFISCAL VARCHAR(20),
     -- The voucher converted into this one, removed once this one is printed.
     TCCONVERTIDO CHAR(4),
     IDCOMPROBANTECONVERTIDO CHAR(13),

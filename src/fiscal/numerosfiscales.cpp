@@ -118,15 +118,36 @@ bool VerificaPapelFiscal(bool FaltaPapel)
     }
 }
 
+namespace {
+
+QString& UltimoRegistro()
+{
+    static QString r;
+    return r;
+}
+
+}  // namespace
+
 QString PuntoVentaFiscal(const QString& /*TC*/)
 {
-    QString pv;
+    QString pv, registro;
     fiscal::SinErrores([&] {
         auto& p = fiscal::PRNFiscal::HASAR1();
         p.ObtenerDatosInicializacion();
-        pv = p.Respuesta(7);
+        // The whole answer at once: its point of sale (field 7) and the
+        // device's registration number (field 5).
+        const QStringList campos = p.Respuesta(0).split(QChar(28));
+        pv = campos.value(7);
+        registro = campos.value(5);
     });
+    // The same answer names the device.
+    UltimoRegistro() = pv.trimmed().isEmpty() ? QString() : registro.trimmed();
     return pv;
+}
+
+QString RegistroFiscal()
+{
+    return UltimoRegistro();
 }
 
 QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Sucursal, QString& Numero)

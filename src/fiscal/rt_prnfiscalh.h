@@ -159,6 +159,10 @@ bool VerificaPapelFiscal(bool FaltaPapel);
 
 // The printer's point of sale; empty when the printer fails.
 QString PuntoVentaFiscal(const QString& TC);
+// The registration number of the printer whose point of sale was read last
+// (the device that numbers the station's vouchers); empty before that, or
+// when the printer did not give it.
+QString RegistroFiscal();
 
 // The next fiscal number of a voucher type and letter: returns point of
 // sale, number and letter joined (empty when the printer cannot number it)

@@ -343,6 +343,63 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
     return s;
 }
 
+AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fecha, const QString& Condicion)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    AnulacionNoImpreso r;
+    if (!ReclamaNoImpreso(db, a.TC, a.Id)) {
+        r.NoCorresponde = true;
+        r.Error = MensajeNoPendiente(a.TC, a.Id);
+        return r;
+    }
+    a.Conversion = LeeConversionFiscal(db, a.TC, a.Id);
+    r.Conversion = a.Conversion;
+    if (a.Conversion.Fallo) {
+        r.Error = QStringLiteral("No se pudo leer la conversión del comprobante ") + a.TC.trimmed() + QLatin1Char(' ')
+            + a.Id.trimmed() + QStringLiteral(": no se anuló.");
+        return r;
+    }
+    // The room account that closed into the voucher: its room occupied
+    // again and its reservation's line unfinished, when the caller does not
+    // know the check-out better. A conversion checked nothing out.
+    if (!a.Conversion.Hay() && a.Habitacion.isEmpty() && a.Reserva.isEmpty() && a.CheckOut.isEmpty()) {
+        adodb::Recordset rs;
+        db.gCnn.errors().Clear();
+        if (!rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(a.TC.trimmed())
+                         + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(a.Id.trimmed()),
+                     &db.gCnn)
+                 .ok()) {
+            db.gCnn.errors().Clear();
+            r.Error = QStringLiteral("No se pudo leer la cuenta de la habitacion del comprobante ") + a.TC.trimmed()
+                + QLatin1Char(' ') + a.Id.trimmed() + QStringLiteral(": no se anuló.");
+            return r;
+        }
+        if (!rs.EOF()) {
+            const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
+            const QString reserva =
+                QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
+            if (reserva != QLatin1String("0")) {
+                a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ")
+                        + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
+                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
+                        + QStringLiteral(" AND IDHABITACION = ") + hab;
+                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
+                        + QStringLiteral(" AND ESTADO = 'CE'");
+            }
+        }
+    }
+    r.Sentencias = SentenciasAnulacionFiscal(db, a);
+    if (!Condicion.isEmpty())
+        r.Sentencias.first() += QStringLiteral(" AND ") + Condicion;
+    r.Resultado = EjecutaEnFechaAbierta(db, fecha, r.Sentencias, r.Error, {r.Sentencias.first()});
+    // The header no longer met the conditions once locked.
+    if (r.Resultado == EnFecha::Fallo && r.Error.endsWith(r.Sentencias.first())) {
+        r.NoCorresponde = true;
+        r.Error = MensajeNoPendiente(a.TC, a.Id);
+    }
+    return r;
+}
+
 Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                                      const QString& Letra, const QDate& fecha, QString& Error)
 {
@@ -356,61 +413,44 @@ Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QStrin
                                                      ModGlobal::NombrePrograma()));
     cn.errors().Clear();
     Rastro(db, nombre, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
-    bool fallo = false;
-    const QStringList sentencias = SentenciasAnulacionCompleta(db, TC, Sucursal, Numero, Letra, &fallo);
+    // The customer and total, for the zeroed entry's heading.
+    AnulacionFiscal a;
+    a.TC = TC.trimmed();
+    a.Id = id;
+    adodb::Recordset rs;
+    AnulacionNoImpreso r;
+    if (!rs.Open(QStringLiteral("SELECT NOMBRE, IMPORTE FROM V_MV_CPTE WHERE TC = ") + lit(tipo)
+                     + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+                 &cn)
+             .ok()) {
+        r.Error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
+        cn.errors().Clear();
+    } else {
+        if (!rs.EOF()) {
+            a.Nombre = FuncionesGenerales::ValorTexto(rs.Value(0L));
+            a.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+        }
+        rs.Close();
+        // Not charged: no receipt applied to it.
+        r = AnulaNoImpreso(db, a, fecha,
+                           QStringLiteral("NOT EXISTS (SELECT 1 FROM MV_APLICACION WHERE ")
+                               + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"),
+                                                 Sucursal, Numero, Letra)
+                               + QStringLiteral(")"));
+    }
     Automatica resultado = Automatica::Fallo;
-    // The conditions are read again under the date's lock and the header's.
-    const auto antes = [&](QString& error) {
-        const ast::EstadoFecha e = ast::FechaOperativaBloqueada(db, fecha);
-        if (e.estado == ast::EstadoFecha::Cerrada) {
-            error = ast::MensajeFechaCerrada(fecha, e);
-            return EnFecha::FechaCerrada;
-        }
-        if (e.estado != ast::EstadoFecha::Abierta) {
-            error = e.Descripcion;
-            return EnFecha::Fallo;
-        }
-        long filas = 0;
-        if (!cn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 1 WHERE TC = ") + lit(tipo)
-                            + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id)
-                            + QStringLiteral(" AND IDCOMPLEMENTO = 0 AND PENDIENTEFISCAL = 1 AND (ANULADA IS NULL OR "
-                                             "ANULADA = 0)"),
-                        &filas)
-                 .ok()
-            || cn.errors().Count() > 0) {
-            error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
-            return EnFecha::Fallo;
-        }
-        adodb::Recordset rs;
-        if (filas == 1
-            && (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE ")
-                             + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"), Sucursal,
-                                               Numero, Letra),
-                         &cn)
-                     .ok()
-                || rs.EOF())) {
-            error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
-            return EnFecha::Fallo;
-        }
-        if (filas != 1 || FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed().toLongLong() != 0) {
-            resultado = Automatica::NoCorresponde;
-            return EnFecha::Fallo;
-        }
-        return EnFecha::Hecho;
-    };
-    EnFecha r = EnFecha::Fallo;
-    if (fallo)
-        Error = QStringLiteral("No se pudo leer lo que depende del comprobante ") + nombre + QStringLiteral(": no se anuló.");
-    else
-        r = EnTransaccionPropia(db, sentencias, Error, {}, antes);
-    if (r == EnFecha::Hecho)
+    if (r.Resultado == EnFecha::Hecho)
         resultado = Automatica::Anulada;
-    else if (r == EnFecha::FechaCerrada)
+    else if (r.Resultado == EnFecha::FechaCerrada)
         resultado = Automatica::FechaCerrada;
-    Rastro(db, sentencias.join(QLatin1Char('\r')) + QLatin1Char('\r'), QStringLiteral("Eliminacion Automatica"), 0,
+    else if (r.NoCorresponde)
+        resultado = Automatica::NoCorresponde;
+    Error = r.Error;
+    Rastro(db, r.Sentencias.join(QLatin1Char('\r')) + QLatin1Char('\r'), QStringLiteral("Eliminacion Automatica"), 0,
            resultado == Automatica::Anulada ? QString()
            : resultado == Automatica::NoCorresponde
-               ? QStringLiteral("No se anuló: el comprobante ya no es un documento fiscal pendiente sin cobrar")
+               ? QStringLiteral("No se anuló: el comprobante ya no es un documento fiscal pendiente sin cobrar a cargo "
+                                "de esta estacion")
                : QStringLiteral("No se anuló: ") + Error);
     return resultado;
 }

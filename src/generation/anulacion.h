@@ -79,18 +79,42 @@ struct AnulacionFiscal {
     ConversionFiscal Conversion;
 };
 QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a);
+// The outcome of a change run on an open date (EjecutaEnFechaAbierta).
+enum class EnFecha { Hecho, FechaCerrada, Fallo };
 // The statement that zeroes the entry of a voucher (its accounting type
 // `tcContable`, its id), as an annulment leaves it: its amounts zero, its
 // heading "Anulado ** <Nombre>", its detail the voucher's total.
 QString SentenciaAsientoEnCero(DB_Dll& db, const QString& tcContable, const QString& Id, const QString& Nombre,
                                Importe Total);
 
+// The one annulment of a fiscal voucher the printer did not issue,
+// wherever it starts (the settlement of a pending voucher, a print that
+// failed, a number the printer proposes again): only a voucher this station
+// may settle (claimed first when it is unclaimed or a stopped station's;
+// pendientefiscal.h), with the statements above, under its date's lock.
+// `a` holds what the caller knows of the room account (the close's own
+// room and check-out); without it the room account is the row that names
+// the voucher, and the check-out its reservation's. The conversion is read
+// here. `Condicion`: what the header must also meet (an SQL condition on
+// V_MV_CPTE), read again inside the transaction.
+struct AnulacionNoImpreso {
+    EnFecha Resultado = EnFecha::Fallo;
+    // Another station holds the voucher, or it no longer meets the
+    // conditions (printed, annulled, charged): nothing was run.
+    bool NoCorresponde = false;
+    QString Error;
+    QStringList Sentencias;
+    ConversionFiscal Conversion;
+};
+AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fecha, const QString& Condicion = {});
+
 // The automatic annulment that lets a fiscal number be issued again: only a
 // voucher the printer never completed (its fiscal mark set), not annulled,
-// with no payment applied to it, on an open date. It runs in a transaction
-// of its own, under the date's lock, where those conditions are read again;
-// the trail is that of the complete annulment. Error holds the operator's
-// message when it did not run.
+// with no payment applied to it, that this station may settle, on an open
+// date. It is AnulaNoImpreso (the voucher keeps its number as an annulled
+// document, which the next close that takes the number removes), with the
+// trail of the automatic annulment. Error holds the operator's message
+// when it did not run.
 enum class Automatica { Anulada, NoCorresponde, FechaCerrada, Fallo };
 Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                                      const QString& Letra, const QDate& fecha, QString& Error);
@@ -100,7 +124,6 @@ Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QStrin
 // is locked first, as the close locks it, and its state read under the
 // lock. On a date the cash closing closed meanwhile nothing is run: the
 // result says so and Error holds the operator's message.
-enum class EnFecha { Hecho, FechaCerrada, Fallo };
 EnFecha EjecutaEnFechaAbierta(DB_Dll& db, const QDate& fecha, const QStringList& sentencias, QString& Error,
                               const QStringList& UnaFila = {});
 

@@ -267,18 +267,13 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
                     + (previo.EstadoReserva.isEmpty() ? QStringLiteral("NULL") : lit(previo.EstadoReserva))
                     + QStringLiteral(" WHERE IDRESERVA = ") + previo.Reserva + QStringLiteral(" AND ESTADO = 'CE'");
     }
-    a.Conversion = LeeConversionFiscal(db, TC, Id);
-    const QStringList s = SentenciasAnulacionFiscal(db, a);
-    QString error;
-    EnFecha r = EnFecha::Fallo;
     // Without the header's conversion read the voucher is not annulled: the
     // room account would open with the pro-forma in force.
-    if (a.Conversion.Fallo)
-        error = QStringLiteral("No se pudo leer la conversión del comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id;
-    else
-        r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, {s.first()});
-    if (r == EnFecha::Fallo && error.endsWith(s.first()))
-        error = MensajeNoPendiente(TC, Id);
+    const AnulacionNoImpreso anulacion = AnulaNoImpreso(db, a, FechaOperativaDe(gen.Cuenta));
+    a.Conversion = anulacion.Conversion;
+    const QStringList& s = anulacion.Sentencias;
+    QString error = anulacion.Error;
+    const EnFecha r = anulacion.Resultado;
     if (r == EnFecha::Hecho && a.Conversion.Hay()) {
         AnuladoPorFiscal = true;
         gen.CheckOut = {};

@@ -57,6 +57,7 @@ Servicios& ServiciosCierre()
             Rt_PrnFiscalH::ObtenerNumeroFiscal(tc, letra, suc, num);
             return fiscal::gFiscalConectado == 0;
         };
+        d.RegistroImpresoraFiscal = [] { return Rt_PrnFiscalH::RegistroFiscal(); };
         d.ImporteMaximoTicket = [](const QString& tc) { return Rt_PrnFiscalH::ImporteMaximoTicket(tc); };
         // The station's printer settings, as every print of the station reads them.
         d.DestinoDefault = [](const QString& tc, const QString& letra) {
@@ -251,7 +252,8 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     };
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT ANULADA, ") + QString::fromLatin1(kColumnaPendienteFiscal)
-                     + QStringLiteral(", FECHA, (SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = ")
+                     + QStringLiteral(", FECHA, ") + QString::fromLatin1(kColumnaImpresoraFiscal)
+                     + QStringLiteral(", (SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = ")
                      + db.SQLValue(tipo, QStringLiteral("'")) + QStringLiteral(" AND SUCURSAL_ORIGEN = ")
                      + db.SQLValue(suc, QStringLiteral("'")) + QStringLiteral(" AND NUMERO_ORIGEN = ")
                      + db.SQLValue(num, QStringLiteral("'")) + QStringLiteral(" AND LETRA_ORIGEN = ")
@@ -276,7 +278,8 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     const bool esAnulada = si(rs.Value(0L));
     const bool pendiente = si(rs.Value(1L));
     const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(2L))).date();
-    const bool cobrado = FuncionesGenerales::ValorTexto(rs.Value(3L)).trimmed().toLongLong() != 0;
+    const QString impresora = FuncionesGenerales::ValorTexto(rs.Value(3L)).trimmed();
+    const bool cobrado = FuncionesGenerales::ValorTexto(rs.Value(4L)).trimmed().toLongLong() != 0;
     rs.Close();
     if (esAnulada) {
         if (!enTransaccion)
@@ -320,6 +323,14 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
         return rechaza(QStringLiteral("el controlador fiscal ya lo imprimio."));
     if (cobrado)
         return rechaza(QStringLiteral("ya fue cobrado."));
+    // Numbered by another device of the same point of sale, which may have
+    // printed it: only that device's station settles it.
+    const auto& servicios = ServiciosCierre();
+    const QString estaImpresora =
+        servicios.RegistroImpresoraFiscal ? servicios.RegistroImpresoraFiscal().trimmed() : QString();
+    if (!impresora.isEmpty() && !estaImpresora.isEmpty() && impresora.compare(estaImpresora, Qt::CaseInsensitive) != 0)
+        return rechaza(QStringLiteral("lo numero otro controlador fiscal (registro ") + impresora
+                       + QStringLiteral("), y solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."));
     const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc + QLatin1Char(' ')
                                  + num + letra
                                  + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "

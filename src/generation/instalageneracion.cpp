@@ -92,10 +92,13 @@ void Instala(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
     });
     // Once the station's printer is started: a fiscal voucher a stop left
     // stored and not printed is printed now, or annulled, and the operator
-    // is told.
+    // is told. A printer that did not answer as the station started
+    // (mImprimeFiscal: the station has one, its options are off) settles
+    // nothing, but each such voucher is named with what to do.
     ventana.Registra(controlwindow::Suceso::Configuracion, [&ventana, p] {
-        if (ventana.Estado().mUsaFiscal)
-            ResuelvePendientesFiscalesAlIniciar(p->gen->db());
+        const auto& e = ventana.Estado();
+        if (e.mUsaFiscal || e.mImprimeFiscal)
+            ResuelvePendientesFiscalesAlIniciar(p->gen->db(), e.mUsaFiscal);
     });
 }
 

@@ -14,14 +14,12 @@
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
-#include <QCoreApplication>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <QRandomGenerator>
 #include <vector>
 
 namespace generation {
@@ -33,6 +31,7 @@ namespace {
 
 struct Pendiente {
     QString TC, Id, Sucursal, Numero, Letra, Nombre, Estacion;
+    QString Impresora;  // the device that numbered it; empty when not recorded
     QDate Fecha;
     Importe Total;
 };
@@ -48,71 +47,41 @@ void Registra(DB_Dll& db, const QString& sql, const QString& descripcion)
 }
 
 
-// The annulment of a voucher the printer did not issue: the room account
-// that closed into it opens again, its room occupied and its reservation's
-// line unfinished (the check-out the close did is undone). A voucher
-// converted from a pro-forma leaves the pro-forma as it stands (`origen`
-// names it): the room account's row names it again.
+// The annulment of a voucher the printer did not issue (AnulaNoImpreso):
+// the room account that closed into it opens again; a voucher converted
+// from a pro-forma leaves the pro-forma as it stands (`origen` names it).
 EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sentencias, QString& origen)
 {
-    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     AnulacionFiscal a;
     a.TC = p.TC;
     a.Id = p.Id;
     a.Nombre = p.Nombre;
     a.Total = p.Total;
-    a.Conversion = LeeConversionFiscal(db, p.TC, p.Id);
-    origen.clear();
-    if (a.Conversion.Fallo) {
-        error = QStringLiteral("No se pudo leer la conversión del comprobante.");
-        return EnFecha::Fallo;
-    }
-    if (a.Conversion.Hay()) {
-        origen = a.Conversion.TCOrigen + QLatin1Char(' ') + a.Conversion.IdOrigen;
-    } else {
-        adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT IDHABITACION, IDRESERVA FROM H_MV_HABITACION WHERE TCG = ") + lit(p.TC)
-                        + QStringLiteral(" AND IDCOMPROBANTEG = ") + lit(p.Id),
-                    &db.gCnn)
-                .ok()
-            && !rs.EOF()) {
-            const QString hab = lit(FuncionesGenerales::ValorTexto(rs.Value(0L)));
-            const QString reserva =
-                QString::number(FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed().toLongLong());
-            if (reserva != QLatin1String("0")) {
-                a.CheckOut << QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OC' WHERE IDHABITACION = ")
-                        + hab + QStringLiteral(" AND IDESTADO = 'OPLI'");
-                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 0 WHERE IDRESERVA = ") + reserva
-                        + QStringLiteral(" AND IDHABITACION = ") + hab;
-                a.CheckOut << QStringLiteral("UPDATE H_RESERVAS SET ESTADO = 'RP' WHERE IDRESERVA = ") + reserva
-                        + QStringLiteral(" AND ESTADO = 'CE'");
-            }
-        }
-    }
-    sentencias = SentenciasAnulacionFiscal(db, a);
-    return EjecutaEnFechaAbierta(db, p.Fecha, sentencias, error, {sentencias.first()});
+    const AnulacionNoImpreso r = AnulaNoImpreso(db, a, p.Fecha);
+    error = r.Error;
+    sentencias = r.Sentencias;
+    origen = r.Conversion.Hay() ? r.Conversion.TCOrigen + QLatin1Char(' ') + r.Conversion.IdOrigen : QString();
+    return r.Resultado;
 }
 
-// This station's lock, one per database object: the first free file of the
-// data folder ("impresion-fiscal-N"), so a station started again takes the
-// name it had and settles its own claims.
-struct Reclamante {
-    std::unique_ptr<platform::lib::InstanciaUnica> lock;
-    QString nombre;
-};
+// A station names its claims by the token its connection holds a session
+// lock on (taken on first use): the server frees the lock when that
+// connection's session ends, so another station asks the server, not a
+// file, whether the claimant still runs.
+const QString kLlaveSesion = QStringLiteral("impresion-fiscal-");
+const QString kMarcaSesion = QStringLiteral("sesion:");
 
-std::map<const DB_Dll*, Reclamante>& Reclamantes()
+QString TokenDeEstacion(DB_Dll& db)
 {
-    static std::map<const DB_Dll*, Reclamante> r;
-    return r;
-}
-
-// Stations on threads of one process (each with its own connection) name
-// themselves at once.
-std::mutex& ReclamantesMutex()
-{
-    static std::mutex m;
-    return m;
+    for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
+        if (llave.startsWith(kLlaveSesion))
+            return llave.mid(kLlaveSesion.size());
+    // Random: two computers of one name, or two copies on one computer,
+    // never name themselves alike.
+    const quint64 a = QRandomGenerator::system()->generate64(), b = QRandomGenerator::system()->generate64();
+    const QString token = QStringLiteral("%1%2").arg(a, 16, 16, QLatin1Char('0')).arg(b, 16, 16, QLatin1Char('0'));
+    adodb::TomaBloqueoDeSesion(db.gCnn, kLlaveSesion + token);
+    return token;
 }
 
 // Claims the voucher for this station: it must still be marked, in force
@@ -150,42 +119,58 @@ void Suelta(DB_Dll& db, const Pendiente& p)
 
 QString EstacionFiscal(DB_Dll& db)
 {
-    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
-    Reclamante& r = Reclamantes()[&db];
-    if (!r.nombre.isEmpty())
-        return r.nombre;
-    for (int n = 1; n <= 64 && !r.lock; ++n) {
-        auto lock = std::make_unique<platform::lib::InstanciaUnica>(QStringLiteral("impresion-fiscal-")
-                                                                     + QString::number(n));
-        if (lock->Toma())
-            r.lock = std::move(lock);
-        else if (!lock->OtraCopia())
-            break;
-    }
-    const QString equipo = platform::lib::Estacion::NombreEquipo();
-    // Without a lock of its own (the data folder cannot be written) the
-    // station names itself by its process: no other can tell it stopped.
-    r.nombre = (equipo + QLatin1Char('|')
-                + (r.lock ? r.lock->Ruta() : QStringLiteral("pid:") + QString::number(QCoreApplication::applicationPid())))
-                   .left(255);
-    return r.nombre;
+    return (platform::lib::Estacion::NombreEquipo() + QLatin1Char('|') + kMarcaSesion + TokenDeEstacion(db)).left(255);
 }
 
 void SueltaEstacionFiscal(DB_Dll& db)
 {
-    const std::lock_guard<std::mutex> guard(ReclamantesMutex());
-    Reclamantes().erase(&db);
+    for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
+        if (llave.startsWith(kLlaveSesion))
+            adodb::SueltaBloqueoDeSesion(db.gCnn, llave);
 }
 
-bool EstacionFiscalActiva(const QString& estacion)
+bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
 {
     const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
-    if (barra < 0 || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
+    const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
+    if (resto.startsWith(kMarcaSesion)) {
+        // Where the server cannot tell, the claimant may still print.
+        return adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
+            != adodb::Retencion::Libre;
+    }
+    // A claim of an earlier version of the program (its computer and lock
+    // file, or its process): no server holds anything for it. Only a lock
+    // file of this computer that a running copy still holds keeps it; any
+    // other is taken as a stopped station's, so that its voucher is never
+    // left pending for good.
+    if (barra < 0 || !resto.startsWith(QLatin1Char('/'))
+        || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
+        return false;
+    return platform::lib::InstanciaUnica::Retenida(resto);
+}
+
+bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                     + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id),
+                 &db.gCnn)
+             .ok()
+        || rs.EOF()) {
+        db.gCnn.errors().Clear();
+        return false;
+    }
+    Pendiente p;
+    p.TC = TC;
+    p.Id = Id;
+    const QString estacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    rs.Close();
+    if (estacion == EstacionFiscal(db))
         return true;
-    const QString ruta = estacion.mid(barra + 1);
-    if (!ruta.startsWith(QLatin1Char('/')))
-        return true;
-    return platform::lib::InstanciaUnica::Retenida(ruta);
+    if (!estacion.isEmpty() && EstacionFiscalActiva(db, estacion))
+        return false;
+    return Reclama(db, p, estacion);
 }
 
 QString CondicionMarcadoEnVigor()
@@ -223,23 +208,27 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 namespace {
 
 // `alIniciar`: the settlement runs as the station starts, and a voucher its
-// printer could not be asked about is told as well (it keeps its date from
-// being closed).
-bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, bool* Detenida)
+// printer could not be asked about, or that waits for another station, is
+// told as well (it keeps its date from being closed). `impresoraResponde`
+// false: the station's printer did not answer as it started, and is not
+// asked again.
+bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, bool impresoraResponde,
+              bool* Detenida)
 {
     if (Detenida)
         *Detenida = false;
     auto& s = ServiciosCierre();
     const bool uno = !Id.trimmed().isEmpty();
-    const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
-    if (!uno && !conFiscal)
+    const bool conFiscal = impresoraResponde && s.EstacionConFiscal && s.EstacionConFiscal();
+    if (!uno && !conFiscal && !alIniciar)
         return true;
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
-                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
+                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
+                     + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
                      + CondicionMarcadoEnVigor()
                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
                                   + lit(Id.trimmed())
@@ -265,6 +254,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         p.Fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(6L))).date();
         p.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(7L)));
         p.Estacion = FuncionesGenerales::ValorTexto(rs.Value(8L)).trimmed();
+        p.Impresora = FuncionesGenerales::ValorTexto(rs.Value(9L)).trimmed();
         pendientes.push_back(p);
     }
     rs.Close();
@@ -277,12 +267,15 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         // Another station prints it now (its close, or its own settlement):
         // that station settles it.
         const QString propia = EstacionFiscal(db);
-        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(p.Estacion)) {
+        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(db, p.Estacion)) {
             resueltos = false;
-            if (uno)
+            if (uno || alIniciar)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")
                                + p.Estacion.section(QLatin1Char('|'), 0, 0)
-                               + QStringLiteral("): sigue pendiente de impresion."),
+                               + QStringLiteral("): sigue pendiente de impresion.\r\nEsa estacion lo imprime o lo "
+                                                "anula; si no lo hace, cierre el programa en ella y esta estacion lo "
+                                                "resolvera antes de su proximo cierre fiscal. Su fecha no puede cerrarse "
+                                                "mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -325,6 +318,20 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
                                + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."),
+                           ui::vbExclamation + ui::vbOKOnly, kTitulo);
+            continue;
+        }
+        // Another device of the same point of sale numbered it: this
+        // printer's counter says nothing of it.
+        const QString impresora = s.RegistroImpresoraFiscal ? s.RegistroImpresoraFiscal().trimmed() : QString();
+        if (!p.Impresora.isEmpty() && !impresora.isEmpty() && p.Impresora.compare(impresora, Qt::CaseInsensitive) != 0) {
+            Suelta(db, p);
+            resueltos = false;
+            if (uno || alIniciar)
+                ui::MsgBox(sinImprimir + QStringLiteral(", y lo numero otro controlador fiscal (registro ") + p.Impresora
+                               + QStringLiteral(") del punto de venta ") + p.Sucursal
+                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo; "
+                                                "su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -442,12 +449,12 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
 
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC, const QString& Id, bool* Detenida)
 {
-    return Resuelve(db, TC, Id, false, Detenida);
+    return Resuelve(db, TC, Id, false, true, Detenida);
 }
 
-bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db)
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db, bool ImpresoraResponde)
 {
-    return Resuelve(db, {}, {}, true, nullptr);
+    return Resuelve(db, {}, {}, true, ImpresoraResponde, nullptr);
 }
 
 }  // namespace generation

@@ -27,10 +27,10 @@
 // marked, in force and unclaimed (or claimed by a station that stopped), and
 // then prints, confirms or annuls only what it claimed; the confirmation and
 // the annulment each change only a voucher still claimed by the station.
-// A station is known stopped as a copy of the program is: the lock file its
-// run holds (platform::lib::InstanciaUnica) is free. One whose lock cannot
-// be seen (another computer, another user's folder) may still print: its
-// claim stays, and the operator is told.
+// Whether a station still runs is the server's word: each station names
+// itself by a random token on which its connection holds a session lock
+// (adodb::TomaBloqueoDeSesion), which the server frees when that session
+// ends; a claim whose token's lock is free is a stopped station's.
 #pragma once
 
 #include <QString>
@@ -43,6 +43,9 @@ namespace generation {
 inline constexpr const char* kColumnaPendienteFiscal = "PENDIENTEFISCAL";
 // The station that prints a marked voucher.
 inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
+// The printer that numbered a marked voucher (its registration number):
+// only that device's counter tells whether it was printed.
+inline constexpr const char* kColumnaImpresoraFiscal = "IMPRESORAFISCAL";
 
 // Settles the marked vouchers of the station's fiscal point of sale (or the
 // one voucher TC and Id, whatever its point of sale). True when none is left
@@ -52,17 +55,28 @@ inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 bool ResuelvePendientesFiscales(DB_Dll& db, const QString& TC = {}, const QString& Id = {},
                                 bool* Detenida = nullptr);
 // The same as the station starts: a voucher the station's printer could not
-// be asked about (it does not answer) is told to the operator too.
-bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db);
+// be asked about (it does not answer), or that another station that still
+// runs holds, is told to the operator too, named, with what to do.
+// `ImpresoraResponde` false: the printer did not answer as the station
+// started (it is not asked again), and every marked voucher is told.
+bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db, bool ImpresoraResponde = true);
 
 // The name the station working on `db` gives its claims: its computer and
-// the lock file it holds while it runs (taken on first use).
+// the token its connection holds a session lock on (drawn and taken on
+// first use, kept while the connection lives, taken again after a lost
+// connection). The name lives with the connection.
 QString EstacionFiscal(DB_Dll& db);
 // Lets go of that lock: from then on the station's claims are a stopped
-// station's (the end of the run does the same).
+// station's (the end of the run, or of the connection, does the same).
 void SueltaEstacionFiscal(DB_Dll& db);
-// Whether the station a claim names may still be printing.
-bool EstacionFiscalActiva(const QString& estacion);
+// Whether the station a claim names may still be printing, asked of the
+// server through `db`.
+bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
+// Makes the marked voucher TC Id this station's to settle: true when it
+// holds its claim (taken now when the voucher was unclaimed or a stopped
+// station's); false when another station that still runs holds it, or it is
+// no longer marked and in force.
+bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id);
 // A header marked as not yet printed and in force (the complement 0 row).
 QString CondicionMarcadoEnVigor();
 // The voucher TC Id, marked as not yet printed and in force.

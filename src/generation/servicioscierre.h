@@ -62,6 +62,10 @@ struct Servicios {
     // The next fiscal number of TC: fills branch and number and may change
     // the letter. False when the printer could not be asked.
     std::function<bool(const QString& TC, QString& Letra, QString& Sucursal, QString& Numero)> ObtenerNumeroFiscal;
+    // The registration number of the printer that gave the last number
+    // (ObtenerNumeroFiscal): the device, beyond its point of sale. Empty
+    // when not known.
+    std::function<QString()> RegistroImpresoraFiscal;
     // The greatest total of a fiscal ticket of type TC.
     std::function<Importe(const QString& TC)> ImporteMaximoTicket;
     // Prints the stored voucher as a fiscal document; false on any failure

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
@@ -292,7 +293,8 @@ QByteArray ModeloImpresoraFiscal::Memoria() const
                                 {QStringLiteral("total"), Crudo(doc_.total)},
                                 {QStringLiteral("pagado"), Crudo(doc_.pagado)},
                                 {QStringLiteral("grupos"), grupos}};
-    const QJsonObject o{{QStringLiteral("contadores"), contadores},
+    const QJsonObject o{{QStringLiteral("registro"), registro_},
+                        {QStringLiteral("contadores"), contadores},
                         {QStringLiteral("z"), double(numeroZ_)},
                         {QStringLiteral("x"), double(cantidadX_)},
                         {QStringLiteral("ventasDia"), Crudo(ventasDia_)},
@@ -314,6 +316,7 @@ bool ModeloImpresoraFiscal::RecuperaMemoria(const QByteArray& memoria)
         if (contador < int(Contador::TicketB) || contador > int(Contador::Remito)) return false;
         contadores_[Contador(contador)] = long(par.at(1).toDouble());
     }
+    registro_ = o.value(QStringLiteral("registro")).toString();
     numeroZ_ = long(o.value(QStringLiteral("z")).toDouble());
     cantidadX_ = long(o.value(QStringLiteral("x")).toDouble());
     ventasDia_ = Crudo(o.value(QStringLiteral("ventasDia")));
@@ -361,6 +364,7 @@ void ModeloImpresoraFiscal::LeeMemoria()
     fallaMemoria_ = FallaMemoria::Ninguna;
     const QString archivo = ArchivoMemoria();
     if (archivo.isEmpty()) return;
+    registro_.clear();
     bool contadores = false;
     if (QFileInfo::exists(archivo)) {
         QFile f(archivo);
@@ -968,8 +972,15 @@ QString ModeloImpresoraFiscal::DescripcionEstado(std::int32_t& estado)
 void ModeloImpresoraFiscal::ObtenerDatosInicializacion()
 {
     if (!Acepta(Operacion::ObtenerDatosInicializacion, false)) return;
+    // Each device has a registration number of its own, which its memory
+    // keeps from the first time it is asked for.
+    if (registro_.isEmpty()) {
+        registro_ = QStringLiteral("HSA%1").arg(QRandomGenerator::system()->bounded(10000000), 7, 10, QLatin1Char('0'));
+        if (fallaMemoria_ == FallaMemoria::Ninguna)
+            GuardaMemoria(antes_ = Memoria());
+    }
     Contesta(QStringLiteral("s"), {QStringLiteral("30712345679"), QStringLiteral("HOTEL DEMO"),
-                                   QStringLiteral("HSA0000001"), QStringLiteral("260101"),
+                                   registro_, QStringLiteral("260101"),
                                    QStringLiteral("%1").arg(puntoVenta_, 4, 10, QLatin1Char('0')),
                                    QStringLiteral("I")});
 }

@@ -263,6 +263,7 @@ private:
     long documentosDia_ = 0;
     QMap<Operacion, Falla> fallas_;
     QByteArray antes_;               // the memory as the current command found it
+    QString registro_;               // the device's registration number, drawn once and kept in its memory
     enum class FallaMemoria { Ninguna, Ilegible, SinContadores };
     FallaMemoria fallaMemoria_ = FallaMemoria::Ninguna;
     int bloqueo_ = -1;               // the journal's lock while connected

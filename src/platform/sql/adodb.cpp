@@ -13,9 +13,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <functional>
+#include <iterator>
 
 namespace adodb {
 
@@ -179,6 +181,10 @@ public:
     QString sessionName;
     QString lostSession;
     std::function<void(bool)> avisoEspera;
+    // The session locks the connection keeps (TomaBloqueoDeSesion), each
+    // with whether the session holds it: taken again on every session it
+    // opens.
+    QList<std::pair<QString, bool>> sessionLocks;
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -371,6 +377,8 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     backend->setWaitNotice(avisoEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
+    for (auto& [key, held] : sessionLocks)
+        held = backend->takeSessionLock(key);
     return {};
 }
 
@@ -815,6 +823,64 @@ FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::
     default:
         return FinDeSesion::Desconocida;
     }
+}
+
+bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    // Kept even when not taken now: the next session tries again.
+    auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
+                           [&](const auto& l) { return l.first == clave; });
+    if (it == c->sessionLocks.end()) {
+        c->sessionLocks.push_back({clave, false});
+        it = std::prev(c->sessionLocks.end());
+    }
+    if (!c->resume() || !c->isOpen || !c->backend)
+        return false;
+    // (resume() may have opened a new session, which took it again.)
+    it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(), [&](const auto& l) { return l.first == clave; });
+    // A lock this session holds already is not taken twice (the server
+    // would count it twice, and one release would leave it held).
+    if (!it->second)
+        it->second = c->backend->takeSessionLock(clave);
+    return it->second;
+}
+
+void SueltaBloqueoDeSesion(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    const auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
+                                 [&](const auto& l) { return l.first == clave; });
+    if (it == c->sessionLocks.end())
+        return;
+    const bool held = it->second;
+    c->sessionLocks.erase(it);
+    if (held && c->isOpen && c->backend)
+        c->backend->releaseSessionLock(clave);
+}
+
+QStringList BloqueosDeSesion(const Connection& cn)
+{
+    QStringList claves;
+    for (const auto& l : cn.impl()->sessionLocks)
+        claves << l.first;
+    return claves;
+}
+
+Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave)
+{
+    ConnectionImpl* c = cn.impl();
+    if (!c->resume() || !c->isOpen || !c->backend)
+        return Retencion::NoSeSabe;
+    switch (c->backend->sessionLockHeld(clave)) {
+    case Backend::SessionLock::Held:
+        return Retencion::Retenido;
+    case Backend::SessionLock::Free:
+        return Retencion::Libre;
+    case Backend::SessionLock::Unknown:
+        break;
+    }
+    return Retencion::NoSeSabe;
 }
 
 TextoPreparado Prepara(Connection& cn, const QString& texto)

@@ -165,6 +165,26 @@ public:
         return SessionEnd::Unknown;
     }
 
+    // A lock on `key` that this session keeps until it lets go of it or
+    // ends, however it ends (the server, or for a database file the system,
+    // frees it then): a running copy of a program holds one on a token of
+    // its own, and another judges by it whether that copy still runs.
+    // takeSessionLock: true when this session holds it (false: another
+    // holds it, or the engine has no such lock). sessionLockHeld: whether
+    // any session holds `key` now, this one included.
+    enum class SessionLock { Held, Free, Unknown };
+    virtual bool takeSessionLock(const QString& key)
+    {
+        (void)key;
+        return false;
+    }
+    virtual void releaseSessionLock(const QString& key) { (void)key; }
+    virtual SessionLock sessionLockHeld(const QString& key)
+    {
+        (void)key;
+        return SessionLock::Unknown;
+    }
+
     // The engine's way of writing a table or column name.
     virtual QString quoteName(const QString& name) const = 0;
     // A query answering the identity the last INSERT of the session made.

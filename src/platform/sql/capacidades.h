@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -53,5 +54,23 @@ enum class FinDeSesion {
     Desconocida,  // the server could not be asked or cannot tell
 };
 FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::milliseconds espera);
+
+// A lock on `clave` that the connection's session keeps for as long as it
+// lives and that nothing but the end of the session (or SueltaBloqueoDeSesion)
+// frees: the server frees it when the session ends, however it ends (on a
+// database file, which one computer shares, the system does, with the
+// process). A running copy of the program holds one on a token of its own,
+// so that another copy can ask whether it still runs. The connection takes
+// it again on every new session it opens (after a lost connection), so it
+// is held for as long as the connection lives and is open. False when it
+// could not be taken (the engine has none, or another session holds it).
+bool TomaBloqueoDeSesion(Connection& cn, const QString& clave);
+void SueltaBloqueoDeSesion(Connection& cn, const QString& clave);
+// The keys the connection keeps locked.
+QStringList BloqueosDeSesion(const Connection& cn);
+// Whether some session (this one included) holds the lock on `clave` now.
+// `NoSeSabe` where the engine has no such lock or could not be asked.
+enum class Retencion { Retenido, Libre, NoSeSabe };
+Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave);
 
 }  // namespace adodb

@@ -239,6 +239,28 @@ public:
                        : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
             .arg(AdvisoryKey(key));
     }
+    // The server's session-level advisory lock, on the pair of numbers
+    // drawn from the key (a space apart from the transaction locks above,
+    // which take one number); pg_locks tells whether any session holds it.
+    bool takeSessionLock(const QString& key) override
+    {
+        return preguntaSesion(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)"), key) == QLatin1String("true");
+    }
+    void releaseSessionLock(const QString& key) override
+    {
+        preguntaSesion(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)"), key);
+    }
+    SessionLock sessionLockHeld(const QString& key) override
+    {
+        const QString n = preguntaSesion(
+            QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND database = "
+                           "(SELECT oid FROM pg_database WHERE datname = current_database()) AND classid = %1 AND "
+                           "objid = %2 AND objsubid = 2"),
+            key);
+        if (n.isEmpty())
+            return SessionLock::Unknown;
+        return n.toLongLong() > 0 ? SessionLock::Held : SessionLock::Free;
+    }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
     // A session is named by its server process and the moment it started
     // ("pid:microseconds"): a process number alone may be another
@@ -262,6 +284,26 @@ public:
     std::vector<std::pair<QString, QString>> indexNames() override;
     bool createDatabase(const QString& name, Error* err) override;
     bool createLogin(const QString& database, const QString& user, const QString& password, Error* err) override;
+
+private:
+    // The one value a question about a session lock answers, as text
+    // ("true", a count); empty when it could not be asked.
+    QString preguntaSesion(const QString& plantilla, const QString& key)
+    {
+        const QByteArray h = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+        quint32 par[2] = {0, 0};
+        for (int i = 0; i < 8; ++i)
+            par[i / 4] = (par[i / 4] << 8) | static_cast<unsigned char>(h[i]);
+        // Both halves positive: pg_locks shows them as the same numbers.
+        RowSet filas;
+        Error err;
+        if (!exec(plantilla.arg(par[0] & 0x7fffffffu).arg(par[1] & 0x7fffffffu), &filas, nullptr, &err)
+            || filas.rows.empty() || filas.rows.front().empty())
+            return {};
+        const QVariant v = filas.rows.front().front();
+        return v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                             : v.toString().trimmed().toLower();
+    }
 
 protected:
     // A failure without an SQL state came from the client library: the

@@ -17,6 +17,11 @@
 #include <QSqlError>
 
 #include <sqlite3.h>
+#include <QDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -131,6 +136,12 @@ public:
     // The file's session is this program's own handle: once its connection
     // closed (as a reconnection does first), whatever it did is done.
     SessionEnd sessionEnded(const QString&, std::chrono::milliseconds) override { return SessionEnd::Ended; }
+    // A file shared by the processes of one computer: a session lock is an
+    // advisory lock on a file of the database's own folder, which the system
+    // frees when the process ends however it ends.
+    bool takeSessionLock(const QString& key) override;
+    void releaseSessionLock(const QString& key) override;
+    SessionLock sessionLockHeld(const QString& key) override;
     QString quoteName(const QString& name) const override { return quote(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
     QStringList tableNames(QStringList* types) override;
@@ -247,7 +258,91 @@ private:
     // column -> (table -> text-typed), for + on texts.
     QHash<QString, QHash<QString, bool>> textColumns;
     bool textColumnsLoaded_ = false;
+
+private:
+    QString archivoSesion(const QString& key) const;
+    QString file_;                 // the database file
+    QHash<QString, int> sesiones_;  // session locks held: key -> the open lock file
 };
+
+// The file of a session lock: beside the database file, in a folder of
+// its own.
+QString SqliteBackend::archivoSesion(const QString& key) const
+{
+    if (file_.isEmpty())
+        return {};
+    QString nombre = key;
+    for (QChar& c : nombre)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    const QFileInfo base(file_);
+    return base.absolutePath() + QLatin1Char('/') + base.fileName() + QStringLiteral("-sesiones/") + nombre
+        + QStringLiteral(".lock");
+}
+
+bool SqliteBackend::takeSessionLock(const QString& key)
+{
+    if (sesiones_.contains(key))
+        return true;
+    const QString ruta = archivoSesion(key);
+    if (ruta.isEmpty() || !QDir().mkpath(QFileInfo(ruta).absolutePath()))
+        return false;
+    const QByteArray n = QFile::encodeName(ruta);
+    const int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    // Another process that asks about the lock holds it shared for a moment.
+    for (int intento = 0; intento < 200; ++intento) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            sesiones_.insert(key, fd);
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(fd);
+    return false;
+}
+
+void SqliteBackend::releaseSessionLock(const QString& key)
+{
+    const auto it = sesiones_.find(key);
+    if (it == sesiones_.end())
+        return;
+    QFile::remove(archivoSesion(key));
+    ::close(it.value());
+    sesiones_.erase(it);
+}
+
+Backend::SessionLock SqliteBackend::sessionLockHeld(const QString& key)
+{
+    const QString ruta = archivoSesion(key);
+    if (ruta.isEmpty())
+        return SessionLock::Unknown;
+    const QByteArray n = QFile::encodeName(ruta);
+    const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? SessionLock::Free : SessionLock::Unknown;
+    // The holder keeps it exclusive: a shared one is refused while it
+    // lives, whichever process (or descriptor of this one) holds it.
+    SessionLock r = SessionLock::Unknown;
+    for (;;) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            r = SessionLock::Free;
+            flock(fd, LOCK_UN);
+            break;
+        }
+        if (errno == EWOULDBLOCK) {
+            r = SessionLock::Held;
+            break;
+        }
+        if (errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    return r;
+}
 
 bool SqliteBackend::open(const OpenRequest& request, Error* err)
 {
@@ -258,6 +353,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
         return false;
     }
     file = DataFilePath(file);
+    file_ = file;
     if (!QFileInfo::exists(file)) {
         *err = errors::Make(adErrUnspecified, nativeDatabaseNotFound, QStringLiteral("42000"),
                             QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file));
@@ -322,6 +418,12 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
 
 void SqliteBackend::close()
 {
+    // The session ends: its locks go with it.
+    for (auto it = sesiones_.cbegin(); it != sesiones_.cend(); ++it) {
+        QFile::remove(archivoSesion(it.key()));
+        ::close(it.value());
+    }
+    sesiones_.clear();
     dropStatements();
     RemoveQtDatabase(db_, name_);
     lite_ = nullptr;

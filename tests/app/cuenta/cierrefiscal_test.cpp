@@ -675,6 +675,13 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
 
+    // B's start names it, and what to do.
+    op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se grabó pero el controlador fiscal no llegó a imprimirlo, y "
+                                         "otra estacion lo esta imprimiendo"));
+    EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(otra));
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("cierre el programa en ella"))
+        << op.Preguntas().last().texto.toStdString();
+
     // A stops: B takes the ticket over and prints it.
     generation::SueltaEstacionFiscal(gDB());
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
@@ -738,19 +745,30 @@ TEST_P(CierreFiscal, UnAsientoYaRegistradoNoSePreguntaDentroDelCierre)
 }
 
 // The printer proposes a number already stored under its point of sale.
-// Only a ticket it never completed (marked, not charged) on an open date is
-// offered for the automatic annulment, asked with no transaction open and
-// run under the date's lock with its trail; any other is refused, named,
-// and the printer's point of sale is to be checked (a printed one means the
-// printer's counter went back). The stored ticket is then left whole.
+// Only a ticket it never completed (marked, not charged, numbered by this
+// printer) that this station may settle (unclaimed, or claimed by a station
+// that stopped, whatever the form of its claim) on an open date is offered
+// for the automatic annulment, asked with no transaction open and run under
+// the date's lock with its trail; any other is refused, named, and the
+// printer's point of sale is to be checked (a printed one means the
+// printer's counter went back). The annulment is the one every unprinted ticket gets: the ticket
+// stays annulled with its entry zeroed and its room account opens again,
+// naming no voucher; the close tried again then takes the number. A refused
+// ticket is left whole.
 TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
 {
+    // Stands for the claim of a station still running: its connection
+    // holds its lock (opened on each case's database).
+    const QString kEnMarcha = QStringLiteral("<en marcha>");
     struct Caso {
         const char* nombre;
-        const char* prepara;  // SQL run on the stored ticket
+        QString prepara;  // SQL run on the stored ticket
         bool pregunta;
         const char* aviso;
         bool anulado;
+    };
+    const auto reclamo = [](const QString& estacion) {
+        return "UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + estacion + "' WHERE TC = 'TK'";
     };
     const Caso casos[] = {
         {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", false, "perdió su memoria", false},
@@ -762,7 +780,16 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
          "INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-12 00:00:00', 1, 'otro', "
          "'2026-12-12 23:00:00')",
          true, "su fecha esta cerrada", false},
+        {"de otra estacion en marcha", reclamo(kEnMarcha), true, "otra estacion lo imprimio o lo cobro", false},
+        {"de otro controlador fiscal del punto de venta",
+         "UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'", false, "lo numero otro controlador", false},
         {"no impreso", "", true, "El comprobante original ha sido anulado", true},
+        {"de una estacion detenida", reclamo("OTRA|sesion:0123456789abcdef0123456789abcdef"), true,
+         "El comprobante original ha sido anulado", true},
+        {"de una version anterior, por su proceso", reclamo("OTRA|pid:4242"), true,
+         "El comprobante original ha sido anulado", true},
+        {"de una version anterior, por su archivo", reclamo("OTRA|/tmp/recepcion-otra.lock"), true,
+         "El comprobante original ha sido anulado", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -773,15 +800,22 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         // close: here it is seen as another printer's of the same point of
         // sale, which only the collision meets.
         auto otro = OtraCuenta(6, 0);
-        if (*c.prepara)
-            Ejecuta(QString::fromUtf8(c.prepara));
+        std::unique_ptr<DB_Dll> viva;
+        QString prepara = c.prepara;
+        if (prepara.contains(kEnMarcha)) {
+            viva = std::make_unique<DB_Dll>();
+            ASSERT_TRUE(generaciontest::AbreEstacion(*viva, texto));
+            prepara.replace(kEnMarcha, generation::EstacionFiscal(*viva));
+        }
+        if (!prepara.isEmpty())
+            Ejecuta(prepara);
         generation::ServiciosCierre().EstacionConFiscal = [] { return true; };
-        auto resuelve = generation::ServiciosCierre().ImprimeComprobanteFiscal;
         // The pending ticket is not printed by this station (the collision is
         // what is tried here): its own look finds the printer silent.
         auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
         int llamadas = 0;
-        const int fallas = Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'") == "1" ? 1 : 0;
+        // (A ticket a running station holds is not looked at.)
+        const int fallas = Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'") == "1" && !viva ? 1 : 0;
         generation::ServiciosCierre().ObtenerNumeroFiscal = [&](const QString& tc, QString& l, QString& su, QString& n) {
             return llamadas++ >= fallas && numero(tc, l, su, n);
         };
@@ -798,25 +832,48 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         else
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
-        if (c.pregunta && !c.anulado)
-            op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
-        if (c.anulado)
+        if (c.pregunta)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         otro->Ejecuta(QStringLiteral("CERRARMESA"));
         EXPECT_TRUE(otro->ErrorGrabacion);
         EXPECT_EQ(enTransaccion, 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-        if (!c.pregunta || !c.anulado)
+        if (!c.anulado) {
             EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
-        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), c.anulado ? 0 : 1);
-        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'") > 0, !c.anulado);
+            EXPECT_TRUE(op.Preguntas().last().texto.contains(QString::fromUtf8(c.aviso)))
+                << op.Preguntas().last().texto.toStdString();
+        }
         EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
                   c.anulado ? 1 : 0)
             << generaciontest::Filas("SELECT PROCESO, DESCRIPCION FROM AUX_ERR").join('\n').toStdString();
         Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"A"});
+        if (!c.anulado) {
+            // Left whole: still in force, its entry and its room account as
+            // the close left them; a running station's claim untouched.
+            Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL"});
+            EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
+            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
+            if (viva)
+                Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {generation::EstacionFiscal(*viva)});
+        } else {
+            // Annulled as every unprinted ticket is: the stay's account is
+            // open again and names no voucher.
+            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0"});
+            EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
+            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A||"});
+            // The close tried again takes the number: the annulled ticket
+            // gives way, and the number names room 6's ticket alone.
+            op.Responde(ui::vbOK, QStringLiteral("difiere del calculado"));
+            otro->Ejecuta(QStringLiteral("CERRARMESA"));
+            EXPECT_FALSE(otro->ErrorGrabacion);
+            EXPECT_EQ(otro->mSucursal + otro->mNumero + otro->mLetra, kTicket);
+            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+            Espera("SELECT IDHABITACION, ESTADO FROM H_MV_HABITACION WHERE TCG = 'TK' AND IDCOMPROBANTEG = '" + kTicket + "'",
+                   {"6|C"});
+            Espera("SELECT ESTADO, TCG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A|"});
+        }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         generation::ServiciosCierre().ObtenerNumeroFiscal = numero;
-        (void)resuelve;
     }
 }
 
@@ -878,6 +935,104 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
     EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
     EXPECT_EQ(huella(), antes);
     Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Whether the station that claimed a ticket still runs is the server's
+// word (on a database file, the system's): station A's claim holds while
+// its connection's session lives, also once A has reconnected after losing
+// its session, and is taken over by station B as soon as A's connection
+// ends, however it ends (on the server, its session killed).
+TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
+{
+    const bool servidor = GetParam() == "postgres";
+    CierreDetenido();
+    DB_Dll a;
+    a.FinPrograma = [] {};
+    ASSERT_TRUE(generaciontest::AbreEstacion(a, texto));
+    const QString deA = generation::EstacionFiscal(a);
+    Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + deA + "' WHERE TC = 'TK'");
+    const auto intactoPorB = [&] {
+        EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+        Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1|" + deA});
+    };
+    intactoPorB();
+    // Two stations of one computer never name themselves alike.
+    EXPECT_NE(generation::EstacionFiscal(gDB()), deA);
+    // A's session: the other one that holds a station's lock.
+    const auto sesionDeA = [&] {
+        return Valor("SELECT MIN(pid) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND pid <> "
+                     "pg_backend_pid()");
+    };
+    if (servidor) {
+        // A's session ends on the server and A reconnects at its next
+        // statement: its claim is held again, by its new session.
+        // The station connects again as the server's login of the test
+        // database.
+        static const QRegularExpression uid(QStringLiteral("UId=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+        gDB().gUsuario = uid.match(texto).captured(1).trimmed();
+        const QString pid = sesionDeA();
+        ASSERT_FALSE(pid.isEmpty());
+        ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + pid + ", 10000)"), "true");
+        // (The statement that finds the session gone fails; the next one
+        // reconnects first.)
+        a.gCnn.Execute("SELECT 1");
+        a.gCnn.errors().Clear();
+        EXPECT_TRUE(a.gCnn.Execute("SELECT 1").ok());
+        EXPECT_NE(sesionDeA(), pid);
+        EXPECT_FALSE(sesionDeA().isEmpty());
+        EXPECT_EQ(generation::EstacionFiscal(a), deA);
+        intactoPorB();
+        // A's computer goes away: the server ends its session.
+        ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + sesionDeA() + ", 10000)"), "true");
+    } else {
+        // A's program ends: its connection closes.
+        a.gCnn.Close();
+    }
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A station that takes over a ticket another station's printer numbered
+// concludes nothing from its own printer's counter unless it is the same
+// device: a printer of the same point of sale whose counter is past the
+// ticket neither confirms nor annuls it (it is named when asked); the
+// printer that numbered it, at a station started again, prints it.
+TEST_P(CierreFiscal, SoloLaImpresoraQueLoNumeroResuelveElTicket)
+{
+    using Contador = platform::fiscal::ModeloImpresoraFiscal::Contador;
+    CierreDetenido();
+    const QString registro = Valor("SELECT IMPRESORAFISCAL FROM V_MV_CPTE WHERE TC = 'TK'");
+    ASSERT_TRUE(registro.startsWith("HSA")) << registro.toStdString();
+    // The station stops; another device of the same point of sale, past
+    // the ticket's number, serves the station that starts.
+    generation::SueltaEstacionFiscal(gDB());
+    const QString propio = datos.path();
+    impresora.reset();
+    QDir().mkpath(propio + "/b");
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio + "/b");
+    impresora->Conectada();
+    impresora->modelo->UltimoNumero(Contador::TicketB, 5);
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+    op.Responde(ui::vbOK, QStringLiteral("lo numero otro controlador fiscal (registro ") + registro);
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB(), QStringLiteral("TK"), kTicket));
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+    Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+    EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+    EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%ya lo emitio%'"), 0);
+
+    // The device that numbered it comes back: it prints the ticket.
+    generation::SueltaEstacionFiscal(gDB());
+    impresora.reset();
+    impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio);
+    impresora->Conectada();
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

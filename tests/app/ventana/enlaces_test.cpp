@@ -10,6 +10,9 @@
 #include "controlwindow/controlhotel.h"
 #include "lookup/frmcons3.h"
 #include "payments/frmmvventastotales.h"
+#include "fiscal/prnfiscal.h"
+#include "platform/fiscal/impresorafiscal.h"
+#include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/barraestado.h"
@@ -263,6 +266,34 @@ TEST_P(Enlaces, CierreFiscalLlevaElTalonario)
     // The book holds the number that follows, as after a close on the book.
     EXPECT_EQ(Valor("SELECT " + id.right(1) + "_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'").toLongLong(),
               id.mid(4, 8).toLongLong() + 1) << fila.toStdString();
+}
+
+// A station whose printer does not answer as it starts, while a ticket a
+// stop left stored waits for its print: after the printer's own error the
+// start names the ticket and what to do, as it does when the printer
+// answers; nothing is printed or annulled.
+TEST_P(Enlaces, AlIniciarSinImpresoraSeNombraElTicketPendiente)
+{
+    using platform::lib::ArchivoIni;
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+    // No device behind the station's port, and no printer started before.
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), platform::fiscal::SeccionPuertos(), "COM1",
+                                       "NINGUNO"));
+    fiscal::PRNFiscal::Instala(nullptr);
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, NOMBRE, IMPORTE, "
+            "PENDIENTEFISCAL) VALUES ('TK', '000200000007X', 0, '0002', '00000007', 'X', '2026-12-12 00:00:00', "
+            "'Gonzalo Perez', 1500, 1)");
+    op.Responde(vbCancel, QStringLiteral("No responde ningún impresor fiscal en COM1"));
+    op.Responde(vbOK, QStringLiteral("se deshabilitan las opciones del controlador fiscal"));
+    op.Responde(vbOK, QStringLiteral("El comprobante TK 0002-00000007 X se grabó pero el controlador fiscal no llegó a "
+                                     "imprimirlo, y el controlador fiscal de esta estacion no responde"));
+    FrmCrtolHotel& w = AbrePrograma();
+    EXPECT_FALSE(w.Estado().mUsaFiscal);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    ASSERT_FALSE(op.Preguntas().isEmpty());
+    EXPECT_TRUE(op.Preguntas().last().texto.contains("anulelo")) << op.Preguntas().last().texto.toStdString();
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").toStdString(), "|1|");
 }
 
 // Every user reaches the tab of unit and register and takes another

@@ -2,12 +2,15 @@
 // a COMMIT that fails, an edit of a row another station removed.
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "platform/sql/execoptions.h"
 #include "platform/sql/textopreparado.h"
 #include "support/relevo.h"
 #include "support/testdb.h"
 
 #include <QRegularExpression>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +368,62 @@ TEST_P(Transactions, StationsWriteAtOnceWhereTheEngineLetsThem)
     EXPECT_FALSE(EstacionesEscribenALaVez(cerrada));
     ASSERT_TRUE(cn_.Close().ok());
     EXPECT_FALSE(EstacionesEscribenALaVez(cn_));
+}
+
+// A session lock on a key: held by the connection that took it and seen as
+// held from any other connection for as long as its session lives (on a
+// file, as long as the connection is open), taken again on the session the
+// connection opens after losing one, free once the connection lets go of it
+// or closes. Another key is another lock; a held lock is not taken twice.
+TEST_P(Transactions, ASessionLockLivesWithItsConnection)
+{
+    Connection other;
+    ASSERT_TRUE(other.Open(text_).ok());
+    const QString clave = QStringLiteral("impresion-fiscal-prueba");
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Libre);
+    ASSERT_TRUE(TomaBloqueoDeSesion(cn_, clave));
+    EXPECT_TRUE(TomaBloqueoDeSesion(cn_, clave));
+    EXPECT_EQ(BloqueosDeSesion(cn_), QStringList{clave});
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Retenido);
+    EXPECT_EQ(BloqueoDeSesionRetenido(cn_, clave), Retencion::Retenido);
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, QStringLiteral("impresion-fiscal-otra")), Retencion::Libre);
+    EXPECT_FALSE(TomaBloqueoDeSesion(other, clave));
+    SueltaBloqueoDeSesion(other, clave);
+    EXPECT_TRUE(BloqueosDeSesion(other).isEmpty());
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Retenido);
+    if (GetParam() == "postgres") {
+        // The server ends the session: the lock is free until the
+        // connection opens a new one, before its next statement.
+        OnLostConnection(cn_, [this] {
+            cn_.Close();
+            return cn_.Open(text_).ok();
+        });
+        Recordset pid;
+        ASSERT_TRUE(pid.Open(QStringLiteral("SELECT pg_backend_pid()"), &cn_).ok());
+        ASSERT_TRUE(other.Execute(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.Value(0L).toLongLong()))
+                        .ok());
+        pid.Close();
+        EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Libre);
+        EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
+        EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Retenido);
+    }
+    // Let go of, twice taken: free.
+    SueltaBloqueoDeSesion(cn_, clave);
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Libre);
+    EXPECT_TRUE(BloqueosDeSesion(cn_).isEmpty());
+    // The connection ends: free.
+    ASSERT_TRUE(TomaBloqueoDeSesion(cn_, clave));
+    EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Retenido);
+    ASSERT_TRUE(cn_.Close().ok());
+    // (A server ends the session a moment after the client leaves it.)
+    Retencion tras = Retencion::Retenido;
+    for (int vez = 0; vez < 200 && tras == Retencion::Retenido; ++vez) {
+        tras = BloqueoDeSesionRetenido(other, clave);
+        if (tras == Retencion::Retenido)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(tras, Retencion::Libre);
 }
 
 // A writer's turn on a key: where the engine queues writers, the statement
