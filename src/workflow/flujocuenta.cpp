@@ -494,6 +494,10 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                 // charged again.
                 ImporteACobrar = CobradoAntes.EsCero() ? t.mTotal : ImporteAbierto();
                 t.mTotalCobrado = ImporteACobrar;
+                // The charge asks for the stored total, the one the voucher
+                // was printed with.
+                if (!t.mTotal.EsCero())
+                    t.Ventana().pTotalFijo = t.mTotal;
             }
         }
         if (rs.State() == adodb::adStateOpen)

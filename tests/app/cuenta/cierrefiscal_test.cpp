@@ -162,20 +162,27 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         double descuento;
         const char* percepcion;  // typed in the totals window
         const char* total;       // as the totals window shows it
-        bool centavo = false;    // the printer's own rounding may leave a cent
     };
     const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
                                          {"RES001", "2", "14000", "10.5", "0"},
                                          {"BAR002", "3", "2200", "0", "0"}};
     const std::vector<Linea> conDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"}, {"BAR004", "3", "5500", "21", "20"}};
+    const std::vector<Linea> lineasSueltas{{"HAB_1", "1", "42000", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"}};
+    const std::vector<Linea> dosTasas{{"HAB_3", "1", "90000", "21", "0"}, {"RES001", "2", "14000", "10.5", "0"}};
     // A ticket-invoice A goes out at net prices when the station prices
     // its lists with VAT ("PreciosFinales").
     const Caso casos[] = {
         {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
         {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
-        // The line's discount reaches the printer's net with the totals
-        // engine's rounding to the cent: the printed total may be a cent off.
-        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64010", true},
+        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64009.99"},
+        {"ticket, lineas sueltas", "TK", 1, "3", lineasSueltas, 7.5, "", "54112.51"},
+        {"ticket, dos tasas sin descuento", "TK", 1, "3", dosTasas, 0, "", "118000"},
+        {"factura B, dos tasas sin descuento", "TKFC", 1, "3", dosTasas, 0, "", "118000"},
+        {"factura A, dos tasas sin descuento", "TKFC", 1, "1", dosTasas, 0, "", "118000"},
+        {"factura A, lineas sueltas", "TKFC", 1, "1", lineasSueltas, 7.5, "", "54112.51"},
         {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
         {"factura A, varias tasas", "TKFC", 1, "1", variasTasas, 12.5, "", "67025"},
         {"factura A, percepcion", "TKFC", 1, "1", conDtoDeLinea, 10, "1250", "63530"},
@@ -249,7 +256,7 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
         const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
         const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
-        EXPECT_LE(diferencia, c.centavo ? Imp("0.01") : Importe()) << diario.toStdString();
+        EXPECT_EQ(diferencia, Importe()) << diario.toStdString();
         const QString importe = impreso.TextoPlano();
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
         Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
