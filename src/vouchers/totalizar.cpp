@@ -164,9 +164,9 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
 }
 
 // The article lines as the fiscal printer is sent them, when the voucher's
-// money is the printer's arithmetic: a sale whose lines are all articles,
-// without internal or fuel taxes, surcharge VAT, returned quantities or
-// perceptions carved out of final prices. Nothing otherwise.
+// money is the printer's arithmetic: a sale whose lines are all priced
+// articles, without internal or fuel taxes, surcharge VAT, returned
+// quantities or perceptions carved out of final prices. Nothing otherwise.
 std::optional<PeticionDinero> PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
                                                      const QString& letra, bool preciosFinales)
 {
@@ -184,7 +184,9 @@ std::optional<PeticionDinero> PeticionDineroDeGrilla(const Grilla* articulos, co
         if (EnBlanco(Vista(g, f, ColArt::Codigo)))
             continue;
         const LineaArticuloTotal& l = pedido.articulos.at(i++);
-        if (!l.impuestos.EsCero() || !l.itc.EsCero() || l.cantidad < Importe())
+        // A line without its unit price is not one the printer can price.
+        if (!l.impuestos.EsCero() || !l.itc.EsCero() || l.cantidad < Importe()
+            || EnBlanco(Vista(g, f, ColArt::Importe)))
             return std::nullopt;
         LineaDinero& x = d.lineas.emplace_back();
         x.cantidad = l.cantidad;
