@@ -22,12 +22,33 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <random>
 
 using generaciontest::Imp;
 using platform::lib::Importe;
 namespace ui = platform::ui;
 
 namespace {
+
+struct Linea {
+    const char* codigo;
+    const char* cantidad;
+    const char* precio;  // unit price with VAT
+    const char* tasa;    // VAT rate; "0" exempt
+    const char* dto;     // the line's own discount, %
+};
+struct Caso {
+    const char* nombre;
+    const char* tipo;
+    int empresa;            // the hotel's VAT condition
+    const char* condicion;  // the customer's VAT condition
+    std::vector<Linea> lineas;
+    double descuento;
+    const char* percepcion;  // typed in the totals window
+    const char* total;       // as the totals window shows it; empty: not known beforehand
+    bool finales = false;    // the station's prices are final ("PreciosFinales")
+};
+
 
 // A station stopped right after the close's COMMIT: its fiscal document was
 // never printed.
@@ -107,9 +128,108 @@ protected:
         g.Ejecuta(QStringLiteral("COBRAR"));
     }
 
+    void CierraYComprueba(const Caso& c);
+
     const QString kTicket = QStringLiteral("000200000001X");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
 };
+
+
+// The account with the case's lines, its totals accepted in the totals
+// window with the case's discount, closed on the fiscal printer: the window's
+// total is printed, stored, booked and left to charge, and nothing reaches the
+// rounding account.
+void CierreFiscal::CierraYComprueba(const Caso& c)
+{
+    startup::ctx().gCondIvaEmpresa = c.empresa;
+    PoneCfg("PreciosFinales", c.finales ? "SI" : "NO");
+    // Each account's totals window is its own.
+    cuenta.totales = std::make_unique<vouchers::clsTotales>();
+    cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
+    gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
+    auto& g = gen->Cuenta.Lineas();
+    g.SetRows(int(c.lineas.size()) + 1);
+    int f = 1;
+    for (const Linea& l : c.lineas) {
+        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
+        const double tasa = QString::fromLatin1(l.tasa).toDouble();
+        for (int col = 0; col < g.Cols(); ++col)
+            g.SetTextMatrix(f, col, QString());
+        g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
+        g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
+        g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
+        g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
+        g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
+        g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
+        g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
+        g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
+        g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
+        ++f;
+    }
+    // The totals window with the discount typed, accepted.
+    payments::InstalaVentanaTotales();
+    startup::ctx().gMaxDto = Importe(100);
+    auto& t = *cuenta.totales;
+    // As the close hands it over: no payments, the totals tab shown.
+    t.mNoMostrarMediosDePago = true;
+    t.mOcultarTotales = true;
+    t.mDescuento = c.descuento;
+    op.Ventana(
+        [&c](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            if (*c.percepcion) {
+                d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
+                d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
+            }
+            return d->CmdAceptar()->click(), 1;
+        },
+        "FrmMvVentasTotales");
+    // The letter the close numbers the voucher with: A from a registered
+    // hotel to a registered customer.
+    const QString letra = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? QStringLiteral("A")
+                                                                                              : QStringLiteral("B");
+    t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true, QString(),
+                QString(), false, QString(), QString(), false, QString(), QString(), false);
+    ASSERT_TRUE(t.Aceptar);
+    const Importe aceptado = t.mTotal;
+    if (*c.total)
+        EXPECT_EQ(aceptado, Imp(c.total));
+
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+    // The printer's total is the accepted one; the voucher, the pending
+    // voucher, the room row and the entry's customer line carry it.
+    const QString diario = impresora->Diario();
+    const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
+    ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
+    const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
+    const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
+    EXPECT_EQ(diferencia, Importe()) << diario.toStdString();
+    const QString importe = impreso.TextoPlano();
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
+    if (QLatin1String(c.tipo) == QLatin1String("TKFC"))
+        EXPECT_EQ(gen->mLetra, letra);
+    Espera("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '" + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed()
+               + "' AND SUCURSAL = '" + gen->mSucursal + "' AND NUMERO = '" + gen->mNumero + "' AND LETRA = '"
+               + gen->mLetra + "'",
+           {importe});
+    // Nothing is booked as rounding.
+    EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
+                           QLocale::c())
+                  .value_or(Imp("99")),
+              diferencia);
+    EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
+                                 "'Ajuste por diferencia Fiscal'"),
+                           QLocale::c())
+                  .value_or(Imp("99")),
+              diferencia);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
 
 // The printer takes the glass as 0.333 of a bottle and totals 0.75 less
 // than the account: more than rounding three entry lines explains. The
@@ -146,23 +266,6 @@ TEST_P(CierreFiscal, ElTicketImpresoConservaSuComprobante)
 // room row and the pending voucher keep the accepted total.
 TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
 {
-    struct Linea {
-        const char* codigo;
-        const char* cantidad;
-        const char* precio;  // unit price with VAT
-        const char* tasa;    // VAT rate; "0" exempt
-        const char* dto;     // the line's own discount, %
-    };
-    struct Caso {
-        const char* nombre;
-        const char* tipo;
-        int empresa;            // the hotel's VAT condition
-        const char* condicion;  // the customer's VAT condition
-        std::vector<Linea> lineas;
-        double descuento;
-        const char* percepcion;  // typed in the totals window
-        const char* total;       // as the totals window shows it
-    };
     const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
                                          {"RES001", "2", "14000", "10.5", "0"},
                                          {"BAR002", "3", "2200", "0", "0"}};
@@ -194,84 +297,72 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         SCOPED_TRACE(c.nombre);
         if (&c != casos)
             Reinicia();
-        startup::ctx().gCondIvaEmpresa = c.empresa;
-        PoneCfg("PreciosFinales", c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? "SI" : "NO");
-        // Each account's totals window is its own.
-        cuenta.totales = std::make_unique<vouchers::clsTotales>();
-        cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
-        gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
-        auto& g = gen->Cuenta.Lineas();
-        g.SetRows(int(c.lineas.size()) + 1);
-        int f = 1;
-        for (const Linea& l : c.lineas) {
-            const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
-            const double tasa = QString::fromLatin1(l.tasa).toDouble();
-            for (int col = 0; col < g.Cols(); ++col)
-                g.SetTextMatrix(f, col, QString());
-            g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
-            g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
-            g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
-            g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
-            g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
-            g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
-            g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
-            ++f;
-        }
-        // The totals window with the discount typed, accepted.
-        payments::InstalaVentanaTotales();
-        startup::ctx().gMaxDto = Importe(100);
-        auto& t = *cuenta.totales;
-        // As the close hands it over: no payments, the totals tab shown.
-        t.mNoMostrarMediosDePago = true;
-        t.mOcultarTotales = true;
-        t.mDescuento = c.descuento;
-        op.Ventana(
-            [&c](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                if (*c.percepcion) {
-                    d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
-                    d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
-                }
-                return d->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
-        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, gen->LetraComprobante(), false, false,
-                    false, true, QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
-        ASSERT_TRUE(t.Aceptar);
-        const Importe aceptado = t.mTotal;
-        EXPECT_EQ(aceptado, Imp(c.total));
+        // A ticket-invoice A goes out at net prices when the station prices
+        // its lists with VAT.
+        Caso k = c;
+        k.finales = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1");
+        CierraYComprueba(k);
+        if (HasFatalFailure())
+            return;
+    }
+}
 
-        gen->Ejecuta(QStringLiteral("CERRARMESA"));
-        ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
-        // The printer's total is the accepted one (but for the cent its own
-        // rounding leaves where the case says so); the voucher, the pending
-        // voucher and the room row carry what it printed.
-        const QString diario = impresora->Diario();
-        const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
-        ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
-        const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
-        const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
-        EXPECT_EQ(diferencia, Importe()) << diario.toStdString();
-        const QString importe = impreso.TextoPlano();
-        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
-        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
-        Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
-        // Nothing but that cent is booked as rounding.
-        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
-                               QLocale::c())
-                      .value_or(Imp("99")),
-                  diferencia);
-        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
-                                     "'Ajuste por diferencia Fiscal'"),
-                               QLocale::c())
-                      .value_or(Imp("99")),
-                  diferencia);
-        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+// Vouchers made at random from the demo's articles at 21 % and 10.5 %:
+// quantities 1 to 5, line discounts up to 20 %, a voucher discount an
+// operator could type, letters A, B and C, final prices or not. Each one
+// closed through the totals window and the fiscal printer shows, prints,
+// stores and books one total, and books nothing as rounding. The seed is
+// RECEPCION_SEMILLA when set; a failure names it and the voucher.
+TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
+{
+    static const Linea articulos[] = {{"HAB_1", "", "42000", "21", ""}, {"HAB_2", "", "56000", "21", ""},
+                                      {"HAB_3", "", "90000", "21", ""}, {"BAR004", "", "5500", "21", ""},
+                                      {"RES001", "", "14000", "10.5", ""}, {"BAR001", "", "1234.56", "10.5", ""}};
+    static const char* const cantidades[] = {"1", "2", "3", "4", "5"};
+    static const char* const dtosLinea[] = {"0", "0", "5", "7.5", "10", "12.5", "20"};
+    static const double descuentos[] = {0, 3.33, 5, 7.5, 10, 12.5, 15, 20};
+    struct Letra {
+        const char* nombre;
+        const char* tipo;
+        int empresa;
+        const char* condicion;
+    };
+    static const Letra letras[] = {{"A", "TKFC", 1, "1"}, {"B", "TK", 1, "3"}, {"B", "TKFC", 1, "3"},
+                                   {"C", "TKFC", 6, "3"}};
+    const QByteArray dada = qgetenv("RECEPCION_SEMILLA");
+    const unsigned semilla = dada.isEmpty() ? 93u : dada.toUInt();
+    const int cantidad = GetParam() == "sqlite" ? 110 : 25;
+    std::mt19937 azar(semilla);
+    const auto uno = [&azar](const auto& lista) {
+        return lista[std::uniform_int_distribution<size_t>(0, std::size(lista) - 1)(azar)];
+    };
+    for (int n = 0; n < cantidad; ++n) {
+        const Letra letra = uno(letras);
+        Caso c{"", letra.tipo, letra.empresa, letra.condicion, {}, uno(descuentos), "", ""};
+        c.finales = std::uniform_int_distribution<int>(0, 1)(azar) == 1;
+        const int lineas = std::uniform_int_distribution<int>(1, 4)(azar);
+        // Within the largest total a fiscal voucher may carry.
+        double suma = 0;
+        for (int i = 0; i < lineas; ++i) {
+            Linea l = uno(articulos);
+            l.cantidad = uno(cantidades);
+            l.dto = uno(dtosLinea);
+            suma += std::atof(l.precio) * std::atof(l.cantidad);
+            if (i > 0 && suma > 900000)
+                break;
+            c.lineas.push_back(l);
+        }
+        std::string detalle = "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(n) + ": "
+                              + letra.nombre + " " + letra.tipo + (c.finales ? " finales" : "") + ", descuento "
+                              + std::to_string(c.descuento);
+        for (const Linea& l : c.lineas)
+            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%";
+        SCOPED_TRACE(detalle);
+        if (n > 0)
+            Reinicia();
+        CierraYComprueba(c);
+        if (HasFailure())
+            return;
     }
 }
 
