@@ -835,11 +835,14 @@ TEST_P(FlujoFiscal, ADiscountedCloseIsChargedAtThePrintedTotal)
                 return d->CmdAceptar()->click(), 1;
             },
             "FrmMvVentasTotales");
+        QString barra;
         op.Ventana(
-            [&cobrado](QObject* o) {
+            [&cobrado, &barra, &w](QObject* o) {
                 auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
                 d->show();
                 cobrado = d->Logica().TxtTot_Debitos;
+                // The closed account behind the charge shows its total.
+                barra = account::TabCuentaDe(w)->total->text();
                 return d->CmdAceptar()->click(), 1;
             },
             "FrmMvVentasTotales");
@@ -855,6 +858,7 @@ TEST_P(FlujoFiscal, ADiscountedCloseIsChargedAtThePrintedTotal)
         const std::string impreso = texto(ultimo);
         EXPECT_EQ(texto(aceptado), impreso) << diario.toStdString();
         EXPECT_EQ(texto(cobrado), impreso);
+        EXPECT_EQ(texto(barra), impreso);
         // Charged: the room row is gone, and the receipt paid the voucher in full.
         EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
         const QString deRecibos = " FROM V_MV_CPTE WHERE TC <> 'PE' AND TCORIGEN IS NOT NULL AND TCORIGEN <> 'PE'";
