@@ -1018,6 +1018,49 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTot
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"), "0");
 }
 
+// Pro-formas of the lodging and two articles with a discount typed in their
+// totals window, paid when issued, convert into tickets the printer prints
+// at the pro-forma's total to the cent: the ticket stores it, its receipt
+// pays it all, and nothing is booked as rounding.
+TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
+{
+    const struct {
+        const char* articulo;
+        const char* descuento;
+    } casos[] = {{"bar004", "10"}, {"bar004", "7.5"}, {"bar001", "3.33"}, {"res001", "12.5"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.articulo) + " " + c.descuento);
+        if (&c != casos)
+            EmpiezaDeNuevo();
+        startup::ctx().gMaxDto = platform::lib::Importe(100);
+        auto& w = AbreConConversion(true);
+        op.Ventana(
+            [&c](QObject* o) {
+                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+                t.Campo("PorcentDescuento").texto = c.descuento;
+                t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        const QString fp = Proforma(w, true, c.articulo);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
+        const QString impreso = FuncionesGenerales::TextoAImporte(total).Texto(2, false, QLocale::c());
+        EXPECT_TRUE(Impresora().LineasDiario().contains(QStringLiteral("TOTAL%1").arg(impreso, 35)))
+            << Impresora().LineasDiario().join('\n').toStdString();
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"), "0");
+        if (HasFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
