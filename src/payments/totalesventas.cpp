@@ -533,8 +533,7 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
 
     // 13b. A sale the printer prices: its boxes show the voucher's money as
     // the printer works it out, so that the total below is the one it prints.
-    if (pDinero && !pEsProveedores && !pTotalManual && pDescuento1 == 0 && pDescuento2 == 0 && pDescuento3 == 0
-        && pImporteFCAnticipo.EsCero()) {
+    if (DineroAplica()) {
         const vouchers::ResultadoDinero r = pDinero(pDescuento, pPercepcionIBrutos, pPercepcionIVA);
         pParcial = r.parcial;
         pImporteDescuento = r.descuento;

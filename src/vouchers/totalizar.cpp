@@ -549,8 +549,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             MpNombreTarjeta = w.MpNombreTarjeta;
             // The accepted money is the printer's: the window showed it; a
             // charge of a stored voucher keeps the stored figures.
-            if (w.pDinero && w.pTotalFijo.EsCero() && !w.pTotalManual && mDescuento1 == 0 && mDescuento2 == 0 && mDescuento3 == 0
-                && mImporteFCAnticipo.EsCero())
+            if (w.DineroAplica() && w.pTotalFijo.EsCero())
                 tomaDinero(w.pDinero(mDescuento, mPercepcionIBrutos, mPercepcionIVA));
         }))
         return;

@@ -82,6 +82,13 @@ public:
     std::function<ResultadoDinero(double porcDescuento, Importe percepcionIB, Importe percepcionIVA)> pDinero;
     // A charge of a stored voucher asks for its stored total; zero otherwise.
     Importe pTotalFijo;
+    // Whether the window's money is pDinero's: a sale's voucher without a
+    // total typed by hand, discounts by group or an advance.
+    bool DineroAplica() const
+    {
+        return pDinero && !pEsProveedores && !pTotalManual && pDescuento1 == 0 && pDescuento2 == 0
+               && pDescuento3 == 0 && pImporteFCAnticipo.EsCero();
+    }
 
     // --- boxes of the payment tab the engine reads (amounts as texts) ---------
     QString TxtTot_Debitos, TxtTot_Cobrado, TxtTot_Creditos, TxtTot_Descuentos, TxtAnticipo, TxtImporteRecargo;
