@@ -812,8 +812,13 @@ Importe CuentaHabitacion::TotalizarRapido()
     for (int r = 1; r < grilla_.Rows(); ++r)
         total += grilla_.ImporteEn(r, vouchers::ColArt::Importe) * grilla_.ImporteEn(r, Cantidad);
     if (enlaces_.MuestraTotal)
-        enlaces_.MuestraTotal(ModGlobal::FmtMoneda(vouchers::TextoImporte(total), -1, false));
+        enlaces_.MuestraTotal(ModGlobal::FmtMoneda(vouchers::TextoImporte(TotalAMostrar(total)), -1, false));
     return total;
+}
+
+Importe CuentaHabitacion::TotalAMostrar(Importe calculado) const
+{
+    return mMesaCerrada && !mTotalCerrado.EsCero() ? mTotalCerrado : calculado;
 }
 
 void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio, QObject* editor)
@@ -858,7 +863,7 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
                                                    estado_.mIdPercIB, estado_.mIdPercIVA, false, false, false);
     if (enlaces_.MuestraTotal) {
         QObject etiqueta;
-        Totales().MuestraImporte(vouchers::TextoImporte(total), nullptr, &etiqueta);
+        Totales().MuestraImporte(vouchers::TextoImporte(TotalAMostrar(total)), nullptr, &etiqueta);
         enlaces_.MuestraTotal(etiqueta.property("text").toString());
     }
 }

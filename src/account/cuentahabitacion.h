@@ -150,8 +150,12 @@ public:
     void Cancela();
 
     // --- totals -----------------------------------------------------------------
-    // Quantity times unit price over all lines, shown under the grid.
+    // Quantity times unit price over all lines, shown under the grid; a
+    // closed account shows the total it was closed with.
     platform::lib::Importe TotalizarRapido();
+    // What the account shows as its total for a computed one: a closed
+    // account's own.
+    platform::lib::Importe TotalAMostrar(platform::lib::Importe calculado) const;
     // Every line's code validated again (re-priced first with Calcular),
     // then the voucher total shown.
     void TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio, QObject* editor);
@@ -200,6 +204,9 @@ public:
     bool mRevalidando = false;
     bool mImprimiendoInforme = false;
     bool mMesaCerrada = false;
+    // The total a closed account's voucher was closed with (its pending
+    // voucher's amount): what its total shows, discount and all.
+    platform::lib::Importe mTotalCerrado;
     bool mCondicionCredito = false;
     bool mEdicionPendiente = false;
     QObject* mCampoActual = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
+#include "vouchers/dinerocomprobante.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -121,16 +122,12 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
             const Importe cantidad = ImporteDe(filas, "Cantidad");
             linea.Signo = cantidad < Importe() ? QStringLiteral("R") : QStringLiteral("M");
             linea.Cantidad = Formato(cantidad < Importe() ? -cantidad : cantidad, 5, 3);
-            // A letter-A price carved out of a final price keeps its four
-            // decimals: cut to two, each line would print cents below the
-            // price the guest accepted.
-            const bool sinIvaDeFinal = letraA && PreciosFinales;
-            const Importe base = sinIvaDeFinal ? ImporteDe(filas, "Importe_S_IVA") : ImporteDe(filas, "Importe");
-            const Importe dto = ImporteDe(filas, "PorcDto");
-            if (dto > Importe())
-                linea.PrecioUnitario = Formato(base - base.Por(dto.ADouble() / 100.0), 7, 4);
-            else
-                linea.PrecioUnitario = Formato(base, 7, letraA && !sinIvaDeFinal ? 2 : 4);
+            // The unit price the voucher's money was worked out with.
+            linea.PrecioUnitario = Formato(vouchers::PrecioFiscalArticulo(ImporteDe(filas, "Importe"),
+                                                                          ImporteDe(filas, "Importe_S_IVA"),
+                                                                          ImporteDe(filas, "PorcDto").ADouble(),
+                                                                          letraA, PreciosFinales),
+                                           7, 4);
             linea.TasaIVA = TasaLinea(filas, AlicIVA);
             linea.ImpuestosInternos = Formato(ImporteDe(filas, "Impuestos"), 1, 8);
         });

@@ -531,11 +531,35 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
     Escribe(QStringLiteral("SubArticulos"), TextoMoneda(pRepuestosSinIVA));
     Escribe(QStringLiteral("SubOtrosConceptos"), TextoMoneda(pOtrosSinIVA));
 
-    // 14. The total is the sum of the amounts shown.
+    // 13b. A sale the printer prices: its boxes show the voucher's money as
+    // the printer works it out, so that the total below is the one it prints.
+    if (DineroAplica()) {
+        const vouchers::ResultadoDinero r = pDinero(pDescuento, pPercepcionIBrutos, pPercepcionIVA);
+        pParcial = r.parcial;
+        pImporteDescuento = r.descuento;
+        pImporteIVA = r.iva[0];
+        pImporteIVA2 = r.iva[1];
+        pImporteIVA3 = r.iva[2];
+        Escribe(QStringLiteral("Parcial"), TextoMoneda(r.parcial));
+        Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
+        Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.descuento));
+        Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));
+        Escribe(QStringLiteral("NetoNoGravado"), TextoMoneda(r.netoNoGravado));
+        Escribe(QStringLiteral("ImporteIVA"), TextoMoneda(r.iva[0]));
+        Escribe(QStringLiteral("ImpIVA2"), TextoMoneda(r.iva[1]));
+        Escribe(QStringLiteral("ImpIVA3"), TextoMoneda(r.iva[2]));
+        for (const char* f : {"ImporteIVA", "ImpIVA2", "ImpIVA3"})
+            UltimoValor(QString::fromLatin1(f)) = Campo(QString::fromLatin1(f)).texto;
+    }
+
+    // 14. The total is the sum of the amounts shown; a charge of a stored
+    // voucher asks for its stored total.
     pTotal = Importe();
     for (const char* f : {"NetoGravado", "NetoNoGravado", "ImporteIVA", "ImpIVARec", "ImpIVA2", "ImpIVA3",
                           "ImpuestoInt", "ITC", "PercepIVA", "PercepIb"})
         pTotal += ImporteCampo(QString::fromLatin1(f));
+    if (!pTotalFijo.EsCero())
+        pTotal = pTotalFijo;
 
     // 15.
     Escribe(QStringLiteral("TOTAL"), TextoMoneda(pTotal));

@@ -13,6 +13,7 @@
 #include "startup/modglobal.h"
 #include "vouchers/calculototales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/dinerocomprobante.h"
 #include "vouchers/formatoimporte.h"
 #include "vouchers/grillas.h"
 #include "vouchers/pasos.h"
@@ -21,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace vouchers {
 
@@ -160,6 +163,40 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     return c;
 }
 
+// The article lines as the fiscal printer is sent them, when the voucher's
+// money is the printer's arithmetic: a sale whose lines are all priced
+// articles, without internal or fuel taxes, surcharge VAT, returned
+// quantities or perceptions carved out of final prices. Nothing otherwise.
+std::optional<PeticionDinero> PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
+                                                     const QString& letra, bool preciosFinales)
+{
+    if (!articulos || pedido.proveedores || !pedido.servicios.empty() || !pedido.otros.empty() || pedido.conRecargo)
+        return std::nullopt;
+    if (preciosFinales && (pedido.percepcionIVA.hallada || pedido.percepcionIB.hallada))
+        return std::nullopt;
+    // Only a registered company issues letter A.
+    const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
+    PeticionDinero d;
+    d.preciosSinIva = letraA;
+    size_t i = 0;
+    for (int f = 1; f < articulos->Rows(); ++f) {
+        const Grilla* g = articulos;
+        if (EnBlanco(Vista(g, f, ColArt::Codigo)))
+            continue;
+        const LineaArticuloTotal& l = pedido.articulos.at(i++);
+        // A line without its unit price is not one the printer can price.
+        if (!l.impuestos.EsCero() || !l.itc.EsCero() || l.cantidad < Importe()
+            || EnBlanco(Vista(g, f, ColArt::Importe)))
+            return std::nullopt;
+        LineaDinero& x = d.lineas.emplace_back();
+        x.cantidad = l.cantidad;
+        x.tasa = l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
+        x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
+                                        preciosFinales);
+    }
+    return d;
+}
+
 }  // namespace
 
 Importe clsTotales::ObtieneImporte(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2, const Grilla* MSFlexGrid3,
@@ -218,6 +255,34 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         return;
     if (!p.Corre([&] { a = CalculaTotales(pedido); }))
         return;
+    // The voucher's money as the printer works it out, where it applies.
+    std::function<ResultadoDinero(double, Importe, Importe)> dinero;
+    if (const auto d = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales()))
+        dinero = [d = *d](double porcDescuento, Importe percepcionIB, Importe percepcionIVA) {
+            PeticionDinero x = d;
+            x.porcDescuento = porcDescuento;
+            x.percepcionIB = percepcionIB;
+            x.percepcionIVA = percepcionIVA;
+            return CalculaDinero(x);
+        };
+    // The figures of that money into the engine's members.
+    const auto tomaDinero = [this](const ResultadoDinero& r) {
+        mTotal = r.total;
+        mSubtotal = r.parcial - r.descuento;
+        mImporteDescuento = r.descuento;
+        mServiciosSinIVA = mOtrosSinIVA = Importe();
+        mRepuestosSinIVA = r.parcial;
+        mNetoGravado = r.netoGravado;
+        mNetoNoGravado = r.netoNoGravado;
+        mAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
+        mAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
+        mAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
+        mImporteIVA = r.iva[0];
+        mImporteIVA2 = r.iva[1];
+        mImporteIVA3 = r.iva[2];
+        mPercepcionIBrutos = r.percepcionIB;
+        mPercepcionIVA = r.percepcionIVA;
+    };
     if (MSFlexGrid2) {
         mTotalM3 = a.totalM3;
         mTotalBL = a.totalBL;
@@ -252,6 +317,12 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mImpuestoITC = Redondea(a.itc, D);
         mPercepcionIVA = a.percIVA;
         mPercepcionIBrutos = a.percIB;
+        if (dinero) {
+            // Without the window no discount is applied.
+            tomaDinero(dinero(0, a.percIB, a.percIVA));
+            mImporteDescuento = Importe();
+            mTotalDebitos = mTotal;
+        }
     };
     if (SoloTotalizar) {
         p.Corre(resultadosSilenciosos);
@@ -333,6 +404,23 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             w.pCotizacion = mCotizacion;
             w.pPercepcionIVA = a.percIVA;
             w.pPercepcionIBrutos = a.percIB;
+            w.pDinero = dinero;
+            if (dinero) {
+                const ResultadoDinero r = dinero(0, a.percIB, a.percIVA);
+                w.pParcial = w.pRepuestosSinIVA = r.parcial;
+                w.pServiciosSinIVA = w.pOtrosSinIVA = Importe();
+                w.pNetoGravado = r.netoGravado;
+                w.pNetoGravado1 = r.netoTasa[0];
+                w.pNetoGravado2 = r.netoTasa[1];
+                w.pNetoGravado3 = r.netoTasa[2];
+                w.pNetoNoGravado = r.netoNoGravado;
+                w.pAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
+                w.pAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
+                w.pAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
+                w.pImporteIVA = r.iva[0];
+                w.pImporteIVA2 = r.iva[1];
+                w.pImporteIVA3 = r.iva[2];
+            }
             if (condicionesProveedor) {
                 w.PorcMDescuento1 = MPorcMDescuento1;
                 w.PorcMDescuento2 = MPorcMDescuento2;
@@ -459,9 +547,15 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             MImpMDescuento5 = w.ImpMDescuento5;
             MpNombreEfectivo = w.MpNombreEfectivo;
             MpNombreTarjeta = w.MpNombreTarjeta;
+            // The accepted money is the printer's: the window showed it; a
+            // charge of a stored voucher keeps the stored figures.
+            if (w.DineroAplica() && w.pTotalFijo.EsCero())
+                tomaDinero(w.pDinero(mDescuento, mPercepcionIBrutos, mPercepcionIVA));
         }))
         return;
 
+    // A stored total a charge asked for holds for that show only.
+    w.pTotalFijo = Importe();
     // The window stays (hidden) only while its payments are still to be read.
     if (!MuestraFormTotales || !mTienePagos)
         FrmMvVTotales.reset();

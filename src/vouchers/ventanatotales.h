@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/lib/importe.h"
+#include "vouchers/dinerocomprobante.h"
 
 #include <QString>
 #include <functional>
@@ -74,6 +75,20 @@ public:
     bool pTieneTasaIVADiferencial = false;  // lines with a VAT rate of their own
     bool YaPaso = false;                    // set by the engine just before each show
     QString MpNombreEfectivo, MpNombreTarjeta;
+    // The voucher's money for a discount percentage and the perceptions, as
+    // the fiscal printer works it out (dinerocomprobante.h); empty for a
+    // voucher whose lines it does not price that way (the window then adds
+    // up its boxes).
+    std::function<ResultadoDinero(double porcDescuento, Importe percepcionIB, Importe percepcionIVA)> pDinero;
+    // A charge of a stored voucher asks for its stored total; zero otherwise.
+    Importe pTotalFijo;
+    // Whether the window's money is pDinero's: a sale's voucher without a
+    // total typed by hand, discounts by group or an advance.
+    bool DineroAplica() const
+    {
+        return pDinero && !pEsProveedores && !pTotalManual && pDescuento1 == 0 && pDescuento2 == 0
+               && pDescuento3 == 0 && pImporteFCAnticipo.EsCero();
+    }
 
     // --- boxes of the payment tab the engine reads (amounts as texts) ---------
     QString TxtTot_Debitos, TxtTot_Cobrado, TxtTot_Creditos, TxtTot_Descuentos, TxtAnticipo, TxtImporteRecargo;

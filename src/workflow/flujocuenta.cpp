@@ -470,8 +470,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
 {
     auto& db = gDB();
     auto& t = Totales();
-    const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
-        + QStringLiteral("X");
+    const QString id = IdPendiente();
     const QString reserva = QString::number(Numero(Campo("IdReserva")));
     if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
                          QString(), true)) {
@@ -495,6 +494,10 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                 // charged again.
                 ImporteACobrar = CobradoAntes.EsCero() ? t.mTotal : ImporteAbierto();
                 t.mTotalCobrado = ImporteACobrar;
+                // The charge asks for the stored total, the one the voucher
+                // was printed with.
+                if (!t.mTotal.EsCero())
+                    t.Ventana().pTotalFijo = t.mTotal;
             }
         }
         if (rs.State() == adodb::adStateOpen)
@@ -752,6 +755,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
                           + Lit(idPendiente),
                       cpte);
+    Cuenta()->mTotalCerrado = Importe();
     if (cpte.State() != adodb::adStateOpen || cpte.EOF()) {
         if (cpte.State() == adodb::adStateOpen)
             db.CierraRecordset(cpte);
@@ -759,6 +763,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         return;
     }
     w_.Estado().mPorcDescuento = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+    Cuenta()->mTotalCerrado = FuncionesGenerales::TextoAImporte(cpte.Text(QStringLiteral("Importe")));
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());
     // The pending voucher's waiter is the account's (the room row follows it).
@@ -972,6 +977,12 @@ void FlujoCuenta::MuestraTotal()
     Cuenta()->TotalizarRapido();
 }
 
+QString FlujoCuenta::IdPendiente()
+{
+    return QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
+        + QStringLiteral("X");
+}
+
 // --- buttons of the tab ------------------------------------------------------------------------
 
 bool FlujoCuenta::CambiaEstado(const QString& sql)
@@ -1061,8 +1072,7 @@ void FlujoCuenta::cmdImprimir_Click()
     UtilBel1_Click(QStringLiteral("GRABAR"));
     Marca(controlwindow::Opcion::Comanda, false);
     if (Grabado()) {
-        const QString id = QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
-            + QStringLiteral("X");
+        const QString id = IdPendiente();
         gDB().gCnn.errors().Clear();
         gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET FECHAENTCPTE=")
                                  + FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor())

@@ -141,7 +141,10 @@ private:
     void CargaLineas(const QString& idComprobante, const QString& condIva);
     void LineaAlojamiento(bool nueva, const QStringList& articulos);
     void EntraArticulo(const QString& codigo);
+    // The account's total under its grid.
     void MuestraTotal();
+    // The key of the account's pending voucher.
+    QString IdPendiente();
     void Cerrar(bool cobrar);
     bool CambiaEstado(const QString& sql);
 

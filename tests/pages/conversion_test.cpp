@@ -1050,15 +1050,15 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTot
     }
 }
 
-// A pro-forma of a night and a third of a coffee (0.3333), paid in full when it was
-// issued, converts into a ticket the printer prints with a total of its own
-// (it takes 0.333): whether the conversion's close prints it or a stop
-// leaves it to the settlement as the station starts, the books follow the
-// printer alike: the ticket, its entry's customer line (the entry
-// balances, with the same lines on both paths), the room row and the
-// pending voucher carry the printed total, the pro-forma's receipt pays
-// that total and the pro-forma goes.
-TEST_P(ConversionFiscal, UnTotalPropioDelControladorSeGrabaComoAlConvertir)
+// A pro-forma of a night and a third of a coffee (0.3333), paid in full when
+// it was issued, is worked out as the printer works it out (it takes 0.333
+// of the coffee): whether the conversion's close prints it or a stop leaves
+// it to the settlement as the station starts, the printer prints the
+// pro-forma's own total and the books agree alike: the ticket, its entry's
+// customer line (the entry balances, with the same lines on both paths),
+// the room row and the pending voucher carry it, the pro-forma's receipt
+// pays it all and the pro-forma goes.
+TEST_P(ConversionFiscal, UnaCantidadFraccionariaSeConvierteAlTotalDelControlador)
 {
     QString libros;
     for (const bool detenida : {false, true}) {
@@ -1070,17 +1070,14 @@ TEST_P(ConversionFiscal, UnTotalPropioDelControladorSeGrabaComoAlConvertir)
         auto& w = AbreConConversion(true);
         const QString fp = Proforma(w, true, "bar001", "0.3333");
         ASSERT_EQ(fp.size(), 13) << fp.toStdString();
-        ASSERT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"), "42833.25");
-        const QString aviso = "(42832.5) difiere del calculado (42833.25)";
+        ASSERT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"), "42832.5");
         if (detenida) {
             const QString pendiente = SeDetieneAlConvertir(fp);
             ASSERT_EQ(pendiente.size(), 13) << pendiente.toStdString();
             op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
-            op.Responde(vbOK, aviso);
             EXPECT_TRUE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
         } else {
             Totales(true);
-            op.Responde(vbOK, aviso);
             control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
         }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -1120,6 +1117,49 @@ TEST_P(ConversionFiscal, UnTotalPropioDelControladorSeGrabaComoAlConvertir)
         if (detenida)
             EXPECT_EQ(estos.toStdString(), libros.toStdString());
         libros = estos;
+    }
+}
+
+// Pro-formas of the lodging and two articles with a discount typed in their
+// totals window, paid when issued, convert into tickets the printer prints
+// at the pro-forma's total to the cent: the ticket stores it, its receipt
+// pays it all, and nothing is booked as rounding.
+TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
+{
+    const struct {
+        const char* articulo;
+        const char* descuento;
+    } casos[] = {{"bar004", "10"}, {"bar004", "7.5"}, {"bar001", "3.33"}, {"res001", "12.5"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.articulo) + " " + c.descuento);
+        if (&c != casos)
+            EmpiezaDeNuevo();
+        startup::ctx().gMaxDto = platform::lib::Importe(100);
+        auto& w = AbreConConversion(true);
+        op.Ventana(
+            [&c](QObject* o) {
+                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+                t.Campo("PorcentDescuento").texto = c.descuento;
+                t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        const QString fp = Proforma(w, true, c.articulo);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+
+        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
+        ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+        EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
+        const QString impreso = FuncionesGenerales::TextoAImporte(total).Texto(2, false, QLocale::c());
+        EXPECT_TRUE(Impresora().LineasDiario().contains(QStringLiteral("TOTAL%1").arg(impreso, 35)))
+            << Impresora().LineasDiario().join('\n').toStdString();
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"), "0");
+        if (HasFailure())
+            return;
     }
 }
 

@@ -142,6 +142,29 @@ TEST_P(ValidacionTest, ValuesStoredAndRecomputed)
     EXPECT_TRUE(t.RecalcularIVA);
 }
 
+// A perception amount typed on a supplier's voucher is kept: the box shows
+// it, the total carries it, and a later recomputation (a discount) keeps
+// both; on a sale the amount is kept as well and the next recomputation
+// carries it into the total.
+TEST_P(ValidacionTest, ATypedPerceptionIsKept)
+{
+    for (const bool proveedor : {true, false}) {
+        SCOPED_TRACE(proveedor ? "proveedor" : "venta");
+        TotalesVentas t;
+        Venta(t, "1000", "210");
+        t.pEsProveedores = proveedor;
+        t.Carga();
+        Confirma(t, "PercepIb", "7");
+        EXPECT_EQ(Monto(t, "PercepIb"), I("7"));
+        if (proveedor)
+            EXPECT_EQ(t.pTotal, I("1217"));
+        Confirma(t, "PorcentDescuento", "10");
+        EXPECT_EQ(Monto(t, "PercepIb"), I("7"));
+        EXPECT_EQ(t.pPercepcionIBrutos, I("7"));
+        EXPECT_EQ(t.pTotal, I("900") + I("189") + I("7"));
+    }
+}
+
 TEST_P(ValidacionTest, AnErrorLeftByTheOperatorMarksTheField)
 {
     TotalesVentas t;

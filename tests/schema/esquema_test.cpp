@@ -522,6 +522,24 @@ TEST_P(SchemaEngine, UnaSerieSinPeriodoMesOTipoSeComparaNuloConNulo) {
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 12);
 }
 
+// A demo database of an earlier version gets its set menu at the reduced
+// VAT rate; an article under the same code that is not the demo's keeps its
+// rate.
+TEST_P(SchemaEngine, ElMenuDelDemoPasaALaTasaReducida) {
+    Abrir(testsupport::FreshSchemaDatabase(GetParam()));
+    const auto actualiza = [&](const char* descripcion) {
+        Ejecutar(QString("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'RES001'"));
+        Ejecutar(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, TASAIVA) VALUES ('RES001', '%1', 21)")
+                     .arg(QLatin1String(descripcion)));
+        Ejecutar("UPDATE SCHEMA_VERSION SET Version = 4, Huella = 'anterior'");
+        auto st = schema::Actualizar(cn);
+        EXPECT_TRUE(st.ok()) << S(st.Description);
+        return Valor("SELECT TASAIVA AS T FROM V_MA_ARTICULOS WHERE IDARTICULO = 'RES001'", "T").toDouble();
+    };
+    EXPECT_EQ(actualiza("Menu del dia"), 10.5);
+    EXPECT_EQ(actualiza("Menu ejecutivo"), 21);
+}
+
 // An entry without a voucher (its voucher keys NULL) is an entry of its own:
 // one on a voucher entry's number moves like any other, a voucher entry on
 // its number moves, and its own lines stay together. A database whose

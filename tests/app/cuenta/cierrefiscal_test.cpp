@@ -22,12 +22,33 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <random>
 
 using generaciontest::Imp;
 using platform::lib::Importe;
 namespace ui = platform::ui;
 
 namespace {
+
+struct Linea {
+    const char* codigo;
+    const char* cantidad;
+    const char* precio;  // unit price with VAT
+    const char* tasa;    // VAT rate; "0" exempt
+    const char* dto;     // the line's own discount, %
+};
+struct Caso {
+    const char* nombre;
+    const char* tipo;
+    int empresa;            // the hotel's VAT condition
+    const char* condicion;  // the customer's VAT condition
+    std::vector<Linea> lineas;
+    double descuento;
+    const char* percepcion;  // typed in the totals window
+    const char* total;       // as the totals window shows it; empty: not known beforehand
+    bool finales = false;    // the station's prices are final ("PreciosFinales")
+};
+
 
 // A station stopped right after the close's COMMIT: its fiscal document was
 // never printed.
@@ -36,119 +57,31 @@ public:
     void DespuesDelCommit(generation::GeneracionComprobante&, const QString&, const QString&) override {}
 };
 
-struct LineaDescuento {
-    const char* codigo;
-    const char* cantidad;
-    const char* precio;  // unit price with VAT
-    const char* tasa;    // VAT rate; "0" exempt
-    const char* dto;     // the line's own discount, %
-};
-struct CasoDescuento {
-    const char* nombre;
-    const char* tipo;
-    int empresa;            // the hotel's VAT condition
-    const char* condicion;  // the customer's VAT condition
-    std::vector<LineaDescuento> lineas;
-    double descuento;
-    const char* percepcion;  // typed in the totals window
-    const char* total;       // as the totals window shows it
-    bool centavo = false;    // the printer's own rounding may leave a cent
-    bool resuelto = false;   // also left to the settlement by a stop
-};
-const std::vector<LineaDescuento> kVariasTasas{{"HAB_1", "1", "42000", "21", "0"},
-                                               {"RES001", "2", "14000", "10.5", "0"},
-                                               {"BAR002", "3", "2200", "0", "0"}};
-const std::vector<LineaDescuento> kConDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"},
-                                                 {"BAR004", "3", "5500", "21", "20"}};
 // Two VAT rates with a line discount on one rate or on both.
-const std::vector<LineaDescuento> kDosTasasYDtoDeLinea{{"HAB_1", "1", "42000", "21", "0"},
+const std::vector<Linea> kDosTasasYDtoDeLinea{{"HAB_1", "1", "42000", "21", "0"},
                                                        {"RES001", "2", "14000", "10.5", "10"}};
-const std::vector<LineaDescuento> kDosTasasYDtoDeLinea20{{"HAB_1", "1", "42000", "21", "0"},
+const std::vector<Linea> kDosTasasYDtoDeLinea20{{"HAB_1", "1", "42000", "21", "0"},
                                                          {"RES001", "2", "14000", "10.5", "20"}};
-const std::vector<LineaDescuento> kDosTasasYDtosDeLinea{{"HAB_1", "1", "42000", "21", "10"},
+const std::vector<Linea> kDosTasasYDtosDeLinea{{"HAB_1", "1", "42000", "21", "10"},
                                                         {"RES001", "2", "14000", "10.5", "10"}};
-// A ticket-invoice A goes out at net prices when the station prices its
-// lists with VAT ("PreciosFinales").
-const CasoDescuento kCasosDescuento[] = {
-    {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
-    {"ticket, varias tasas", "TK", 1, "3", kVariasTasas, 10, "", "68940"},
-    // The line's discount reaches the printer's net with the totals
-    // engine's rounding to the cent: the printed total may be a cent off.
-    {"ticket, descuento de linea", "TK", 1, "3", kConDtoDeLinea, 7.5, "", "64010", true},
-    {"ticket, dos tasas y descuento de linea", "TK", 1, "3", kDosTasasYDtoDeLinea, 10, "", "60480", true},
-    {"ticket, dos tasas y descuentos de linea", "TK", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700", false, true},
-    {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
-    {"factura A, varias tasas", "TKFC", 1, "1", kVariasTasas, 12.5, "", "67025"},
-    {"factura A, dos tasas y descuento de linea", "TKFC", 1, "1", kDosTasasYDtoDeLinea20, 7.5, "", "59570", false,
-     true},
-    {"factura A, percepcion", "TKFC", 1, "1", kConDtoDeLinea, 10, "1250", "63530"},
-    {"factura B, varias tasas", "TKFC", 1, "3", kVariasTasas, 10, "", "68940"},
-    {"factura B, dos tasas y descuentos de linea", "TKFC", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700", false,
-     true},
-    {"factura B, descuento de linea y percepcion", "TKFC", 1, "3", kConDtoDeLinea, 3.33, "980.5", "67876.14"},
-    {"factura C", "TKFC", 6, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+// Discounted vouchers with two VAT rates and line discounts, also left to
+// the settlement by a stop. A ticket-invoice A goes out at net prices when
+// the station prices its lists with VAT ("PreciosFinales").
+const Caso kCasosResueltos[] = {
+    // Its line discount once left the window a cent from the printer.
+    {"ticket, dos tasas y descuento de linea", "TK", 1, "3", kDosTasasYDtoDeLinea, 10, "", ""},
+    {"ticket, dos tasas y descuentos de linea", "TK", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700"},
+    {"factura A, dos tasas y descuento de linea", "TKFC", 1, "1", kDosTasasYDtoDeLinea20, 7.5, "", "59570", true},
+    {"factura B, dos tasas y descuentos de linea", "TKFC", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700"},
 };
 
 class CierreFiscal : public cuentatest::BaseCierreFiscal {
 protected:
     // The account of case `c` (its lines, the customer's VAT condition),
     // its totals window with the discount (and perception) typed and
-    // accepted: the accepted total.
-    Importe AceptaTotales(const CasoDescuento& c)
-    {
-        startup::ctx().gCondIvaEmpresa = c.empresa;
-        PoneCfg("PreciosFinales", c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? "SI" : "NO");
-        // Each account's totals window is its own.
-        cuenta.totales = std::make_unique<vouchers::clsTotales>();
-        cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
-        gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
-        auto& g = gen->Cuenta.Lineas();
-        g.SetRows(int(c.lineas.size()) + 1);
-        int f = 1;
-        for (const LineaDescuento& l : c.lineas) {
-            const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
-            const double tasa = QString::fromLatin1(l.tasa).toDouble();
-            for (int col = 0; col < g.Cols(); ++col)
-                g.SetTextMatrix(f, col, QString());
-            g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
-            g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
-            g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
-            g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
-            g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
-            g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
-            g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
-            g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
-            g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
-            ++f;
-        }
-        // The totals window with the discount typed, accepted.
-        payments::InstalaVentanaTotales();
-        startup::ctx().gMaxDto = Importe(100);
-        auto& t = *cuenta.totales;
-        // As the close hands it over: no payments, the totals tab shown.
-        t.mNoMostrarMediosDePago = true;
-        t.mOcultarTotales = true;
-        t.mDescuento = c.descuento;
-        op.Ventana(
-            [&c](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                if (*c.percepcion) {
-                    d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
-                    d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
-                }
-                return d->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
-        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, gen->LetraComprobante(), false, false,
-                    false, true, QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
-        EXPECT_TRUE(t.Aceptar);
-        t.mNoMostrarMediosDePago = false;
-        t.mOcultarTotales = false;
-        return t.mTotal;
-    }
+    // accepted: the accepted total, and the letter the close numbers it with
+    // (A from a registered hotel to a registered customer).
+    void AceptaTotales(const Caso& c, Importe& aceptado, QString& letra);
     // The total the printer printed on its document number `numero` (0 when
     // it printed none).
     Importe TotalImpreso(const QString& numero)
@@ -234,12 +167,121 @@ protected:
         g.Ejecuta(QStringLiteral("COBRAR"));
     }
 
+    void CierraYComprueba(const Caso& c);
+
     const QString kTicket = QStringLiteral("000200000001X");
     // What a print of the demo account tells, the close's or a settlement's:
     // the printer took the glass as 0.333 of a bottle.
     const QString kOtroTotal = QStringLiteral("(56832.5) difiere del calculado (56833.25); el asiento se balanceo con 0.75");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
 };
+
+
+void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letra)
+{
+    startup::ctx().gCondIvaEmpresa = c.empresa;
+    PoneCfg("PreciosFinales", c.finales ? "SI" : "NO");
+    // Each account's totals window is its own.
+    cuenta.totales = std::make_unique<vouchers::clsTotales>();
+    cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
+    gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
+    auto& g = gen->Cuenta.Lineas();
+    g.SetRows(int(c.lineas.size()) + 1);
+    int f = 1;
+    for (const Linea& l : c.lineas) {
+        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
+        const double tasa = QString::fromLatin1(l.tasa).toDouble();
+        for (int col = 0; col < g.Cols(); ++col)
+            g.SetTextMatrix(f, col, QString());
+        g.SetTextMatrix(f, vouchers::ColArt::Codigo, l.codigo);
+        g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
+        g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
+        g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
+        g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
+        g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
+        g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
+        g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
+        g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
+        ++f;
+    }
+    // The totals window with the discount typed, accepted.
+    payments::InstalaVentanaTotales();
+    startup::ctx().gMaxDto = Importe(100);
+    auto& t = *cuenta.totales;
+    // As the close hands it over: no payments, the totals tab shown.
+    t.mNoMostrarMediosDePago = true;
+    t.mOcultarTotales = true;
+    t.mDescuento = c.descuento;
+    op.Ventana(
+        [&c](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            if (*c.percepcion) {
+                d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
+                d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
+            }
+            return d->CmdAceptar()->click(), 1;
+        },
+        "FrmMvVentasTotales");
+    // The letter the close numbers the voucher with: A from a registered
+    // hotel to a registered customer.
+    letra = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? QStringLiteral("A")
+                                                                                              : QStringLiteral("B");
+    t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true, QString(),
+                QString(), false, QString(), QString(), false, QString(), QString(), false);
+    ASSERT_TRUE(t.Aceptar);
+    aceptado = t.mTotal;
+    if (*c.total)
+        EXPECT_EQ(aceptado, Imp(c.total));
+    t.mNoMostrarMediosDePago = false;
+    t.mOcultarTotales = false;
+}
+
+// The account with the case's lines, its totals accepted in the totals
+// window with the case's discount, closed on the fiscal printer: the window's
+// total is printed, stored, booked and left to charge, and nothing reaches the
+// rounding account.
+void CierreFiscal::CierraYComprueba(const Caso& c)
+{
+    Importe aceptado;
+    QString letra;
+    AceptaTotales(c, aceptado, letra);
+    if (HasFatalFailure())
+        return;
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+    // The printer's total is the accepted one; the voucher, the pending
+    // voucher, the room row and the entry's customer line carry it.
+    const QString diario = impresora->Diario();
+    const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
+    ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
+    const Importe impreso = *Importe::Lee(total.captured(1), QLocale::c());
+    const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
+    EXPECT_EQ(diferencia, Importe()) << diario.toStdString();
+    const QString importe = impreso.TextoPlano();
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
+    if (QLatin1String(c.tipo) == QLatin1String("TKFC"))
+        EXPECT_EQ(gen->mLetra, letra);
+    Espera("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '" + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed()
+               + "' AND SUCURSAL = '" + gen->mSucursal + "' AND NUMERO = '" + gen->mNumero + "' AND LETRA = '"
+               + gen->mLetra + "'",
+           {importe});
+    // Nothing is booked as rounding.
+    EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
+                           QLocale::c())
+                  .value_or(Imp("99")),
+              diferencia);
+    EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
+                                 "'Ajuste por diferencia Fiscal'"),
+                           QLocale::c())
+                  .value_or(Imp("99")),
+              diferencia);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
 
 // The printer takes the glass as 0.333 of a bottle and totals 0.75 less
 // than the account: more than rounding three entry lines explains. The
@@ -276,33 +318,103 @@ TEST_P(CierreFiscal, ElTicketImpresoConservaSuComprobante)
 // room row and the pending voucher keep the accepted total.
 TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
 {
-    for (const CasoDescuento& c : kCasosDescuento) {
+    const std::vector<Linea> variasTasas{{"HAB_1", "1", "42000", "21", "0"},
+                                         {"RES001", "2", "14000", "10.5", "0"},
+                                         {"BAR002", "3", "2200", "0", "0"}};
+    const std::vector<Linea> conDtoDeLinea{{"HAB_2", "1", "56000", "21", "0"}, {"BAR004", "3", "5500", "21", "20"}};
+    const std::vector<Linea> lineasSueltas{{"HAB_1", "1", "42000", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"},
+                                           {"BAR004", "1", "5500", "21", "0"}};
+    const std::vector<Linea> dosTasas{{"HAB_3", "1", "90000", "21", "0"}, {"RES001", "2", "14000", "10.5", "0"}};
+    // A ticket-invoice A goes out at net prices when the station prices
+    // its lists with VAT ("PreciosFinales").
+    const Caso casos[] = {
+        {"ticket, una tasa", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+        {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
+        {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64009.99"},
+        {"ticket, lineas sueltas", "TK", 1, "3", lineasSueltas, 7.5, "", "54112.51"},
+        {"ticket, dos tasas sin descuento", "TK", 1, "3", dosTasas, 0, "", "118000"},
+        {"factura B, dos tasas sin descuento", "TKFC", 1, "3", dosTasas, 0, "", "118000"},
+        {"factura A, dos tasas sin descuento", "TKFC", 1, "1", dosTasas, 0, "", "118000"},
+        {"factura A, lineas sueltas", "TKFC", 1, "1", lineasSueltas, 7.5, "", "54112.51"},
+        {"factura A, una tasa", "TKFC", 1, "1", {{"HAB_2", "1", "56000", "21", "0"}}, 15, "", "47600"},
+        {"factura A, varias tasas", "TKFC", 1, "1", variasTasas, 12.5, "", "67025"},
+        {"factura A, percepcion", "TKFC", 1, "1", conDtoDeLinea, 10, "1250", "63530"},
+        {"factura B, varias tasas", "TKFC", 1, "3", variasTasas, 10, "", "68940"},
+        {"factura B, descuento de linea y percepcion", "TKFC", 1, "3", conDtoDeLinea, 3.33, "980.5", "67876.14"},
+        {"factura C", "TKFC", 6, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 10, "", "37800"},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        if (&c != kCasosDescuento)
+        if (&c != casos)
             Reinicia();
-        const Importe aceptado = AceptaTotales(c);
-        EXPECT_EQ(aceptado, Imp(c.total));
+        // A ticket-invoice A goes out at net prices when the station prices
+        // its lists with VAT.
+        Caso k = c;
+        k.finales = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1");
+        CierraYComprueba(k);
+        if (HasFatalFailure())
+            return;
+    }
+}
 
-        gen->Ejecuta(QStringLiteral("CERRARMESA"));
-        ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
-        // The printer's total is the accepted one (but for the cent its own
-        // rounding leaves where the case says so); the voucher, the pending
-        // voucher and the room row carry what it printed.
-        const Importe impreso = TotalImpreso(gen->mNumero);
-        const Importe diferencia = impreso > aceptado ? impreso - aceptado : aceptado - impreso;
-        EXPECT_LE(diferencia, c.centavo ? Imp("0.01") : Importe()) << impresora->Diario().toStdString();
-        const QString importe = impreso.TextoPlano();
-        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
-        Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
-        Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
-        // Nothing but that cent is booked as rounding.
-        EXPECT_LE(Redondeo(), diferencia);
-        EXPECT_LE(Importe::Lee(Valor("SELECT COALESCE(SUM(ABS(IMPORTE)), 0) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = "
-                                     "'Ajuste por diferencia Fiscal'"),
-                               QLocale::c())
-                      .value_or(Imp("99")),
-                  diferencia);
-        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+// Vouchers made at random from the demo's articles at 21 % and 10.5 %:
+// quantities 1 to 5, line discounts up to 20 %, a voucher discount an
+// operator could type, letters A, B and C, final prices or not. Each one
+// closed through the totals window and the fiscal printer shows, prints,
+// stores and books one total, and books nothing as rounding. The seed is
+// RECEPCION_SEMILLA when set; a failure names it and the voucher.
+TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
+{
+    static const Linea articulos[] = {{"HAB_1", "", "42000", "21", ""}, {"HAB_2", "", "56000", "21", ""},
+                                      {"HAB_3", "", "90000", "21", ""}, {"BAR004", "", "5500", "21", ""},
+                                      {"RES001", "", "14000", "10.5", ""}, {"BAR001", "", "1234.56", "10.5", ""}};
+    static const char* const cantidades[] = {"1", "2", "3", "4", "5"};
+    static const char* const dtosLinea[] = {"0", "0", "5", "7.5", "10", "12.5", "20"};
+    static const double descuentos[] = {0, 3.33, 5, 7.5, 10, 12.5, 15, 20};
+    struct Letra {
+        const char* nombre;
+        const char* tipo;
+        int empresa;
+        const char* condicion;
+    };
+    static const Letra letras[] = {{"A", "TKFC", 1, "1"}, {"B", "TK", 1, "3"}, {"B", "TKFC", 1, "3"},
+                                   {"C", "TKFC", 6, "3"}};
+    const QByteArray dada = qgetenv("RECEPCION_SEMILLA");
+    const unsigned semilla = dada.isEmpty() ? 93u : dada.toUInt();
+    const int cantidad = GetParam() == "sqlite" ? 110 : 25;
+    std::mt19937 azar(semilla);
+    const auto uno = [&azar](const auto& lista) {
+        return lista[std::uniform_int_distribution<size_t>(0, std::size(lista) - 1)(azar)];
+    };
+    for (int n = 0; n < cantidad; ++n) {
+        const Letra letra = uno(letras);
+        Caso c{"", letra.tipo, letra.empresa, letra.condicion, {}, uno(descuentos), "", ""};
+        c.finales = std::uniform_int_distribution<int>(0, 1)(azar) == 1;
+        const int lineas = std::uniform_int_distribution<int>(1, 4)(azar);
+        // Within the largest total a fiscal voucher may carry.
+        double suma = 0;
+        for (int i = 0; i < lineas; ++i) {
+            Linea l = uno(articulos);
+            l.cantidad = uno(cantidades);
+            l.dto = uno(dtosLinea);
+            suma += std::atof(l.precio) * std::atof(l.cantidad);
+            if (i > 0 && suma > 900000)
+                break;
+            c.lineas.push_back(l);
+        }
+        std::string detalle = "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(n) + ": "
+                              + letra.nombre + " " + letra.tipo + (c.finales ? " finales" : "") + ", descuento "
+                              + std::to_string(c.descuento);
+        for (const Linea& l : c.lineas)
+            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%";
+        SCOPED_TRACE(detalle);
+        if (n > 0)
+            Reinicia();
+        CierraYComprueba(c);
+        if (HasFailure())
+            return;
     }
 }
 
@@ -320,16 +432,16 @@ TEST_P(CierreFiscal, UnComprobanteConDescuentoSeResuelveComoSeCerro)
                                                         {Momento::AntesDeUnCierre, "antes de un cierre fiscal"},
                                                         {Momento::AlCobrar, "al cobrar"}};
     bool primero = true;
-    for (const CasoDescuento& c : kCasosDescuento) {
-        if (!c.resuelto)
-            continue;
+    for (const Caso& c : kCasosResueltos) {
         for (const auto& [momento, cuando] : momentos) {
             SCOPED_TRACE(std::string(c.nombre) + ", " + cuando);
             if (!primero)
                 Reinicia();
             primero = false;
-            const Importe aceptado = AceptaTotales(c);
-            ASSERT_EQ(aceptado, Imp(c.total));
+            Importe aceptado;
+            QString letra;
+            AceptaTotales(c, aceptado, letra);
+            ASSERT_FALSE(HasFatalFailure());
             const QString tipo = QString::fromLatin1(c.tipo);
             gen->EstableceFases(std::make_shared<FasesDetenidas>());
             gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -990,6 +1102,7 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
         a.gCnn.Close();
     }
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
     EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
     EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
@@ -1030,6 +1143,7 @@ TEST_P(CierreFiscal, SoloLaImpresoraQueLoNumeroResuelveElTicket)
     impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio);
     impresora->Conectada();
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
     EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
     EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});

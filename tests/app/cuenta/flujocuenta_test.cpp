@@ -795,6 +795,83 @@ TEST_P(FlujoFiscal, ATicketInvoiceAPrintsTheAcceptedTotal)
     }
 }
 
+// A room with its lodging and three single beers closed with a 7.5 %
+// discount and charged at once ("Cerrar y Cobrar"), for a final consumer and
+// for the registered agency: the totals window of the close, the printer,
+// the stored voucher, the charge window and the receipt all carry one total,
+// and the charge is accepted.
+TEST_P(FlujoFiscal, ADiscountedCloseIsChargedAtThePrintedTotal)
+{
+    startup::ctx().gMaxDto = platform::lib::Importe(100);
+    auto& w = AbreTodo();
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    const struct {
+        const char* habitacion;
+        const char* cliente;
+    } casos[] = {{"M1", "112010001"}, {"M2", "112010002"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cliente);
+        const QString reserva = AbreParaCliente(w, caso.habitacion, caso.cliente);
+        ASSERT_FALSE(HasFailure());
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        for (int fila = 2; fila <= 4; ++fila) {
+            if (g.Rows() <= fila)
+                g.SetRows(fila + 1);
+            g.MueveA(fila, 0);
+            Teclea(w, "bar004");
+            Teclea(w, "1");
+            QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+            QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+        }
+        QString aceptado, cobrado;
+        op.Ventana(
+            [&aceptado](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                auto& t = d->Logica();
+                t.Campo("PorcentDescuento").texto = "7.5";
+                t.CampoValida(t.IndiceCampo("PorcentDescuento"));
+                aceptado = t.Campo("TOTAL").texto;
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        QString barra;
+        op.Ventana(
+            [&cobrado, &barra, &w](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                cobrado = d->Logica().TxtTot_Debitos;
+                // The closed account behind the charge shows its total.
+                barra = account::TabCuentaDe(w)->total->text();
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        QString ultimo;
+        const QString diario = impresora->Diario();
+        for (auto it = QRegularExpression("(?:^|\n)TOTAL +([0-9.]+)(?=\n|$)").globalMatch(diario); it.hasNext();)
+            ultimo = it.next().captured(1);
+        ASSERT_FALSE(ultimo.isEmpty()) << diario.toStdString();
+        const auto texto = [](const QString& t) { return FuncionesGenerales::TextoAImporte(t).TextoPlano().toStdString(); };
+        const std::string impreso = texto(ultimo);
+        EXPECT_EQ(texto(aceptado), impreso) << diario.toStdString();
+        EXPECT_EQ(texto(cobrado), impreso);
+        EXPECT_EQ(texto(barra), impreso);
+        // Charged: the room row is gone, and the receipt paid the voucher in full.
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
+        const QString deRecibos = " FROM V_MV_CPTE WHERE TC <> 'PE' AND TCORIGEN IS NOT NULL AND TCORIGEN <> 'PE'";
+        const QString recibo = Fila("SELECT TCORIGEN, COMPROBANTEORIGEN, IMPORTE" + deRecibos + " AND ID = (SELECT MAX(ID)"
+                                    + deRecibos + ")");
+        EXPECT_EQ(texto(recibo.section('|', 2, 2)), impreso);
+        const QString voucher = Fila("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = '" + recibo.section('|', 0, 0)
+                                     + "' AND IDCOMPROBANTE = '" + recibo.section('|', 1, 1) + "'");
+        EXPECT_EQ(texto(voucher), impreso);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"), "0");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FlujoFiscal, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 

@@ -1,0 +1,97 @@
+#include "vouchers/dinerocomprobante.h"
+
+#include <cmath>
+#include <map>
+
+namespace vouchers {
+
+using platform::lib::Importe;
+
+Importe CorteFiscal(Importe importe, int decimales)
+{
+    if (decimales >= 4)
+        return importe;
+    std::int64_t unidad = 1;
+    for (int i = decimales; i < 4; ++i)
+        unidad *= 10;
+    // Integer division cuts towards zero, as the printer's field does.
+    return Importe::DeCrudo(importe.Crudo() / unidad * unidad);
+}
+
+Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDto, bool letraA, bool preciosFinales)
+{
+    const bool sinIvaDeFinal = letraA && preciosFinales;
+    const Importe base = sinIvaDeFinal ? precioSinIva : precio;
+    if (porcDto > 0)
+        return CorteFiscal(base - base.Por(porcDto / 100.0), 4);
+    return CorteFiscal(base, letraA && !sinIvaDeFinal ? 2 : 4);
+}
+
+ResultadoDinero CalculaDinero(const PeticionDinero& p)
+{
+    ResultadoDinero r;
+    struct Grupo {
+        Importe neto, iva;
+    };
+    // The printer's VAT groups, keyed by the rate in hundredths.
+    std::map<long long, Grupo> grupos;
+    std::vector<long long> orden;  // the rates as they first appear
+    Importe total;
+    for (const LineaDinero& l : p.lineas) {
+        const double cantidad = CorteFiscal(l.cantidad, 3).ADouble();
+        const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
+        const Importe importe = Importe::DeDouble(l.precio.ADouble()).Por(cantidad);
+        const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);
+        const Importe conIva = p.preciosSinIva ? importe.Por(1.0 + tasa / 100.0) : importe;
+        const long long clave = std::llround(tasa * 100.0);
+        if (!grupos.count(clave))
+            orden.push_back(clave);
+        Grupo& g = grupos[clave];
+        g.neto += neto;
+        g.iva += conIva - neto;
+        total += conIva;
+    }
+    for (const auto& [tasa, g] : grupos)
+        r.parcial += g.neto;
+
+    // The discount goes out as a net amount: its part of each rate's net is
+    // taken off, and that rate's VAT is taken again on the net left.
+    if (p.porcDescuento > 0) {
+        r.descuento = Importe::DeDouble(r.parcial.ADouble() * p.porcDescuento / 100.0).Redondeado(2);
+        const Importe enviado = CorteFiscal(r.descuento, 3);
+        if (!r.parcial.EsCero() && enviado > Importe()) {
+            for (auto& [tasa, g] : grupos) {
+                const Importe antes = g.neto + g.iva;
+                g.neto -= enviado.Por(g.neto.ADouble() / r.parcial.ADouble());
+                g.iva = g.neto.Por(double(tasa) / 10000.0).Redondeado(2);
+                total -= antes - (g.neto + g.iva);
+            }
+        } else {
+            total -= enviado;
+        }
+    }
+    r.percepcionIB = p.percepcionIB > Importe() ? p.percepcionIB : Importe();
+    r.percepcionIVA = p.percepcionIVA > Importe() ? p.percepcionIVA : Importe();
+    total += r.percepcionIB + r.percepcionIVA;
+    r.total = total.Redondeado(2);
+
+    // The book figures, to the cent.
+    int s = 0;
+    for (const long long clave : orden) {
+        const Grupo& g = grupos[clave];
+        if (clave == 0) {
+            r.netoNoGravado += g.neto.Redondeado(2);
+            continue;
+        }
+        const int slot = s < 3 ? s++ : 2;
+        if (r.tasa[slot] == 0)
+            r.tasa[slot] = double(clave) / 100.0;
+        r.iva[slot] += g.iva.Redondeado(2);
+        r.netoTasa[slot] += g.neto.Redondeado(2);
+    }
+    r.netoGravado = r.total - r.Iva() - r.netoNoGravado - r.percepcionIB - r.percepcionIVA;
+    r.parcial = r.netoGravado + r.netoNoGravado + r.descuento;
+    return r;
+}
+
+}  // namespace vouchers

@@ -1,0 +1,68 @@
+// The money of a sales voucher, worked out once, the way the fiscal printer
+// works it out from what it is sent: each article line as its quantity and
+// unit price are cut to the printer's fields, summed by VAT rate; the
+// voucher's discount as a net amount spread over the rates in proportion to
+// their nets, each rate's VAT then taken again on what is left and rounded
+// to the cent; the perceptions on top; the total rounded to the cent. The
+// totals window shows this total, the voucher and its entry store it, the
+// printer prints it and the charge asks for it.
+//
+//   vouchers::PeticionDinero p;
+//   p.lineas.push_back({.cantidad = Importe(1), .precio = Importe(42000), .tasa = 21});
+//   p.porcDescuento = 7.5;
+//   const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
+//   r.total;      // as the printer prints it
+//   r.descuento;  // the net discount the printer is sent
+//
+// The book figures add up to the total to the cent: the taxed net is what
+// the printed total leaves after its VAT, untaxed net and perceptions, and
+// the net before the discount is that net plus the discount.
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <vector>
+
+namespace vouchers {
+
+// A figure cut to `decimales` places, as the printer's fixed-width fields
+// take it (never rounded).
+platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales);
+
+// The unit price an article line goes to the printer with: a letter-A line
+// at its price without VAT (carved out of a final price it keeps four
+// decimals, else two), any other letter at its price with VAT; a line with
+// a discount of its own at its discounted price with four decimals.
+platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platform::lib::Importe precioSinIva,
+                                            double porcDto, bool letraA, bool preciosFinales);
+
+struct LineaDinero {
+    platform::lib::Importe cantidad;  // as stored
+    platform::lib::Importe precio;    // unit price as the printer is sent it (PrecioFiscalArticulo)
+    double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
+};
+
+struct PeticionDinero {
+    std::vector<LineaDinero> lineas;
+    bool preciosSinIva = false;     // the printer gets prices without VAT (letter A)
+    double porcDescuento = 0;       // the voucher's discount, percent
+    platform::lib::Importe percepcionIB, percepcionIVA;
+};
+
+struct ResultadoDinero {
+    // VAT by rate, in the order the rates first appear on the lines (at
+    // most three; a fourth rate joins the third).
+    double tasa[3] = {0, 0, 0};
+    platform::lib::Importe iva[3];
+    platform::lib::Importe netoTasa[3];  // each rate's net after the discount
+    platform::lib::Importe parcial;      // the net before the voucher's discount
+    platform::lib::Importe descuento;    // the voucher's net discount, to the cent
+    platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
+    platform::lib::Importe percepcionIB, percepcionIVA;
+    platform::lib::Importe total;        // as printed
+    platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2]; }
+};
+
+ResultadoDinero CalculaDinero(const PeticionDinero& p);
+
+}  // namespace vouchers
