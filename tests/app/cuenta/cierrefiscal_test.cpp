@@ -168,6 +168,17 @@ protected:
     }
 
     void CierraYComprueba(const Caso& c);
+    // The stopped demo ticket, settled by this station: printed once (with
+    // the printer's own total of the demo account) and no longer pending.
+    void ImprimeElTicketDetenido()
+    {
+        op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+        op.Responde(ui::vbOK, kOtroTotal);
+        EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+        EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 
     const QString kTicket = QStringLiteral("000200000001X");
     // What a print of the demo account tells, the close's or a settlement's:
@@ -1101,12 +1112,7 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
         // A's program ends: its connection closes.
         a.gCnn.Close();
     }
-    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
-    op.Responde(ui::vbOK, kOtroTotal);
-    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
-    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
-    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ImprimeElTicketDetenido();
 }
 
 // A station that takes over a ticket another station's printer numbered
@@ -1142,12 +1148,7 @@ TEST_P(CierreFiscal, SoloLaImpresoraQueLoNumeroResuelveElTicket)
     impresora.reset();
     impresora = std::make_unique<fiscaltest::ImpresoraPrueba>(propio);
     impresora->Conectada();
-    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
-    op.Responde(ui::vbOK, kOtroTotal);
-    EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
-    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
-    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ImprimeElTicketDetenido();
 }
 
 // A printer whose counter went back (its memory reset by a service) after
