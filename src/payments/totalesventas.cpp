@@ -536,11 +536,15 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
     if (DineroAplica()) {
         const vouchers::ResultadoDinero r = pDinero(pDescuento, pPercepcionIBrutos, pPercepcionIVA);
         pParcial = r.parcial;
+        // The articles' net is the voucher's net before its discount: the
+        // voucher stores it and the entry books it as the sale.
+        pRepuestosSinIVA = r.parcial;
         pImporteDescuento = r.descuento;
         pImporteIVA = r.iva[0];
         pImporteIVA2 = r.iva[1];
         pImporteIVA3 = r.iva[2];
         Escribe(QStringLiteral("Parcial"), TextoMoneda(r.parcial));
+        Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
         Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
         Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.descuento));
         Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));

@@ -233,6 +233,11 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
                 d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
                 d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
             }
+            // The articles' box shows the net before the discount the
+            // voucher stores and the entry books, as the partial does.
+            if (d->Logica().DineroAplica())
+                EXPECT_EQ(d->Logica().Campo("SubArticulos").texto.toStdString(),
+                          d->Logica().Campo("Parcial").texto.toStdString());
             return d->CmdAceptar()->click(), 1;
         },
         "FrmMvVentasTotales");
@@ -338,6 +343,9 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
                                            {"BAR004", "1", "5500", "21", "0"},
                                            {"BAR004", "1", "5500", "21", "0"}};
     const std::vector<Linea> dosTasas{{"HAB_3", "1", "90000", "21", "0"}, {"RES001", "2", "14000", "10.5", "0"}};
+    const std::vector<Linea> dosTasasYDtoDeLinea{{"HAB_1", "1", "42000", "21", "0"},
+                                                 {"RES001", "3", "14000", "10.5", "10"},
+                                                 {"BAR004", "2", "5500", "21", "0"}};
     // A ticket-invoice A goes out at net prices when the station prices
     // its lists with VAT ("PreciosFinales").
     const Caso casos[] = {
@@ -345,6 +353,8 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         {"ticket, varias tasas", "TK", 1, "3", variasTasas, 10, "", "68940"},
         {"ticket, descuento de linea", "TK", 1, "3", conDtoDeLinea, 7.5, "", "64009.99"},
         {"ticket, lineas sueltas", "TK", 1, "3", lineasSueltas, 7.5, "", "54112.51"},
+        // Its discount leaves the net before it a cent above the lines' nets.
+        {"ticket, dos tasas, descuento de linea y 12.5", "TK", 1, "3", dosTasasYDtoDeLinea, 12.5, "", "79450"},
         {"ticket, dos tasas sin descuento", "TK", 1, "3", dosTasas, 0, "", "118000"},
         {"factura B, dos tasas sin descuento", "TKFC", 1, "3", dosTasas, 0, "", "118000"},
         {"factura A, dos tasas sin descuento", "TKFC", 1, "1", dosTasas, 0, "", "118000"},
