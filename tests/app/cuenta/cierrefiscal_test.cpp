@@ -1092,10 +1092,11 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
     intactoPorB();
     // Two stations of one computer never name themselves alike.
     EXPECT_NE(generation::EstacionFiscal(gDB()), deA);
-    // A's session: the other one that holds a station's lock.
+    // A's session: the other one that holds a station's lock on this
+    // database (other test programs' stations hold theirs on the same server).
     const auto sesionDeA = [&] {
         return Valor("SELECT MIN(pid) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND pid <> "
-                     "pg_backend_pid()");
+                     "pg_backend_pid() AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
     };
     if (servidor) {
         // A's session ends on the server and A reconnects at its next
