@@ -290,10 +290,9 @@ private:
     // ("true", a count); empty when it could not be asked.
     QString preguntaSesion(const QString& plantilla, const QString& key)
     {
-        const QByteArray h = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
-        quint32 par[2] = {0, 0};
-        for (int i = 0; i < 8; ++i)
-            par[i / 4] = (par[i / 4] << 8) | static_cast<unsigned char>(h[i]);
+        // The transaction locks' number, split in its two halves.
+        const quint64 n = static_cast<quint64>(AdvisoryKey(key));
+        const quint32 par[2] = {static_cast<quint32>(n >> 32), static_cast<quint32>(n)};
         // Both halves positive: pg_locks shows them as the same numbers.
         RowSet filas;
         Error err;
