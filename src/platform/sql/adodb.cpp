@@ -17,7 +17,6 @@
 #include <array>
 #include <ctime>
 #include <functional>
-#include <iterator>
 
 namespace adodb {
 
@@ -185,6 +184,12 @@ public:
     // with whether the session holds it: taken again on every session it
     // opens.
     QList<std::pair<QString, bool>> sessionLocks;
+    // The entry of `key` in sessionLocks; its end() when the connection
+    // keeps no lock on it.
+    QList<std::pair<QString, bool>>::iterator sessionLock(const QString& key)
+    {
+        return std::find_if(sessionLocks.begin(), sessionLocks.end(), [&](const auto& l) { return l.first == key; });
+    }
     long appliedTimeout = -1;
     // The text running is one the caller rolls back whole after any
     // failure (adExecuteAllOrNothing): its plain statements may reach the
@@ -829,16 +834,12 @@ bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
     // Kept even when not taken now: the next session tries again.
-    auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
-                           [&](const auto& l) { return l.first == clave; });
-    if (it == c->sessionLocks.end()) {
+    if (c->sessionLock(clave) == c->sessionLocks.end())
         c->sessionLocks.push_back({clave, false});
-        it = std::prev(c->sessionLocks.end());
-    }
     if (!c->resume() || !c->isOpen || !c->backend)
         return false;
     // (resume() may have opened a new session, which took it again.)
-    it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(), [&](const auto& l) { return l.first == clave; });
+    const auto it = c->sessionLock(clave);
     // A lock this session holds already is not taken twice (the server
     // would count it twice, and one release would leave it held).
     if (!it->second)
@@ -849,8 +850,7 @@ bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
 void SueltaBloqueoDeSesion(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
-    const auto it = std::find_if(c->sessionLocks.begin(), c->sessionLocks.end(),
-                                 [&](const auto& l) { return l.first == clave; });
+    const auto it = c->sessionLock(clave);
     if (it == c->sessionLocks.end())
         return;
     const bool held = it->second;
