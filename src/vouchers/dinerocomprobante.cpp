@@ -40,7 +40,7 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     for (const LineaDinero& l : p.lineas) {
         const double cantidad = CorteFiscal(l.cantidad, 3).ADouble();
         const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
-        const Importe importe = Importe::DeDouble(l.precio.ADouble()).Por(cantidad);
+        const Importe importe = l.precio.Por(cantidad);
         const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);
         const Importe conIva = p.preciosSinIva ? importe.Por(1.0 + tasa / 100.0) : importe;
         const long long clave = std::llround(tasa * 100.0);
