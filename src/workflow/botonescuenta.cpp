@@ -105,12 +105,10 @@ void ComandosCuenta::SetCampo(const char* campo, const QString& valor)
         Cuenta()->Modelo().SetCampo(QString::fromLatin1(campo), valor);
 }
 
-// The pending voucher of the account on the tab: branch "9999", its
-// internal number in 8 digits, letter "X".
+// The pending voucher of the account on the tab.
 QString ComandosCuenta::IdPendiente() const
 {
-    return QStringLiteral("9999") + QString::number(comun::Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
-        + QStringLiteral("X");
+    return comun::IdPendiente(Campo("COMANDA"));
 }
 
 void ComandosCuenta::Proceso(const QString& texto)

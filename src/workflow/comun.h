@@ -18,6 +18,14 @@ inline qint64 Numero(const QString& texto)
     return t.left(n).toLongLong();
 }
 
+// The key of the pending voucher of the account numbered `comanda`: branch
+// "9999", the account's internal number in 8 digits, letter "X".
+inline QString IdPendiente(const QString& comanda)
+{
+    return QStringLiteral("9999") + QString::number(Numero(comanda)).rightJustified(8, QLatin1Char('0'))
+        + QStringLiteral("X");
+}
+
 // A text as a SQL literal, apostrophes doubled.
 inline QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
 

@@ -32,6 +32,7 @@
 #include "vouchers/grillas.h"
 #include "vouchers/ventanatotales.h"
 #include "workflow/comandoscuenta.h"
+#include "workflow/comun.h"
 
 #include <QApplication>
 #include <QHash>
@@ -979,8 +980,7 @@ void FlujoCuenta::MuestraTotal()
 
 QString FlujoCuenta::IdPendiente()
 {
-    return QStringLiteral("9999") + QString::number(Numero(Campo("COMANDA"))).rightJustified(8, QLatin1Char('0'))
-        + QStringLiteral("X");
+    return comun::IdPendiente(Campo("COMANDA"));
 }
 
 // --- buttons of the tab ------------------------------------------------------------------------
