@@ -325,10 +325,7 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
         return rechaza(QStringLiteral("ya fue cobrado."));
     // Numbered by another device of the same point of sale, which may have
     // printed it: only that device's station settles it.
-    const auto& servicios = ServiciosCierre();
-    const QString estaImpresora =
-        servicios.RegistroImpresoraFiscal ? servicios.RegistroImpresoraFiscal().trimmed() : QString();
-    if (!impresora.isEmpty() && !estaImpresora.isEmpty() && impresora.compare(estaImpresora, Qt::CaseInsensitive) != 0)
+    if (NumeradoPorOtraImpresora(impresora))
         return rechaza(QStringLiteral("lo numero otro controlador fiscal (registro ") + impresora
                        + QStringLiteral("), y solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."));
     const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc + QLatin1Char(' ')

@@ -7,7 +7,6 @@
 #include "generation/generacion.h"
 #include "generation/pendientefiscal.h"
 #include "generation/claves.h"
-#include "generation/servicioscierre.h"
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
@@ -1939,9 +1938,7 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     if (CerrandoMesa && DestinoFiscal && !DetalleCobranza && TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0) {
         f.Pon(QString::fromLatin1(kColumnaPendienteFiscal), QStringLiteral("1"));
         f.Pon(QString::fromLatin1(kColumnaImprimeFiscal), Lit(EstacionFiscal(db_)));
-        const auto& servicios = ServiciosCierre();
-        const QString impresora =
-            servicios.RegistroImpresoraFiscal ? servicios.RegistroImpresoraFiscal().trimmed().left(20) : QString();
+        const QString impresora = ImpresoraFiscalDeEstacion().left(20);
         if (!impresora.isEmpty())
             f.Pon(QString::fromLatin1(kColumnaImpresoraFiscal), Lit(impresora));
     }

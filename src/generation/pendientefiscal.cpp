@@ -149,6 +149,18 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
     return platform::lib::InstanciaUnica::Retenida(resto);
 }
 
+QString ImpresoraFiscalDeEstacion()
+{
+    const auto& s = ServiciosCierre();
+    return s.RegistroImpresoraFiscal ? s.RegistroImpresoraFiscal().trimmed() : QString();
+}
+
+bool NumeradoPorOtraImpresora(const QString& impresora)
+{
+    const QString esta = ImpresoraFiscalDeEstacion();
+    return !impresora.isEmpty() && !esta.isEmpty() && impresora.compare(esta, Qt::CaseInsensitive) != 0;
+}
+
 bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id)
 {
     adodb::Recordset rs;
@@ -323,8 +335,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         }
         // Another device of the same point of sale numbered it: this
         // printer's counter says nothing of it.
-        const QString impresora = s.RegistroImpresoraFiscal ? s.RegistroImpresoraFiscal().trimmed() : QString();
-        if (!p.Impresora.isEmpty() && !impresora.isEmpty() && p.Impresora.compare(impresora, Qt::CaseInsensitive) != 0) {
+        if (NumeradoPorOtraImpresora(p.Impresora)) {
             Suelta(db, p);
             resueltos = false;
             if (uno || alIniciar)

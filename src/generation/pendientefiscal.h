@@ -46,6 +46,12 @@ inline constexpr const char* kColumnaImprimeFiscal = "IMPRIMEFISCAL";
 // The printer that numbered a marked voucher (its registration number):
 // only that device's counter tells whether it was printed.
 inline constexpr const char* kColumnaImpresoraFiscal = "IMPRESORAFISCAL";
+// The registration number of this station's printer, trimmed; empty when
+// not known.
+QString ImpresoraFiscalDeEstacion();
+// Whether the voucher whose printer column holds `impresora` was numbered
+// by another device than this station's printer (both known).
+bool NumeradoPorOtraImpresora(const QString& impresora);
 
 // Settles the marked vouchers of the station's fiscal point of sale (or the
 // one voucher TC and Id, whatever its point of sale). True when none is left
