@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 class DB_Dll;
+namespace adodb { class Recordset; }
 
 namespace generation {
 
@@ -24,6 +25,12 @@ inline bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos)
             return true;
     return false;
 }
+
+// Opens the read `sql` on `db`'s connection, the connection's errors
+// cleared before and after: false when the read failed (never "no row"),
+// and then what the connection said in `error`, when given (left as it was
+// when it said nothing).
+bool LeeFilas(DB_Dll& db, adodb::Recordset& rs, const QString& sql, QString* error = nullptr);
 
 // A configuration key read while a save runs. A read that fails stops the
 // save (after the operator was told of it) instead of giving an empty value

@@ -26,13 +26,11 @@ namespace {
 // Opens `sql` on `db`; false (and `error`) when the read failed.
 bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs, QString& error)
 {
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
-    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
-    if (!ok)
-        error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("sin respuesta");
-    cn.errors().Clear();
-    return ok;
+    QString dijo;
+    if (LeeFilas(db, rs, sql, &dijo))
+        return true;
+    error = dijo.isEmpty() ? QStringLiteral("sin respuesta") : dijo;
+    return false;
 }
 
 }  // namespace

@@ -22,16 +22,6 @@ namespace {
 
 QString Texto(adodb::Recordset& rs, long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); }
 
-// Opens a read on `db`'s connection; false when it failed (never "no row").
-bool Lee(DB_Dll& db, adodb::Recordset& rs, const QString& sql)
-{
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
-    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
-    cn.errors().Clear();
-    return ok;
-}
-
 // "TC='x' AND SUCURSAL='x' AND NUMERO='x' AND LETRA='x'": the voucher's key
 // in the tables that keep it split.
 QString ClavePartida(const QString& tc, const QString& id)
@@ -75,7 +65,7 @@ ConversionFiscal LeeConversionFiscal(DB_Dll& db, const QString& TC, const QStrin
 {
     ConversionFiscal c;
     adodb::Recordset rs;
-    if (!Lee(db, rs,
+    if (!LeeFilas(db, rs,
              QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(", ")
                  + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(", IMPORTE FROM V_MV_CPTE WHERE TC = ")
                  + Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed())
@@ -121,7 +111,7 @@ ConversionEnCurso EnConversion(DB_Dll& db, const QString& TCOrigen, const QStrin
 {
     ConversionEnCurso c;
     adodb::Recordset rs;
-    if (!Lee(db, rs,
+    if (!LeeFilas(db, rs,
              QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE ") + QString::fromLatin1(kColumnaTCConvertido)
                  + QStringLiteral(" = ") + Literal(TCOrigen.trimmed()) + QStringLiteral(" AND ")
                  + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ") + Literal(IdOrigen.trimmed())
@@ -152,7 +142,7 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QStri
     // account); its own applications (as a credit) go with it.
     if (!idDestino.trimmed().isEmpty() && aplicarHasta) {
         adodb::Recordset rs;
-        if (!Lee(db, rs,
+        if (!LeeFilas(db, rs,
                  QStringLiteral("SELECT ID, IMPORTE FROM MV_APLICACION WHERE ") + CondicionAplicadasA(tc, id)
                      + QStringLiteral(" ORDER BY ID"))) {
             Fallo = true;

@@ -20,22 +20,19 @@ bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, D
 {
     const QString id = Id.trimmed();
     const QString nombre = TC.trimmed() + QLatin1Char(' ') + id;
-    adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     adodb::Recordset rs;
-    const bool leido = rs.Open(QStringLiteral("SELECT FECHA, IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = ")
-                                   + database::Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                                   + database::Literal(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
-                               &cn)
-                           .ok()
-        && cn.errors().Count() == 0;
+    QString dijo;
+    const bool leido = LeeFilas(db, rs,
+                                QStringLiteral("SELECT FECHA, IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = ")
+                                    + database::Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                                    + database::Literal(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+                                &dijo);
     QString error;
     if (!leido)
         error = QStringLiteral("No se pudo leer el comprobante ") + nombre
-            + (cn.errors().Count() ? QStringLiteral(": ") + cn.errors().Item(0).Description : QString());
+            + (dijo.isEmpty() ? QString() : QStringLiteral(": ") + dijo);
     else if (rs.EOF())
         error = QStringLiteral("El comprobante ") + nombre + QStringLiteral(" no esta grabado.");
-    cn.errors().Clear();
     if (!error.isEmpty()) {
         if (Error)
             *Error = error;

@@ -401,6 +401,17 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
 // ---------------------------------------------------------------------------
 // Small services
 
+bool LeeFilas(DB_Dll& db, adodb::Recordset& rs, const QString& sql, QString* error)
+{
+    adodb::Connection& cn = db.gCnn;
+    cn.errors().Clear();
+    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
+    if (!ok && error && cn.errors().Count())
+        *error = cn.errors().Item(0).Description;
+    cn.errors().Clear();
+    return ok;
+}
+
 QString CfgLote(DB_Dll& db, const QString& clave)
 {
     QString valor;
