@@ -90,15 +90,6 @@ QString RechazoDeEstado(const QString& numero, const QString& estado)
     return QString();
 }
 
-// Whether any line of the grid holds an article.
-bool TieneLineas(const vouchers::GrillaArticulos& g)
-{
-    for (int f = g.FixedRows(); f < g.Rows(); ++f)
-        if (!g.TextMatrix(f, vouchers::ColArt::Codigo).trimmed().isEmpty())
-            return true;
-    return false;
-}
-
 // Whether the account's waiter `mozo` has already proved the password.
 bool MozoProbado(const QString& mozo, const QString& probado)
 {
@@ -477,7 +468,7 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
         // Another room: the account on the tab is saved first, and stays on
         // the tab when its save fails (the save has told why).
         if (comandaAntes > 0 && !mismaHabitacion && !cerradaAntes && !claveAntes.trimmed().isEmpty()
-            && TieneLineas(cuenta_.Grilla())) {
+            && cuenta_.Grilla().CantidadLineas() > 0) {
             const QString tecleada = modelo.Mesa();
             modelo.SetCampo(QLatin1String(account::campo::Mesa), claveAntes.trimmed(), false);
             estado_.mHayError = false;
