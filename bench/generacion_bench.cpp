@@ -70,7 +70,7 @@ struct Estado {
     sqlite3_stmt* bloqueaFila = nullptr;
     sqlite3_stmt* version = nullptr;
     // The save's mark: a random token of each run, with the save's name and
-    // the time, as the close writes it.
+    // the time in universal time, as the close writes it.
     sqlite3_stmt* marca = nullptr;
     QByteArray tipo;  // the voucher type the close numbered, from its receipt book's statement
     QString idOriginal;  // the pending voucher of the close the shapes came from
@@ -247,7 +247,7 @@ Estado& Prepara(int lineas)
     e.reserva_ = prepara(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 1 WHERE IDRESERVA = ? AND IDHABITACION = ?"));
     e.habitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OPLI' WHERE IDHABITACION = ?"));
     e.marca = prepara(QStringLiteral("INSERT INTO AUX_MARCAS_GRABACION (MARCA, GRABACION, FECHA) VALUES (?, ?, "
-                                     "strftime('%Y-%m-%d %H:%M:%S','now','localtime'))"));
+                                     "strftime('%Y-%m-%d %H:%M:%S','now'))"));
     return e;
 }
 
