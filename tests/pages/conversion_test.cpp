@@ -128,6 +128,12 @@ protected:
         return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = '" + tc + "' AND TCORIGEN = 'PE' AND "
                     "COMPROBANTEORIGEN = '9999" + comanda.rightJustified(8, '0') + "X'");
     }
+    // The ticket in force that the printer printed (no longer pending).
+    QString TicketImpreso()
+    {
+        return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
+                    "AND PENDIENTEFISCAL = 0");
+    }
     // A receipt `tc` 0001-`numero` X applied to the pro-forma `fp` for `importe`.
     void Aplica(const QString& tc, const QString& numero, const QString& fp, const QString& importe)
     {
@@ -770,8 +776,7 @@ TEST_P(ConversionFiscal, UnTicketQueNoSeImprimeDevuelveLaProforma)
     control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);
-    const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
-                            "AND PENDIENTEFISCAL = 0");
+    const QString tk = TicketImpreso();
     ASSERT_EQ(tk.size(), 13) << tk.toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'FP')"), "1");
     EXPECT_EQ(Rastros("FP", fp), 0);
@@ -1026,8 +1031,7 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeConvierteEnUnTicketDelMismoTot
         }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
-        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
-                                "AND PENDIENTEFISCAL = 0");
+        const QString tk = TicketImpreso();
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
         EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
         EXPECT_EQ(Impresora().LineasDiario().filter(QRegularExpression("^TOTAL ")),
@@ -1083,8 +1087,7 @@ TEST_P(ConversionFiscal, UnaCantidadFraccionariaSeConvierteAlTotalDelControlador
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-        const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0) "
-                                "AND PENDIENTEFISCAL = 0");
+        const QString tk = TicketImpreso();
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
         EXPECT_EQ(Impresora().LineasDiario().filter(QRegularExpression("^TOTAL ")),
                   QStringList{QStringLiteral("TOTAL%1").arg(QStringLiteral("42832.50"), 35)})
