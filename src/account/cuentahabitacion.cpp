@@ -25,6 +25,7 @@
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/cortetecleado.h"
 #include "vouchers/grillas.h"
 #include "vouchers/loteslinea.h"
 
@@ -697,6 +698,10 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
         if (valor.size() > 7)
             return Rechaza(
                 QStringLiteral("Error en campo CANTIDAD, supera la cantidad de digitos posibles. Maximo 7"));
+        // The quantity the printer's field takes is the line's quantity:
+        // the cell, the stored line and the stock row keep it as printed.
+        valor = vouchers::CantidadTecleada(valor);
+        PoneTexto(c.texto, valor);
         g.SetTextMatrix(r, AuxStockDisponible, QStringLiteral("0"));
         if (Igual(ModGlobal::Cfg(QStringLiteral("UsaResalteStockFacturacion")).trimmed(), QStringLiteral("SI"))) {
             const double q = FuncionesGenerales::TextoADoble(valor);
@@ -739,7 +744,10 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
     // applies to the voucher's discount in the totals window, not to a line.
     if (!c.valor.trimmed().isEmpty() && !FuncionesGenerales::EsNumerico(c.valor))
         return Rechaza(QStringLiteral("Debe ingresar un valor numerico"));
-    const Importe porcentaje = FuncionesGenerales::TextoAImporte(c.valor);
+    // The percentage the line stores, and the printer's price is worked
+    // out from: every figure of the line and the voucher uses this one.
+    const QString valor = vouchers::PorcentajeTecleado(c.valor);
+    const Importe porcentaje = FuncionesGenerales::TextoAImporte(valor);
     const Importe anterior = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, PorcDto));
     if (porcentaje != anterior) {
         const QString motivo = vouchers::RangoDescuento(porcentaje);
@@ -748,9 +756,10 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
             return Rechaza(motivo);
         }
     }
-    if (!MotivoDescuento(c.valor))
+    if (!MotivoDescuento(valor))
         return Cancela();
-    g.SetTextMatrix(r, PorcDto, c.valor);
+    PoneTexto(c.texto, valor);
+    g.SetTextMatrix(r, PorcDto, valor);
     TotalizaLinea(r, g.TextMatrix(r, Codigo).trimmed());
     GrabarModificacion();
 }

@@ -111,7 +111,9 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
             if (p.unidadKG)
                 l.kg = ImporteCelda(g, f, ColArt::CantidadKG);
             l.precioSinIva = ImporteCelda(g, f, ColArt::AuxPrecioSinIVA);
-            l.porcDto = NumeroCelda(g, f, ColArt::PorcDto);
+            // The line's percentage as the line stores it (four decimals),
+            // which the printer's unit price is worked out from.
+            l.porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
             l.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
             l.impuestos = ImporteCelda(g, f, ColArt::Impuestos);
             l.itc = ImporteCelda(g, f, ColArt::ITC);

@@ -281,6 +281,13 @@ TEST_P(Cuenta, QuantityCell)
         {"admin", "1234567", true, "1234567", ""},
         {"admin", "-123456", true, "-123456", ""},
         {"admin", "12345678", false, "1", "supera la cantidad de digitos posibles. Maximo 7"},
+        // The printer's quantity field takes three decimals: the quantity is
+        // cut to them as typed, never rounded.
+        {"admin", "1,3333", true, "1,333", ""},
+        {"admin", "1.3333", true, "1,333", ""},
+        {"admin", "0,99999", true, "0,999", ""},
+        {"admin", "-1,3333", true, "-1,333", ""},
+        {"admin", "2,5", true, "2,5", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + c.valor);
@@ -290,6 +297,9 @@ TEST_P(Cuenta, QuantityCell)
             op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
         EXPECT_EQ(Celda(1, ColArt::Cantidad, QString::fromLatin1(c.valor)), c.acepta);
         EXPECT_EQ(C(1, ColArt::Cantidad), QString::fromLatin1(c.cantidad));
+        if (c.acepta) {
+            EXPECT_EQ(editor->text(), C(1, ColArt::Cantidad));
+        }
         EXPECT_EQ(guardados, c.acepta ? 2 : 1);
     }
     // 2 x 2500 = 5000; a quantity on a row without a code writes nothing but saves.
@@ -374,6 +384,31 @@ TEST_P(Cuenta, LineDiscountWithinItsRange)
         EXPECT_LE(Imp(1, ColArt::Total), I("5000"));
     }
     EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I("4500"));
+}
+
+// A line's discount is cut as typed to the four decimals the line stores:
+// the line is the one the cut percentage gives.
+TEST_P(Cuenta, LineDiscountIsCutToTheFourDecimalsTheLineStores)
+{
+    const struct {
+        const char* valor;
+        const char* queda;
+    } casos[] = {{"12,34567", "12,3456"}, {"33,33333", "33,3333"}, {"7,99999", "7,9999"}, {"10", "10"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Construye();
+        for (int fila : {1, 2}) {
+            ASSERT_TRUE(Celda(fila, ColArt::Codigo, "BAR001"));
+            ASSERT_TRUE(Celda(fila, ColArt::Cantidad, "3"));
+            op.Ventana([](QObject*) { return 0; }).Escribe("Cortesia", "Ingrese el Motivo del Descuento");
+            ASSERT_TRUE(Celda(fila, ColArt::PorcDto, fila == 1 ? c.valor : c.queda));
+            EXPECT_EQ(C(fila, ColArt::PorcDto), c.queda);
+            EXPECT_EQ(editor->text(), c.queda);
+        }
+        for (int col : {ColArt::Total, ColArt::TotalMostrado, ColArt::AuxImporteDescuentoArticulo})
+            EXPECT_EQ(C(1, col), C(2, col)) << col;
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 TEST_P(Cuenta, UnitCellConvertsThePrice)

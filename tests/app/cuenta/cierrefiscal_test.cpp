@@ -4,6 +4,7 @@
 // ticket and takes the printer's figures, and only a document the printer
 // did not complete annuls the voucher.
 #include "app/cuenta/cierrefiscal_fixture.h"
+#include "account/account_fixture.h"
 #include "support/operadordelegado.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
@@ -81,7 +82,10 @@ protected:
     // its totals window with the discount (and perception) typed and
     // accepted: the accepted total, and the letter the close numbers it with
     // (A from a registered hotel to a registered customer).
-    void AceptaTotales(const Caso& c, Importe& aceptado, QString& letra);
+    // `teclea`, when given, enters the lines on the close's grid in place
+    // of the case's lines.
+    void AceptaTotales(const Caso& c, Importe& aceptado, QString& letra,
+                       const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
     // The total the printer printed on its document number `numero` (0 when
     // it printed none).
     Importe TotalImpreso(const QString& numero)
@@ -167,7 +171,7 @@ protected:
         g.Ejecuta(QStringLiteral("COBRAR"));
     }
 
-    void CierraYComprueba(const Caso& c);
+    void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
     // The stopped demo ticket, settled by this station: printed once (with
     // the printer's own total of the demo account) and no longer pending.
     void ImprimeElTicketDetenido()
@@ -188,7 +192,8 @@ protected:
 };
 
 
-void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letra)
+void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letra,
+                                 const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
     startup::ctx().gCondIvaEmpresa = c.empresa;
     PoneCfg("PreciosFinales", c.finales ? "SI" : "NO");
@@ -197,9 +202,12 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
     gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(c.condicion);
     auto& g = gen->Cuenta.Lineas();
-    g.SetRows(int(c.lineas.size()) + 1);
+    if (teclea)
+        teclea(g);
+    else
+        g.SetRows(int(c.lineas.size()) + 1);
     int f = 1;
-    for (const Linea& l : c.lineas) {
+    for (const Linea& l : teclea ? std::vector<Linea>{} : c.lineas) {
         const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
         const double tasa = QString::fromLatin1(l.tasa).toDouble();
         for (int col = 0; col < g.Cols(); ++col)
@@ -259,11 +267,11 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
 // window with the case's discount, closed on the fiscal printer: the window's
 // total is printed, stored, booked and left to charge, and nothing reaches the
 // rounding account.
-void CierreFiscal::CierraYComprueba(const Caso& c)
+void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
     Importe aceptado;
     QString letra;
-    AceptaTotales(c, aceptado, letra);
+    AceptaTotales(c, aceptado, letra, teclea);
     if (HasFatalFailure())
         return;
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -376,6 +384,99 @@ TEST_P(CierreFiscal, ElDescuentoDelComprobanteSeImprimeComoSeAcepto)
         k.finales = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1");
         CierraYComprueba(k);
         if (HasFatalFailure())
+            return;
+    }
+}
+
+// Quantities and line discounts typed on the account's own order entry with
+// more decimals than the printer's fields take (three for a quantity; a line
+// discount leaves the unit price the printer is sent, with four). Each figure
+// is cut once, as it is typed: the cell shows it, the line and its pending
+// voucher store it, the stock row moves it, the totals window computes with
+// it and the printer prints it; the voucher's total is the printed one and
+// nothing reaches the rounding account.
+TEST_P(CierreFiscal, LoTecleadoSeCortaUnaVezAlCampoDeLaImpresora)
+{
+    struct Tecleo {
+        const char* codigo;
+        const char* cantidad;  // as typed
+        const char* dto;       // as typed; "" none
+        const char* queda;     // the quantity the cell keeps
+        const char* dtoQueda;  // the percentage the cell keeps
+    };
+    struct Tecleado {
+        const char* nombre;
+        const char* tipo;
+        const char* condicion;
+        double descuento;
+        std::vector<Tecleo> lineas;
+    };
+    const Tecleado casos[] = {
+        {"agua por 1.3333", "TK", "3", 0, {{"HAB_2", "1", "", "1", "0"}, {"BAR002", "1.3333", "", "1.333", "0"}}},
+        {"cantidades de cinco decimales y descuento",
+         "TK",
+         "3",
+         10,
+         {{"HAB_2", "1", "", "1", "0"}, {"RES001", "0.33333", "", "0.333", "0"}, {"BAR004", "2.9999", "", "2.999", "0"}}},
+        {"descuentos de linea de cinco decimales",
+         "TK",
+         "3",
+         0,
+         {{"HAB_1", "1", "12.34567", "1", "12.3456"}, {"RES001", "2", "33.33333", "2", "33.3333"}}},
+        {"factura A, cantidad y descuento de linea cortados",
+         "TKFC",
+         "1",
+         7.5,
+         {{"HAB_1", "1", "12.34567", "1", "12.3456"}, {"BAR002", "1.3333", "33.33333", "1.333", "33.3333"}}},
+    };
+    for (const Tecleado& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        accounttest::EntradaCuenta entrada;
+        Caso k{c.nombre, c.tipo, 1, c.condicion, {}, c.descuento, "", ""};
+        CierraYComprueba(k, [&](vouchers::GrillaArticulos& g) {
+            entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
+            g.SetRows(2);
+            for (int col = 0; col < g.Cols(); ++col)
+                g.SetTextMatrix(1, col, QString());
+            int f = 1;
+            for (const Tecleo& t : c.lineas) {
+                ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Codigo, t.codigo)) << t.codigo;
+                ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Cantidad, t.cantidad)) << t.cantidad;
+                if (*t.dto) {
+                    op.Ventana([](QObject*) { return 0; }).Escribe("Cortesia", "Ingrese el Motivo del Descuento");
+                    ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::PorcDto, t.dto)) << t.dto;
+                }
+                // The cell shows the figure cut, as the editor left it.
+                EXPECT_EQ(g.ImporteEn(f, vouchers::ColArt::Cantidad), Imp(t.queda)) << t.cantidad;
+                EXPECT_EQ(g.ImporteEn(f, vouchers::ColArt::PorcDto), Imp(t.dtoQueda)) << t.dto;
+                EXPECT_EQ(entrada.editor->text(), g.TextMatrix(f, g.Col()));
+                ++f;
+            }
+            g.SetRows(f + 1);
+        });
+        if (HasFatalFailure())
+            return;
+        // The voucher's lines, the pending voucher's and the stock rows keep
+        // the figures the cells show; the printer printed those quantities.
+        QStringList lineas, stock;
+        for (const Tecleo& t : c.lineas) {
+            lineas << QString::fromLatin1(t.codigo) + '|' + t.queda + '|' + t.dtoQueda;
+            if (!QByteArray(t.codigo).startsWith("HAB_"))
+                stock << QString::fromLatin1(t.codigo) + "|-" + t.queda;
+            EXPECT_TRUE(impresora->Diario().contains(QString::number(Imp(t.queda).ADouble(), 'f', 3) + " x "))
+                << impresora->Diario().toStdString();
+        }
+        Espera("SELECT IDARTICULO, CANTIDAD, PORCDTO FROM V_MV_CPTEINSUMOS WHERE TC = '" + QString(c.tipo)
+                   + "' ORDER BY ID",
+               lineas);
+        Espera("SELECT IDARTICULO, CANTIDAD, PORCDTO FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' ORDER BY ID", lineas);
+        Espera("SELECT IDARTICULO, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + QString(c.tipo)
+                   + "' AND IDARTICULO NOT LIKE 'HAB%' ORDER BY ID",
+               stock);
+        EXPECT_EQ(Redondeo(), Importe());
+        if (HasFailure())
             return;
     }
 }

@@ -1,0 +1,26 @@
+#include "vouchers/cortetecleado.h"
+
+#include "platform/lib/importe.h"
+#include "platform/lib/lecturanumero.h"
+#include "vouchers/grillas.h"
+
+#include <QLocale>
+
+namespace vouchers {
+
+using platform::lib::Importe;
+
+QString CorteTecleado(const QString& texto, int decimales)
+{
+    // Read as an amount of the station would read it, digit by digit, so
+    // that the cut sees every typed decimal (an amount rounds at the fourth).
+    const auto leido = platform::lib::LeeNumero(texto, platform::lib::Regional::Locale());
+    if (!leido || leido->fraccion.size() <= decimales)
+        return texto;
+    platform::lib::NumeroLeido cortado = *leido;
+    cortado.fraccion.truncate(decimales);
+    const auto importe = Importe::Lee(cortado.TextoC(), QLocale::c());
+    return importe ? TextoImporte(*importe) : texto;
+}
+
+}  // namespace vouchers

@@ -1,0 +1,32 @@
+// A quantity or a line's discount percentage as the operator types it,
+// cut once to the field that figure is printed and stored with, so that
+// the cell, the stored line, the stock row, the totals window and the
+// fiscal printer all work with the same figure.
+//
+//   vouchers::CantidadTecleada("1.3333");    // "1,333" in es_AR: the printer takes three decimals
+//   vouchers::PorcentajeTecleado("12.34567"); // "12,3456"
+//   vouchers::CantidadTecleada("2");         // "2": as typed
+//
+// The figure is cut towards zero, never rounded, as the printer's
+// fixed-width fields cut what they are sent.
+#pragma once
+
+#include <QString>
+
+namespace vouchers {
+
+// The fiscal printer's quantity field: three decimals.
+inline constexpr int kDecimalesCantidad = 3;
+// A line's discount percentage: the line stores it with four decimals, and
+// the printer is sent the unit price it leaves, with four decimals.
+inline constexpr int kDecimalesPorcentaje = 4;
+
+// The typed number cut to `decimales` places, written in the station's
+// plain form (TextoImporte). A text without more decimals than that, or one
+// that states no number, comes back as typed.
+QString CorteTecleado(const QString& texto, int decimales);
+
+inline QString CantidadTecleada(const QString& texto) { return CorteTecleado(texto, kDecimalesCantidad); }
+inline QString PorcentajeTecleado(const QString& texto) { return CorteTecleado(texto, kDecimalesPorcentaje); }
+
+}  // namespace vouchers
