@@ -154,8 +154,9 @@ void ComandosCuenta::CambiaCantidad(int delta)
     const int fila = g.Row();
     if (fila < 1 || fila >= g.Rows())
         return;
+    // One unit more or less, every decimal of the line's quantity kept.
     const Importe cantidad = FuncionesGenerales::TextoAImporte(g.TextMatrix(fila, Col::Cantidad)) + Importe(delta);
-    const QString texto = cantidad.Texto(platform::lib::Regional::DigitosMoneda() > 0 ? 2 : 0);
+    const QString texto = vouchers::TextoImporte(cantidad);
     g.SetTextMatrix(fila, Col::Cantidad, texto);
     if (ValidaCelda(fila, Col::Cantidad, QStringLiteral("CANTIDAD"), texto))
         Cuenta()->TotalizarRapido();

@@ -12,6 +12,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "workflow/comandoscuenta.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +39,17 @@ protected:
         return w;
     }
     account::TabCuenta& Tab(controlwindow::FrmCrtolHotel& w) { return *account::TabCuentaDe(w); }
+    // A second line typed after the lodging: the article's code, then its
+    // quantity, as the operator types them.
+    void TecleaSegundaLinea(controlwindow::FrmCrtolHotel& w, const QString& codigo, const QString& cantidad)
+    {
+        auto& g = *Tab(w).grilla;
+        g.SetRows(3);
+        g.MueveA(2, Col::Codigo);
+        Teclea(w, codigo);
+        ASSERT_EQ(g.Col(), Col::Cantidad);
+        Teclea(w, cantidad);
+    }
     QString Pendiente(controlwindow::FrmCrtolHotel& w)
     {
         return "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
@@ -96,11 +108,9 @@ TEST_P(LineasCuenta, PriceMustBeANumberNotBelowZero)
     auto& w = AbreCuenta106();
     auto& t = Tab(w);
     auto& g = *t.grilla;
-    g.SetRows(3);
-    g.MueveA(2, Col::Codigo);
-    Teclea(w, "BAR004");
-    ASSERT_EQ(g.Col(), Col::Cantidad);
-    Teclea(w, "3");
+    TecleaSegundaLinea(w, "BAR004", "3");
+    if (HasFatalFailure())
+        return;
     const QString guardadas = Guardadas(w);
     ASSERT_TRUE(guardadas.endsWith("BAR004|3|" + Numero(g.TextMatrix(2, Col::Importe)))) << guardadas.toStdString();
     const QString precio = g.TextMatrix(2, Col::Importe);
@@ -238,6 +248,41 @@ TEST_P(LineasCuenta, RefusedCellsLeaveTheLineAsStored)
         EXPECT_EQ(Guardadas(w), guardadas);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+}
+
+// A quantity or a line discount typed with more decimals than the printer's
+// fields take is cut as it is typed: the cell shows what the pending voucher
+// stores, and the plus button adds a unit to that figure.
+TEST_P(LineasCuenta, TypedFiguresAreCutOnceToThePrintersFields)
+{
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    auto& g = *t.grilla;
+    TecleaSegundaLinea(w, "BAR002", "1,3333");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), "1,333");
+    const QString precio = Numero(g.TextMatrix(2, Col::Importe));
+    EXPECT_TRUE(Guardadas(w).endsWith("BAR002|1.333|" + precio)) << Guardadas(w).toStdString();
+    EXPECT_EQ(EnPantalla(w), Guardadas(w));
+
+    op.Ventana([](QObject*) { return 0; }).Escribe("Cortesia", "Ingrese el Motivo del Descuento");
+    Abre(w, 2, Col::PorcDto, "12,34567");
+    QTest::keyClick(t.editor, Qt::Key_Return);
+    EXPECT_FALSE(t.editor->Abierto());
+    EXPECT_EQ(g.TextMatrix(2, Col::PorcDto), "12,3456");
+    EXPECT_EQ(Fila("SELECT PORCDTO FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + Pendiente(w)
+                   + "' AND IDARTICULO = 'BAR002'"),
+              "12,3456");
+
+    // One more: every decimal of the line's quantity kept.
+    auto* comandos = workflow::ComandosDe(w);
+    ASSERT_NE(comandos, nullptr);
+    g.MueveA(2, Col::Cantidad);
+    comandos->CmdSumar_Click();
+    EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), "2,333");
+    EXPECT_TRUE(Guardadas(w).endsWith("BAR002|2.333|" + precio)) << Guardadas(w).toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LineasCuenta, ::testing::ValuesIn(testsupport::Engines()),
