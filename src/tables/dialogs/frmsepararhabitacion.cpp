@@ -14,6 +14,7 @@
 #include "stock/serieslotes.h"
 #include "startup/formatos.h"
 #include "tables/dialogs/generacpte.h"
+#include "vouchers/cortetecleado.h"
 #include "vouchers/valores.h"
 #include "workflow/comun.h"
 
@@ -226,11 +227,14 @@ bool SeparaMesa::DatosOrigen(const QString& id, DatosComanda& d)
         || lee(QStringLiteral("SELECT * FROM H_MV_HABITACION WHERE IDCOMPROBANTE=") + Lit(id));
 }
 
-bool SeparaMesa::CampoValida(int fila, const QString& dataField, const QString& texto)
+bool SeparaMesa::CampoValida(int fila, const QString& dataField, QString& texto)
 {
     lHayError = false;
     QString mensaje;
     if (dataField.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0) {
+        // The moved part and the part left are lines the printer prints:
+        // both keep the quantity its field takes.
+        texto = vouchers::CantidadTecleada(texto.trimmed());
         const QString origen = grilla_->TextMatrix(fila, ColCantOrigen);
         if (Typed(texto) > Typed(origen))
             mensaje = QStringLiteral("La cantidad informada supera la cantidad en la mesa origen (") + origen
@@ -680,9 +684,8 @@ FrmSepararHabitacion::FrmSepararHabitacion(QWidget* padre) : QDialog(padre)
         if (!ui::FuncionesFormulario::EsTeclaAceptar(key))
             return;
         const int fila = txtEdit2->FilaEditada(), col = txtEdit2->ColumnaEditada();
-        if (!Reglas.CampoValida(fila, ui::DataField(txtEdit2), txtEdit2->text()))
+        if (!ConfirmaEditor())
             return;
-        txtEdit2->Confirma();
         auto& g = Reglas.Grilla();
         if (col == SeparaMesa::ColCantidad) {
             if (fila < g.Rows() - 1)
@@ -704,10 +707,21 @@ FrmSepararHabitacion::FrmSepararHabitacion(QWidget* padre) : QDialog(padre)
 
 FrmSepararHabitacion::~FrmSepararHabitacion() = default;
 
+bool FrmSepararHabitacion::ConfirmaEditor()
+{
+    QString texto = txtEdit2->text();
+    if (!Reglas.CampoValida(txtEdit2->FilaEditada(), ui::DataField(txtEdit2), texto))
+        return false;
+    txtEdit2->setText(texto);
+    txtEdit2->Confirma();
+    return true;
+}
+
 void FrmSepararHabitacion::CmdAceptar_Click()
 {
-    if (txtEdit2->Abierto())
-        txtEdit2->Confirma();
+    // A cell still being typed is judged as Enter judges it.
+    if (txtEdit2->Abierto() && !ConfirmaEditor())
+        return;
     if (!Reglas.Aceptar())
         return;
     hide();

@@ -57,8 +57,9 @@ public:
     // Mesa; false (nothing loaded) when TC or IdCpte is empty.
     bool CargaCpteAPasar(const QString& TC, const QString& IdCpte, const QString& Mesa);
     // Judges a typed cell of row `fila` by its data field ("Cantidad",
-    // "Mesa"); false after telling the operator.
-    bool CampoValida(int fila, const QString& dataField, const QString& texto);
+    // "Mesa"); false after telling the operator. A quantity comes back in
+    // `texto` as the cell takes it: cut to the printer's three decimals.
+    bool CampoValida(int fila, const QString& dataField, QString& texto);
     // Moves the typed quantities; true when written (the grid is then
     // emptied). Nothing is written when any part fails.
     bool Aceptar();
@@ -119,6 +120,10 @@ public:
     void cmdCancelar_Click();
 
 private:
+    // The open editor's text judged and, when accepted, written into its
+    // cell as the rules leave it; false when refused (the editor stays open).
+    bool ConfirmaEditor();
+
     std::function<void()> aceptada_;
 };
 

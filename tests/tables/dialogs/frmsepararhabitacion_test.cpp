@@ -88,9 +88,15 @@ TEST_P(Separar, LoadAndValidation)
         const char* campo;
         const char* texto;
         const char* mensaje;  // nullptr: accepted
+        const char* queda = nullptr;  // the text the cell takes, when not the one typed
     } casos[] = {
         {"Cantidad", "2", nullptr},
         {"Cantidad", "3", "La cantidad informada supera la cantidad en la mesa origen (2)"},
+        // The printer's quantity field takes three decimals: the moved part
+        // and the part left keep what it prints.
+        {"Cantidad", "1,33339", nullptr, "1,333"},
+        {"Cantidad", "0,9999", nullptr, "0,999"},
+        {"Cantidad", "2,0001", nullptr, "2"},
         {"Mesa", "", nullptr},
         {"Mesa", "33", nullptr},
         {"Mesa", "105", nullptr},  // the origin itself
@@ -101,8 +107,12 @@ TEST_P(Separar, LoadAndValidation)
     for (const auto& c : casos) {
         if (c.mensaje)
             op.Responde(vbOK, QString::fromUtf8(c.mensaje));
-        EXPECT_EQ(s.CampoValida(2, c.campo, c.texto), c.mensaje == nullptr) << c.campo << " " << c.texto;
+        QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(s.CampoValida(2, c.campo, texto), c.mensaje == nullptr) << c.campo << " " << c.texto;
         EXPECT_EQ(s.lHayError, c.mensaje != nullptr);
+        if (!c.mensaje) {
+            EXPECT_EQ(texto.toStdString(), c.queda ? c.queda : c.texto) << c.campo << " " << c.texto;
+        }
     }
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Preguntas().last().titulo, "JQ - Aviso al Usuario");
