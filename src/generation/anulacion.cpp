@@ -3,6 +3,7 @@
 #include <cstdio>
 #undef EOF
 #include "generation/anulacion.h"
+#include "generation/claves.h"
 #include "generation/pendientefiscal.h"
 
 #include "database/db_dll.h"
@@ -317,6 +318,10 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
     s << QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1, PENDIENTEFISCAL = 0, ")
             + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" = NULL WHERE ")
             + CondicionImprimiendo(db, a.TC, a.Id);
+    // Who decided it, and when, goes with it.
+    if (!a.Decision.isEmpty())
+        s << ModGlobal::SentenciaAccionComprobante(a.TC.trimmed(), a.Id, QStringLiteral("0"), false, true,
+                                                   a.Decision.left(1000));
     const bool conversion = a.Conversion.Hay();
     s << ceros(tcContable, a.Total);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClaveAplicacion(db, tipo, QStringLiteral("TC"), QString(), suc, num, letra);
@@ -400,44 +405,55 @@ AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fe
     return r;
 }
 
+AnulacionNoImpreso AnulaNoImpresoDecidido(DB_Dll& db, const QString& TC, const QString& Id, const QDate& fecha,
+                                          const QString& Decision)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString id = Id.trimmed();
+    const QString tipo = FuncionesGenerales::FormateaClave(TC.trimmed(), 4);
+    // The customer and total, for the zeroed entry's heading.
+    AnulacionFiscal a;
+    a.TC = TC.trimmed();
+    a.Id = id;
+    a.Decision = Decision;
+    AnulacionNoImpreso r;
+    adodb::Recordset rs;
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT NOMBRE, IMPORTE FROM V_MV_CPTE WHERE TC = ") + lit(tipo)
+                      + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+                  &r.Error)) {
+        r.Error = QStringLiteral("No se pudo leer el comprobante ") + a.TC + QLatin1Char(' ') + id
+            + QStringLiteral(": no se anuló.") + (r.Error.isEmpty() ? QString() : QStringLiteral("\r\n") + r.Error);
+        return r;
+    }
+    if (!rs.EOF()) {
+        a.Nombre = FuncionesGenerales::ValorTexto(rs.Value(0L));
+        a.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+    }
+    rs.Close();
+    // Not charged: no receipt applied to it.
+    return AnulaNoImpreso(db, a, fecha,
+                          QStringLiteral("NOT EXISTS (SELECT 1 FROM MV_APLICACION WHERE ")
+                              + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"),
+                                                id.left(4), id.mid(4, 8), id.mid(12, 1))
+                              + QStringLiteral(")"));
+}
+
 Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                                      const QString& Letra, const QDate& fecha, QString& Error)
 {
     adodb::Connection& cn = db.gCnn;
-    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const QString id = Sucursal + Numero + Letra;
-    const QString tipo = FuncionesGenerales::FormateaClave(TC.trimmed(), 4);
     const QString nombre = TC.trimmed() + QLatin1Char(' ') + id;
     cn.errors().Clear();
     cn.Execute(ModGlobal::SentenciaAccionComprobante(TC.trimmed(), id, QStringLiteral("0"), false, false,
                                                      ModGlobal::NombrePrograma()));
     cn.errors().Clear();
     Rastro(db, nombre, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
-    // The customer and total, for the zeroed entry's heading.
-    AnulacionFiscal a;
-    a.TC = TC.trimmed();
-    a.Id = id;
-    adodb::Recordset rs;
-    AnulacionNoImpreso r;
-    if (!rs.Open(QStringLiteral("SELECT NOMBRE, IMPORTE FROM V_MV_CPTE WHERE TC = ") + lit(tipo)
-                     + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
-                 &cn)
-             .ok()) {
-        r.Error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
-        cn.errors().Clear();
-    } else {
-        if (!rs.EOF()) {
-            a.Nombre = FuncionesGenerales::ValorTexto(rs.Value(0L));
-            a.Total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
-        }
-        rs.Close();
-        // Not charged: no receipt applied to it.
-        r = AnulaNoImpreso(db, a, fecha,
-                           QStringLiteral("NOT EXISTS (SELECT 1 FROM MV_APLICACION WHERE ")
-                               + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"),
-                                                 Sucursal, Numero, Letra)
-                               + QStringLiteral(")"));
-    }
+    const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
+        db, TC, id, fecha,
+        QStringLiteral("Anulado sin imprimir por decision del operador: el controlador fiscal de la estacion volvio a "
+                       "proponer su numero"));
     Automatica resultado = Automatica::Fallo;
     if (r.Resultado == EnFecha::Hecho)
         resultado = Automatica::Anulada;

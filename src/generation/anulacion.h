@@ -77,6 +77,12 @@ struct AnulacionFiscal {
     QStringList CheckOut;
     // The pro-forma the voucher was converted from.
     ConversionFiscal Conversion;
+    // An annulment the operator decided: what was decided, written with the
+    // annulment (in its transaction) as the voucher's audit row of a change,
+    // with the logged user, this computer and the server's time. Empty for
+    // the annulments the program makes on its own (a failed print, the
+    // settlement against the station's printer).
+    QString Decision;
 };
 QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a);
 // The outcome of a change run on an open date (EjecutaEnFechaAbierta).
@@ -118,6 +124,13 @@ AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fe
 enum class Automatica { Anulada, NoCorresponde, FechaCerrada, Fallo };
 Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QString& Sucursal, const QString& Numero,
                                      const QString& Letra, const QDate& fecha, QString& Error);
+
+// The annulment the operator decided of a marked voucher not charged (no
+// receipt applied to it) that this station may settle, on an open date:
+// AnulaNoImpreso with its customer and total read from the header and
+// `Decision` recorded (AnulacionFiscal::Decision).
+AnulacionNoImpreso AnulaNoImpresoDecidido(DB_Dll& db, const QString& TC, const QString& Id, const QDate& fecha,
+                                          const QString& Decision);
 
 // A change of what a posting stored on an operating date (a voucher's
 // amounts rewritten, its annulment): as EjecutaEnTransaccion, but the date

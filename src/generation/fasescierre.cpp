@@ -323,11 +323,38 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
         return rechaza(QStringLiteral("el controlador fiscal ya lo imprimio."));
     if (cobrado)
         return rechaza(QStringLiteral("ya fue cobrado."));
+    // A voucher another station that still runs holds is that station's to
+    // settle: it is not offered.
+    bool ilegible = false;
+    const QString retiene = EstacionQueLoRetiene(db, TC, Id, &ilegible);
+    if (ilegible)
+        return avisa(QStringLiteral("No se pudo saber si otra estacion tiene a cargo el comprobante ") + comprobante
+                         + QStringLiteral(": no se grabó nada."),
+                     ui::vbCritical);
+    if (!retiene.isEmpty())
+        return rechaza(MotivoNoAnulado(db, TC, Id));
     // Numbered by another device of the same point of sale, which may have
-    // printed it: only that device's station settles it.
-    if (NumeradoPorOtraImpresora(impresora))
-        return rechaza(QStringLiteral("lo numero otro controlador fiscal (registro ") + impresora
-                       + QStringLiteral("), y solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."));
+    // printed it: this printer's number tells nothing of it. Only the
+    // operator, from that device's journal or daily report, can tell that it
+    // was not printed.
+    if (NumeradoPorOtraImpresora(impresora)) {
+        QString mensaje;
+        switch (OfreceAnularNoImpreso(db, TC, Id, mensaje)) {
+        case Ofrecimiento::Anulado:
+            return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+        case Ofrecimiento::Declinado:
+            return false;
+        case Ofrecimiento::Retenido:
+        case Ofrecimiento::NoCorresponde:
+            return rechaza(mensaje);
+        case Ofrecimiento::FechaCerrada:
+            return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + mensaje);
+        case Ofrecimiento::Fallo:
+            break;
+        }
+        database::VerificaConexion(db);
+        return avisa(mensaje, ui::vbCritical);
+    }
     const int r = ui::MsgBox(QStringLiteral("Atención, el comprobante ") + TC + QLatin1Char(' ') + suc + QLatin1Char(' ')
                                  + num + letra
                                  + QStringLiteral(" ya se encuentra registrado,-Desea que el Sistema anule "
@@ -342,7 +369,7 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     case Automatica::FechaCerrada:
         return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + error);
     case Automatica::NoCorresponde:
-        return rechaza(QStringLiteral("otra estacion lo imprimio o lo cobro mientras se preguntaba."));
+        return rechaza(MotivoNoAnulado(db, TC, Id));
     case Automatica::Fallo:
         break;
     }

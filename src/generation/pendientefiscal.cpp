@@ -210,6 +210,163 @@ void InformaAlOperador(DB_Dll& db, const QString& sql, const QString& mensaje, i
     ui::MsgBox(mensaje, icono + ui::vbOKOnly, kTitulo);
 }
 
+namespace {
+
+// "TK 0002-00000001 X"
+QString NombreComprobante(const QString& TC, const QString& Id)
+{
+    const QString id = Id.trimmed();
+    return TC.trimmed() + QLatin1Char(' ') + id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char(' ')
+        + id.mid(12, 1);
+}
+
+// What a running station's hold on a voucher tells the operator.
+QString MotivoRetenido(const QString& estacion)
+{
+    return QStringLiteral("lo tiene a cargo la estacion ") + estacion
+        + QStringLiteral(", que sigue en marcha: esa estacion lo imprime o lo anula. Si no lo hace, cierre el programa "
+                         "en ella y vuelva a intentarlo.");
+}
+
+}  // namespace
+
+QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo)
+{
+    if (Fallo)
+        *Fallo = false;
+    adodb::Recordset rs;
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                      + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id))) {
+        if (Fallo)
+            *Fallo = true;
+        return {};
+    }
+    if (rs.EOF())
+        return {};
+    const QString estacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+    rs.Close();
+    if (estacion.isEmpty() || estacion == EstacionFiscal(db) || !EstacionFiscalActiva(db, estacion))
+        return {};
+    const QString equipo = estacion.section(QLatin1Char('|'), 0, 0).trimmed();
+    return equipo.isEmpty() ? QStringLiteral("(sin nombre)") : equipo;
+}
+
+QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
+    const QString id = Id.trimmed();
+    const QString noLeido = QStringLiteral("no pudo leerse su estado: no se cambio nada.");
+    bool fallo = false;
+    const QString estacion = EstacionQueLoRetiene(db, TC, id, &fallo);
+    if (fallo)
+        return noLeido;
+    if (!estacion.isEmpty())
+        return MotivoRetenido(estacion);
+    adodb::Recordset rs;
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT ANULADA, ") + QString::fromLatin1(kColumnaPendienteFiscal)
+                      + QStringLiteral(", (SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = ") + lit(Clave(TC, 4))
+                      + QStringLiteral(" AND SUCURSAL_ORIGEN = ") + lit(id.left(4))
+                      + QStringLiteral(" AND NUMERO_ORIGEN = ") + lit(id.mid(4, 8))
+                      + QStringLiteral(" AND LETRA_ORIGEN = ") + lit(id.mid(12, 1))
+                      + QStringLiteral(") FROM V_MV_CPTE WHERE TC = ") + lit(Clave(TC, 4))
+                      + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0")))
+        return noLeido;
+    if (rs.EOF())
+        return QStringLiteral("otra estacion lo elimino mientras se preguntaba.");
+    const auto si = [](const QVariant& v) { return ModGlobal::EsVerdadero(FuncionesGenerales::ValorTexto(v).trimmed(), false); };
+    const bool anulada = si(rs.Value(0L)), pendiente = si(rs.Value(1L));
+    const bool cobrado = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed().toLongLong() != 0;
+    rs.Close();
+    if (anulada)
+        return QStringLiteral("otra estacion lo anulo mientras se preguntaba.");
+    if (!pendiente)
+        return QStringLiteral("otra estacion lo imprimio en su controlador fiscal mientras se preguntaba.");
+    if (cobrado)
+        return QStringLiteral("otra estacion lo cobro mientras se preguntaba.");
+    return QStringLiteral("esta estacion no pudo tomarlo a su cargo: no se cambio nada.");
+}
+
+Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString& Mensaje)
+{
+    Mensaje.clear();
+    const QString id = Id.trimmed();
+    const QString nombre = NombreComprobante(TC, id);
+    adodb::Recordset rs;
+    if (QString error; !LeeFilas(db, rs,
+                                 QStringLiteral("SELECT FECHA, IMPORTE, NOMBRE, ")
+                                     + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
+                                     + CondicionPendiente(db, TC, id),
+                                 &error)) {
+        Mensaje = QStringLiteral("No se pudo leer el comprobante ") + nombre + QStringLiteral(": no se anulo.")
+            + (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error);
+        return Ofrecimiento::Fallo;
+    }
+    if (rs.EOF()) {
+        Mensaje = MotivoNoAnulado(db, TC, id);
+        return Ofrecimiento::NoCorresponde;
+    }
+    const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L))).date();
+    const Importe total = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+    const QString cliente = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed();
+    const QString impresora = FuncionesGenerales::ValorTexto(rs.Value(3L)).trimmed();
+    rs.Close();
+    // A voucher a running station holds is that station's to settle.
+    bool fallo = false;
+    const QString estacion = EstacionQueLoRetiene(db, TC, id, &fallo);
+    if (fallo) {
+        Mensaje = QStringLiteral("No se pudo saber si otra estacion tiene a cargo el comprobante ") + nombre
+            + QStringLiteral(": no se anulo.");
+        return Ofrecimiento::Fallo;
+    }
+    if (!estacion.isEmpty()) {
+        Mensaje = MotivoRetenido(estacion);
+        return Ofrecimiento::Retenido;
+    }
+    const QString controlador = impresora.isEmpty() ? QStringLiteral("el controlador fiscal que lo numero")
+                                                    : QStringLiteral("el controlador fiscal que lo numero (registro ")
+                                                          + impresora + QLatin1Char(')');
+    const QString pregunta = QStringLiteral("El comprobante ") + nombre + QStringLiteral(" del ")
+        + fecha.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" por ") + total.TextoPlano()
+        + (cliente.isEmpty() ? QString() : QStringLiteral(" (") + cliente + QLatin1Char(')'))
+        + QStringLiteral(" se grabó pero figura sin imprimir, y ninguna estacion en marcha lo tiene a cargo.\r\n\r\n"
+                         "Compruebe en el diario (cinta testigo) o en el informe diario de ")
+        + controlador
+        + QStringLiteral(" que ese numero no se imprimio. Si no se imprimio, puede anularse: queda anulado con su "
+                         "numero y su asiento en cero, y la cuenta de la habitacion vuelve a quedar abierta.\r\n\r\n"
+                         "¿Confirma que no se imprimio y desea anularlo?");
+    if (ui::MsgBox(pregunta, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("AVISO AL OPERADOR!"))
+        != ui::vbYes)
+        return Ofrecimiento::Declinado;
+    const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
+        db, TC, id, fecha,
+        QStringLiteral("Anulado sin imprimir por decision del operador, que comprobo en el diario o el informe diario de ")
+            + controlador + QStringLiteral(" que no se imprimio"));
+    switch (r.Resultado) {
+    case EnFecha::Hecho:
+        Mensaje = QStringLiteral("El comprobante ") + nombre
+            + (r.Conversion.Hay()
+                   ? QStringLiteral(" se anulo, y el comprobante ") + r.Conversion.TCOrigen + QLatin1Char(' ')
+                         + r.Conversion.IdOrigen
+                         + QStringLiteral(" del que se convirtio vuelve a quedar vigente, con sus cobros aplicados.")
+                   : QStringLiteral(" se anulo, y la cuenta de la habitacion queda abierta para volver a cerrarla."));
+        Registra(db, r.Sentencias.join(QChar(13)), Mensaje.left(250));
+        return Ofrecimiento::Anulado;
+    case EnFecha::FechaCerrada:
+        Mensaje = r.Error;
+        return Ofrecimiento::FechaCerrada;
+    case EnFecha::Fallo:
+        break;
+    }
+    if (r.NoCorresponde) {
+        Mensaje = MotivoNoAnulado(db, TC, id);
+        return Ofrecimiento::NoCorresponde;
+    }
+    Mensaje = QStringLiteral("No se pudo anular el comprobante ") + nombre + QStringLiteral(":\r\n") + r.Error;
+    return Ofrecimiento::Fallo;
+}
+
 QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 {
     return QStringLiteral("UPDATE V_MV_CPTE SET ") + QString::fromLatin1(kColumnaPendienteFiscal)
@@ -281,13 +438,22 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         const QString propia = EstacionFiscal(db);
         if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(db, p.Estacion)) {
             resueltos = false;
+            // Only a voucher this station's own printer numbered is one it
+            // can settle later; of any other it says what the operator can do.
+            const bool suyo = conFiscal && !p.Impresora.isEmpty() && !ImpresoraFiscalDeEstacion().isEmpty()
+                && !NumeradoPorOtraImpresora(p.Impresora);
             if (uno || alIniciar)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")
                                + p.Estacion.section(QLatin1Char('|'), 0, 0)
                                + QStringLiteral("): sigue pendiente de impresion.\r\nEsa estacion lo imprime o lo "
-                                                "anula; si no lo hace, cierre el programa en ella y esta estacion lo "
-                                                "resolvera antes de su proximo cierre fiscal. Su fecha no puede cerrarse "
-                                                "mientras siga pendiente."),
+                                                "anula; si no lo hace, cierre el programa en ella")
+                               + (suyo ? QStringLiteral(" y esta estacion lo resolvera antes de su proximo cierre "
+                                                        "fiscal.")
+                                       : QStringLiteral(": la estacion del controlador fiscal que lo numero lo resuelve "
+                                                        "al iniciar, o, si ese controlador ya no esta, puede anularse "
+                                                        "desde el cierre de caja de su fecha, tras comprobar en su "
+                                                        "diario o informe diario que no se imprimio."))
+                               + QStringLiteral(" Su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -329,7 +495,9 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             resueltos = false;
             if (uno)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
-                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo."),
+                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo. Si ese "
+                                                "controlador ya no esta, puede anularse desde el cierre de caja de su "
+                                                "fecha, tras comprobar en su diario o informe diario que no se imprimio."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -341,7 +509,9 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             if (uno || alIniciar)
                 ui::MsgBox(sinImprimir + QStringLiteral(", y lo numero otro controlador fiscal (registro ") + p.Impresora
                                + QStringLiteral(") del punto de venta ") + p.Sucursal
-                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo o anularlo; "
+                               + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo. Si ese "
+                                                "controlador ya no esta, puede anularse desde el cierre de caja de su "
+                                                "fecha, tras comprobar en su diario o informe diario que no se imprimio; "
                                                 "su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;

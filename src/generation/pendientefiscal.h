@@ -83,6 +83,30 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
 // station's); false when another station that still runs holds it, or it is
 // no longer marked and in force.
 bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id);
+// The computer of another station that still runs and holds the marked
+// voucher TC Id (its claim's session lock held); empty when none does (not
+// claimed, claimed by this station or by a stopped one, or no longer
+// marked). `Fallo` is set when the voucher could not be read: who holds it
+// is then not known.
+QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo = nullptr);
+// Why the marked voucher TC Id could not be annulled by this station, as the
+// database holds it now (another running station holds it, it was printed,
+// annulled or charged meanwhile), in lower case for "...: <motivo>".
+QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id);
+
+// The annulment the operator may decide of a marked voucher that no
+// running station holds (one whose printer is gone, of another point of
+// sale, or that another device numbered): the operator is asked, with the
+// voucher's number, date and amount and the printer that numbered it, to
+// confirm from that printer's journal or daily report that it was not
+// printed; on Yes it is annulled by AnulaNoImpreso (its room account open
+// again, a pro-forma it was converted from in force again) and the
+// decision recorded in its audit. A voucher a running station holds is
+// not offered. `Mensaje` says what happened, or why it was not offered or
+// not annulled (in lower case for Retenido and NoCorresponde).
+enum class Ofrecimiento { Anulado, Declinado, Retenido, NoCorresponde, FechaCerrada, Fallo };
+Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString& Mensaje);
+
 // A header marked as not yet printed and in force (the complement 0 row).
 QString CondicionMarcadoEnVigor();
 // The voucher TC Id, marked as not yet printed and in force.

@@ -8,6 +8,7 @@
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "fiscal/rt_prnfiscalh.h"
+#include "generation/pendientefiscal.h"
 #include "numbering/asientos.h"
 #include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
@@ -474,9 +475,11 @@ bool CierreCaja::MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero)
     return hay;
 }
 
-bool CierreCaja::PendientesDeImpresion(QString& motivo)
+bool CierreCaja::PendientesDeImpresion(QString& motivo, QStringList* claves)
 {
     motivo.clear();
+    if (claves)
+        claves->clear();
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE PENDIENTEFISCAL = 1 AND (ANULADA IS NULL OR "
                                 "ANULADA = 0) AND IDCOMPLEMENTO = 0 AND ")
@@ -489,14 +492,28 @@ bool CierreCaja::PendientesDeImpresion(QString& motivo)
             + Fecha + QStringLiteral(": no se realizó el cierre.") + (error.isEmpty() ? QString() : Crlf(1) + error);
         return true;
     }
-    QStringList nombres;
-    for (; !rs.EOF(); rs.MoveNext()) {
-        const QString id = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
-        nombres << FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() + QLatin1Char(' ') + id.left(4)
-                + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char(' ') + id.mid(12, 1);
-    }
-    if (nombres.isEmpty())
+    QStringList leidos;
+    for (; !rs.EOF(); rs.MoveNext())
+        leidos << FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() + QLatin1Char('|')
+                + FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    rs.Close();
+    if (leidos.isEmpty())
         return false;
+    // Each is named, with the station that still runs and holds it.
+    QStringList nombres;
+    for (const QString& clave : leidos) {
+        const QString tc = clave.section(QLatin1Char('|'), 0, 0), id = clave.section(QLatin1Char('|'), 1);
+        bool fallo = false;
+        const QString estacion = generation::EstacionQueLoRetiene(db_, tc, id, &fallo);
+        nombres << tc + QLatin1Char(' ') + id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char(' ') + id.mid(12, 1)
+                + (fallo ? QStringLiteral(" (no pudo saberse si otra estacion lo tiene a cargo)")
+                   : estacion.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" (lo tiene a cargo la estacion ") + estacion
+                           + QStringLiteral(", que sigue en marcha: esa estacion lo imprime o lo anula)"));
+    }
+    if (claves)
+        *claves = leidos;
     motivo = QStringLiteral("La fecha operativa ") + Fecha
         + QStringLiteral(" tiene comprobantes fiscales grabados que el controlador fiscal no llegó a imprimir:") + Crlf(1)
         + nombres.join(Crlf(1)) + Crlf(2) + QStringLiteral("No se puede realizar el cierre")
@@ -509,10 +526,33 @@ bool CierreCaja::PendientesDeImpresion(QString& motivo)
 bool CierreCaja::PreguntasCierreDiario()
 {
     // A fiscal voucher stored and not printed still belongs to the day
-    // that the printer has not closed.
-    if (QString motivo; PendientesDeImpresion(motivo)) {
-        ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
-        return false;
+    // that the printer has not closed. One that no running station holds
+    // (its printer may be gone for good) is offered for annulment, once the
+    // operator confirmed from its printer's journal that it was not printed.
+    QStringList claves;
+    if (QString motivo; PendientesDeImpresion(motivo, &claves)) {
+        for (const QString& clave : claves) {
+            QString mensaje;
+            switch (generation::OfreceAnularNoImpreso(db_, clave.section(QLatin1Char('|'), 0, 0),
+                                                      clave.section(QLatin1Char('|'), 1), mensaje)) {
+            case generation::Ofrecimiento::Anulado:
+                ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+                break;
+            case generation::Ofrecimiento::FechaCerrada:
+            case generation::Ofrecimiento::Fallo:
+                ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al Usuario"));
+                break;
+            // The refusal below names what still stands, and who holds it.
+            case generation::Ofrecimiento::Declinado:
+            case generation::Ofrecimiento::Retenido:
+            case generation::Ofrecimiento::NoCorresponde:
+                break;
+            }
+        }
+        if (claves.isEmpty() || PendientesDeImpresion(motivo)) {
+            ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+            return false;
+        }
     }
     if (MesasAbiertas(Fecha, true)) {
         ui::MsgBox(QStringLiteral("Todavía hay mesas que se encuentran sin cobrar.") + Crlf(1)

@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <functional>
@@ -113,9 +114,13 @@ public:
     // Whether a room order of the date is open or unpaid.
     bool MesasAbiertas(const QString& QueFecha, bool ValidaMayoraCero);
     // Whether the date holds a fiscal voucher stored and not printed yet
-    // (or they could not be read): `motivo` names them and what to do.
-    bool PendientesDeImpresion(QString& motivo);
-    // The daily close's refusal and questions; true when the cashier confirmed.
+    // (or they could not be read): `motivo` names them, the running station
+    // that holds any, and what to do; `claves` gets each one's "TC|Id".
+    bool PendientesDeImpresion(QString& motivo, QStringList* claves = nullptr);
+    // The daily close's refusal and questions; true when the cashier
+    // confirmed. A fiscal voucher of the date not printed that no running
+    // station holds is offered for annulment first (the operator confirms
+    // from its printer's journal that it was not printed).
     bool PreguntasCierreDiario();
     TotalesDia TotalesDiarios();
     // "CONFIRMAR CIERRE Y TERMINAR": the questions, then the daily close and

@@ -6,6 +6,7 @@
 #include "app/cuenta/cierrefiscal_fixture.h"
 #include "account/account_fixture.h"
 #include "support/operadordelegado.h"
+#include "cash/closing/cierre_fixture.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
 #include "generation/conversionfiscal.h"
@@ -169,6 +170,20 @@ protected:
         g.Cuenta.mTCG = Valor("SELECT TCG FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed();
         g.Cuenta.mIdComprobanteG = Valor("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1").trimmed();
         g.Ejecuta(QStringLiteral("COBRAR"));
+    }
+
+    // The station on `estacion` is gone: its session ends (on the server,
+    // ended by the server and waited for).
+    void TerminaEstacion(DB_Dll& estacion)
+    {
+        if (GetParam() == "postgres") {
+            adodb::Recordset rs;
+            ASSERT_TRUE(rs.Open("SELECT pg_backend_pid()", &estacion.gCnn).ok());
+            const QString pid = platform::lib::FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+            rs.Close();
+            ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + pid + ", 10000)"), "true");
+        }
+        estacion.gCnn.Close();
     }
 
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
@@ -979,50 +994,70 @@ TEST_P(CierreFiscal, UnAsientoYaRegistradoNoSePreguntaDentroDelCierre)
 }
 
 // The printer proposes a number already stored under its point of sale.
-// Only a ticket it never completed (marked, not charged, numbered by this
-// printer) that this station may settle (unclaimed, or claimed by a station
-// that stopped, whatever the form of its claim) on an open date is offered
-// for the automatic annulment, asked with no transaction open and run under
-// the date's lock with its trail; any other is refused, named, and the
-// printer's point of sale is to be checked (a printed one means the
-// printer's counter went back). The annulment is the one every unprinted ticket gets: the ticket
-// stays annulled with its entry zeroed and its room account opens again,
-// naming no voucher; the close tried again then takes the number. A refused
-// ticket is left whole.
+// Only a ticket it never completed (marked, not charged) that no running
+// station holds (unclaimed, claimed by this station or by one whose session
+// ended, whatever the form of its claim) on an open date is offered for
+// annulment, asked with no transaction open and run under the date's lock
+// with its trail: one this printer numbered with the automatic annulment's
+// question, one another device of the point of sale numbered (its station
+// gone, its printer with it) only once the operator confirms from that
+// device's journal that it was not printed. Any other is refused, named
+// (a running station that holds it by its computer), and the printer's
+// point of sale is to be checked (a printed one means the printer's counter
+// went back). The annulment is the one every unprinted ticket gets: the
+// ticket stays annulled with its entry zeroed and its room account opens
+// again, naming no voucher, and the voucher's audit records who decided it
+// and when; the close tried again then takes the number. A refused or
+// declined ticket is left whole.
 TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
 {
     // Stands for the claim of a station still running: its connection
     // holds its lock (opened on each case's database).
     const QString kEnMarcha = QStringLiteral("<en marcha>");
+    // Stands for the claim of a station whose session has ended since.
+    const QString kIda = QStringLiteral("<ida>");
+    const QString kDeOtroControlador = QStringLiteral("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'");
+    const QString kPropia = QStringLiteral("ya se encuentra registrado,-Desea");
+    const QString kDiario = QStringLiteral("TK 0002-00000001 X del 12/12/2026 por ");
     struct Caso {
         const char* nombre;
         QString prepara;  // SQL run on the stored ticket
-        bool pregunta;
-        const char* aviso;
+        QString pregunta; // the question asked, empty when none
+        int respuesta;
+        const char* aviso; // the last message, none after a declined question
         bool anulado;
+        QString mientras;  // SQL run while the first box on the ticket is on screen
     };
     const auto reclamo = [](const QString& estacion) {
         return "UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + estacion + "' WHERE TC = 'TK'";
     };
     const Caso casos[] = {
-        {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", false, "perdió su memoria", false},
+        {"impreso", "UPDATE V_MV_CPTE SET PENDIENTEFISCAL = 0 WHERE TC = 'TK'", {}, 0, "perdió su memoria", false},
         {"cobrado",
          "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
          "LETRA_ORIGEN, IMPORTE) VALUES ('112010001', 'CBCT', '0001', '00000009', 'X', 'TK', '0002', '00000001', 'X', 5)",
-         false, "ya fue cobrado", false},
+         {}, 0, "ya fue cobrado", false},
         {"fecha cerrada",
          "INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2026-12-12 00:00:00', 1, 'otro', "
          "'2026-12-12 23:00:00')",
-         true, "su fecha esta cerrada", false},
-        {"de otra estacion en marcha", reclamo(kEnMarcha), true, "otra estacion lo imprimio o lo cobro", false},
-        {"de otro controlador fiscal del punto de venta",
-         "UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'", false, "lo numero otro controlador", false},
-        {"no impreso", "", true, "El comprobante original ha sido anulado", true},
-        {"de una estacion detenida", reclamo("OTRA|sesion:0123456789abcdef0123456789abcdef"), true,
+         kPropia, ui::vbYes, "su fecha esta cerrada", false},
+        {"de otra estacion en marcha", reclamo(kEnMarcha), {}, 0, "lo tiene a cargo la estacion ", false},
+        {"tomado por otra estacion en marcha mientras se preguntaba", "", kPropia, ui::vbYes,
+         "lo tiene a cargo la estacion ", false, reclamo(kEnMarcha)},
+        {"de otro controlador fiscal, de otra estacion en marcha", kDeOtroControlador + ";" + reclamo(kEnMarcha), {}, 0,
+         "lo tiene a cargo la estacion ", false},
+        {"de otro controlador fiscal, sin confirmar que no se imprimio", kDeOtroControlador + ";" + reclamo(kIda),
+         kDiario, ui::vbNo, nullptr, false},
+        {"de otro controlador fiscal, de una estacion que se fue", kDeOtroControlador + ";" + reclamo(kIda), kDiario,
+         ui::vbYes, "El comprobante original ha sido anulado", true},
+        {"no impreso", "", kPropia, ui::vbYes, "El comprobante original ha sido anulado", true},
+        {"de una estacion que se fue", reclamo(kIda), kPropia, ui::vbYes, "El comprobante original ha sido anulado",
+         true},
+        {"de una estacion detenida", reclamo("OTRA|sesion:0123456789abcdef0123456789abcdef"), kPropia, ui::vbYes,
          "El comprobante original ha sido anulado", true},
-        {"de una version anterior, por su proceso", reclamo("OTRA|pid:4242"), true,
+        {"de una version anterior, por su proceso", reclamo("OTRA|pid:4242"), kPropia, ui::vbYes,
          "El comprobante original ha sido anulado", true},
-        {"de una version anterior, por su archivo", reclamo("OTRA|/tmp/recepcion-otra.lock"), true,
+        {"de una version anterior, por su archivo", reclamo("OTRA|/tmp/recepcion-otra.lock"), kPropia, ui::vbYes,
          "El comprobante original ha sido anulado", true},
     };
     for (const Caso& c : casos) {
@@ -1035,56 +1070,86 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         // sale, which only the collision meets.
         auto otro = OtraCuenta(6, 0);
         std::unique_ptr<DB_Dll> viva;
-        QString prepara = c.prepara;
-        if (prepara.contains(kEnMarcha)) {
+        QString prepara = c.prepara, mientras = c.mientras;
+        const bool ida = prepara.contains(kIda);
+        const bool enMarcha = prepara.contains(kEnMarcha) || mientras.contains(kEnMarcha);
+        if (enMarcha || ida) {
             viva = std::make_unique<DB_Dll>();
+            viva->FinPrograma = [] {};
             ASSERT_TRUE(generaciontest::AbreEstacion(*viva, texto));
-            prepara.replace(kEnMarcha, generation::EstacionFiscal(*viva));
+            const QString suya = generation::EstacionFiscal(*viva);
+            prepara.replace(kEnMarcha, suya).replace(kIda, suya);
+            mientras.replace(kEnMarcha, suya);
         }
-        if (!prepara.isEmpty())
-            Ejecuta(prepara);
+        for (const QString& st : prepara.split(';', Qt::SkipEmptyParts))
+            Ejecuta(st);
+        // The station that claimed it is gone: its session ended.
+        if (ida) {
+            TerminaEstacion(*viva);
+            viva.reset();
+        }
         generation::ServiciosCierre().EstacionConFiscal = [] { return true; };
         // The pending ticket is not printed by this station (the collision is
         // what is tried here): its own look finds the printer silent.
         auto numero = generation::ServiciosCierre().ObtenerNumeroFiscal;
         int llamadas = 0;
         // (A ticket a running station holds is not looked at.)
-        const int fallas = Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'") == "1" && !viva ? 1 : 0;
+        const int fallas =
+            Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'") == "1" && !c.prepara.contains(kEnMarcha) ? 1 : 0;
         generation::ServiciosCierre().ObtenerNumeroFiscal = [&](const QString& tc, QString& l, QString& su, QString& n) {
             return llamadas++ >= fallas && numero(tc, l, su, n);
         };
+        const QString antes =
+            generaciontest::Filas("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").join('\n');
         // Whether a transaction is open on the station's connection while the
         // collision is told or asked.
         const bool retrocede = QString::fromUtf8(c.aviso).contains("perdió su memoria");
         int enTransaccion = -1;
-        testsupport::OperadorConSuceso vigila(op, retrocede ? QString::fromUtf8(c.aviso) : QStringLiteral("ya se encuentra registrado"),
-                                            [&] { enTransaccion = gDB().gCnn.TransactionLevel(); });
+        testsupport::OperadorConSuceso vigila(op, retrocede ? QString::fromUtf8(c.aviso) : QStringLiteral("TK 0002"),
+                                            [&] {
+                                                enTransaccion = gDB().gCnn.TransactionLevel();
+                                                if (!mientras.isEmpty())
+                                                    Ejecuta(mientras);
+                                            });
         ui::OperadorInstalado instalado2(vigila);
-        if (c.pregunta)
-            op.Responde(ui::vbYes, QStringLiteral("ya se encuentra registrado"));
+        if (!c.pregunta.isEmpty())
+            op.Responde(c.respuesta, c.pregunta);
         else if (retrocede)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         else
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
-        if (c.pregunta)
+        if (!c.pregunta.isEmpty() && c.aviso)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         otro->Ejecuta(QStringLiteral("CERRARMESA"));
         EXPECT_TRUE(otro->ErrorGrabacion);
         EXPECT_EQ(enTransaccion, 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
-        if (!c.anulado) {
+        if (!c.anulado && c.aviso) {
             EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
             EXPECT_TRUE(op.Preguntas().last().texto.contains(QString::fromUtf8(c.aviso)))
                 << op.Preguntas().last().texto.toStdString();
         }
+        // A running station that holds it is named by its computer.
+        if (viva)
+            EXPECT_TRUE(op.Preguntas().last().texto.contains("estacion " + platform::lib::Estacion::NombreEquipo()))
+                << op.Preguntas().last().texto.toStdString();
         EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
-                  c.anulado ? 1 : 0)
+                  c.anulado && c.pregunta == kPropia ? 1 : 0)
             << generaciontest::Filas("SELECT PROCESO, DESCRIPCION FROM AUX_ERR").join('\n').toStdString();
+        // Who decided the annulment, from which computer and when.
+        EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket
+                         + "' AND TIPO_ACCION = 'M' AND USUARIO = '" + startup::ctx().gUsuarioLogeado + "' AND PC = '"
+                         + platform::lib::Estacion::NombreEquipo()
+                         + "' AND FECHAHORA IS NOT NULL AND SYSTEMUSER LIKE 'Anulado sin imprimir por decision del "
+                           "operador%'"),
+                  c.anulado ? 1 : 0);
         Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"A"});
         if (!c.anulado) {
             // Left whole: still in force, its entry and its room account as
             // the close left them; a running station's claim untouched.
             Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL"});
+            EXPECT_EQ(generaciontest::Filas("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").join('\n'),
+                      antes);
             EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
             Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
             if (viva)
@@ -1107,7 +1172,99 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
             Espera("SELECT ESTADO, TCG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A|"});
         }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
         generation::ServiciosCierre().ObtenerNumeroFiscal = numero;
+    }
+}
+
+// A ticket whose station and printer are gone for good (the station's
+// session ended, its own device numbered it) strands its date until the
+// cash closing annuls it: the closing offers it, with its number, date and
+// amount, for the operator to confirm from that printer's journal that it
+// was not printed. Confirmed, it is annulled as every unprinted ticket is
+// (entry zeroed, room account open again), the decision is recorded with
+// who took it and when, and the date closes; declined, nothing changes and
+// the closing is refused. A ticket a running station holds is never
+// offered: the refusal names that station, and a station that starts meanwhile
+// does not promise to settle a ticket its printer did not number.
+TEST_P(CierreFiscal, UnTicketSinEstacionSeAnulaDesdeElCierreDeCaja)
+{
+    struct Caso {
+        const char* nombre;
+        bool enMarcha;  // the station that holds it still runs
+        int respuesta;  // to the offer, when it is made
+        bool anulado;
+    };
+    const Caso casos[] = {
+        {"de una estacion en marcha", true, 0, false},
+        {"sin confirmar que no se imprimio", false, ui::vbNo, false},
+        {"confirmado", false, ui::vbYes, true},
+    };
+    const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
+    const QString decision = "V_MV_CPTEACCIONES WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket
+        + "' AND TIPO_ACCION = 'M' AND USUARIO = '" + startup::ctx().gUsuarioLogeado + "' AND PC = '"
+        + platform::lib::Estacion::NombreEquipo()
+        + "' AND FECHAHORA IS NOT NULL AND SYSTEMUSER LIKE 'Anulado sin imprimir por decision del operador%'";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        CierreDetenido();
+        // Station A numbered it on its own printer and holds it.
+        DB_Dll a;
+        a.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(a, texto));
+        Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '" + generation::EstacionFiscal(a)
+                + "' WHERE TC = 'TK'");
+        if (!c.enMarcha)
+            TerminaEstacion(a);
+        generation::ServiciosCierre().EstacionConFiscal = [] { return true; };
+        if (c.enMarcha) {
+            op.Responde(ui::vbOK, QStringLiteral("otra estacion lo esta imprimiendo"));
+            EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+            const QString aviso = op.Preguntas().last().texto;
+            EXPECT_FALSE(aviso.contains("esta estacion lo resolvera")) << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains("cierre de caja")) << aviso.toStdString();
+        }
+
+        cash::CierreCaja cierre;
+        cashtest::CierreSinContar(cierre, "1", "admin");
+        const qsizetype antes = op.Preguntas().size();
+        if (!c.enMarcha)
+            op.Responde(c.respuesta, QStringLiteral("TK 0002-00000001 X del 12/12/2026 por 56833.25"));
+        if (c.anulado) {
+            op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se anulo, y la cuenta de la habitacion queda abierta"));
+            op.Responde(ui::vbYes, QStringLiteral("¿Confirma?"));
+        } else {
+            op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X"));
+        }
+        EXPECT_EQ(cierre.PreguntasCierreDiario(), c.anulado);
+        if (c.enMarcha) {
+            // Not offered: the refusal alone, naming the station.
+            ASSERT_EQ(op.Preguntas().size(), antes + 1);
+            EXPECT_TRUE(op.Preguntas().last().texto.contains("lo tiene a cargo la estacion "
+                                                             + platform::lib::Estacion::NombreEquipo()))
+                << op.Preguntas().last().texto.toStdString();
+        }
+        QString error;
+        EXPECT_EQ(cierre.GrabaCierre(error), c.anulado) << error.toStdString();
+        EXPECT_EQ(Valor(cerrada), c.anulado ? "1" : "0");
+        if (c.anulado) {
+            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0"});
+            EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
+            EXPECT_EQ(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)"), 0);
+            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A||"});
+        } else {
+            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
+            EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
+            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
+            if (c.enMarcha)
+                Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {generation::EstacionFiscal(a)});
+        }
+        EXPECT_EQ(Cuenta(decision), c.anulado ? 1 : 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "accounting/frmmodificaasientos.h"
 #include "accounting/modificaasientos.h"
 
+#include "cash/closing/cierre_fixture.h"
 #include "cash/closing/cierrecaja.h"
 #include "cash/desk/aperturacaja.h"
 #include "cash/desk/salidacaja.h"
@@ -72,12 +73,7 @@ protected:
     {
         int talonario = 0;
         CierreCaja c(db, talonario);
-        c.IdCaja = caja;
-        c.Usuario = usuario;
-        c.Fecha = "12/12/2026";
-        c.CuentaEfectivo = "111010001";
-        c.CuentaEgreso = "521010001";
-        c.InicializaGrid();
+        cashtest::CierreSinContar(c, caja, usuario);
         const bool grabado = c.GrabaCierre(error);
         if (numero)
             *numero = c.lNroCierre;
@@ -427,8 +423,9 @@ TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
 }
 
 // A fiscal voucher of the date stored and not printed stops the closing
-// before any question, and again under the date's lock; an annulled one or
-// one of another date does not. Once printed, the date closes.
+// before any other question (once the operator declined its annulment), and
+// again under the date's lock; an annulled one or one of another date does
+// not. Once printed, the date closes.
 TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
 {
     const auto cpte = [&](const char* id, const char* fecha, int anulada) {
@@ -442,12 +439,13 @@ TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
     cpte("000200000009X", "2026-12-13 00:00:00", 0);
     CierreCaja c;
     Cargado(c);
+    op.Responde(vbNo, "TK 0002-00000008 X del 12/12/2026");
     op.Responde(vbOK, "TK 0002-00000008 X");
     EXPECT_FALSE(c.Confirma());
-    ASSERT_EQ(op.Preguntas().size(), 1);
-    EXPECT_TRUE(op.Preguntas()[0].texto.contains("anúlelos")) << op.Preguntas()[0].texto.toStdString();
-    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000007"));
-    EXPECT_FALSE(op.Preguntas()[0].texto.contains("00000009"));
+    ASSERT_EQ(op.Preguntas().size(), 2);
+    EXPECT_TRUE(op.Preguntas()[1].texto.contains("anúlelos")) << op.Preguntas()[1].texto.toStdString();
+    EXPECT_FALSE(op.Preguntas()[1].texto.contains("00000007"));
+    EXPECT_FALSE(op.Preguntas()[1].texto.contains("00000009"));
     const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
     EXPECT_EQ(Valor(cerrada), "0");
     EXPECT_EQ(Filas("SELECT FECHACIERRE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), QStringList{"<null>"});
