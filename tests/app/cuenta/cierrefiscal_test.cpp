@@ -98,6 +98,18 @@ protected:
                             QLocale::c())
             .value_or(Imp("99"));
     }
+    // The money figures of the voucher `donde` names, one per column.
+    std::string FigurasDe(const QString& donde)
+    {
+        return generaciontest::Filas(
+                   "SELECT IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, IMPORTEIVA, ALICIVA2, "
+                   "IMPORTEIVA2, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, "
+                   "IMPORTEOTROSCONCEPTOS, PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, "
+                   "PORCDESCUENTO3, IMPDESCUENTO3, RETIBR_IMPORTE, RETIVA_IMPORTE FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND "
+                   + donde)
+            .join('\n')
+            .toStdString();
+    }
     // The station's own printer behind its port, as the program prepares it
     // when it starts.
     void ImpresoraDeLaEstacion()
@@ -622,6 +634,8 @@ TEST_P(CierreFiscal, ElTotalPropioDelControladorSeGrabaComoAlCerrar)
         Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'TK' AND "
                "IDCOMPROBANTE_ORIGEN = '" + kTicket + "'",
                {impreso});
+        // The charge keeps the ticket's figures on the pending voucher.
+        EXPECT_EQ(FigurasDe(pendiente.mid(7)), FigurasDe("TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "'"));
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
