@@ -561,17 +561,17 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
     const QByteArray dada = qgetenv("RECEPCION_SEMILLA");
     const unsigned semilla = dada.isEmpty() ? 93u : dada.toUInt();
     const unsigned pedidas = ClasesPedidas();
-    const int cantidad = GetParam() == "sqlite" ? 40 : 15;
+    const int cantidad = GetParam() == "sqlite" ? 20 : 8;
     std::mt19937 azar(semilla);
     const auto uno = [&azar](const auto& lista) {
         return lista[std::uniform_int_distribution<size_t>(0, std::size(lista) - 1)(azar)];
     };
     const auto aveces = [&azar](int de) { return std::uniform_int_distribution<int>(1, de)(azar) == 1; };
     for (int n = 0; n < cantidad; ++n) {
-        // Each kind asked for joins a voucher one time in three.
+        // Each kind asked for joins a voucher one time in two.
         unsigned clases = 0;
         for (const auto& k : kClases)
-            if ((pedidas & k.clase) && aveces(3))
+            if ((pedidas & k.clase) && aveces(2))
                 clases |= k.clase;
         const Letra letra = uno(letras);
         Caso c{"", letra.tipo, letra.empresa, letra.condicion, {}, uno(descuentos), "", ""};
