@@ -33,7 +33,66 @@ bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs, QString& error)
     return false;
 }
 
+// The voucher header's money columns, as ImportesDeLaCabecera reads them.
+const QString kColumnasImportes = QStringLiteral(
+    "IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVAREC, IMPORTEIVA, IMPORTEIVA2, IMPIVA3, "
+    "IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, "
+    "PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, PORCDESCUENTO3, IMPDESCUENTO3, PORCDESCUENTO4, "
+    "IMPDESCUENTO4, RETIBR_IMPORTE, RETIVA_IMPORTE");
+
+// The money figures of a voucher header (read with kColumnasImportes) into `t`.
+void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
+{
+    const auto texto = [&](const char* campo) { return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))); };
+    const auto importe = [&](const char* campo) { return FuncionesGenerales::TextoAImporte(texto(campo)); };
+    t.mTotal = importe("IMPORTE");
+    t.mNetoGravado = importe("NETOGRAVADO");
+    t.mNetoNoGravado = importe("NETONOGRAVADO");
+    t.mAlicIVA = texto("ALICIVA").trimmed();
+    t.mAlicIVA2 = texto("ALICIVA2").trimmed();
+    t.mAlicIVA3 = texto("ALICIVA3").trimmed();
+    t.mAlicIVARec = texto("ALICIVAREC").trimmed();
+    t.mImporteIVA = importe("IMPORTEIVA");
+    t.mImporteIVA2 = importe("IMPORTEIVA2");
+    t.mImporteIVA3 = importe("IMPIVA3");
+    t.mImporteIVARec = importe("IMPORTEIVAREC");
+    t.mImpuestoInterno = importe("IMPORTEIMPUESTOSINTERNOS");
+    t.mServiciosSinIVA = importe("IMPORTESERVICIOS");
+    t.mRepuestosSinIVA = importe("IMPORTEINSUMOS");
+    t.mOtrosSinIVA = importe("IMPORTEOTROSCONCEPTOS");
+    t.mDescuento = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO1"));
+    t.mImporteDescuento = importe("IMPDESCUENTO1");
+    t.mDescuento1 = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO2"));
+    t.mImporteDescuento1 = importe("IMPDESCUENTO2");
+    t.mDescuento2 = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO3"));
+    t.mImporteDescuento2 = importe("IMPDESCUENTO3");
+    t.mDescuento3 = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO4"));
+    t.mImporteDescuento3 = importe("IMPDESCUENTO4");
+    t.mPercepcionIBrutos = importe("RETIBR_IMPORTE");
+    t.mPercepcionIVA = importe("RETIVA_IMPORTE");
+}
+
 }  // namespace
+
+LecturaImportes LeeImportesGrabados(DB_Dll& db, const QString& TC, const QString& Id, vouchers::clsTotales& t,
+                                    QString* Error)
+{
+    adodb::Recordset rs;
+    QString error;
+    if (!Abre(db,
+              QStringLiteral("SELECT ") + kColumnasImportes + QStringLiteral(" FROM V_MV_CPTE WHERE TC = ")
+                  + database::Literal(Clave(TC.trimmed(), 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") + database::Literal(Id.trimmed())
+                  + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
+              rs, error)) {
+        if (Error)
+            *Error = error;
+        return LecturaImportes::Fallo;
+    }
+    if (rs.EOF())
+        return LecturaImportes::NoEsta;
+    ImportesDeLaCabecera(rs, t);
+    return LecturaImportes::Leidos;
+}
 
 ComprobanteGrabado::ComprobanteGrabado(DB_Dll& db)
     : db_(db), totales_(std::make_unique<vouchers::clsTotales>()),
@@ -84,12 +143,8 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
         if (!Abre(db_,
                   QStringLiteral("SELECT FECHA, CUENTA, NOMBRE, DOCUMENTONUMERO, CONDICIONIVA, IDMOTIVOCPRAVTA, "
                                  "IDVENDEDOR, OBSERVACIONES, MONEDA, COTIZACION, TCORIGEN, "
-                                 "COMPROBANTEORIGEN, COMANDA, TCCONVERTIDO, IDCOMPROBANTECONVERTIDO, IMPORTE, "
-                                 "NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVAREC, IMPORTEIVA, "
-                                 "IMPORTEIVA2, IMPIVA3, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, "
-                                 "IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, "
-                                 "IMPDESCUENTO2, PORCDESCUENTO3, IMPDESCUENTO3, PORCDESCUENTO4, IMPDESCUENTO4, "
-                                 "RETIBR_IMPORTE, RETIVA_IMPORTE FROM V_MV_CPTE")
+                                 "COMPROBANTEORIGEN, COMANDA, TCCONVERTIDO, IDCOMPROBANTECONVERTIDO, ")
+                      + kColumnasImportes + QStringLiteral(" FROM V_MV_CPTE")
                       + clave,
                   rs, error))
             return falla(QStringLiteral("la cabecera"));
@@ -121,31 +176,7 @@ bool ComprobanteGrabado::Lee(const QString& TC, const QString& Id, QString* Erro
             convertido = QStringLiteral("TCG = ") + Literal(texto(rs, "TCCONVERTIDO").trimmed())
                 + QStringLiteral(" AND IDCOMPROBANTEG = ") + Literal(texto(rs, "IDCOMPROBANTECONVERTIDO").trimmed());
 
-        t.mTotal = importe(rs, "IMPORTE");
-        t.mNetoGravado = importe(rs, "NETOGRAVADO");
-        t.mNetoNoGravado = importe(rs, "NETONOGRAVADO");
-        t.mAlicIVA = texto(rs, "ALICIVA").trimmed();
-        t.mAlicIVA2 = texto(rs, "ALICIVA2").trimmed();
-        t.mAlicIVA3 = texto(rs, "ALICIVA3").trimmed();
-        t.mAlicIVARec = texto(rs, "ALICIVAREC").trimmed();
-        t.mImporteIVA = importe(rs, "IMPORTEIVA");
-        t.mImporteIVA2 = importe(rs, "IMPORTEIVA2");
-        t.mImporteIVA3 = importe(rs, "IMPIVA3");
-        t.mImporteIVARec = importe(rs, "IMPORTEIVAREC");
-        t.mImpuestoInterno = importe(rs, "IMPORTEIMPUESTOSINTERNOS");
-        t.mServiciosSinIVA = importe(rs, "IMPORTESERVICIOS");
-        t.mRepuestosSinIVA = importe(rs, "IMPORTEINSUMOS");
-        t.mOtrosSinIVA = importe(rs, "IMPORTEOTROSCONCEPTOS");
-        t.mDescuento = FuncionesGenerales::TextoADoble(texto(rs, "PORCDESCUENTO1"));
-        t.mImporteDescuento = importe(rs, "IMPDESCUENTO1");
-        t.mDescuento1 = FuncionesGenerales::TextoADoble(texto(rs, "PORCDESCUENTO2"));
-        t.mImporteDescuento1 = importe(rs, "IMPDESCUENTO2");
-        t.mDescuento2 = FuncionesGenerales::TextoADoble(texto(rs, "PORCDESCUENTO3"));
-        t.mImporteDescuento2 = importe(rs, "IMPDESCUENTO3");
-        t.mDescuento3 = FuncionesGenerales::TextoADoble(texto(rs, "PORCDESCUENTO4"));
-        t.mImporteDescuento3 = importe(rs, "IMPDESCUENTO4");
-        t.mPercepcionIBrutos = importe(rs, "RETIBR_IMPORTE");
-        t.mPercepcionIVA = importe(rs, "RETIVA_IMPORTE");
+        ImportesDeLaCabecera(rs, t);
         grabado_ = t.mTotal;
     }
     {

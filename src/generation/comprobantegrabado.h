@@ -27,6 +27,12 @@ namespace generation {
 class FasesCierre;
 class GeneracionComprobante;
 
+// The money figures (total, nets, VAT by rate, internal taxes, discounts,
+// perceptions) of the stored voucher TC Id (complement 0) into `t`.
+enum class LecturaImportes { Leidos, NoEsta, Fallo };
+LecturaImportes LeeImportesGrabados(DB_Dll& db, const QString& TC, const QString& Id, vouchers::clsTotales& t,
+                                    QString* Error = nullptr);
+
 class ComprobanteGrabado {
 public:
     explicit ComprobanteGrabado(DB_Dll& db);

@@ -5,6 +5,7 @@
 #include <tuple>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "generation/generacion.h"
+#include "generation/comprobantegrabado.h"
 #include "generation/pendientefiscal.h"
 #include "generation/claves.h"
 
@@ -667,6 +668,10 @@ void GeneracionComprobante::UnaCorrida()
             dentro.Empieza(valoresCuenta());
         }
         PreparaPendiente(c);
+        if (Cobrando && !ImportesDelCobrado(c)) {
+            ErrorGrabacion = true;
+            return;
+        }
 
         // A close numbers its voucher, and a charge its receipt, inside its
         // own transaction. The totals are checked before it, so that no
@@ -1331,6 +1336,27 @@ bool GeneracionComprobante::Cobro(Corrida& c)
     if (!ok)
         ErrorGrabacion = true;
     return ok;
+}
+
+// A charge keeps the money figures of the voucher it charges, as that
+// voucher was stored (and printed): the pending voucher it writes again
+// carries them, whatever a new totalling of the account's lines gives. The
+// charge's own figures (what is collected and how) stay as accepted. False
+// (told) when the voucher could not be read.
+bool GeneracionComprobante::ImportesDelCobrado(const Corrida& c)
+{
+    const QString tc = c.referencia.TCG.trimmed(), id = c.referencia.IdComprobanteG.trimmed();
+    if (!Totales || c.referencia.Fallo || tc.isEmpty() || id.isEmpty())
+        return true;  // nothing stored to keep, or a failed read Cobro tells
+    // Only the money figures are read over the engine's: what the charge
+    // collects stays as it was accepted.
+    QString error;
+    if (LeeImportesGrabados(db_, tc, id, *Totales, &error) == LecturaImportes::Fallo) {
+        Rechazo(QStringLiteral("No se pudo leer el comprobante a cobrar: no se cobró.\r\n") + error,
+                QStringLiteral("Aviso al operador"), ui::vbCritical);
+        return false;
+    }
+    return true;
 }
 
 // A fiscal voucher the printer has not printed is not charged: once the

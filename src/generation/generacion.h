@@ -260,6 +260,7 @@ private:
     bool FechaAbierta();
     void UnaCorrida();
     bool Cobro(Corrida& c);
+    bool ImportesDelCobrado(const Corrida& c);
     bool CobrableSinPendienteFiscal();
     void EjecutaLote(Corrida& c);
     void FallaLote(Corrida& c);

@@ -278,10 +278,15 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             mensaje = kNumerico;
             return false;
         }
+        // A supplier's perception is also a retention of the payment; a
+        // sale's is part of the voucher's total, which its customer pays:
+        // the sale's retentions stay those of its payment grid.
         if (f == "PERCEPIVA")
-            pPercepcionIVA = mTotalRetIVA = importe;
+            pPercepcionIVA = importe;
         else
-            pPercepcionIBrutos = mTotalRetIB = importe;
+            pPercepcionIBrutos = importe;
+        if (pEsProveedores)
+            (f == "PERCEPIVA" ? mTotalRetIVA : mTotalRetIB) = importe;
         if (pEsProveedores && !Aceptando && cambio(campo))
             CalcularTotales(false, false);
         return true;

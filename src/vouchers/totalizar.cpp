@@ -167,14 +167,12 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
 
 // The article lines as the fiscal printer is sent them, when the voucher's
 // money is the printer's arithmetic: a sale whose lines are all priced
-// articles, without internal or fuel taxes, surcharge VAT, returned
-// quantities or perceptions carved out of final prices. Nothing otherwise.
+// articles, without internal or fuel taxes, surcharge VAT or returned
+// quantities. Nothing otherwise.
 std::optional<PeticionDinero> PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
                                                      const QString& letra, bool preciosFinales)
 {
     if (!articulos || pedido.proveedores || !pedido.servicios.empty() || !pedido.otros.empty() || pedido.conRecargo)
-        return std::nullopt;
-    if (preciosFinales && (pedido.percepcionIVA.hallada || pedido.percepcionIB.hallada))
         return std::nullopt;
     // Only a registered company issues letter A.
     const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
@@ -267,6 +265,15 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             x.percepcionIVA = percepcionIVA;
             return CalculaDinero(x);
         };
+    // The printer adds a perception to the prices it is sent, final or
+    // not: the perception is taken on the lines' own taxed net and goes on
+    // top of their prices, never carved out of them.
+    if (dinero && pedido.preciosFinales && (pedido.percepcionIVA.hallada || pedido.percepcionIB.hallada)) {
+        PeticionTotales sinDesglose = pedido;
+        sinDesglose.preciosFinales = false;
+        if (!p.Corre([&] { a = CalculaTotales(sinDesglose); }))
+            return;
+    }
     // The figures of that money into the engine's members.
     const auto tomaDinero = [this](const ResultadoDinero& r) {
         mTotal = r.total;

@@ -8,6 +8,7 @@
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
+#include "generation/comprobantegrabado.h"
 #include "generation/generacion.h"
 #include "lookup/buscaarticulo.h"
 #include "lookup/clscons3.h"
@@ -466,6 +467,30 @@ bool FlujoCuenta::FechaDeVenta(QString& fecha)
     return true;
 }
 
+// The perception codes of customer `cuenta` (none for an empty account or
+// a customer without a row). False when it could not be read.
+bool FlujoCuenta::PercepcionesDelCliente(const QString& cuenta)
+{
+    auto& e = w_.Estado();
+    e.mIdPercIB.clear();
+    e.mIdPercIVA.clear();
+    if (cuenta.isEmpty())
+        return true;
+    auto& db = gDB();
+    adodb::Recordset rs;
+    db.gCnn.errors().Clear();
+    if (!rs.Open(QStringLiteral("SELECT RETIBR_IdRetencion, RETIVA_IdRetencion FROM ") + e.mTablaClientes
+                     + QStringLiteral(" WHERE CODIGO = ") + Lit(cuenta),
+                 &db.gCnn)
+             .ok())
+        return false;
+    if (!rs.EOF()) {
+        e.mIdPercIB = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        e.mIdPercIVA = FuncionesGenerales::ValorTexto(rs.Value(1L)).trimmed();
+    }
+    return true;
+}
+
 // The stored amounts of the account's pending voucher into the engine.
 void FlujoCuenta::ValoresGuardados(bool cobrando)
 {
@@ -475,21 +500,8 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
     const QString reserva = QString::number(Numero(Campo("IdReserva")));
     if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
                          QString(), true)) {
-        adodb::Recordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
-                              + Lit(id),
-                          rs);
-        if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-            w_.Estado().mPorcDescuento = rs.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
-            t.mDescuento = w_.Estado().mPorcDescuento;
-            const auto imp = [&](const char* c) { return FuncionesGenerales::TextoAImporte(rs.Text(QString::fromLatin1(c))); };
-            t.mImporteDescuento = imp("ImpDescuento1");
-            t.mServiciosSinIVA = imp("ImporteServicios");
-            t.mRepuestosSinIVA = imp("ImporteInsumos");
-            t.mTotal = imp("Importe");
-            t.mImporteIVA = imp("ImporteIVA");
-            t.mNetoGravado = imp("NetoGravado");
-            t.mNetoNoGravado = imp("NetoNoGravado");
+        if (generation::LeeImportesGrabados(db, QStringLiteral("PE"), id, t) == generation::LecturaImportes::Leidos) {
+            w_.Estado().mPorcDescuento = t.mDescuento;
             if (cobrando) {
                 // After a conversion, what the source's receipts paid is not
                 // charged again.
@@ -501,8 +513,6 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
                     t.Ventana().pTotalFijo = t.mTotal;
             }
         }
-        if (rs.State() == adodb::adStateOpen)
-            db.CierraRecordset(rs);
     }
     if (w_.Estado().mPorcDescuento == 0)
         w_.Estado().mPorcDescuento = FuncionesGenerales::TextoAImporte(
@@ -782,6 +792,17 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     }
     auto& cliente = Cuenta()->Modelo().Cliente;
     cliente.Cuenta = cpte.Text(QStringLiteral("Cuenta"));
+    // The customer's perceptions come with the stored account, as when its
+    // customer was typed: its close and charge bear them. A customer that
+    // could not be read leaves the account as not read: a save of the tab
+    // is refused.
+    if (!PercepcionesDelCliente(cliente.Cuenta.trimmed())) {
+        adodb::Recordset sinLeer;
+        cargada = generation::CuentaGuardada::DeFila(ClaveHabitacion(), Campo("IdReserva"), false, sinLeer);
+        ui::MsgBox(QStringLiteral("No se pudo leer el cliente ") + cliente.Cuenta.trimmed()
+                       + QStringLiteral(" de la cuenta: vuelva a intentarlo."),
+                   ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    }
     // The room row keeps the customer the account was opened with; the
     // pending voucher follows every change of it.
     if (!cliente.Cuenta.trimmed().isEmpty())

@@ -134,6 +134,7 @@ private:
     // there is none); false when it could not be read.
     bool FechaDeVenta(QString& fecha);
     void ValoresGuardados(bool cobrando);
+    bool PercepcionesDelCliente(const QString& cuenta);
     bool LeeCobradoAntes();
     Importe ImporteAbierto() const;
     bool PasoTotales(bool cobrando, bool& salir);

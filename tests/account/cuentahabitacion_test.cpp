@@ -564,14 +564,14 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     EXPECT_EQ(Imp(1, ColArt::Importe), I("2500"));  // no re-pricing
     EXPECT_EQ(totalMostrado, "6100,00") << "the engine's total takes the line discount";
     // The total is the totals engine's: the customer's gross-income
-    // perception enters it, carved out of the demo's final prices (3% of
-    // the net 6100 / 1.24), so the guest still pays 6100.
+    // perception enters it on top of the demo's final prices, as the fiscal
+    // printer adds it (3% of the net 6100 / 1.21).
     Ejecuta("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) VALUES ('   7', 'IIBB', 3, 0)");
     estado->mIdPercIB = "7";
     cuenta->TotalizarDetalleArticulos(false, clase, editor.get());
-    EXPECT_EQ(totalMostrado, "6100,00");
-    EXPECT_EQ(cuenta->Totales().mTotal, I("6100"));
-    EXPECT_EQ(cuenta->Totales().mPercepcionIBrutos, I("147.58"));
+    EXPECT_EQ(totalMostrado, "6251,24");
+    EXPECT_EQ(cuenta->Totales().mTotal, I("6251.24"));
+    EXPECT_EQ(cuenta->Totales().mPercepcionIBrutos, I("151.24"));
 }
 
 TEST_P(Cuenta, GridKeys)

@@ -130,10 +130,16 @@ TEST_P(ValidacionTest, ValuesStoredAndRecomputed)
     Confirma(t, "PorcentDescuento1", "5");
     EXPECT_EQ(t.Campo("PorcentDescuento1").texto, "0,00");
 
-    // Perceptions go to the retention totals as well.
+    // A sale's perception is part of its total, not a retention of its
+    // payment; a supplier's goes to the retention totals as well.
     Confirma(t, "PercepIb", "7");
     EXPECT_EQ(t.pPercepcionIBrutos, I("7"));
-    EXPECT_EQ(t.mTotalRetIB, I("7"));
+    EXPECT_EQ(t.mTotalRetIB, Importe());
+    t.pEsProveedores = t.Aceptando = true;
+    Confirma(t, "PercepIb", "8");
+    EXPECT_EQ(t.pPercepcionIBrutos, I("8"));
+    EXPECT_EQ(t.mTotalRetIB, I("8"));
+    t.pEsProveedores = t.Aceptando = false;
 
     // While accepting, a changed rate recomputes nothing.
     t.Aceptando = true;

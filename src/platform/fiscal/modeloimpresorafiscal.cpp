@@ -488,12 +488,15 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
     if (doc_.tipo != Documento::NoFiscal) {
         numero = ++contadores_[doc_.contador];
         if (doc_.tipo != Documento::Homologado) {
-            l << Raya() << Renglon(QStringLiteral("TOTAL"), Monto(doc_.total));
-            if (doc_.pagado > doc_.total)
-                l << Renglon(QStringLiteral("SU VUELTO"), Monto(doc_.pagado - doc_.total));
+            // The fiscal memory keeps the total as printed, to the cent: the
+            // day's reports add those.
+            const lib::Importe impreso = doc_.total.Redondeado(2);
+            l << Raya() << Renglon(QStringLiteral("TOTAL"), Monto(impreso));
+            if (doc_.pagado > impreso)
+                l << Renglon(QStringLiteral("SU VUELTO"), Monto(doc_.pagado - impreso));
             ventasDia_ += doc_.contador == Contador::NotaCreditoA || doc_.contador == Contador::NotaCreditoB
-                              ? -doc_.total
-                              : doc_.total;
+                              ? -impreso
+                              : impreso;
             ++documentosDia_;
             const auto orden = GruposEnOrden(doc_);
             ivaPorCodigo_[doc_.codigo] = orden.empty() ? std::pair<double, double>{0, 0}

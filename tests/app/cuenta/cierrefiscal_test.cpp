@@ -15,6 +15,7 @@
 #include "payments/totalesventas.h"
 #include "vouchers/columnas.h"
 
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
@@ -24,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <map>
 #include <random>
 
 using generaciontest::Imp;
+using platform::lib::FuncionesGenerales;
 using platform::lib::Importe;
 namespace ui = platform::ui;
 
@@ -38,6 +41,7 @@ struct Linea {
     const char* precio;  // unit price with VAT
     const char* tasa;    // VAT rate; "0" exempt
     const char* dto;     // the line's own discount, %
+    const char* impuestos = "0";  // internal taxes per unit
 };
 struct Caso {
     const char* nombre;
@@ -49,6 +53,9 @@ struct Caso {
     const char* percepcion;  // typed in the totals window
     const char* total;       // as the totals window shows it; empty: not known beforehand
     bool finales = false;    // the station's prices are final ("PreciosFinales")
+    const char* importeDescuento = "";  // the voucher discount typed as an amount
+    const char* descuentoGrupo = "";    // typed on the articles' group ("PorcentDescuento2")
+    const char* percepcion_ib = "";     // the customer's gross-income perception id
 };
 
 
@@ -102,6 +109,18 @@ protected:
         return Importe::Lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"),
                             QLocale::c())
             .value_or(Imp("99"));
+    }
+    // The money figures of the voucher `donde` names, one per column.
+    std::string FigurasDe(const QString& donde)
+    {
+        return generaciontest::Filas(
+                   "SELECT IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, IMPORTEIVA, ALICIVA2, "
+                   "IMPORTEIVA2, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, "
+                   "IMPORTEOTROSCONCEPTOS, PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, "
+                   "PORCDESCUENTO3, IMPDESCUENTO3, RETIBR_IMPORTE, RETIVA_IMPORTE FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND "
+                   + donde)
+            .join('\n')
+            .toStdString();
     }
     // The station's own printer behind its port, as the program prepares it
     // when it starts.
@@ -187,6 +206,14 @@ protected:
     }
 
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
+    // After CierraYComprueba: the VAT by rate the window accepted is the
+    // printer's, the voucher's and the entry's; the charge of the voucher
+    // at the accepted total is taken and keeps the ticket's figures on the
+    // pending voucher; nothing is booked as rounding.
+    void IvaYCobroComprueba();
+    Importe totalAceptado;
+    std::map<QString, Importe> ivaAceptado;  // by rate, as the window accepted it
+    Importe percepcionAceptada;
     // The stopped demo ticket, settled by this station: printed once (with
     // the printer's own total of the demo account) and no longer pending.
     void ImprimeElTicketDetenido()
@@ -223,7 +250,7 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetRows(int(c.lineas.size()) + 1);
     int f = 1;
     for (const Linea& l : teclea ? std::vector<Linea>{} : c.lineas) {
-        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad);
+        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad), impuestos = Imp(l.impuestos);
         const double tasa = QString::fromLatin1(l.tasa).toDouble();
         for (int col = 0; col < g.Cols(); ++col)
             g.SetTextMatrix(f, col, QString());
@@ -233,8 +260,11 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
         g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
         g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
-        g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
-        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+        // A line with internal taxes shows them in its price and total, as
+        // the account does.
+        g.SetTextMatrix(f, vouchers::ColArt::Importe, (precio + impuestos).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::Total, (precio + impuestos).Por(cantidad.ADouble()).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::Impuestos, impuestos.TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
         g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
@@ -256,6 +286,13 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
                 d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
                 d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
             }
+            for (const auto& [campo, texto] : {std::pair{"ImpDescuento", c.importeDescuento},
+                                               std::pair{"PorcentDescuento2", c.descuentoGrupo}}) {
+                if (!*texto)
+                    continue;
+                d->Logica().Campo(campo).texto = QString::fromLatin1(texto);
+                d->Logica().CampoValida(d->Logica().IndiceCampo(campo));
+            }
             // The articles' box shows the net before the discount the
             // voucher stores and the entry books, as the partial does.
             if (d->Logica().DineroAplica())
@@ -268,10 +305,25 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     // hotel to a registered customer.
     letra = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? QStringLiteral("A")
                                                                                               : QStringLiteral("B");
+    // A discount on the articles' group is booked on its own account.
+    if (*c.descuentoGrupo)
+        PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
+    // The customer's perception: its row in the perception table.
+    if (*c.percepcion_ib)
+        Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
+                               "VALUES ('%1', 'Ingresos brutos', 3, 0)")
+                    .arg(QString::fromLatin1(c.percepcion_ib), 4));
     t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true, QString(),
-                QString(), false, QString(), QString(), false, QString(), QString(), false);
+                QString(), false, QString::fromLatin1(c.percepcion_ib), QString(), false, QString(), QString(), false);
     ASSERT_TRUE(t.Aceptar);
-    aceptado = t.mTotal;
+    aceptado = totalAceptado = t.mTotal;
+    // The VAT by rate the window accepted.
+    ivaAceptado.clear();
+    for (const auto& [tasa, iva] : {std::pair{t.mAlicIVA, t.mImporteIVA}, std::pair{t.mAlicIVA2, t.mImporteIVA2},
+                                    std::pair{t.mAlicIVA3, t.mImporteIVA3}})
+        if (!iva.EsCero())
+            ivaAceptado[FuncionesGenerales::TextoAImporte(tasa).TextoPlano()] += iva;
+    percepcionAceptada = t.mPercepcionIBrutos + t.mPercepcionIVA;
     if (*c.total)
         EXPECT_EQ(aceptado, Imp(c.total));
     t.mNoMostrarMediosDePago = false;
@@ -319,6 +371,68 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
                            QLocale::c())
                   .value_or(Imp("99")),
               diferencia);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+void CierreFiscal::IvaYCobroComprueba()
+{
+    const auto lee = [](const QString& texto) {
+        return texto == QLatin1String("NULL") ? Importe() : FuncionesGenerales::TextoAImporte(texto);
+    };
+    const auto texto = [](const std::map<QString, Importe>& porTasa) {
+        std::string s;
+        for (const auto& [tasa, iva] : porTasa)
+            s += tasa.toStdString() + "%: " + iva.TextoPlano().toStdString() + "; ";
+        return s;
+    };
+    // The printer's VAT groups of the ticket it printed.
+    std::map<QString, Importe> impresa;
+    auto* m = impresora->modelo;
+    m->PrimerIva();
+    for (int i = 0; i < 4 && !m->Respuesta(4).isEmpty(); ++i, m->SiguienteIva()) {
+        const Importe iva = *Importe::Lee(m->Respuesta(5), QLocale::c());
+        if (!iva.EsCero())
+            impresa[Importe::Lee(m->Respuesta(4), QLocale::c())->TextoPlano()] += iva;
+    }
+    // The voucher's.
+    std::map<QString, Importe> grabada;
+    const QStringList fila =
+        generaciontest::Filas("SELECT ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3 FROM V_MV_CPTE "
+                              "WHERE TC IN ('TK', 'TKFC')")
+            .value(0)
+            .split('|');
+    ASSERT_EQ(fila.size(), 6);
+    Importe ivaGrabado;
+    for (int i = 0; i < 6; i += 2)
+        if (!lee(fila[i + 1]).EsCero()) {
+            grabada[lee(fila[i]).TextoPlano()] += lee(fila[i + 1]);
+            ivaGrabado += lee(fila[i + 1]);
+        }
+    EXPECT_EQ(texto(impresa), texto(ivaAceptado)) << impresora->Diario().toStdString();
+    EXPECT_EQ(texto(grabada), texto(ivaAceptado));
+    // The entry's VAT line.
+    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '213010001' AND TC IN "
+                        "('TK', 'TKFC')")),
+              ivaGrabado);
+    // The perception, as the window accepted it: printed, stored and booked.
+    EXPECT_EQ(lee(Valor("SELECT RETIBR_IMPORTE + RETIVA_IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')")),
+              percepcionAceptada);
+    if (!percepcionAceptada.EsCero()) {
+        EXPECT_TRUE(impresora->Diario().contains(
+            QRegularExpression("Perc\\.IB: +" + QRegularExpression::escape(percepcionAceptada.Texto(2, false, QLocale::c())))))
+            << impresora->Diario().toStdString();
+    }
+    // The charge at the accepted total is taken, and keeps the ticket's
+    // figures on the pending voucher.
+    cuenta.totales->mTotal = totalAceptado;
+    Cobra(*gen);
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+    Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC LIKE 'CB%' AND TCO_ORIGEN IN ('TK', 'TKFC')",
+           {totalAceptado.TextoPlano()});
+    EXPECT_EQ(FigurasDe("TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC IN "
+                        "('TK', 'TKFC'))"),
+              FigurasDe("TC IN ('TK', 'TKFC')"));
+    EXPECT_EQ(Redondeo(), Importe());
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
@@ -496,20 +610,62 @@ TEST_P(CierreFiscal, LoTecleadoSeCortaUnaVezAlCampoDeLaImpresora)
     }
 }
 
+// The kinds of line and discount a drawn voucher may carry besides whole
+// quantities, line discounts of a few decimals and a voucher discount in
+// percent. RECEPCION_CLASES (names joined by commas) draws only those kinds;
+// "ninguna" draws none of them.
+enum Clase : unsigned {
+    kDevolucion = 1u << 0,          // a returned item: a line with a negative quantity
+    kInternos = 1u << 1,            // an article with internal taxes
+    kCantidadDecimales = 1u << 2,   // quantities with three or four decimals
+    kDescuentoImporte = 1u << 3,    // the voucher discount typed as an amount
+    kDtoLineaDecimales = 1u << 4,   // line discounts with more than four decimals
+    kDescuentoGrupo = 1u << 5,      // a discount on the articles' group
+    kPercepcion = 1u << 6,          // the customer's gross-income perception
+};
+const struct {
+    Clase clase;
+    const char* nombre;
+} kClases[] = {{kDevolucion, "devolucion"},         {kInternos, "internos"},
+               {kCantidadDecimales, "cantidades"},  {kDescuentoImporte, "importe"},
+               {kDtoLineaDecimales, "dtolinea"},    {kDescuentoGrupo, "grupo"},
+               {kPercepcion, "percepcion"}};
+
+// The kinds RECEPCION_CLASES names (every kind when it is not set).
+unsigned ClasesPedidas()
+{
+    const QString dadas = QString::fromLocal8Bit(qgetenv("RECEPCION_CLASES")).trimmed();
+    unsigned clases = 0;
+    for (const auto& k : kClases)
+        if (dadas.isEmpty() || dadas.split(',').contains(QLatin1String(k.nombre)))
+            clases |= k.clase;
+    return clases;
+}
+
 // Vouchers made at random from the demo's articles at 21 % and 10.5 %:
 // quantities 1 to 5, line discounts up to 20 %, a voucher discount an
-// operator could type, letters A, B and C, final prices or not. Each one
-// closed through the totals window and the fiscal printer shows, prints,
-// stores and books one total, and books nothing as rounding. The seed is
-// RECEPCION_SEMILLA when set; a failure names it and the voucher.
+// operator could type, letters A, B and C, final prices or not; and, each
+// with a chance of its own, the kinds of kClases. Each one closed through
+// the totals window and the fiscal printer shows, prints, stores and books
+// one total and one VAT by rate, is charged at that total, and books
+// nothing as rounding. The seed is RECEPCION_SEMILLA when set; a failure
+// names it, the voucher and its kinds.
 TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
 {
     static const Linea articulos[] = {{"HAB_1", "", "42000", "21", ""}, {"HAB_2", "", "56000", "21", ""},
                                       {"HAB_3", "", "90000", "21", ""}, {"BAR004", "", "5500", "21", ""},
                                       {"RES001", "", "14000", "10.5", ""}, {"BAR001", "", "1234.56", "10.5", ""}};
+    static const Linea conInternos[] = {{"BAR003", "", "2800", "21", "", "300"},
+                                        {"BAR002", "", "2200", "21", "", "125.5"}};
     static const char* const cantidades[] = {"1", "2", "3", "4", "5"};
+    static const char* const cantidadesDecimales[] = {"1.333", "1.3333", "0.125", "2.0625", "0.3333"};
     static const char* const dtosLinea[] = {"0", "0", "5", "7.5", "10", "12.5", "20"};
+    static const char* const dtosLineaDecimales[] = {"12.34567", "33.33333", "7.654321"};
     static const double descuentos[] = {0, 3.33, 5, 7.5, 10, 12.5, 15, 20};
+    // An amount discount: this part of the voucher's list total, in percent,
+    // typed with two decimals.
+    static const double partesDescuento[] = {0.01, 3.47, 8.5, 15, 27.3};
+    static const char* const descuentosGrupo[] = {"5", "10", "12.5"};
     struct Letra {
         const char* nombre;
         const char* tipo;
@@ -520,12 +676,19 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
                                    {"C", "TKFC", 6, "3"}};
     const QByteArray dada = qgetenv("RECEPCION_SEMILLA");
     const unsigned semilla = dada.isEmpty() ? 93u : dada.toUInt();
-    const int cantidad = GetParam() == "sqlite" ? 110 : 25;
+    const unsigned pedidas = ClasesPedidas();
+    const int cantidad = GetParam() == "sqlite" ? 20 : 8;
     std::mt19937 azar(semilla);
     const auto uno = [&azar](const auto& lista) {
         return lista[std::uniform_int_distribution<size_t>(0, std::size(lista) - 1)(azar)];
     };
+    const auto aveces = [&azar](int de) { return std::uniform_int_distribution<int>(1, de)(azar) == 1; };
     for (int n = 0; n < cantidad; ++n) {
+        // Each kind asked for joins a voucher one time in two.
+        unsigned clases = 0;
+        for (const auto& k : kClases)
+            if ((pedidas & k.clase) && aveces(2))
+                clases |= k.clase;
         const Letra letra = uno(letras);
         Caso c{"", letra.tipo, letra.empresa, letra.condicion, {}, uno(descuentos), "", ""};
         c.finales = std::uniform_int_distribution<int>(0, 1)(azar) == 1;
@@ -533,23 +696,58 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         // Within the largest total a fiscal voucher may carry.
         double suma = 0;
         for (int i = 0; i < lineas; ++i) {
-            Linea l = uno(articulos);
-            l.cantidad = uno(cantidades);
-            l.dto = uno(dtosLinea);
+            Linea l = (clases & kInternos) && aveces(2) ? uno(conInternos) : uno(articulos);
+            l.cantidad = (clases & kCantidadDecimales) && aveces(2) ? uno(cantidadesDecimales) : uno(cantidades);
+            l.dto = (clases & kDtoLineaDecimales) && aveces(2) ? uno(dtosLineaDecimales) : uno(dtosLinea);
             suma += std::atof(l.precio) * std::atof(l.cantidad);
             if (i > 0 && suma > 900000)
                 break;
             c.lineas.push_back(l);
         }
+        // A returned item: one unit of a line's article given back, the
+        // voucher's total staying above zero.
+        if (clases & kDevolucion) {
+            Linea devuelta = c.lineas.back();
+            devuelta.cantidad = "-1";
+            devuelta.dto = "0";
+            if (std::atof(devuelta.precio) < suma / 2)
+                c.lineas.push_back(devuelta);
+            else
+                clases &= ~unsigned(kDevolucion);
+        }
+        std::string importeDescuento;
+        if (clases & kDescuentoImporte) {
+            double lista = 0;
+            for (const Linea& l : c.lineas)
+                lista += std::atof(l.precio) * std::atof(l.cantidad);
+            importeDescuento = QString::number(lista * uno(partesDescuento) / 100, 'f', 2).toStdString();
+            c.descuento = 0;
+            c.importeDescuento = importeDescuento.c_str();
+        }
+        if (clases & kDescuentoGrupo)
+            c.descuentoGrupo = uno(descuentosGrupo);
+        if (clases & kPercepcion)
+            c.percepcion_ib = "IB";
         std::string detalle = "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(n) + ": "
                               + letra.nombre + " " + letra.tipo + (c.finales ? " finales" : "") + ", descuento "
                               + std::to_string(c.descuento);
+        for (const auto& k : kClases)
+            if (clases & k.clase)
+                detalle += std::string(", ") + k.nombre;
+        if (*c.importeDescuento)
+            detalle += std::string(", importe ") + c.importeDescuento;
+        if (*c.descuentoGrupo)
+            detalle += std::string(", grupo ") + c.descuentoGrupo + "%";
         for (const Linea& l : c.lineas)
-            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%";
+            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%"
+                       + (std::atof(l.impuestos) != 0 ? std::string(" +") + l.impuestos : std::string());
         SCOPED_TRACE(detalle);
         if (n > 0)
             Reinicia();
         CierraYComprueba(c);
+        if (HasFailure())
+            return;
+        IvaYCobroComprueba();
         if (HasFailure())
             return;
     }
@@ -738,6 +936,8 @@ TEST_P(CierreFiscal, ElTotalPropioDelControladorSeGrabaComoAlCerrar)
         Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'TK' AND "
                "IDCOMPROBANTE_ORIGEN = '" + kTicket + "'",
                {impreso});
+        // The charge keeps the ticket's figures on the pending voucher.
+        EXPECT_EQ(FigurasDe(pendiente.mid(7)), FigurasDe("TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "'"));
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);

@@ -872,6 +872,67 @@ TEST_P(FlujoFiscal, ADiscountedCloseIsChargedAtThePrintedTotal)
     }
 }
 
+// The demo's customer with a gross-income perception (Constructora del
+// Valle, 3 % of the taxed net), on the demo's final prices, closed into a
+// ticket-invoice A and charged at once ("Cerrar y Cobrar"): the totals
+// window shows the perception in its box and in its total; the printer
+// prints it with its perception command and the same total; the voucher
+// stores it, its entry books it on the perceptions account and nothing as
+// rounding; the charge takes that total, and the pending voucher keeps the
+// ticket's perception.
+TEST_P(FlujoFiscal, TheCustomersPerceptionGoesFromTheWindowToTheReceipt)
+{
+    const auto texto = [](const QString& t) { return FuncionesGenerales::TextoAImporte(t).TextoPlano().toStdString(); };
+    auto& w = AbreTodo();
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    const QString reserva = AbreParaCliente(w, "M1", "112010003");
+    ASSERT_FALSE(HasFailure());
+    DosCafes(w);
+    QString percepcion, aceptado, cobrado;
+    op.Ventana(
+        [&](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            d->show();
+            percepcion = d->Caja("PercepIb")->text();
+            aceptado = d->Caja("TOTAL")->text();
+            return d->CmdAceptar()->click(), 1;
+        },
+        "FrmMvVentasTotales");
+    op.Ventana(
+        [&](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            d->show();
+            cobrado = d->Logica().TxtTot_Debitos;
+            return d->CmdAceptar()->click(), 1;
+        },
+        "FrmMvVentasTotales");
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    const QString diario = impresora->Diario();
+    const auto impresa = QRegularExpression("\nPerc\\.IB: +([0-9.]+)\n").match(diario);
+    ASSERT_TRUE(impresa.hasMatch()) << diario.toStdString() << "window: " << percepcion.toStdString();
+    const auto total = QRegularExpression("\nTOTAL +([0-9.]+)\n").match(diario);
+    ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
+    const QString voucher = " FROM V_MV_CPTE WHERE TC = 'TKFC' AND LETRA = 'A'";
+    const QString neto = Fila("SELECT NETOGRAVADO" + voucher);
+    const std::string esperada =
+        FuncionesGenerales::TextoAImporte(neto).Por(0.03).Redondeado(2).TextoPlano().toStdString();
+    EXPECT_NE(esperada, "0");
+    EXPECT_EQ(texto(percepcion), esperada);
+    EXPECT_EQ(texto(impresa.captured(1)), esperada);
+    EXPECT_EQ(texto(Fila("SELECT RETIBR_IMPORTE" + voucher)), esperada);
+    EXPECT_EQ(texto(Fila("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE CUENTA = '213010004' AND TC = 'TKFC'")), esperada);
+    const std::string impreso = texto(total.captured(1));
+    EXPECT_EQ(texto(aceptado), impreso);
+    EXPECT_EQ(texto(Fila("SELECT IMPORTE" + voucher)), impreso);
+    EXPECT_EQ(texto(cobrado), impreso);
+    EXPECT_EQ(texto(Fila("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC LIKE 'CB%' AND TCO_ORIGEN = 'TKFC'")), impreso);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
+    EXPECT_EQ(texto(Fila("SELECT RETIBR_IMPORTE FROM V_MV_CPTE WHERE TC = 'PE' AND CUENTA = '112010003'")), esperada);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FlujoFiscal, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 

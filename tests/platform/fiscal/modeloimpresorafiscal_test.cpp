@@ -199,6 +199,25 @@ TEST_F(ModeloFiscal, ReportsAndDrawer)
     EXPECT_TRUE(m.LineasDiario().join('\n').section("INFORME X  Nro 0003", 1).contains(QRegularExpression("VENTAS +0.00")));
 }
 
+TEST_F(ModeloFiscal, TheDailyReportsAddTheTotalsAsPrinted)
+{
+    // Each ticket's total is 0.333 x 10.01 = 3.33333, printed 3.33: the
+    // day's sales are the three printed totals, not the unrounded sum
+    // (9.9999, which would print 10.00).
+    m.Comenzar();
+    for (int i = 0; i < 3; ++i) {
+        m.AbrirComprobanteFiscal('T');
+        m.ImprimirItem("CAFE", 0.333, 10.01, 21, 0);
+        m.CerrarComprobanteFiscal();
+    }
+    m.ReporteX();
+    m.ReporteZ();
+    const QString d = Diario();
+    EXPECT_EQ(d.count(QRegularExpression("TOTAL +3.33\n")), 3) << d.toStdString();
+    EXPECT_TRUE(d.section("INFORME X", 1).contains(QRegularExpression("VENTAS +9.99\n"))) << d.toStdString();
+    EXPECT_TRUE(d.section("CIERRE Z", 1).contains(QRegularExpression("VENTAS +9.99\n"))) << d.toStdString();
+}
+
 TEST_F(ModeloFiscal, NoConnectionOrSwitchedOffThrows)
 {
     auto numero = [](const std::function<void()>& f) {
