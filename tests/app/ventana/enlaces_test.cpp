@@ -294,6 +294,17 @@ TEST_P(Enlaces, AlIniciarSinImpresoraSeNombraElTicketPendiente)
     ASSERT_FALSE(op.Preguntas().isEmpty());
     EXPECT_TRUE(op.Preguntas().last().texto.contains("anulelo")) << op.Preguntas().last().texto.toStdString();
     EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").toStdString(), "|1|");
+
+    // The start said it once: the configuration window's close, which reads
+    // the configuration again, does not say it again.
+    const qsizetype dichas = op.Preguntas().size();
+    op.Ventana([](QObject*) { return 1; }, "FrmCtrolHotelConfig");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabConfiguracion));
+    w.Control<QPushButton>("CmdConfig")->click();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(op.Preguntas().size(), dichas + 1);  // the configuration window alone
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").toStdString(), "|1|");
 }
 
 // Every user reaches the tab of unit and register and takes another
