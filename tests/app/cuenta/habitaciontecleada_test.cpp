@@ -53,27 +53,6 @@ protected:
         pendientesAntes_ = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE'").toInt();
         return w;
     }
-    // The room's door number typed over the room box, then Enter; a box
-    // that a loaded account greyed out is freed with F3 (new account) first.
-    void TecleaHabitacion(controlwindow::FrmCrtolHotel& w, const char* numero)
-    {
-        // After a close the window shows the board: the operator goes back.
-        if (w.SSTab1()->currentIndex() != controlwindow::TabHabitacion) {
-            w.HabilitaCuenta(true);
-            ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
-        }
-        QLineEdit* mesa = w.txtfields().Caja("Mesa");
-        if (!mesa->isEnabled()) {
-            int f3 = vbKeyF3;
-            w.Form_KeyDown(f3);
-        }
-        ASSERT_TRUE(mesa->isEnabled());
-        mesa->setFocus();
-        mesa->selectAll();
-        QTest::keyClicks(mesa, numero);
-        QTest::keyClick(mesa, Qt::Key_Return);
-        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    }
     // `cantidad` of article `codigo` typed on a new last line.
     void Agrega(controlwindow::FrmCrtolHotel& w, const char* codigo, const char* cantidad)
     {
