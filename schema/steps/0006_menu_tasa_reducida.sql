@@ -1,6 +1,7 @@
--- Version 5: the demo hotel's set menu (RES001, "Menu del dia") is sold at
--- the reduced VAT rate of 10.5 %, so that the demo's vouchers can carry two
--- rates. Only the demo's own row, as the demo made it, changes; an article
--- a hotel keeps under that code with another name or rate stays as it is.
-UPDATE V_MA_ARTICULOS SET TASAIVA = 10.5
-WHERE IDARTICULO = 'RES001' AND DESCRIPCION = 'Menu del dia' AND TASAIVA = 21;
+-- Version 6: changes nothing. This number once moved the demo hotel's set
+-- menu (RES001, "Menu del dia") to the reduced VAT rate in any database
+-- whose article looked like the demo's, a hotel's own included. An upgrade
+-- changes the schema and the program's own rows only: the demo's rows are
+-- the demo tool's (recepcion-demo), which moves that rate in the demo hotel
+-- alone. The step keeps its number so that a database already at version 6
+-- and the steps after it keep their order.

@@ -28,6 +28,7 @@ public:
     ~Portador() override;
     std::unique_ptr<GeneracionComprobante> gen;
     QComboBox* tipos = nullptr;  // the account tab's voucher-type list
+    bool pendientesResueltos = false;  // the start's settlement of unprinted vouchers ran
 
 private:
     const controlwindow::Anfitrion* ventana_;
@@ -94,8 +95,13 @@ void Instala(controlwindow::Anfitrion& ventana, account::TabCuenta* cuenta)
     // stored and not printed is printed now, or annulled, and the operator
     // is told. A printer that did not answer as the station started
     // (mImprimeFiscal: the station has one, its options are off) settles
-    // nothing, but each such voucher is named with what to do.
+    // nothing, but each such voucher is named with what to do. That is the
+    // start's, once: the configuration read again when the configuration
+    // window closes settles and says nothing.
     ventana.Registra(controlwindow::Suceso::Configuracion, [&ventana, p] {
+        if (p->pendientesResueltos)
+            return;
+        p->pendientesResueltos = true;
         const auto& e = ventana.Estado();
         if (e.mUsaFiscal || e.mImprimeFiscal)
             ResuelvePendientesFiscalesAlIniciar(p->gen->db(), e.mUsaFiscal);

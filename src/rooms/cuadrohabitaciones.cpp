@@ -460,7 +460,9 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
             const bool activa = r != reservas.cend();
             const QString efectivo = EstadoEfectivo(guardado, activa, conCuenta.contains(codigoComparable));
 
-            // Counts by room type follow the stored state and the reservation.
+            // Counts by room type follow the stored state and the reservation
+            // alone: a free room holding an account shows occupied on the
+            // board, and is counted free.
             Cuenta& c = cuentas[tipo.toUpper()];
             if (activa) {
                 if (guardado == u"R" || guardado == u"RP")
@@ -469,8 +471,6 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                     ++c.ocupadas;
             } else if (guardado == u"B" || guardado == u"MR") {
                 ++c.bloqueadas;
-            } else if (efectivo == u"OC") {
-                ++c.ocupadas;  // a free room holding an account
             } else {
                 ++c.libres;
             }

@@ -71,9 +71,23 @@ QString DemoPreciosFinales() {
     return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'SI' WHERE Clave = 'PreciosFinales' AND Valor = 'NO'");
 }
 
+// The demo's set menu (RES001, "Menu del dia") is sold at the reduced VAT
+// rate of 10.5 %, so that the demo's vouchers carry two rates; a demo made
+// before version 6 sold it at 21 %. The upgrade that brings a demo past
+// that version moves it, once, and only in the demo hotel (its business
+// unit as the demo made it) with the article still as the demo made it: a
+// hotel's own database, which this tool also brings up, keeps its rate, and
+// a later choice of the operator stays.
+constexpr int kVersionMenuTasaReducida = 6;
+QString DemoMenuTasaReducida() {
+    return QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 10.5 WHERE IDARTICULO = 'RES001' AND DESCRIPCION = "
+                          "'Menu del dia' AND TASAIVA = 21 AND EXISTS (SELECT 1 FROM V_TA_UNIDADNEGOCIO WHERE "
+                          "CUIT = '30712345671' AND RAZON_SOCIAL = 'Hotel Demo del Lago S.A.')");
+}
+
 // Applies the schema; a new database also gets the demo rows (an existing
-// one, the demo users' password when they have none, and final prices at
-// the upgrade that needs them).
+// one, the demo users' password when they have none, and final prices and
+// the set menu's rate at the upgrades that need them).
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -85,6 +99,9 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
     if (version < kVersionPreciosFinales) {
         if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);
+    }
+    if (version < kVersionMenuTasaReducida) {
+        if (auto st = cn.Execute(DemoMenuTasaReducida()); !st) return Fallo(QStringLiteral("demo set menu"), st);
     }
     return 0;
 }

@@ -98,7 +98,7 @@ FlujoCuenta::FlujoCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& 
     Flujos().insert(&ventana, this);
     EligeCuentaACobrar = [](const QString& sql) {
         auto& c = lookup::gCons3();
-        c.CampoDevuelto = QStringLiteral("IdReserva");
+        c.CampoDevuelto = QStringLiteral("COMANDA");
         QString busca, where;
         c.ConsultaSearch(sql, nullptr, QString(), busca, where, QString(), false, QStringLiteral("@10"));
         return c.ValorDevuelto;
@@ -1052,20 +1052,25 @@ void FlujoCuenta::CmdCerrarMesaSinCobrar_Click() { Cerrar(false); }
 void FlujoCuenta::CmdCobrar_Click()
 {
     const QString fecha = Campo("FHOPERATIVA");
-    const QString hab = ClaveHabitacion();
-    const QString estado = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("ESTADO"),
-                                            QStringLiteral("IdHabitacion"), 8, QString(), true);
-    if (!Campo("Mesa").trimmed().isEmpty() && estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
-        const QString reservaTab = QString::number(Numero(Campo("IdReserva")));
+    // The account on the tab, when the tab holds one and it is closed, is
+    // the one charged. A room typed and refused (its room waits to be
+    // released) loads no account: the tab holds none, and the charge is
+    // chosen from the list.
+    const QString comanda = Campo("COMANDA").trimmed();
+    const QString estado = comanda.isEmpty()
+        ? QString()
+        : gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), QString::number(Numero(comanda)), QStringLiteral("ESTADO"),
+                           QStringLiteral("COMANDA"), 3);
+    if (estado.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
         const QString mesa = Campo("Mesa");
         w_.Inicializa();
         SetCampo("Mesa", mesa);
-        const QString reserva = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("IDRESERVA"),
-                                                 QStringLiteral("idhabitacion"), 8,
-                                                 QStringLiteral(" IDRESERVA=") + reservaTab, true);
-        AsignarDatos(QString(), reserva.isEmpty() ? reservaTab : reserva);
+        AsignarDatos(comanda, QString());
         UtilBel1_Click(QStringLiteral("COBRAR"));
     } else {
+        // The list names each account by its own internal number: a
+        // reservation may hold several rooms, and every walk-in account has
+        // reservation 0.
         const QString elegida = EligeCuentaACobrar
             // The room first by the number on its door; the code stays beside it.
             ? EligeCuentaACobrar(QStringLiteral("SELECT (SELECT h.Nombre FROM H_MA_HABITACIONES h WHERE h.IdHabitacion = "
@@ -1076,7 +1081,7 @@ void FlujoCuenta::CmdCobrar_Click()
         if (!elegida.trimmed().isEmpty()) {
             w_.Inicializa();
             SetCampo("Mesa", QString());
-            AsignarDatos(QString(), elegida.trimmed());
+            AsignarDatos(elegida.trimmed(), QString());
             UtilBel1_Click(QStringLiteral("COBRAR"));
         }
     }

@@ -102,7 +102,7 @@ public:
     QString Tiempo;
 
     // The account of the charge chosen from the closed accounts not yet
-    // charged (its reservation; empty: nothing chosen). Default: the lookup.
+    // charged (its internal number; empty: nothing chosen). Default: the lookup.
     std::function<QString(const QString& sql)> EligeCuentaACobrar;
     // Opens the cash drawer after a charge. Default: the window's command.
     std::function<void()> AbreCajon;

@@ -522,22 +522,20 @@ TEST_P(SchemaEngine, UnaSerieSinPeriodoMesOTipoSeComparaNuloConNulo) {
     EXPECT_EQ(Valor("SELECT COUNT(*) AS N FROM MV_ASIENTOS", "N").toInt(), 12);
 }
 
-// A demo database of an earlier version gets its set menu at the reduced
-// VAT rate; an article under the same code that is not the demo's keeps its
-// rate.
-TEST_P(SchemaEngine, ElMenuDelDemoPasaALaTasaReducida) {
+// An upgrade leaves a hotel's own articles as they are: a database at
+// version 4 or 5 whose RES001 is the set menu "Menu del dia" at 21 %, as the
+// demo's once was, keeps its rate (the demo's rate is the demo tool's).
+TEST_P(SchemaEngine, LaActualizacionNoCambiaLaTasaDeUnArticuloDelHotel) {
     Abrir(testsupport::FreshSchemaDatabase(GetParam()));
-    const auto actualiza = [&](const char* descripcion) {
-        Ejecutar(QString("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'RES001'"));
-        Ejecutar(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, TASAIVA) VALUES ('RES001', '%1', 21)")
-                     .arg(QLatin1String(descripcion)));
-        Ejecutar("UPDATE SCHEMA_VERSION SET Version = 4, Huella = 'anterior'");
+    Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, TASAIVA) VALUES ('RES001', 'Menu del dia', 21)");
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        Ejecutar(QString("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'").arg(version));
         auto st = schema::Actualizar(cn);
-        EXPECT_TRUE(st.ok()) << S(st.Description);
-        return Valor("SELECT TASAIVA AS T FROM V_MA_ARTICULOS WHERE IDARTICULO = 'RES001'", "T").toDouble();
-    };
-    EXPECT_EQ(actualiza("Menu del dia"), 10.5);
-    EXPECT_EQ(actualiza("Menu ejecutivo"), 21);
+        ASSERT_TRUE(st.ok()) << S(st.Description);
+        EXPECT_EQ(Valor("SELECT TASAIVA AS T FROM V_MA_ARTICULOS WHERE IDARTICULO = 'RES001'", "T").toDouble(), 21);
+        EXPECT_EQ(schema::VersionDe(cn), Definicion::Incorporada().Version());
+    }
 }
 
 // An entry without a voucher (its voucher keys NULL) is an entry of its own:

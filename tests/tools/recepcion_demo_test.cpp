@@ -36,6 +36,49 @@ int Contar(const QString& texto, const QString& sql) {
     return rs.Value(0L).toInt();
 }
 
+bool Ejecuta(const QString& texto, const QString& sql) {
+    adodb::Connection cn;
+    return cn.Open(texto).ok() && cn.Execute(sql).ok();
+}
+
+// The demo's set menu at the reduced rate, on a demo database made with
+// `args` and reached through `texto`: a demo of a version before that rate
+// has its menu moved by the tool's upgrade; a demo at the program's version
+// keeps the operator's choice; a hotel's own database (another business
+// unit) that the tool brings up keeps its rate.
+void CompruebaTasaDelMenu(const QString& texto, const QStringList& args) {
+    const auto tasa = [&] {
+        adodb::Connection cn;
+        adodb::Recordset rs;
+        if (!cn.Open(texto).ok() || !rs.Open(QStringLiteral("SELECT TASAIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = "
+                                                             "'RES001'"), &cn).ok() || rs.EOF())
+            return -1.0;
+        return rs.Value(0L).toDouble();
+    };
+    ASSERT_EQ(tasa(), 10.5);  // a new demo
+    const struct {
+        const char* caso;
+        const char* cuit;   // the business unit's
+        int version;        // 0: the program's
+        double tasa;        // RES001's after the tool's run
+    } casos[] = {{"demo de la version 5", "30712345671", 5, 10.5},
+                 {"demo al dia", "30712345671", 0, 21},
+                 {"base de un hotel", "30999999993", 5, 21}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET CUIT = '%1'").arg(QLatin1String(c.cuit))));
+        if (c.version > 0)
+            ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'")
+                                           .arg(c.version)));
+        const Salida s = Correr(args);
+        ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+        EXPECT_EQ(tasa(), c.tasa);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
+                  schema::Definicion::Incorporada().Version());
+    }
+}
+
 TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -87,6 +130,8 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
     EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 0);
     EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), habitaciones);
+
+    CompruebaTasaDelMenu(texto, {QStringLiteral("--sqlite"), ruta});
 }
 
 TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
@@ -126,6 +171,7 @@ TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
     }
     const QString texto = QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5").arg(host, port, base, user, clave);
     EXPECT_GT(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), 0);
+    CompruebaTasaDelMenu(texto, {QStringLiteral("--pg"), pg, QStringLiteral("--db"), base});
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-test"));

@@ -274,14 +274,20 @@ QString TextoPlano(const Parrafo& p)
 // A cell's text as the sheet keeps it: an amount as the page shows it, in
 // the station's regional form ("1.234,50", "-2.469,00" with a comma for
 // decimals), as the plain number that the sheet writes as a number
-// ("1234.50"); any other text as it is.
+// ("1234.50"); any other text as it is. A number already written with a
+// plain point ("1.125", a quantity) keeps its value, also where the point
+// groups thousands: only a text that is not such a number is read in the
+// regional form, whose groups never start with a zero.
 QString TextoDeCelda(const QString& t)
 {
+    static const QRegularExpression plano(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    if (plano.match(t).hasMatch())
+        return t;
     const QLocale l = platform::lib::Regional::Locale();
     const QString decimal = l.decimalPoint(), miles = l.groupSeparator();
     if (decimal.isEmpty() || miles.isEmpty() || decimal == miles)
         return t;
-    const QRegularExpression importe(QStringLiteral("^-?(\\d{1,3}(") + QRegularExpression::escape(miles)
+    const QRegularExpression importe(QStringLiteral("^-?([1-9]\\d{0,2}(") + QRegularExpression::escape(miles)
                                      + QStringLiteral("\\d{3})+|\\d+)(") + QRegularExpression::escape(decimal)
                                      + QStringLiteral("\\d+)?$"));
     if (!importe.match(t).hasMatch())

@@ -11,6 +11,7 @@
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
+#include "platform/ui/barraherramientas.h"
 #include "platform/ui/vistagrilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QTabWidget>
@@ -75,6 +77,27 @@ protected:
         cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
+    }
+    // The room's door number typed over the room box, then Enter; a box
+    // that a loaded account greyed out is freed with F3 (new account) first.
+    void TecleaHabitacion(controlwindow::FrmCrtolHotel& w, const char* numero)
+    {
+        // After a close the window shows the board: the operator goes back.
+        if (w.SSTab1()->currentIndex() != controlwindow::TabHabitacion) {
+            w.HabilitaCuenta(true);
+            ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
+        }
+        QLineEdit* mesa = w.txtfields().Caja("Mesa");
+        if (!mesa->isEnabled()) {
+            int f3 = platform::ui::vbKeyF3;
+            w.Form_KeyDown(f3);
+        }
+        ASSERT_TRUE(mesa->isEnabled());
+        mesa->setFocus();
+        mesa->selectAll();
+        QTest::keyClicks(mesa, numero);
+        QTest::keyClick(mesa, Qt::Key_Return);
+        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // Types on the account's lines as the operator does, then Enter.
     void Teclea(controlwindow::FrmCrtolHotel& w, const QString& texto)

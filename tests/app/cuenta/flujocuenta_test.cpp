@@ -192,7 +192,7 @@ TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
     flujo->EligeCuentaACobrar = [&](const QString& sql) {
         consulta = sql;
         primera = Fila(sql);
-        return reserva;
+        return comanda;
     };
     TotalesAcepta(true);
     int f9 = vbKeyF9;
@@ -227,9 +227,10 @@ TEST_P(Flujo, ChargeAfterARefusedRoomFindsTheChosenVoucher)
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     const QString reserva = w.txtfields().Texto("IdReserva");
+    const QString comanda = w.txtfields().Texto("COMANDA");
     CierraConF8(w);
     const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND IDRESERVA = " + reserva;
-    ASSERT_EQ(Fila("SELECT ESTADO, COBRADO" + donde), "C|0");
+    ASSERT_EQ(Fila("SELECT ESTADO, COBRADO, COMANDA" + donde), "C|0|" + comanda);
 
     w.HabilitaCuenta(true);
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
@@ -241,7 +242,7 @@ TEST_P(Flujo, ChargeAfterARefusedRoomFindsTheChosenVoucher)
     EXPECT_EQ(op.Pendientes(), 0);
 
     bool elegida = false;
-    flujo->EligeCuentaACobrar = [&](const QString&) { elegida = true; return reserva; };
+    flujo->EligeCuentaACobrar = [&](const QString&) { elegida = true; return comanda; };
     TotalesAcepta(true);
     int f9 = vbKeyF9;
     w.Form_KeyDown(f9);

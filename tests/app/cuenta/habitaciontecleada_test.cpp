@@ -53,27 +53,6 @@ protected:
         pendientesAntes_ = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'PE'").toInt();
         return w;
     }
-    // The room's door number typed over the room box, then Enter; a box
-    // that a loaded account greyed out is freed with F3 (new account) first.
-    void TecleaHabitacion(controlwindow::FrmCrtolHotel& w, const char* numero)
-    {
-        // After a close the window shows the board: the operator goes back.
-        if (w.SSTab1()->currentIndex() != controlwindow::TabHabitacion) {
-            w.HabilitaCuenta(true);
-            ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabHabitacion));
-        }
-        QLineEdit* mesa = w.txtfields().Caja("Mesa");
-        if (!mesa->isEnabled()) {
-            int f3 = vbKeyF3;
-            w.Form_KeyDown(f3);
-        }
-        ASSERT_TRUE(mesa->isEnabled());
-        mesa->setFocus();
-        mesa->selectAll();
-        QTest::keyClicks(mesa, numero);
-        QTest::keyClick(mesa, Qt::Key_Return);
-        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    }
     // `cantidad` of article `codigo` typed on a new last line.
     void Agrega(controlwindow::FrmCrtolHotel& w, const char* codigo, const char* cantidad)
     {
@@ -346,10 +325,25 @@ TEST_P(HabitacionTecleada, ARoomWaitingForItsChargeIsTypedAgain)
 
 // Room 108, reserved from 20/12, typed on 13/12: a walk-in account with its
 // room row; the board shows the room (and every typed room) occupied, and
-// its double click opens that account.
+// its double click opens that account. The counts by room type follow the
+// rooms' stored states and their stays, which the typed accounts leave as
+// they were.
 TEST_P(HabitacionTecleada, ARoomTypedOutsideItsStayHoldsItsAccountOnTheBoard)
 {
     auto& w = Abre();
+    const auto conteos = [&] {
+        const auto& g = Cuadro(w).GrillaTipos();
+        QStringList filas;
+        for (int f = 1; f < g.Rows(); ++f) {
+            QStringList celdas;
+            for (int c = 1; c < g.Cols(); ++c)
+                celdas << g.TextMatrix(f, c);
+            filas << celdas.join('|');
+        }
+        return filas.join('\n');
+    };
+    const QString conteosAntes = conteos();
+    ASSERT_FALSE(conteosAntes.isEmpty());
     TecleaHabitacion(w, "108");
     const QString c108 = Comanda(w);
     EXPECT_EQ(FilaDe("8"), c108 + "|A|112010001|" + Pendiente(c108));
@@ -365,6 +359,7 @@ TEST_P(HabitacionTecleada, ARoomTypedOutsideItsStayHoldsItsAccountOnTheBoard)
     } casos[] = {{"M8", "OC"}, {"M16", "OC"}, {"M18", "L"}, {"M5", "OC"}};
     for (const auto& c : casos)
         EXPECT_EQ(cuadro.Items[cuadro.Indice(c.clave)].Estado, c.estado) << c.clave;
+    EXPECT_EQ(conteos(), conteosAntes);
 
     // Both accounts stay where they were; the double click opens 108's.
     cuadro.LvwDB_DblClick(cuadro.Indice("M8"));

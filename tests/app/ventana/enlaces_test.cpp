@@ -9,6 +9,7 @@
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
 #include "lookup/frmcons3.h"
+#include "lookup/frmcons3lista.h"
 #include "payments/frmmvventastotales.h"
 #include "fiscal/prnfiscal.h"
 #include "platform/fiscal/impresorafiscal.h"
@@ -88,6 +89,21 @@ protected:
             ASSERT_TRUE(QFile::copy(QString(RECEPCION_FORMULARIOS) + '/' + f, programa.path() + '/' + f));
     }
     QString Inesperadas() const { return op.Inesperadas().join('\n'); }
+    // The next totals window: accepted, or left with Esc.
+    void Totales(bool acepta)
+    {
+        op.Ventana(
+            [acepta](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                if (acepta)
+                    d->CmdAceptar()->click();
+                else
+                    QTest::keyClick(d, Qt::Key_Escape);
+                return acepta ? 1 : d->result();
+            },
+            "FrmMvVentasTotales");
+    }
 
     QTemporaryDir programa;
 };
@@ -268,6 +284,70 @@ TEST_P(Enlaces, CierreFiscalLlevaElTalonario)
               id.mid(4, 8).toLongLong() + 1) << fila.toStdString();
 }
 
+// A reserved room's account closed and printed, its charge left with Esc:
+// the room waits to be released ("OPLI") and takes no new account, from the
+// board or typed; on the account tab, F9 lists the closed accounts waiting
+// for their charge, and the one chosen is loaded and charged.
+TEST_P(Enlaces, UnaCuentaCerradaSinCobrarSeCobraDesdeLaListaDeF9)
+{
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+    Ejecuta("UPDATE V_TA_CPTE SET LETRAS = 'BAEX', X_SUC_DEFAULT = 2, X_ULTIMO_NRO = 0, X_NRO_DESDE = 1, "
+            "X_NRO_HASTA = 99999999 WHERE CODIGO = 'TK'");
+    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+    QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+    tipos->setCurrentIndex(tipos->findText(controlwindow::ItemTipoComprobante("Ticket", "TK")));
+    const QString comanda = w.txtfields().Texto("COMANDA");
+    ASSERT_FALSE(comanda.isEmpty());
+    Totales(true);   // the close
+    Totales(false);  // its charge, left with Esc
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    const QString donde = " FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = 1";
+    ASSERT_EQ(Fila("SELECT ESTADO, COBRADO, COMANDA" + donde), "C|0|" + comanda);
+    const QString tcg = Fila("SELECT TCG" + donde), id = Fila("SELECT IDCOMPROBANTEG" + donde);
+    ASSERT_EQ(tcg, "TK");
+    EXPECT_EQ(Fila("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + id + "'"), "0");
+    EXPECT_EQ(Fila("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'"), "OPLI");
+
+    // The room, from the board or typed on the account tab, takes no account.
+    w.Ejecuta(Comando::CargarCuadro);
+    auto& cuadro = Cuadro(w);
+    op.Responde(vbOK, "La habitación 105 se encuentra en estado OPLI y no puede abrir una cuenta");
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+    EXPECT_EQ(op.Pendientes(), 0);
+    op.Responde(vbOK, "La habitación 105 se encuentra en estado OPLI y no puede abrir una cuenta");
+    TecleaHabitacion(w, "105");
+    EXPECT_EQ(op.Pendientes(), 0);
+
+    // F9 there: the list of the closed accounts waiting for their charge,
+    // 105's chosen, and its charge accepted.
+    QStringList habitaciones;
+    op.Ventana(
+        [&](QObject* o) {
+            auto* f = qobject_cast<lookup::Lib_FrmCons3*>(o);
+            if (!f)
+                return 0;
+            f->show();
+            const auto* m = f->Modelo();
+            for (int i = 0; i < m->CantidadFilas(); ++i) {
+                habitaciones << m->Celda(i, 0).trimmed();
+                if (m->Celda(i, 0).trimmed() == "105")
+                    f->SeleccionaFila(i);
+            }
+            f->Aceptar();
+            return 1;
+        },
+        "Lib_FrmCons3");
+    Totales(true);
+    int f9 = vbKeyF9;
+    w.Form_KeyDown(f9);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_TRUE(habitaciones.contains("105")) << habitaciones.join(",").toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*)" + donde), "0");  // charged: the room row is gone
+}
+
 // A station whose printer does not answer as it starts, while a ticket a
 // stop left stored waits for its print: after the printer's own error the
 // start names the ticket and what to do, as it does when the printer
@@ -293,6 +373,17 @@ TEST_P(Enlaces, AlIniciarSinImpresoraSeNombraElTicketPendiente)
     EXPECT_EQ(op.Pendientes(), 0);
     ASSERT_FALSE(op.Preguntas().isEmpty());
     EXPECT_TRUE(op.Preguntas().last().texto.contains("anulelo")) << op.Preguntas().last().texto.toStdString();
+    EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").toStdString(), "|1|");
+
+    // The start said it once: the configuration window's close, which reads
+    // the configuration again, does not say it again.
+    const qsizetype dichas = op.Preguntas().size();
+    op.Ventana([](QObject*) { return 1; }, "FrmCtrolHotelConfig");
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabConfiguracion));
+    w.Control<QPushButton>("CmdConfig")->click();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(op.Preguntas().size(), dichas + 1);  // the configuration window alone
     EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").toStdString(), "|1|");
 }
 

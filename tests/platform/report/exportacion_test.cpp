@@ -225,6 +225,53 @@ TEST_F(ExportacionTest, HojaConImportesComoNumerosYTituloEntreApostrofes)
     EXPECT_TRUE(libro.contains("name=\"Cuenta 101\"")) << libro.toStdString();
 }
 
+// A cell's text becomes a number only from the station's regional form: an
+// amount as the page shows it loses its thousands separators and takes a
+// point for its decimals, while a number written with a plain point (a
+// quantity, "1.125") keeps its value on a station whose thousands separator
+// is the point. Any other text stays a text.
+TEST_F(ExportacionTest, HojaConvierteSoloLaFormaRegional)
+{
+    const struct {
+        const char* texto;
+        const char* esAR;  // the sheet's cell on an es-AR station
+        const char* c;     // on a C-locale station
+    } casos[] = {
+        {"1.125", "1.125", "1.125"},
+        {"12.375", "12.375", "12.375"},
+        {"0.333", "0.333", "0.333"},
+        {"-0.5", "-0.5", "-0.5"},
+        {"2", "2", "2"},
+        {"1.234,50", "1234.5", "1.234,50"},
+        {"-2.469,00", "-2469", "-2.469,00"},
+        {"1.234.567", "1234567", "1.234.567"},
+        {"0,333", "0.333", "0,333"},
+        {"1,234.50", "1,234.50", "1234.5"},
+        {"1,125", "1.125", "1125"},
+        {"12/12/2026", "12/12/2026", "12/12/2026"},
+    };
+    RegistraDiseno("Factura", [&casos](const Pedido&, Documento& d, QString&) {
+        d.Html = "<p>Cantidades</p><table>";
+        for (const auto& c : casos)
+            d.Html += QString("<tr><td>%1</td></tr>").arg(QLatin1String(c.texto));
+        d.Html += "</table>";
+        return true;
+    });
+    const QLocale antes = platform::lib::Regional::Locale();
+    for (const bool esAR : {true, false}) {
+        SCOPED_TRACE(esAR ? "es-AR" : "C");
+        platform::lib::Regional::EstableceLocale(esAR ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());
+        const QString xls = dir.path() + (esAR ? "/ar.XLS" : "/c.XLS");
+        const bool impreso = Imprime(xls, kTipoXls);
+        platform::lib::Regional::EstableceLocale(antes);
+        ASSERT_TRUE(impreso);
+        const Filas filas = testsupport::FilasDelLibro(xls);
+        ASSERT_EQ(filas.size(), std::size(casos) + 1);
+        for (size_t i = 0; i < std::size(casos); ++i)
+            EXPECT_EQ(filas[int(i) + 1], QStringList{esAR ? casos[i].esAR : casos[i].c}) << casos[i].texto;
+    }
+}
+
 // The stored document is opened again by the engine as it was stored (no
 // layout runs): printed to a PDF, exported to RTF, read back with its
 // paper.
