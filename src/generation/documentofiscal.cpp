@@ -23,7 +23,8 @@ bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, D
     adodb::Recordset rs;
     QString dijo;
     const bool leido = LeeFilas(db, rs,
-                                QStringLiteral("SELECT FECHA, IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = ")
+                                QStringLiteral("SELECT FECHA, IMPDESCUENTO1, IMPDESCUENTO2, IMPDESCUENTO3, IMPDESCUENTO4 FROM "
+                                               "V_MV_CPTE WHERE TC = ")
                                     + database::Literal(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
                                     + database::Literal(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0"),
                                 &dijo);
@@ -39,7 +40,10 @@ bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, D
         return false;
     }
     const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L))).date();
-    const Importe descuento = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(1L)));
+    // The printer takes one net discount: the voucher's and its groups'.
+    Importe descuento;
+    for (long i = 1; i <= 4; ++i)
+        descuento += FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(i)));
     rs.Close();
 
     d.TC = TC.trimmed();

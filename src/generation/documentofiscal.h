@@ -1,7 +1,8 @@
 // The fiscal document of a stored voucher: what every print of it hands the
 // fiscal printer routine. The routine reads the voucher's lines, VAT rates,
-// perceptions, customer and letter from the stored rows; the general
-// discount and the voucher's operating date come from its stored header
+// perceptions, customer and letter from the stored rows; the discount (the
+// voucher's and its groups', one net amount) and the voucher's operating
+// date come from its stored header
 // here, so the close's print, the print of a converted pro-forma and the
 // print the settlement of an unprinted voucher makes send the same
 // document, whatever totals engine (if any) the caller holds.
@@ -23,7 +24,7 @@ class DB_Dll;
 namespace generation {
 
 // Fills `d` from the stored header of the voucher TC Id (complement 0): its
-// type, branch, number and letter, its general discount, and the lock and
+// type, branch, number and letter, its discounts as one, and the lock and
 // condition that keep a rewrite to the printer's figures on its operating
 // date while that date is open. False (and Error) when the header could not
 // be read or is not stored: `d` is left as it was.

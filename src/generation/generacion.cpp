@@ -1862,7 +1862,9 @@ bool GeneracionComprobante::TotalesValidos()
     const Importe dto = t.mImporteDescuento;
     if ((d + dto).EsCero())
         return true;
-    const Importe s = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA;
+    // The voucher's discount comes off what the groups' discounts leave.
+    const Importe s = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA - t.mImporteDescuento1
+        - t.mImporteDescuento2 - t.mImporteDescuento3;
     if (abs(Importe::DeDouble((s * d).ADouble() / 100.0) - dto) > medio)
         return falla(QStringLiteral("Error A1001 en Calculo de descuentos"));
     if (abs(s - dto - (t.mNetoGravado + t.mNetoNoGravado)) > medio)

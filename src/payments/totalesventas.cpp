@@ -155,7 +155,26 @@ Importe TotalesVentas::ImporteDe(const QString& texto) { return FuncionesGeneral
 
 Importe TotalesVentas::ImporteCampo(const QString& campo) const { return ImporteDe(Campo(campo).texto); }
 
-void TotalesVentas::Escribe(const QString& campo, const QString& texto) { Campo(campo).texto = texto; }
+void TotalesVentas::Escribe(const QString& campo, const QString& texto)
+{
+    Campo(campo).texto = texto;
+    escrito_[campo.toUpper()] = texto;
+}
+
+double TotalesVentas::PorcentajeTecleado(const QString& texto)
+{
+    // The boxes show the configured count of decimals, else the currency's.
+    int decimales = static_cast<int>(ModGlobal::NumeroInicial(startup::ctx().gCantidadDecimales));
+    if (decimales == 0)
+        decimales = platform::lib::Regional::DigitosMoneda();
+    return vouchers::CorteFiscal(FuncionesGenerales::TextoAImporte(texto.trimmed()), std::max(decimales, 0)).ADouble();
+}
+
+bool TotalesVentas::Tecleado(const QString& campo, const QString& texto)
+{
+    const auto escrito = escrito_.constFind(campo.trimmed().toUpper());
+    return escrito == escrito_.constEnd() || ImporteDe(texto) != ImporteDe(*escrito);
+}
 
 // --- loading ----------------------------------------------------------------------
 
@@ -219,6 +238,14 @@ void TotalesVentas::Carga()
         BaseImporteIVA2 = pImporteIVA2;
         BaseImporteIVA3 = pImporteIVA3;
         RecalcularIVA = RecalcularIVA2 = true;
+    });
+    p.Corre([&] {
+        // The discounts the window opens with count as typed: each is the
+        // figure its box shows; none is an amount yet.
+        for (double* porcentaje : {&pDescuento, &pDescuento1, &pDescuento2, &pDescuento3})
+            *porcentaje = PorcentajeTecleado(vouchers::TextoNumero(*porcentaje));
+        pImporteDescuentoTecleado = Importe();
+        pDescuentoConIva = false;
     });
     // From here on the operations below may run: the window counts as loaded.
     cargada_ = true;
@@ -534,19 +561,28 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
     // 13b. A sale the printer prices: its boxes show the voucher's money as
     // the printer works it out, so that the total below is the one it prints.
     if (DineroAplica()) {
-        const vouchers::ResultadoDinero r = pDinero(pDescuento, pPercepcionIBrutos, pPercepcionIVA);
-        pParcial = r.parcial;
-        // The articles' net is the voucher's net before its discount: the
+        const vouchers::ResultadoDinero r = pDinero(DescuentoAceptado(), pPercepcionIBrutos, pPercepcionIVA);
+        // The partial is what the articles' discount leaves: the base of the
+        // voucher's discount.
+        pParcial = r.parcial - r.descuentoArticulos;
+        // The articles' net is the voucher's net before its discounts: the
         // voucher stores it and the entry books it as the sale.
         pRepuestosSinIVA = r.parcial;
         pImporteDescuento = r.descuento;
+        pImporteDescuento2 = r.descuentoArticulos;
         pImporteIVA = r.iva[0];
         pImporteIVA2 = r.iva[1];
         pImporteIVA3 = r.iva[2];
-        Escribe(QStringLiteral("Parcial"), TextoMoneda(r.parcial));
+        // A discount typed as an amount shows its percentage of that base.
+        if (!pImporteDescuentoTecleado.EsCero()) {
+            pDescuento = r.porcDescuento;
+            Escribe(QStringLiteral("PorcentDescuento"), TextoMoneda(ImporteDe(vouchers::TextoNumero(pDescuento))));
+        }
+        Escribe(QStringLiteral("Parcial"), TextoMoneda(pParcial));
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
         Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
-        Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.descuento));
+        Escribe(QStringLiteral("ImpDescuento2"), TextoMoneda(r.descuentoArticulos));
+        Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.DescuentoEnviado()));
         Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));
         Escribe(QStringLiteral("NetoNoGravado"), TextoMoneda(r.netoNoGravado));
         Escribe(QStringLiteral("ImporteIVA"), TextoMoneda(r.iva[0]));

@@ -271,6 +271,14 @@ private:
     // why), or left on an error (the value counts as refused).
     void CorreValidacion(const std::function<bool(QString& mensaje)>& valida);
 
+    // A discount percentage as typed, cut to the decimals its box shows: the
+    // window works with the figure the box holds, and the acceptance reads
+    // the same figure back from it.
+    static double PorcentajeTecleado(const QString& texto);
+    // A discount box holds a figure the operator typed, not one the window
+    // wrote into it.
+    bool Tecleado(const QString& campo, const QString& texto);
+
     bool ValidaPago(const QString& campo, const QString& texto, QString& mensaje);
     // A payment cell written by a check (and the open editor over it).
     void PonPago(int fila, int columna, const QString& valor);
@@ -286,6 +294,7 @@ private:
 
     QHash<QString, Etiqueta> rotulos_;
     QHash<QString, QString> ultimoValor_;   // upper-cased data field -> text
+    QHash<QString, QString> escrito_;       // upper-cased discount box -> the text the window wrote
     bool cargada_ = false;
     bool enCarga_ = false;
 };

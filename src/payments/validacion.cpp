@@ -161,6 +161,31 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         if (Aceptando || Formato(texto) == TextoMoneda(pImporteDescuento))
             return true;
+        if (DineroAplica()) {
+            // A sale the printer prices keeps the amount as typed: its net
+            // (all of it when taken on the net, its part without VAT when
+            // taken on the total) is the discount the printer is sent. Its
+            // percentage of the partial is held to the percentage's limits.
+            vouchers::DescuentoDinero d = DescuentoAceptado();
+            d.porcentaje = 0;
+            d.importe = importe > Importe() ? importe : Importe();
+            d.importeConIva = !ChkDtoParcial;
+            const vouchers::ResultadoDinero r = pDinero(d, pPercepcionIBrutos, pPercepcionIVA);
+            if (importe < Importe() || r.descuento > r.parcial - r.descuentoArticulos) {
+                mensaje = kRangoPorcentaje;
+                return false;
+            }
+            mensaje = vouchers::LimiteDescuento(Importe::DeDouble(r.porcDescuento), startup::ctx().gMaxDto);
+            if (!mensaje.isEmpty())
+                return false;
+            pImporteDescuentoTecleado = d.importe;
+            pDescuentoConIva = d.importeConIva;
+            pDescuento = r.porcDescuento;
+            marcaTres();
+            CalcularTotales(true, true);
+            UltimoValor(QStringLiteral("PorcentDescuento")) = Campo("PorcentDescuento").texto;
+            return true;
+        }
         const Importe base = ImporteCampo(ChkDtoParcial ? QStringLiteral("Parcial") : QStringLiteral("TOTAL"));
         if (base.EsCero())
             throw std::overflow_error("División por cero");
@@ -180,7 +205,12 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             mensaje = kRangoPorcentaje;
             return false;
         }
-        pDescuento = FuncionesGenerales::TextoADoble(texto);
+        // A percentage typed is cut to its box; one the window wrote (that
+        // of an amount typed) stays as the window holds it.
+        if (Tecleado(campo, texto)) {
+            pDescuento = PorcentajeTecleado(texto);
+            pImporteDescuentoTecleado = Importe();
+        }
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;
@@ -216,7 +246,8 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             return false;
         }
         double& porcentaje = g == 1 ? pDescuento1 : g == 2 ? pDescuento2 : pDescuento3;
-        porcentaje = FuncionesGenerales::TextoADoble(texto);
+        if (Tecleado(campo, texto))
+            porcentaje = PorcentajeTecleado(texto);
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;

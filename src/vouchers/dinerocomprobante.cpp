@@ -51,15 +51,36 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         g.iva += conIva - neto;
         total += conIva;
     }
-    for (const auto& [tasa, g] : grupos)
+    Importe conIva;  // the lines' total with VAT, before any discount
+    for (const auto& [tasa, g] : grupos) {
         r.parcial += g.neto;
+        conIva += g.neto + g.iva;
+    }
 
-    // The discount goes out as a net amount: its part of each rate's net is
+    // The discounts go out as one net amount: its part of each rate's net is
     // taken off, and that rate's VAT is taken again on the net left.
-    if (p.porcDescuento > 0) {
-        r.descuento = Importe::DeDouble(r.parcial.ADouble() * p.porcDescuento / 100.0).Redondeado(2);
-        const Importe enviado = CorteFiscal(r.descuento, 3);
-        if (!r.parcial.EsCero() && enviado > Importe()) {
+    const DescuentoDinero& d = p.descuento;
+    const auto porcentajeDe = [](Importe base, double porcentaje) {
+        return Importe::DeDouble(base.ADouble() * porcentaje / 100.0).Redondeado(2);
+    };
+    if (d.porcentajeArticulos > 0)
+        r.descuentoArticulos = porcentajeDe(r.parcial, d.porcentajeArticulos);
+    const Importe base = r.parcial - r.descuentoArticulos;
+    if (d.importe > Importe()) {
+        // An amount off the total with VAT goes out as its net part: the
+        // lines' net in their total.
+        r.descuento = d.importeConIva && !conIva.EsCero()
+                          ? Importe::DeDouble(d.importe.ADouble() * r.parcial.ADouble() / conIva.ADouble()).Redondeado(2)
+                          : d.importe.Redondeado(2);
+        if (base > Importe())
+            r.porcDescuento = 100.0 * r.descuento.ADouble() / base.ADouble();
+    } else if (d.porcentaje > 0) {
+        r.descuento = porcentajeDe(base, d.porcentaje);
+        r.porcDescuento = d.porcentaje;
+    }
+    const Importe enviado = CorteFiscal(r.DescuentoEnviado(), 3);
+    if (enviado > Importe()) {
+        if (!r.parcial.EsCero()) {
             for (auto& [tasa, g] : grupos) {
                 const Importe antes = g.neto + g.iva;
                 g.neto -= enviado.Por(g.neto.ADouble() / r.parcial.ADouble());
@@ -90,7 +111,7 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         r.netoTasa[slot] += g.neto.Redondeado(2);
     }
     r.netoGravado = r.total - r.Iva() - r.netoNoGravado - r.percepcionIB - r.percepcionIVA;
-    r.parcial = r.netoGravado + r.netoNoGravado + r.descuento;
+    r.parcial = r.netoGravado + r.netoNoGravado + r.DescuentoEnviado();
     return r;
 }
 

@@ -3,13 +3,15 @@
 // unit price are cut to the printer's fields, summed by VAT rate; the
 // voucher's discount as a net amount spread over the rates in proportion to
 // their nets, each rate's VAT then taken again on what is left and rounded
-// to the cent; the perceptions on top; the total rounded to the cent. The
+// to the cent (the articles' group discount and the voucher's discount go
+// out together, as one net amount); the perceptions on top; the total
+// rounded to the cent. The
 // totals window shows this total, the voucher and its entry store it, the
 // printer prints it and the charge asks for it.
 //
 //   vouchers::PeticionDinero p;
 //   p.lineas.push_back({.cantidad = Importe(1), .precio = Importe(42000), .tasa = 21});
-//   p.porcDescuento = 7.5;
+//   p.descuento.porcentaje = 7.5;     // or p.descuento.importe = Importe(1000)
 //   const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
 //   r.total;      // as the printer prints it
 //   r.descuento;  // the net discount the printer is sent
@@ -42,10 +44,22 @@ struct LineaDinero {
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
 };
 
+// The discounts of the totals window. The articles' group discount comes
+// off the net first; the voucher's discount off what it leaves, either as a
+// percentage or, when typed as an amount, as that amount: off the net, or
+// off the total with VAT (its net part is what goes out). Each is worked out
+// to the cent, which the printer's discount field takes as it is.
+struct DescuentoDinero {
+    double porcentaje = 0;                // the voucher's discount, percent, as its box holds it
+    platform::lib::Importe importe;       // the voucher's discount typed as an amount; rules when not zero
+    bool importeConIva = false;           // that amount comes off the total with VAT
+    double porcentajeArticulos = 0;       // the articles' group discount, percent
+};
+
 struct PeticionDinero {
     std::vector<LineaDinero> lineas;
     bool preciosSinIva = false;     // the printer gets prices without VAT (letter A)
-    double porcDescuento = 0;       // the voucher's discount, percent
+    DescuentoDinero descuento;
     platform::lib::Importe percepcionIB, percepcionIVA;
 };
 
@@ -55,12 +69,16 @@ struct ResultadoDinero {
     double tasa[3] = {0, 0, 0};
     platform::lib::Importe iva[3];
     platform::lib::Importe netoTasa[3];  // each rate's net after the discount
-    platform::lib::Importe parcial;      // the net before the voucher's discount
+    platform::lib::Importe parcial;      // the net before the discounts
     platform::lib::Importe descuento;    // the voucher's net discount, to the cent
+    double porcDescuento = 0;            // its percentage of the net it comes off
+    platform::lib::Importe descuentoArticulos;  // the articles' group net discount, to the cent
     platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
     platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2]; }
+    // The one net discount the printer is sent.
+    platform::lib::Importe DescuentoEnviado() const { return descuento + descuentoArticulos; }
 };
 
 ResultadoDinero CalculaDinero(const PeticionDinero& p);

@@ -256,11 +256,11 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     if (!p.Corre([&] { a = CalculaTotales(pedido); }))
         return;
     // The voucher's money as the printer works it out, where it applies.
-    std::function<ResultadoDinero(double, Importe, Importe)> dinero;
+    std::function<ResultadoDinero(const DescuentoDinero&, Importe, Importe)> dinero;
     if (const auto d = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales()))
-        dinero = [d = *d](double porcDescuento, Importe percepcionIB, Importe percepcionIVA) {
+        dinero = [d = *d](const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA) {
             PeticionDinero x = d;
-            x.porcDescuento = porcDescuento;
+            x.descuento = descuento;
             x.percepcionIB = percepcionIB;
             x.percepcionIVA = percepcionIVA;
             return CalculaDinero(x);
@@ -277,8 +277,12 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     // The figures of that money into the engine's members.
     const auto tomaDinero = [this](const ResultadoDinero& r) {
         mTotal = r.total;
-        mSubtotal = r.parcial - r.descuento;
+        mSubtotal = r.parcial - r.DescuentoEnviado();
+        // The discounts as they were worked out: the voucher's and the
+        // articles' group's.
         mImporteDescuento = r.descuento;
+        mImporteDescuento1 = mImporteDescuento3 = Importe();
+        mImporteDescuento2 = r.descuentoArticulos;
         mServiciosSinIVA = mOtrosSinIVA = Importe();
         mRepuestosSinIVA = r.parcial;
         mNetoGravado = r.netoGravado;
@@ -328,8 +332,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mPercepcionIBrutos = a.percIB;
         if (dinero) {
             // Without the window no discount is applied.
-            tomaDinero(dinero(0, a.percIB, a.percIVA));
-            mImporteDescuento = Importe();
+            tomaDinero(dinero(DescuentoDinero{}, a.percIB, a.percIVA));
             mTotalDebitos = mTotal;
         }
     };
@@ -415,7 +418,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             w.pPercepcionIBrutos = a.percIB;
             w.pDinero = dinero;
             if (dinero) {
-                const ResultadoDinero r = dinero(0, a.percIB, a.percIVA);
+                const ResultadoDinero r = dinero(DescuentoDinero{}, a.percIB, a.percIVA);
                 w.pParcial = w.pRepuestosSinIVA = r.parcial;
                 w.pServiciosSinIVA = w.pOtrosSinIVA = Importe();
                 w.pNetoGravado = r.netoGravado;
@@ -558,8 +561,13 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             MpNombreTarjeta = w.MpNombreTarjeta;
             // The accepted money is the printer's: the window showed it; a
             // charge of a stored voucher keeps the stored figures.
-            if (w.DineroAplica() && w.pTotalFijo.EsCero())
-                tomaDinero(w.pDinero(mDescuento, mPercepcionIBrutos, mPercepcionIVA));
+            if (w.DineroAplica() && w.pTotalFijo.EsCero()) {
+                const ResultadoDinero r = w.pDinero(w.DescuentoAceptado(), mPercepcionIBrutos, mPercepcionIVA);
+                tomaDinero(r);
+                // A discount typed as an amount is stored with its
+                // percentage of the net it came off.
+                mDescuento = r.porcDescuento;
+            }
         }))
         return;
 

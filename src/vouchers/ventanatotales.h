@@ -75,19 +75,37 @@ public:
     bool pTieneTasaIVADiferencial = false;  // lines with a VAT rate of their own
     bool YaPaso = false;                    // set by the engine just before each show
     QString MpNombreEfectivo, MpNombreTarjeta;
-    // The voucher's money for a discount percentage and the perceptions, as
+    // The voucher's money for the window's discounts and the perceptions, as
     // the fiscal printer works it out (dinerocomprobante.h); empty for a
     // voucher whose lines it does not price that way (the window then adds
     // up its boxes).
-    std::function<ResultadoDinero(double porcDescuento, Importe percepcionIB, Importe percepcionIVA)> pDinero;
+    std::function<ResultadoDinero(const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA)>
+        pDinero;
+    // The voucher's discount typed as an amount ("ImpDescuento"): zero while
+    // the percentage pDescuento rules; whether it comes off the total with
+    // VAT ("Descuento sobre el Neto" clear) or off the net.
+    Importe pImporteDescuentoTecleado;
+    bool pDescuentoConIva = false;
     // A charge of a stored voucher asks for its stored total; zero otherwise.
     Importe pTotalFijo;
     // Whether the window's money is pDinero's: a sale's voucher without a
-    // total typed by hand, discounts by group or an advance.
+    // total typed by hand, discounts on the services or other concepts, or
+    // an advance.
     bool DineroAplica() const
     {
-        return pDinero && !pEsProveedores && !pTotalManual && pDescuento1 == 0 && pDescuento2 == 0
-               && pDescuento3 == 0 && pImporteFCAnticipo.EsCero();
+        return pDinero && !pEsProveedores && !pTotalManual && pDescuento1 == 0 && pDescuento3 == 0
+               && pImporteFCAnticipo.EsCero();
+    }
+    // The window's discounts as pDinero takes them: the window shows the
+    // money of these, and the engine accepts the money of these.
+    DescuentoDinero DescuentoAceptado() const
+    {
+        DescuentoDinero d;
+        d.porcentaje = pDescuento;
+        d.importe = pImporteDescuentoTecleado;
+        d.importeConIva = pDescuentoConIva;
+        d.porcentajeArticulos = pDescuento2;
+        return d;
     }
 
     // --- boxes of the payment tab the engine reads (amounts as texts) ---------

@@ -20,12 +20,14 @@
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
+#include <QTest>
 #include <random>
 
 using generaciontest::Imp;
@@ -53,8 +55,13 @@ struct Caso {
     const char* percepcion;  // typed in the totals window
     const char* total;       // as the totals window shows it; empty: not known beforehand
     bool finales = false;    // the station's prices are final ("PreciosFinales")
-    const char* importeDescuento = "";  // the voucher discount typed as an amount
-    const char* descuentoGrupo = "";    // typed on the articles' group ("PorcentDescuento2")
+    // Typed in the totals window, in this order: the articles' discount
+    // ("PorcentDescuento2"), the voucher's discount as a percentage, and as
+    // an amount (on the net when "Descuento sobre el Neto" is ticked).
+    const char* grupo = "";
+    const char* porcentaje = "";
+    const char* importe = "";
+    bool sobreNeto = false;
     const char* percepcion_ib = "";     // the customer's gross-income perception id
 };
 
@@ -231,6 +238,8 @@ protected:
     // the printer took the glass as 0.333 of a bottle.
     const QString kOtroTotal = QStringLiteral("(56832.5) difiere del calculado (56833.25); el asiento se balanceo con 0.75");
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
+    // The totals window's TOTAL and VAT boxes as the operator accepted them.
+    QStringList ventana;
 };
 
 
@@ -280,24 +289,37 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     t.mOcultarTotales = true;
     t.mDescuento = c.descuento;
     op.Ventana(
-        [&c](QObject* o) {
+        [this, &c](QObject* o) {
             auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            // Each discount typed in its box, as the operator types it.
+            const auto teclea = [d](const char* campo, const char* texto) {
+                if (!*texto)
+                    return;
+                QLineEdit* caja = d->Caja(QString::fromLatin1(campo));
+                EXPECT_TRUE(caja->isVisibleTo(d) && caja->isEnabled() && !caja->isReadOnly()) << campo;
+                caja->setFocus();
+                caja->selectAll();
+                QTest::keyClicks(caja, QString::fromLatin1(texto));
+                QTest::keyClick(caja, Qt::Key_Return);
+            };
+            teclea("PorcentDescuento2", c.grupo);
+            teclea("PorcentDescuento", c.porcentaje);
+            d->ChkDtoParcial()->setChecked(c.sobreNeto);
+            teclea("ImpDescuento", c.importe);
             if (*c.percepcion) {
                 d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
                 d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
             }
-            for (const auto& [campo, texto] : {std::pair{"ImpDescuento", c.importeDescuento},
-                                               std::pair{"PorcentDescuento2", c.descuentoGrupo}}) {
-                if (!*texto)
-                    continue;
-                d->Logica().Campo(campo).texto = QString::fromLatin1(texto);
-                d->Logica().CampoValida(d->Logica().IndiceCampo(campo));
-            }
             // The articles' box shows the net before the discount the
             // voucher stores and the entry books, as the partial does.
-            if (d->Logica().DineroAplica())
+            if (d->Logica().DineroAplica() && !*c.grupo) {
                 EXPECT_EQ(d->Logica().Campo("SubArticulos").texto.toStdString(),
                           d->Logica().Campo("Parcial").texto.toStdString());
+            }
+            // What the window shows as the operator accepts.
+            ventana.clear();
+            for (const char* campo : {"TOTAL", "ImporteIVA", "ImpIVA2", "ImpIVA3"})
+                ventana << d->Caja(QString::fromLatin1(campo))->text();
             return d->CmdAceptar()->click(), 1;
         },
         "FrmMvVentasTotales");
@@ -305,9 +327,6 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     // hotel to a registered customer.
     letra = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? QStringLiteral("A")
                                                                                               : QStringLiteral("B");
-    // A discount on the articles' group is booked on its own account.
-    if (*c.descuentoGrupo)
-        PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
     // The customer's perception: its row in the perception table.
     if (*c.percepcion_ib)
         Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
@@ -610,6 +629,152 @@ TEST_P(CierreFiscal, LoTecleadoSeCortaUnaVezAlCampoDeLaImpresora)
     }
 }
 
+// The discounts an operator types in the totals window, each through the
+// one computation of the voucher's money: an amount off the total with VAT
+// or off the net, the articles' group discount (alone or with the voucher's),
+// a percentage typed with more decimals than its box shows. Each voucher
+// shows, accepts, prints, stores, books and charges one total, its VAT by
+// rate is the printer's, the discounts the printer is sent are the stored
+// ones, and nothing goes to the rounding account.
+TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
+{
+    // Nineteen lines at both rates.
+    const std::vector<Linea> diecinueve{
+        {"HAB_1", "1", "42000", "21", "0"},    {"HAB_2", "1", "56000", "21", "0"},
+        {"HAB_3", "1", "90000", "21", "0"},    {"RES001", "2", "14000", "10.5", "0"},
+        {"BAR004", "3", "5500", "21", "0"},    {"BAR001", "4", "1234.56", "10.5", "0"},
+        {"BAR002", "2", "2200", "21", "0"},    {"BAR003", "1", "2750.35", "21", "0"},
+        {"BAR005", "2", "3100", "21", "0"},    {"BAR006", "3", "1650.5", "21", "0"},
+        {"RES003", "1", "7450", "21", "0"},    {"RES004", "2", "3890.75", "21", "0"},
+        {"MIN001", "1", "1999.99", "21", "0"}, {"RES001", "1", "14000", "10.5", "0"},
+        {"BAR001", "2", "1234.56", "10.5", "0"}, {"BAR004", "1", "5500", "21", "0"},
+        {"RES003", "1", "7450", "21", "0"},    {"BAR002", "1", "2200", "21", "0"},
+        {"BAR006", "1", "1650.5", "21", "0"}};
+    const std::vector<Linea> dosTasas{{"HAB_1", "1", "42000", "21", "0"}, {"RES001", "3", "14000", "10.5", "0"},
+                                      {"BAR004", "2", "5500", "21", "0"}};
+    struct Tecleo {
+        Caso caso;
+        const char* grupo, *porcentaje, *importe;
+        bool sobreNeto;
+        const char* guardado;  // PORCDESCUENTO1|IMPDESCUENTO1|PORCDESCUENTO3|IMPDESCUENTO3 stored; empty: not checked
+    };
+    const Tecleo casos[] = {
+        {{"ticket, importe sobre el total", "TK", 1, "3", diecinueve, 0, "", ""}, "", "", "9999.99", false, ""},
+        {{"factura A, importe sobre el total", "TKFC", 1, "1", diecinueve, 0, "", "", true}, "", "", "9999.99", false,
+         ""},
+        {{"factura B, importe sobre el neto", "TKFC", 1, "3", dosTasas, 0, "", ""}, "", "", "5000", true, ""},
+        {{"ticket, descuento de articulos", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 0, "", "37800"},
+         "10", "", "", false, "NULL|NULL|10|3471.07"},
+        {{"factura A, descuento de articulos y del comprobante", "TKFC", 1, "1", dosTasas, 0, "", "", true}, "10", "5",
+         "", false, ""},
+        {{"ticket, porcentaje con muchos decimales", "TK", 1, "3", dosTasas, 0, "", ""}, "", "12.34567", "", false, ""},
+        {{"factura A, porcentaje con muchos decimales", "TKFC", 1, "1", dosTasas, 0, "", "", true}, "", "33.33333", "",
+         false, ""},
+        {{"factura B, articulos e importe", "TKFC", 1, "3", dosTasas, 0, "", ""}, "7.5", "",
+         "1234.56", false, ""},
+    };
+    for (const Tecleo& t : casos) {
+        SCOPED_TRACE(t.caso.nombre);
+        if (&t != casos)
+            Reinicia();
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        PoneCfg("UsaDescuentoDiferencialPorSolapa", "SI");
+        PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010003");
+        Caso c = t.caso;
+        c.grupo = t.grupo;
+        c.porcentaje = t.porcentaje;
+        c.importe = t.importe;
+        c.sobreNeto = t.sobreNeto;
+        Importe aceptado;
+        QString letra;
+        AceptaTotales(c, aceptado, letra);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(ventana.size(), 4);
+        EXPECT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(ventana[0]), aceptado);
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        const QString tipo = QString::fromLatin1(c.tipo);
+        const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+        const QString donde = " WHERE TC = '" + tipo + "' AND IDCOMPROBANTE = '" + id + "'";
+        const QString total = aceptado.TextoPlano();
+        EXPECT_EQ(TotalImpreso(gen->mNumero), aceptado) << impresora->Diario().toStdString();
+        Espera("SELECT IMPORTE FROM V_MV_CPTE" + donde, {total});
+        Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {total});
+        Espera("SELECT COUNT(*) FROM V_MV_CPTEACCIONES" + donde + " AND SYSTEMUSER = 'ajuste x redondeo automatico'",
+               {"0"});
+        if (*t.guardado)
+            Espera("SELECT PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO3, IMPDESCUENTO3 FROM V_MV_CPTE" + donde,
+                   {QString::fromLatin1(t.guardado)});
+        if (*t.porcentaje && !*t.importe)
+            Espera("SELECT PORCDESCUENTO1 FROM V_MV_CPTE" + donde,
+                   {QString::fromLatin1(t.porcentaje).left(QString::fromLatin1(t.porcentaje).indexOf('.') + 3)});
+        // The discount the printer printed is the stored ones together: a
+        // line of its own, never folded into the items.
+        const Importe descontado = Importe::Lee(Valor("SELECT COALESCE(IMPDESCUENTO1, 0) + COALESCE(IMPDESCUENTO3, 0) "
+                                                      "FROM V_MV_CPTE" + donde),
+                                                QLocale::c())
+                                       .value_or(Importe());
+        EXPECT_GT(descontado, Importe());
+        EXPECT_TRUE(impresora->Diario().contains(" Descuento ", Qt::CaseInsensitive)) << impresora->Diario().toStdString();
+        // An amount off the total takes that amount off it, give or take
+        // the cents of each rate's VAT; one off the net is the net discount.
+        if (*t.importe && !*t.grupo && !t.sobreNeto && !*c.percepcion) {
+            Importe lista;
+            for (const Linea& l : c.lineas)
+                lista += Imp(l.precio).Por(Imp(l.cantidad).ADouble());
+            const Importe diferencia = lista - aceptado - Imp(t.importe);
+            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.05")) << lista.TextoPlano().toStdString();
+        }
+        if (*t.importe && t.sobreNeto)
+            Espera("SELECT IMPDESCUENTO1 FROM V_MV_CPTE" + donde, {QString::fromLatin1(t.importe)});
+        if (*t.grupo)
+            Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = '" + tipo + "' AND NUMERO = '"
+                       + gen->mNumero + "' AND CUENTA = '431010003'",
+                   {"D|" + generaciontest::Filas("SELECT IMPDESCUENTO3 FROM V_MV_CPTE" + donde).value(0)});
+        // The VAT by rate: the printer's groups, the stored voucher and the
+        // window's boxes.
+        std::map<QString, QString> impreso, guardado;
+        auto& m = *impresora->modelo;
+        m.PrimerIva();
+        for (int i = 0; i < 4 && m.Respuesta(0).split(QChar(28)).size() > 5; ++i) {
+            const Importe tasa = Importe::Lee(m.Respuesta(4), QLocale::c()).value_or(Importe());
+            if (tasa > Importe())
+                impreso[tasa.TextoPlano()] = Importe::Lee(m.Respuesta(5), QLocale::c()).value_or(Importe()).TextoPlano();
+            m.SiguienteIva();
+        }
+        const QStringList fila =
+            generaciontest::Filas("SELECT ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3 FROM V_MV_CPTE"
+                                  + donde)
+                .value(0)
+                .split('|');
+        ASSERT_EQ(fila.size(), 6);
+        Importe ivaGuardado;
+        for (int i = 0; i < 3; ++i) {
+            const Importe tasa = Importe::Lee(fila[2 * i], QLocale::c()).value_or(Importe());
+            const Importe iva = Importe::Lee(fila[2 * i + 1], QLocale::c()).value_or(Importe());
+            if (!iva.EsCero())
+                guardado[tasa.TextoPlano()] = iva.TextoPlano();
+            ivaGuardado += iva;
+            EXPECT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(ventana[i + 1]), iva) << i;
+        }
+        EXPECT_EQ(impreso, guardado);
+        const QString cliente = gen->Cuenta.Campo("CUENTA").trimmed();
+        Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC NOT LIKE 'CB%' AND NUMERO = '" + gen->mNumero
+                   + "' AND LETRA = '" + gen->mLetra + "' AND CUENTA = '" + cliente + "'",
+               {"D|" + total});
+        // The charge takes the accepted total.
+        Cobra(*gen);
+        EXPECT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = '" + tipo
+                   + "' AND IDCOMPROBANTE_ORIGEN = '" + id + "'",
+               {total});
+        EXPECT_EQ(Redondeo(), Importe());
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        if (HasFailure())
+            return;
+    }
+}
+
 // The kinds of line and discount a drawn voucher may carry besides whole
 // quantities, line discounts of a few decimals and a voucher discount in
 // percent. RECEPCION_CLASES (names joined by commas) draws only those kinds;
@@ -722,10 +887,10 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
                 lista += std::atof(l.precio) * std::atof(l.cantidad);
             importeDescuento = QString::number(lista * uno(partesDescuento) / 100, 'f', 2).toStdString();
             c.descuento = 0;
-            c.importeDescuento = importeDescuento.c_str();
+            c.importe = importeDescuento.c_str();
         }
         if (clases & kDescuentoGrupo)
-            c.descuentoGrupo = uno(descuentosGrupo);
+            c.grupo = uno(descuentosGrupo);
         if (clases & kPercepcion)
             c.percepcion_ib = "IB";
         std::string detalle = "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(n) + ": "
@@ -734,16 +899,24 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         for (const auto& k : kClases)
             if (clases & k.clase)
                 detalle += std::string(", ") + k.nombre;
-        if (*c.importeDescuento)
-            detalle += std::string(", importe ") + c.importeDescuento;
-        if (*c.descuentoGrupo)
-            detalle += std::string(", grupo ") + c.descuentoGrupo + "%";
+        if (*c.importe)
+            detalle += std::string(", importe ") + c.importe;
+        if (*c.grupo)
+            detalle += std::string(", grupo ") + c.grupo + "%";
         for (const Linea& l : c.lineas)
             detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%"
                        + (std::atof(l.impuestos) != 0 ? std::string(" +") + l.impuestos : std::string());
         SCOPED_TRACE(detalle);
         if (n > 0)
             Reinicia();
+        // The discounts are typed by a user with the right to them.
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        // A discount on the articles' group shows its box and is booked on
+        // its own account.
+        if (*c.grupo) {
+            PoneCfg("UsaDescuentoDiferencialPorSolapa", "SI");
+            PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
+        }
         CierraYComprueba(c);
         if (HasFailure())
             return;
@@ -1698,3 +1871,4 @@ INSTANTIATE_TEST_SUITE_P(Motores, CierreFiscal, ::testing::ValuesIn(testsupport:
                          numeraciontest::NombreMotor);
 
 }  // namespace
+
