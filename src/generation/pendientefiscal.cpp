@@ -4,7 +4,6 @@
 #include "generation/pendientefiscal.h"
 
 #include "database/db_dll.h"
-#include "database/loteprotegido.h"
 #include "generation/anulacion.h"
 #include "generation/claves.h"
 #include "generation/comprobantegrabado.h"
@@ -16,7 +15,6 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
-#include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -96,20 +94,6 @@ platform::lib::InstanciaUnica* BloqueoLocal(DB_Dll& db)
             break;
     }
     return nullptr;
-}
-
-// A read on the station's connection. One that failed because the
-// connection was lost (the server restarted since the last statement) is
-// made once more: the connection opens a new session first. False when it
-// failed; *error then says why.
-bool Lee(DB_Dll& db, adodb::Recordset& rs, const QString& sql, QString* error)
-{
-    for (int intento = 0;; ++intento) {
-        if (LeeFilas(db, rs, sql, error))
-            return true;
-        if (intento > 0 || !adodb::ConnectionLost(db.gCnn) || database::EnLoteProtegido(db))
-            return false;
-    }
 }
 
 QString TokenDeEstacion(DB_Dll& db)
@@ -242,10 +226,10 @@ Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QStri
 {
     adodb::Recordset rs;
     QString motivo;
-    if (!Lee(db, rs,
-             QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
-                 + CondicionPendiente(db, TC, Id),
-             &motivo)) {
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                      + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id),
+                  &motivo)) {
         if (error)
             *error = QStringLiteral("No se pudo leer el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed()
                 + QStringLiteral(": no se cambio nada.\r\n") + motivo;
@@ -328,16 +312,16 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
     adodb::Connection& cn = db.gCnn;
     adodb::Recordset rs;
     QString aviso;
-    if (!Lee(db, rs,
-             QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
-                 + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
-                 + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
-                 + CondicionMarcadoEnVigor()
-                 + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                              + lit(Id.trimmed())
-                        : QString())
-                 + QStringLiteral(" ORDER BY ID"),
-             &aviso)) {
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
+                      + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
+                      + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
+                      + CondicionMarcadoEnVigor()
+                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4))
+                                   + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(Id.trimmed())
+                             : QString())
+                      + QStringLiteral(" ORDER BY ID"),
+                  &aviso)) {
         ui::MsgBox(QStringLiteral("No se pudieron leer los comprobantes pendientes de impresion fiscal:\r\n") + aviso,
                    ui::vbCritical + ui::vbOKOnly, kTitulo);
         return false;
