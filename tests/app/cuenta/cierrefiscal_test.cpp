@@ -1250,14 +1250,17 @@ TEST_P(CierreFiscal, UnaImpresoraQueRetrocedeNoAnulaNiNumera)
 // meanwhile and after, leaves the ticket alone: A holds its token again on
 // its new session. That session then ends on the server too (a restart)
 // without A knowing: A's own annulment of the ticket, or its settlement,
-// still goes through, its first read made again on a fresh session.
+// still goes through, its first read made again on a fresh session. Where
+// no session can be opened (the server stays away), the annulment says it
+// could not read the ticket, and changes nothing.
 TEST_P(CierreFiscal, UnReclamoSigueSiendoDeSuEstacionTrasPerderSuSesion)
 {
     if (GetParam() != "postgres")
         GTEST_SKIP() << "sessions lost on the server";
-    for (const bool anula : {true, false}) {
-        SCOPED_TRACE(anula ? "anulacion" : "resolucion");
-        if (!anula)
+    enum class Luego { Anula, Resuelve, SinServidor };
+    for (const Luego luego : {Luego::Anula, Luego::Resuelve, Luego::SinServidor}) {
+        SCOPED_TRACE(static_cast<int>(luego));
+        if (luego != Luego::Anula)
             Reinicia();
         CierreDetenido();
         // Station A reaches the server through a relay, and reconnects as
@@ -1305,15 +1308,31 @@ TEST_P(CierreFiscal, UnReclamoSigueSiendoDeSuEstacionTrasPerderSuSesion)
         intactoPorB();
         // A's session ends again, unheard by A.
         termina(segunda);
-        if (anula) {
+        if (luego == Luego::SinServidor) {
+            // The server stays away: A's wait for it is given up, and so is
+            // the program.
+            relevo.Detiene();
+            op.CancelaCartelTras(1);
+            op.Responde(ui::vbNo, QStringLiteral("Se perdio la conexion con la base de datos"));
+        }
+        if (luego != Luego::Resuelve) {
             generation::AnulacionFiscal anulacion;
             anulacion.TC = QStringLiteral("TK");
             anulacion.Id = kTicket;
             const generation::AnulacionNoImpreso r =
                 generation::AnulaNoImpreso(a, anulacion, generation::FechaOperativaDe(gen->Cuenta));
-            EXPECT_EQ(r.Resultado, generation::EnFecha::Hecho) << r.Error.toStdString();
-            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
-            Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+            if (luego == Luego::Anula) {
+                EXPECT_EQ(r.Resultado, generation::EnFecha::Hecho) << r.Error.toStdString();
+                Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
+                Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+            } else {
+                EXPECT_EQ(r.Resultado, generation::EnFecha::Fallo);
+                EXPECT_FALSE(r.NoCorresponde);
+                EXPECT_TRUE(r.Error.startsWith("No se pudo leer el comprobante TK " + kTicket)) << r.Error.toStdString();
+                Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'",
+                       {"NULL|1|" + deA});
+                Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+            }
         } else {
             op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
             op.Responde(ui::vbOK, kOtroTotal);
