@@ -352,9 +352,15 @@ AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fe
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     AnulacionNoImpreso r;
-    if (!ReclamaNoImpreso(db, a.TC, a.Id)) {
+    switch (ReclamaNoImpreso(db, a.TC, a.Id, &r.Error)) {
+    case Reclamo::Propio:
+        break;
+    case Reclamo::Ajeno:
         r.NoCorresponde = true;
         r.Error = MensajeNoPendiente(a.TC, a.Id);
+        return r;
+    case Reclamo::Fallo:
+    case Reclamo::SinBloqueo:
         return r;
     }
     a.Conversion = LeeConversionFiscal(db, a.TC, a.Id);

@@ -29,7 +29,10 @@ inline bool EsTipo(const QString& tc, std::initializer_list<const char*> tipos)
 // Opens the read `sql` on `db`'s connection, the connection's errors
 // cleared before and after: false when the read failed (never "no row"),
 // and then what the connection said in `error`, when given (left as it was
-// when it said nothing).
+// when it said nothing). A read that failed because the connection was lost
+// (the server restarted since the last statement) is made once more, on the
+// session the connection opens first; inside a protected save, which ends
+// on a loss, it is not.
 bool LeeFilas(DB_Dll& db, adodb::Recordset& rs, const QString& sql, QString* error = nullptr);
 
 // A configuration key read while a save runs. A read that fails stops the

@@ -193,6 +193,12 @@ bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, I
 {
     Sentencias = QStringList{SentenciaImpresoFiscal(db, TC, Id)};
     QStringList unaFila{Sentencias.first()};
+    // A claim is confirmed only by a station that holds its lock.
+    if (!RetieneEstacionFiscal(db, &Error)) {
+        if (UnaFila)
+            *UnaFila = unaFila;
+        return false;
+    }
     const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
     bool fallo = c.Fallo;
     if (!fallo && c.Hay())

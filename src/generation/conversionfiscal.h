@@ -88,7 +88,9 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc, const QStrin
 // transaction: the statement that clears its mark (first: it must change
 // its one row) and, when it holds a conversion, the removal of the
 // converted voucher with its receipts paying up to `total`. False (and
-// Error) when the conversion could not be read. `UnaFila` gets the
+// Error) when the conversion could not be read, or when the station does
+// not hold the lock its claims are judged by (RetieneEstacionFiscal).
+// `UnaFila` gets the
 // statements that must change one row each (the first, and the receipts'
 // moves made as they were read).
 bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, platform::lib::Importe total,

@@ -176,6 +176,11 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         gen.DestinoFiscal = false;
         return true;
     }
+    // The close stores its voucher as this station's to print: a station
+    // that lost the lock its claims are judged by (and could not take it
+    // again) stores nothing.
+    if (QString sinBloqueo; !RetieneEstacionFiscal(gen.db(), &sinBloqueo))
+        return Rechaza(gen, sinBloqueo);
     // A voucher a stop of this station left stored and not printed is
     // settled first: printed now it takes the number it was stored with.
     // A printer whose counter went back was told of there: the close stops

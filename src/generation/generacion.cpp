@@ -11,6 +11,7 @@
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
+#include "platform/sql/reconexion.h"
 #include "database/sentenciainsert.h"
 #include "database/textosql.h"
 #include "lookup/clscons3.h"
@@ -405,12 +406,17 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
 bool LeeFilas(DB_Dll& db, adodb::Recordset& rs, const QString& sql, QString* error)
 {
     adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
-    const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
-    if (!ok && error && cn.errors().Count())
-        *error = cn.errors().Item(0).Description;
-    cn.errors().Clear();
-    return ok;
+    for (int intento = 0;; ++intento) {
+        cn.errors().Clear();
+        const bool ok = rs.Open(sql, &cn).ok() && cn.errors().Count() == 0;
+        if (!ok && error && cn.errors().Count())
+            *error = cn.errors().Item(0).Description;
+        cn.errors().Clear();
+        if (ok)
+            return true;
+        if (intento > 0 || !adodb::ConnectionLost(cn) || database::EnLoteProtegido(db))
+            return false;
+    }
 }
 
 QString CfgLote(DB_Dll& db, const QString& clave)

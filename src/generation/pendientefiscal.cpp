@@ -20,6 +20,7 @@
 #include "startup/servicios.h"
 
 #include <QRandomGenerator>
+#include <memory>
 #include <vector>
 
 namespace generation {
@@ -71,6 +72,30 @@ EnFecha Anula(DB_Dll& db, const Pendiente& p, QString& error, QStringList& sente
 const QString kLlaveSesion = QStringLiteral("impresion-fiscal-");
 const QString kMarcaSesion = QStringLiteral("sesion:");
 
+// On an engine whose sessions keep no lock, the station is told by a lock
+// file of its computer instead: the first free "impresion-fiscal-N" of its
+// data folder, kept with its connection, whose path names its claims. A
+// station started again takes the file (and the name) it had; another
+// station of the same computer asks the system whether that file is held.
+const QString kGuardadoLocal = QStringLiteral("impresion-fiscal-local");
+
+platform::lib::InstanciaUnica* BloqueoLocal(DB_Dll& db)
+{
+    using platform::lib::InstanciaUnica;
+    if (auto guardado = adodb::GuardadoConLaConexion(db.gCnn, kGuardadoLocal))
+        return static_cast<InstanciaUnica*>(guardado.get());
+    for (int n = 1; n <= 64; ++n) {
+        auto lock = std::make_shared<InstanciaUnica>(QStringLiteral("impresion-fiscal-") + QString::number(n));
+        if (lock->Toma()) {
+            adodb::GuardaConLaConexion(db.gCnn, kGuardadoLocal, lock);
+            return lock.get();
+        }
+        if (!lock->OtraCopia())
+            break;
+    }
+    return nullptr;
+}
+
 QString TokenDeEstacion(DB_Dll& db)
 {
     for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
@@ -86,8 +111,9 @@ QString TokenDeEstacion(DB_Dll& db)
 
 // Claims the voucher for this station: it must still be marked, in force
 // and claimed by `previa` (none, this station or a stopped one). True when
-// this station holds it.
-bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa)
+// this station holds it; a statement that failed leaves its error in
+// *error (empty when the voucher was no longer as read).
+bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa, QString* error = nullptr)
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const QString columna = QString::fromLatin1(kColumnaImprimeFiscal);
@@ -102,6 +128,9 @@ bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa)
                                  &filas)
                         .ok()
         && db.gCnn.errors().Count() == 0;
+    if (!ok && error)
+        *error = db.gCnn.errors().Count() ? db.gCnn.errors().Item(0).Description
+                                          : QStringLiteral("no se pudo grabar el reclamo");
     db.gCnn.errors().Clear();
     return ok && filas == 1;
 }
@@ -119,7 +148,28 @@ void Suelta(DB_Dll& db, const Pendiente& p)
 
 QString EstacionFiscal(DB_Dll& db)
 {
-    return (platform::lib::Estacion::NombreEquipo() + QLatin1Char('|') + kMarcaSesion + TokenDeEstacion(db)).left(255);
+    const QString equipo = platform::lib::Estacion::NombreEquipo() + QLatin1Char('|');
+    if (!adodb::GuardaBloqueosDeSesion(db.gCnn)) {
+        // Without a lock file the station names nothing it holds:
+        // RetieneEstacionFiscal stops it before it claims anything.
+        const platform::lib::InstanciaUnica* local = BloqueoLocal(db);
+        return (equipo + (local ? local->Ruta() : QString())).left(255);
+    }
+    return (equipo + kMarcaSesion + TokenDeEstacion(db)).left(255);
+}
+
+bool RetieneEstacionFiscal(DB_Dll& db, QString* error)
+{
+    const bool retenida = adodb::GuardaBloqueosDeSesion(db.gCnn)
+        ? adodb::TomaBloqueoDeSesion(db.gCnn, kLlaveSesion + TokenDeEstacion(db))
+        : BloqueoLocal(db) != nullptr;
+    if (!retenida && error)
+        *error = QStringLiteral(
+            "Esta estacion no pudo volver a tomar el bloqueo por el que las demas saben que sigue en marcha (en el "
+            "servidor de la base de datos, o su archivo en la carpeta de datos): mientras no lo tenga no cierra, "
+            "imprime, confirma ni anula comprobantes fiscales pendientes de impresion, y no se cambio nada.\r\n"
+            "Vuelva a intentarlo en unos segundos; si sigue igual, cierre el programa y vuelva a abrirlo.");
+    return retenida;
 }
 
 void SueltaEstacionFiscal(DB_Dll& db)
@@ -127,12 +177,24 @@ void SueltaEstacionFiscal(DB_Dll& db)
     for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
         if (llave.startsWith(kLlaveSesion))
             adodb::SueltaBloqueoDeSesion(db.gCnn, llave);
+    adodb::GuardaConLaConexion(db.gCnn, kGuardadoLocal, nullptr);
 }
 
 bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
 {
     const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
     const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
+    const bool deEsteEquipo = barra >= 0 && estacion.left(barra) == platform::lib::Estacion::NombreEquipo();
+    if (!adodb::GuardaBloqueosDeSesion(db.gCnn)) {
+        // Only this computer's lock files can be asked: another computer's
+        // station may still be printing. A claim of this computer that names
+        // no lock file was written by a station that judged by a session
+        // lock this engine does not keep: that station is taken as stopped,
+        // so that this computer settles its voucher.
+        if (!deEsteEquipo)
+            return true;
+        return resto.startsWith(QLatin1Char('/')) && platform::lib::InstanciaUnica::Retenida(resto);
+    }
     if (resto.startsWith(kMarcaSesion)) {
         // Where the server cannot tell, the claimant may still print.
         return adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
@@ -143,8 +205,7 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
     // file of this computer that a running copy still holds keeps it; any
     // other is taken as a stopped station's, so that its voucher is never
     // left pending for good.
-    if (barra < 0 || !resto.startsWith(QLatin1Char('/'))
-        || estacion.left(barra) != platform::lib::Estacion::NombreEquipo())
+    if (!deEsteEquipo || !resto.startsWith(QLatin1Char('/')))
         return false;
     return platform::lib::InstanciaUnica::Retenida(resto);
 }
@@ -161,28 +222,41 @@ bool NumeradoPorOtraImpresora(const QString& impresora)
     return !impresora.isEmpty() && !esta.isEmpty() && impresora.compare(esta, Qt::CaseInsensitive) != 0;
 }
 
-bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id)
+Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString* error)
 {
     adodb::Recordset rs;
-    db.gCnn.errors().Clear();
-    if (!rs.Open(QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
-                     + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id),
-                 &db.gCnn)
-             .ok()
-        || rs.EOF()) {
-        db.gCnn.errors().Clear();
-        return false;
+    QString motivo;
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT ") + QString::fromLatin1(kColumnaImprimeFiscal)
+                      + QStringLiteral(" FROM V_MV_CPTE WHERE ") + CondicionPendiente(db, TC, Id),
+                  &motivo)) {
+        if (error)
+            *error = QStringLiteral("No se pudo leer el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed()
+                + QStringLiteral(": no se cambio nada.\r\n") + motivo;
+        return Reclamo::Fallo;
     }
+    if (rs.EOF())
+        return Reclamo::Ajeno;
     Pendiente p;
     p.TC = TC;
     p.Id = Id;
     const QString estacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
     rs.Close();
+    if (!RetieneEstacionFiscal(db, error))
+        return Reclamo::SinBloqueo;
     if (estacion == EstacionFiscal(db))
-        return true;
+        return Reclamo::Propio;
     if (!estacion.isEmpty() && EstacionFiscalActiva(db, estacion))
-        return false;
-    return Reclama(db, p, estacion);
+        return Reclamo::Ajeno;
+    motivo.clear();
+    if (Reclama(db, p, estacion, &motivo))
+        return Reclamo::Propio;
+    if (motivo.isEmpty())
+        return Reclamo::Ajeno;
+    if (error)
+        *error = QStringLiteral("No se pudo tomar el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed()
+            + QStringLiteral(" para esta estacion: no se cambio nada.\r\n") + motivo;
+    return Reclamo::Fallo;
 }
 
 QString CondicionMarcadoEnVigor()
@@ -393,21 +467,19 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         return true;
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     adodb::Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
-                     + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
-                     + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
-                     + CondicionMarcadoEnVigor()
-                     + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                                  + lit(Id.trimmed())
-                            : QString())
-                     + QStringLiteral(" ORDER BY ID"),
-                 &cn)
-             .ok()) {
-        const QString error = cn.errors().Count() ? cn.errors().Item(0).Description : QString();
-        cn.errors().Clear();
-        ui::MsgBox(QStringLiteral("No se pudieron leer los comprobantes pendientes de impresion fiscal:\r\n") + error,
+    QString aviso;
+    if (!LeeFilas(db, rs,
+                  QStringLiteral("SELECT TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, FECHA, IMPORTE, ")
+                      + QString::fromLatin1(kColumnaImprimeFiscal) + QStringLiteral(", ")
+                      + QString::fromLatin1(kColumnaImpresoraFiscal) + QStringLiteral(" FROM V_MV_CPTE WHERE ")
+                      + CondicionMarcadoEnVigor()
+                      + (uno ? QStringLiteral(" AND TC = ") + lit(Clave(TC, 4))
+                                   + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(Id.trimmed())
+                             : QString())
+                      + QStringLiteral(" ORDER BY ID"),
+                  &aviso)) {
+        ui::MsgBox(QStringLiteral("No se pudieron leer los comprobantes pendientes de impresion fiscal:\r\n") + aviso,
                    ui::vbCritical + ui::vbOKOnly, kTitulo);
         return false;
     }
@@ -427,6 +499,12 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         pendientes.push_back(p);
     }
     rs.Close();
+    // Nothing is claimed, printed or annulled by a station that does not
+    // hold the lock its claims are judged by.
+    if (!pendientes.empty() && !RetieneEstacionFiscal(db, &aviso)) {
+        ui::MsgBox(aviso, ui::vbExclamation + ui::vbOKOnly, kTitulo);
+        return false;
+    }
     bool resueltos = true;
     for (const Pendiente& p : pendientes) {
         const QString nombre = p.TC + QLatin1Char(' ') + p.Sucursal + QLatin1Char('-') + p.Numero + QLatin1Char(' ')
@@ -457,12 +535,16 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
-        if (!Reclama(db, p, p.Estacion)) {
+        if (QString motivo; !Reclama(db, p, p.Estacion, &motivo)) {
             resueltos = false;
             InformaAlOperador(db, nombre,
                               QStringLiteral("El comprobante ") + nombre
-                                  + QStringLiteral(" figuraba sin imprimir, pero otra estacion lo tomo antes: esta "
-                                                   "estacion no lo imprime ni lo anula."),
+                                  + (motivo.isEmpty()
+                                         ? QStringLiteral(" figuraba sin imprimir, pero otra estacion lo tomo antes: "
+                                                          "esta estacion no lo imprime ni lo anula.")
+                                         : QStringLiteral(" figura sin imprimir, y esta estacion no pudo tomarlo: sigue "
+                                                          "pendiente de impresion.\r\n")
+                                             + motivo),
                               ui::vbExclamation);
             continue;
         }

@@ -30,7 +30,12 @@
 // Whether a station still runs is the server's word: each station names
 // itself by a random token on which its connection holds a session lock
 // (adodb::TomaBloqueoDeSesion), which the server frees when that session
-// ends; a claim whose token's lock is free is a stopped station's.
+// ends; a claim whose token's lock is free is a stopped station's. The
+// connection takes the lock again on every session it opens, and a station
+// that does not hold it writes and acts on no claim. On an engine without
+// session locks a station is judged as one computer can judge it: its claim
+// names a lock file of its computer, which only that computer's stations
+// can ask about; another computer's claim is taken as a running station's.
 #pragma once
 
 #include <QString>
@@ -72,17 +77,28 @@ bool ResuelvePendientesFiscalesAlIniciar(DB_Dll& db, bool ImpresoraResponde = tr
 // first use, kept while the connection lives, taken again after a lost
 // connection). The name lives with the connection.
 QString EstacionFiscal(DB_Dll& db);
+// Whether the station holds the lock its claims are judged by (its token's
+// session lock; on an engine without one, its lock file of this computer),
+// taken again first when a lost connection lost it: the check before the
+// station writes or acts on a claim. It costs the server nothing while the
+// lock is held. False, with the operator's message in *error, when the lock
+// could not be taken again: the station then claims, prints, confirms and
+// annuls nothing.
+bool RetieneEstacionFiscal(DB_Dll& db, QString* error = nullptr);
 // Lets go of that lock: from then on the station's claims are a stopped
 // station's (the end of the run, or of the connection, does the same).
 void SueltaEstacionFiscal(DB_Dll& db);
 // Whether the station a claim names may still be printing, asked of the
 // server through `db`.
 bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
-// Makes the marked voucher TC Id this station's to settle: true when it
+// Makes the marked voucher TC Id this station's to settle: Propio when it
 // holds its claim (taken now when the voucher was unclaimed or a stopped
-// station's); false when another station that still runs holds it, or it is
-// no longer marked and in force.
-bool ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id);
+// station's); Ajeno when another station that still runs holds it, or it is
+// no longer marked and in force. Fallo (the voucher could not be read or
+// claimed) and SinBloqueo (RetieneEstacionFiscal) leave the operator's
+// message in *error: they tell nothing of the voucher.
+enum class Reclamo { Propio, Ajeno, Fallo, SinBloqueo };
+Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString* error = nullptr);
 // The computer of another station that still runs and holds the marked
 // voucher TC Id (its claim's session lock held); empty when none does (not
 // claimed, claimed by this station or by a stopped one, or no longer

@@ -17,6 +17,7 @@
 #include <array>
 #include <ctime>
 #include <functional>
+#include <thread>
 
 namespace adodb {
 
@@ -179,11 +180,20 @@ public:
     // and for the last one found lost.
     QString sessionName;
     QString lostSession;
+    // The last session the connection had open before the one open now (or
+    // before it was closed): a lock the connection keeps may still be held
+    // there while the server has not ended it.
+    QString previousSession;
     std::function<void(bool)> avisoEspera;
     // The session locks the connection keeps (TomaBloqueoDeSesion), each
-    // with whether the session holds it: taken again on every session it
-    // opens.
+    // with whether the session open now holds it: taken again on every
+    // session it opens.
     QList<std::pair<QString, bool>> sessionLocks;
+    // The connection answers as an engine without session locks
+    // (SinBloqueosDeSesion).
+    bool withoutSessionLocks = false;
+    // What the connection's user keeps with it (GuardaConLaConexion).
+    QHash<QString, std::shared_ptr<void>> kept;
     // The entry of `key` in sessionLocks; its end() when the connection
     // keeps no lock on it.
     QList<std::pair<QString, bool>>::iterator sessionLock(const QString& key)
@@ -230,6 +240,11 @@ public:
         lost = true;
         if (isOpen && !sessionName.isEmpty())
             lostSession = sessionName;
+        // Whatever that session held is no longer this connection's to count
+        // on: gone with it, or held by a session the connection no longer
+        // uses until the server ends it.
+        for (auto& l : sessionLocks)
+            l.second = false;
     }
     static Status statusOnly(long number, const QString& description)
     {
@@ -247,6 +262,10 @@ public:
             return;
         backend->close();
         isOpen = false;
+        if (!sessionName.isEmpty())
+            previousSession = sessionName;
+        for (auto& l : sessionLocks)
+            l.second = false;
         engine = Engine::None;
         if (deadInTran)
             tranLost = true;
@@ -269,6 +288,12 @@ public:
         return ok && isOpen && !lost;
     }
     Status lostStatus() { return fail(errors::LostConnection()); }
+    // Takes the session lock on `key` on the session open now. A session
+    // this connection had before may still hold it on the server (a lost
+    // session its server has not ended yet): that one is ended and waited
+    // for, and the lock taken then. False when it is not held: another
+    // session holds it, or the earlier one could not be ended (uncertain).
+    bool takeSessionLock(const QString& key);
 
     Status open(const QString& text, const QString& user, const QString& password);
     Status run(const QString& text, RowSet* rs, long* affected);
@@ -383,8 +408,34 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
     for (auto& [key, held] : sessionLocks)
-        held = backend->takeSessionLock(key);
+        held = takeSessionLock(key);
     return {};
+}
+
+bool ConnectionImpl::takeSessionLock(const QString& key)
+{
+    if (withoutSessionLocks)
+        return false;
+    if (backend->takeSessionLock(key))
+        return true;
+    if (previousSession.isEmpty() || previousSession == sessionName)
+        return false;
+    // How long an earlier session the server is ending may take to go.
+    constexpr std::chrono::milliseconds kEspera{5000};
+    const auto limite = std::chrono::steady_clock::now() + kEspera;
+    for (;;) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        if (backend->sessionEnded(previousSession, std::max(resta, std::chrono::milliseconds(0)))
+            != Backend::SessionEnd::Ended)
+            return false;
+        if (backend->takeSessionLock(key))
+            return true;
+        // Gone, and the lock still held: another session holds it, or the
+        // server has not let go of it yet.
+        if (std::chrono::steady_clock::now() >= limite)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool ConnectionImpl::transaction(tsql::Statement::Kind kind, Error* err)
@@ -830,6 +881,37 @@ FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::
     }
 }
 
+bool GuardaBloqueosDeSesion(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->backend && !c->withoutSessionLocks && c->backend->keepsSessionLocks();
+}
+
+void SinBloqueosDeSesion(Connection& cn)
+{
+    ConnectionImpl* c = cn.impl();
+    c->withoutSessionLocks = true;
+    for (auto& l : c->sessionLocks) {
+        if (l.second && c->isOpen && c->backend)
+            c->backend->releaseSessionLock(l.first);
+        l.second = false;
+    }
+}
+
+void GuardaConLaConexion(Connection& cn, const QString& clave, std::shared_ptr<void> objeto)
+{
+    ConnectionImpl* c = cn.impl();
+    if (objeto)
+        c->kept.insert(clave, std::move(objeto));
+    else
+        c->kept.remove(clave);
+}
+
+std::shared_ptr<void> GuardadoConLaConexion(const Connection& cn, const QString& clave)
+{
+    return cn.impl()->kept.value(clave);
+}
+
 bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
@@ -843,7 +925,7 @@ bool TomaBloqueoDeSesion(Connection& cn, const QString& clave)
     // A lock this session holds already is not taken twice (the server
     // would count it twice, and one release would leave it held).
     if (!it->second)
-        it->second = c->backend->takeSessionLock(clave);
+        it->second = c->takeSessionLock(clave);
     return it->second;
 }
 
@@ -870,7 +952,7 @@ QStringList BloqueosDeSesion(const Connection& cn)
 Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave)
 {
     ConnectionImpl* c = cn.impl();
-    if (!c->resume() || !c->isOpen || !c->backend)
+    if (c->withoutSessionLocks || !c->resume() || !c->isOpen || !c->backend)
         return Retencion::NoSeSabe;
     switch (c->backend->sessionLockHeld(clave)) {
     case Backend::SessionLock::Held:

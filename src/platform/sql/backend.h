@@ -173,6 +173,8 @@ public:
     // holds it, or the engine has no such lock). sessionLockHeld: whether
     // any session holds `key` now, this one included.
     enum class SessionLock { Held, Free, Unknown };
+    // Whether the engine keeps such locks (false: the default, none taken).
+    virtual bool keepsSessionLocks() const { return false; }
     virtual bool takeSessionLock(const QString& key)
     {
         (void)key;

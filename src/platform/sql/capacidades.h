@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 
 namespace adodb {
 
@@ -55,6 +56,25 @@ enum class FinDeSesion {
 };
 FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::milliseconds espera);
 
+// Whether the connection's engine keeps the session locks below
+// (TomaBloqueoDeSesion): a server that frees them with the session, or a
+// database file whose computer's system does. False where the engine has
+// none (SQL Server through ODBC here): a running copy can then be told only
+// by a lock of its own computer, which another computer cannot see.
+bool GuardaBloqueosDeSesion(const Connection& cn);
+// From now on the connection answers as on an engine whose sessions keep no
+// lock: it takes none, cannot tell whether one is held, and says so above.
+// How a station on such an engine is tried where only engines with the lock
+// are at hand.
+void SinBloqueosDeSesion(Connection& cn);
+
+// An object the connection's user keeps with the connection, under
+// `clave`, for as long as the connection object lives (a null one drops
+// it): state that belongs to this connection alone, such as a station's
+// lock file on an engine without session locks. Null when none is kept.
+void GuardaConLaConexion(Connection& cn, const QString& clave, std::shared_ptr<void> objeto);
+std::shared_ptr<void> GuardadoConLaConexion(const Connection& cn, const QString& clave);
+
 // A lock on `clave` that the connection's session keeps for as long as it
 // lives and that nothing but the end of the session (or SueltaBloqueoDeSesion)
 // frees: the server frees it when the session ends, however it ends (on a
@@ -62,8 +82,13 @@ FinDeSesion SesionTerminada(Connection& cn, const QString& sesion, std::chrono::
 // process). A running copy of the program holds one on a token of its own,
 // so that another copy can ask whether it still runs. The connection takes
 // it again on every new session it opens (after a lost connection), so it
-// is held for as long as the connection lives and is open. False when it
-// could not be taken (the engine has none, or another session holds it).
+// is held for as long as the connection lives and is open: a lock that a
+// session the connection lost still holds on the server is freed by ending
+// that session, and then taken. False when it could not be taken (the
+// engine has none, another session holds it, or the lost session could not
+// be ended). Asked again while it is held, it answers from what the
+// connection knows, without asking the server: the check before a claim is
+// acted on.
 bool TomaBloqueoDeSesion(Connection& cn, const QString& clave);
 void SueltaBloqueoDeSesion(Connection& cn, const QString& clave);
 // The keys the connection keeps locked.

@@ -242,6 +242,7 @@ public:
     // The server's session-level advisory lock, on the pair of numbers
     // drawn from the key (a space apart from the transaction locks above,
     // which take one number); pg_locks tells whether any session holds it.
+    bool keepsSessionLocks() const override { return true; }
     bool takeSessionLock(const QString& key) override
     {
         return preguntaSesion(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)"), key) == QLatin1String("true");

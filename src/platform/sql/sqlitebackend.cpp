@@ -139,6 +139,7 @@ public:
     // A file shared by the processes of one computer: a session lock is an
     // advisory lock on a file of the database's own folder, which the system
     // frees when the process ends however it ends.
+    bool keepsSessionLocks() const override { return true; }
     bool takeSessionLock(const QString& key) override;
     void releaseSessionLock(const QString& key) override;
     SessionLock sessionLockHeld(const QString& key) override;
@@ -261,21 +262,24 @@ private:
 
 private:
     QString archivoSesion(const QString& key) const;
-    QString file_;                 // the database file
+    // The database file itself, whatever path reached it (links resolved):
+    // what its session locks are kept beside.
+    QString canonical_;
     QHash<QString, int> sesiones_;  // session locks held: key -> the open lock file
 };
 
 // The file of a session lock: beside the database file, in a folder of
-// its own.
+// its own. Every station that opens the file, by any path or link, asks
+// the same lock files.
 QString SqliteBackend::archivoSesion(const QString& key) const
 {
-    if (file_.isEmpty())
+    if (canonical_.isEmpty())
         return {};
     QString nombre = key;
     for (QChar& c : nombre)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
-    const QFileInfo base(file_);
+    const QFileInfo base(canonical_);
     return base.absolutePath() + QLatin1Char('/') + base.fileName() + QStringLiteral("-sesiones/") + nombre
         + QStringLiteral(".lock");
 }
@@ -353,7 +357,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
         return false;
     }
     file = DataFilePath(file);
-    file_ = file;
+    canonical_ = QFileInfo(file).canonicalFilePath();
     if (!QFileInfo::exists(file)) {
         *err = errors::Make(adErrUnspecified, nativeDatabaseNotFound, QStringLiteral("42000"),
                             QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file));

@@ -7,6 +7,7 @@
 #include "account/account_fixture.h"
 #include "support/operadordelegado.h"
 #include "cash/closing/cierre_fixture.h"
+#include "support/relevo.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
 #include "generation/conversionfiscal.h"
@@ -16,18 +17,24 @@
 #include "vouchers/columnas.h"
 
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
 #include <QTest>
+#include <QThread>
 #include <random>
 
 using generaciontest::Imp;
@@ -1862,6 +1869,200 @@ TEST_P(CierreFiscal, UnaImpresoraQueRetrocedeNoAnulaNiNumera)
         EXPECT_EQ(impresora->modelo->UltimoNumero(Contador::TicketB), 0);
         EXPECT_EQ(Cuenta("AUX_ERR WHERE DESCRIPCION LIKE '%perdió su memoria%'"), c.avisos);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// A station's claim stays its own across lost sessions. Station A's ticket
+// waits for A's print; A's session is cut at a COMMIT and stays on the
+// server (holding A's token) while A connects again, and the server ends it
+// later, as it ends a session whose client is gone. Station B's settlement,
+// meanwhile and after, leaves the ticket alone: A holds its token again on
+// its new session. That session then ends on the server too (a restart)
+// without A knowing: A's own annulment of the ticket, or its settlement,
+// still goes through, its first read made again on a fresh session. Where
+// no session can be opened (the server stays away), the annulment says it
+// could not read the ticket, and changes nothing.
+TEST_P(CierreFiscal, UnReclamoSigueSiendoDeSuEstacionTrasPerderSuSesion)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "sessions lost on the server";
+    enum class Luego { Anula, Resuelve, SinServidor };
+    for (const Luego luego : {Luego::Anula, Luego::Resuelve, Luego::SinServidor}) {
+        SCOPED_TRACE(static_cast<int>(luego));
+        if (luego != Luego::Anula)
+            Reinicia();
+        CierreDetenido();
+        // Station A reaches the server through a relay, and reconnects as
+        // the server's login of the test database.
+        testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+        gDB().gUsuario = testsupport::UsuarioServidorPg(texto);
+        DB_Dll a;
+        a.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(a, testsupport::TextoPorElRelevo(texto, relevo.Puerto())));
+        const QString deA = generation::EstacionFiscal(a);
+        Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + deA + "' WHERE TC = 'TK'");
+        const auto sesionDe = [](DB_Dll& db) {
+            adodb::Recordset rs;
+            return rs.Open(QStringLiteral("SELECT pg_backend_pid()"), &db.gCnn).ok() && !rs.EOF()
+                ? rs.Value(0L).toString()
+                : QString();
+        };
+        const auto intactoPorB = [&] {
+            EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1|" + deA});
+        };
+        // Only this test database's sessions are ended.
+        const auto termina = [&](const QString& pid) {
+            Valor("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE pid = " + pid
+                  + " AND datname = current_database()");
+            for (int i = 0; i < 250 && Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid) != "0"; ++i)
+                QThread::msleep(20);
+        };
+        const QString primera = sesionDe(a);
+        ASSERT_FALSE(primera.isEmpty());
+        relevo.CortaEnElCommit(true);
+        a.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+        a.gCnn.Execute(QStringLiteral("UPDATE V_MV_CPTE SET NOMBRE = NOMBRE WHERE TC = 'TK'"));
+        a.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+        a.gCnn.errors().Clear();
+        ASSERT_TRUE(relevo.Cortada());
+        ASSERT_TRUE(adodb::ConnectionLost(a.gCnn));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + primera), "1");
+        // A's next statement opens a new session.
+        const QString segunda = sesionDe(a);
+        ASSERT_FALSE(segunda.isEmpty());
+        EXPECT_NE(segunda, primera);
+        intactoPorB();
+        termina(primera);
+        intactoPorB();
+        // A's session ends again, unheard by A.
+        termina(segunda);
+        if (luego == Luego::SinServidor) {
+            // The server stays away: A's wait for it is given up, and so is
+            // the program.
+            relevo.Detiene();
+            op.CancelaCartelTras(1);
+            op.Responde(ui::vbNo, QStringLiteral("Se perdio la conexion con la base de datos"));
+        }
+        if (luego != Luego::Resuelve) {
+            generation::AnulacionFiscal anulacion;
+            anulacion.TC = QStringLiteral("TK");
+            anulacion.Id = kTicket;
+            const generation::AnulacionNoImpreso r =
+                generation::AnulaNoImpreso(a, anulacion, generation::FechaOperativaDe(gen->Cuenta));
+            if (luego == Luego::Anula) {
+                EXPECT_EQ(r.Resultado, generation::EnFecha::Hecho) << r.Error.toStdString();
+                Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
+                Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A"});
+            } else {
+                EXPECT_EQ(r.Resultado, generation::EnFecha::Fallo);
+                EXPECT_FALSE(r.NoCorresponde);
+                EXPECT_TRUE(r.Error.startsWith("No se pudo leer el comprobante TK " + kTicket)) << r.Error.toStdString();
+                Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'",
+                       {"NULL|1|" + deA});
+                Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
+            }
+        } else {
+            op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+            op.Responde(ui::vbOK, kOtroTotal);
+            EXPECT_TRUE(generation::ResuelvePendientesFiscales(a));
+            EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0|NULL"});
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// A database file's session locks are the file's, however a station names
+// it: a station that opens the file through a link to it finds the running
+// station's claim held, and its settlement leaves the ticket alone.
+TEST_P(CierreFiscal, UnReclamoSeJuzgaPorElArchivoDeLaBaseNoPorSuNombre)
+{
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "a database file";
+    CierreDetenido();
+    const QString deA = generation::EstacionFiscal(gDB());
+    Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {deA});
+    static const QRegularExpression base(QStringLiteral("Database *=([^;]*)"));
+    const QString archivo = base.match(texto).captured(1).trimmed();
+    ASSERT_TRUE(QFileInfo(archivo).isAbsolute()) << texto.toStdString();
+    const QString enlace = datos.path() + QStringLiteral("/enlace.sqlite");
+    ASSERT_TRUE(QFile::link(archivo, enlace));
+    DB_Dll b;
+    ASSERT_TRUE(generaciontest::AbreEstacion(b, QString(texto).replace(archivo, enlace)));
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(b));
+    Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1|" + deA});
+    EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+    // Once A is gone, B takes it over.
+    generation::SueltaEstacionFiscal(gDB());
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
+    EXPECT_TRUE(generation::ResuelvePendientesFiscales(b));
+    Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// On an engine whose sessions keep no lock, a claim is judged by what one
+// computer can tell: a station of this computer that still runs holds the
+// lock file its claim names, and keeps the ticket; one that stopped (or a
+// claim of this computer that names no lock file) leaves it to this
+// computer's next station, which prints it; another computer's claim is
+// left alone, since nothing here tells whether that station runs.
+TEST_P(CierreFiscal, SinBloqueoDeSesionLaMismaComputadoraResuelveSuReclamo)
+{
+    const QString equipo = platform::lib::Estacion::NombreEquipo();
+    struct Caso {
+        const char* nombre;
+        QString reclamo;  // empty: station A's own claim
+        bool aDetenida;   // station A stopped first
+        bool resuelto;
+    };
+    const Caso casos[] = {
+        {"de esta computadora, en marcha", QString(), false, false},
+        {"de otra computadora", QStringLiteral("OTRA|/tmp/impresion-fiscal-1-OTRA.lock"), false, false},
+        {"de otra computadora, por su sesion", QStringLiteral("OTRA|sesion:0123456789abcdef0123456789abcdef"), false,
+         false},
+        {"de esta computadora, detenida", QString(), true, true},
+        {"de esta computadora, por su sesion", equipo + QStringLiteral("|sesion:0123456789abcdef0123456789abcdef"),
+         false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        adodb::SinBloqueosDeSesion(gDB().gCnn);
+        CierreDetenido();
+        const QString deA = generation::EstacionFiscal(gDB());
+        EXPECT_TRUE(deA.startsWith(equipo + QStringLiteral("|/"))) << deA.toStdString();
+        Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {deA});
+        if (!c.reclamo.isEmpty())
+            Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + c.reclamo + "' WHERE TC = 'TK'");
+        const QString reclamo = c.reclamo.isEmpty() ? deA : c.reclamo;
+        if (c.aDetenida)
+            generation::SueltaEstacionFiscal(gDB());
+        DB_Dll b;
+        ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+        adodb::SinBloqueosDeSesion(b.gCnn);
+        // (A station started after A stopped takes the name A had.)
+        if (!c.aDetenida) {
+            EXPECT_NE(generation::EstacionFiscal(b), deA);
+        }
+        if (c.resuelto) {
+            op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+            op.Responde(ui::vbOK, kOtroTotal);
+        }
+        EXPECT_EQ(generation::ResuelvePendientesFiscales(b), c.resuelto);
+        if (c.resuelto) {
+            EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0|NULL"});
+        } else {
+            EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'",
+                   {"NULL|1|" + reclamo});
+        }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
     }
