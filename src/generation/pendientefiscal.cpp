@@ -21,6 +21,7 @@
 
 #include <QRandomGenerator>
 #include <memory>
+#include <QSet>
 #include <vector>
 
 namespace generation {
@@ -450,6 +451,43 @@ QString SentenciaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id)
 
 namespace {
 
+// The session lock a claim names by its token (see EstacionFiscalActiva);
+// empty for a claim of an earlier version of the program.
+QString LlaveDeReclamo(const QString& estacion)
+{
+    const QString resto = estacion.section(QLatin1Char('|'), 1);
+    return resto.startsWith(kMarcaSesion) ? kLlaveSesion + resto.mid(kMarcaSesion.size()) : QString();
+}
+
+// The other stations' claims among `pendientes` that their sessions still
+// hold (or of which the server cannot tell), asked of the server in one
+// question when there are several: the settlement a close runs first meets
+// the vouchers the other stations are printing meanwhile. A claim not found
+// held is asked after again, alone, right before it would be taken over.
+QSet<QString> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendiente>& pendientes)
+{
+    QSet<QString> retenidos;
+    // Without session locks each claim is judged on its own.
+    if (pendientes.size() < 2 || !adodb::GuardaBloqueosDeSesion(db.gCnn))
+        return retenidos;
+    const QString propia = EstacionFiscal(db);
+    QStringList estaciones, llaves;
+    for (const Pendiente& p : pendientes) {
+        const QString llave = LlaveDeReclamo(p.Estacion);
+        if (p.Estacion != propia && !llave.isEmpty() && !estaciones.contains(p.Estacion)) {
+            estaciones << p.Estacion;
+            llaves << llave;
+        }
+    }
+    if (llaves.size() < 2)
+        return retenidos;
+    const QList<adodb::Retencion> r = adodb::BloqueosDeSesionRetenidos(db.gCnn, llaves);
+    for (qsizetype i = 0; i < estaciones.size(); ++i)
+        if (r.value(i, adodb::Retencion::NoSeSabe) != adodb::Retencion::Libre)
+            retenidos.insert(estaciones[i]);
+    return retenidos;
+}
+
 // `alIniciar`: the settlement runs as the station starts, and a voucher its
 // printer could not be asked about, or that waits for another station, is
 // told as well (it keeps its date from being closed). `impresoraResponde`
@@ -505,6 +543,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         ui::MsgBox(aviso, ui::vbExclamation + ui::vbOKOnly, kTitulo);
         return false;
     }
+    const QSet<QString> retenidos = ReclamosRetenidos(db, pendientes);
     bool resueltos = true;
     for (const Pendiente& p : pendientes) {
         const QString nombre = p.TC + QLatin1Char(' ') + p.Sucursal + QLatin1Char('-') + p.Numero + QLatin1Char(' ')
@@ -514,7 +553,8 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         // Another station prints it now (its close, or its own settlement):
         // that station settles it.
         const QString propia = EstacionFiscal(db);
-        if (!p.Estacion.isEmpty() && p.Estacion != propia && EstacionFiscalActiva(db, p.Estacion)) {
+        if (!p.Estacion.isEmpty() && p.Estacion != propia
+            && (retenidos.contains(p.Estacion) || EstacionFiscalActiva(db, p.Estacion))) {
             resueltos = false;
             // Only a voucher this station's own printer numbered is one it
             // can settle later; of any other it says what the operator can do.

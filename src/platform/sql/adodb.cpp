@@ -951,18 +951,23 @@ QStringList BloqueosDeSesion(const Connection& cn)
 
 Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave)
 {
+    return BloqueosDeSesionRetenidos(cn, {clave}).value(0, Retencion::NoSeSabe);
+}
+
+QList<Retencion> BloqueosDeSesionRetenidos(Connection& cn, const QStringList& claves)
+{
     ConnectionImpl* c = cn.impl();
-    if (c->withoutSessionLocks || !c->resume() || !c->isOpen || !c->backend)
-        return Retencion::NoSeSabe;
-    switch (c->backend->sessionLockHeld(clave)) {
-    case Backend::SessionLock::Held:
-        return Retencion::Retenido;
-    case Backend::SessionLock::Free:
-        return Retencion::Libre;
-    case Backend::SessionLock::Unknown:
-        break;
+    QList<Retencion> r(claves.size(), Retencion::NoSeSabe);
+    if (claves.isEmpty() || c->withoutSessionLocks || !c->resume() || !c->isOpen || !c->backend)
+        return r;
+    const QList<Backend::SessionLock> estados = c->backend->sessionLocksHeld(claves);
+    for (qsizetype i = 0; i < r.size() && i < estados.size(); ++i) {
+        if (estados[i] == Backend::SessionLock::Held)
+            r[i] = Retencion::Retenido;
+        else if (estados[i] == Backend::SessionLock::Free)
+            r[i] = Retencion::Libre;
     }
-    return Retencion::NoSeSabe;
+    return r;
 }
 
 TextoPreparado Prepara(Connection& cn, const QString& texto)

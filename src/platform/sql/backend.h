@@ -186,6 +186,15 @@ public:
         (void)key;
         return SessionLock::Unknown;
     }
+    // The same of several keys, in their order: a server answers them in
+    // one question.
+    virtual QList<SessionLock> sessionLocksHeld(const QStringList& keys)
+    {
+        QList<SessionLock> r;
+        for (const QString& key : keys)
+            r << sessionLockHeld(key);
+        return r;
+    }
 
     // The engine's way of writing a table or column name.
     virtual QString quoteName(const QString& name) const = 0;

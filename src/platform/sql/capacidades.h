@@ -97,5 +97,7 @@ QStringList BloqueosDeSesion(const Connection& cn);
 // `NoSeSabe` where the engine has no such lock or could not be asked.
 enum class Retencion { Retenido, Libre, NoSeSabe };
 Retencion BloqueoDeSesionRetenido(Connection& cn, const QString& clave);
+// The same of several keys, in their order, asked at once.
+QList<Retencion> BloqueosDeSesionRetenidos(Connection& cn, const QStringList& claves);
 
 }  // namespace adodb

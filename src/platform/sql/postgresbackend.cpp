@@ -37,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace adodb {
@@ -135,6 +136,15 @@ qint64 AdvisoryKey(const QString& key)
     for (int i = 0; i < 8; ++i)
         n = (n << 8) | static_cast<unsigned char>(h[i]);
     return n;
+}
+
+// The two numbers a session lock on `key` is taken on: the transaction
+// locks' number split in its two halves, both positive, so that pg_locks
+// shows them as the same numbers.
+std::pair<quint32, quint32> ParDeSesion(const QString& key)
+{
+    const quint64 n = static_cast<quint64>(AdvisoryKey(key));
+    return {static_cast<quint32>(n >> 32) & 0x7fffffffu, static_cast<quint32>(n) & 0x7fffffffu};
 }
 
 // One statement of a pipelined batch: a text sent as it is, rows of one
@@ -253,14 +263,34 @@ public:
     }
     SessionLock sessionLockHeld(const QString& key) override
     {
-        const QString n = preguntaSesion(
-            QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND database = "
-                           "(SELECT oid FROM pg_database WHERE datname = current_database()) AND classid = %1 AND "
-                           "objid = %2 AND objsubid = 2"),
-            key);
-        if (n.isEmpty())
-            return SessionLock::Unknown;
-        return n.toLongLong() > 0 ? SessionLock::Held : SessionLock::Free;
+        return sessionLocksHeld({key}).value(0, SessionLock::Unknown);
+    }
+    // One look at pg_locks for all the keys, however many.
+    QList<SessionLock> sessionLocksHeld(const QStringList& keys) override
+    {
+        QList<SessionLock> r(keys.size(), SessionLock::Unknown);
+        QStringList pares;
+        for (const QString& key : keys) {
+            const auto [a, b] = ParDeSesion(key);
+            pares << QStringLiteral("(%1, %2)").arg(a).arg(b);
+        }
+        RowSet filas;
+        Error err;
+        if (keys.isEmpty()
+            || !exec(QStringLiteral("SELECT DISTINCT classid::bigint, objid::bigint FROM pg_locks WHERE locktype = "
+                                    "'advisory' AND granted AND objsubid = 2 AND database = (SELECT oid FROM "
+                                    "pg_database WHERE datname = current_database()) AND (classid::bigint, "
+                                    "objid::bigint) IN (")
+                         + pares.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     &filas, nullptr, &err))
+            return r;
+        QStringList retenidos;
+        for (const auto& fila : filas.rows)
+            if (fila.size() >= 2)
+                retenidos << QStringLiteral("(%1, %2)").arg(fila[0].toLongLong()).arg(fila[1].toLongLong());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            r[i] = retenidos.contains(pares[i]) ? SessionLock::Held : SessionLock::Free;
+        return r;
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
     // A session is named by its server process and the moment it started
@@ -291,13 +321,10 @@ private:
     // ("true", a count); empty when it could not be asked.
     QString preguntaSesion(const QString& plantilla, const QString& key)
     {
-        // The transaction locks' number, split in its two halves.
-        const quint64 n = static_cast<quint64>(AdvisoryKey(key));
-        const quint32 par[2] = {static_cast<quint32>(n >> 32), static_cast<quint32>(n)};
-        // Both halves positive: pg_locks shows them as the same numbers.
         RowSet filas;
         Error err;
-        if (!exec(plantilla.arg(par[0] & 0x7fffffffu).arg(par[1] & 0x7fffffffu), &filas, nullptr, &err)
+        const auto [a, b] = ParDeSesion(key);
+        if (!exec(plantilla.arg(a).arg(b), &filas, nullptr, &err)
             || filas.rows.empty() || filas.rows.front().empty())
             return {};
         const QVariant v = filas.rows.front().front();

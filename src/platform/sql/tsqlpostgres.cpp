@@ -48,7 +48,10 @@ protected:
     QString lastIdentity() const override { return QStringLiteral("tsql_identity()"); }
     bool rewritesReplace() const override { return true; }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
-    QString utcNow() const override { return QStringLiteral("(CURRENT_TIMESTAMP(0) AT TIME ZONE 'UTC')"); }
+    // The time at the offset zero, written without a text literal: a row
+    // that stores it (a save's mark) is bound and sent prepared as any
+    // other row of its INSERT's shape.
+    QString utcNow() const override { return QStringLiteral("timezone(make_interval(), CURRENT_TIMESTAMP(0))"); }
     QString length(const QString& a) const override { return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(a); }
     QString substring(const QString& a, const QString& from, const QString& count) const override
     {

@@ -1764,6 +1764,30 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
     ImprimeElTicketDetenido();
 }
 
+// The settlement a close runs first meets several stations' claims and
+// asks the server after them at once: the voucher of a station that runs is
+// left as it stands; the ticket of a station that stopped (this one,
+// started again) is taken over and printed.
+TEST_P(CierreFiscal, LosReclamosDeVariasEstacionesSeJuzganJuntos)
+{
+    CierreDetenido();
+    DB_Dll b;
+    ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+    const QString deB = generation::EstacionFiscal(b);
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, NOMBRE, IMPORTE, "
+            "PENDIENTEFISCAL, IMPRIMEFISCAL) VALUES ('TK', '000300000001X', 0, '0003', '00000001', 'X', "
+            "'2026-12-12 00:00:00', 'Punto de venta 3', 100, 1, '" + deB + "')");
+    generation::SueltaEstacionFiscal(gDB());
+    op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
+    op.Responde(ui::vbOK, kOtroTotal);
+    EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+    EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+    Espera("SELECT IDCOMPROBANTE, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+           {"000200000001X|0", "000300000001X|1"});
+    Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000300000001X'", {deB});
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A station that takes over a ticket another station's printer numbered
 // concludes nothing from its own printer's counter unless it is the same
 // device: a printer of the same point of sale whose counter is past the

@@ -387,6 +387,10 @@ TEST_P(Transactions, ASessionLockLivesWithItsConnection)
     EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Retenido);
     EXPECT_EQ(BloqueoDeSesionRetenido(cn_, clave), Retencion::Retenido);
     EXPECT_EQ(BloqueoDeSesionRetenido(other, QStringLiteral("impresion-fiscal-otra")), Retencion::Libre);
+    // Several keys asked at once are answered in their order.
+    EXPECT_EQ(BloqueosDeSesionRetenidos(other, {QStringLiteral("impresion-fiscal-otra"), clave, clave}),
+              (QList<Retencion>{Retencion::Libre, Retencion::Retenido, Retencion::Retenido}));
+    EXPECT_TRUE(BloqueosDeSesionRetenidos(other, {}).isEmpty());
     EXPECT_FALSE(TomaBloqueoDeSesion(other, clave));
     SueltaBloqueoDeSesion(other, clave);
     EXPECT_TRUE(BloqueosDeSesion(other).isEmpty());
@@ -411,6 +415,8 @@ TEST_P(Transactions, ASessionLockLivesWithItsConnection)
     // Let go of, twice taken: free.
     SueltaBloqueoDeSesion(cn_, clave);
     EXPECT_EQ(BloqueoDeSesionRetenido(other, clave), Retencion::Libre);
+    EXPECT_EQ(BloqueosDeSesionRetenidos(other, {clave, QStringLiteral("impresion-fiscal-otra")}),
+              (QList<Retencion>{Retencion::Libre, Retencion::Libre}));
     EXPECT_TRUE(BloqueosDeSesion(cn_).isEmpty());
     // The connection ends: free.
     ASSERT_TRUE(TomaBloqueoDeSesion(cn_, clave));
