@@ -1,6 +1,9 @@
 // The money of a sales voucher, worked out once, the way the fiscal printer
 // works it out from what it is sent: each article line as its quantity and
-// unit price are cut to the printer's fields, summed by VAT rate; the
+// unit price are cut to the printer's fields, summed by VAT rate (a returned
+// item, a negative quantity, takes back its price and its VAT at its own
+// rate; internal taxes go on top of the line through their coefficient,
+// outside the VAT base); the
 // voucher's discount as a net amount spread over the rates in proportion to
 // their nets, each rate's VAT then taken again on what is left and rounded
 // to the cent; the perceptions on top; the total rounded to the cent. The
@@ -15,7 +18,8 @@
 //   r.descuento;  // the net discount the printer is sent
 //
 // The book figures add up to the total to the cent: the taxed net is what
-// the printed total leaves after its VAT, untaxed net and perceptions, and
+// the printed total leaves after its VAT, untaxed net, internal taxes and
+// perceptions, and
 // the net before the discount is that net plus the discount.
 #pragma once
 
@@ -36,10 +40,17 @@ platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales
 platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platform::lib::Importe precioSinIva,
                                             double porcDto, bool letraA, bool preciosFinales);
 
+// The internal-tax coefficient an article line goes to the printer with:
+// 1 / (1 + internal taxes / unit price), to the printer field's eight
+// decimals. The printer adds to the line its amount divided by the
+// coefficient, less the amount: the internal taxes, outside the VAT base.
+double CoeficienteInternos(platform::lib::Importe precio, platform::lib::Importe internos);
+
 struct LineaDinero {
-    platform::lib::Importe cantidad;  // as stored
+    platform::lib::Importe cantidad;  // as stored; negative: a returned item
     platform::lib::Importe precio;    // unit price as the printer is sent it (PrecioFiscalArticulo)
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
+    platform::lib::Importe internos;  // internal taxes per unit, as stored (none on a returned item)
 };
 
 struct PeticionDinero {
@@ -58,6 +69,7 @@ struct ResultadoDinero {
     platform::lib::Importe parcial;      // the net before the voucher's discount
     platform::lib::Importe descuento;    // the voucher's net discount, to the cent
     platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
+    platform::lib::Importe internos;     // the lines' internal taxes, to the cent
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
     platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2]; }
