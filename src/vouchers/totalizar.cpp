@@ -165,8 +165,8 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     return c;
 }
 
-// The article lines as the fiscal printer is sent them, or why the voucher
-// cannot go to it as the one computation works it out.
+// The article lines of a sale as the fiscal printer is sent them, or why
+// the voucher cannot go to it as the one computation works it out.
 struct DineroDeGrilla {
     std::optional<PeticionDinero> peticion;
     QString rechazo;  // why, and what the operator can do
@@ -182,9 +182,10 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         r.rechazo = texto;
         return r;
     };
+    // A supplier's voucher is no sale: it is neither printed nor worked out
+    // as the printer works it out, and keeps the purchases' accumulation.
     if (pedido.proveedores)
-        return rechaza(QStringLiteral("La recepción no emite comprobantes de proveedores: emítalo desde el programa "
-                                      "de compras."));
+        return r;
     if (!pedido.servicios.empty() || !pedido.otros.empty())
         return rechaza(QStringLiteral("El comprobante tiene servicios u otros conceptos, que la recepción no envía "
                                       "al controlador fiscal. Quite esas líneas")
