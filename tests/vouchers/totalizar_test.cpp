@@ -354,6 +354,15 @@ TEST_P(TotalizarTest, FinalPricesCarveThePerceptionOutOfTheTaxedLinesOnly)
         EXPECT_EQ(tot.mTotal, I("171"));
         EXPECT_EQ(tot.mRepuestosSinIVA, I("97.58"));
     }
+    // The printer adds a perception to the prices it is sent: the totals
+    // window refuses the voucher before anything is accepted.
+    auto w = std::make_shared<VentanaGuion>();
+    Usa(w);
+    op.Responde(platform::ui::vbOK, "Con precios finales el controlador fiscal suma la percepción del cliente");
+    tot.Totalizar(nullptr, &art, nullptr, "1", "B", false, false, false, true, "NOENVIADO", "", false, "3", "", false,
+                  "", "0001", false);
+    EXPECT_FALSE(tot.Aceptar);
+    EXPECT_TRUE(w->llamadas.empty());
 }
 
 TEST_P(TotalizarTest, ExchangeDecimalsByLetter)

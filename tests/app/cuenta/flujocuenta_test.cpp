@@ -805,17 +805,27 @@ TEST_P(FlujoFiscal, ALineThePrinterCannotTakeIsRefusedBeforeTheClose)
     auto& w = AbreTodo();
     const QString reserva = AbreParaCliente(w, "M1", "112010002");
     ASSERT_FALSE(HasFailure());
-    // A coffee given back, typed on the account's second line.
+    // Two coffees with their internal taxes: the account's total bar adds
+    // the lines as the grid shows them, internal taxes included.
+    DosCafes(w);
     auto& g = *account::TabCuentaDe(w)->grilla;
-    if (g.Rows() < 3)
-        g.SetRows(3);
-    g.MueveA(2, 0);
+    platform::lib::Importe suma;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, vouchers::ColArt::Codigo).trimmed().isEmpty())
+            suma += FuncionesGenerales::TextoAImporte(g.TextMatrix(r, vouchers::ColArt::TotalMostrado));
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(g.TextMatrix(2, vouchers::ColArt::TotalMostrado)),
+              FuncionesGenerales::TextoAImporte(g.TextMatrix(2, vouchers::ColArt::Total)) + platform::lib::Importe(600));
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(account::TabCuentaDe(w)->total->text()), suma);
+    // A coffee given back, typed on the account's third line.
+    if (g.Rows() < 4)
+        g.SetRows(4);
+    g.MueveA(3, 0);
     Teclea(w, "bar001");
     Teclea(w, "-1");
     QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
     QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
-    ASSERT_EQ(g.TextMatrix(2, vouchers::ColArt::Cantidad).trimmed().toStdString(), "-1");
-    ASSERT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(g.TextMatrix(2, vouchers::ColArt::Impuestos)),
+    ASSERT_EQ(g.TextMatrix(3, vouchers::ColArt::Cantidad).trimmed().toStdString(), "-1");
+    ASSERT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(g.TextMatrix(3, vouchers::ColArt::Impuestos)),
               platform::lib::Importe(300));
     op.Responde(vbOK, "se devuelve con impuestos internos, que el controlador fiscal no descuenta");
     int f8 = vbKeyF8;
