@@ -217,7 +217,9 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
         g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
         g.SetTextMatrix(f, vouchers::ColArt::Importe, precio.TextoPlano());
-        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble()).TextoPlano());
+        // The line's total after its own discount, as the account leaves it.
+        const double dto = QString::fromLatin1(l.dto).toDouble();
+        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble() * (1 - dto / 100)).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
         g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
