@@ -129,7 +129,9 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
                                                                           letraA, PreciosFinales),
                                            7, 4);
             linea.TasaIVA = TasaLinea(filas, AlicIVA);
-            linea.ImpuestosInternos = Formato(ImporteDe(filas, "Impuestos"), 1, 8);
+            // Internal taxes per unit with all their integer digits: one digit
+            // would send 300 as 3.
+            linea.ImpuestosInternos = Formato(ImporteDe(filas, "Impuestos"), 9, 8);
         });
         if (preparada)
             EnviaLineaFiscal();
@@ -166,11 +168,11 @@ void ImpresionFiscal::ImprimeOtrosConceptosFiscal()
 
 double ImpresionFiscal::CoeficienteImpuestosInternos()
 {
-    const double precio = Numero(linea.PrecioUnitario);
-    if (precio == 0) throw std::domain_error("División por cero: impuestos internos con precio 0");
-    const double porcentaje = Numero(linea.ImpuestosInternos) / precio * 100.0;
-    const double coeficiente = 1.0 / (porcentaje / 100.0 + 1.0);
-    return Numero(Formato(Importe::DeDouble(coeficiente), 1, 8));
+    const Importe precio = ImporteRespuesta(linea.PrecioUnitario);
+    if (precio.EsCero()) throw std::domain_error("División por cero: impuestos internos con precio 0");
+    // With all the field's eight decimals: the computation of the voucher's
+    // money adds the internal taxes the printer adds from it.
+    return vouchers::CoeficienteInternos(precio, ImporteRespuesta(linea.ImpuestosInternos));
 }
 
 void ImpresionFiscal::EnviaLineaFiscal()
@@ -183,7 +185,7 @@ void ImpresionFiscal::EnviaLineaFiscal()
             if (!Paso([&] {
                     const double monto =
                         Numero(linea.Cantidad) * (Numero(linea.PrecioUnitario) + Numero(linea.ImpuestosInternos));
-                    p.DevolucionRecargo(linea.Descripcion, monto, true);
+                    p.DevolucionRecargo(linea.Descripcion, monto, true, Numero(linea.TasaIVA));
                 }))
                 Omitidos << linea.Descripcion;
             bool rechazada = false;

@@ -714,20 +714,30 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     // The entry balances, or the voucher is not written. After the fiscal
     // print the printer's figures rule: the difference gets a balancing line;
     // one larger than rounding its lines explains is kept for the report to
-    // the operator and the administrator. Otherwise a difference within the
-    // rounding tolerance gets its own line. The totals are passed as written,
-    // so the line's side is the short one.
+    // the operator and the administrator. Before it, the rounding line
+    // carries only what rounding the entry's lines explains, a cent a line,
+    // and within the rounding tolerance: a larger difference is no rounding
+    // (a rate's VAT, a line left out) and the voucher is not written. The
+    // totals are passed as written, so the line's side is the short one.
     {
         QString cuenta, lado;
         Importe importe;
         bool ajusta = false, porFiscal = false;
+        const Importe limite = LimiteDiferenciaAsiento(a.SecuenciaLinea);
         if (reconstruye && totalPrevioFiscal_ > Importe()) {
             ajusta = porFiscal = AjusteDiferenciaAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true);
-            if (porFiscal && importe > LimiteDiferenciaAsiento(a.SecuenciaLinea))
+            if (porFiscal && importe > limite)
                 diferenciaFiscal_ = importe;
         }
-        if (!ajusta)
+        if (!ajusta) {
             ajusta = AjusteRedondeoAsiento(db, a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true);
+            if (ajusta && importe > limite)
+                return Rechaza(gen, QStringLiteral("El asiento del comprobante no balancea por ") + importe.TextoPlano()
+                                        + QStringLiteral(", mas de lo que el redondeo de sus lineas explica (")
+                                        + limite.TextoPlano()
+                                        + QStringLiteral("): el comprobante no se graba. Verifique los totales y "
+                                                         "vuelva a intentarlo."));
+        }
         if (ajusta && !cuenta.trimmed().isEmpty()) {
             a.LimpiaPago();
             a.Linea(cuenta.trimmed(), lado, importe);

@@ -590,6 +590,11 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         Escribe(QStringLiteral("ImpIVA3"), TextoMoneda(r.iva[2]));
         for (const char* f : {"ImporteIVA", "ImpIVA2", "ImpIVA3"})
             UltimoValor(QString::fromLatin1(f)) = Campo(QString::fromLatin1(f)).texto;
+        // The internal taxes the printer adds to the lines.
+        pImpuestoInterno = r.internos;
+        pimpuestoITC = Importe();
+        Escribe(QStringLiteral("ImpuestoInt"), TextoMoneda(r.internos));
+        Escribe(QStringLiteral("ITC"), TextoMoneda(Importe()));
     }
 
     // 14. The total is the sum of the amounts shown; a charge of a stored

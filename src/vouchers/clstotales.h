@@ -73,6 +73,10 @@ public:
     Importe mServiciosSinIVA, mRepuestosSinIVA, mOtrosSinIVA;
     Importe mTotalM3, mTotalBL, mTotalKG;
     bool Aceptar = false;
+    // Why the last totals could not be worked out as the fiscal printer
+    // works them out, and what the operator can do; empty when they were.
+    // The totals window refuses such a voucher before anything is stored.
+    QString mRechazoDinero;
     bool NoCalculaDescuentos = false;
     std::shared_ptr<VentanaTotales> FrmMvVTotales;
     bool mNoMostrarMediosDePago = false;

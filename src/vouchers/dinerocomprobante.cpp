@@ -27,29 +27,48 @@ Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDt
     return CorteFiscal(base, letraA && !sinIvaDeFinal ? 2 : 4);
 }
 
+double CoeficienteInternos(Importe precio, Importe internos)
+{
+    const double k = 1.0 / (internos.ADouble() / precio.ADouble() + 1.0);
+    return std::round(k * 1e8) / 1e8;
+}
+
 ResultadoDinero CalculaDinero(const PeticionDinero& p)
 {
     ResultadoDinero r;
     struct Grupo {
-        Importe neto, iva;
+        Importe neto, iva, internos;
     };
     // The printer's VAT groups, keyed by the rate in hundredths.
     std::map<long long, Grupo> grupos;
     std::vector<long long> orden;  // the rates as they first appear
     Importe total;
     for (const LineaDinero& l : p.lineas) {
-        const double cantidad = CorteFiscal(l.cantidad, 3).ADouble();
+        // A returned item goes out at its quantity without the sign and is
+        // taken back whole: price, VAT and all.
+        const bool devuelto = l.cantidad < Importe();
+        const double cantidad = CorteFiscal(devuelto ? -l.cantidad : l.cantidad, 3).ADouble();
         const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
         const Importe importe = l.precio.Por(cantidad);
         const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);
         const Importe conIva = p.preciosSinIva ? importe.Por(1.0 + tasa / 100.0) : importe;
+        const Importe internos = !devuelto && l.internos > Importe() && !l.precio.EsCero()
+                                     ? importe.Entre(CoeficienteInternos(l.precio, l.internos)) - importe
+                                     : Importe();
         const long long clave = std::llround(tasa * 100.0);
         if (!grupos.count(clave))
             orden.push_back(clave);
         Grupo& g = grupos[clave];
-        g.neto += neto;
-        g.iva += conIva - neto;
-        total += conIva;
+        if (devuelto) {
+            g.neto -= neto;
+            g.iva -= conIva - neto;
+            total -= conIva;
+        } else {
+            g.neto += neto;
+            g.iva += conIva - neto;
+            g.internos += internos;
+            total += conIva + internos;
+        }
     }
     Importe conIva;  // the lines' total with VAT, before any discount
     for (const auto& [tasa, g] : grupos) {
@@ -100,6 +119,7 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     int s = 0;
     for (const long long clave : orden) {
         const Grupo& g = grupos[clave];
+        r.internos += g.internos.Redondeado(2);
         if (clave == 0) {
             r.netoNoGravado += g.neto.Redondeado(2);
             continue;
@@ -110,7 +130,7 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         r.iva[slot] += g.iva.Redondeado(2);
         r.netoTasa[slot] += g.neto.Redondeado(2);
     }
-    r.netoGravado = r.total - r.Iva() - r.netoNoGravado - r.percepcionIB - r.percepcionIVA;
+    r.netoGravado = r.total - r.Iva() - r.netoNoGravado - r.internos - r.percepcionIB - r.percepcionIVA;
     r.parcial = r.netoGravado + r.netoNoGravado + r.DescuentoEnviado();
     return r;
 }

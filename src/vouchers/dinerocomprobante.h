@@ -1,6 +1,9 @@
 // The money of a sales voucher, worked out once, the way the fiscal printer
 // works it out from what it is sent: each article line as its quantity and
-// unit price are cut to the printer's fields, summed by VAT rate; the
+// unit price are cut to the printer's fields, summed by VAT rate (a returned
+// item, a negative quantity, takes back its price and its VAT at its own
+// rate; internal taxes go on top of the line through their coefficient,
+// outside the VAT base); the
 // voucher's discount as a net amount spread over the rates in proportion to
 // their nets, each rate's VAT then taken again on what is left and rounded
 // to the cent (the articles' group discount and the voucher's discount go
@@ -17,7 +20,8 @@
 //   r.descuento;  // the net discount the printer is sent
 //
 // The book figures add up to the total to the cent: the taxed net is what
-// the printed total leaves after its VAT, untaxed net and perceptions, and
+// the printed total leaves after its VAT, untaxed net, internal taxes and
+// perceptions, and
 // the net before the discount is that net plus the discount.
 #pragma once
 
@@ -38,10 +42,17 @@ platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales
 platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platform::lib::Importe precioSinIva,
                                             double porcDto, bool letraA, bool preciosFinales);
 
+// The internal-tax coefficient an article line goes to the printer with:
+// 1 / (1 + internal taxes / unit price), to the printer field's eight
+// decimals. The printer adds to the line its amount divided by the
+// coefficient, less the amount: the internal taxes, outside the VAT base.
+double CoeficienteInternos(platform::lib::Importe precio, platform::lib::Importe internos);
+
 struct LineaDinero {
-    platform::lib::Importe cantidad;  // as stored
+    platform::lib::Importe cantidad;  // as stored; negative: a returned item
     platform::lib::Importe precio;    // unit price as the printer is sent it (PrecioFiscalArticulo)
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
+    platform::lib::Importe internos;  // internal taxes per unit, as stored (none on a returned item)
 };
 
 // The discounts of the totals window. The articles' group discount comes
@@ -74,6 +85,7 @@ struct ResultadoDinero {
     double porcDescuento = 0;            // its percentage of the net it comes off
     platform::lib::Importe descuentoArticulos;  // the articles' group net discount, to the cent
     platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
+    platform::lib::Importe internos;     // the lines' internal taxes, to the cent
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
     platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2]; }

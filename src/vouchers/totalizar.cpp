@@ -8,6 +8,7 @@
 #include "database/db_dll.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
@@ -30,6 +31,7 @@ namespace vouchers {
 using platform::lib::FuncionesGenerales;
 using platform::lib::Importe;
 using platform::ui::Grilla;
+namespace ui = platform::ui;
 
 namespace {
 
@@ -165,36 +167,71 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     return c;
 }
 
-// The article lines as the fiscal printer is sent them, when the voucher's
-// money is the printer's arithmetic: a sale whose lines are all priced
-// articles, without internal or fuel taxes, surcharge VAT or returned
-// quantities. Nothing otherwise.
-std::optional<PeticionDinero> PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
-                                                     const QString& letra, bool preciosFinales)
+// The article lines of a sale as the fiscal printer is sent them, or why
+// the voucher cannot go to it as the one computation works it out.
+struct DineroDeGrilla {
+    std::optional<PeticionDinero> peticion;
+    QString rechazo;  // why, and what the operator can do
+};
+
+const QString kDesdeFacturacion = QStringLiteral(" o emita el comprobante desde el programa de facturación.");
+
+DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido, const QString& letra,
+                                      bool preciosFinales)
 {
-    if (!articulos || pedido.proveedores || !pedido.servicios.empty() || !pedido.otros.empty() || pedido.conRecargo)
-        return std::nullopt;
+    DineroDeGrilla r;
+    const auto rechaza = [&r](const QString& texto) {
+        r.rechazo = texto;
+        return r;
+    };
+    // A supplier's voucher is no sale: it is neither printed nor worked out
+    // as the printer works it out, and keeps the purchases' accumulation.
+    if (pedido.proveedores)
+        return r;
+    if (!pedido.servicios.empty() || !pedido.otros.empty())
+        return rechaza(QStringLiteral("El comprobante tiene servicios u otros conceptos, que la recepción no envía "
+                                      "al controlador fiscal. Quite esas líneas")
+                       + kDesdeFacturacion);
+    if (pedido.conRecargo)
+        return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
+                                      "IVA con recargo. Corrija la condición de IVA del cliente")
+                       + kDesdeFacturacion);
     // Only a registered company issues letter A.
     const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
     PeticionDinero d;
     d.preciosSinIva = letraA;
     size_t i = 0;
-    for (int f = 1; f < articulos->Rows(); ++f) {
+    for (int f = 1; articulos && f < articulos->Rows(); ++f) {
         const Grilla* g = articulos;
         if (EnBlanco(Vista(g, f, ColArt::Codigo)))
             continue;
         const LineaArticuloTotal& l = pedido.articulos.at(i++);
-        // A line without its unit price is not one the printer can price.
-        if (!l.impuestos.EsCero() || !l.itc.EsCero() || l.cantidad < Importe()
-            || EnBlanco(Vista(g, f, ColArt::Importe)))
-            return std::nullopt;
+        const QString articulo = QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
+        if (EnBlanco(Vista(g, f, ColArt::Importe)))
+            return rechaza(articulo + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
+        if (!l.itc.EsCero())
+            return rechaza(articulo + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
+                                                     "al controlador fiscal. Quite la línea")
+                           + kDesdeFacturacion);
         LineaDinero& x = d.lineas.emplace_back();
         x.cantidad = l.cantidad;
+        x.internos = l.impuestos;
         x.tasa = l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
-        x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
-                                        preciosFinales);
+        // A final price shown on the line carries its internal taxes, which
+        // the printer adds on its own.
+        const Importe precio = ImporteCelda(g, f, ColArt::Importe) - (preciosFinales ? l.impuestos : Importe());
+        x.precio = PrecioFiscalArticulo(precio, l.precioSinIva, l.porcDto, letraA, preciosFinales);
+        if (!x.internos.EsCero() && x.cantidad < Importe())
+            return rechaza(articulo + QStringLiteral(" se devuelve con impuestos internos, que el controlador fiscal "
+                                                     "no descuenta en una devolución. Quite la línea y emita una "
+                                                     "nota de crédito desde el programa de facturación."));
+        if (!x.internos.EsCero() && (x.internos < Importe() || x.precio <= Importe()))
+            return rechaza(articulo + QStringLiteral(" tiene impuestos internos sin un precio del que el "
+                                                     "controlador fiscal pueda calcularlos. Corrija su precio o "
+                                                     "quite la línea."));
     }
-    return d;
+    r.peticion = std::move(d);
+    return r;
 }
 
 }  // namespace
@@ -255,9 +292,12 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         return;
     if (!p.Corre([&] { a = CalculaTotales(pedido); }))
         return;
-    // The voucher's money as the printer works it out, where it applies.
+    // The voucher's money as the printer works it out; a voucher it cannot
+    // be worked out for is refused before anything is stored.
     std::function<ResultadoDinero(const DescuentoDinero&, Importe, Importe)> dinero;
-    if (const auto d = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales()))
+    const DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales());
+    mRechazoDinero = deGrilla.rechazo;
+    if (const auto& d = deGrilla.peticion)
         dinero = [d = *d](const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA) {
             PeticionDinero x = d;
             x.descuento = descuento;
@@ -295,6 +335,8 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mImporteIVA3 = r.iva[2];
         mPercepcionIBrutos = r.percepcionIB;
         mPercepcionIVA = r.percepcionIVA;
+        mImpuestoInterno = r.internos;
+        mImpuestoITC = Importe();
     };
     if (MSFlexGrid2) {
         mTotalM3 = a.totalM3;
@@ -338,6 +380,13 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     };
     if (SoloTotalizar) {
         p.Corre(resultadosSilenciosos);
+        return;
+    }
+    // A voucher the computation cannot work out as the printer does goes no
+    // further: the operator is told why and what to do, nothing is accepted.
+    if (!mRechazoDinero.isEmpty()) {
+        Aceptar = false;
+        ui::MsgBox(mRechazoDinero, ui::vbExclamation, QString());
         return;
     }
     if (TotalizaTarjeta && !p.Corre([&] {
@@ -432,6 +481,8 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                 w.pImporteIVA = r.iva[0];
                 w.pImporteIVA2 = r.iva[1];
                 w.pImporteIVA3 = r.iva[2];
+                w.pImpuestoInterno = r.internos;
+                w.pimpuestoITC = Importe();
             }
             if (condicionesProveedor) {
                 w.PorcMDescuento1 = MPorcMDescuento1;

@@ -874,20 +874,30 @@ TEST_P(FasesCierreTest, DatosDeTarjetaFueraDeLaFilaDeError)
 // the rounding tolerance gets its own line.
 TEST_P(FasesCierreTest, AsientoQueNoBalanceaNoSeGraba)
 {
-    cuenta.totales->mTotal = Imp("61000.30");
+    // Two cents on three lines: rounding, balanced on its own line.
+    cuenta.totales->mTotal = Imp("61000.02");
     Cierra();
     Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'TK' AND SECUENCIA = 4",
-           {"431010001|H|0.3"});
+           {"431010001|H|0.02"});
     Balancea("TK");
 
-    Reinicia();
-    cuenta.totales->mTotal = Importe(61100);  // a total that its parts do not reach
-    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
-    gen->Ejecuta(QStringLiteral("CERRARMESA"));
-    EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
-    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    // Within the configured tolerance, but more than rounding three lines
+    // explains; or beyond the tolerance, a total its parts do not reach:
+    // the close stops before its COMMIT.
+    const std::pair<const char*, const char*> paradas[] = {
+        {"61000.30", "no balancea por 0.3, mas de lo que el redondeo de sus lineas explica (0.03)"},
+        {"61100", "no Balancea"}};
+    for (const auto& [total, mensaje] : paradas) {
+        SCOPED_TRACE(total);
+        Reinicia();
+        cuenta.totales->mTotal = Imp(total);
+        op.Responde(ui::vbOK, QString::fromLatin1(mensaje));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK'"), 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 0);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+    }
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

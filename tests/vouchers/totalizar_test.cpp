@@ -64,6 +64,8 @@ protected:
         startup::ctx().gUnidadMedidaBL.clear();
         startup::ctx().gUnidadMedidaM3.clear();
         startup::ctx().gUnidadMedidaKG.clear();
+        // A registered company issues letter A at net prices.
+        startup::ctx().gCondIvaEmpresa = 1;
     }
 
     static void Llena(GrillaArticulos& g, std::initializer_list<Linea> lineas)
@@ -73,6 +75,8 @@ protected:
         for (const Linea& l : lineas) {
             g.SetTextMatrix(f, ColArt::Codigo, "ART" + QString::number(f));
             g.SetTextMatrix(f, ColArt::AuxPrecioSinIVA, l.precio);
+            // The unit price the line goes to the printer with.
+            g.SetTextMatrix(f, ColArt::Importe, l.precio);
             g.SetTextMatrix(f, ColArt::PorcDto, l.dto);
             g.SetTextMatrix(f, ColArt::Cantidad, l.cantidad);
             g.SetTextMatrix(f, ColArt::AuxTasaIVA, l.tasa);
@@ -135,15 +139,21 @@ TEST_P(TotalizarTest, ArticleLinesIntoNetsVatAndRateSlots)
     EXPECT_TRUE(tot.Aceptar);
     EXPECT_FALSE(tot.FrmMvVTotales) << "released after an exchange without the window";
 
-    // A price with VAT of its own gives the VAT whatever the rate; an exempt
-    // line goes to the untaxed net without VAT or slot.
-    Llena(art, {{"100", "", "1", "10,5", "", "125"}, {"50", "", "2", "", "1"}});
-    Totaliza(tot, &art, "2");
+    // An exempt line goes to the untaxed net without VAT or slot.
+    Llena(art, {{"100", "", "1", "10,5"}, {"50", "", "2", "", "1"}});
+    Totaliza(tot, &art);
     EXPECT_EQ(w->pNetoGravado, I("100"));
     EXPECT_EQ(w->pNetoNoGravado, I("100"));
-    EXPECT_EQ(w->pImporteIVA, I("25"));
+    EXPECT_EQ(w->pImporteIVA, I("10.5"));
     EXPECT_EQ(w->pAlicIVA, "10,50");
-    EXPECT_EQ(w->pImporteIVARec, I("5.25")) << "surcharge at half the line's rate";
+
+    // Surcharge VAT (a customer not registered) the printer does not take:
+    // refused before the exchange, nothing accepted.
+    w->llamadas.clear();
+    op.Responde(platform::ui::vbOK, "responsable no inscripto: el controlador fiscal no liquida el IVA con recargo");
+    Totaliza(tot, &art, "2");
+    EXPECT_FALSE(tot.Aceptar);
+    EXPECT_TRUE(w->llamadas.empty());
 }
 
 TEST_P(TotalizarTest, RateSlotsAddUpToTheVat)
@@ -263,15 +273,23 @@ TEST_P(TotalizarTest, ServicesAndOtherConcepts)
     oc.SetTextMatrix(3, ColOC::Detalle, "Exento");
     oc.SetTextMatrix(3, ColOC::ImporteSinIva, "7");
     oc.SetTextMatrix(3, ColOC::Exento, "-1");
+    // Silently (what a total shown on screen adds up).
+    tot.Totalizar(&srv, nullptr, &oc, "1", "A", false, false, false, false, "NOENVIADO", "", true, "", "", false, "FC",
+                  "", false);
+    EXPECT_EQ(tot.mServiciosSinIVA, I("170"));
+    EXPECT_EQ(tot.mOtrosSinIVA, I("17"));
+    EXPECT_EQ(tot.mSubtotal, I("187"));
+    EXPECT_EQ(tot.mNetoGravado, I("100"));
+    EXPECT_EQ(tot.mNetoNoGravado, I("87"));
+    EXPECT_EQ(tot.mImporteIVA, I("21"));  // 18.9 + 2.1 at the default rate
+    EXPECT_EQ(tot.mPercepcionIBrutos, I("3"));
+    EXPECT_FALSE(tot.mRechazoDinero.isEmpty());
+    // The printer is not sent services or other concepts from here: the
+    // exchange refuses them before anything is accepted.
+    op.Responde(platform::ui::vbOK, "tiene servicios u otros conceptos");
     Totaliza(tot, nullptr, "1", "A", "", "", &srv, &oc);
-    EXPECT_EQ(w->pServiciosSinIVA, I("170"));
-    EXPECT_EQ(w->pOtrosSinIVA, I("17"));
-    EXPECT_EQ(w->pParcial, I("187"));
-    EXPECT_EQ(w->pNetoGravado, I("100"));
-    EXPECT_EQ(w->pNetoNoGravado, I("87"));
-    EXPECT_EQ(w->pImporteIVA, I("21"));  // 18.9 + 2.1 at the default rate
-    EXPECT_EQ(w->pPercepcionIBrutos, I("3"));
-    EXPECT_FALSE(w->pTieneTasaIVADiferencial);
+    EXPECT_FALSE(tot.Aceptar);
+    EXPECT_TRUE(w->llamadas.empty());
 
     // Silently, with nothing at all.
     tot.Totalizar(nullptr, nullptr, nullptr, "1", "A", false, false, false, false, "NOENVIADO", "", true, "", "",
@@ -336,6 +354,15 @@ TEST_P(TotalizarTest, FinalPricesCarveThePerceptionOutOfTheTaxedLinesOnly)
         EXPECT_EQ(tot.mTotal, I("171"));
         EXPECT_EQ(tot.mRepuestosSinIVA, I("97.58"));
     }
+    // The printer adds a perception to the prices it is sent: the totals
+    // window refuses the voucher before anything is accepted.
+    auto w = std::make_shared<VentanaGuion>();
+    Usa(w);
+    op.Responde(platform::ui::vbOK, "Con precios finales el controlador fiscal suma la percepción del cliente");
+    tot.Totalizar(nullptr, &art, nullptr, "1", "B", false, false, false, true, "NOENVIADO", "", false, "3", "", false,
+                  "", "0001", false);
+    EXPECT_FALSE(tot.Aceptar);
+    EXPECT_TRUE(w->llamadas.empty());
 }
 
 TEST_P(TotalizarTest, ExchangeDecimalsByLetter)
@@ -345,9 +372,11 @@ TEST_P(TotalizarTest, ExchangeDecimalsByLetter)
     Usa(w);
     GrillaArticulos art;
     Llena(art, {{"82,6446", "", "1", ""}});
+    // A sale's figures are the printer's, to the cent: the price with VAT
+    // of letter B leaves its net.
     Totaliza(tot, &art, "1", "b");
-    EXPECT_EQ(w->pParcial, I("82.6446"));
-    EXPECT_EQ(w->pRepuestosSinIVA, I("82.64")) << "subtotals always with the configured decimals";
+    EXPECT_EQ(w->pParcial, I("68.3"));
+    EXPECT_EQ(w->pRepuestosSinIVA, I("68.3"));
     Totaliza(tot, &art, "1", "A");
     EXPECT_EQ(w->pParcial, I("82.64"));
 }
@@ -398,7 +427,8 @@ TEST_P(TotalizarTest, ShownWindowCancelAcceptAndPayments)
         }
         EXPECT_EQ(tot.Aceptar, c.leido);
         if (c.leido) {
-            EXPECT_EQ(tot.mTotal, c.tarjeta ? I("121") : I("-5"));
+            // The accepted money is the computation's.
+            EXPECT_EQ(tot.mTotal, I("121"));
             EXPECT_EQ(tot.mDescuento, 0);  // handed in as 0, read back as it stands
             EXPECT_EQ(tot.mTotalDebitos, I("121"));
             EXPECT_EQ(w->TxtTot_Descuentos, "0");

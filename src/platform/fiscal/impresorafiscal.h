@@ -146,8 +146,10 @@ public:
     virtual void EnviarComando(const QString& comando) = 0;    // 4: raw command text
     virtual void AbrirComprobanteFiscal(int codigo) = 0;       // 8: document code ('T' ticket, 'A'/'B' ticket-invoice ...)
     virtual void CerrarComprobanteFiscal() = 0;                // 9
+    // 10: item line; a coefficient k above 0 adds the line's internal taxes,
+    // its amount / k less its amount, outside the VAT base.
     virtual void ImprimirItem(const QString& texto, double cantidad, double precio, double iva,
-                              double coeficienteImpuestos) = 0;  // 10: item line
+                              double coeficienteImpuestos) = 0;
     virtual void ImprimirTextoFiscal(const QString& texto) = 0;  // 12: text line in the document
     virtual void ImprimirPago(const QString& texto, double monto) = 0;  // 14: payment
     virtual void DatosCliente(const QString& nombre, const QString& documento, int tipoDocumento,
@@ -157,7 +159,9 @@ public:
     // 43: a discount on the whole document; with `neto` the amount is net of
     // VAT and each rate's part of it is taken off with its VAT.
     virtual void DescuentoGeneral(const QString& texto, double monto, bool neto) = 0;
-    virtual void DevolucionRecargo(const QString& texto, double monto, bool conIva) = 0; // 50: return line
+    // 50: return line: the amount (in the document's prices, with or without
+    // VAT as operation 26 set them) taken back with its VAT at rate `iva`.
+    virtual void DevolucionRecargo(const QString& texto, double monto, bool conIva, double iva) = 0;
     virtual void Encabezado(int linea, const QString& texto) = 0;          // 57: header or trailer line
     virtual void Subtotal(bool imprime) = 0;                               // 59: field 4 = total
     virtual void PrimerIva() = 0;                                          // 60: first VAT group into the answer

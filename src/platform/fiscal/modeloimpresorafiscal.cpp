@@ -528,18 +528,28 @@ std::vector<ModeloImpresoraFiscal::GrupoIva> ModeloImpresoraFiscal::GruposEnOrde
 }
 
 bool ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
-                                  double precio)
+                                  double precio, lib::Importe internos, int signo)
 {
     // Prices with VAT, unless told they come without it.
     const lib::Importe neto = preciosSinIva_ ? importe : importe.Entre(1.0 + iva / 100.0);
     const lib::Importe conIva = preciosSinIva_ ? importe.Por(1.0 + iva / 100.0) : importe;
     Grupo& g = doc_.grupos[std::llround(iva * 100.0)];
-    g.neto += neto;
-    g.iva += conIva - neto;
-    doc_.total += conIva;
+    const lib::Importe linea = conIva + internos;
+    if (signo < 0) {
+        g.neto -= neto;
+        g.iva -= conIva - neto;
+        doc_.total -= linea;
+    } else {
+        g.neto += neto;
+        g.iva += conIva - neto;
+        g.internos += internos;
+        doc_.total += linea;
+    }
     QStringList l;
     if (cantidad != 0) l << QStringLiteral("%1 x %2").arg(cantidad, 0, 'f', 3).arg(Monto(precio));
-    l << Renglon(texto + QStringLiteral(" (%1)").arg(iva, 0, 'f', 2), Monto(conIva));
+    if (!internos.EsCero()) l << Renglon(QStringLiteral("  Imp. internos"), Monto(internos));
+    l << Renglon(texto + QStringLiteral(" (%1)").arg(iva, 0, 'f', 2),
+                 (signo < 0 ? QStringLiteral("-") : QString()) + Monto(linea));
     return Registra(l);
 }
 
@@ -702,12 +712,18 @@ void ModeloImpresoraFiscal::DatosCliente(const QString& nombre, const QString& d
 }
 
 void ModeloImpresoraFiscal::ImprimirItem(const QString& texto, double cantidad, double precio, double iva,
-                                         double /*coeficienteImpuestos*/)
+                                         double coeficienteImpuestos)
 {
     if (!Acepta(Operacion::ImprimirItem, true)) return;
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
+    if (coeficienteImpuestos < 0 || coeficienteImpuestos > 1) { RechazaComando(); return; }
     ++doc_.items;
-    if (!Linea(lib::Importe::DeDouble(precio).Por(cantidad), iva, texto, cantidad, precio)) return;
+    const lib::Importe importe = lib::Importe::DeDouble(precio).Por(cantidad);
+    // The coefficient k = 1 / (1 + internal taxes / price): the internal
+    // taxes are the amount / k less the amount.
+    const lib::Importe internos =
+        coeficienteImpuestos > 0 ? importe.Entre(coeficienteImpuestos) - importe : lib::Importe();
+    if (!Linea(importe, iva, texto, cantidad, precio, internos)) return;
     Contesta(QStringLiteral("B"), {});
 }
 
@@ -764,13 +780,13 @@ void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto,
     Contesta(QStringLiteral("T"), {});
 }
 
-void ModeloImpresoraFiscal::DevolucionRecargo(const QString& texto, double monto, bool /*conIva*/)
+void ModeloImpresoraFiscal::DevolucionRecargo(const QString& texto, double monto, bool /*conIva*/, double iva)
 {
     if (!Acepta(Operacion::DevolucionRecargo, true)) return;
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
-    const lib::Importe importe = lib::Importe::DeDouble(monto);
-    doc_.total -= importe;
-    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(importe))})) return;
+    // Taken back as a line of its rate is added: its price in the
+    // document's prices, and its VAT with it.
+    if (!Linea(lib::Importe::DeDouble(monto), iva, texto, 0, 0, lib::Importe(), -1)) return;
     Contesta(QStringLiteral("m"), {});
 }
 

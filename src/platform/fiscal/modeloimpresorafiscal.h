@@ -153,7 +153,7 @@ public:
     void Percepcion(const QString& texto, double monto) override;
     void CancelarComprobante() override;
     void DescuentoGeneral(const QString& texto, double monto, bool neto) override;
-    void DevolucionRecargo(const QString& texto, double monto, bool conIva) override;
+    void DevolucionRecargo(const QString& texto, double monto, bool conIva, double iva) override;
     void Encabezado(int linea, const QString& texto) override;
     void Subtotal(bool imprime) override;
     void PrimerIva() override;
@@ -238,7 +238,10 @@ private:
     void LiberaDiario();
     void AbreDocumento(Documento tipo, int codigo, Contador c, const QString& titulo);
     void CierraDocumento(const QString& pie);
-    bool Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio);
+    // A line of `importe` at rate `iva` into its VAT group and the total:
+    // with `signo` -1 taken back; `internos` on top, outside the VAT base.
+    bool Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio,
+               lib::Importe internos = {}, int signo = 1);
     QString Titulo(Contador c, long numero) const;
     void RespuestaIva(std::size_t indice);
 

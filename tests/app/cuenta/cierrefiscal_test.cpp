@@ -29,12 +29,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <random>
 
 using generaciontest::Imp;
@@ -50,7 +52,7 @@ struct Linea {
     const char* precio;  // unit price with VAT
     const char* tasa;    // VAT rate; "0" exempt
     const char* dto;     // the line's own discount, %
-    const char* impuestos = "0";  // internal taxes per unit
+    const char* impuestos = "";  // internal taxes per unit
 };
 struct Caso {
     const char* nombre;
@@ -104,9 +106,12 @@ protected:
     // its totals window with the discount (and perception) typed and
     // accepted: the accepted total, and the letter the close numbers it with
     // (A from a registered hotel to a registered customer).
+    // With `rechazo`, the window refuses the voucher with that message
+    // before it opens and nothing is accepted; `cambia` edits the grid first.
     // `teclea`, when given, enters the lines on the close's grid in place
     // of the case's lines.
-    void AceptaTotales(const Caso& c, Importe& aceptado, QString& letra,
+    void AceptaTotales(const Caso& c, Importe& aceptado, QString& letra, const char* rechazo = nullptr,
+                       const std::function<void(platform::ui::Grilla&)>& cambia = {},
                        const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
     // The total the printer printed on its document number `numero` (0 when
     // it printed none).
@@ -250,7 +255,8 @@ protected:
 };
 
 
-void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letra,
+void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letra, const char* rechazo,
+                                 const std::function<void(platform::ui::Grilla&)>& cambia,
                                  const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
     startup::ctx().gCondIvaEmpresa = c.empresa;
@@ -266,7 +272,7 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetRows(int(c.lineas.size()) + 1);
     int f = 1;
     for (const Linea& l : teclea ? std::vector<Linea>{} : c.lineas) {
-        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad), impuestos = Imp(l.impuestos);
+        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad), impuestos = Imp(*l.impuestos ? l.impuestos : "0");
         const double tasa = QString::fromLatin1(l.tasa).toDouble();
         for (int col = 0; col < g.Cols(); ++col)
             g.SetTextMatrix(f, col, QString());
@@ -276,17 +282,21 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
         g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
         g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
-        // A line with internal taxes shows them in its price and total, as
-        // the account does.
-        g.SetTextMatrix(f, vouchers::ColArt::Importe, (precio + impuestos).TextoPlano());
-        g.SetTextMatrix(f, vouchers::ColArt::Total, (precio + impuestos).Por(cantidad.ADouble()).TextoPlano());
-        g.SetTextMatrix(f, vouchers::ColArt::Impuestos, impuestos.TextoPlano());
+        // The unit price as the account shows it: with final prices it
+        // carries the line's internal taxes.
+        g.SetTextMatrix(f, vouchers::ColArt::Importe, (c.finales ? precio + impuestos : precio).TextoPlano());
+        // The line's total after its own discount, as the account leaves it.
+        const double dto = QString::fromLatin1(l.dto).toDouble();
+        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble() * (1 - dto / 100)).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
         g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
+        g.SetTextMatrix(f, vouchers::ColArt::Impuestos, l.impuestos);
         g.SetTextMatrix(f, vouchers::ColArt::FechaCarga, "2026-12-12 14:30:00");
         ++f;
     }
+    if (cambia)
+        cambia(g);
     // The totals window with the discount typed, accepted.
     payments::InstalaVentanaTotales();
     startup::ctx().gMaxDto = Importe(100);
@@ -295,6 +305,15 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     t.mNoMostrarMediosDePago = true;
     t.mOcultarTotales = true;
     t.mDescuento = c.descuento;
+    if (rechazo) {
+        op.Responde(ui::vbOK, QString::fromUtf8(rechazo));
+        letra = QStringLiteral("B");
+        t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true,
+                    QString(), QString(), false, QString(), QString(), false, QString(), QString(), false);
+        EXPECT_FALSE(t.Aceptar);
+        EXPECT_EQ(op.Pendientes(), 0);
+        return;
+    }
     op.Ventana(
         [this, &c](QObject* o) {
             auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
@@ -364,7 +383,7 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
 {
     Importe aceptado;
     QString letra;
-    AceptaTotales(c, aceptado, letra, teclea);
+    AceptaTotales(c, aceptado, letra, nullptr, {}, teclea);
     if (HasFatalFailure())
         return;
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -489,6 +508,48 @@ TEST_P(CierreFiscal, ElTicketImpresoConservaSuComprobante)
     Espera("SELECT ESTADO, TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|56832.5"});
     Espera("SELECT COUNT(*) FROM AUX_ERR WHERE DESCRIPCION LIKE '%" + id + "%56832.5%0.75%'", {"1"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The close's entry books as rounding only what rounding its lines
+// explains, a cent a line, whatever tolerance the hotel configured: a few
+// cents are balanced; a larger difference (here VAT missing from the
+// totals) stops the close before its COMMIT with a message, and nothing is
+// stored or printed.
+TEST_P(CierreFiscal, ElRedondeoDelAsientoSoloLlevaLoQueExplicanSusLineas)
+{
+    PoneCfg("ToleranciaRedondeo", "100");
+    struct {
+        const char* nombre;
+        const char* falta;  // VAT missing from the totals
+        bool graba;
+    } casos[] = {{"dos centavos", "0.02", true}, {"una tasa de IVA", "12.5", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos) {
+            Reinicia();
+            PoneCfg("ToleranciaRedondeo", "100");
+        }
+        // The printer's own total is the account's: the glass goes whole.
+        auto& g = gen->Cuenta.Lineas();
+        g.SetTextMatrix(2, 7, QStringLiteral("0.333"));
+        g.SetTextMatrix(2, 15, QStringLiteral("832.5"));
+        auto& t = *cuenta.totales;
+        t.mTotal = Imp("56832.5");
+        t.mNetoNoGravado = Imp("832.5");
+        t.mRepuestosSinIVA = Imp("47113.4917");
+        t.mImporteIVA = Imp("9719.0083") - Imp(c.falta);
+        if (!c.graba)
+            op.Responde(ui::vbOK, QStringLiteral("no balancea por 12.5, mas de lo que el redondeo de sus lineas explica"));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(gen->ErrorGrabacion, !c.graba);
+        Espera("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'", {c.graba ? "1" : "0"});
+        if (!c.graba)
+            Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TK'", {"0"});
+        EXPECT_EQ(Redondeo(), c.graba ? Imp(c.falta) : Importe());
+        EXPECT_EQ(impresora->Diario().contains("TOTAL"), c.graba) << impresora->Diario().toStdString();
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
 }
 
 // A discount on the whole voucher prints as the operator accepted it in the
@@ -879,10 +940,14 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         // A returned item: one unit of a line's article given back, the
         // voucher's total staying above zero.
         if (clases & kDevolucion) {
-            Linea devuelta = c.lineas.back();
+            // An article with internal taxes is not taken back at the desk
+            // (the totals window refuses it): the last line without them.
+            auto sinInternos = std::find_if(c.lineas.rbegin(), c.lineas.rend(),
+                                            [](const Linea& l) { return std::atof(l.impuestos) == 0; });
+            Linea devuelta = sinInternos != c.lineas.rend() ? *sinInternos : c.lineas.back();
             devuelta.cantidad = "-1";
             devuelta.dto = "0";
-            if (std::atof(devuelta.precio) < suma / 2)
+            if (sinInternos != c.lineas.rend() && std::atof(devuelta.precio) < suma / 2)
                 c.lineas.push_back(devuelta);
             else
                 clases &= ~unsigned(kDevolucion);
@@ -930,6 +995,151 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         IvaYCobroComprueba();
         if (HasFailure())
             return;
+    }
+}
+
+// Returned items (a negative quantity) and internal taxes go through the
+// one computation: the returned item takes back its price and its VAT at
+// its own rate on every letter, the internal taxes go on top of their line
+// outside the VAT base. The window's total is printed, its VAT by rate and
+// internal taxes are the printer's groups and the stored voucher's, the
+// entry's customer line carries it, the charge takes it, and nothing
+// reaches the rounding account.
+TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSoloTotal)
+{
+    const std::vector<Linea> conDevolucion{{"HAB_2", "1", "56000", "21", "0"},
+                                           {"BAR004", "3", "5500", "21", "0"},
+                                           {"RES001", "1", "14000", "10.5", "0"},
+                                           {"BAR004", "-1", "5500", "21", "0"}};
+    const std::vector<Linea> devolucionAgencia{{"HAB_1", "1", "42000", "21", "0"},
+                                               {"BAR004", "2", "5500", "21", "0"},
+                                               {"BAR004", "-1", "5500", "21", "0"}};
+    const std::vector<Linea> conInternos{{"HAB_2", "1", "56000", "21", "0"},
+                                         {"RES001", "1", "14000", "10.5", "0"},
+                                         {"BAR003", "2", "3100", "21", "0", "300"}};
+    const std::vector<Linea> devolucionEInternos{{"HAB_1", "1", "42000", "21", "0"},
+                                                 {"BAR003", "3", "3100", "21", "5", "300"},
+                                                 {"RES001", "-1", "14000", "10.5", "0"}};
+    struct Esperado {
+        Caso caso;
+        const char* internos;
+    };
+    const Esperado casos[] = {
+        {{"ticket, devolucion y descuento", "TK", 1, "3", conDevolucion, 10, "", "72899.99"}, "0"},
+        // The agency does not pay the returned beer's VAT.
+        {{"factura A, devolucion", "TKFC", 1, "1", devolucionAgencia, 0, "", "47500", true}, "0"},
+        {{"ticket, impuestos internos y descuento", "TK", 1, "3", conInternos, 10, "", "69180.01"}, "600"},
+        {{"ticket, impuestos internos", "TK", 1, "3", conInternos, 0, "", "76800"}, "600"},
+        {{"factura A, impuestos internos", "TKFC", 1, "1", conInternos, 7.5, "", "", true}, "600"},
+        {{"factura B, devolucion e impuestos internos", "TKFC", 1, "3", devolucionEInternos, 12.5, "", ""}, "900"},
+        {{"factura A, devolucion e impuestos internos", "TKFC", 1, "1", devolucionEInternos, 0, "", "", true}, "900"},
+    };
+    const auto Num = [](const QString& t) { return Importe::Lee(t.trimmed(), QLocale::c()).value_or(Importe()); };
+    for (const Esperado& e : casos) {
+        const Caso& c = e.caso;
+        SCOPED_TRACE(c.nombre);
+        if (&e != casos)
+            Reinicia();
+        CierraYComprueba(c);
+        if (HasFatalFailure())
+            return;
+        const QString tipo = QString::fromLatin1(c.tipo);
+        const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+        const QString donde = " WHERE TC = '" + tipo + "' AND IDCOMPROBANTE = '" + id + "'";
+        const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE" + donde).trimmed();
+        // The printer's VAT groups (taxed rates from the lowest) and internal
+        // taxes are the voucher's.
+        QMap<QString, QString> grupos;
+        QString internosImpresos;
+        {
+            auto& m = *impresora->modelo;
+            m.PrimerIva();
+            Importe internos;
+            while (m.Respuesta(0).split(QChar(28)).size() > 3) {
+                if (Num(m.Respuesta(4)) > Importe())
+                    grupos[Num(m.Respuesta(4)).TextoPlano()] = Num(m.Respuesta(5)).TextoPlano();
+                internos += Num(m.Respuesta(6));
+                m.SiguienteIva();
+            }
+            internosImpresos = internos.TextoPlano();
+        }
+        EXPECT_EQ(internosImpresos.toStdString(), e.internos);
+        const QStringList v = generaciontest::Filas("SELECT ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, "
+                                                    "IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE" + donde)
+                                  .value(0)
+                                  .split('|');
+        ASSERT_EQ(v.size(), 5);
+        QMap<QString, QString> guardados;
+        for (int i : {0, 2})
+            if (Num(v[i]) > Importe())
+                guardados[Num(v[i]).TextoPlano()] = Num(v[i + 1]).TextoPlano();
+        EXPECT_EQ(guardados, grupos);
+        EXPECT_EQ(Num(v[4]).TextoPlano().toStdString(), e.internos);
+        // The entry books that VAT and those internal taxes.
+        Importe iva;
+        for (const QString& x : grupos)
+            iva += Num(x);
+        Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE NUMERO = '" + gen->mNumero + "' AND LETRA = '" + gen->mLetra
+                   + "' AND IMPORTE = " + iva.TextoPlano(),
+               {"1"});
+        // The charge takes the total, which the printer printed.
+        Cobra(*gen);
+        EXPECT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = '" + tipo
+                   + "' AND IDCOMPROBANTE_ORIGEN = '" + id + "'",
+               {total});
+        EXPECT_EQ(TotalImpreso(gen->mNumero), Num(total));
+        EXPECT_EQ(Redondeo(), Importe());
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// A voucher the computation cannot work out as the printer does is refused
+// in the totals window, before it opens and before anything is stored, with
+// a message that says why and what to do.
+TEST_P(CierreFiscal, LaVentanaDeTotalesRechazaLoQueElControladorNoPuedeTomar)
+{
+    using platform::ui::Grilla;
+    using namespace vouchers;
+    const std::vector<Linea> unaCerveza{{"HAB_1", "1", "42000", "21", "0"}, {"BAR004", "1", "5500", "21", "0"}};
+    const struct {
+        const char* nombre;
+        const char* condicion;
+        std::function<void(Grilla&)> cambia;
+        const char* mensaje;
+    } casos[] = {
+        {"IVA con recargo", "2", {}, "responsable no inscripto: el controlador fiscal no liquida el IVA con recargo"},
+        {"impuesto a los combustibles", "3", [](Grilla& g) { g.SetTextMatrix(2, ColArt::ITC, "15"); },
+         "El artículo BAR004 lleva impuesto a los combustibles"},
+        {"sin precio", "3", [](Grilla& g) { g.SetTextMatrix(2, ColArt::Importe, ""); },
+         "El artículo BAR004 no tiene precio. Ingrese su precio o quite la línea."},
+        {"devolucion con impuestos internos", "3",
+         [](Grilla& g) {
+             g.SetTextMatrix(2, ColArt::Cantidad, "-1");
+             g.SetTextMatrix(2, ColArt::Impuestos, "300");
+         },
+         "El artículo BAR004 se devuelve con impuestos internos"},
+        {"impuestos internos sin precio", "3",
+         [](Grilla& g) {
+             g.SetTextMatrix(2, ColArt::Importe, "0");
+             g.SetTextMatrix(2, ColArt::Impuestos, "300");
+         },
+         "El artículo BAR004 tiene impuestos internos sin un precio"},
+    };
+    for (const auto& r : casos) {
+        SCOPED_TRACE(r.nombre);
+        if (&r != casos)
+            Reinicia();
+        const Caso c{r.nombre, "TK", 1, r.condicion, unaCerveza, 10, "", ""};
+        Importe aceptado;
+        QString letra;
+        AceptaTotales(c, aceptado, letra, r.mensaje, r.cambia);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        // The silent totals (the account's total bar) know it too.
+        vouchers::clsTotales silencioso;
+        silencioso.ObtieneImporte(nullptr, &gen->Cuenta.Lineas(), nullptr, QString::fromLatin1(r.condicion),
+                                  QStringLiteral("B"), QString(), QString(), false, false, false);
+        EXPECT_FALSE(silencioso.mRechazoDinero.isEmpty());
     }
 }
 

@@ -796,6 +796,48 @@ TEST_P(FlujoFiscal, ATicketInvoiceAPrintsTheAcceptedTotal)
     }
 }
 
+// F8 on an account with a line the fiscal printer cannot take as the
+// voucher's money is worked out (a returned item with internal taxes): the
+// totals window refuses it with its message before it opens, nothing is
+// stored or printed and the account stays open with its lines.
+TEST_P(FlujoFiscal, ALineThePrinterCannotTakeIsRefusedBeforeTheClose)
+{
+    Ejecuta("UPDATE V_MA_ARTICULOS SET IMPUESTOS = 300 WHERE IDARTICULO LIKE 'BAR001%'");
+    auto& w = AbreTodo();
+    const QString reserva = AbreParaCliente(w, "M1", "112010002");
+    ASSERT_FALSE(HasFailure());
+    // Two coffees with their internal taxes: the account's total bar adds
+    // the lines as the grid shows them, internal taxes included.
+    DosCafes(w);
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    platform::lib::Importe suma;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, vouchers::ColArt::Codigo).trimmed().isEmpty())
+            suma += FuncionesGenerales::TextoAImporte(g.TextMatrix(r, vouchers::ColArt::TotalMostrado));
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(g.TextMatrix(2, vouchers::ColArt::TotalMostrado)),
+              FuncionesGenerales::TextoAImporte(g.TextMatrix(2, vouchers::ColArt::Total)) + platform::lib::Importe(600));
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(account::TabCuentaDe(w)->total->text()), suma);
+    // A coffee given back, typed on the account's third line.
+    if (g.Rows() < 4)
+        g.SetRows(4);
+    g.MueveA(3, 0);
+    Teclea(w, "bar001");
+    Teclea(w, "-1");
+    QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+    QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+    ASSERT_EQ(g.TextMatrix(3, vouchers::ColArt::Cantidad).trimmed().toStdString(), "-1");
+    ASSERT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(g.TextMatrix(3, vouchers::ColArt::Impuestos)),
+              platform::lib::Importe(300));
+    op.Responde(vbOK, "se devuelve con impuestos internos, que el controlador fiscal no descuenta");
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')"), "0");
+    EXPECT_EQ(Fila("SELECT TCG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva).trimmed(), "");
+    EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
+}
+
 // A room with its lodging and three single beers closed with a 7.5 %
 // discount and charged at once ("Cerrar y Cobrar"), for a final consumer and
 // for the registered agency: the totals window of the close, the printer,

@@ -97,6 +97,59 @@ TEST_F(ModeloFiscal, VatGroupsOfTheLastDocument)
     EXPECT_DOUBLE_EQ(v1, 21);
 }
 
+// A returned item comes off its rate's group with its VAT, in the
+// document's prices: with VAT on a ticket, without it (and its VAT added)
+// when the prices go without VAT. An item with an internal-tax coefficient
+// carries its internal taxes on top, outside the VAT base.
+TEST_F(ModeloFiscal, ReturnedItemsAndInternalTaxes)
+{
+    struct Caso {
+        const char* nombre;
+        bool sinIva;
+        std::function<void(ModeloImpresoraFiscal&)> lineas;
+        const char *total, *iva21, *neto21, *iva105, *internos;
+    };
+    const Caso casos[] = {
+        {"ticket, devolucion a su tasa", false,
+         [](auto& p) {
+             p.ImprimirItem("CENA", 1, 121, 21, 0);
+             p.ImprimirItem("VINO", 2, 110.5, 10.5, 0);
+             p.DevolucionRecargo("VINO", 110.5, true, 10.5);
+         },
+         "231.50", "21.00", "100.00", "10.50", "0.00"},
+        {"precios sin IVA, devolucion con su IVA", true,
+         [](auto& p) {
+             p.ImprimirItem("CENA", 2, 100, 21, 0);
+             p.DevolucionRecargo("CENA", 100, true, 21);
+         },
+         "121.00", "21.00", "100.00", "", "0.00"},
+        {"impuestos internos", false,
+         [](auto& p) { p.ImprimirItem("CIGARRILLOS", 2, 3100, 21, 0.91176471); }, "6800.00", "1076.03",
+         "5123.97", "", "600.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        m.Comenzar();
+        m.PreciosSinIva(c.sinIva);
+        m.AbrirComprobanteFiscal('B');
+        c.lineas(m);
+        EXPECT_FALSE(Estado());
+        m.Subtotal(false);
+        EXPECT_EQ(m.Respuesta(4).toStdString(), c.total);
+        EXPECT_EQ(m.Respuesta(7).toStdString(), c.internos);
+        m.PrimerIva();
+        if (*c.iva105) {
+            EXPECT_EQ(m.Respuesta(4), "10.50");
+            EXPECT_EQ(m.Respuesta(5).toStdString(), c.iva105);
+            m.SiguienteIva();
+        }
+        EXPECT_EQ(m.Respuesta(4), "21.00");
+        EXPECT_EQ(m.Respuesta(5).toStdString(), c.iva21);
+        EXPECT_EQ(m.Respuesta(8).toStdString(), c.neto21);
+        m.CancelarComprobante();
+    }
+}
+
 TEST_F(ModeloFiscal, EachCounterHasItsAnswerField)
 {
     using C = ModeloImpresoraFiscal::Contador;
