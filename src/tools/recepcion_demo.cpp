@@ -6,8 +6,8 @@
 //
 // A missing database is created with the schema, the demo rows and the demo
 // days of vouchers (made by the program's own close and charge); an
-// existing one is brought up to the program's schema, keeping its rows;
-// --rebuild drops it and creates it again. --estacion writes this station's
+// existing one is brought up to the program's schema, keeping its rows (the
+// demo's own rows change only in the demo hotel's database); --rebuild drops it and creates it again. --estacion writes this station's
 // printer files (Printers.Fis, Comanderas.cfg) into the data folder DIR when
 // they are missing; existing ones are kept. --punto-de-venta sets the point
 // of sale of that station's fiscal printer (default 2): a second station on
@@ -53,6 +53,19 @@ int Fallo(const QString& que, const adodb::Status& st) {
     return 1;
 }
 
+// Whether the database is the demo hotel's: its business unit as the demo
+// made it. The tool also brings up a hotel's own database (its schema
+// alone): the demo's own rows (its users, its configuration, its articles)
+// change only on the demo.
+adodb::Status EsLaDemo(adodb::Connection& cn, bool& demo) {
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(QStringLiteral("SELECT COUNT(*) FROM V_TA_UNIDADNEGOCIO WHERE CUIT = "
+                                                    "'30712345671' AND RAZON_SOCIAL = 'Hotel Demo del Lago S.A.'"),
+                                     &cn);
+    demo = st.ok() && !rs.EOF() && rs.Value(0L).toLongLong() > 0;
+    return st;
+}
+
 // A demo made before its users had a password gets the demo's ("demo",
 // enciphered as the suite stores passwords), so that the demo login works;
 // a password already set stays.
@@ -74,20 +87,18 @@ QString DemoPreciosFinales() {
 // The demo's set menu (RES001, "Menu del dia") is sold at the reduced VAT
 // rate of 10.5 %, so that the demo's vouchers carry two rates; a demo made
 // before version 6 sold it at 21 %. The upgrade that brings a demo past
-// that version moves it, once, and only in the demo hotel (its business
-// unit as the demo made it) with the article still as the demo made it: a
-// hotel's own database, which this tool also brings up, keeps its rate, and
+// that version moves it, once, with the article still as the demo made it;
 // a later choice of the operator stays.
 constexpr int kVersionMenuTasaReducida = 6;
 QString DemoMenuTasaReducida() {
     return QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 10.5 WHERE IDARTICULO = 'RES001' AND DESCRIPCION = "
-                          "'Menu del dia' AND TASAIVA = 21 AND EXISTS (SELECT 1 FROM V_TA_UNIDADNEGOCIO WHERE "
-                          "CUIT = '30712345671' AND RAZON_SOCIAL = 'Hotel Demo del Lago S.A.')");
+                          "'Menu del dia' AND TASAIVA = 21");
 }
 
-// Applies the schema; a new database also gets the demo rows (an existing
-// one, the demo users' password when they have none, and final prices and
-// the set menu's rate at the upgrades that need them).
+// Applies the schema; a new database also gets the demo rows. An existing
+// one is brought up to the schema; when it is the demo, its users get the
+// demo's password when they have none, and its prices and set menu the
+// demo's at the upgrades that need them.
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -96,6 +107,9 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     }
     const int version = schema::VersionDe(cn);
     if (auto st = schema::Actualizar(cn); !st) return Fallo(QStringLiteral("schema upgrade"), st);
+    bool demo = false;
+    if (auto st = EsLaDemo(cn, demo); !st) return Fallo(QStringLiteral("business unit"), st);
+    if (!demo) return 0;
     if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
     if (version < kVersionPreciosFinales) {
         if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);

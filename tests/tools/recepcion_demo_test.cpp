@@ -41,12 +41,14 @@ bool Ejecuta(const QString& texto, const QString& sql) {
     return cn.Open(texto).ok() && cn.Execute(sql).ok();
 }
 
-// The demo's set menu at the reduced rate, on a demo database made with
-// `args` and reached through `texto`: a demo of a version before that rate
-// has its menu moved by the tool's upgrade; a demo at the program's version
-// keeps the operator's choice; a hotel's own database (another business
-// unit) that the tool brings up keeps its rate.
-void CompruebaTasaDelMenu(const QString& texto, const QStringList& args) {
+// The demo's own data on a demo database made with `args` and reached
+// through `texto`: the set menu at the reduced rate, final prices and the
+// demo users' password. A demo of a version before them gets them from the
+// tool's upgrade; a demo at the program's version keeps the operator's
+// choices (its users without a password still get the demo's); a hotel's
+// own database (another business unit) that the tool brings up gets the
+// schema alone, and keeps its article, its configuration and its users.
+void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
     const auto tasa = [&] {
         adodb::Connection cn;
         adodb::Recordset rs;
@@ -58,22 +60,38 @@ void CompruebaTasaDelMenu(const QString& texto, const QStringList& args) {
     ASSERT_EQ(tasa(), 10.5);  // a new demo
     const struct {
         const char* caso;
-        const char* cuit;   // the business unit's
-        int version;        // 0: the program's
-        double tasa;        // RES001's after the tool's run
-    } casos[] = {{"demo de la version 5", "30712345671", 5, 10.5},
-                 {"demo al dia", "30712345671", 0, 21},
-                 {"base de un hotel", "30999999993", 5, 21}};
+        const char* cuit;     // the business unit's
+        int version;          // 0: the program's
+        double tasa;          // RES001's after the tool's run
+        const char* finales;  // PreciosFinales after the run
+        bool clave;           // admin and operador have the demo's password after the run
+    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true},
+                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true},
+                 {"demo al dia", "30712345671", 0, 21, "NO", true},
+                 {"base de un hotel", "30999999993", 4, 21, "NO", false}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET CUIT = '%1'").arg(QLatin1String(c.cuit))));
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE IN ('admin', "
+                                                  "'operador')")));
         if (c.version > 0)
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'")
                                            .arg(c.version)));
         const Salida s = Correr(args);
         ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
         EXPECT_EQ(tasa(), c.tasa);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PreciosFinales' AND "
+                                               "Valor = '%1'")
+                                    .arg(QLatin1String(c.finales))),
+                  1);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE IN ('admin', 'operador') "
+                                               "AND Password = '1F72B50E'")),
+                  c.clave ? 2 : 0);
+        EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE IN ('admin', 'operador') "
+                                               "AND Password IS NULL")),
+                  c.clave ? 0 : 2);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
                   schema::Definicion::Incorporada().Version());
     }
@@ -131,7 +149,7 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 0);
     EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), habitaciones);
 
-    CompruebaTasaDelMenu(texto, {QStringLiteral("--sqlite"), ruta});
+    CompruebaDatosDelDemo(texto, {QStringLiteral("--sqlite"), ruta});
 }
 
 TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
@@ -171,7 +189,7 @@ TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
     }
     const QString texto = QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5").arg(host, port, base, user, clave);
     EXPECT_GT(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), 0);
-    CompruebaTasaDelMenu(texto, {QStringLiteral("--pg"), pg, QStringLiteral("--db"), base});
+    CompruebaDatosDelDemo(texto, {QStringLiteral("--pg"), pg, QStringLiteral("--db"), base});
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-test"));
