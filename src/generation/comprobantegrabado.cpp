@@ -38,7 +38,7 @@ const QString kColumnasImportes = QStringLiteral(
     "IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVAREC, IMPORTEIVA, IMPORTEIVA2, IMPIVA3, "
     "IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, "
     "PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, PORCDESCUENTO3, IMPDESCUENTO3, PORCDESCUENTO4, "
-    "IMPDESCUENTO4, RETIBR_IMPORTE, RETIVA_IMPORTE");
+    "IMPDESCUENTO4, RETIBR_IMPORTE, RETIVA_IMPORTE, IMPORTE_S_IVA");
 
 // The money figures of a voucher header (read with kColumnasImportes) into `t`.
 void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
@@ -75,7 +75,7 @@ void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
 }  // namespace
 
 LecturaImportes LeeImportesGrabados(DB_Dll& db, const QString& TC, const QString& Id, vouchers::clsTotales& t,
-                                    QString* Error)
+                                    QString* Error, Importe* SinIVA)
 {
     adodb::Recordset rs;
     QString error;
@@ -91,6 +91,8 @@ LecturaImportes LeeImportesGrabados(DB_Dll& db, const QString& TC, const QString
     if (rs.EOF())
         return LecturaImportes::NoEsta;
     ImportesDeLaCabecera(rs, t);
+    if (SinIVA)
+        *SinIVA = FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("IMPORTE_S_IVA"))));
     return LecturaImportes::Leidos;
 }
 

@@ -28,10 +28,11 @@ class FasesCierre;
 class GeneracionComprobante;
 
 // The money figures (total, nets, VAT by rate, internal taxes, discounts,
-// perceptions) of the stored voucher TC Id (complement 0) into `t`.
+// perceptions) of the stored voucher TC Id (complement 0) into `t`; its net
+// without VAT (IMPORTE_S_IVA) into `SinIVA` when given.
 enum class LecturaImportes { Leidos, NoEsta, Fallo };
 LecturaImportes LeeImportesGrabados(DB_Dll& db, const QString& TC, const QString& Id, vouchers::clsTotales& t,
-                                    QString* Error = nullptr);
+                                    QString* Error = nullptr, platform::lib::Importe* SinIVA = nullptr);
 
 class ComprobanteGrabado {
 public:

@@ -674,6 +674,7 @@ void GeneracionComprobante::UnaCorrida()
             dentro.Empieza(valoresCuenta());
         }
         PreparaPendiente(c);
+        sinIvaDelCobrado_.reset();
         if (Cobrando && !ImportesDelCobrado(c)) {
             ErrorGrabacion = true;
             return;
@@ -1357,10 +1358,17 @@ bool GeneracionComprobante::ImportesDelCobrado(const Corrida& c)
     // Only the money figures are read over the engine's: what the charge
     // collects stays as it was accepted.
     QString error;
-    if (LeeImportesGrabados(db_, tc, id, *Totales, &error) == LecturaImportes::Fallo) {
+    Importe sinIva;
+    switch (LeeImportesGrabados(db_, tc, id, *Totales, &error, &sinIva)) {
+    case LecturaImportes::Fallo:
         Rechazo(QStringLiteral("No se pudo leer el comprobante a cobrar: no se cobró.\r\n") + error,
                 QStringLiteral("Aviso al operador"), ui::vbCritical);
         return false;
+    case LecturaImportes::Leidos:
+        sinIvaDelCobrado_ = sinIva;
+        break;
+    case LecturaImportes::NoEsta:
+        break;
     }
     return true;
 }
@@ -1939,8 +1947,12 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
         f.Pon(QStringLiteral("ImporteInsumos"), imp(&T::mRepuestosSinIVA));
         f.Pon(QStringLiteral("ImporteOtrosConceptos"), imp(&T::mOtrosSinIVA));
         f.Pon(QStringLiteral("Importe"), imp(&T::mTotal));
+        // A charge keeps the charged voucher's own; otherwise the totals'
+        // three category nets.
         f.Pon(QStringLiteral("Importe_S_IVA"),
-              Num(t ? t->mServiciosSinIVA + t->mRepuestosSinIVA + t->mOtrosSinIVA : Importe()));
+              Num(sinIvaDelCobrado_ ? *sinIvaDelCobrado_
+                  : t               ? t->mServiciosSinIVA + t->mRepuestosSinIVA + t->mOtrosSinIVA
+                                    : Importe()));
         f.Pon(QStringLiteral("AlicIva"), numTexto(t ? t->mAlicIVA : QString()));
         f.Pon(QStringLiteral("ImporteIVA"), imp(&T::mImporteIVA));
         f.Pon(QStringLiteral("AlicIvaRec"), numTexto(t ? t->mAlicIVARec : QString()));

@@ -302,6 +302,9 @@ private:
     bool clienteLeido_ = false;
     bool clienteNoLeido_ = false;  // the last LeeCliente's read failed (no "no customer")
     bool enCorrida_ = false;
+    // A charge's net without VAT of the voucher it charges, as stored
+    // (ImportesDelCobrado): the pending voucher it writes again keeps it.
+    std::optional<Importe> sinIvaDelCobrado_;
     // Numbers taken in the close's last step: the stand-ins, and whether a
     // close is building its statements.
     struct NumeroDiferido {

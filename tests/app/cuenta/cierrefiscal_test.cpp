@@ -1326,8 +1326,15 @@ TEST_P(CierreFiscal, ElTotalPropioDelControladorSeGrabaComoAlCerrar)
         Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'TK' AND "
                "IDCOMPROBANTE_ORIGEN = '" + kTicket + "'",
                {impreso});
-        // The charge keeps the ticket's figures on the pending voucher.
+        // The charge keeps the ticket's figures on the pending voucher, its
+        // net without VAT too.
         EXPECT_EQ(FigurasDe(pendiente.mid(7)), FigurasDe("TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "'"));
+        const auto sinIva = [](const QString& donde) {
+            return generaciontest::Filas("SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND " + donde)
+                .join('\n')
+                .toStdString();
+        };
+        EXPECT_EQ(sinIva(pendiente.mid(7)), sinIva("TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "'"));
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
