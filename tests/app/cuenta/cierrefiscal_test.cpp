@@ -1546,10 +1546,17 @@ TEST_P(CierreFiscal, DosEstacionesNoResuelvenElMismoTicket)
     a.Habitacion = QStringLiteral("   1");
     a.Reserva = QStringLiteral("1");
     const QStringList s = generation::SentenciasAnulacionFiscal(gDB(), a);
-    const QDate fecha = QDate::fromString(
-        generaciontest::Filas("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'TK'").value(0).left(10), "dd/MM/yyyy");
+    // The ticket's date read as the program reads it, so that the date is
+    // locked and open: what stops A is the ticket's header alone.
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'TK'"), &gDB().gCnn).ok());
+    ASSERT_FALSE(rs.EOF());
+    const QDate fecha = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L))).date();
+    rs.Close();
+    ASSERT_TRUE(fecha.isValid());
     EXPECT_EQ(generation::EjecutaEnFechaAbierta(gDB(), fecha, s, error, {s.first()}),
               generation::EnFecha::Fallo);
+    EXPECT_EQ(error.toStdString(), ("Se esperaba modificar una fila y se modificaron 0: " + s.first()).toStdString());
     Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
     Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
