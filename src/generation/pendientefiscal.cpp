@@ -399,14 +399,14 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
         Mensaje = MotivoRetenido(estacion);
         return Ofrecimiento::Retenido;
     }
-    const QString controlador = impresora.isEmpty() ? QStringLiteral("el controlador fiscal que lo numero")
-                                                    : QStringLiteral("el controlador fiscal que lo numero (registro ")
+    const QString controlador = impresora.isEmpty() ? QStringLiteral("del controlador fiscal que lo numero")
+                                                    : QStringLiteral("del controlador fiscal que lo numero (registro ")
                                                           + impresora + QLatin1Char(')');
     const QString pregunta = QStringLiteral("El comprobante ") + nombre + QStringLiteral(" del ")
         + fecha.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" por ") + total.TextoPlano()
         + (cliente.isEmpty() ? QString() : QStringLiteral(" (") + cliente + QLatin1Char(')'))
         + QStringLiteral(" se grabó pero figura sin imprimir, y ninguna estacion en marcha lo tiene a cargo.\r\n\r\n"
-                         "Compruebe en el diario (cinta testigo) o en el informe diario de ")
+                         "Compruebe en el diario (cinta testigo) o en el informe diario ")
         + controlador
         + QStringLiteral(" que ese numero no se imprimio. Si no se imprimio, puede anularse: queda anulado con su "
                          "numero y su asiento en cero, y la cuenta de la habitacion vuelve a quedar abierta.\r\n\r\n"
@@ -416,7 +416,7 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
         return Ofrecimiento::Declinado;
     const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
         db, TC, id, fecha,
-        QStringLiteral("Anulado sin imprimir por decision del operador, que comprobo en el diario o el informe diario de ")
+        QStringLiteral("Anulado sin imprimir por decision del operador, que comprobo en el diario o el informe diario ")
             + controlador + QStringLiteral(" que no se imprimio"));
     switch (r.Resultado) {
     case EnFecha::Hecho:
