@@ -818,10 +818,12 @@ bool CuentaHabitacion::MotivoDescuento(const QString& valor)
 Importe CuentaHabitacion::TotalizarRapido()
 {
     // The unit price and its internal taxes times the quantity, as the
-    // line's total shows them and the printer adds them.
+    // line's total shows them and the printer adds them. A final price
+    // already carries its internal taxes.
+    const bool finales = Totales().PreciosFinales();
     Importe total;
     for (int r = 1; r < grilla_.Rows(); ++r)
-        total += (grilla_.ImporteEn(r, vouchers::ColArt::Importe) + grilla_.ImporteEn(r, Impuestos))
+        total += (grilla_.ImporteEn(r, vouchers::ColArt::Importe) + (finales ? Importe() : grilla_.ImporteEn(r, Impuestos)))
                  * grilla_.ImporteEn(r, Cantidad);
     if (enlaces_.MuestraTotal)
         enlaces_.MuestraTotal(ModGlobal::FmtMoneda(vouchers::TextoImporte(TotalAMostrar(total)), -1, false));
