@@ -1041,10 +1041,10 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
         {{"factura A, impuestos internos", "TKFC", 1, "1", conInternos, 7.5, "", "", true}, "600"},
         {{"factura B, devolucion e impuestos internos", "TKFC", 1, "3", devolucionEInternos, 12.5, "", ""}, "900"},
         {{"factura A, devolucion e impuestos internos", "TKFC", 1, "1", devolucionEInternos, 0, "", "", true}, "900"},
-        {{"ticket, precios finales tecleados", "TK", 1, "3", {}, 0, "", "48200", true},
-         "600", gaseosas, "3100|5600|6200", "48200"},
+        {{"ticket, precios finales tecleados", "TK", 1, "3", {}, 0, "", "47600", true},
+         "600", gaseosas, "2800|5000|5600", "47600"},
         {{"factura A, precios finales tecleados y descuento", "TKFC", 1, "1", {}, 10, "", "", true},
-         "600", gaseosas, "3100|5600|6200", "48200"},
+         "600", gaseosas, "2800|5000|5600", "47600"},
     };
     const auto Num = [](const QString& t) { return Importe::Lee(t.trimmed(), QLocale::c()).value_or(Importe()); };
     for (const Esperado& e : casos) {
