@@ -663,13 +663,17 @@ void CuentaHabitacion::RecalculaLinea()
     QString letra = LetraTrabajo();
     const double tasa = FuncionesGenerales::TextoADoble(g.TextMatrix(r, AuxTasaIVA));
     const bool exento = g.TextMatrix(r, AuxEsExento).trimmed() == QLatin1String("-1");
-    const Importe sinIva = Totales().ImporteSinIvaSegunLetra(g.ImporteEn(r, vouchers::ColArt::Importe), letra, exento,
-                                                             false, tasa);
+    // A final price carries the line's internal taxes, which the line's
+    // calculation adds to its price again: the price is what it leaves.
+    Importe precio = g.ImporteEn(r, vouchers::ColArt::Importe);
+    if (Totales().PreciosFinales())
+        precio -= g.ImporteEn(r, Impuestos) + g.ImporteEn(r, vouchers::ColArt::ITC);
+    const Importe sinIva = Totales().ImporteSinIvaSegunLetra(precio, letra, exento, false, tasa);
     g.SetImporte(r, AuxPrecioSinIVA, sinIva);
     if (exento) {
         g.SetTextMatrix(r, AuxPrecioConIVA, g.TextMatrix(r, AuxPrecioSinIVA));
     } else if (LetraTrabajo() == QLatin1String("B") || g.TextMatrix(r, AuxListaConIVA).trimmed() == QLatin1String("-1")) {
-        g.SetTextMatrix(r, AuxPrecioConIVA, g.TextMatrix(r, vouchers::ColArt::Importe));
+        g.SetTextMatrix(r, AuxPrecioConIVA, ModGlobal::FmtMoneda(vouchers::TextoImporte(precio), -1, false));
     } else {
         g.SetTextMatrix(r, AuxPrecioConIVA,
                         ModGlobal::FmtMoneda(vouchers::TextoImporte(vouchers::clsTotales::ImporteConIva(sinIva, tasa)),
@@ -818,10 +822,12 @@ bool CuentaHabitacion::MotivoDescuento(const QString& valor)
 Importe CuentaHabitacion::TotalizarRapido()
 {
     // The unit price and its internal taxes times the quantity, as the
-    // line's total shows them and the printer adds them.
+    // line's total shows them and the printer adds them. A final price
+    // already carries its internal taxes.
+    const bool finales = Totales().PreciosFinales();
     Importe total;
     for (int r = 1; r < grilla_.Rows(); ++r)
-        total += (grilla_.ImporteEn(r, vouchers::ColArt::Importe) + grilla_.ImporteEn(r, Impuestos))
+        total += (grilla_.ImporteEn(r, vouchers::ColArt::Importe) + (finales ? Importe() : grilla_.ImporteEn(r, Impuestos)))
                  * grilla_.ImporteEn(r, Cantidad);
     if (enlaces_.MuestraTotal)
         enlaces_.MuestraTotal(ModGlobal::FmtMoneda(vouchers::TextoImporte(TotalAMostrar(total)), -1, false));

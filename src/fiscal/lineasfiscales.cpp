@@ -126,7 +126,8 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
             linea.PrecioUnitario = Formato(vouchers::PrecioFiscalArticulo(ImporteDe(filas, "Importe"),
                                                                           ImporteDe(filas, "Importe_S_IVA"),
                                                                           ImporteDe(filas, "PorcDto").ADouble(),
-                                                                          letraA, PreciosFinales),
+                                                                          letraA, PreciosFinales,
+                                                                          ImporteDe(filas, "Impuestos")),
                                            7, 4);
             linea.TasaIVA = TasaLinea(filas, AlicIVA);
             // Internal taxes per unit with all their integer digits: one digit

@@ -18,10 +18,11 @@ Importe CorteFiscal(Importe importe, int decimales)
     return Importe::DeCrudo(importe.Crudo() / unidad * unidad);
 }
 
-Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDto, bool letraA, bool preciosFinales)
+Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDto, bool letraA, bool preciosFinales,
+                             Importe internos)
 {
     const bool sinIvaDeFinal = letraA && preciosFinales;
-    const Importe base = sinIvaDeFinal ? precioSinIva : precio;
+    const Importe base = sinIvaDeFinal ? precioSinIva : precio - (preciosFinales ? internos : Importe());
     if (porcDto > 0)
         return CorteFiscal(base - base.Por(porcDto / 100.0), 4);
     return CorteFiscal(base, letraA && !sinIvaDeFinal ? 2 : 4);

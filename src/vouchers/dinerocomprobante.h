@@ -38,9 +38,12 @@ platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales
 // The unit price an article line goes to the printer with: a letter-A line
 // at its price without VAT (carved out of a final price it keeps four
 // decimals, else two), any other letter at its price with VAT; a line with
-// a discount of its own at its discounted price with four decimals.
+// a discount of its own at its discounted price with four decimals. A final
+// price (`precio` with final prices) carries the line's internal taxes per
+// unit, which the printer adds on its own: they go out of it.
 platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platform::lib::Importe precioSinIva,
-                                            double porcDto, bool letraA, bool preciosFinales);
+                                            double porcDto, bool letraA, bool preciosFinales,
+                                            platform::lib::Importe internos);
 
 // The internal-tax coefficient an article line goes to the printer with:
 // 1 / (1 + internal taxes / unit price), to the printer field's eight

@@ -217,10 +217,8 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         x.cantidad = l.cantidad;
         x.internos = l.impuestos;
         x.tasa = l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
-        // A final price shown on the line carries its internal taxes, which
-        // the printer adds on its own.
-        const Importe precio = ImporteCelda(g, f, ColArt::Importe) - (preciosFinales ? l.impuestos : Importe());
-        x.precio = PrecioFiscalArticulo(precio, l.precioSinIva, l.porcDto, letraA, preciosFinales);
+        x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
+                                        preciosFinales, l.impuestos);
         if (!x.internos.EsCero() && x.cantidad < Importe())
             return rechaza(articulo + QStringLiteral(" se devuelve con impuestos internos, que el controlador fiscal "
                                                      "no descuenta en una devolución. Quite la línea y emita una "

@@ -334,35 +334,37 @@ TEST_P(TotalizarTest, PerceptionsAboveTheirMinimum)
     EXPECT_EQ(tot.ObtieneImporte(nullptr, &art, nullptr, "1", "A", "9", "9", false, false, false), I("6050"));
 }
 
-TEST_P(TotalizarTest, FinalPricesCarveThePerceptionOutOfTheTaxedLinesOnly)
+TEST_P(TotalizarTest, FinalPricesTakeThePerceptionOnTheTaxedLinesOnly)
 {
     Clave("PreciosFinales", "SI");
     Clave("PuntoVentaRentas", "1");
     Percepcion("   3", "3", "0");
+    auto w = std::make_shared<VentanaGuion>();
+    w->pAcepto = true;
+    Usa(w);
     clsTotales tot;
     GrillaArticulos art;
     Llena(art, {{"100", "", "1", ""}, {"50", "", "1", "", "1"}});
-    struct Caso {
-        const char* sucursal;
-        const char* perc;
-    } casos[] = {{"0001", "2,93"}, {"2", "2,93"}};
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.sucursal);
+    // The taxed line at its final price, as the account shows it.
+    art.SetTextMatrix(1, ColArt::Importe, "121");
+    // The printer gets 121 and 50 and adds 3 % of the taxed line's net 100,
+    // never of the untaxed 50: 174.
+    for (const char* sucursal : {"0001", "2"}) {
+        SCOPED_TRACE(sucursal);
         tot.Totalizar(nullptr, &art, nullptr, "1", "B", false, false, false, false, "NOENVIADO", "", true, "3", "",
-                      false, "", c.sucursal, false);
-        // What the customer pays stays 121 for the taxed line plus 50 untaxed.
-        EXPECT_EQ(tot.mTotal, I("171"));
-        EXPECT_EQ(tot.mRepuestosSinIVA, I("97.58"));
+                      false, "", sucursal, false);
+        EXPECT_EQ(tot.mTotal, I("174"));
+        EXPECT_EQ(tot.mPercepcionIBrutos, I("3"));
+        EXPECT_EQ(tot.mRepuestosSinIVA, I("150"));
+        EXPECT_EQ(tot.mNetoGravado, I("100"));
     }
-    // The printer adds a perception to the prices it is sent: the totals
-    // window refuses the voucher before anything is accepted.
-    auto w = std::make_shared<VentanaGuion>();
-    Usa(w);
-    op.Responde(platform::ui::vbOK, "Con precios finales el controlador fiscal suma la percepción del cliente");
+    // The totals window shows and accepts the same figures.
     tot.Totalizar(nullptr, &art, nullptr, "1", "B", false, false, false, true, "NOENVIADO", "", false, "3", "", false,
                   "", "0001", false);
-    EXPECT_FALSE(tot.Aceptar);
-    EXPECT_TRUE(w->llamadas.empty());
+    EXPECT_TRUE(tot.Aceptar);
+    EXPECT_EQ(w->pPercepcionIBrutos, I("3"));
+    EXPECT_EQ(tot.mPercepcionIBrutos, I("3"));
+    EXPECT_EQ(tot.mTotal, I("174"));
 }
 
 TEST_P(TotalizarTest, ExchangeDecimalsByLetter)

@@ -1020,9 +1020,17 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
     const std::vector<Linea> devolucionEInternos{{"HAB_1", "1", "42000", "21", "0"},
                                                  {"BAR003", "3", "3100", "21", "5", "300"},
                                                  {"RES001", "-1", "14000", "10.5", "0"}};
+    // Typed through the account's own order entry, with the article's
+    // internal taxes from its row: code, quantity.
+    using Tecleo = std::vector<std::pair<const char*, const char*>>;
+    const Tecleo gaseosas{{"HAB_1", "1"}, {"BAR003", "2"}};
     struct Esperado {
         Caso caso;
         const char* internos;
+        Tecleo tecleo = {};
+        // The gaseosa's cells: unit price, total, total shown; the bar.
+        const char* celdas = "";
+        const char* barra = "";
     };
     const Esperado casos[] = {
         {{"ticket, devolucion y descuento", "TK", 1, "3", conDevolucion, 10, "", "72899.99"}, "0"},
@@ -1033,6 +1041,10 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
         {{"factura A, impuestos internos", "TKFC", 1, "1", conInternos, 7.5, "", "", true}, "600"},
         {{"factura B, devolucion e impuestos internos", "TKFC", 1, "3", devolucionEInternos, 12.5, "", ""}, "900"},
         {{"factura A, devolucion e impuestos internos", "TKFC", 1, "1", devolucionEInternos, 0, "", "", true}, "900"},
+        {{"ticket, precios finales tecleados", "TK", 1, "3", {}, 0, "", "47600", true},
+         "600", gaseosas, "2800|5000|5600", "47600"},
+        {{"factura A, precios finales tecleados y descuento", "TKFC", 1, "1", {}, 10, "", "", true},
+         "600", gaseosas, "2800|5000|5600", "47600"},
     };
     const auto Num = [](const QString& t) { return Importe::Lee(t.trimmed(), QLocale::c()).value_or(Importe()); };
     for (const Esperado& e : casos) {
@@ -1040,7 +1052,30 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
         SCOPED_TRACE(c.nombre);
         if (&e != casos)
             Reinicia();
-        CierraYComprueba(c);
+        if (e.tecleo.empty()) {
+            CierraYComprueba(c);
+        } else {
+            Ejecuta("UPDATE V_MA_ARTICULOS SET IMPUESTOS = 300 WHERE IDARTICULO = 'BAR003'");
+            accounttest::EntradaCuenta entrada;
+            CierraYComprueba(c, [&](vouchers::GrillaArticulos& g) {
+                entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
+                g.SetRows(2);
+                for (int col = 0; col < g.Cols(); ++col)
+                    g.SetTextMatrix(1, col, QString());
+                int f = 1;
+                for (const auto& [codigo, cantidad] : e.tecleo) {
+                    ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Codigo, codigo)) << codigo;
+                    ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Cantidad, cantidad)) << cantidad;
+                    ++f;
+                }
+                QStringList celdas;
+                for (int col : {vouchers::ColArt::Importe, vouchers::ColArt::Total, vouchers::ColArt::TotalMostrado})
+                    celdas << g.ImporteEn(2, col).TextoPlano();
+                EXPECT_EQ(celdas.join('|').toStdString(), e.celdas);
+                EXPECT_EQ(entrada.cuenta->TotalizarRapido().TextoPlano().toStdString(), e.barra);
+                g.SetRows(f + 1);
+            });
+        }
         if (HasFatalFailure())
             return;
         const QString tipo = QString::fromLatin1(c.tipo);
