@@ -1,5 +1,6 @@
 #include "vouchers/cortetecleado.h"
 
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "platform/lib/lecturanumero.h"
 #include "vouchers/grillas.h"
@@ -21,6 +22,13 @@ QString CorteTecleado(const QString& texto, int decimales)
     cortado.fraccion.truncate(decimales);
     const auto importe = Importe::Lee(cortado.TextoC(), QLocale::c());
     return importe ? TextoImporte(*importe) : texto;
+}
+
+double PorcentajeCortado(double porcentaje)
+{
+    // Through its text, so that a percentage of four decimals or fewer,
+    // whose double may lie just below it, is kept as it reads.
+    return platform::lib::FuncionesGenerales::TextoADoble(PorcentajeTecleado(TextoNumero(porcentaje)));
 }
 
 }  // namespace vouchers

@@ -29,4 +29,10 @@ QString CorteTecleado(const QString& texto, int decimales);
 inline QString CantidadTecleada(const QString& texto) { return CorteTecleado(texto, kDecimalesCantidad); }
 inline QString PorcentajeTecleado(const QString& texto) { return CorteTecleado(texto, kDecimalesPorcentaje); }
 
+// A percentage worked out from what was typed (that of a discount typed as
+// an amount), cut as a typed percentage is: the figure the voucher stores.
+//
+//   vouchers::PorcentajeCortado(100.0 * 9999.99 / 256971.9147);  // 3.8914
+double PorcentajeCortado(double porcentaje);
+
 }  // namespace vouchers
