@@ -3,7 +3,9 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "platform/lib/lecturanumero.h"
+#include "startup/formatos.h"
 #include "vouchers/grillas.h"
+#include "vouchers/redondeo.h"
 
 #include <QLocale>
 
@@ -22,6 +24,12 @@ QString CorteTecleado(const QString& texto, int decimales)
     cortado.fraccion.truncate(decimales);
     const auto importe = Importe::Lee(cortado.TextoC(), QLocale::c());
     return importe ? TextoImporte(*importe) : texto;
+}
+
+QString PrecioTecleado(const QString& texto)
+{
+    const int decimales = DecimalesDeFormato(ModGlobal::DecimalesConfigurados);
+    return decimales < 0 ? texto : CorteTecleado(texto, decimales);
 }
 
 double PorcentajeCortado(double porcentaje)
