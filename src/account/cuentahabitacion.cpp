@@ -780,13 +780,17 @@ void CuentaHabitacion::CasoImporte(Campo& c)
     if (FuncionesGenerales::TextoAImporte(c.valor) < Importe())
         return Rechaza(QStringLiteral("El precio no puede ser negativo: una devolución se ingresa con la cantidad en "
                                       "negativo"));
+    // The price the line works out its total from, is stored with and is
+    // printed at: the cell, the line and the account's total keep it.
+    const QString valor = vouchers::PrecioTecleado(c.valor);
     const QString anterior = g.TextMatrix(r, vouchers::ColArt::Importe);
-    g.SetTextMatrix(r, vouchers::ColArt::Importe, ModGlobal::FmtMoneda(c.valor, -1, false));
+    g.SetTextMatrix(r, vouchers::ColArt::Importe, ModGlobal::FmtMoneda(valor, -1, false));
     if (g.ImporteEn(r, vouchers::ColArt::Importe) < g.ImporteEn(r, vouchers::ColArt::PrecioOld)
-        && !MotivoDescuento(c.valor)) {
+        && !MotivoDescuento(valor)) {
         g.SetTextMatrix(r, vouchers::ColArt::Importe, anterior);
         return Cancela();
     }
+    PoneTexto(c.texto, valor);
     RecalculaLinea();
     GrabarModificacion();
 }

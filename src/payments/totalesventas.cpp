@@ -244,8 +244,6 @@ void TotalesVentas::Carga()
         // figure its box shows; none is an amount yet.
         for (double* porcentaje : {&pDescuento, &pDescuento1, &pDescuento2, &pDescuento3})
             *porcentaje = PorcentajeTecleado(vouchers::TextoNumero(*porcentaje));
-        pImporteDescuentoTecleado = Importe();
-        pDescuentoConIva = false;
     });
     // From here on the operations below may run: the window counts as loaded.
     cargada_ = true;
@@ -573,11 +571,6 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         pImporteIVA = r.iva[0];
         pImporteIVA2 = r.iva[1];
         pImporteIVA3 = r.iva[2];
-        // A discount typed as an amount shows its percentage of that base.
-        if (!pImporteDescuentoTecleado.EsCero()) {
-            pDescuento = r.porcDescuento;
-            Escribe(QStringLiteral("PorcentDescuento"), TextoMoneda(ImporteDe(vouchers::TextoNumero(pDescuento))));
-        }
         Escribe(QStringLiteral("Parcial"), TextoMoneda(pParcial));
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
         Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
@@ -816,7 +809,10 @@ void TotalesVentas::CargarValores()
 {
     auto doble = [this](const char* f) { return FuncionesGenerales::TextoADoble(Campo(QString::fromLatin1(f)).texto); };
     pParcial = ImporteCampo(QStringLiteral("Parcial"));
-    pDescuento = doble("PorcentDescuento");
+    // A percentage the window wrote (that of a discount typed as an amount)
+    // keeps the decimals its box does not show.
+    if (Tecleado(QStringLiteral("PorcentDescuento"), Campo("PorcentDescuento").texto))
+        pDescuento = doble("PorcentDescuento");
     pDescuento1 = doble("PorcentDescuento1");
     pDescuento2 = doble("PorcentDescuento2");
     pDescuento3 = doble("PorcentDescuento3");

@@ -6,6 +6,7 @@
 #include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
+#include "vouchers/cortetecleado.h"
 #include "vouchers/grillas.h"
 #include "vouchers/pasos.h"
 
@@ -162,10 +163,12 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         if (Aceptando || Formato(texto) == TextoMoneda(pImporteDescuento))
             return true;
         if (DineroAplica()) {
-            // A sale the printer prices keeps the amount as typed: its net
-            // (all of it when taken on the net, its part without VAT when
-            // taken on the total) is the discount the printer is sent. Its
-            // percentage of the partial is held to the percentage's limits.
+            // A sale the printer prices turns the amount, once, into the
+            // percentage the voucher stores: that of its net (all of it when
+            // taken on the net, its part without VAT when taken on the
+            // total) in the partial, cut to four decimals. The window, the
+            // printer, the voucher and the charge then work from that
+            // percentage, and the box shows the discount it gives.
             vouchers::DescuentoDinero d = DescuentoAceptado();
             d.porcentaje = 0;
             d.importe = importe > Importe() ? importe : Importe();
@@ -175,12 +178,11 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
                 mensaje = kRangoPorcentaje;
                 return false;
             }
-            mensaje = vouchers::LimiteDescuento(Importe::DeDouble(r.porcDescuento), startup::ctx().gMaxDto);
+            const double porcentaje = vouchers::PorcentajeCortado(r.porcDescuento);
+            mensaje = vouchers::LimiteDescuento(Importe::DeDouble(porcentaje), startup::ctx().gMaxDto);
             if (!mensaje.isEmpty())
                 return false;
-            pImporteDescuentoTecleado = d.importe;
-            pDescuentoConIva = d.importeConIva;
-            pDescuento = r.porcDescuento;
+            pDescuento = porcentaje;
             marcaTres();
             CalcularTotales(true, true);
             UltimoValor(QStringLiteral("PorcentDescuento")) = Campo("PorcentDescuento").texto;
@@ -207,10 +209,8 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         // A percentage typed is cut to its box; one the window wrote (that
         // of an amount typed) stays as the window holds it.
-        if (Tecleado(campo, texto)) {
+        if (Tecleado(campo, texto))
             pDescuento = PorcentajeTecleado(texto);
-            pImporteDescuentoTecleado = Importe();
-        }
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;

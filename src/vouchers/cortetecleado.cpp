@@ -1,8 +1,11 @@
 #include "vouchers/cortetecleado.h"
 
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
 #include "platform/lib/lecturanumero.h"
+#include "startup/formatos.h"
 #include "vouchers/grillas.h"
+#include "vouchers/redondeo.h"
 
 #include <QLocale>
 
@@ -21,6 +24,19 @@ QString CorteTecleado(const QString& texto, int decimales)
     cortado.fraccion.truncate(decimales);
     const auto importe = Importe::Lee(cortado.TextoC(), QLocale::c());
     return importe ? TextoImporte(*importe) : texto;
+}
+
+QString PrecioTecleado(const QString& texto)
+{
+    const int decimales = DecimalesDeFormato(ModGlobal::DecimalesConfigurados);
+    return decimales < 0 ? texto : CorteTecleado(texto, decimales);
+}
+
+double PorcentajeCortado(double porcentaje)
+{
+    // Through its text, so that a percentage of four decimals or fewer,
+    // whose double may lie just below it, is kept as it reads.
+    return platform::lib::FuncionesGenerales::TextoADoble(PorcentajeTecleado(TextoNumero(porcentaje)));
 }
 
 }  // namespace vouchers

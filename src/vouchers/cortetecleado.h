@@ -27,6 +27,17 @@ inline constexpr int kDecimalesPorcentaje = 4;
 QString CorteTecleado(const QString& texto, int decimales);
 
 inline QString CantidadTecleada(const QString& texto) { return CorteTecleado(texto, kDecimalesCantidad); }
+
+// A line's unit price: the line works out its total from the price with the
+// amounts' configured decimals, and that price is the one stored and sent
+// to the printer.
+QString PrecioTecleado(const QString& texto);
 inline QString PorcentajeTecleado(const QString& texto) { return CorteTecleado(texto, kDecimalesPorcentaje); }
+
+// A percentage worked out from what was typed (that of a discount typed as
+// an amount), cut as a typed percentage is: the figure the voucher stores.
+//
+//   vouchers::PorcentajeCortado(100.0 * 9999.99 / 256971.9147);  // 3.8914
+double PorcentajeCortado(double porcentaje);
 
 }  // namespace vouchers

@@ -613,8 +613,6 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             if (w.DineroAplica() && w.pTotalFijo.EsCero()) {
                 const ResultadoDinero r = w.pDinero(w.DescuentoAceptado(), mPercepcionIBrutos, mPercepcionIVA);
                 tomaDinero(r);
-                // A discount typed as an amount is stored with its
-                // percentage of the net it came off.
                 mDescuento = r.porcDescuento;
             }
         }))

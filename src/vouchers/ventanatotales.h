@@ -81,11 +81,6 @@ public:
     // up its boxes).
     std::function<ResultadoDinero(const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA)>
         pDinero;
-    // The voucher's discount typed as an amount ("ImpDescuento"): zero while
-    // the percentage pDescuento rules; whether it comes off the total with
-    // VAT ("Descuento sobre el Neto" clear) or off the net.
-    Importe pImporteDescuentoTecleado;
-    bool pDescuentoConIva = false;
     // A charge of a stored voucher asks for its stored total; zero otherwise.
     Importe pTotalFijo;
     // Whether the window's money is pDinero's: a sale's voucher without a
@@ -102,8 +97,6 @@ public:
     {
         DescuentoDinero d;
         d.porcentaje = pDescuento;
-        d.importe = pImporteDescuentoTecleado;
-        d.importeConIva = pDescuentoConIva;
         d.porcentajeArticulos = pDescuento2;
         return d;
     }

@@ -411,6 +411,30 @@ TEST_P(Cuenta, LineDiscountIsCutToTheFourDecimalsTheLineStores)
     }
 }
 
+// A price typed with more decimals than the line works out its total with
+// (the amounts' configured decimals) is cut to them as typed: the cell, the
+// line's total and the account's total are of the one price.
+TEST_P(Cuenta, TypedPriceIsCutToTheDecimalsTheLineStores)
+{
+    const struct {
+        const char* valor;
+        const char* queda;
+    } casos[] = {{"1000,00499", "1000"}, {"1000.00499", "1000"}, {"999,99999", "999,99"}, {"1000,5", "1000,5"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        Construye();
+        ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR004"));
+        ASSERT_TRUE(Celda(1, ColArt::Cantidad, "7"));
+        op.Ventana([](QObject*) { return 0; }).Escribe("Oferta", "Ingrese el Motivo del Descuento");
+        ASSERT_TRUE(Celda(1, ColArt::Importe, c.valor));
+        EXPECT_EQ(Imp(1, ColArt::Importe), I(c.queda));
+        EXPECT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(editor->text()), I(c.queda));
+        EXPECT_EQ(Imp(1, ColArt::Total).Redondeado(2), I(c.queda).Por(7).Redondeado(2));
+        EXPECT_EQ(cuenta->TotalizarRapido(), Imp(1, ColArt::Total).Redondeado(2));
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 TEST_P(Cuenta, UnitCellConvertsThePrice)
 {
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR002"));

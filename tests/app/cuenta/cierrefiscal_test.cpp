@@ -730,6 +730,7 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
         {{"ticket, importe sobre el total", "TK", 1, "3", diecinueve, 0, "", ""}, "", "", "9999.99", false, ""},
         {{"factura A, importe sobre el total", "TKFC", 1, "1", diecinueve, 0, "", "", true}, "", "", "9999.99", false,
          ""},
+        {{"ticket, importe sobre el neto", "TK", 1, "3", diecinueve, 0, "", ""}, "", "", "9999.99", true, ""},
         {{"factura B, importe sobre el neto", "TKFC", 1, "3", dosTasas, 0, "", ""}, "", "", "5000", true, ""},
         {{"ticket, descuento de articulos", "TK", 1, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 0, "", "37800"},
          "10", "", "", false, "NULL|NULL|10|3471.07"},
@@ -785,16 +786,29 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
         EXPECT_GT(descontado, Importe());
         EXPECT_TRUE(impresora->Diario().contains(" Descuento ", Qt::CaseInsensitive)) << impresora->Diario().toStdString();
         // An amount off the total takes that amount off it, give or take
-        // the cents of each rate's VAT; one off the net is the net discount.
+        // the cents of each rate's VAT and what cutting its percentage to
+        // four decimals leaves (under a millionth of the list).
         if (*t.importe && !*t.grupo && !t.sobreNeto && !*c.percepcion) {
             Importe lista;
             for (const Linea& l : c.lineas)
                 lista += Imp(l.precio).Por(Imp(l.cantidad).ADouble());
             const Importe diferencia = lista - aceptado - Imp(t.importe);
-            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.05")) << lista.TextoPlano().toStdString();
+            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.05") + lista.Por(1e-6))
+                << lista.TextoPlano().toStdString();
         }
-        if (*t.importe && t.sobreNeto)
-            Espera("SELECT IMPDESCUENTO1 FROM V_MV_CPTE" + donde, {QString::fromLatin1(t.importe)});
+        // A discount typed as an amount is stored as its percentage, and the
+        // stored lines with that percentage come to the stored total.
+        if (*t.importe && !*t.grupo) {
+            const auto numero = [](const QString& texto) {
+                return Importe::Lee(texto, QLocale::c()).value_or(Importe());
+            };
+            const Importe lineas = numero(Valor("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS" + donde));
+            const double porcentaje = numero(Valor("SELECT PORCDESCUENTO1 FROM V_MV_CPTE" + donde)).ADouble();
+            const Importe conDescuento = lineas.Por(1.0 - porcentaje / 100.0);
+            const Importe diferencia = conDescuento - aceptado;
+            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.03"))
+                << conDescuento.TextoPlano().toStdString() << " at " << porcentaje << " %";
+        }
         if (*t.grupo)
             Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = '" + tipo + "' AND NUMERO = '"
                        + gen->mNumero + "' AND CUENTA = '431010003'",
