@@ -6,6 +6,7 @@
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "app/instalacaja.h"
+#include "app/instalalatido.h"
 #include "app/instalaconversion.h"
 #include "controlwindow/config/instalaconfiguracion.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -155,6 +156,7 @@ void InstalaComprobanteFiscal()
 
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
+    InstalaLatido(ventana);
     InstalaFiscal(ventana);
     InstalaCajaDiaria(ventana);
     InstalaCierreCaja(ventana);

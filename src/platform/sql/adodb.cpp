@@ -171,6 +171,9 @@ public:
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    // The login of the last open that succeeded, for MantieneSesion's.
+    QString openUser;
+    QString openPassword;
     // The connection was closed while open and no open has succeeded
     // since: an open that fails then is a reconnection that failed, and
     // leaves the connection lost, so that the next statement tries again
@@ -402,6 +405,8 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     isOpen = true;
     lost = false;
     reopening = false;
+    openUser = user;
+    openPassword = password;
     sessionName = backend->sessionName();
     engine = serverName.engine;
     backend->setWaitNotice(avisoEspera);
@@ -729,6 +734,48 @@ Engine Connection::engine() const
 void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
 {
     connection.impl()->reconnect = std::move(reconnect);
+}
+
+SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
+{
+    ConnectionImpl* c = connection.impl();
+    // Only a connection at rest, keeping locks that tell the others it runs.
+    if (c->reconnecting || c->withoutSessionLocks || c->sessionLocks.isEmpty() || !c->backend
+        || !c->backend->keepsSessionLocks() || c->tranLevel > 0 || c->tranLost || c->deadInTran)
+        return SesionMantenida::Intacta;
+    if (c->isOpen && !c->lost) {
+        if (c->backend->transactionOpen(c->tranLevel))
+            return SesionMantenida::Intacta;
+        if (!c->backend->sessionGoneWhileIdle()) {
+            // A lock an earlier session still held at the open is tried again.
+            bool todos = true;
+            for (auto& [key, held] : c->sessionLocks)
+                if (!held)
+                    todos = (held = c->takeSessionLock(key)) && todos;
+            return todos ? SesionMantenida::Intacta : SesionMantenida::SinBloqueos;
+        }
+        c->markLost();
+    } else if (!c->lost) {
+        return SesionMantenida::Intacta;  // closed by its owner
+    }
+    c->close();
+    c->reopening = true;
+    const long previo = c->owner_->ConnectionTimeout;
+    if (esperaConexion > 0)
+        c->owner_->ConnectionTimeout = esperaConexion;
+    // The connection's errors stay those of its owner's last statement (a
+    // box may be telling them now); a failure here is the next statement's
+    // to tell.
+    const Errors errores = c->owner_->errors();
+    const Status s = c->open(c->owner_->ConnectionString, c->openUser, c->openPassword);
+    c->owner_->ConnectionTimeout = previo;
+    c->owner_->errors() = errores;
+    if (!s.ok() || !c->isOpen)
+        return SesionMantenida::Perdida;
+    for (const auto& l : c->sessionLocks)
+        if (!l.second)
+            return SesionMantenida::SinBloqueos;
+    return SesionMantenida::Reabierta;
 }
 
 void OnLockWait(Connection& connection, std::function<void(bool)> aviso)

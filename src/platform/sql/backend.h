@@ -175,6 +175,11 @@ public:
     enum class SessionLock { Held, Free, Unknown };
     // Whether the engine keeps such locks (false: the default, none taken).
     virtual bool keepsSessionLocks() const { return false; }
+    // Whether the open session, idle (outside any transaction, no statement
+    // running), is found gone without sending anything: what the server
+    // sent meanwhile (its word that it ends the session, the connection's
+    // end) is read. False when it is there or the engine cannot tell so.
+    virtual bool sessionGoneWhileIdle() { return false; }
     virtual bool takeSessionLock(const QString& key)
     {
         (void)key;

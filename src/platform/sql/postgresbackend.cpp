@@ -29,6 +29,7 @@
 #include <QTimeZone>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <QHash>
 #include <QSet>
@@ -232,6 +233,21 @@ public:
             return false;
         const PGTransactionStatusType estado = PQtransactionStatus(cn);
         return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
+    }
+    // Whatever the server sent the idle session is read without waiting:
+    // a session it ended has its end there (its last word, then the
+    // connection's close), a healthy one has nothing or a notice.
+    bool sessionGoneWhileIdle() override
+    {
+        PGconn* cn = session();
+        if (!cn || PQstatus(cn) == CONNECTION_BAD)
+            return true;
+        pollfd p{};
+        p.fd = PQsocket(cn);
+        p.events = POLLIN;
+        if (p.fd < 0 || ::poll(&p, 1, 0) <= 0)
+            return false;
+        return !PQconsumeInput(cn) || PQstatus(cn) == CONNECTION_BAD;
     }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     bool readsAhead() const override { return true; }

@@ -30,4 +30,26 @@ void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
 // Whether the connection was lost and has not been opened since.
 bool ConnectionLost(const Connection& connection);
 
+// Keeps the connection's session while the program waits with nothing to
+// run (a box open, the operator away), so that the session locks it keeps
+// stay held. Only a connection at rest is touched: open (or lost), outside
+// any transaction, no reconnection running, keeping session locks. Its
+// session, found gone without a statement where the engine can tell (or
+// lost at an earlier statement), is opened again with the last open's
+// login, without asking anyone, and its locks are taken again as on every
+// open (ending its own lost session where it lingers). On a healthy session
+// nothing is sent, unless a lock it keeps is not held there (an earlier
+// session held it at the open): that one is tried again. A failed open
+// leaves the connection lost, and the next statement reconnects (and says
+// so) as it does without this. `esperaConexion`: seconds the open may wait
+// for the server (0: the connection's ConnectionTimeout). Call it from the
+// thread that uses the connection.
+enum class SesionMantenida {
+    Intacta,      // nothing to do (healthy, busy, or not this connection's case)
+    Reabierta,    // opened again, every lock held
+    SinBloqueos,  // open, and some lock it keeps is not held
+    Perdida,      // could not be opened again
+};
+SesionMantenida MantieneSesion(Connection& connection, long esperaConexion = 0);
+
 }  // namespace adodb

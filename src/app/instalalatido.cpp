@@ -1,0 +1,46 @@
+#include "app/instalalatido.h"
+
+#include "database/db_dll.h"
+#include "database/loteprotegido.h"
+#include "platform/sql/reconexion.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// How long a beat may wait for the server to take a new connection.
+constexpr long kEsperaConexionSegundos = 2;
+// After a reconnection that failed, or a lock not taken again, beats are
+// skipped: one more each time, up to one try a minute, so that a server
+// that does not answer does not hold the screen every few seconds.
+constexpr int kMaxSaltos = 60 / kSegundosLatido;
+
+}  // namespace
+
+void InstalaLatido(QObject& dueno)
+{
+    auto* reloj = new QTimer(&dueno);
+    reloj->setInterval(kSegundosLatido * 1000);
+    QObject::connect(reloj, &QTimer::timeout, reloj, [saltos = 0, fallos = 0]() mutable {
+        if (saltos > 0) {
+            --saltos;
+            return;
+        }
+        DB_Dll& db = gDB();
+        // The program's own reconnection runs (it may be asking the
+        // operator), or a protected save reconnects itself.
+        if (!db.gOpenFlag || database::EnLoteProtegido(db))
+            return;
+        const adodb::SesionMantenida r = adodb::MantieneSesion(db.gCnn, kEsperaConexionSegundos);
+        if (r == adodb::SesionMantenida::Perdida || r == adodb::SesionMantenida::SinBloqueos) {
+            fallos = std::min(fallos + 1, kMaxSaltos);
+            saltos = fallos;
+        } else {
+            fallos = 0;
+        }
+    });
+    reloj->start();
+}
