@@ -531,8 +531,12 @@ void CamposCuenta::CasoMesa(const QString& numero, QObject*)
                 if (cajas_.Texto(QStringLiteral("COMANDA")).trimmed() != nueva) {
                     botonesGuardada();
                 } else {
-                    cajas_.SetTexto(QStringLiteral("FhAlta"), TextoFechaHora(QDateTime(
-                                                                  cuenta_.Servicios().FechaServidor().date(), QTime::currentTime())));
+                    // A new account keeps the opening its load gave it, which
+                    // its first save stored: the box shows what is stored.
+                    if (cajas_.Texto(QStringLiteral("FhAlta")).trimmed().isEmpty())
+                        cajas_.SetTexto(QStringLiteral("FhAlta"),
+                                        TextoFechaHora(QDateTime(cuenta_.Servicios().FechaServidor().date(),
+                                                                 QTime::currentTime())));
                     if (enlaces_.FocoMesa)
                         enlaces_.FocoMesa();
                     Botones(false, true, false, false);
