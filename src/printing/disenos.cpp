@@ -452,8 +452,21 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
             if (!FuncionesGenerales::ValorTexto(c.Valor(QStringLiteral("NETONOGRAVADO"))).isEmpty()
                 && c.Valor(QStringLiteral("NETONOGRAVADO")).toDouble() != 0)
                 totales << QStringList{QStringLiteral("No gravado"), Dinero(c.Valor(QStringLiteral("NETONOGRAVADO")))};
-            totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QStringLiteral("ALICIVA")))) + QStringLiteral("%"),
-                                   Dinero(c.Valor(QStringLiteral("IMPORTEIVA")))};
+            // The VAT at each rate the voucher stores: the first rate always,
+            // every other one that carries VAT (a returned item's rate may
+            // carry a negative one).
+            const std::pair<const char*, const char*> tasas[] = {{"ALICIVA", "IMPORTEIVA"},
+                                                                 {"ALICIVA2", "IMPORTEIVA2"},
+                                                                 {"ALICIVA3", "IMPIVA3"},
+                                                                 {"ALICIVA4", "IMPIVA4"}};
+            for (std::size_t n = 0; n < std::size(tasas); ++n) {
+                const QVariant importe = c.Valor(QLatin1String(tasas[n].second));
+                if (n > 0 && (importe.isNull() || importe.toDouble() == 0))
+                    continue;
+                totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QLatin1String(tasas[n].first))))
+                                           + QStringLiteral("%"),
+                                       Dinero(importe)};
+            }
             if (c.Valor(QStringLiteral("IMPORTEIVAREC")).toDouble() != 0)
                 totales << QStringList{QStringLiteral("IVA recargo"), Dinero(c.Valor(QStringLiteral("IMPORTEIVAREC")))};
         }

@@ -291,6 +291,30 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
     }
 }
 
+// An invoice A shows the VAT at each rate the voucher stores, in its
+// four slots: a returned item's rate with its negative VAT too, a rate
+// without VAT not at all.
+TEST_P(ImprimirComprobante, LaFacturaAMuestraElIvaDeCadaTasa)
+{
+    Ejecuta("UPDATE V_MV_CPTE SET IMPORTE = 2487.75, NETOGRAVADO = 2100, ALICIVA = 21, IMPORTEIVA = 420, "
+            "ALICIVA2 = 10.5, IMPORTEIVA2 = -10.5, ALICIVA3 = 27, IMPIVA3 = 54, ALICIVA4 = 2.5, IMPIVA4 = 0 "
+            "WHERE IDCOMPROBANTE = '000100000013A'");
+    auto& m = MotorReportes();
+    m.ArchivoDestino = programa.path() + "/tasas.pdf";
+    printing::ImpresionComprobante p = Pedido("FC", "000100000013A");
+    p.CodigoDestino = m.DestinoArchivo();
+    printing::ImprimirComprobante(p);
+    const testsupport::PdfLeido pdf = testsupport::LeePdf(m.ArchivoDestino);
+    const std::string todo = pdf.Lineas.join("\n").toStdString();
+    qsizetype desde = 0;
+    for (const char* l : {"Neto gravado 2.100,00", "IVA 21% 420,00", "IVA 10.5% -10,50", "IVA 27% 54,00", "TOTAL 2.487,75"}) {
+        const qsizetype i = pdf.Lineas.indexOf(QString::fromUtf8(l), desde);
+        EXPECT_GE(i, 0) << "falta la línea «" << l << "» en:\n" << todo;
+        if (i >= 0) desde = i + 1;
+    }
+    EXPECT_FALSE(QString::fromStdString(todo).contains("IVA 2.5%")) << todo;
+}
+
 TEST_P(ImprimirComprobante, AsientosReservaYCierreDeCaja)
 {
     // An accounting type previews its entries of the date.
