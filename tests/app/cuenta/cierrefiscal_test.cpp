@@ -14,11 +14,17 @@
 #include "generation/pendientefiscal.h"
 #include "payments/frmmvventastotales.h"
 #include "payments/totalesventas.h"
+#include "printing/auxiliarcomprobantes.h"
+#include "printing/imprimircomprobante.h"
+#include "printing/instalaimpresion.h"
+#include "stationfiles/archivosestacion.h"
+#include "support/textopdf.h"
 #include "vouchers/columnas.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
+#include "platform/report/dll_print.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
@@ -35,6 +41,7 @@
 #include <QRegularExpression>
 #include <map>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <random>
@@ -72,6 +79,13 @@ struct Caso {
     const char* importe = "";
     bool sobreNeto = false;
     const char* percepcion_ib = "";     // the customer's gross-income perception id
+    // The station prints on its fiscal printer; else it has none and prints
+    // its vouchers through the report engine.
+    bool fiscal = true;
+    // The hotel's and the customer's VAT conditions are written where the
+    // program reads them (the configuration and the customer's record),
+    // and the letter is the one the close numbers the voucher with.
+    bool enLaFicha = false;
 };
 
 
@@ -100,8 +114,125 @@ const Caso kCasosResueltos[] = {
     {"factura B, dos tasas y descuentos de linea", "TKFC", 1, "3", kDosTasasYDtosDeLinea, 10, "", "56700"},
 };
 
+// One configuration of the hotel, the station and the customer, and an
+// account typed in it through the account's own order entry.
+struct Configuracion {
+    const char* nombre;
+    const char* tipo;
+    int empresa;            // the hotel's VAT condition
+    const char* condicion;  // the customer's VAT condition
+    bool fiscal;            // the station prints on a fiscal printer; else through reports
+    bool finales;           // "PreciosFinales"
+    std::vector<std::pair<const char*, const char*>> tecleo;  // code, quantity
+    std::vector<std::pair<const char*, const char*>> tasas = {};  // an article's VAT rate
+    double descuento = 0;  // the voucher's discount, %
+    const char* grupo = "";  // the articles' group discount typed, %
+    const char* porcentaje = "";  // the voucher's discount typed in its box, %
+};
+
+// The totals window's VAT rows: the rate's box and the amount's.
+const std::pair<const char*, const char*> kFilasIva[] = {
+    {"AlicIva", "ImporteIVA"}, {"AlicIVA2", "ImpIVA2"}, {"AlicIVA3", "ImpIVA3"}, {"AlicIVARec", "ImpIVARec"}};
+
+// What a voucher's print shows: its total, its VAT by rate (when the print
+// shows it) and its surcharge VAT.
+struct Impreso {
+    bool hallado = false;
+    Importe total;
+    std::map<QString, Importe> iva;
+    Importe recargo;
+    std::string texto;
+};
+
 class CierreFiscal : public cuentatest::BaseCierreFiscal {
 protected:
+    void TearDown() override
+    {
+        if (programa) {
+            platform::lib::Estacion::EstableceCarpetaPrograma(QString());
+            platform::report::ReiniciaMotorReportes();
+            programa.reset();
+        }
+        cuentatest::BaseCierreFiscal::TearDown();
+    }
+    // This station has no fiscal printer: no printer record of its own in
+    // the station's printer file, its vouchers' destination a printer, and
+    // the program's forms print them through the report engine, here into
+    // a PDF file the test reads back.
+    void SinImpresoraFiscal()
+    {
+        impresora.reset();
+        QFile::remove(datos.path() + '/' + QLatin1String(stationfiles::RegistroImpresoraFiscal::Archivo));
+        bool hallada = false;
+        ModGlobal::LeeImpresoraFiscal(hallada);
+        ASSERT_FALSE(hallada);
+        programa = std::make_unique<QTemporaryDir>();
+        for (const QString& f : QDir(QStringLiteral(RECEPCION_FORMULARIOS)).entryList({"*.rpt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(RECEPCION_FORMULARIOS) + '/' + f, programa->path() + '/' + f));
+        platform::report::ReiniciaMotorReportes();
+        platform::lib::Estacion::EstableceCarpetaPrograma(programa->path());
+        printing::InstalaImpresion();
+        Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
+        auto& s = generation::ServiciosCierre();
+        s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num,
+                                          const QString& letra, const QString& complemento, int lineas) {
+            QString tipo = tc;
+            printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
+                                                 QString(), QString(), QString(), QString(), QString(), false);
+        };
+        s.ImprimirComprobante = [pdf = Pdf()](const generation::Impresion& i) {
+            auto& motor = platform::report::MotorReportes();
+            motor.ArchivoDestino = pdf;
+            printing::ImpresionComprobante p;
+            p.TC = i.Tipo;
+            p.IdComprobante = i.IdComprobante;
+            p.IdComplemento = i.Complemento;
+            p.Reporte = i.Seleccion;
+            p.CodigoDestino = motor.DestinoArchivo();
+            printing::ImprimirComprobante(p);
+        };
+    }
+    QString Pdf() const { return programa ? programa->path() + QStringLiteral("/comprobante.pdf") : QString(); }
+    // What the station printed of the voucher just closed: the fiscal
+    // printer's ticket and VAT groups, or the report engine's copy.
+    Impreso LoImpreso()
+    {
+        Impreso i;
+        const auto monto = [](const QString& texto) { return FuncionesGenerales::TextoAImporte(texto); };
+        if (impresora) {
+            const QString diario = impresora->Diario();
+            i.texto = diario.toStdString();
+            i.total = TotalImpreso(gen->mNumero);
+            i.hallado = !i.total.EsCero();
+            auto* m = impresora->modelo;
+            m->PrimerIva();
+            for (int n = 0; n < 4 && !m->Respuesta(4).isEmpty(); ++n, m->SiguienteIva()) {
+                const Importe tasa = Importe::Lee(m->Respuesta(4), QLocale::c()).value_or(Importe());
+                const Importe iva = Importe::Lee(m->Respuesta(5), QLocale::c()).value_or(Importe());
+                if (tasa > Importe() && !iva.EsCero())
+                    i.iva[tasa.TextoPlano()] += iva;
+            }
+            return i;
+        }
+        const testsupport::PdfLeido pdf = testsupport::LeePdf(Pdf());
+        i.texto = pdf.Lineas.join('\n').toStdString();
+        static const QRegularExpression total(QStringLiteral("^TOTAL (-?[0-9.,]+)$"));
+        static const QRegularExpression iva(QStringLiteral("^IVA ([0-9.]+)% (-?[0-9.,]+)$"));
+        static const QRegularExpression recargo(QStringLiteral("^IVA recargo (-?[0-9.,]+)$"));
+        for (const QString& l : pdf.Lineas) {
+            if (const auto m = total.match(l); m.hasMatch()) {
+                i.hallado = true;
+                i.total = monto(m.captured(1));
+            } else if (const auto m = iva.match(l); m.hasMatch()) {
+                const Importe importe = monto(m.captured(2));
+                if (!importe.EsCero())
+                    i.iva[Importe::Lee(m.captured(1), QLocale::c()).value_or(Importe()).TextoPlano()] += importe;
+            } else if (const auto m = recargo.match(l); m.hasMatch()) {
+                i.recargo = monto(m.captured(1));
+            }
+        }
+        return i;
+    }
     // The account of case `c` (its lines, the customer's VAT condition),
     // its totals window with the discount (and perception) typed and
     // accepted: the accepted total, and the letter the close numbers it with
@@ -134,7 +265,8 @@ protected:
     {
         return generaciontest::Filas(
                    "SELECT IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, IMPORTEIVA, ALICIVA2, "
-                   "IMPORTEIVA2, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, "
+                   "IMPORTEIVA2, COALESCE(ALICIVA3, 0), COALESCE(IMPIVA3, 0), COALESCE(ALICIVA4, 0), "
+                   "COALESCE(IMPIVA4, 0), IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, "
                    "IMPORTEOTROSCONCEPTOS, PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, "
                    "PORCDESCUENTO3, IMPDESCUENTO3, RETIBR_IMPORTE, RETIVA_IMPORTE FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND "
                    + donde)
@@ -225,14 +357,24 @@ protected:
     }
 
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
-    // After CierraYComprueba: the VAT by rate the window accepted is the
-    // printer's, the voucher's and the entry's; the charge of the voucher
-    // at the accepted total is taken and keeps the ticket's figures on the
-    // pending voucher; nothing is booked as rounding.
-    void IvaYCobroComprueba();
     Importe totalAceptado;
     std::map<QString, Importe> ivaAceptado;  // by rate, as the window accepted it
     Importe percepcionAceptada;
+    Importe recargoAceptado;
+    // The window's VAT rows as the operator accepted them (kFilasIva):
+    // "rate|amount", empty when the row is not shown.
+    QStringList ventanaIva;
+    // The program's folder with its forms, for a station without a fiscal
+    // printer.
+    std::unique_ptr<QTemporaryDir> programa;
+    // The close of an account in the configuration `c`, its totals accepted
+    // in the totals window: the one figure of its lines, window, print,
+    // stored voucher (its VAT by rate in every slot), entry and charge.
+    void CierraEnSuConfiguracion(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
+    // Each configuration closed, printed and charged: one figure on the
+    // lines, the window, the print, the stored voucher, the entry and the
+    // charge, and nothing on the rounding account.
+    void CierraConfiguraciones(const std::vector<Configuracion>& filas);
     // The stopped demo ticket, settled by this station: printed once (with
     // the printer's own total of the demo account) and no longer pending.
     void ImprimeElTicketDetenido()
@@ -261,6 +403,18 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
 {
     startup::ctx().gCondIvaEmpresa = c.empresa;
     PoneCfg("PreciosFinales", c.finales ? "SI" : "NO");
+    if (c.enLaFicha) {
+        const QByteArray empresa = QByteArray::number(c.empresa);
+        PoneCfg("CONDIVA", empresa.constData());
+        PoneCfg("CONDIVAEMPRESA", empresa.constData());
+        Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '112010001'")
+                    .arg(QString::fromLatin1(c.condicion), 4));
+    }
+    if (!c.fiscal) {
+        SinImpresoraFiscal();
+        if (HasFatalFailure())
+            return;
+    }
     // Each account's totals window is its own.
     cuenta.totales = std::make_unique<vouchers::clsTotales>();
     cuenta.Llena(*gen, QString::fromLatin1(c.tipo));
@@ -346,13 +500,29 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
             ventana.clear();
             for (const char* campo : {"TOTAL", "ImporteIVA", "ImpIVA2", "ImpIVA3"})
                 ventana << d->Caja(QString::fromLatin1(campo))->text();
+            // Its VAT rows, rate and amount, as far as they are shown.
+            ventanaIva.clear();
+            for (const auto& [tasa, iva] : kFilasIva) {
+                QLineEdit* caja = d->Caja(QString::fromLatin1(iva));
+                ventanaIva.push_back(caja && caja->isVisibleTo(d)
+                                         ? d->Caja(QString::fromLatin1(tasa))->text() + '|' + caja->text()
+                                         : QString());
+            }
             return d->CmdAceptar()->click(), 1;
         },
         "FrmMvVentasTotales");
     // The letter the close numbers the voucher with: A from a registered
-    // hotel to a registered customer.
-    letra = c.empresa == 1 && QLatin1String(c.condicion) == QLatin1String("1") ? QStringLiteral("A")
-                                                                                              : QStringLiteral("B");
+    // hotel to a registered customer. A fiscal ticket-invoice is B to a
+    // final consumer, an exempt customer or a monotributo, A otherwise; a
+    // station without a fiscal printer numbers it by the hotel's and the
+    // customer's conditions.
+    const int condicion = QString::fromLatin1(c.condicion).toInt();
+    if (!c.fiscal)
+        letra = gen->LetraComprobante();
+    else if (c.enLaFicha && QLatin1String(c.tipo) == QLatin1String("TKFC"))
+        letra = condicion >= 3 && condicion <= 5 ? QStringLiteral("B") : QStringLiteral("A");
+    else
+        letra = c.empresa == 1 && condicion == 1 ? QStringLiteral("A") : QStringLiteral("B");
     // The customer's perception: its row in the perception table.
     if (*c.percepcion_ib)
         Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
@@ -368,6 +538,26 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
                                     std::pair{t.mAlicIVA3, t.mImporteIVA3}})
         if (!iva.EsCero())
             ivaAceptado[FuncionesGenerales::TextoAImporte(tasa).TextoPlano()] += iva;
+    recargoAceptado = t.mImporteIVARec;
+    // Each VAT row the window accepted is shown, with its rate and amount.
+    if (c.enLaFicha && std::size_t(ventanaIva.size()) == std::size(kFilasIva)) {
+        const std::pair<QString, Importe> filas[] = {{t.mAlicIVA, t.mImporteIVA},
+                                                     {t.mAlicIVA2, t.mImporteIVA2},
+                                                     {t.mAlicIVA3, t.mImporteIVA3},
+                                                     {t.mAlicIVARec, t.mImporteIVARec}};
+        for (std::size_t i = 0; i < std::size(filas); ++i) {
+            if (filas[i].second.EsCero())
+                continue;
+            const QStringList fila = ventanaIva[i].split('|');
+            EXPECT_EQ(fila.size(), 2) << "the window hides its VAT row " << kFilasIva[i].second << " of "
+                                      << filas[i].second.TextoPlano().toStdString();
+            if (fila.size() == 2) {
+                EXPECT_EQ(FuncionesGenerales::TextoAImporte(fila[0]).TextoPlano().toStdString(),
+                          FuncionesGenerales::TextoAImporte(filas[i].first).TextoPlano().toStdString());
+                EXPECT_EQ(FuncionesGenerales::TextoAImporte(fila[1]), filas[i].second) << kFilasIva[i].second;
+            }
+        }
+    }
     percepcionAceptada = t.mPercepcionIBrutos + t.mPercepcionIVA;
     if (*c.total)
         EXPECT_EQ(aceptado, Imp(c.total));
@@ -419,10 +609,17 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-void CierreFiscal::IvaYCobroComprueba()
+void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
+    Importe aceptado;
+    QString letra;
+    AceptaTotales(c, aceptado, letra, nullptr, {}, teclea);
+    if (HasFatalFailure())
+        return;
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
     const auto lee = [](const QString& texto) {
-        return texto == QLatin1String("NULL") ? Importe() : FuncionesGenerales::TextoAImporte(texto);
+        return texto == QLatin1String("NULL") ? Importe() : Importe::Lee(texto, QLocale::c()).value_or(Imp("9999999"));
     };
     const auto texto = [](const std::map<QString, Importe>& porTasa) {
         std::string s;
@@ -430,54 +627,128 @@ void CierreFiscal::IvaYCobroComprueba()
             s += tasa.toStdString() + "%: " + iva.TextoPlano().toStdString() + "; ";
         return s;
     };
-    // The printer's VAT groups of the ticket it printed.
-    std::map<QString, Importe> impresa;
-    auto* m = impresora->modelo;
-    m->PrimerIva();
-    for (int i = 0; i < 4 && !m->Respuesta(4).isEmpty(); ++i, m->SiguienteIva()) {
-        const Importe iva = *Importe::Lee(m->Respuesta(5), QLocale::c());
-        if (!iva.EsCero())
-            impresa[Importe::Lee(m->Respuesta(4), QLocale::c())->TextoPlano()] += iva;
+    const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+    // The voucher is numbered with the letter its totals were worked out for.
+    if (!c.fiscal || QLatin1String(c.tipo) == QLatin1String("TKFC")) {
+        EXPECT_EQ(gen->mLetra.toStdString(), letra.toStdString());
     }
-    // The voucher's.
-    std::map<QString, Importe> grabada;
-    const QStringList fila =
-        generaciontest::Filas("SELECT ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3 FROM V_MV_CPTE "
-                              "WHERE TC IN ('TK', 'TKFC')")
+
+    // The stored voucher: its total, its VAT in every slot by rate.
+    const QStringList v =
+        generaciontest::Filas("SELECT IMPORTE, ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3, ALICIVA4, "
+                              "IMPIVA4, IMPORTEIVAREC, RETIBR_IMPORTE, RETIVA_IMPORTE, PORCDESCUENTO1, PORCDESCUENTO2, "
+                              "PORCDESCUENTO3, PORCDESCUENTO4, TC FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 0 AND TC IN "
+                              "('TK', 'TKFC') AND IDCOMPROBANTE = '" + id + "'")
             .value(0)
             .split('|');
-    ASSERT_EQ(fila.size(), 6);
+    ASSERT_EQ(v.size(), 17) << v.join('|').toStdString();
+    const Importe total = lee(v[0]);
+    const QString tc = v[16];
+    const QString donde = " WHERE TC = '" + tc + "' AND IDCOMPROBANTE = '" + id + "'";
+    std::map<QString, Importe> grabada;
     Importe ivaGrabado;
-    for (int i = 0; i < 6; i += 2)
-        if (!lee(fila[i + 1]).EsCero()) {
-            grabada[lee(fila[i]).TextoPlano()] += lee(fila[i + 1]);
-            ivaGrabado += lee(fila[i + 1]);
+    for (int i = 1; i < 9; i += 2)
+        if (!lee(v[i + 1]).EsCero()) {
+            grabada[lee(v[i]).TextoPlano()] += lee(v[i + 1]);
+            ivaGrabado += lee(v[i + 1]);
         }
-    EXPECT_EQ(texto(impresa), texto(ivaAceptado)) << impresora->Diario().toStdString();
-    EXPECT_EQ(texto(grabada), texto(ivaAceptado));
-    // The entry's VAT line.
-    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '213010001' AND TC IN "
-                        "('TK', 'TKFC')")),
-              ivaGrabado);
-    // The perception, as the window accepted it: printed, stored and booked.
-    EXPECT_EQ(lee(Valor("SELECT RETIBR_IMPORTE + RETIVA_IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')")),
-              percepcionAceptada);
-    if (!percepcionAceptada.EsCero()) {
-        EXPECT_TRUE(impresora->Diario().contains(
-            QRegularExpression("Perc\\.IB: +" + QRegularExpression::escape(percepcionAceptada.Texto(2, false, QLocale::c())))))
+    const Importe recargo = lee(v[9]);
+    // The perception, as the window accepted it: stored, and printed on
+    // the fiscal ticket.
+    EXPECT_EQ(lee(v[10]) + lee(v[11]), percepcionAceptada);
+    if (!percepcionAceptada.EsCero() && impresora) {
+        EXPECT_TRUE(impresora->Diario().contains(QRegularExpression(
+            "Perc\\.IB: +" + QRegularExpression::escape(percepcionAceptada.Texto(2, false, QLocale::c())))))
             << impresora->Diario().toStdString();
     }
-    // The charge at the accepted total is taken, and keeps the ticket's
-    // figures on the pending voucher.
-    cuenta.totales->mTotal = totalAceptado;
+
+    // The window's figures are the stored ones.
+    EXPECT_EQ(total, aceptado);
+    EXPECT_EQ(FuncionesGenerales::TextoAImporte(ventana.value(0)), aceptado);
+    if (grabada.size() <= 3) {
+        EXPECT_EQ(texto(grabada), texto(ivaAceptado));
+    } else {
+        // The window has three VAT rows: together they hold the four rates'.
+        Importe enLaVentana;
+        for (const auto& [tasa, iva] : ivaAceptado)
+            enLaVentana += iva;
+        EXPECT_EQ(enLaVentana, ivaGrabado) << texto(grabada) << " / " << texto(ivaAceptado);
+    }
+    EXPECT_EQ(recargo, recargoAceptado);
+    // A hotel whose sales carry no VAT rates stores none.
+    if (c.empresa == 5 || c.empresa == 7) {
+        EXPECT_EQ(texto(grabada), "");
+        EXPECT_EQ(recargo, Importe());
+    }
+
+    // The print: the fiscal printer's ticket, or the report engine's copy.
+    const Impreso impreso = LoImpreso();
+    ASSERT_TRUE(impreso.hallado) << impreso.texto;
+    EXPECT_EQ(impreso.total, total) << impreso.texto;
+    // The printer's VAT groups; a copy on paper shows VAT on a letter A.
+    if (c.fiscal || gen->mLetra == QLatin1String("A")) {
+        EXPECT_EQ(texto(impreso.iva), texto(grabada)) << impreso.texto;
+    }
+    if (!c.fiscal && gen->mLetra == QLatin1String("A")) {
+        EXPECT_EQ(impreso.recargo, recargo) << impreso.texto;
+    }
+
+    // The stored lines come to the stored total and VAT by rate, as the
+    // books read them: each line's total less the voucher's discounts, its
+    // VAT at its rate, plus internal taxes and perceptions.
+    {
+        double queda = 1;
+        for (int k = 12; k < 16; ++k)
+            queda *= 1 - lee(v[k]).ADouble() / 100;
+        double lineas = 0;
+        std::map<QString, double> ivaLineas;
+        for (const QString& fila :
+             generaciontest::Filas("SELECT CANTIDAD, TOTAL, IMPUESTOS, ALICIVA, EXENTO FROM V_MV_CPTEINSUMOS" + donde)) {
+            const QStringList l = fila.split('|');
+            ASSERT_EQ(l.size(), 5) << fila.toStdString();
+            lineas += lee(l[1]).ADouble() * queda + lee(l[2]).ADouble() * lee(l[0]).ADouble();
+            const double tasa = lee(l[4]).EsCero() ? lee(l[3]).ADouble() : 0;
+            if (tasa != 0)
+                ivaLineas[lee(l[3]).TextoPlano()] += lee(l[1]).ADouble() * queda * tasa / (100 + tasa);
+        }
+        lineas += lee(v[10]).ADouble() + lee(v[11]).ADouble();
+        EXPECT_NEAR(lineas, total.ADouble(), 0.03) << "the lines come to " << lineas;
+        std::map<QString, bool> tasas;
+        for (const auto& [tasa, iva] : ivaLineas)
+            tasas[tasa] = true;
+        for (const auto& [tasa, iva] : grabada)
+            tasas[tasa] = true;
+        for (const auto& [tasa, _] : tasas)
+            EXPECT_NEAR(ivaLineas[tasa], grabada.count(tasa) ? grabada[tasa].ADouble() : 0.0, 0.05)
+                << "VAT at " << tasa.toStdString() << " %";
+    }
+
+    // The pending voucher and the room carry the total.
+    Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {total.TextoPlano()});
+    Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {total.TextoPlano()});
+    // The entry balances, charges the customer the total and books the
+    // stored VAT.
+    const QString asiento = " FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND SUCURSAL = '" + gen->mSucursal
+                            + "' AND NUMERO = '" + gen->mNumero + "' AND LETRA = '" + gen->mLetra + "'";
+    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND [DEBE-HABER] = 'D'")),
+              lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND [DEBE-HABER] = 'H'")));
+    Espera("SELECT [DEBE-HABER], IMPORTE" + asiento + " AND CUENTA = '"
+               + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed() + "'",
+           {"D|" + total.TextoPlano()});
+    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND CUENTA = '213010001'")), ivaGrabado);
+
+    // The charge at the total is taken and keeps the voucher's figures on
+    // the pending voucher; nothing is booked as rounding.
+    cuenta.totales->mTotal = aceptado;
     Cobra(*gen);
     ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
-    Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC LIKE 'CB%' AND TCO_ORIGEN IN ('TK', 'TKFC')",
-           {totalAceptado.TextoPlano()});
-    EXPECT_EQ(FigurasDe("TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC IN "
-                        "('TK', 'TKFC'))"),
-              FigurasDe("TC IN ('TK', 'TKFC')"));
+    Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC LIKE 'CB%' AND TCO_ORIGEN = '" + tc
+               + "' AND IDCOMPROBANTE_ORIGEN = '" + id + "'",
+           {total.TextoPlano()});
+    EXPECT_EQ(FigurasDe("TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE" + donde + ")"),
+              FigurasDe("TC = '" + tc + "' AND IDCOMPROBANTE = '" + id + "'"));
     EXPECT_EQ(Redondeo(), Importe());
+    Espera("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Ajuste por diferencia Fiscal'", {"0"});
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
@@ -889,14 +1160,21 @@ unsigned ClasesPedidas()
     return clases;
 }
 
-// Vouchers made at random from the demo's articles at 21 % and 10.5 %:
-// quantities 1 to 5, line discounts up to 20 %, a voucher discount an
-// operator could type, letters A, B and C, final prices or not; and, each
-// with a chance of its own, the kinds of kClases. Each one closed through
-// the totals window and the fiscal printer shows, prints, stores and books
-// one total and one VAT by rate, is charged at that total, and books
-// nothing as rounding. The seed is RECEPCION_SEMILLA when set; a failure
-// names it, the voucher and its kinds.
+// Vouchers made at random from the demo's articles: quantities 1 to 5,
+// line discounts up to 20 %, a voucher discount an operator could type; a
+// configuration drawn with them: final prices or not, a station with a
+// fiscal printer or printing through reports, the hotel's VAT condition
+// (1, 5, 6 or 7), the customer's (1 to 6; a fiscal printer does not take
+// surcharge VAT, so 2 and 6 go to stations without one), one to four VAT
+// rates among 21 %, 10.5 %, 27 % and 2.5 %, a ticket or a ticket-invoice
+// (always one to a registered or monotributo customer); and, each with a
+// chance of its own, the kinds of kClases. Each one closed through the
+// totals window shows, prints, stores (its VAT by rate in every slot) and
+// books one total, its lines come to it, it is charged at that total, and
+// nothing is booked as rounding. The seed is RECEPCION_SEMILLA when set; a
+// failure names it, the voucher, its configuration and its kinds.
+// RECEPCION_CONFIGURACION=demo draws only the demo's configuration (a
+// fiscal printer, a registered hotel, customers 1 and 3, 21 % and 10.5 %).
 TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
 {
     static const Linea articulos[] = {{"HAB_1", "", "42000", "21", ""}, {"HAB_2", "", "56000", "21", ""},
@@ -913,14 +1191,11 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
     // typed with two decimals.
     static const double partesDescuento[] = {0.01, 3.47, 8.5, 15, 27.3};
     static const char* const descuentosGrupo[] = {"5", "10", "12.5"};
-    struct Letra {
-        const char* nombre;
-        const char* tipo;
-        int empresa;
-        const char* condicion;
-    };
-    static const Letra letras[] = {{"A", "TKFC", 1, "1"}, {"B", "TK", 1, "3"}, {"B", "TKFC", 1, "3"},
-                                   {"C", "TKFC", 6, "3"}};
+    static const int empresas[] = {1, 5, 6, 7};
+    static const char* const condiciones[] = {"1", "2", "3", "4", "5", "6"};
+    static const char* const condicionesFiscales[] = {"1", "3", "4", "5"};
+    static const char* const tasasIva[] = {"21", "10.5", "27", "2.5"};
+    const bool soloDemo = qgetenv("RECEPCION_CONFIGURACION") == "demo";
     const QByteArray dada = qgetenv("RECEPCION_SEMILLA");
     const unsigned semilla = dada.isEmpty() ? 93u : dada.toUInt();
     const unsigned pedidas = ClasesPedidas();
@@ -936,9 +1211,21 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         for (const auto& k : kClases)
             if ((pedidas & k.clase) && aveces(2))
                 clases |= k.clase;
-        const Letra letra = uno(letras);
-        Caso c{"", letra.tipo, letra.empresa, letra.condicion, {}, uno(descuentos), "", ""};
+        // The configuration.
+        Caso c{"", "TKFC", 1, "3", {}, uno(descuentos), "", ""};
+        c.enLaFicha = true;
+        c.fiscal = soloDemo || aveces(2);
+        c.empresa = soloDemo ? 1 : uno(empresas);
+        c.condicion = soloDemo ? (aveces(2) ? "1" : "3") : c.fiscal ? uno(condicionesFiscales) : uno(condiciones);
+        const bool aInscripto = QLatin1String(c.condicion) == QLatin1String("1")
+                                || QLatin1String(c.condicion) == QLatin1String("5");
+        c.tipo = aInscripto || aveces(2) ? "TKFC" : "TK";
         c.finales = std::uniform_int_distribution<int>(0, 1)(azar) == 1;
+        if (soloDemo && QLatin1String(c.condicion) == QLatin1String("1"))
+            c.finales = true;
+        std::vector<const char*> tasas(std::begin(tasasIva), std::end(tasasIva));
+        std::shuffle(tasas.begin(), tasas.end(), azar);
+        tasas.resize(soloDemo ? 0 : std::uniform_int_distribution<size_t>(1, std::size(tasasIva))(azar));
         const int lineas = std::uniform_int_distribution<int>(1, 4)(azar);
         // Within the largest total a fiscal voucher may carry.
         double suma = 0;
@@ -946,6 +1233,9 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
             Linea l = (clases & kInternos) && aveces(2) ? uno(conInternos) : uno(articulos);
             l.cantidad = (clases & kCantidadDecimales) && aveces(2) ? uno(cantidadesDecimales) : uno(cantidades);
             l.dto = (clases & kDtoLineaDecimales) && aveces(2) ? uno(dtosLineaDecimales) : uno(dtosLinea);
+            // The drawn rates: the first lines take one each, the rest any.
+            if (!tasas.empty())
+                l.tasa = size_t(i) < tasas.size() ? tasas[size_t(i)] : uno(tasas);
             suma += std::atof(l.precio) * std::atof(l.cantidad);
             if (i > 0 && suma > 900000)
                 break;
@@ -980,8 +1270,9 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         if (clases & kPercepcion)
             c.percepcion_ib = "IB";
         std::string detalle = "semilla " + std::to_string(semilla) + ", comprobante " + std::to_string(n) + ": "
-                              + letra.nombre + " " + letra.tipo + (c.finales ? " finales" : "") + ", descuento "
-                              + std::to_string(c.descuento);
+                              + c.tipo + (c.fiscal ? " impresora fiscal" : " sin impresora fiscal") + ", hotel "
+                              + std::to_string(c.empresa) + ", cliente " + c.condicion
+                              + (c.finales ? ", finales" : "") + ", descuento " + std::to_string(c.descuento);
         for (const auto& k : kClases)
             if (clases & k.clase)
                 detalle += std::string(", ") + k.nombre;
@@ -990,7 +1281,7 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
         if (*c.grupo)
             detalle += std::string(", grupo ") + c.grupo + "%";
         for (const Linea& l : c.lineas)
-            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " -" + l.dto + "%"
+            detalle += std::string(", ") + l.cantidad + " x " + l.codigo + " at " + l.tasa + "% -" + l.dto + "%"
                        + (std::atof(l.impuestos) != 0 ? std::string(" +") + l.impuestos : std::string());
         SCOPED_TRACE(detalle);
         if (n > 0)
@@ -1003,13 +1294,145 @@ TEST_P(CierreFiscal, ComprobantesAlAzarMuestranImprimenYAsientanUnSoloTotal)
             PoneCfg("UsaDescuentoDiferencialPorSolapa", "SI");
             PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
         }
-        CierraYComprueba(c);
-        if (HasFailure())
-            return;
-        IvaYCobroComprueba();
+        CierraEnSuConfiguracion(c);
         if (HasFailure())
             return;
     }
+}
+
+void CierreFiscal::CierraConfiguraciones(const std::vector<Configuracion>& filas)
+{
+    bool primero = true;
+    for (const Configuracion& f : filas) {
+        SCOPED_TRACE(f.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        if (*f.grupo) {
+            PoneCfg("UsaDescuentoDiferencialPorSolapa", "SI");
+            PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
+        }
+        for (const auto& [codigo, tasa] : f.tasas)
+            Ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = %1 WHERE IDARTICULO = '%2'")
+                        .arg(QString::fromLatin1(tasa), QString::fromLatin1(codigo)));
+        Caso c{f.nombre, f.tipo, f.empresa, f.condicion, {}, f.descuento, "", "", f.finales};
+        c.grupo = f.grupo;
+        c.porcentaje = f.porcentaje;
+        c.fiscal = f.fiscal;
+        c.enLaFicha = true;
+        accounttest::EntradaCuenta entrada;
+        CierraEnSuConfiguracion(c, [&](vouchers::GrillaArticulos& g) {
+            entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
+            g.SetRows(2);
+            for (int col = 0; col < g.Cols(); ++col)
+                g.SetTextMatrix(1, col, QString());
+            int fila = 1;
+            for (const auto& [codigo, cantidad] : f.tecleo) {
+                ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Codigo, codigo)) << codigo;
+                ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Cantidad, cantidad)) << cantidad;
+                ++fila;
+            }
+            g.SetRows(fila + 1);
+        });
+        // A row that could not be closed leaves no station for the next.
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The demo's configuration on both stations: a ticket and a ticket-invoice
+// A at final prices with two rates, on the fiscal printer and through the
+// report engine.
+TEST_P(CierreFiscal, UnaCifraEnLaConfiguracionDeLaDemo)
+{
+    const std::vector<std::pair<const char*, const char*>> dosTasas{{"HAB_1", "1"}, {"RES001", "2"}, {"BAR004", "3"}};
+    CierraConfiguraciones({
+        {"ticket B, impresora fiscal", "TK", 1, "3", true, true, dosTasas, {}, 10},
+        {"ticket B, sin impresora fiscal", "TK", 1, "3", false, true, dosTasas, {}, 10},
+        {"factura A, impresora fiscal", "TKFC", 1, "1", true, true, dosTasas, {}, 7.5},
+        {"factura A, sin impresora fiscal", "TKFC", 1, "1", false, true, dosTasas, {}, 7.5},
+    });
+}
+
+// Prices without VAT ("PreciosFinales" off) on a ticket-invoice A: the
+// lines, the window, the print and the books read the list's prices, which
+// hold their VAT, one way.
+TEST_P(CierreFiscal, UnaCifraConPreciosNoFinalesEnFacturaA)
+{
+    const std::vector<std::pair<const char*, const char*>> agencia{{"HAB_2", "1"}, {"BAR004", "3"}};
+    CierraConfiguraciones({
+        {"impresora fiscal", "TKFC", 1, "1", true, false, agencia, {}, 4.5, "3"},
+        {"sin impresora fiscal", "TKFC", 1, "1", false, false, agencia, {}, 4.5, "3"},
+    });
+}
+
+// Three and four VAT rates (lodging 21 %, the menu 10.5 %, calls 27 % and
+// a fourth at 2.5 %): each rate's VAT in its own slot, everywhere.
+TEST_P(CierreFiscal, UnaCifraConTresYCuatroTasas)
+{
+    const std::vector<std::pair<const char*, const char*>> tres{{"HAB_1", "1"}, {"RES001", "2"}, {"BAR002", "2"}};
+    const std::vector<std::pair<const char*, const char*>> cuatro{
+        {"HAB_1", "1"}, {"RES001", "1"}, {"BAR002", "2"}, {"BAR006", "3"}};
+    const std::vector<std::pair<const char*, const char*>> llamadas{{"BAR002", "27"}};
+    const std::vector<std::pair<const char*, const char*>> llamadasYOtra{{"BAR002", "27"}, {"BAR006", "2.5"}};
+    CierraConfiguraciones({
+        {"tres tasas, ticket B, impresora fiscal", "TK", 1, "3", true, true, tres, llamadas, 10},
+        {"tres tasas, factura A, sin impresora fiscal", "TKFC", 1, "1", false, true, tres, llamadas, 5},
+        {"cuatro tasas, factura A, impresora fiscal", "TKFC", 1, "1", true, true, cuatro, llamadasYOtra},
+        {"cuatro tasas, factura B, sin impresora fiscal", "TKFC", 1, "3", false, true, cuatro, llamadasYOtra, 10},
+    });
+}
+
+// A customer who pays surcharge VAT (not registered, or not responsible)
+// is billed on a station without a fiscal printer with the window's
+// arithmetic: what the fiscal printer cannot take stops only a station that
+// prints on it.
+TEST_P(CierreFiscal, UnaCifraConIvaConRecargoSinImpresoraFiscal)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "1"}, {"BAR004", "2"}};
+    CierraConfiguraciones({
+        {"responsable no inscripto", "TKFC", 1, "2", false, true, lineas, {}, 10},
+        {"no responsable", "TKFC", 1, "6", false, true, lineas},
+    });
+}
+
+// A hotel in VAT condition 5 or 7: its sales carry no VAT rates, and
+// nothing is stored, printed or booked as VAT.
+TEST_P(CierreFiscal, UnaCifraEnUnHotelSinIva)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}};
+    CierraConfiguraciones({
+        {"condicion 5, sin impresora fiscal", "TKFC", 5, "3", false, true, lineas, {}, 10},
+        {"condicion 7, factura a un inscripto, sin impresora fiscal", "TKFC", 7, "1", false, true, lineas},
+        {"condicion 7, ticket, impresora fiscal", "TK", 7, "3", true, true, lineas, {}, 10},
+    });
+}
+
+// A ticket-invoice A at final prices whose voucher discount leaves a
+// half-cent at each rate: the window shows the printer's total to the
+// cent, and nothing goes to rounding.
+TEST_P(CierreFiscal, UnaCifraEnElEmpateDelCentavo)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_3", "1"}, {"RES001", "3"}};
+    const std::vector<std::pair<const char*, const char*>> tasas{{"HAB_3", "10.5"}, {"RES001", "21"}};
+    CierraConfiguraciones({
+        {"impresora fiscal", "TKFC", 1, "1", true, true, lineas, tasas, 20},
+        {"sin impresora fiscal", "TKFC", 1, "1", false, true, lineas, tasas, 20},
+        {"descuento tecleado, impresora fiscal", "TKFC", 1, "1", true, true, lineas, tasas, 0, "", "20"},
+        {"descuento tecleado, sin impresora fiscal", "TKFC", 1, "1", false, true, lineas, tasas, 0, "", "20"},
+    });
+}
+
+// A rate whose only line is a returned item: its negative VAT row is shown
+// in the window, printed and stored, and the figures add up.
+TEST_P(CierreFiscal, UnaCifraConUnaTasaSoloDevuelta)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "-1"}};
+    CierraConfiguraciones({
+        {"ticket B, impresora fiscal", "TK", 1, "3", true, true, lineas},
+        {"factura A, sin impresora fiscal", "TKFC", 1, "1", false, true, lineas},
+    });
 }
 
 // Returned items (a negative quantity) and internal taxes go through the
