@@ -144,6 +144,24 @@ struct Impreso {
     std::string texto;
 };
 
+// The lines `tecleo` (code, quantity) typed on the close's grid `g`
+// through the account's own order entry, as a new account opens it; `fila`
+// is left on the row after the last.
+void TecleaLineas(accounttest::EntradaCuenta& entrada, vouchers::GrillaArticulos& g,
+                  const std::vector<std::pair<const char*, const char*>>& tecleo, int& fila)
+{
+    entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
+    g.SetRows(2);
+    for (int col = 0; col < g.Cols(); ++col)
+        g.SetTextMatrix(1, col, QString());
+    fila = 1;
+    for (const auto& [codigo, cantidad] : tecleo) {
+        ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Codigo, codigo)) << codigo;
+        ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Cantidad, cantidad)) << cantidad;
+        ++fila;
+    }
+}
+
 class CierreFiscal : public cuentatest::BaseCierreFiscal {
 protected:
     void TearDown() override
@@ -1323,16 +1341,8 @@ void CierreFiscal::CierraConfiguraciones(const std::vector<Configuracion>& filas
         c.enLaFicha = true;
         accounttest::EntradaCuenta entrada;
         CierraEnSuConfiguracion(c, [&](vouchers::GrillaArticulos& g) {
-            entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
-            g.SetRows(2);
-            for (int col = 0; col < g.Cols(); ++col)
-                g.SetTextMatrix(1, col, QString());
             int fila = 1;
-            for (const auto& [codigo, cantidad] : f.tecleo) {
-                ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Codigo, codigo)) << codigo;
-                ASSERT_TRUE(entrada.Celda(fila, vouchers::ColArt::Cantidad, cantidad)) << cantidad;
-                ++fila;
-            }
+            TecleaLineas(entrada, g, f.tecleo, fila);
             g.SetRows(fila + 1);
         });
         // A row that could not be closed leaves no station for the next.
@@ -1495,16 +1505,10 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
             Ejecuta("UPDATE V_MA_ARTICULOS SET IMPUESTOS = 300 WHERE IDARTICULO = 'BAR003'");
             accounttest::EntradaCuenta entrada;
             CierraYComprueba(c, [&](vouchers::GrillaArticulos& g) {
-                entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
-                g.SetRows(2);
-                for (int col = 0; col < g.Cols(); ++col)
-                    g.SetTextMatrix(1, col, QString());
                 int f = 1;
-                for (const auto& [codigo, cantidad] : e.tecleo) {
-                    ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Codigo, codigo)) << codigo;
-                    ASSERT_TRUE(entrada.Celda(f, vouchers::ColArt::Cantidad, cantidad)) << cantidad;
-                    ++f;
-                }
+                TecleaLineas(entrada, g, e.tecleo, f);
+                if (HasFatalFailure())
+                    return;
                 QStringList celdas;
                 for (int col : {vouchers::ColArt::Importe, vouchers::ColArt::Total, vouchers::ColArt::TotalMostrado})
                     celdas << g.ImporteEn(2, col).TextoPlano();
