@@ -454,8 +454,21 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
                 totales << QStringList{QStringLiteral("No gravado"), Dinero(c.Valor(QStringLiteral("NETONOGRAVADO")))};
             totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QStringLiteral("ALICIVA")))) + QStringLiteral("%"),
                                    Dinero(c.Valor(QStringLiteral("IMPORTEIVA")))};
-            if (c.Valor(QStringLiteral("IMPORTEIVAREC")).toDouble() != 0)
-                totales << QStringList{QStringLiteral("IVA recargo"), Dinero(c.Valor(QStringLiteral("IMPORTEIVAREC")))};
+            // Every other rate the voucher carries VAT at (a returned item
+            // can leave it negative), the surcharge VAT and the taxes
+            // outside the VAT base.
+            const std::pair<const char*, const char*> otras[] = {
+                {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
+            for (const auto& [tasa, iva] : otras)
+                if (c.Valor(QString::fromLatin1(iva)).toDouble() != 0)
+                    totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QString::fromLatin1(tasa))))
+                                               + QStringLiteral("%"),
+                                           Dinero(c.Valor(QString::fromLatin1(iva)))};
+            const std::pair<const char*, const char*> aparte[] = {{"IVA recargo", "IMPORTEIVAREC"},
+                                                                  {"Impuestos internos", "IMPORTEIMPUESTOSINTERNOS"}};
+            for (const auto& [rotulo, campo] : aparte)
+                if (c.Valor(QString::fromLatin1(campo)).toDouble() != 0)
+                    totales << QStringList{QString::fromUtf8(rotulo), Dinero(c.Valor(QString::fromLatin1(campo)))};
         }
         totales << QStringList{QStringLiteral("<b>TOTAL</b>"), QStringLiteral("<b>") + Dinero(c.Valor(QStringLiteral("IMPORTE"))) + QStringLiteral("</b>")};
         h += QStringLiteral("<hr>") + Tabla({QString(), QString()}, totales, {false, true});
