@@ -1200,6 +1200,12 @@ TEST_P(FlujoFiscal, AStationWithoutAFiscalPrinterClosesWhatThePrinterCannotTake)
          {"UPDATE MA_CUENTASADIC SET IVA = '   2' WHERE CODIGO = '112010001'"}, false, 2, 1, 1, 0},
         {"devolucion con impuestos internos", "M2", "112010002", {{"bar001", "2"}, {"bar001", "-1"}},
          {"UPDATE V_MA_ARTICULOS SET IMPUESTOS = 300 WHERE IDARTICULO LIKE 'BAR001%'"}, false, 1, 1, 0, 1},
+        // Condition 6 bears surcharge VAT too, and its entry books it.
+        {"IVA con recargo, condicion 6", "M4", "112010001", {{"bar004", "1"}},
+         {"UPDATE MA_CUENTASADIC SET IVA = '   6' WHERE CODIGO = '112010001'"}, false, 1, 1, 1, 0},
+        // Lodging at 21 %, the menu at 10.5 %, calls at 27 %.
+        {"tres tasas", "M6", "112010002", {{"res001", "1"}, {"bar004", "2"}},
+         {"UPDATE V_MA_ARTICULOS SET TASAIVA = 27 WHERE IDARTICULO LIKE 'BAR004%'"}, false, 3, 1, 0, 0},
     };
     auto& w = AbreTodo();
     w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
