@@ -192,6 +192,8 @@ void ImpresionFiscal::GrabaTotalesImpresora()
         t.mAlicIVA3 = Tasa[2].Texto(2);
         t.mImporteIVA2 = Iva[1];
         t.mImporteIVA3 = Iva[2];
+        t.mAlicIVA4 = Tasa[3].Texto(2);
+        t.mImporteIVA4 = Iva[3];
     }
 
     // The audit row and the voucher's new figures are written together or

@@ -35,7 +35,8 @@ bool Abre(DB_Dll& db, const QString& sql, adodb::Recordset& rs, QString& error)
 
 // The voucher header's money columns, as ImportesDeLaCabecera reads them.
 const QString kColumnasImportes = QStringLiteral(
-    "IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVAREC, IMPORTEIVA, IMPORTEIVA2, IMPIVA3, "
+    "IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, ALICIVA2, ALICIVA3, ALICIVA4, ALICIVAREC, IMPORTEIVA, IMPORTEIVA2, "
+    "IMPIVA3, IMPIVA4, "
     "IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, "
     "PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, PORCDESCUENTO3, IMPDESCUENTO3, PORCDESCUENTO4, "
     "IMPDESCUENTO4, RETIBR_IMPORTE, RETIVA_IMPORTE, IMPORTE_S_IVA");
@@ -55,6 +56,8 @@ void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
     t.mImporteIVA = importe("IMPORTEIVA");
     t.mImporteIVA2 = importe("IMPORTEIVA2");
     t.mImporteIVA3 = importe("IMPIVA3");
+    t.mAlicIVA4 = texto("ALICIVA4").trimmed();
+    t.mImporteIVA4 = importe("IMPIVA4");
     t.mImporteIVARec = importe("IMPORTEIVAREC");
     t.mImpuestoInterno = importe("IMPORTEIMPUESTOSINTERNOS");
     t.mServiciosSinIVA = importe("IMPORTESERVICIOS");

@@ -165,7 +165,9 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
         + QStringLiteral(", ImporteIVA = ") + n(t.mImporteIVA) + QStringLiteral(", ImporteIVArec = ") + n(t.mImporteIVARec)
         + QStringLiteral(", ImporteImpuestosInternos = ") + n(t.mImpuestoInterno) + QStringLiteral(", AlicIVA = ")
         + tasa(t.mAlicIVA) + QStringLiteral(", AlicIVA2 = ") + tasa(t.mAlicIVA2) + QStringLiteral(", AlicIVA3 = ")
-        + tasa(t.mAlicIVA3) + QStringLiteral(", AlicIVA4 = 0, ImporteIVA2 = ") + n(t.mImporteIVA2)
+        + tasa(t.mAlicIVA3) + QStringLiteral(", AlicIVA4 = ") + tasa(t.mAlicIVA4) + QStringLiteral(", ImporteIVA2 = ")
+        + n(t.mImporteIVA2) + QStringLiteral(", IMPIVA3 = ") + n(t.mImporteIVA3) + QStringLiteral(", IMPIVA4 = ")
+        + n(t.mImporteIVA4)
         + QStringLiteral(" WHERE TC = 'PE' AND IDCOMPROBANTE = ") + lit(QStringLiteral("9999") + comanda + QStringLiteral("X"))
         + QStringLiteral(" AND IDCOMPLEMENTO = 0");
     GeneracionComprobante::Agrega(s, pendiente);

@@ -150,6 +150,33 @@ bool FasesCierre::AntesDeLaTransaccion(GeneracionComprobante& gen)
     return true;
 }
 
+// Whether the account's voucher goes to this station's fiscal printer: the
+// station has one, the voucher is no pro-forma, and the station's print
+// settings send its type and letter to it. `letra` takes the letter the
+// printer numbers it with.
+bool FasesCierre::DestinoFiscalDe(const GeneracionComprobante& gen, QString* letra)
+{
+    auto& s = ServiciosCierre();
+    const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
+    if (tc == QLatin1String("FP") || !(s.EstacionConFiscal && s.EstacionConFiscal()))
+        return false;
+    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Cliente.CondicionIva).ADouble());
+    if ((cond == 3 || cond == 4 || cond == 5) && tc != QLatin1String("TK"))
+        *letra = QStringLiteral("B");
+    else if (tc == QLatin1String("TKFC") || tc == QLatin1String("NC"))
+        *letra = QStringLiteral("A");
+    if (tc == QLatin1String("TK"))
+        *letra = QStringLiteral("X");
+    const QString rotulo = QStringLiteral("Destino: ") + (s.DestinoDefault ? s.DestinoDefault(tc, *letra) : QString());
+    return rotulo.left(28).compare(QLatin1String("Destino: Controlador Fiscal:"), Qt::CaseInsensitive) == 0;
+}
+
+bool FasesCierre::ImprimeEnFiscal(const GeneracionComprobante& gen)
+{
+    QString letra = gen.mLetra;
+    return DestinoFiscalDe(gen, &letra);
+}
+
 bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 {
     if (destinoPreparado_) {
@@ -157,22 +184,9 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         return true;
     }
     auto& s = ServiciosCierre();
-    const bool conFiscal = s.EstacionConFiscal && s.EstacionConFiscal();
     const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
     libroIva_ = EsTipo(tc, {"FC", "TK", "TKFC", "NC"});
-    if (tc == QLatin1String("FP") || !conFiscal) {
-        gen.DestinoFiscal = false;
-        return true;
-    }
-    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Cliente.CondicionIva).ADouble());
-    if ((cond == 3 || cond == 4 || cond == 5) && tc != QLatin1String("TK"))
-        gen.mLetra = QStringLiteral("B");
-    else if (tc == QLatin1String("TKFC") || tc == QLatin1String("NC"))
-        gen.mLetra = QStringLiteral("A");
-    if (tc == QLatin1String("TK"))
-        gen.mLetra = QStringLiteral("X");
-    const QString rotulo = QStringLiteral("Destino: ") + (s.DestinoDefault ? s.DestinoDefault(tc, gen.mLetra) : QString());
-    if (rotulo.left(28).compare(QLatin1String("Destino: Controlador Fiscal:"), Qt::CaseInsensitive) != 0) {
+    if (!DestinoFiscalDe(gen, &gen.mLetra)) {
         gen.DestinoFiscal = false;
         return true;
     }
@@ -693,11 +707,14 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
             linea(cuenta, ladoCliente, importe);
         a.MotivoVentaCpte = motivo;
     }
-    if (condIva == 2) {
-        linea(cuentas.Iva, ladoVentas, t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3);
+    // The VAT of every rate the voucher carries; a customer who bears
+    // surcharge VAT (conditions 2 and 6) has it booked on its own account.
+    const Importe iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3 + t.mImporteIVA4;
+    if (condIva == 2 || condIva == 6) {
+        linea(cuentas.Iva, ladoVentas, iva);
         linea(cuentas.IvaRecargo, ladoVentas, t.mImporteIVARec);
     } else if (condIva == 1 || condIva == 3 || condIva == 4 || condIva == 5) {
-        linea(cuentas.Iva, ladoVentas, t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3);
+        linea(cuentas.Iva, ladoVentas, iva);
     }
     for (const auto& [cuenta, importe] : ventas)
         linea(cuenta, ladoVentas, importe);

@@ -46,6 +46,7 @@ class FasesCierre : public FasesGeneracion {
 public:
     bool AntesDeLaTransaccion(GeneracionComprobante& gen) override;
     bool DestinoYNumeroFiscal(GeneracionComprobante& gen) override;
+    bool ImprimeEnFiscal(const GeneracionComprobante& gen) override;
     bool ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                              const QString& Id) override;
@@ -80,6 +81,7 @@ public:
     static QString CuentasIvaNoLeidas();
 
 private:
+    static bool DestinoFiscalDe(const GeneracionComprobante& gen, QString* letra);
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
     // The number of the entry being built (dated `fecha`, of its period and

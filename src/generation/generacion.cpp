@@ -1883,8 +1883,10 @@ bool GeneracionComprobante::TotalesValidos()
         return falla(QStringLiteral("Error A1001 en Calculo de descuentos"));
     if (abs(s - dto - (t.mNetoGravado + t.mNetoNoGravado)) > medio)
         return falla(QStringLiteral("Error A1002 en Calculo del Neto"));
+    // Every amount the total is made of, the fourth rate's VAT and the
+    // surcharge VAT included.
     const Importe suma = t.mNetoGravado + t.mNetoNoGravado + t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3
-        + t.mImpuestoInterno + t.mImpuestoITC + t.mPercepcionIBrutos + t.mPercepcionIVA + t.mPorcentajeRetGan;
+        + t.mImporteIVA4 + t.mImporteIVARec + t.mImpuestoInterno + t.mImpuestoITC + t.mPercepcionIBrutos + t.mPercepcionIVA + t.mPorcentajeRetGan;
     if (abs(suma - t.mTotal) > medio)
         return falla(QStringLiteral("Error A1003 en Calculo del TotalFinal"));
     return true;
@@ -1959,6 +1961,11 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
         f.Pon(QStringLiteral("ImporteIVARec"), imp(&T::mImporteIVARec));
         f.Pon(QStringLiteral("AlicIva2"), numTexto(t ? t->mAlicIVA2 : QString()));
         f.Pon(QStringLiteral("ImporteIVA2"), imp(&T::mImporteIVA2));
+        // The third and fourth rates, each in its own slot.
+        f.Pon(QStringLiteral("AlicIva3"), numTexto(t ? t->mAlicIVA3 : QString()));
+        f.Pon(QStringLiteral("ImpIVA3"), imp(&T::mImporteIVA3));
+        f.Pon(QStringLiteral("AlicIva4"), numTexto(t ? t->mAlicIVA4 : QString()));
+        f.Pon(QStringLiteral("ImpIVA4"), imp(&T::mImporteIVA4));
         f.Pon(QStringLiteral("importeImpuestosInternos"), imp(&T::mImpuestoInterno));
         f.Pon(QStringLiteral("NetoGravado"), imp(&T::mNetoGravado));
         f.Pon(QStringLiteral("NetoNoGravado"), imp(&T::mNetoNoGravado));

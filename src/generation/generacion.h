@@ -65,6 +65,10 @@ public:
     // Where the voucher is issued: sets DestinoFiscal and, for the fiscal
     // printer, mSucursal, mNumero and mLetra; enforces the ticket limit.
     virtual bool DestinoYNumeroFiscal(GeneracionComprobante&) { return true; }
+    // Whether this station prints the account's voucher on its fiscal
+    // printer (else through the reports), asked before its totals are
+    // worked out; the printer itself is not asked.
+    virtual bool ImprimeEnFiscal(const GeneracionComprobante&) { return false; }
     // What a close asks the fiscal printer and the operator, before its
     // transaction begins (no question waits inside it). False refuses the
     // close (after its own message).

@@ -78,6 +78,10 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
         pon("LIVA_IMPNETOGRAV", num(tot(&vouchers::clsTotales::mNetoGravado) * s));
         pon("LIVA_IMPNETONGRAV", num(tot(&vouchers::clsTotales::mNetoNoGravado) * s));
         pon("LIVA_IMPIVA", num(tot(&vouchers::clsTotales::mImporteIVA) * s));
+        // The other rates' VAT, which the VAT book adds to the first's.
+        pon("LIVA_IMPIVA2", num(tot(&vouchers::clsTotales::mImporteIVA2) * s));
+        pon("LIVA_IMPIVA3", num(tot(&vouchers::clsTotales::mImporteIVA3) * s));
+        pon("LIVA_IMPIVA4", num(tot(&vouchers::clsTotales::mImporteIVA4) * s));
         pon("LIVA_IMPIVAREC", num(tot(&vouchers::clsTotales::mImporteIVARec) * s));
         pon("LIVA_EXENTO", num(tot(&vouchers::clsTotales::mImpuestoInterno) * s));
         pon("LIVA_RET_GANANCIAS", QStringLiteral("0"));

@@ -222,9 +222,12 @@ void TotalesVentas::Carga()
             ChkNoPasarACostoVisible = true;
             ChkNoPasarACosto = false;
         } else {
-            const bool ver2 = pImporteIVA2 > Importe();
+            // A rate whose lines are all returned items carries a negative
+            // VAT: its line is shown, so that the net, the VAT and the total
+            // shown add up.
+            const bool ver2 = !pImporteIVA2.EsCero();
             Campo("AlicIVA2").visible = Campo("ImpIVA2").visible = Rotulo("lblTotales(21)").visible = ver2;
-            const bool ver3 = pImporteIVA3 > Importe();
+            const bool ver3 = !pImporteIVA3.EsCero();
             Campo("AlicIVA3").visible = Campo("ImpIVA3").visible = Rotulo("lblTotales(2)").visible = ver3;
         }
     });
@@ -570,7 +573,9 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         pImporteDescuento2 = r.descuentoArticulos;
         pImporteIVA = r.iva[0];
         pImporteIVA2 = r.iva[1];
-        pImporteIVA3 = r.iva[2];
+        // The third rate's line carries a fourth rate too.
+        pImporteIVA3 = r.iva[2] + r.iva[3];
+        pImporteIVARec = r.ivaRecargo;
         Escribe(QStringLiteral("Parcial"), TextoMoneda(pParcial));
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
         Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
@@ -580,14 +585,16 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         Escribe(QStringLiteral("NetoNoGravado"), TextoMoneda(r.netoNoGravado));
         Escribe(QStringLiteral("ImporteIVA"), TextoMoneda(r.iva[0]));
         Escribe(QStringLiteral("ImpIVA2"), TextoMoneda(r.iva[1]));
-        Escribe(QStringLiteral("ImpIVA3"), TextoMoneda(r.iva[2]));
-        for (const char* f : {"ImporteIVA", "ImpIVA2", "ImpIVA3"})
+        Escribe(QStringLiteral("ImpIVA3"), TextoMoneda(pImporteIVA3));
+        Escribe(QStringLiteral("ImpIVARec"), TextoMoneda(r.ivaRecargo));
+        for (const char* f : {"ImporteIVA", "ImpIVA2", "ImpIVA3", "ImpIVARec"})
             UltimoValor(QString::fromLatin1(f)) = Campo(QString::fromLatin1(f)).texto;
-        // The internal taxes the printer adds to the lines.
+        // The internal taxes the printer adds to the lines, and the fuel tax
+        // a voucher printed through the reports carries.
         pImpuestoInterno = r.internos;
-        pimpuestoITC = Importe();
+        pimpuestoITC = r.itc;
         Escribe(QStringLiteral("ImpuestoInt"), TextoMoneda(r.internos));
-        Escribe(QStringLiteral("ITC"), TextoMoneda(Importe()));
+        Escribe(QStringLiteral("ITC"), TextoMoneda(r.itc));
     }
 
     // 14. The total is the sum of the amounts shown; a charge of a stored

@@ -452,23 +452,23 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
             if (!FuncionesGenerales::ValorTexto(c.Valor(QStringLiteral("NETONOGRAVADO"))).isEmpty()
                 && c.Valor(QStringLiteral("NETONOGRAVADO")).toDouble() != 0)
                 totales << QStringList{QStringLiteral("No gravado"), Dinero(c.Valor(QStringLiteral("NETONOGRAVADO")))};
-            // The VAT at each rate the voucher stores: the first rate always,
-            // every other one that carries VAT (a returned item's rate may
-            // carry a negative one).
-            const std::pair<const char*, const char*> tasas[] = {{"ALICIVA", "IMPORTEIVA"},
-                                                                 {"ALICIVA2", "IMPORTEIVA2"},
-                                                                 {"ALICIVA3", "IMPIVA3"},
-                                                                 {"ALICIVA4", "IMPIVA4"}};
-            for (std::size_t n = 0; n < std::size(tasas); ++n) {
-                const QVariant importe = c.Valor(QLatin1String(tasas[n].second));
-                if (n > 0 && (importe.isNull() || importe.toDouble() == 0))
-                    continue;
-                totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QLatin1String(tasas[n].first))))
-                                           + QStringLiteral("%"),
-                                       Dinero(importe)};
-            }
-            if (c.Valor(QStringLiteral("IMPORTEIVAREC")).toDouble() != 0)
-                totales << QStringList{QStringLiteral("IVA recargo"), Dinero(c.Valor(QStringLiteral("IMPORTEIVAREC")))};
+            totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QStringLiteral("ALICIVA")))) + QStringLiteral("%"),
+                                   Dinero(c.Valor(QStringLiteral("IMPORTEIVA")))};
+            // Every other rate the voucher carries VAT at (a returned item
+            // can leave it negative), the surcharge VAT and the taxes
+            // outside the VAT base.
+            const std::pair<const char*, const char*> otras[] = {
+                {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
+            for (const auto& [tasa, iva] : otras)
+                if (c.Valor(QString::fromLatin1(iva)).toDouble() != 0)
+                    totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QString::fromLatin1(tasa))))
+                                               + QStringLiteral("%"),
+                                           Dinero(c.Valor(QString::fromLatin1(iva)))};
+            const std::pair<const char*, const char*> aparte[] = {{"IVA recargo", "IMPORTEIVAREC"},
+                                                                  {"Impuestos internos", "IMPORTEIMPUESTOSINTERNOS"}};
+            for (const auto& [rotulo, campo] : aparte)
+                if (c.Valor(QString::fromLatin1(campo)).toDouble() != 0)
+                    totales << QStringList{QString::fromUtf8(rotulo), Dinero(c.Valor(QString::fromLatin1(campo)))};
         }
         totales << QStringList{QStringLiteral("<b>TOTAL</b>"), QStringLiteral("<b>") + Dinero(c.Valor(QStringLiteral("IMPORTE"))) + QStringLiteral("</b>")};
         h += QStringLiteral("<hr>") + Tabla({QString(), QString()}, totales, {false, true});

@@ -66,6 +66,10 @@ public:
     Importe mSubtotal;
     QString mAlicIVA, mAlicIVARec, mAlicIVA2, mAlicIVA3;
     Importe mImporteIVA, mImporteIVARec, mImporteIVA2, mImporteIVA3;
+    // A fourth VAT rate, which the voucher stores apart (ALICIVA4, IMPIVA4)
+    // and the totals window shows on the third rate's line.
+    QString mAlicIVA4;
+    Importe mImporteIVA4;
     Importe mImporteIVAInsumos;
     Importe mPercepcionIVA, mPercepcionIBrutos, mRetencionGanancias;
     Importe mImpuestoInterno, mImpuestoITC;
@@ -77,6 +81,10 @@ public:
     // works them out, and what the operator can do; empty when they were.
     // The totals window refuses such a voucher before anything is stored.
     QString mRechazoDinero;
+    // The voucher goes to the fiscal printer: what the printer cannot take
+    // is refused. A station that prints it through the reports sets it off,
+    // and the computation works out those cases too.
+    bool mDestinoFiscal = true;
     bool NoCalculaDescuentos = false;
     std::shared_ptr<VentanaTotales> FrmMvVTotales;
     bool mNoMostrarMediosDePago = false;

@@ -38,12 +38,12 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
 {
     ResultadoDinero r;
     struct Grupo {
-        Importe neto, iva, internos;
+        Importe neto, iva, internos, recargo;
     };
     // The printer's VAT groups, keyed by the rate in hundredths.
     std::map<long long, Grupo> grupos;
     std::vector<long long> orden;  // the rates as they first appear
-    Importe total;
+    Importe total, itc;
     for (const LineaDinero& l : p.lineas) {
         // A returned item goes out at its quantity without the sign and is
         // taken back whole: price, VAT and all.
@@ -53,9 +53,18 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         const Importe importe = l.precio.Por(cantidad);
         const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);
         const Importe conIva = p.preciosSinIva ? importe.Por(1.0 + tasa / 100.0) : importe;
-        const Importe internos = !devuelto && l.internos > Importe() && !l.precio.EsCero()
-                                     ? importe.Entre(CoeficienteInternos(l.precio, l.internos)) - importe
-                                     : Importe();
+        // Internal taxes go out through the line's coefficient; the printer
+        // takes none back on a returned item. Without a printer they are
+        // taken back, and a line without a price counts them per unit.
+        Importe internos;
+        if (!l.internos.EsCero() && (!devuelto || !p.impresoraFiscal)) {
+            if (l.internos > Importe() && l.precio > Importe())
+                internos = importe.Entre(CoeficienteInternos(l.precio, l.internos)) - importe;
+            else if (!p.impresoraFiscal)
+                internos = l.internos.Por(cantidad);
+        }
+        const Importe recargo = l.tasaRecargo > 0 ? neto.Por(l.tasaRecargo / 100.0) : Importe();
+        const Importe combustible = l.itc.EsCero() ? Importe() : l.itc.Por(cantidad);
         const long long clave = std::llround(tasa * 100.0);
         if (!grupos.count(clave))
             orden.push_back(clave);
@@ -63,12 +72,17 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         if (devuelto) {
             g.neto -= neto;
             g.iva -= conIva - neto;
-            total -= conIva;
+            g.internos -= internos;
+            g.recargo -= recargo;
+            itc -= combustible;
+            total -= conIva + internos + recargo + combustible;
         } else {
             g.neto += neto;
             g.iva += conIva - neto;
             g.internos += internos;
-            total += conIva + internos;
+            g.recargo += recargo;
+            itc += combustible;
+            total += conIva + internos + recargo + combustible;
         }
     }
     Importe conIva;  // the lines' total with VAT, before any discount
@@ -102,10 +116,14 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     if (enviado > Importe()) {
         if (!r.parcial.EsCero()) {
             for (auto& [tasa, g] : grupos) {
-                const Importe antes = g.neto + g.iva;
+                const Importe antes = g.neto + g.iva + g.recargo;
+                const Importe netoAntes = g.neto;
                 g.neto -= enviado.Por(g.neto.ADouble() / r.parcial.ADouble());
                 g.iva = g.neto.Por(double(tasa) / 10000.0).Redondeado(2);
-                total -= antes - (g.neto + g.iva);
+                // Surcharge VAT goes with the net it was taken on.
+                if (!g.recargo.EsCero() && !netoAntes.EsCero())
+                    g.recargo = g.recargo.Por(g.neto.ADouble() / netoAntes.ADouble());
+                total -= antes - (g.neto + g.iva + g.recargo);
             }
         } else {
             total -= enviado;
@@ -117,21 +135,26 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     r.total = total.Redondeado(2);
 
     // The book figures, to the cent.
+    Importe recargo;
     int s = 0;
     for (const long long clave : orden) {
         const Grupo& g = grupos[clave];
         r.internos += g.internos.Redondeado(2);
+        recargo += g.recargo;
         if (clave == 0) {
             r.netoNoGravado += g.neto.Redondeado(2);
             continue;
         }
-        const int slot = s < 3 ? s++ : 2;
+        const int slot = s < kTasasDinero ? s++ : kTasasDinero - 1;
         if (r.tasa[slot] == 0)
             r.tasa[slot] = double(clave) / 100.0;
         r.iva[slot] += g.iva.Redondeado(2);
         r.netoTasa[slot] += g.neto.Redondeado(2);
     }
-    r.netoGravado = r.total - r.Iva() - r.netoNoGravado - r.internos - r.percepcionIB - r.percepcionIVA;
+    r.ivaRecargo = recargo.Redondeado(2);
+    r.itc = itc.Redondeado(2);
+    r.netoGravado = r.total - r.Iva() - r.ivaRecargo - r.netoNoGravado - r.internos - r.itc - r.percepcionIB
+        - r.percepcionIVA;
     r.parcial = r.netoGravado + r.netoNoGravado + r.DescuentoEnviado();
     return r;
 }

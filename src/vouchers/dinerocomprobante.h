@@ -19,9 +19,16 @@
 //   r.total;      // as the printer prints it
 //   r.descuento;  // the net discount the printer is sent
 //
+// A voucher printed through the reports (no fiscal printer) is worked out
+// the same way; the cases the printer cannot take are then worked out too:
+// surcharge VAT for a customer who bears it (each line's net at its
+// surcharge rate, its share of the discount taken off with the net), fuel
+// tax per unit on top of the line, a returned item's internal taxes taken
+// back, internal taxes on a line without a price counted per unit.
+//
 // The book figures add up to the total to the cent: the taxed net is what
-// the printed total leaves after its VAT, untaxed net, internal taxes and
-// perceptions, and
+// the printed total leaves after its VAT, surcharge VAT, untaxed net,
+// internal and fuel taxes and perceptions, and
 // the net before the discount is that net plus the discount.
 #pragma once
 
@@ -55,7 +62,9 @@ struct LineaDinero {
     platform::lib::Importe cantidad;  // as stored; negative: a returned item
     platform::lib::Importe precio;    // unit price as the printer is sent it (PrecioFiscalArticulo)
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
-    platform::lib::Importe internos;  // internal taxes per unit, as stored (none on a returned item)
+    platform::lib::Importe internos;  // internal taxes per unit, as stored
+    double tasaRecargo = 0;           // surcharge VAT rate, percent, when the customer bears it
+    platform::lib::Importe itc;       // fuel tax per unit
 };
 
 // The discounts of the totals window. The articles' group discount comes
@@ -75,14 +84,23 @@ struct PeticionDinero {
     bool preciosSinIva = false;     // the printer gets prices without VAT (letter A)
     DescuentoDinero descuento;
     platform::lib::Importe percepcionIB, percepcionIVA;
+    // The voucher goes to the fiscal printer, which neither takes back a
+    // returned item's internal taxes nor works out internal taxes without
+    // a price; printed through the reports (false), both are counted.
+    bool impresoraFiscal = true;
 };
+
+// The VAT rate slots a voucher stores (ALICIVA to ALICIVA4).
+inline constexpr int kTasasDinero = 4;
 
 struct ResultadoDinero {
     // VAT by rate, in the order the rates first appear on the lines (at
-    // most three; a fourth rate joins the third).
-    double tasa[3] = {0, 0, 0};
-    platform::lib::Importe iva[3];
-    platform::lib::Importe netoTasa[3];  // each rate's net after the discount
+    // most four; a fifth rate joins the fourth).
+    double tasa[kTasasDinero] = {0, 0, 0, 0};
+    platform::lib::Importe iva[kTasasDinero];
+    platform::lib::Importe netoTasa[kTasasDinero];  // each rate's net after the discount
+    platform::lib::Importe ivaRecargo;   // surcharge VAT, to the cent
+    platform::lib::Importe itc;          // the lines' fuel tax, to the cent
     platform::lib::Importe parcial;      // the net before the discounts
     platform::lib::Importe descuento;    // the voucher's net discount, to the cent
     double porcDescuento = 0;            // its percentage of the net it comes off
@@ -91,7 +109,7 @@ struct ResultadoDinero {
     platform::lib::Importe internos;     // the lines' internal taxes, to the cent
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
-    platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2]; }
+    platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2] + iva[3]; }
     // The one net discount the printer is sent.
     platform::lib::Importe DescuentoEnviado() const { return descuento + descuentoArticulos; }
 };

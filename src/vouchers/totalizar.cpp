@@ -168,7 +168,9 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
 }
 
 // The article lines of a sale as the fiscal printer is sent them, or why
-// the voucher cannot go to it as the one computation works it out.
+// the voucher cannot go to it as the one computation works it out. A
+// voucher printed through the reports (`impresoraFiscal` false) is refused
+// nothing the printer could not take: the computation works it out too.
 struct DineroDeGrilla {
     std::optional<PeticionDinero> peticion;
     QString rechazo;  // why, and what the operator can do
@@ -177,7 +179,7 @@ struct DineroDeGrilla {
 const QString kDesdeFacturacion = QStringLiteral(" o emita el comprobante desde el programa de facturación.");
 
 DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido, const QString& letra,
-                                      bool preciosFinales)
+                                      bool preciosFinales, bool impresoraFiscal)
 {
     DineroDeGrilla r;
     const auto rechaza = [&r](const QString& texto) {
@@ -192,7 +194,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         return rechaza(QStringLiteral("El comprobante tiene servicios u otros conceptos, que la recepción no envía "
                                       "al controlador fiscal. Quite esas líneas")
                        + kDesdeFacturacion);
-    if (pedido.conRecargo)
+    if (pedido.conRecargo && impresoraFiscal)
         return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
                                       "IVA con recargo. Corrija la condición de IVA del cliente")
                        + kDesdeFacturacion);
@@ -200,6 +202,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
     const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
     PeticionDinero d;
     d.preciosSinIva = letraA;
+    d.impresoraFiscal = impresoraFiscal;
     size_t i = 0;
     for (int f = 1; articulos && f < articulos->Rows(); ++f) {
         const Grilla* g = articulos;
@@ -209,16 +212,24 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         const QString articulo = QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
         if (EnBlanco(Vista(g, f, ColArt::Importe)))
             return rechaza(articulo + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
-        if (!l.itc.EsCero())
+        if (!l.itc.EsCero() && impresoraFiscal)
             return rechaza(articulo + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
                                                      "al controlador fiscal. Quite la línea")
                            + kDesdeFacturacion);
         LineaDinero& x = d.lineas.emplace_back();
         x.cantidad = l.cantidad;
         x.internos = l.impuestos;
-        x.tasa = l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
+        x.itc = l.itc;
+        const bool exento = l.exento || pedido.exentoArticulos;
+        x.tasa = exento ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
+        // Surcharge VAT: half the line's own rate, or the default
+        // surcharge rate on a line at the default rate.
+        if (pedido.conRecargo && !exento)
+            x.tasaRecargo = l.tasa > 0 ? l.tasa / 2.0 : pedido.alicIvaRec;
         x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
                                         preciosFinales, l.impuestos);
+        if (!impresoraFiscal)
+            continue;
         if (!x.internos.EsCero() && x.cantidad < Importe())
             return rechaza(articulo + QStringLiteral(" se devuelve con impuestos internos, que el controlador fiscal "
                                                      "no descuenta en una devolución. Quite la línea y emita una "
@@ -293,7 +304,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     // The voucher's money as the printer works it out; a voucher it cannot
     // be worked out for is refused before anything is stored.
     std::function<ResultadoDinero(const DescuentoDinero&, Importe, Importe)> dinero;
-    const DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales());
+    const DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales(), mDestinoFiscal);
     mRechazoDinero = deGrilla.rechazo;
     if (const auto& d = deGrilla.peticion)
         dinero = [d = *d](const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA) {
@@ -328,12 +339,18 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
         mAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
         mAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
+        mAlicIVA4 = TextoTasa(static_cast<float>(r.tasa[3]));
         mImporteIVA = r.iva[0];
         mImporteIVA2 = r.iva[1];
         mImporteIVA3 = r.iva[2];
+        mImporteIVA4 = r.iva[3];
+        mImporteIVARec = r.ivaRecargo;
         mPercepcionIBrutos = r.percepcionIB;
         mPercepcionIVA = r.percepcionIVA;
-        mImpuestoInterno = r.internos;
+        // The voucher has no slot of its own for fuel tax: like the
+        // internal taxes it lies outside the VAT base, and it is stored,
+        // booked and printed with them.
+        mImpuestoInterno = r.internos + r.itc;
         mImpuestoITC = Importe();
     };
     if (MSFlexGrid2) {
@@ -365,6 +382,8 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mImporteIVA2 = Redondea(a.tasas.iva[1], D);
         mAlicIVA3 = TextoTasa(a.tasas.tasa[2]);
         mImporteIVA3 = Redondea(a.tasas.iva[2], D);
+        mAlicIVA4.clear();
+        mImporteIVA4 = Importe();
         mImporteIVARec = Redondea(a.ivaRec, D);
         mImpuestoInterno = Redondea(a.internos, D);
         mImpuestoITC = Redondea(a.itc, D);
@@ -471,16 +490,18 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                 w.pNetoGravado = r.netoGravado;
                 w.pNetoGravado1 = r.netoTasa[0];
                 w.pNetoGravado2 = r.netoTasa[1];
-                w.pNetoGravado3 = r.netoTasa[2];
+                w.pNetoGravado3 = r.netoTasa[2] + r.netoTasa[3];
                 w.pNetoNoGravado = r.netoNoGravado;
                 w.pAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
                 w.pAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
                 w.pAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
                 w.pImporteIVA = r.iva[0];
                 w.pImporteIVA2 = r.iva[1];
-                w.pImporteIVA3 = r.iva[2];
+                // The window's third rate line carries a fourth rate too.
+                w.pImporteIVA3 = r.iva[2] + r.iva[3];
+                w.pImporteIVARec = r.ivaRecargo;
                 w.pImpuestoInterno = r.internos;
-                w.pimpuestoITC = Importe();
+                w.pimpuestoITC = r.itc;
             }
             if (condicionesProveedor) {
                 w.PorcMDescuento1 = MPorcMDescuento1;
@@ -574,6 +595,8 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             mImporteIVARec = Redondea(w.pImporteIVARec, d);
             mImporteIVA2 = Redondea(w.pImporteIVA2, d);
             mImporteIVA3 = Redondea(w.pImporteIVA3, d);
+            mAlicIVA4.clear();
+            mImporteIVA4 = Importe();
             mPercepcionIVA = Redondea(w.pPercepcionIVA, d);
             mPercepcionIBrutos = Redondea(Redondea(w.pPercepcionIBrutos, D), d);
             mImpuestoInterno = Redondea(w.pImpuestoInterno, d);

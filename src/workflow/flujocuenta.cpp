@@ -531,6 +531,9 @@ void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
     if (condIva.isEmpty())
         condIva = gen_.CondicionIvaCliente();
     const auto& e = w_.Estado();
+    // What the fiscal printer cannot take is refused only when the voucher
+    // goes to it; a station that prints it through the reports closes it.
+    t.mDestinoFiscal = gen_.Fases().ImprimeEnFiscal(gen_);
     t.Totalizar(nullptr, &Cuenta()->Grilla(), nullptr, condIva, letra, false, false, false, conVentana, QString(),
                 QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }

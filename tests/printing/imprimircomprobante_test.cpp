@@ -203,7 +203,19 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
     // configured one elsewhere), the tax condition and tax id written as the
     // suite writes them.
     const std::string empresa = "IVA: Responsable Inscripto|CUIT: 30-71234567-1";
+    // An invoice A with four rates (the second carried only by a returned
+    // item), surcharge VAT and internal taxes: each printed, so that the
+    // figures add up to the total.
+    Cabecera("FC", "000100000014A", "Hoteles del Sur SA", 3000, 2000, 420);
+    Ejecuta("UPDATE V_MV_CPTE SET CONDICIONIVA = '   1', ALICIVA2 = 10.5, IMPORTEIVA2 = -105, ALICIVA3 = 27, "
+            "IMPIVA3 = 270, ALICIVA4 = 5, IMPIVA4 = 100, ALICIVAREC = 10.5, IMPORTEIVAREC = 210, "
+            "IMPORTEIMPUESTOSINTERNOS = 105 WHERE IDCOMPROBANTE = '000100000014A'");
+    Aux(printing::UsuarioAux(), "FC", "000100000014A", "IN", "", "BAR001", "Cafe con leche", "2", "1210,00");
     const Caso casos[] = {
+        {"factura A con cuatro tasas", Pedido("FC", "000100000014A"), 210,
+         {"Neto gravado 2.000,00", "IVA 21% 420,00", "IVA 10,5% -105,00", "IVA 27% 270,00", "IVA 5% 100,00",
+          "IVA recargo 210,00", "Impuestos internos 105,00", "TOTAL 3.000,00"},
+         {}},
         {"factura B", Pedido("FC", "000100000012B"), 210,
          {"FACTURA", "B Nro. 0001-00000012", "Fecha: 05/03/2026", "Cliente: Juan Perez (1121001)", "IVA: Consumidor Final",
           "Insumos - Materiales Utilizados - Productos", "BAR001 Cafe con leche 2 605,00 1.210,00",

@@ -153,4 +153,73 @@ TEST(DineroComprobante, DevolucionesEImpuestosInternos)
     }
 }
 
+// Each VAT rate in a slot of its own, up to four; and what a voucher printed
+// through the reports carries that the fiscal printer cannot take:
+// surcharge VAT (going with the net under a discount), fuel tax, a returned
+// item's internal taxes, internal taxes on a line without a price.
+TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<LineaDinero> lineas;
+        double descuento;
+        bool fiscal;
+        std::vector<std::pair<double, const char*>> ivas;  // slot by slot
+        const char *recargo, *itc, *internos, *total;
+    };
+    const auto linea = [](const char* cantidad, const char* precio, double tasa, const char* internos = "0",
+                          double recargo = 0, const char* itc = "0") {
+        return LineaDinero{.cantidad = Imp(cantidad), .precio = Imp(precio), .tasa = tasa, .internos = Imp(internos),
+                           .tasaRecargo = recargo, .itc = Imp(itc)};
+    };
+    const Caso casos[] = {
+        {"cuatro tasas",
+         {linea("1", "12100", 21), linea("1", "1105", 10.5), linea("1", "1270", 27), linea("1", "1025", 2.5)},
+         0, true, {{21, "2100"}, {10.5, "105"}, {27, "270"}, {2.5, "25"}}, "0", "0", "0", "15500"},
+        // A fifth rate joins the fourth slot, so that the slots still add up.
+        {"cinco tasas",
+         {linea("1", "12100", 21), linea("1", "1105", 10.5), linea("1", "1270", 27), linea("1", "1025", 2.5),
+          linea("1", "1050", 5)},
+         0, true, {{21, "2100"}, {10.5, "105"}, {27, "270"}, {2.5, "75"}}, "0", "0", "0", "16550"},
+        // Half the line's rate on its net: 1050 on 10000; under 10 % off,
+        // 945 on the 9000 left.
+        {"IVA con recargo", {linea("1", "12100", 21, "0", 10.5)}, 0, false, {{21, "2100"}}, "1050", "0", "0", "13150"},
+        {"IVA con recargo y descuento", {linea("1", "12100", 21, "0", 10.5)}, 10, false, {{21, "1890"}}, "945", "0",
+         "0", "11835"},
+        // 15 a unit on top of the line, outside the VAT base.
+        {"impuesto a los combustibles", {linea("2", "1210", 21, "0", 0, "15")}, 0, false, {{21, "420"}}, "0", "30",
+         "0", "2450"},
+        // The returned item takes back its 300 of internal taxes too.
+        {"devolucion con impuestos internos",
+         {linea("1", "12100", 21), linea("-1", "5500", 21, "300")},
+         0, false, {{21, "1145.45"}}, "0", "0", "-300", "6300"},
+        // The printer takes back none: the station that prints on it refuses
+        // the voucher before it gets here.
+        {"devolucion con impuestos internos, fiscal",
+         {linea("1", "12100", 21), linea("-1", "5500", 21, "300")},
+         0, true, {{21, "1145.45"}}, "0", "0", "0", "6600"},
+        {"impuestos internos sin precio", {linea("2", "0", 21, "300")}, 0, false, {{21, "0"}}, "0", "0", "600", "600"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vouchers::PeticionDinero p;
+        p.lineas = c.lineas;
+        p.descuento.porcentaje = c.descuento;
+        p.impresoraFiscal = c.fiscal;
+        const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
+        EXPECT_EQ(r.total, Imp(c.total));
+        for (int i = 0; i < vouchers::kTasasDinero; ++i) {
+            SCOPED_TRACE(i);
+            const bool hay = i < int(c.ivas.size());
+            EXPECT_EQ(r.tasa[i], hay ? c.ivas[i].first : 0);
+            EXPECT_EQ(r.iva[i], hay ? Imp(c.ivas[i].second) : Importe());
+        }
+        EXPECT_EQ(r.ivaRecargo, Imp(c.recargo));
+        EXPECT_EQ(r.itc, Imp(c.itc));
+        EXPECT_EQ(r.internos, Imp(c.internos));
+        // The book figures add up to the total.
+        EXPECT_EQ(r.netoGravado + r.netoNoGravado + r.Iva() + r.ivaRecargo + r.internos + r.itc, r.total);
+    }
+}
+
 }  // namespace

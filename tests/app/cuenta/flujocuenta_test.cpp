@@ -36,10 +36,12 @@
 #include "fiscal/fiscal_fixture.h"
 #include "generation/servicioscierre.h"
 #include "platform/lib/estacion.h"
+#include "stationfiles/archivosestacion.h"
 #include "stationfiles/estaciondemo.h"
 #include <QRegularExpression>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -712,6 +715,21 @@ TEST_P(Flujo, ALineWhoseSaveFailedIsNotLeftOnScreen)
               "HAB_2\nBAR001");
 }
 
+// One row of the tables below: a room's account typed for a customer,
+// closed and charged at once, on a station with or without a fiscal printer.
+struct CierreDeFila {
+    const char* nombre;
+    const char* habitacion;
+    const char* cliente;
+    std::vector<std::pair<const char*, const char*>> lineas;  // article and quantity, from the second line on
+    std::vector<const char*> antes;  // the business's data for the row (rates, taxes, the customer)
+    bool conFiscal;
+    int tasas;  // the rates that carry VAT
+    // What the row is about: the stored VAT of its last rate, its surcharge
+    // VAT, its internal taxes, each negative (-1), zero (0) or positive (1).
+    int signoUltimaTasa, signoRecargo, signoInternos;
+};
+
 // The station's fiscal printer (its device model) behind the close, as the
 // program assembles it.
 class FlujoFiscal : public Flujo {
@@ -735,6 +753,178 @@ protected:
     }
     std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
     generation::Servicios guardados;
+
+    // The row's account typed, closed and charged at once ("Cerrar y
+    // Cobrar"): the VAT by rate, the surcharge VAT, the taxes outside the
+    // VAT base and the total, as the totals window showed them when the
+    // operator accepted the close, as the printer or the report printed
+    // them, as the voucher stores them, as its entry books them and as its
+    // charge takes them and leaves them on the pending voucher: one figure
+    // each, nothing on rounding.
+    void CierraYCobra(controlwindow::FrmCrtolHotel& w, const CierreDeFila& c)
+    {
+        const auto imp = [](const QString& t) {
+            return t.isEmpty() || t == QLatin1String("NULL") ? platform::lib::Importe()
+                                                             : FuncionesGenerales::TextoAImporte(t);
+        };
+        const auto texto = [](platform::lib::Importe i) { return i.TextoPlano().toStdString(); };
+        for (const char* sql : c.antes)
+            Ejecuta(sql);
+        // A station without its fiscal printer's record prints through the
+        // reports.
+        const QString registro =
+            datos.path() + QLatin1Char('/') + QLatin1String(stationfiles::RegistroImpresoraFiscal::Archivo);
+        if (!c.conFiscal)
+            ASSERT_TRUE(!QFile::exists(registro) || QFile::remove(registro));
+        const QString diarioAntes = impresora->Diario();
+        const QString reserva = AbreParaCliente(w, c.habitacion, c.cliente);
+        ASSERT_FALSE(HasFailure());
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        int fila = 2;
+        for (const auto& [articulo, cantidad] : c.lineas) {
+            if (g.Rows() <= fila)
+                g.SetRows(fila + 1);
+            g.MueveA(fila++, 0);
+            Teclea(w, articulo);
+            Teclea(w, cantidad);
+            QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+            QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+        }
+        // The window's boxes as the operator accepts the close.
+        QMap<QString, QString> caja;
+        QMap<QString, bool> visible;
+        op.Ventana(
+            [&](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                for (const char* n : {"TOTAL", "NetoGravado", "NetoNoGravado", "ImporteIVA", "ImpIVARec", "ImpIVA2",
+                                      "ImpIVA3", "ImpuestoInt", "ITC", "PercepIVA", "PercepIb"}) {
+                    caja[QString::fromLatin1(n)] = d->Caja(QString::fromLatin1(n))->text();
+                    visible[QString::fromLatin1(n)] = d->Caja(QString::fromLatin1(n))->isVisibleTo(d);
+                }
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        QString cobrado;
+        op.Ventana(
+            [&](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                cobrado = d->Logica().TxtTot_Debitos;
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        ASSERT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
+
+        // The window's figures add up to its total, and every rate that
+        // carries VAT is shown.
+        platform::lib::Importe suma;
+        for (auto it = caja.cbegin(); it != caja.cend(); ++it)
+            if (it.key() != QLatin1String("TOTAL"))
+                suma += imp(it.value());
+        EXPECT_EQ(texto(suma), texto(imp(caja["TOTAL"])));
+        for (const char* n : {"ImpIVA2", "ImpIVA3"})
+            EXPECT_EQ(visible[QString::fromLatin1(n)], !imp(caja[QString::fromLatin1(n)]).EsCero()) << n;
+
+        // The voucher the receipt charged.
+        const QString deRecibos = " FROM V_MV_CPTE WHERE TC <> 'PE' AND TCORIGEN IS NOT NULL AND TCORIGEN <> 'PE'";
+        const QString recibo = Fila("SELECT TCORIGEN, COMPROBANTEORIGEN, IMPORTE" + deRecibos + " AND ID = (SELECT MAX(ID)"
+                                    + deRecibos + ")");
+        const QString tc = recibo.section('|', 0, 0), id = recibo.section('|', 1, 1);
+        ASSERT_FALSE(id.isEmpty());
+        const QString cifras =
+            "SELECT IMPORTE, NETOGRAVADO, NETONOGRAVADO, ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3, "
+            "ALICIVA4, IMPIVA4, IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, RETIBR_IMPORTE, RETIVA_IMPORTE FROM V_MV_CPTE "
+            "WHERE IDCOMPLEMENTO = 0 AND ";
+        const QStringList v = Fila(cifras + "TC = '" + tc + "' AND IDCOMPROBANTE = '" + id + "'").split('|');
+        ASSERT_EQ(v.size(), 15);
+        enum { Total, Neto, NoGravado, Tasa1, Iva1, Tasa2, Iva2, Tasa3, Iva3, Tasa4, Iva4, Recargo, Internos, PercIB, PercIVA };
+        const std::string total = texto(imp(v[Total]));
+        const auto signo = [&](int i) { return imp(v[i]) < platform::lib::Importe() ? -1 : imp(v[i]).EsCero() ? 0 : 1; };
+        int tasas = 0;
+        for (int i : {Iva1, Iva2, Iva3, Iva4})
+            tasas += !imp(v[i]).EsCero();
+        EXPECT_EQ(tasas, c.tasas);
+        EXPECT_EQ(signo(Iva1 + 2 * (c.tasas - 1)), c.signoUltimaTasa);
+        EXPECT_EQ(signo(Recargo), c.signoRecargo);
+        EXPECT_EQ(signo(Internos), c.signoInternos);
+        EXPECT_EQ(texto(imp(caja["TOTAL"])), total);
+        EXPECT_EQ(texto(imp(caja["ImporteIVA"])), texto(imp(v[Iva1])));
+        EXPECT_EQ(texto(imp(caja["ImpIVA2"])), texto(imp(v[Iva2])));
+        // The window's third rate line carries a fourth rate too.
+        EXPECT_EQ(texto(imp(caja["ImpIVA3"])), texto(imp(v[Iva3]) + imp(v[Iva4])));
+        EXPECT_EQ(texto(imp(caja["ImpIVARec"])), texto(imp(v[Recargo])));
+        EXPECT_EQ(texto(imp(caja["ImpuestoInt"]) + imp(caja["ITC"])), texto(imp(v[Internos])));
+        // The stored header adds up to its total.
+        platform::lib::Importe partes;
+        for (int i : {Neto, NoGravado, Iva1, Iva2, Iva3, Iva4, Recargo, Internos, PercIB, PercIVA})
+            partes += imp(v[i]);
+        EXPECT_EQ(texto(partes), total);
+        // The VAT by rate the voucher stores.
+        std::map<std::string, platform::lib::Importe> porTasa;
+        for (int i : {Tasa1, Tasa2, Tasa3, Tasa4})
+            if (!imp(v[i + 1]).EsCero())
+                porTasa[texto(imp(v[i]))] += imp(v[i + 1]);
+        const auto textoTasas = [&](const std::map<std::string, platform::lib::Importe>& m) {
+            std::string r;
+            for (const auto& [t, i] : m)
+                r += t + "%: " + texto(i) + "; ";
+            return r;
+        };
+        // As printed: the printer's VAT groups and total, or the report's.
+        if (c.conFiscal) {
+            std::map<std::string, platform::lib::Importe> impresa;
+            auto* m = impresora->modelo;
+            m->PrimerIva();
+            for (int i = 0; i < 5 && !m->Respuesta(4).isEmpty(); ++i, m->SiguienteIva()) {
+                const platform::lib::Importe iva = *platform::lib::Importe::Lee(m->Respuesta(5), QLocale::c());
+                if (!iva.EsCero())
+                    impresa[texto(*platform::lib::Importe::Lee(m->Respuesta(4), QLocale::c()))] += iva;
+            }
+            EXPECT_EQ(textoTasas(impresa), textoTasas(porTasa)) << impresora->Diario().toStdString();
+            QString ultimo;
+            for (auto it = QRegularExpression("(?:^|\n)TOTAL +([0-9.]+)(?=\n|$)").globalMatch(impresora->Diario());
+                 it.hasNext();)
+                ultimo = it.next().captured(1);
+            EXPECT_EQ(texto(*platform::lib::Importe::Lee(ultimo, QLocale::c())), total);
+        } else {
+            EXPECT_EQ(impresora->Diario(), diarioAntes) << "nothing goes to a fiscal printer";
+        }
+        // The entry: its VAT book columns, its VAT and surcharge lines.
+        const QString asiento = " FROM MV_ASIENTOS WHERE TC = '" + tc + "' AND SUCURSAL = '" + id.left(4)
+            + "' AND NUMERO = '" + id.mid(4, 8) + "' AND LETRA = '" + id.right(1) + "'";
+        const QStringList libro =
+            Fila("SELECT LIVA_TOTAL, LIVA_IMPIVA, LIVA_IMPIVA2, LIVA_IMPIVA3, LIVA_IMPIVA4, LIVA_IMPIVAREC" + asiento
+                 + " AND LIVA_TIPO IS NOT NULL")
+                .split('|');
+        ASSERT_EQ(libro.size(), 6);
+        EXPECT_EQ(texto(imp(libro[0])), total);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(texto(imp(libro[1 + i])), texto(imp(v[Iva1 + 2 * i]))) << "rate " << i + 1;
+        EXPECT_EQ(texto(imp(libro[5])), texto(imp(v[Recargo])));
+        EXPECT_EQ(texto(imp(Fila("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND CUENTA = '213010001'"))),
+                  texto(imp(v[Iva1]) + imp(v[Iva2]) + imp(v[Iva3]) + imp(v[Iva4])));
+        EXPECT_EQ(texto(imp(Fila("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND CUENTA = '213010002'"))),
+                  texto(imp(v[Recargo])));
+        EXPECT_EQ(Fila("SELECT COUNT(*)" + asiento + " AND CUENTA = '431010001'"), "0");
+        // The charge: the receipt's amount, and the pending voucher with
+        // the voucher's figures.
+        EXPECT_EQ(texto(imp(cobrado)), total);
+        EXPECT_EQ(texto(imp(recibo.section('|', 2, 2))), total);
+        const QString pendiente = Fila("SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC = '" + tc
+                                       + "' AND IDCOMPROBANTE = '" + id + "'");
+        QStringList p = Fila(cifras + "TC = 'PE' AND IDCOMPROBANTE = '" + pendiente + "'").split('|');
+        QStringList cv = v;
+        for (QStringList* l : {&p, &cv})
+            for (QString& x : *l)
+                x = QString::fromStdString(texto(imp(x)));
+        EXPECT_EQ(p.join('|').toStdString(), cv.join('|').toStdString());
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 };
 
 // A room closed into a ticket-invoice for a registered VAT payer, on the
@@ -974,6 +1164,55 @@ TEST_P(FlujoFiscal, TheCustomersPerceptionGoesFromTheWindowToTheReceipt)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");
     EXPECT_EQ(texto(Fila("SELECT RETIBR_IMPORTE FROM V_MV_CPTE WHERE TC = 'PE' AND CUENTA = '112010003'")), esperada);
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM MV_ASIENTOS WHERE CUENTA = '431010001'"), "0");
+}
+
+// Three and four VAT rates (lodging 21 %, menu 10.5 %, calls 27 %, coffee
+// 5 %), and a rate whose only line is a returned item: each rate's VAT in
+// its own slot of the voucher, its entry's VAT book and its charge's
+// pending voucher; the totals window shows every rate that carries VAT, a
+// negative one too, so that its figures add up.
+TEST_P(FlujoFiscal, EveryRatesVatIsShownPrintedStoredBookedAndCharged)
+{
+    const CierreDeFila filas[] = {
+        {"cuatro tasas", "M1", "112010002", {{"res001", "2"}, {"bar004", "3"}, {"bar001", "2"}},
+         {"UPDATE V_MA_ARTICULOS SET TASAIVA = 27 WHERE IDARTICULO LIKE 'BAR004%'",
+          "UPDATE V_MA_ARTICULOS SET TASAIVA = 5 WHERE IDARTICULO LIKE 'BAR001%'"},
+         true, 4, 1, 0, 0},
+        {"una tasa solo con una devolucion", "M2", "112010001", {{"res001", "-1"}}, {}, true, 2, -1, 0, 0},
+    };
+    auto& w = AbreTodo();
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    for (const CierreDeFila& c : filas) {
+        SCOPED_TRACE(c.nombre);
+        CierraYCobra(w, c);
+    }
+}
+
+// A station without a fiscal printer prints its vouchers through the
+// reports: what the printer could not take (surcharge VAT for a customer in
+// VAT condition 2, a returned item with internal taxes) is not refused
+// there, and the computation works it out for the window, the report, the
+// voucher, the entry and the charge alike.
+TEST_P(FlujoFiscal, AStationWithoutAFiscalPrinterClosesWhatThePrinterCannotTake)
+{
+    const CierreDeFila filas[] = {
+        {"IVA con recargo", "M1", "112010001", {{"bar004", "2"}, {"res001", "1"}},
+         {"UPDATE MA_CUENTASADIC SET IVA = '   2' WHERE CODIGO = '112010001'"}, false, 2, 1, 1, 0},
+        {"devolucion con impuestos internos", "M2", "112010002", {{"bar001", "2"}, {"bar001", "-1"}},
+         {"UPDATE V_MA_ARTICULOS SET IMPUESTOS = 300 WHERE IDARTICULO LIKE 'BAR001%'"}, false, 1, 1, 0, 1},
+        // Condition 6 bears surcharge VAT too, and its entry books it.
+        {"IVA con recargo, condicion 6", "M4", "112010001", {{"bar004", "1"}},
+         {"UPDATE MA_CUENTASADIC SET IVA = '   6' WHERE CODIGO = '112010001'"}, false, 1, 1, 1, 0},
+        // Lodging at 21 %, the menu at 10.5 %, calls at 27 %.
+        {"tres tasas", "M6", "112010002", {{"res001", "1"}, {"bar004", "2"}},
+         {"UPDATE V_MA_ARTICULOS SET TASAIVA = 27 WHERE IDARTICULO LIKE 'BAR004%'"}, false, 3, 1, 0, 0},
+    };
+    auto& w = AbreTodo();
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    for (const CierreDeFila& c : filas) {
+        SCOPED_TRACE(c.nombre);
+        CierraYCobra(w, c);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FlujoFiscal, ::testing::ValuesIn(testsupport::Engines()),
