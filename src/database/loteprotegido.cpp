@@ -146,6 +146,20 @@ std::optional<bool> MarcaDeGrabacion::Leida(DB_Dll& db) const
     return ok ? std::optional<bool>(n > 0) : std::nullopt;
 }
 
+namespace {
+
+// The transaction that died with the lost session is over for the save
+// too (the session took it): ended whether or not the connection was
+// opened again, so that no later statement fails on it.
+void TerminaTransaccionPerdida(adodb::Connection& cn)
+{
+    if (cn.TransactionLevel() > 0)
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    cn.errors().Clear();
+}
+
+}  // namespace
+
 Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& commit,
                                const std::function<bool()>& trasGrabada)
 {
@@ -171,10 +185,7 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, 
         cn.errors().Clear();
         if (!ReconectaEsperandoAlServidor(db))
             break;
-        // A transaction that died with the session ends on the fresh one.
-        if (cn.TransactionLevel() > 0)
-            cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        cn.errors().Clear();
+        TerminaTransaccionPerdida(cn);
         // Asked before the mark is read: a mark missing means "not stored"
         // only once the lost session is gone on the server.
         const adodb::FinDeSesion fin = adodb::SesionTerminada(cn, perdida, kEsperaFinDeSesion);
@@ -191,7 +202,9 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, 
         if (!otraPerdida)
             break;
     }
-    cn.errors().Clear();
+    // Untold (no fresh session, or no read on it): the transaction ends all
+    // the same, and the next statement opens the connection again.
+    TerminaTransaccionPerdida(cn);
     return Confirmacion::Incierta;
 }
 

@@ -112,8 +112,9 @@ private:
 // save is Grabada; missing, it is NoGrabada only once the server says the
 // lost session is gone (ending it if it is still there), and Incierta
 // while that cannot be known. An empty mark leaves a lost COMMIT Incierta.
-// Whatever the check finds, a connection it could not open again is left
-// lost: the next statement opens it. `trasGrabada`, when given, reads on the
+// Whatever the check finds, the save's transaction is over, and a
+// connection it could not open again is left lost: the next statement
+// opens it. `trasGrabada`, when given, reads on the
 // fresh session what a save found stored hands on (false: that read
 // failed, and the check is made again or told Incierta).
 Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,

@@ -5,6 +5,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "database/loteprotegido.h"
 #include "platform/sql/capacidades.h"
+#include "platform/sql/execoptions.h"
 #include "platform/sql/reconexion.h"
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
@@ -436,6 +437,9 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 // (a restart): the check of what the COMMIT did waits for the server and
 // then tells stored from not stored; a server that does not come back
 // before the operator stops waiting leaves it untold, never "not stored".
+// Whatever it tells, the save's transaction is over, its COMMIT sent alone
+// or at the end of the save's text: the next statement opens the
+// connection again and runs.
 TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
 {
     if (GetParam() != "postgres")
@@ -452,11 +456,15 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
         const char* caso;
         bool entrega;  // the COMMIT reaches the server
         bool vuelve;   // the server comes back while the program waits
+        bool enElTexto;  // the COMMIT ends the save's own text
         database::Confirmacion esperada;
     } casos[] = {
-        {"grabada", true, true, database::Confirmacion::Grabada},
-        {"no grabada", false, true, database::Confirmacion::NoGrabada},
-        {"sin servidor", true, false, database::Confirmacion::Incierta},
+        {"grabada", true, true, false, database::Confirmacion::Grabada},
+        {"no grabada", false, true, false, database::Confirmacion::NoGrabada},
+        {"sin servidor", true, false, false, database::Confirmacion::Incierta},
+        {"grabada, en el texto", true, true, true, database::Confirmacion::Grabada},
+        {"sin servidor, en el texto", true, false, true, database::Confirmacion::Incierta},
+        {"no grabada, sin servidor, en el texto", false, false, true, database::Confirmacion::Incierta},
     };
     int codigo = 100;
     for (const auto& c : casos) {
@@ -473,15 +481,28 @@ TEST_P(BaseDeDatos, LaComprobacionDeUnCommitPerdidoEsperaAlServidor)
         ui::OperadorInstalado instalado2(conSuceso);
         guion.CancelaCartelTras(c.vuelve ? 0 : 1);
         ASSERT_TRUE(db.gCnn.Execute(QString("BEGIN TRANSACTION")).ok());
-        ASSERT_TRUE(db.gCnn.Execute("INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('" + clave + "', 'NUEVO')").ok());
+        const QString alta = "INSERT INTO T_CLIENTES (CODIGO, NOMBRE) VALUES ('" + clave + "', 'NUEVO')";
         const database::MarcaDeGrabacion marca("el cliente");
-        ASSERT_TRUE(db.gCnn.Execute(marca.Sentencia()).ok());
-        relevo.CortaEnElCommit(c.entrega, true);
-        const database::Confirmacion r = database::ConfirmaGrabacion(db, marca);
+        database::Confirmacion r;
+        if (c.enElTexto) {
+            relevo.CortaEnElCommit(c.entrega, true);
+            EXPECT_FALSE(db.gCnn
+                             .Execute(alta + "\r\n" + marca.Sentencia() + "\r\nCOMMIT TRANSACTION", nullptr,
+                                      adodb::adExecuteAllOrNothing)
+                             .ok());
+            ASSERT_TRUE(database::ConexionPerdidaEnError(db));
+            r = database::ComprobacionTrasPerdida(db, marca);
+        } else {
+            ASSERT_TRUE(db.gCnn.Execute(alta).ok());
+            ASSERT_TRUE(db.gCnn.Execute(marca.Sentencia()).ok());
+            relevo.CortaEnElCommit(c.entrega, true);
+            r = database::ConfirmaGrabacion(db, marca);
+        }
         EXPECT_TRUE(relevo.Cortada());
         EXPECT_EQ(r, c.esperada);
         EXPECT_FALSE(guion.TextosCartel().isEmpty());
         EXPECT_TRUE(guion.Preguntas().isEmpty());
+        EXPECT_EQ(db.gCnn.TransactionLevel(), 0);
         relevo.Vuelve();
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLIENTES WHERE CODIGO = '" + clave + "'"), c.entrega ? "1" : "0");
         // The mark names the save and carries its time.

@@ -9,6 +9,10 @@
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
 
+#include "database/loteprotegido.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
+
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
 #include "vouchers/clstotales.h"
@@ -610,6 +614,96 @@ TEST_P(GeneracionTest, GrabacionPerdidaEntreDosReiniciosNoDejaLaConexionCerrada)
     EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION").toLongLong(), version.toLongLong() + 1);
     EXPECT_EQ(op.Preguntas().size(), 1);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    gDB().OpenServerADODB(false, 3, texto, false, false);
+}
+
+// A save whose COMMIT's answer is lost as the server goes away, and the
+// operator stops waiting before it is back: the check cannot tell whether
+// the account was stored, and says so once. Whatever it found, the
+// transaction that died with the session is over and the connection opens
+// again at the next statement: once the server is back, the next read and
+// the next writes go through without another message, on an engine that
+// keeps session locks (the station's own lock is held again) and on one
+// without them. A server still away at that statement is said once, with
+// the choice to try again or to end the program.
+TEST_P(GeneracionTest, GrabacionSinComprobarDejaLaConexionParaLaSiguienteSentencia)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    testsupport::Relevo relevo(generaciontest::PuertoDelServidor(texto));
+    const struct {
+        const char* nombre;
+        bool bloqueos;  // the engine keeps session locks
+        bool entrega;   // the COMMIT reaches the server, its answer never the station
+        bool ausente;   // the server is still away at the next statement
+    } casos[] = {{"con bloqueos de sesion, grabada", true, true, false},
+                 {"sin bloqueos de sesion, no grabada, servidor ausente", false, false, true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        gen.reset();
+        Reinicia();
+        ui::OperadorGuionado guion;
+        ui::OperadorInstalado instalado(guion);
+        gDB().OpenServerADODB(false, 3, generaciontest::PorElRelevo(texto, relevo.Puerto()), false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
+        gDB().gUsuario = testsupport::UsuarioServidorPg(texto);
+        auto& cn = gDB().gCnn;
+        const QString clave = QStringLiteral("estacion-de-prueba");
+        if (caso.bloqueos)
+            ASSERT_TRUE(adodb::TomaBloqueoDeSesion(cn, clave));
+        else
+            adodb::SinBloqueosDeSesion(cn);
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        ASSERT_TRUE(gen->Grabado);
+        const QString version = Valor("SELECT VERSION FROM H_MV_HABITACION");
+
+        // The server is away from the cut on; the operator stops waiting.
+        relevo.CortaEnElCommit(caso.entrega, true);
+        guion.CancelaCartelTras(1);
+        guion.Responde(ui::vbOK, QString::fromUtf8("no se pudo comprobar si se grabó la cuenta"));
+        gen->Cuenta.SetCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("otra nota"));
+        gen->Ejecuta(QStringLiteral("GRABAR_MODI"));
+        EXPECT_TRUE(relevo.Cortada());
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_EQ(cn.TransactionLevel(), 0);
+
+        // The server is back (or comes back while the operator is asked):
+        // the next statement opens the connection again and runs, and the
+        // station holds its lock again.
+        testsupport::OperadorConSuceso alPreguntar(guion, QStringLiteral("Elija SI para reintentar conectarse"),
+                                                   [&] { relevo.Vuelve(); });
+        ui::OperadorInstalado instalado2(alPreguntar);
+        if (caso.ausente)
+            guion.Responde(ui::vbYes, QStringLiteral("Se perdio la conexion con la base de datos"));
+        else
+            relevo.Vuelve();
+        const long long guardada = version.toLongLong() + (caso.entrega ? 1 : 0);
+        adodb::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("SELECT VERSION FROM H_MV_HABITACION"), rs);
+        ASSERT_EQ(rs.State(), adodb::adStateOpen);
+        EXPECT_EQ(rs.Value(0L).toLongLong(), guardada);
+        EXPECT_FALSE(adodb::ConnectionLost(cn));
+        if (caso.bloqueos) {
+            adodb::Connection otra;
+            ASSERT_TRUE(otra.Open(texto).ok());
+            EXPECT_EQ(adodb::BloqueoDeSesionRetenido(otra, clave), adodb::Retencion::Retenido);
+            EXPECT_FALSE(adodb::TomaBloqueoDeSesion(otra, clave));
+        }
+        // So do the next write and the next protected save.
+        cn.errors().Clear();
+        gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE H_MV_HABITACION SET OBSERVACIONES = 'revisada'"));
+        EXPECT_EQ(cn.errors().Count(), 0);
+        {
+            database::LoteProtegido lote(gDB());
+            EXPECT_TRUE(cn.Execute(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1")).ok());
+        }
+        EXPECT_EQ(Valor("SELECT VERSION FROM H_MV_HABITACION").toLongLong(), guardada + 1);
+        EXPECT_EQ(Valor("SELECT OBSERVACIONES FROM H_MV_HABITACION").trimmed(), "revisada");
+        EXPECT_EQ(guion.Preguntas().size(), caso.ausente ? 2 : 1);
+        EXPECT_EQ(guion.Pendientes(), 0);
+        EXPECT_TRUE(guion.Inesperadas().isEmpty()) << guion.Inesperadas().join('\n').toStdString();
+    }
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 

@@ -291,6 +291,15 @@ public:
         return ok && isOpen && !lost;
     }
     Status lostStatus() { return fail(errors::LostConnection()); }
+    // A connection lost inside the caller's transaction and not opened
+    // again since: the caller's COMMIT or ROLLBACK ends that transaction
+    // all the same, with nothing sent (the lost session took it), so that
+    // the next statement opens the connection again and runs instead of
+    // failing on a transaction no one can end.
+    bool endsLostTransaction(tsql::Statement::Kind kind) const
+    {
+        return !isOpen && lost && tranLost && (kind == tsql::Statement::Commit || kind == tsql::Statement::Rollback);
+    }
     // Takes the session lock on `key` on the session open now. A session
     // this connection had before may still hold it on the server (a lost
     // session its server has not ended yet): that one is ended and waited
@@ -619,8 +628,15 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 {
     if (lost && !EndsTransactionOnly(text) && !resume())
         return lostStatus();
-    if (!isOpen)
-        return closedStatus();
+    if (!isOpen) {
+        const auto kind = RollbackOnly(text) ? tsql::Statement::Rollback : tsql::Statement::Commit;
+        if (!EndsTransactionOnly(text) || !endsLostTransaction(kind))
+            return closedStatus();
+        Error err;
+        if (!transaction(kind, &err))
+            return fail(err);
+        return {};
+    }
     Error err;
     if (!applyTimeout(&err))
         return fail(err);
@@ -1122,7 +1138,7 @@ Status transactionStep(ConnectionImpl* c, tsql::Statement::Kind kind)
 {
     if (kind == tsql::Statement::Begin && c->lost && !c->resume())
         return c->lostStatus();
-    if (!c->isOpen)
+    if (!c->isOpen && !c->endsLostTransaction(kind))
         return ConnectionImpl::closedStatus();
     Error err;
     if (!c->transaction(kind, &err))

@@ -7,7 +7,8 @@
 // opens the connection again as the program does (asking the operator while
 // it fails) and answers whether the statement may run. A statement that
 // only ends a transaction (COMMIT, ROLLBACK) does not reconnect: the lost
-// session already ended it. Without `reconnect` a lost connection stays as
+// session already ended it, and the caller's transaction ends with it even
+// while the connection stays closed. Without `reconnect` a lost connection stays as
 // it is, every statement failing on it.
 #pragma once
 
