@@ -412,14 +412,16 @@ TEST_P(Cuenta, LineDiscountIsCutToTheFourDecimalsTheLineStores)
 }
 
 // A price typed with more decimals than the line works out its total with
-// (the amounts' configured decimals) is cut to them as typed: the cell, the
-// line's total and the account's total are of the one price.
-TEST_P(Cuenta, TypedPriceIsCutToTheDecimalsTheLineStores)
+// (the amounts' configured decimals) is rounded to them as the price cell
+// lays it out: the cell, the line's total and the account's total are of
+// the one price.
+TEST_P(Cuenta, TypedPriceIsRoundedToTheDecimalsTheLineStores)
 {
     const struct {
         const char* valor;
         const char* queda;
-    } casos[] = {{"1000,00499", "1000"}, {"1000.00499", "1000"}, {"999,99999", "999,99"}, {"1000,5", "1000,5"}};
+    } casos[] = {{"1000,00499", "1000"}, {"1000.00499", "1000"}, {"999,99999", "1000"}, {"999,994", "999,99"},
+                 {"999,995", "1000"},    {"1000,5", "1000,5"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor);
         Construye();
