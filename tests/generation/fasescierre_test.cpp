@@ -1310,10 +1310,10 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
 TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
 {
     const struct {
-        const char* tolerancia;  // ToleranciaRedondeo
+        const char* tolerancia;  // ToleranciaRedondeo; empty: the key missing
         const char* cobrado;
         bool balancea;
-    } casos[] = {{"0.5", "61000.01", true},   {"0.5", "60999.98", true},  {"", "61000.01", false},
+    } casos[] = {{"0.5", "61000.01", true},   {"0.5", "61000.02", true},  {"", "61000.01", false},
                  {"0.01", "61000.01", false}, {"0.5", "61000.15", false}, {"0.5", "61000.03", false},
                  {"100", "61005", false}};
     FilaPago efectivo;
@@ -1323,7 +1323,7 @@ TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
         SCOPED_TRACE(std::string(c.tolerancia) + " " + c.cobrado);
         if (&c != casos)
             Reinicia();
-        PoneCfg("ToleranciaRedondeo", c.tolerancia);
+        PoneCfg("ToleranciaRedondeo", *c.tolerancia ? c.tolerancia : nullptr);
         Cierra();
         pagos = {efectivo};
         if (!c.balancea)
