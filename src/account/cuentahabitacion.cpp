@@ -880,14 +880,13 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
         editor->setProperty("visible", false);
     // The voucher total of the article lines as the totals engine makes it
     // (a final consumer's voucher B with the customer's perceptions and the
-    // lines' internal taxes), shown as the engine shows amounts.
-    const Importe total = Totales().ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("3"), QStringLiteral("B"),
-                                                   estado_.mIdPercIB, estado_.mIdPercIVA, false, false, false);
-    if (enlaces_.MuestraTotal) {
-        QObject etiqueta;
-        Totales().MuestraImporte(vouchers::TextoImporte(TotalAMostrar(total)), nullptr, &etiqueta);
-        enlaces_.MuestraTotal(etiqueta.property("text").toString());
-    }
+    // lines' internal taxes) is left in the engine for whoever reads it.
+    // The bar under the lines keeps its one figure, the account's quick
+    // total (or a closed account's accepted total): a walk over the lines,
+    // as the close runs before it saves, does not show another.
+    Totales().ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("3"), QStringLiteral("B"), estado_.mIdPercIB,
+                             estado_.mIdPercIVA, false, false, false);
+    TotalizarRapido();
 }
 
 // --- grid keys and the cell editor --------------------------------------------------------------

@@ -60,6 +60,18 @@ using platform::ui::FuncionesFormulario;
 
 class PortadorCuenta;
 
+// A header box that took the keyboard and has yet to select its text.
+const char kSeleccionPendiente[] = "recepcion_seleccion_pendiente";
+
+// Selects the box's text when its selection is still due, once.
+void SeleccionaPendiente(QLineEdit* caja)
+{
+    if (!caja->property(kSeleccionPendiente).toBool())
+        return;
+    caja->setProperty(kSeleccionPendiente, false);
+    caja->selectAll();
+}
+
 // The account of each window it was plugged into.
 std::map<const controlwindow::Anfitrion*, PortadorCuenta*>& Portadores()
 {
@@ -153,7 +165,11 @@ protected:
             const auto& c = startup::ctx();
             caja->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
                                     .arg(platform::ui::ColorVB(c.gColorFondo).name(), platform::ui::ColorVB(c.gColorLetra).name()));
-            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+            // The box selects its text once the click that gave it the
+            // keyboard has placed the cursor; a key that comes first (typed
+            // while a load was finishing) finds it selected all the same.
+            caja->setProperty(kSeleccionPendiente, true);
+            QTimer::singleShot(0, caja, [caja] { SeleccionaPendiente(caja); });
             if (tab.Botonera)
                 tab.Botonera(false);
             break;
@@ -173,6 +189,7 @@ protected:
             break;
         }
         case QEvent::KeyPress: {
+            SeleccionaPendiente(caja);
             auto* k = static_cast<QKeyEvent*>(evento);
             int tecla = k->key();
             if (FuncionesFormulario::EsTeclaAceptar(tecla)) {

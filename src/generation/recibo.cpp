@@ -5,6 +5,7 @@
 #undef EOF
 #include "generation/fasescierre.h"
 
+#include "generation/ajusteasiento.h"
 #include "generation/claves.h"
 
 #include "database/db_dll.h"
@@ -344,25 +345,22 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     linea(ret.RetencionIB, t.mTotalRetIB);
     linea(ret.RetencionIva, t.mTotalRetIVA);
 
-    // Balance: a small difference (the rounding tolerance, at least 0.20)
-    // gets its own rounding line; any other difference refuses the receipt.
+    // Balance: the rounding line carries only a difference below the
+    // configured rounding tolerance (none without one) and within what
+    // rounding the entry's lines explains, a cent a line; any other
+    // difference refuses the receipt. The totals are passed as written, so
+    // the line goes on the short side.
     QString traza;
-    Importe tolerancia = FuncionesGenerales::TextoAImporte(Cfg(gen, QStringLiteral("ToleranciaRedondeo")));
-    const Importe minimo = *Importe::Lee(QStringLiteral("0.2"));
-    if (tolerancia < minimo)
-        tolerancia = minimo;
     {
-        const Importe dif = a.TotalDebe - a.TotalHaber;
-        const Importe absDif = dif < Importe() ? -dif : dif;
-        if (!absDif.EsCero() && absDif <= tolerancia) {
-            QString cuenta = Cfg(gen, QStringLiteral("CompraCuentaRedondeo")).trimmed();
-            if (cuenta.isEmpty())
-                cuenta = Cfg(gen, QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
-            const QString lado = dif < Importe() ? QStringLiteral("D") : QStringLiteral("H");
-            a.Linea(cuenta, lado, absDif);
+        QString cuenta, lado;
+        Importe importe;
+        if (AjusteRedondeoAsiento(gen.db(), a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true)
+            && importe <= LimiteDiferenciaAsiento(a.SecuenciaLinea)) {
+            cuenta = cuenta.trimmed();
+            a.Linea(cuenta, lado, importe);
             AgregarLineaAsiento(gen, a, s);
             traza += QStringLiteral("Ajuste por Redondeo (") + cuenta + QStringLiteral(")  DebeHaber = ") + lado
-                + QStringLiteral("  Importe  ") + absDif.TextoPlano() + QChar(13);
+                + QStringLiteral("  Importe  ") + importe.TextoPlano() + QChar(13);
         }
     }
     if (a.TotalDebe != a.TotalHaber)

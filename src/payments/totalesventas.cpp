@@ -247,6 +247,7 @@ void TotalesVentas::Carga()
         // figure its box shows; none is an amount yet.
         for (double* porcentaje : {&pDescuento, &pDescuento1, &pDescuento2, &pDescuento3})
             *porcentaje = PorcentajeTecleado(vouchers::TextoNumero(*porcentaje));
+        descuentoSobreTotal_ = false;
     });
     // From here on the operations below may run: the window counts as loaded.
     cargada_ = true;
@@ -578,7 +579,20 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         pImporteIVARec = r.ivaRecargo;
         Escribe(QStringLiteral("Parcial"), TextoMoneda(pParcial));
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
-        Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
+        // The discount's box speaks in the operator's terms: an amount typed
+        // off the total with VAT shows what the stored percentage takes off
+        // that total (the lines with their VAT and internal taxes), one
+        // typed off the net or a percentage the net discount.
+        Importe descuentoMostrado = r.descuento;
+        if (descuentoSobreTotal_ && !r.descuento.EsCero()) {
+            vouchers::DescuentoDinero sinDescuento = DescuentoAceptado();
+            sinDescuento.porcentaje = 0;
+            sinDescuento.importe = Importe();
+            const vouchers::ResultadoDinero r0 = pDinero(sinDescuento, pPercepcionIBrutos, pPercepcionIVA);
+            descuentoMostrado = (r0.total - r0.percepcionIB - r0.percepcionIVA)
+                                - (r.total - r.percepcionIB - r.percepcionIVA);
+        }
+        Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(descuentoMostrado));
         Escribe(QStringLiteral("ImpDescuento2"), TextoMoneda(r.descuentoArticulos));
         Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.DescuentoEnviado()));
         Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));
@@ -823,7 +837,10 @@ void TotalesVentas::CargarValores()
     pDescuento1 = doble("PorcentDescuento1");
     pDescuento2 = doble("PorcentDescuento2");
     pDescuento3 = doble("PorcentDescuento3");
-    pImporteDescuento = ImporteCampo(QStringLiteral("ImpDescuento"));
+    // The discount amount the window wrote (on a sale the printer prices,
+    // perhaps in terms of the total with VAT) keeps the window's own figure.
+    if (Tecleado(QStringLiteral("ImpDescuento"), Campo("ImpDescuento").texto))
+        pImporteDescuento = ImporteCampo(QStringLiteral("ImpDescuento"));
     pImporteDescuento1 = ImporteCampo(QStringLiteral("ImpDescuento1"));
     pImporteDescuento2 = ImporteCampo(QStringLiteral("ImpDescuento2"));
     pImporteDescuento3 = ImporteCampo(QStringLiteral("ImpDescuento3"));

@@ -160,7 +160,9 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             mensaje = kNumerico;
             return false;
         }
-        if (Aceptando || Formato(texto) == TextoMoneda(pImporteDescuento))
+        // The figure the window wrote stands: only one the operator typed
+        // becomes a percentage, once.
+        if (Aceptando || !Tecleado(campo, texto))
             return true;
         if (DineroAplica()) {
             // A sale the printer prices turns the amount, once, into the
@@ -183,6 +185,7 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             if (!mensaje.isEmpty())
                 return false;
             pDescuento = porcentaje;
+            descuentoSobreTotal_ = d.importeConIva && !d.importe.EsCero();
             marcaTres();
             CalcularTotales(true, true);
             UltimoValor(QStringLiteral("PorcentDescuento")) = Campo("PorcentDescuento").texto;
@@ -209,8 +212,10 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         // A percentage typed is cut to its box; one the window wrote (that
         // of an amount typed) stays as the window holds it.
-        if (Tecleado(campo, texto))
+        if (Tecleado(campo, texto)) {
             pDescuento = PorcentajeTecleado(texto);
+            descuentoSobreTotal_ = false;
+        }
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;

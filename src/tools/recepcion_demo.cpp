@@ -95,9 +95,27 @@ QString DemoMenuTasaReducida() {
                           "'Menu del dia' AND TASAIVA = 21");
 }
 
+// The demo's customer Constructora del Valle (112010003) bears the demo's
+// gross-income perception (3 % of the taxed net). A demo made before the
+// perception was among its rows has no perception '   1': it gets the
+// perception, and the customer it, when the customer's row still has none.
+// A demo that has the perception keeps what the operator chose for the
+// customer.
+QStringList DemoPercepcion() {
+    const QString sinPercepcion = QStringLiteral("NOT EXISTS (SELECT 1 FROM V_TA_PERCEPCION WHERE IdPercepcion = '   1')");
+    return {QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = '   1' WHERE CODIGO = '112010003' AND "
+                           "RETIBR_IDRETENCION IS NULL AND ")
+                + sinPercepcion,
+            QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Porcentaje, Percepcion, "
+                           "MinimoNoImponible, Cuenta) SELECT '   1', 'Percepcion ingresos brutos Neuquen', 3, 3, 0, "
+                           "'213010004' WHERE ")
+                + sinPercepcion};
+}
+
 // Applies the schema; a new database also gets the demo rows. An existing
 // one is brought up to the schema; when it is the demo, its users get the
-// demo's password when they have none, and its prices and set menu the
+// demo's password when they have none, its customer 112010003 the demo's
+// perception when the demo has none, and its prices and set menu the
 // demo's at the upgrades that need them.
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
@@ -111,6 +129,8 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     if (auto st = EsLaDemo(cn, demo); !st) return Fallo(QStringLiteral("business unit"), st);
     if (!demo) return 0;
     if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
+    for (const QString& sentencia : DemoPercepcion())
+        if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo perception"), st);
     if (version < kVersionPreciosFinales) {
         if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);
     }

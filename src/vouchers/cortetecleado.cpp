@@ -5,7 +5,6 @@
 #include "platform/lib/lecturanumero.h"
 #include "startup/formatos.h"
 #include "vouchers/grillas.h"
-#include "vouchers/redondeo.h"
 
 #include <QLocale>
 
@@ -28,8 +27,9 @@ QString CorteTecleado(const QString& texto, int decimales)
 
 QString PrecioTecleado(const QString& texto)
 {
-    const int decimales = DecimalesDeFormato(ModGlobal::DecimalesConfigurados);
-    return decimales < 0 ? texto : CorteTecleado(texto, decimales);
+    if (!platform::lib::LeeNumero(texto, platform::lib::Regional::Locale()))
+        return texto;
+    return ModGlobal::FmtMoneda(texto, ModGlobal::DecimalesConfigurados, false);
 }
 
 double PorcentajeCortado(double porcentaje)

@@ -7,8 +7,9 @@
 //   vouchers::PorcentajeTecleado("12.34567"); // "12,3456"
 //   vouchers::CantidadTecleada("2");         // "2": as typed
 //
-// The figure is cut towards zero, never rounded, as the printer's
-// fixed-width fields cut what they are sent.
+// A quantity or a percentage is cut towards zero, never rounded, as the
+// printer's fixed-width fields cut what they are sent; a price is rounded
+// as the price cell lays it out.
 #pragma once
 
 #include <QString>
@@ -28,9 +29,11 @@ QString CorteTecleado(const QString& texto, int decimales);
 
 inline QString CantidadTecleada(const QString& texto) { return CorteTecleado(texto, kDecimalesCantidad); }
 
-// A line's unit price: the line works out its total from the price with the
-// amounts' configured decimals, and that price is the one stored and sent
-// to the printer.
+// A line's unit price: rounded, half to even, to the amounts' configured
+// decimals, as the price cell shows it (999.99999 gives 1000.00, never
+// 999.99). The line works out its total from that price, and it is the one
+// stored and sent to the printer. A text that states no number comes back
+// as typed.
 QString PrecioTecleado(const QString& texto);
 inline QString PorcentajeTecleado(const QString& texto) { return CorteTecleado(texto, kDecimalesPorcentaje); }
 

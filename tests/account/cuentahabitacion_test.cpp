@@ -412,14 +412,16 @@ TEST_P(Cuenta, LineDiscountIsCutToTheFourDecimalsTheLineStores)
 }
 
 // A price typed with more decimals than the line works out its total with
-// (the amounts' configured decimals) is cut to them as typed: the cell, the
-// line's total and the account's total are of the one price.
-TEST_P(Cuenta, TypedPriceIsCutToTheDecimalsTheLineStores)
+// (the amounts' configured decimals) is rounded to them as the price cell
+// lays it out: the cell, the line's total and the account's total are of
+// the one price.
+TEST_P(Cuenta, TypedPriceIsRoundedToTheDecimalsTheLineStores)
 {
     const struct {
         const char* valor;
         const char* queda;
-    } casos[] = {{"1000,00499", "1000"}, {"1000.00499", "1000"}, {"999,99999", "999,99"}, {"1000,5", "1000,5"}};
+    } casos[] = {{"1000,00499", "1000"}, {"1000.00499", "1000"}, {"999,99999", "1000"}, {"999,994", "999,99"},
+                 {"999,995", "1000"},    {"1000,5", "1000,5"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor);
         Construye();
@@ -568,7 +570,9 @@ TEST_P(Cuenta, OperatingDate)
 }
 
 // The walk over all lines validates every code again without saving and
-// shows the voucher total; the quick total is quantity times price.
+// leaves the voucher total in the totals engine; the bar under the lines
+// shows one figure, the quick total (quantity times price), before and
+// after the walk.
 TEST_P(Cuenta, TotalsOfTheAccount)
 {
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR001"));
@@ -586,14 +590,15 @@ TEST_P(Cuenta, TotalsOfTheAccount)
     EXPECT_EQ(guardados, antes);
     EXPECT_FALSE(cuenta->mRevalidando);
     EXPECT_EQ(Imp(1, ColArt::Importe), I("2500"));  // no re-pricing
-    EXPECT_EQ(totalMostrado, "6100,00") << "the engine's total takes the line discount";
+    EXPECT_EQ(cuenta->Totales().mTotal, I("6100")) << "the engine's total takes the line discount";
+    EXPECT_EQ(totalMostrado, "7200,00");
     // The total is the totals engine's: the customer's gross-income
     // perception enters it on top of the demo's final prices, as the fiscal
     // printer adds it (3% of the net 6100 / 1.21).
     Ejecuta("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) VALUES ('   7', 'IIBB', 3, 0)");
     estado->mIdPercIB = "7";
     cuenta->TotalizarDetalleArticulos(false, clase, editor.get());
-    EXPECT_EQ(totalMostrado, "6251,24");
+    EXPECT_EQ(totalMostrado, "7200,00");
     EXPECT_EQ(cuenta->Totales().mTotal, I("6251.24"));
     EXPECT_EQ(cuenta->Totales().mPercepcionIBrutos, I("151.24"));
 }

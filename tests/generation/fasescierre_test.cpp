@@ -1302,29 +1302,47 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
     }
 }
 
-// The receipt balances: a few cents collected above the payments get a
-// rounding line; a larger difference refuses the charge.
+// The receipt balances: a cent collected above the payments gets a
+// rounding line, within the configured rounding tolerance and within what
+// rounding the entry's two lines explains; any other difference (no
+// tolerance configured, more than the lines explain, more than the
+// tolerance) refuses the charge.
 TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
 {
-    Cierra();
+    const struct {
+        const char* tolerancia;  // ToleranciaRedondeo; empty: the key missing
+        const char* cobrado;
+        bool balancea;
+    } casos[] = {{"0.5", "61000.01", true},   {"0.5", "61000.02", true},  {"", "61000.01", false},
+                 {"0.01", "61000.01", false}, {"0.5", "61000.15", false}, {"0.5", "61000.03", false},
+                 {"100", "61005", false}};
     FilaPago efectivo;
     efectivo.Codigo = "EF";
     efectivo.Importe = "61000";
-    pagos = {efectivo};
-    Cobra(Imp("61000.15"));
-    ASSERT_FALSE(gen->ErrorGrabacion);
-    Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'CBCT' ORDER BY SECUENCIA",
-           {"112010001|H|61000.15", "111010001|D|61000", "431010001|D|0.15"});
-
-    Reinicia();
-    Cierra();
-    pagos = {efectivo};
-    op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
-    Cobra(Importe(61005));
-    EXPECT_TRUE(gen->ErrorGrabacion);
-    EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'CBCT'"), 0);
-    EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tolerancia) + " " + c.cobrado);
+        if (&c != casos)
+            Reinicia();
+        PoneCfg("ToleranciaRedondeo", *c.tolerancia ? c.tolerancia : nullptr);
+        Cierra();
+        pagos = {efectivo};
+        if (!c.balancea)
+            op.Responde(ui::vbOK, QStringLiteral("no Balancea"));
+        Cobra(Imp(c.cobrado));
+        EXPECT_EQ(gen->ErrorGrabacion, !c.balancea);
+        if (c.balancea) {
+            const Importe diferencia = Imp(c.cobrado) - Importe(61000);
+            const bool falta = diferencia > Importe();
+            Espera("SELECT CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'CBCT' ORDER BY SECUENCIA",
+                   {"112010001|H|" + QString::fromLatin1(c.cobrado), "111010001|D|61000",
+                    QStringLiteral("431010001|") + (falta ? "D|" : "H|")
+                        + (falta ? diferencia : -diferencia).TextoPlano()});
+        } else {
+            EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'CBCT'"), 0);
+            EXPECT_EQ(Cuenta("MV_APLICACION"), 0);
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
 }
 
 // A plain save with "Imprimir Comanda" ticked prints the order: on the

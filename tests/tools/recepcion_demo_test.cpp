@@ -58,6 +58,10 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         return rs.Value(0L).toDouble();
     };
     ASSERT_EQ(tasa(), 10.5);  // a new demo
+    const QString percepcionDelCliente = QStringLiteral(
+        "SELECT COUNT(*) FROM MA_CUENTASADIC a JOIN V_TA_PERCEPCION p ON p.IdPercepcion = a.RETIBR_IDRETENCION WHERE "
+        "a.CODIGO = '112010003' AND p.Porcentaje = 3");
+    ASSERT_EQ(Contar(texto, percepcionDelCliente), 1);
     const struct {
         const char* caso;
         const char* cuit;     // the business unit's
@@ -65,10 +69,13 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         double tasa;          // RES001's after the tool's run
         const char* finales;  // PreciosFinales after the run
         bool clave;           // admin and operador have the demo's password after the run
-    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true},
-                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true},
-                 {"demo al dia", "30712345671", 0, 21, "NO", true},
-                 {"base de un hotel", "30999999993", 4, 21, "NO", false}};
+        bool sinPercepcion;   // the database comes without the demo's perception
+        int percepcion;       // 112010003 bears the demo's perception after the run
+    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true, false, 1},
+                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true, false, 1},
+                 {"demo al dia", "30712345671", 0, 21, "NO", true, false, 1},
+                 {"demo de antes de la percepcion", "30712345671", 0, 21, "NO", true, true, 1},
+                 {"base de un hotel", "30999999993", 4, 21, "NO", false, true, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
@@ -76,6 +83,10 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE IN ('admin', "
                                                   "'operador')")));
+        if (c.sinPercepcion) {
+            ASSERT_TRUE(Ejecuta(texto, QStringLiteral("DELETE FROM V_TA_PERCEPCION")));
+            ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = NULL")));
+        }
         if (c.version > 0)
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'")
                                            .arg(c.version)));
@@ -92,9 +103,19 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE IN ('admin', 'operador') "
                                                "AND Password IS NULL")),
                   c.clave ? 0 : 2);
+        EXPECT_EQ(Contar(texto, percepcionDelCliente), c.percepcion);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
                   schema::Definicion::Incorporada().Version());
     }
+    // With the demo's perception in place the customer keeps the operator's
+    // choice: one that no longer bears it stays so.
+    ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET CUIT = '30712345671'")));
+    ASSERT_EQ(Correr(args).codigo, 0);
+    ASSERT_EQ(Contar(texto, percepcionDelCliente), 1);
+    ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = NULL WHERE CODIGO = "
+                                              "'112010003'")));
+    ASSERT_EQ(Correr(args).codigo, 0);
+    EXPECT_EQ(Contar(texto, percepcionDelCliente), 0);
 }
 
 TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {

@@ -32,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
+#include <set>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
@@ -412,6 +414,8 @@ protected:
     std::vector<std::unique_ptr<account::ModeloCuenta>> otras;
     // The totals window's TOTAL and VAT boxes as the operator accepted them.
     QStringList ventana;
+    // Its discount amount box once the amount typed in it was taken.
+    QString descuentoMostrado;
 };
 
 
@@ -504,6 +508,7 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
             teclea("PorcentDescuento", c.porcentaje);
             d->ChkDtoParcial()->setChecked(c.sobreNeto);
             teclea("ImpDescuento", c.importe);
+            descuentoMostrado = d->Caja(QStringLiteral("ImpDescuento"))->text();
             if (*c.percepcion) {
                 d->Logica().Campo("PercepIb").texto = QString::fromLatin1(c.percepcion);
                 d->Logica().CampoValida(d->Logica().IndiceCampo("PercepIb"));
@@ -1084,10 +1089,18 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
             const Importe diferencia = lista - aceptado - Imp(t.importe);
             EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.05") + lista.Por(1e-6))
                 << lista.TextoPlano().toStdString();
+            // Its box shows, in the same terms, what comes off that total.
+            const Importe mostrado = FuncionesGenerales::TextoAImporte(descuentoMostrado) - Imp(t.importe);
+            EXPECT_LE(mostrado < Importe() ? -mostrado : mostrado, Imp("0.05") + lista.Por(1e-6))
+                << descuentoMostrado.toStdString();
         }
         // A discount typed as an amount is stored as its percentage, and the
-        // stored lines with that percentage come to the stored total.
+        // stored lines with that percentage come to the stored total, give
+        // or take a cent of each rate's rounding.
         if (*t.importe && !*t.grupo) {
+            std::set<QString> tasas;
+            for (const Linea& l : c.lineas)
+                tasas.insert(QString::fromLatin1(l.tasa));
             const auto numero = [](const QString& texto) {
                 return Importe::Lee(texto, QLocale::c()).value_or(Importe());
             };
@@ -1095,7 +1108,8 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
             const double porcentaje = numero(Valor("SELECT PORCDESCUENTO1 FROM V_MV_CPTE" + donde)).ADouble();
             const Importe conDescuento = lineas.Por(1.0 - porcentaje / 100.0);
             const Importe diferencia = conDescuento - aceptado;
-            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.03"))
+            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia,
+                      Imp("0.01").Por(static_cast<double>(tasas.size())))
                 << conDescuento.TextoPlano().toStdString() << " at " << porcentaje << " %";
         }
         if (*t.grupo)
@@ -2465,21 +2479,34 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
 }
 
 // The settlement a close runs first meets several stations' claims and
-// asks the server after them at once: the voucher of a station that runs is
-// left as it stands; the ticket of a station that stopped (this one,
-// started again) is taken over and printed.
+// asks the server after them at once, before it settles any: the voucher of
+// a station that ran then is left as it stands, even when that station
+// stops while the settlement prints another; the ticket of a station that
+// stopped (this one, started again) is taken over and printed.
 TEST_P(CierreFiscal, LosReclamosDeVariasEstacionesSeJuzganJuntos)
 {
     CierreDetenido();
-    DB_Dll b;
-    ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
-    const QString deB = generation::EstacionFiscal(b);
+    auto b = std::make_unique<DB_Dll>();
+    ASSERT_TRUE(generaciontest::AbreEstacion(*b, texto));
+    const QString deB = generation::EstacionFiscal(*b);
     Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, NOMBRE, IMPORTE, "
             "PENDIENTEFISCAL, IMPRIMEFISCAL) VALUES ('TK', '000300000001X', 0, '0003', '00000001', 'X', "
             "'2026-12-12 00:00:00', 'Punto de venta 3', 100, 1, '" + deB + "')");
     generation::SueltaEstacionFiscal(gDB());
     op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
     op.Responde(ui::vbOK, kOtroTotal);
+    // Station B stops while this station's own ticket is being settled:
+    // its claim was judged with the others, held, before.
+    testsupport::OperadorConSuceso bSeDetiene(op, QStringLiteral("no llegó a imprimirlo"), [&] {
+        generation::SueltaEstacionFiscal(*b);
+        b.reset();
+        // The server lets B's session go on its own time.
+        QDeadlineTimer fin(10000);
+        while (generation::EstacionFiscalActiva(gDB(), deB) && !fin.hasExpired())
+            QTest::qSleep(20);
+        ASSERT_FALSE(generation::EstacionFiscalActiva(gDB(), deB));
+    });
+    ui::OperadorInstalado instalado(bSeDetiene);
     EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
     EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
     Espera("SELECT IDCOMPROBANTE, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",

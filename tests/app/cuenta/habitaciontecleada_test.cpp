@@ -22,6 +22,7 @@
 #include "vouchers/columnas.h"
 #include "workflow/flujocuenta.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +282,34 @@ TEST_P(HabitacionTecleada, CustomerAndVoucherTypeTravelWithTheAccount)
               "112010002");
     EXPECT_EQ(LineasDe(tc, id), "HAB_1|1\nBAR004|3");
     EXPECT_EQ(Sueltos(), 0);
+}
+
+// Right after a room loads from the board, the operator clicks the customer
+// box and types another customer's code over the one it shows: the box
+// selects its code when it takes the keyboard, also when the keys come
+// before the program has had a moment to select it (a load still
+// finishing). The typed code is the account's customer, asked nothing.
+TEST_P(HabitacionTecleada, ACustomerTypedOverTheShownOneRightAfterTheRoomLoads)
+{
+    auto& w = AbreTodo();
+    w.show();
+    w.activateWindow();
+    auto& cuadro = Cuadro(w);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M5"));
+    QApplication::processEvents();
+    QLineEdit* cliente = w.txtfields().Caja("CUENTA");
+    ASSERT_EQ(cliente->text().trimmed(), "112010001");
+    QTest::mouseClick(cliente, Qt::LeftButton);
+    for (const char ch : std::string("112010002")) {
+        QTest::keyClick(cliente, ch);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(cliente->text(), "112010002");
+    QTest::keyClick(cliente, Qt::Key_Return);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(account::CuentaDe(w)->Modelo().Cliente.Cuenta.trimmed(), "112010002");
+    EXPECT_EQ(w.findChild<QLabel*>("lblDesc")->text(), "Agencia de Viajes Horizonte");
 }
 
 // A typed room closed and its charge cancelled: typed again, it is that

@@ -95,6 +95,27 @@ TEST_P(LatidoDelPrograma, SesionTerminadaVuelveATomarSuBloqueo)
     EXPECT_TRUE(generation::EstacionFiscal(gDB()).endsWith(clave.section(QLatin1Char('-'), -1)));
 }
 
+// The lost session may still hold the station's lock when the station
+// comes back (the server ends a session on its own time): here another
+// connection holds it, as that session would. The station reconnects
+// meanwhile, and takes its lock on its new session as soon as it is let go,
+// with no statement of its own.
+TEST_P(LatidoDelPrograma, UnBloqueoQueLaSesionPerdidaAunRetieneSeTomaAlSoltarse)
+{
+    const QString pid = Valor("SELECT pg_backend_pid()");
+    TerminaSesion(pid);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(adodb::TomaBloqueoDeSesion(otra, clave));
+    // A beat or two: the station opens a new session and finds its key held.
+    QTest::qWait(kSegundosLatido * 1000 * 2);
+    adodb::SueltaBloqueoDeSesion(otra, clave);
+    ASSERT_EQ(Retenido(), adodb::Retencion::Libre);
+    EXPECT_TRUE(RetenidoEn(kSegundosLatido * 1000 * 4)) << "the station left its key free once it was let go";
+    EXPECT_NE(Valor("SELECT pg_backend_pid()"), pid);
+    EXPECT_TRUE(generation::RetieneEstacionFiscal(gDB()));
+}
+
 TEST_P(LatidoDelPrograma, NadaMientrasHayUnaTransaccion)
 {
     const QString pid = Valor("SELECT pg_backend_pid()");
