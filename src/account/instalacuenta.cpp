@@ -20,6 +20,7 @@
 #include "rooms/sectorsalon.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
+#include "stock/serieslotes.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
@@ -42,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +57,23 @@
 namespace account {
 
 namespace {
+
+// The "Fecha Carga" column of a line whose article uses lots or serials
+// holds its pick list (with the quantity list beside it): shown as the lots
+// it takes, never as the list's separators.
+class DelegadoLotes : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.trimmed().startsWith(QLatin1Char('|')))
+            option->text = stock::SeriesLotes::TextoMostrado(
+                option->text, index.siblingAtColumn(vouchers::ColArt::AuxNroSerie).data().toString());
+    }
+};
 
 using platform::ui::FuncionesFormulario;
 
@@ -589,6 +608,7 @@ TabCuenta& InstalaCuenta(controlwindow::Anfitrion& w)
     vouchers::GrillaArticulos* grilla = k.grilla;
     platform::ui::EditorCelda* editor = k.editor;
     platform::ui::VistaGrilla* vista = k.vista;
+    vista->setItemDelegateForColumn(vouchers::ColArt::FechaCarga, new DelegadoLotes(vista));
     auto* portador = new PortadorCuenta(w);
     portador->cuenta = std::make_unique<CuentaHabitacion>(*grilla, w.Campos(), w.Estado());
     CuentaHabitacion* c = portador->cuenta.get();

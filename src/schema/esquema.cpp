@@ -189,13 +189,24 @@ adodb::Status RegistrarVersion(adodb::Connection& cn, const Definicion& def) {
                                    QStringLiteral(", '") + def.Huella() + QStringLiteral("', getDate())"));
 }
 
-adodb::Status CrearVistas(adodb::Connection& cn, const Definicion& def) {
-    for (const Archivo& a : def.Vistas())
+// Runs each file's statements in order; `carpeta` names them in an error.
+adodb::Status EjecutaArchivos(adodb::Connection& cn, const QString& carpeta, const std::vector<Archivo>& archivos) {
+    for (const Archivo& a : archivos)
         for (const QString& s : a.sentencias) {
-            auto st = Ejecutar(cn, QStringLiteral("views/") + a.nombre, s);
+            auto st = Ejecutar(cn, carpeta + a.nombre, s);
             if (!st) return st;
         }
     return {};
+}
+
+adodb::Status CrearVistas(adodb::Connection& cn, const Definicion& def) {
+    return EjecutaArchivos(cn, QStringLiteral("views/"), def.Vistas());
+}
+
+// The triggers, each replacing its older form; run after the tables and
+// views they read.
+adodb::Status CrearDisparadores(adodb::Connection& cn, const Definicion& def) {
+    return EjecutaArchivos(cn, QStringLiteral("triggers/"), def.Disparadores());
 }
 
 // Runs fn inside one transaction: committed when it succeeds, else rolled back.
@@ -358,6 +369,7 @@ Definicion Definicion::DeCarpeta(const QString& carpeta) {
     QDir raiz(carpeta);
     d.tablas_ = LeerCarpeta(raiz.filePath(QStringLiteral("tables")));
     d.vistas_ = OrdenarVistas(LeerCarpeta(raiz.filePath(QStringLiteral("views"))));
+    d.disparadores_ = LeerCarpeta(raiz.filePath(QStringLiteral("triggers")));
     d.pasos_ = LeerCarpeta(raiz.filePath(QStringLiteral("steps")));
     std::stable_sort(d.pasos_.begin(), d.pasos_.end(), [](const Archivo& a, const Archivo& b) {
         return NumeroDePaso(a.nombre) < NumeroDePaso(b.nombre);
@@ -379,7 +391,7 @@ int Definicion::Version() const {
 
 QString Definicion::Huella() const {
     QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const auto* grupo : {&tablas_, &vistas_})
+    for (const auto* grupo : {&tablas_, &vistas_, &disparadores_})
         for (const Archivo& a : *grupo) {
             h.addData(a.nombre.toUtf8());
             for (const QString& s : a.sentencias) h.addData(s.simplified().toUtf8());
@@ -435,6 +447,8 @@ adodb::Status Crear(adodb::Connection& cn, const Definicion& def) {
                 if (!st) return st;
             }
         auto st = CrearVistas(cn, def);
+        if (!st) return st;
+        st = CrearDisparadores(cn, def);
         if (!st) return st;
         return RegistrarVersion(cn, def);
     });
@@ -516,6 +530,8 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def) {
         }
         // Views whose name is held by something else are left to the engine's error.
         auto st = CrearVistas(cn, def);
+        if (!st) return st;
+        st = CrearDisparadores(cn, def);
         if (!st) return st;
         return RegistrarVersion(cn, def);
     });

@@ -4,6 +4,8 @@
 // The definition is T-SQL text in files, embedded under :/schema:
 //   tables/<TABLE>.sql   one CREATE TABLE with its indexes, statements ending in ";"
 //   views/<VIEW>.sql     one CREATE VIEW
+//   triggers/<NAME>.sql  one CREATE OR ALTER TRIGGER: derived data the
+//                        database keeps itself (the stock balances)
 //   steps/NNNN_*.sql     ordered upgrade steps; the highest NNNN is the version
 //   demo/*.sql           the demo hotel's rows, run in name order
 // The text runs through the database platform, which translates it for
@@ -42,15 +44,16 @@ public:
     static Definicion DeCarpeta(const QString& carpeta);
 
     int Version() const;          // highest step number, at least 1
-    QString Huella() const;       // digest of the tables and views as declared
+    QString Huella() const;       // digest of the tables, views and triggers as declared
     const std::vector<Archivo>& Tablas() const { return tablas_; }
     const std::vector<Archivo>& Vistas() const { return vistas_; }   // in dependency order
+    const std::vector<Archivo>& Disparadores() const { return disparadores_; }
     const std::vector<Archivo>& Pasos() const { return pasos_; }
     const std::vector<Archivo>& Demo() const { return demo_; }
     static int NumeroDePaso(const QString& nombre);   // "0003_x" -> 3
 
 private:
-    std::vector<Archivo> tablas_, vistas_, pasos_, demo_;
+    std::vector<Archivo> tablas_, vistas_, disparadores_, pasos_, demo_;
 };
 
 // Splits a definition text into statements: comments removed, ";" outside
@@ -75,13 +78,14 @@ struct Faltante {
 // database lacks: `faltante` is left empty when it holds them all. False
 // when the database's catalogue could not be read (nothing is then known).
 bool BuscarFaltante(adodb::Connection& cn, const Definicion& def, std::optional<Faltante>& faltante);
-// Applies the whole definition to an empty database and records its version.
+// Applies the whole definition (tables, views, then triggers) to an empty
+// database and records its version.
 adodb::Status Crear(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 
 // Brings the database to the definition's version without losing rows: an
 // empty database is created; an older one gets the missing tables, then the
 // steps above its version in order, then the missing columns and indexes,
-// and its views again. A database already at the version and digest is left
+// and its views and triggers again (a trigger replaces its older form). A database already at the version and digest is left
 // alone; a changed table or view file with no new step is applied the same
 // way (missing tables, columns, indexes and the views).
 adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());

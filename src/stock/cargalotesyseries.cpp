@@ -133,7 +133,9 @@ void CargaLotesySeries::VerificaAnteriores()
             grilla.AddItem(SeriesLotes::LoteDeClave(clave) + QLatin1Char('\t') + SeriesLotes::SerieDeClave(clave)
                            + QStringLiteral("\t0\t0"));
     }
-    if (filasStock == 0)
+    // A return may go back to a lot that has no stock left: the closing row
+    // is where that lot is typed.
+    if (filasStock == 0 && !EsDevolucion())
         return;
     grilla.AddItem(QStringLiteral("\t\t\t"));
     if (Lotes.isEmpty())
@@ -221,6 +223,14 @@ bool CargaLotesySeries::ColumnaEditable(int columna) const
     return EsConsultaDeSerieLote ? columna == kCant : columna == 1;
 }
 
+bool CargaLotesySeries::CeldaEditable(int fila, int columna) const
+{
+    if (EsConsultaDeSerieLote && EsDevolucion() && fila == grilla.Rows() - 1 && fila > 0
+        && ((columna == kLote && (EsLote || EsTalle)) || (columna == kSerie && EsSerie)))
+        return true;
+    return ColumnaEditable(columna);
+}
+
 bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataField, int fila)
 {
     Rechazado = false;
@@ -234,15 +244,22 @@ bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataFie
         if (!EsConsultaDeSerieLote)
             return true;
         const double q = LeeCantidad(valor);
-        if (q < 0)
+        // A return takes quantities back into its lots: they are negative
+        // like the line's, and no stock limits them.
+        if (q < 0 && !EsDevolucion())
             return rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        if (q > 0 && EsDevolucion())
+            return rechaza(QStringLiteral("La Cantidad de una devolución no puede ser Mayor a Cero"));
         if (q != std::nearbyint(q))
             return rechaza(QStringLiteral("No Puede Informase Cantidades que no Sean Enteras"));
-        if (EsLote && !EsSerie && !grilla.TextMatrix(fila, kLote).trimmed().isEmpty()
+        if (!EsDevolucion() && EsLote && !EsSerie && !grilla.TextMatrix(fila, kLote).trimmed().isEmpty()
             && q > LeeCantidad(grilla.TextMatrix(fila, kStock)))
             return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
         return true;
     }
+    // Pick mode: the lot or serial typed into a return's closing row.
+    if (EsConsultaDeSerieLote)
+        return true;
     if (fila == 1) {
         grilla.SetTextMatrix(fila, 1, valor);
         CompletaTodoIgual();

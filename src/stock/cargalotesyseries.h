@@ -72,6 +72,14 @@ public:
     QString CampoDeColumna(int columna) const;
     // Whether the operator may type into the column.
     bool ColumnaEditable(int columna) const;
+    // Whether the operator may type into the cell: the column's rule and, for
+    // a return (a negative line quantity) in pick mode, the lot of the
+    // closing blank row, where the returned lot is typed when it is not
+    // listed (a lot with no stock left).
+    bool CeldaEditable(int fila, int columna) const;
+    // A return: the line's quantity is negative, and so are the quantities
+    // taken back into its lots.
+    bool EsDevolucion() const { return Cantidad < 0; }
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
     // The accept key: checks the total and builds the lists; true when the

@@ -38,7 +38,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(CargaLotesySeries& logica, QWidget* p
     botones_[1] = p.botones.value(1);
     lblArticulo_->setText(logica_.TextoArticulo);
 
-    editor_->setFiltro([this](int, int col, int&) { return logica_.ColumnaEditable(col); });
+    editor_->setFiltro([this](int fila, int col, int&) { return logica_.CeldaEditable(fila, col); });
     connect(editor_, &EditorCelda::teclaAbajo, this, [this](int key, Qt::KeyboardModifiers) { TxtEdit_KeyDown(key); });
     connect(cmdAceptar_, &QPushButton::clicked, this, &FrmCargaLotesySeries::CmdAceptar_Click);
     connect(cmdCancelar_, &QPushButton::clicked, this, &QDialog::reject);

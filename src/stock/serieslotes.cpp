@@ -19,6 +19,28 @@ QStringList Cerrada(QStringList entradas)
 
 }  // namespace
 
+QString SeriesLotes::TextoMostrado(const QString& lotes, const QString& cantidades)
+{
+    if (!lotes.trimmed().startsWith(kPipe))
+        return lotes;
+    const QStringList claves = Entradas(lotes);
+    const QStringList cantidad = Entradas(cantidades);
+    QStringList partes;
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        const QString q = cantidad.value(i).trimmed();
+        const QString clave = claves.at(i);
+        QString nombre = LoteDeClave(clave).trimmed();
+        const QString serie = SerieDeClave(clave).trimmed();
+        if (!serie.isEmpty())
+            nombre = nombre.isEmpty() ? serie : nombre + QLatin1Char('/') + serie;
+        nombre.remove(kSeparadorClave);
+        if (nombre.isEmpty() || q.isEmpty() || q == QLatin1String("-") || q == QLatin1String("0"))
+            continue;
+        partes << nombre + QStringLiteral(" (") + q + QLatin1Char(')');
+    }
+    return partes.join(QStringLiteral(", "));
+}
+
 QStringList SeriesLotes::Entradas(const QString& lista)
 {
     QString resto = lista.trimmed();

@@ -77,6 +77,11 @@ public:
     static QString ClaveSeleccion(const QString& lote, const QString& serie);
     static QString LoteDeClave(const QString& clave);
     static QString SerieDeClave(const QString& clave);
+    // A line's pick list and its quantity list as the operator reads them:
+    // each picked lot or serial with what it takes, "L2025-11 (2), L2026-01
+    // (1)"; rows taking nothing are left out. A text that is not a pick
+    // list comes back as it is.
+    static QString TextoMostrado(const QString& lotes, const QString& cantidades);
 
     // The raw entries of a list by the reading rules above (not trimmed).
     static QStringList Entradas(const QString& lista);

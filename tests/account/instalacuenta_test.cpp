@@ -51,6 +51,8 @@ TEST_P(CuentaEnVentana, LineTypedThroughTheGridEditor)
     auto& grilla = *account::TabCuentaDe(w)->grilla;
     ASSERT_EQ(grilla.Cols(), ColArt::Columnas);
     EXPECT_EQ(grilla.TextMatrix(0, ColArt::AuxNroLote), "Fecha Carga");
+    // A lot line's pick list is shown as its lots (SeriesLotes::TextoMostrado).
+    EXPECT_NE(vista->itemDelegateForColumn(ColArt::FechaCarga), nullptr);
     grilla.MueveA(1, 0);
     vista->setFocus();
 

@@ -335,6 +335,40 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
                     "TK|" + id + "|2|1|BAR001|NULL|-2|1|2026-12-12 00:00"});
 }
 
+// The balances follow what the close writes: a line of two bottles split
+// over the wine's two lots, and a bottle returned into the lot it came
+// from (a line of -1 at no price), each lot's balance and the wine's.
+TEST_P(GeneracionTest, CierreConLotesMueveLosSaldos)
+{
+    const QString k255(QChar(0x00FF));
+    const auto lotes = [&](int fila, const QString& cantidad, const QString& picks, const QString& cantidades) {
+        auto& g = cuenta.grilla;
+        g.SetTextMatrix(fila, vouchers::ColArt::Codigo, QStringLiteral("BAR007"));
+        g.SetTextMatrix(fila, vouchers::ColArt::Descripcion, QStringLiteral("Vino tinto malbec botella"));
+        g.SetTextMatrix(fila, vouchers::ColArt::UD, QStringLiteral("UN"));
+        g.SetTextMatrix(fila, vouchers::ColArt::UnidadBase, QStringLiteral("UN"));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxCoeficiente, QStringLiteral("1"));
+        g.SetTextMatrix(fila, vouchers::ColArt::Cantidad, cantidad);
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxPideLote, QStringLiteral("-1"));
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroLote, picks);
+        g.SetTextMatrix(fila, vouchers::ColArt::AuxNroSerie, cantidades);
+    };
+    lotes(2, "2", "|L2025-11" + k255 + "|L2026-01" + k255 + "|", "|1|1|");
+    lotes(3, "-1", "|L2025-11" + k255 + "|", "|-1|");
+    for (int c : {vouchers::ColArt::Importe, vouchers::ColArt::Total})
+        cuenta.grilla.SetTextMatrix(3, c, QStringLiteral("0"));
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE IDARTICULO = 'BAR007' ORDER BY SECUENCIA",
+           {"L2025-11|-1", "L2026-01|-1", "L2025-11|1"});
+    Espera("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
+           "ORDER BY NROLOTE",
+           {"L2025-11|3", "L2026-01|5"});
+    Espera("SELECT EQUIVALENCIA, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO IN ('BAR007', 'BAR001', 'HAB_2') "
+           "ORDER BY IDARTICULO",
+           {"UN|-1", "NOC|-1"});
+}
+
 // A new account: it gets the next internal number, its room row and pending
 // voucher; the "Sin detallar venta" text replaces descriptions only on the
 // issued voucher.

@@ -350,6 +350,12 @@ TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
     EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
                    + "' AND IDARTICULO = 'BAR007'"),
               "L2026-01|-2");
+    // The two bottles left the lot once: the pro-forma's rows gave back what
+    // they took when the invoice took them.
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
+                   "AND NROLOTE = 'L2026-01'"),
+              "L2026-01|4");
+    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "-2");
 }
 
 TEST_P(Conversion, LoQueNoSeConvierte)

@@ -211,6 +211,47 @@ TEST_P(CargaLotesySeriesTest, ModoCarga)
     EXPECT_EQ(d.Lotes, "");
 }
 
+// A returned bottle (a line of -1): its lot is picked with a negative
+// quantity from the lots listed, or typed into the closing row when the lot
+// has no stock left; a positive quantity is refused, and no stock limits it.
+TEST_P(CargaLotesySeriesTest, UnaDevolucionVuelveASuLote)
+{
+    {
+        CargaLotesySeries d;
+        Prepara(d, -1);
+        EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,0 | L2026-01,,6,0 | ,,,0");
+        op.Responde(vbOK, "no puede ser Mayor a Cero");
+        EXPECT_FALSE(d.CampoValida("1", d.CampoDeColumna(3), 1));
+        EXPECT_TRUE(d.CampoValida("-1", d.CampoDeColumna(3), 1));
+        d.grilla.SetTextMatrix(1, 3, "-1");
+        EXPECT_FALSE(d.CeldaEditable(1, 0));
+        ASSERT_TRUE(d.Acepta());
+        EXPECT_EQ(d.Lotes, "|" + kL1 + "|" + kL2 + "|" + k255 + "|");
+        EXPECT_EQ(d.Series, "|-1|0|0|");
+        EXPECT_DOUBLE_EQ(d.Cantidad, -1);
+    }
+    // Sold out: no lot is listed, the returned one is typed.
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007'");
+    CargaLotesySeries d;
+    Prepara(d, -1);
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | ,,,0");
+    EXPECT_TRUE(d.CeldaEditable(1, 0));
+    EXPECT_FALSE(d.CeldaEditable(1, 1));   // the wine has lots, not serials
+    EXPECT_TRUE(d.CampoValida("L2025-11", d.CampoDeColumna(0), 1));
+    d.grilla.SetTextMatrix(1, 0, "L2025-11");
+    EXPECT_TRUE(d.CampoValida("-1", d.CampoDeColumna(3), 1));
+    d.grilla.SetTextMatrix(1, 3, "-1");
+    ASSERT_TRUE(d.Acepta());
+    EXPECT_EQ(d.Lotes, "|" + kL1 + "|");
+    EXPECT_EQ(d.Series, "|-1|");
+    EXPECT_EQ(op.Preguntas().size(), 1);
+
+    // A sale of the sold-out wine still lists nothing to type into.
+    CargaLotesySeries venta;
+    Prepara(venta, 1);
+    EXPECT_EQ(venta.grilla.Rows(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CargaLotesySeriesTest, ::testing::ValuesIn(testsupport::Engines()),
                          stocktest::NombreMotor);
 

@@ -47,6 +47,23 @@ TEST(SeriesLotes, LecturaDeListas)
     EXPECT_EQ(SeriesLotes::ExtraeSerieLote("A", 1), "A");
 }
 
+// A line's pick list as the operator reads it in the account's grid.
+TEST(SeriesLotes, TextoMostrado)
+{
+    const QString s(SeriesLotes::kSeparadorClave);
+    struct Caso {
+        QString lotes, cantidades, esperado;
+    };
+    const Caso casos[] = {
+        {"|L2025-11" + s + "|L2026-01" + s + "|" + s + "|", "|2|1|0|", "L2025-11 (2), L2026-01 (1)"},
+        {"|L2025-11" + s + "|L2026-01" + s + "|", "|-1|-|", "L2025-11 (-1)"},
+        {"|" + s + "S-001|", "|1|", "S-001 (1)"},
+        {"2026-12-12 16:05:00", "", "2026-12-12 16:05:00"},   // an entry time, not a list
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(SeriesLotes::TextoMostrado(c.lotes, c.cantidades), c.esperado) << c.lotes.toStdString();
+}
+
 TEST(SeriesLotes, CuentaSeriesLotes)
 {
     struct Caso {

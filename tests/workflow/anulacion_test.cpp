@@ -25,8 +25,8 @@ protected:
                     "('FC', '" + id + "', 0, '0001', '000000" + QString(n) + "', 'B', 1000)");
             Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) VALUES "
                     "('FC', '" + id + "', 0, 'BAR001', 1)");
-            Ejecuta("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, CANTIDAD) VALUES "
-                    "('FC', '" + id + "', 0, 'BAR001', -1)");
+            Ejecuta("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDDEPOSITO, IDARTICULO, IDUNIDAD, CANTIDAD) "
+                    "VALUES ('FC', '" + id + "', 0, '   1', 'BAR001', 'UN', -1)");
             Ejecuta("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', '0001', '000000" + QString(n) + "', 'B')");
             Asiento("FC", "000000" + QString(n), "B");
         }
@@ -69,6 +69,8 @@ TEST_P(Anulacion, RemovesOnlyWhatBelongsToTheVoucher)
         {"SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'FC'", "000100000013B"},
         {"SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC'", "1"},
         {"SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'FC'", "1"},
+        // The annulled invoice's coffee is back in stock: invoice 13's alone counts.
+        {"SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR001' AND EQUIVALENCIA = 'UN' AND IDDEPOSITO = '   1'", "-1"},
         {"SELECT COUNT(*) FROM V_MV_CPTETAREAS", "0"},
         {"SELECT TIPO_OBS FROM V_MV_CPTE_OBSERV", "PP"},
         {"SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'FC'", "00000013"},

@@ -229,6 +229,49 @@ protected:
             sql += QStringLiteral(", ALTER COLUMN %1 DROP NOT NULL").arg(cname);
         change.push(sql);
     }
+    // Statement triggers whose transition tables are named inserted and
+    // deleted: one function and one trigger per event.
+    QString triggerRows(bool, const QString&) const override { return QString(); }
+    void createTrigger(const Trigger& d, std::vector<Statement>& out) override
+    {
+        const auto sentencia = [&](const QString& sql) { pushSchemaStatement(out, sql); };
+        static const QString comillas = QStringLiteral("$tsql$");
+        for (const auto& s : d.statements)
+            if (s.first.contains(comillas)) {
+                setError(QStringLiteral("Incorrect syntax near '$'."), 102);
+                return;
+            }
+        struct Evento {
+            const char* sufijo;
+            const char* nombre;
+            bool activo;
+            const char* tablas;
+            int omite;  // the rows the event has none of
+        };
+        const Evento eventos[] = {
+            {"_ins", "INSERT", d.onInsert, "NEW TABLE AS inserted", Trigger::Deleted},
+            {"_upd", "UPDATE", d.onUpdate, "OLD TABLE AS deleted NEW TABLE AS inserted", -1},
+            {"_del", "DELETE", d.onDelete, "OLD TABLE AS deleted", Trigger::Inserted},
+        };
+        for (const Evento& e : eventos) {
+            const QString nombre = quote(d.name + QLatin1String(e.sufijo));
+            sentencia(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nombre, quote(d.table)));
+            if (!e.activo)
+                continue;
+            QString cuerpo;
+            for (const auto& [sql, lee] : d.statements)
+                if (lee != e.omite)
+                    cuerpo += sql + QStringLiteral("; ");
+            if (cuerpo.isEmpty())
+                continue;
+            sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 BEGIN %3"
+                                     "RETURN NULL; END %2")
+                          .arg(nombre, comillas, cuerpo));
+            sentencia(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE "
+                                     "FUNCTION %1()")
+                          .arg(nombre, QLatin1String(e.nombre), quote(d.table), QLatin1String(e.tablas)));
+        }
+    }
 };
 
 }  // namespace

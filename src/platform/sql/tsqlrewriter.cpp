@@ -130,8 +130,9 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
     std::vector<int> literals;
     std::vector<std::pair<qsizetype, qsizetype>> places;
     QString& key = key_;
-    const bool binds = bindsLiterals();
-    if (shapes && !st.changesSchema && shapeKey(s, e, key)) {
+    // A trigger's statements are kept in its definition, literals and all.
+    const bool binds = bindsLiterals() && !inTrigger_;
+    if (shapes && !inTrigger_ && !st.changesSchema && shapeKey(s, e, key)) {
         std::shared_ptr<const ShapeCache::Shape> known;
         {
             std::lock_guard<std::mutex> lock(shapes->mutex);
@@ -592,6 +593,8 @@ QString Worker::render(int b, int e, Statement* st)
             continue;
         }
         const QString sp = (t.space && !out.isEmpty()) ? QStringLiteral(" ") : QString();
+        if (inTrigger_ && triggerRowsAt(i, e, sp, out))
+            continue;
         switch (t.kind) {
         case Token::Word: {
             if ((eq(t, "dbo")) && at(i + 1).kind == Token::Dot) {

@@ -166,6 +166,11 @@ void Worker::parseList(int& i, int end, std::vector<Statement>& out, bool untilE
 
 void Worker::parseOne(int& i, int end, std::vector<Statement>& out)
 {
+    if (eq(at(i), "create")
+        && (eq(at(i + 1), "trigger") || (eq(at(i + 1), "or") && eq(at(i + 2), "alter") && eq(at(i + 3), "trigger")))) {
+        createTrigger(i, end, out);
+        return;
+    }
     if (eq(at(i), "if")) {
         parseIf(i, end, out);
         return;

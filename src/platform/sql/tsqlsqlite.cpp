@@ -141,6 +141,44 @@ protected:
     {
         setError(QStringLiteral("ALTER COLUMN is not supported on this engine."), 156);
     }
+    // Row triggers: a statement reads its row by the row's number, the
+    // deleted one before it changes (a BEFORE trigger), the inserted one
+    // after. One trigger per event and moment, named after the T-SQL one.
+    QString triggerRows(bool inserted, const QString& table) const override
+    {
+        return QStringLiteral("SELECT * FROM %1 WHERE rowid = %2.rowid")
+            .arg(quote(table), inserted ? QStringLiteral("NEW") : QStringLiteral("OLD"));
+    }
+    void createTrigger(const Trigger& d, std::vector<Statement>& out) override
+    {
+        const auto sentencia = [&](const QString& sql) { pushSchemaStatement(out, sql); };
+        // Each trigger takes, in their order, the statements that read
+        // `lee` or (`tambienNinguna`) read neither table.
+        struct Parte {
+            const char* sufijo;
+            const char* momento;
+            bool evento;
+            int lee;
+            bool tambienNinguna;
+        };
+        const Parte partes[] = {{"_ins", "AFTER INSERT", d.onInsert, Trigger::Inserted, true},
+                                {"_upd_antes", "BEFORE UPDATE", d.onUpdate, Trigger::Deleted, false},
+                                {"_upd", "AFTER UPDATE", d.onUpdate, Trigger::Inserted, true},
+                                {"_del_antes", "BEFORE DELETE", d.onDelete, Trigger::Deleted, false},
+                                {"_del", "AFTER DELETE", d.onDelete, Trigger::None, true}};
+        for (const Parte& p : partes)
+            sentencia(QStringLiteral("DROP TRIGGER IF EXISTS ") + quote(d.name + QLatin1String(p.sufijo)));
+        for (const Parte& p : partes) {
+            QStringList cuerpo;
+            for (const auto& [sql, lee] : d.statements)
+                if (p.evento && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None)))
+                    cuerpo << sql;
+            if (!cuerpo.isEmpty())
+                sentencia(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW BEGIN %4; END")
+                              .arg(quote(d.name + QLatin1String(p.sufijo)), QLatin1String(p.momento), quote(d.table),
+                                   cuerpo.join(QStringLiteral("; "))));
+        }
+    }
 };
 
 }  // namespace

@@ -170,6 +170,26 @@ protected:
     virtual void dropConstraint(TableChange& change, const QString& name) = 0;
     // ALTER COLUMN name type [NULL | NOT NULL] at token `k` (the column's name).
     virtual void alterColumn(TableChange& change, int k, int end) = 0;
+    // A trigger after INSERT, UPDATE and/or DELETE on a table, its
+    // statements already rewritten, each with the rows it reads: the
+    // statements that create it, replacing one of the same name.
+    struct Trigger {
+        QString name, table;  // bare
+        bool onInsert = false, onUpdate = false, onDelete = false;
+        enum Reads { None = 0, Inserted = 1, Deleted = 2 };
+        std::vector<std::pair<QString, int>> statements;  // rewritten statement, what it reads
+    };
+    virtual void createTrigger(const Trigger& trigger, std::vector<Statement>& out) = 0;
+    static void pushSchemaStatement(std::vector<Statement>& out, const QString& sql)
+    {
+        Statement st;
+        st.changesSchema = true;
+        st.sql = sql;
+        out.push_back(std::move(st));
+    }
+    // What a trigger's statement reads in place of the table of the rows
+    // inserted (or deleted); empty: the table by that name.
+    virtual QString triggerRows(bool inserted, const QString& table) const = 0;
 
     const Token& at(int i) const { return (i >= 0 && i < n_) ? tk_[static_cast<size_t>(i)] : kFueraDelTexto; }
     void setError(const QString& msg, long nat = 102)
@@ -229,6 +249,11 @@ protected:
     void createIndex(int s, int e, std::vector<Statement>& out);
     void alterTable(int s, int e, std::vector<Statement>& out);
     void dropIndex(int s, int e, std::vector<Statement>& out);
+    void createTrigger(int& i, int end, std::vector<Statement>& out);
+    bool triggerRowsAt(int i, int e, const QString& sp, QString& out);
+    bool inTrigger_ = false;     // rewriting a trigger's statements
+    QString triggerTable_;       // the trigger's table
+    int triggerReads_ = 0;       // Trigger::Reads of the statement being rewritten
     struct Column {
         QString sql;
         bool identity = false;

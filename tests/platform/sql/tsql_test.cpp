@@ -60,6 +60,52 @@ TEST(TsqlSplit, BadTextIsRefusedWhole)
     }
 }
 
+// A trigger becomes the dialect's triggers, replacing those of its name,
+// with its literals in their text; forms the dialects cannot keep as
+// T-SQL means them are refused whole.
+TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
+{
+    const QString disparador = QStringLiteral(
+        "CREATE OR ALTER TRIGGER TR_A ON dbo.A AFTER INSERT, DELETE AS BEGIN "
+        "UPDATE S SET N = N + (SELECT SUM(i.X) FROM inserted i WHERE i.K = S.K) WHERE S.K IN (SELECT K FROM inserted) "
+        "UPDATE S SET N = N - (SELECT SUM(X) FROM deleted WHERE deleted.K = S.K AND deleted.T = 'x') "
+        "WHERE S.K IN (SELECT K FROM deleted) END");
+    for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        tsql::Translator tr(d);
+        const tsql::Translation t = tr.TranslateUncached(disparador);
+        ASSERT_TRUE(t.ok()) << t.error.toStdString();
+        QStringList textos;
+        for (const auto& s : t.statements) {
+            EXPECT_TRUE(s.params.isEmpty());
+            EXPECT_TRUE(s.changesSchema);
+            textos << s.sql;
+        }
+        const QString todo = textos.join(QLatin1Char('\n'));
+        EXPECT_TRUE(todo.contains(QStringLiteral("'x'"))) << todo.toStdString();
+        if (d == tsql::Dialect::SQLite) {
+            // Deleted rows are read before they go, inserted ones after they come.
+            EXPECT_TRUE(todo.contains(QStringLiteral("CREATE TRIGGER \"TR_A_ins\" AFTER INSERT ON \"A\" FOR EACH ROW")));
+            EXPECT_TRUE(todo.contains(QStringLiteral("CREATE TRIGGER \"TR_A_del_antes\" BEFORE DELETE ON \"A\"")));
+            EXPECT_TRUE(todo.contains(QStringLiteral("WHERE rowid = OLD.rowid) AS \"deleted\"")));
+            EXPECT_FALSE(todo.contains(QStringLiteral("TR_A_upd\" AFTER")));
+        } else {
+            EXPECT_TRUE(todo.contains(QStringLiteral("REFERENCING NEW TABLE AS inserted FOR EACH STATEMENT")));
+            EXPECT_TRUE(todo.contains(QStringLiteral("DROP TRIGGER IF EXISTS \"tr_a_upd\" ON \"a\"")));
+            EXPECT_FALSE(todo.contains(QStringLiteral("AFTER UPDATE")));
+        }
+    }
+    const char* refusados[] = {
+        "CREATE TRIGGER T ON A INSTEAD OF INSERT AS DELETE FROM B",
+        "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN UPDATE B SET N = (SELECT COUNT(*) FROM inserted) - "
+        "(SELECT COUNT(*) FROM deleted) END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM inserted) DELETE FROM B END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN DELETE FROM B",
+    };
+    for (const char* texto : refusados)
+        for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL})
+            EXPECT_FALSE(tsql::Translator(d).TranslateUncached(QString::fromUtf8(texto)).ok()) << texto;
+}
+
 TEST(TsqlCache, SameTextSameTranslation)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);

@@ -1,0 +1,198 @@
+// The stock balances that the databases this program creates keep from the
+// stock movements (the schema's trigger on V_MV_STOCK), on the demo hotel:
+// whoever writes a movement, its article, unit and deposit balance and its
+// lot's balance follow it in the same transaction; and the upgrade that
+// installs the keeping adds, once, the movements stored before it.
+#include <cstdio>
+#undef EOF
+#include "platform/sql/adodb.h"
+#include "schema/esquema.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace {
+
+// The demo wine's lots in the general deposit: L2025-11 (3) and L2026-01 (6).
+const QString kLote = QStringLiteral(
+    "SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = '%1'");
+const QString kUnidad = QStringLiteral(
+    "SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '%1' AND EQUIVALENCIA = '%2' AND IDDEPOSITO = '   1'");
+
+// A movement of the demo's stock: sign as stored (negative leaves).
+QString Movimiento(const QString& tc, const QString& id, int secuencia, const QString& articulo, const QString& unidad,
+                   const QString& cantidad, const QString& lote = {}, const QString& unidadBase = {},
+                   const QString& cantidadBase = {})
+{
+    return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, FECHA, IDDEPOSITO, "
+                          "IDARTICULO, IDUNIDAD, CANTIDAD, NroLote, IdUnidadBase, CantidadUD, ANULADO) VALUES ('%1', '%2', 0, "
+                          "%3, '2026-12-12T10:00:00', '   1', '%4', '%5', %6, %7, %8, %9, 0)")
+        .arg(tc, id, QString::number(secuencia), articulo, unidad, cantidad,
+             lote.isEmpty() ? QStringLiteral("NULL") : u'\'' + lote + u'\'',
+             unidadBase.isEmpty() ? QStringLiteral("NULL") : u'\'' + unidadBase + u'\'',
+             cantidadBase.isEmpty() ? QStringLiteral("NULL") : cantidadBase);
+}
+
+class SaldosStock : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        texto = testsupport::FreshSchemaDatabase(GetParam(), true);
+        ASSERT_TRUE(cn.Open(texto).ok());
+    }
+    void TearDown() override { cn.Close(); }
+
+    void Ejecuta(adodb::Connection& c, const QString& sql)
+    {
+        const adodb::Status st = c.Execute(sql, nullptr, adodb::adExecuteNoRecords);
+        ASSERT_TRUE(st.ok()) << st.Description.toStdString() << "\n" << sql.toStdString();
+    }
+    QString Valor(const QString& sql)
+    {
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(sql, &cn);
+        EXPECT_TRUE(st.ok()) << st.Description.toStdString() << "\n" << sql.toStdString();
+        if (!st.ok() || rs.EOF() || rs.Value(0L).isNull())
+            return QStringLiteral("<null>");
+        return QString::number(rs.Value(0L).toDouble());
+    }
+    QString Lote(const QString& lote) { return Valor(kLote.arg(lote)); }
+    QString Unidad(const QString& articulo, const QString& unidad) { return Valor(kUnidad.arg(articulo, unidad)); }
+
+    QString texto;
+    adodb::Connection cn;
+};
+
+// What each writer does to a movement, and the balances afterwards.
+TEST_P(SaldosStock, LosSaldosSiguenALosMovimientos)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList sentencias;
+        QString l1, l2, un;   // L2025-11, L2026-01, the wine's unit balance (none before)
+    };
+    const Caso casos[] = {
+        {"venta", {Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2")}, "1", "6", "-2"},
+        {"anulacion",
+         {Movimiento("TK", "000100000002B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2"),
+          "UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = 'TK' AND IDCOMPROBANTE = '000100000002B'"},
+         "3", "6", "0"},
+        {"borrado",
+         {Movimiento("PE", "000100000003X", 1, "BAR007", "UN", "-1", "L2026-01", "UN", "-1"),
+          "DELETE FROM V_MV_STOCK WHERE TC = 'PE' AND IDCOMPROBANTE = '000100000003X'"},
+         "3", "6", "0"},
+        {"devolucion", {Movimiento("NC", "000100000004B", 1, "BAR007", "UN", "1", "L2025-11", "UN", "1")}, "4", "6", "1"},
+        {"dos lotes",
+         {Movimiento("TK", "000100000005B", 1, "BAR007", "UN", "-3", "L2025-11", "UN", "-3"),
+          Movimiento("TK", "000100000005B", 2, "BAR007", "UN", "-2", "L2026-01", "UN", "-2")},
+         "0", "4", "-5"},
+        {"conversion",   // the pro-forma's rows go, the fiscal voucher's come
+         {Movimiento("FP", "000100000006X", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"),
+          "DELETE FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '000100000006X'",
+          Movimiento("FC", "000100000006B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1")},
+         "2", "6", "-1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(cn, "DELETE FROM V_MV_STOCK");
+        Ejecuta(cn, "UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 3 WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = 'L2025-11'");
+        Ejecuta(cn, "UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 6 WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = 'L2026-01'");
+        Ejecuta(cn, "DELETE FROM STK_SALDOS_UNIDADES");
+        ASSERT_TRUE(cn.BeginTrans().ok());
+        for (const QString& s : c.sentencias)
+            Ejecuta(cn, s);
+        ASSERT_TRUE(cn.CommitTrans().ok());
+        EXPECT_EQ(Lote("L2025-11"), c.l1);
+        EXPECT_EQ(Lote("L2026-01"), c.l2);
+        EXPECT_EQ(Unidad("BAR007", "UN"), c.un);
+        // One balance row per lot, whatever moved.
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1'"), "2");
+    }
+}
+
+// A movement in another unit counts in the stock unit it carries; a lot the
+// deposit never held gets its row; a rolled-back movement leaves nothing.
+TEST_P(SaldosStock, UnidadDeStockLoteNuevoYVueltaAtras)
+{
+    // Water bought by the box of 12: one box in is 12 units.
+    Ejecuta(cn, Movimiento("RM", "000100000001X", 1, "BAR002", "CJ", "1", {}, "UN", "12"));
+    EXPECT_EQ(Unidad("BAR002", "UN"), "12");
+    EXPECT_EQ(Unidad("BAR002", "CJ"), "<null>");
+    Ejecuta(cn, Movimiento("RM", "000100000002X", 1, "BAR007", "UN", "4", "L2027-01", "UN", "4"));
+    EXPECT_EQ(Lote("L2027-01"), "4");
+    ASSERT_TRUE(cn.BeginTrans().ok());
+    Ejecuta(cn, Movimiento("TK", "000100000003B", 1, "BAR007", "UN", "-4", "L2027-01", "UN", "-4"));
+    EXPECT_EQ(Lote("L2027-01"), "0");
+    ASSERT_TRUE(cn.RollbackTrans().ok());
+    EXPECT_EQ(Lote("L2027-01"), "4");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "4");
+}
+
+// Two stations sell the last bottle of a lot at the same moment: both sales
+// count, neither is lost.
+TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    Ejecuta(cn, "UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 1 WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = 'L2025-11'");
+    Ejecuta(cn, Movimiento("RM", "000100000009X", 1, "BAR007", "UN", "1", "L2025-11", "UN", "1"));
+    adodb::Connection a, b;
+    ASSERT_TRUE(a.Open(texto).ok());
+    ASSERT_TRUE(b.Open(texto).ok());
+    const auto vende = [&](adodb::Connection& c, const char* id) {
+        ASSERT_TRUE(c.BeginTrans().ok());
+        Ejecuta(c, Movimiento("TK", QString::fromLatin1(id), 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
+        ASSERT_TRUE(c.CommitTrans().ok());
+    };
+    for (int vez = 0; vez < 5; ++vez)
+        testsupport::AlMismoTiempo([&] { vende(a, vez % 2 ? "000100000011B" : "000100000021B"); },
+                                   [&] { vende(b, vez % 2 ? "000100000012B" : "000100000022B"); });
+    EXPECT_EQ(Lote("L2025-11"), "-8");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "-9");
+    a.Close();
+    b.Close();
+}
+
+// A database made before its balances were kept: the upgrade adds the
+// movements in force stored so far to the balances it holds, once, and
+// keeps them from then on.
+TEST_P(SaldosStock, LaActualizacionSumaLosMovimientosGuardados)
+{
+    // The database as the version before: no keeping, movements stored.
+    for (const char* sufijo : {"_ins", "_upd", "_del", "_upd_antes", "_del_antes"}) {
+        const QString nombre = QStringLiteral("TR_V_MV_STOCK_SALDOS") + QLatin1String(sufijo);
+        testsupport::NativeExec(texto, GetParam() == "postgres"
+                                           ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON v_mv_stock").arg(nombre.toLower())
+                                           : QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(nombre));
+    }
+    Ejecuta(cn, "UPDATE SCHEMA_VERSION SET Version = 6");
+    Ejecuta(cn, Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2"));
+    Ejecuta(cn, Movimiento("TK", "000100000002B", 1, "BAR007", "UN", "-1", "L2026-01", "UN", "-1"));
+    Ejecuta(cn, Movimiento("TK", "000100000003B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
+    Ejecuta(cn, "UPDATE V_MV_STOCK SET ANULADO = 1 WHERE IDCOMPROBANTE = '000100000003B'");
+    Ejecuta(cn, Movimiento("RM", "000100000004X", 1, "BAR002", "CJ", "2", {}, "UN", "24"));
+    EXPECT_EQ(Lote("L2025-11"), "3");
+
+    ASSERT_TRUE(schema::Actualizar(cn).ok());
+    EXPECT_EQ(schema::VersionDe(cn), schema::Definicion::Incorporada().Version());
+    EXPECT_EQ(Lote("L2025-11"), "1");
+    EXPECT_EQ(Lote("L2026-01"), "5");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "-3");
+    EXPECT_EQ(Unidad("BAR002", "UN"), "24");
+    // The balances equal the opening stock plus the movements in force.
+    EXPECT_EQ(Valor("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE IDARTICULO = 'BAR007' AND (ANULADO IS NULL OR ANULADO = 0)"), "-3");
+
+    // Once: a second upgrade adds nothing; the keeping runs from now on.
+    ASSERT_TRUE(schema::Actualizar(cn).ok());
+    EXPECT_EQ(Lote("L2025-11"), "1");
+    Ejecuta(cn, Movimiento("TK", "000100000005B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
+    EXPECT_EQ(Lote("L2025-11"), "0");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "-4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, SaldosStock, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
