@@ -21,10 +21,15 @@
 //   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
 // RECEPCION_BENCH_CIERRES sets the closes per station (default 25) and
 // RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50").
+// Each station keeps its lease as a running fiscal station does (its own
+// small connection, renewed every 10 s between closes, as its heartbeat
+// renews it); RECEPCION_BENCH_ARRIENDO=0 runs the stations without it.
 #include "apoyo_bench.h"
 #include "account/modelocuenta.h"
+#include "generation/arriendoestacion.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
+#include "generation/pendientefiscal.h"
 #include "platform/lib/importe.h"
 #include "platform/ui/operador.h"
 #include "schema/esquema.h"
@@ -231,6 +236,9 @@ int CorreEstacion(int numero, int cierres)
     t.mNetoGravado = t.mRepuestosSinIVA;
     t.mImporteIVA = t.mTotal - t.mNetoGravado;
     t.mAlicIVA = QStringLiteral("21");
+    const bool arriendo = qEnvironmentVariable("RECEPCION_BENCH_ARRIENDO") != QLatin1String("0");
+    if (arriendo)
+        generation::EstacionFiscal(gDB());
     for (int i = 0; i < 2; ++i)
         Cierra(e);
     std::printf("listo\n");
@@ -239,6 +247,8 @@ int CorreEstacion(int numero, int cierres)
     std::getline(std::cin, linea);
     const double desde = Ahora();
     for (int i = 0; i < cierres; ++i) {
+        if (arriendo)
+            generation::RenuevaArriendo(gDB());
         const double ms = Cierra(e);
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
     }

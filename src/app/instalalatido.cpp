@@ -2,6 +2,7 @@
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
+#include "generation/arriendoestacion.h"
 #include "platform/sql/reconexion.h"
 
 #include <QObject>
@@ -25,6 +26,10 @@ void InstalaLatido(QObject& dueno)
     auto* reloj = new QTimer(&dueno);
     reloj->setInterval(kSegundosLatido * 1000);
     QObject::connect(reloj, &QTimer::timeout, reloj, [saltos = 0, fallos = 0]() mutable {
+        // The station's lease is renewed on a connection of its own, also
+        // while a save or a question holds the main one, and while the main
+        // one waits to be opened again.
+        generation::RenuevaArriendo(gDB());
         if (saltos > 0) {
             --saltos;
             return;

@@ -3,6 +3,8 @@
 #include "app/subsistemas.h"
 #include "cash/desk/apertura.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
+#include "generation/pendientefiscal.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
 #include "platform/ui/operadorqt.h"
@@ -30,6 +32,9 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
         switch (entrada.Main(platform::lib::Estacion::ArgumentosComando())) {
         case startup::PrincipalHotel::Resultado::VentanaControl:
             codigo = QApplication::exec();
+            // The station stops: its claims are a stopped station's now,
+            // without waiting for its lease to lapse.
+            generation::SueltaEstacionFiscal(gDB());
             break;
         case startup::PrincipalHotel::Resultado::AperturaCancelada:
             codigo = 0;

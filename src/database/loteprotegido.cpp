@@ -208,22 +208,27 @@ Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, 
     return Confirmacion::Incierta;
 }
 
+QDateTime HoraUtcDelServidor(adodb::Connection& cn)
+{
+    cn.errors().Clear();
+    QDateTime ahora;
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT GETUTCDATE()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
+        const QVariant v = rs.Value(0L);
+        ahora = v.toDateTime();
+        if (!ahora.isValid())
+            ahora = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+    }
+    cn.errors().Clear();
+    return ahora;
+}
+
 bool LimpiaMarcasDeGrabacion(DB_Dll& db)
 {
     adodb::Connection& cn = db.gCnn;
-    cn.errors().Clear();
     // The server's clock in universal time, as the marks were written:
     // neither a station's clock nor its zone moves a mark's age.
-    QDateTime ahora;
-    {
-        adodb::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT GETUTCDATE()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF()) {
-            const QVariant v = rs.Value(0L);
-            ahora = v.toDateTime();
-            if (!ahora.isValid())
-                ahora = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
-        }
-    }
+    const QDateTime ahora = HoraUtcDelServidor(cn);
     const bool ok = ahora.isValid()
         && cn.Execute(QStringLiteral("DELETE FROM ") + kTablaMarcas + QStringLiteral(" WHERE FECHA < ")
                       + adodb::IsoDateLiteral(ahora.addDays(-1)))

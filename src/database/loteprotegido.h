@@ -10,6 +10,7 @@
 //   } catch (const database::ConexionPerdida& e) { ...roll back, one message... }
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,9 @@
 #include <stdexcept>
 
 class DB_Dll;
+namespace adodb {
+class Connection;
+}
 
 namespace database {
 
@@ -124,6 +128,11 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca,
 // and whose connection's last error says it was lost there.
 Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca,
                                      const std::function<bool()>& trasGrabada = {});
+
+// The server's clock now, in universal time (GETUTCDATE()), read on `cn`:
+// what the marks and the stations' leases are written and aged by. Invalid
+// when it could not be read.
+QDateTime HoraUtcDelServidor(adodb::Connection& cn);
 
 // Removes the marks written more than a day before the server's time, in
 // the marks' universal time (at a station's start: a mark is read only

@@ -5,6 +5,7 @@
 
 #include "database/db_dll.h"
 #include "generation/anulacion.h"
+#include "generation/arriendoestacion.h"
 #include "generation/claves.h"
 #include "generation/comprobantegrabado.h"
 #include "generation/conversionfiscal.h"
@@ -118,14 +119,21 @@ bool Reclama(DB_Dll& db, const Pendiente& p, const QString& previa, QString* err
 {
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     const QString columna = QString::fromLatin1(kColumnaImprimeFiscal);
+    const QString propia = EstacionFiscal(db);
+    // Another station's claim is taken over only once its lease has lapsed,
+    // in the statement itself: a renewal meanwhile leaves it as it stands.
+    const QString vencido = !previa.isEmpty() && previa != propia && adodb::VidaPorArriendo(db.gCnn)
+        ? QStringLiteral(" AND ") + CondicionArriendoVencido(db, previa)
+        : QString();
     long filas = 0;
     db.gCnn.errors().Clear();
     const bool ok = db.gCnn
                         .Execute(QStringLiteral("UPDATE V_MV_CPTE SET ") + columna + QStringLiteral(" = ")
-                                     + lit(EstacionFiscal(db)) + QStringLiteral(" WHERE ")
+                                     + lit(propia) + QStringLiteral(" WHERE ")
                                      + CondicionPendiente(db, p.TC, p.Id) + QStringLiteral(" AND ")
                                      + (previa.isEmpty() ? columna + QStringLiteral(" IS NULL")
-                                                         : columna + QStringLiteral(" = ") + lit(previa)),
+                                                         : columna + QStringLiteral(" = ") + lit(previa))
+                                     + vencido,
                                  &filas)
                         .ok()
         && db.gCnn.errors().Count() == 0;
@@ -150,20 +158,31 @@ void Suelta(DB_Dll& db, const Pendiente& p)
 QString EstacionFiscal(DB_Dll& db)
 {
     const QString equipo = platform::lib::Estacion::NombreEquipo() + QLatin1Char('|');
+    QString nombre;
     if (!adodb::GuardaBloqueosDeSesion(db.gCnn)) {
         // Without a lock file the station names nothing it holds:
         // RetieneEstacionFiscal stops it before it claims anything.
         const platform::lib::InstanciaUnica* local = BloqueoLocal(db);
-        return (equipo + (local ? local->Ruta() : QString())).left(255);
+        if (!local)
+            return equipo.left(255);
+        nombre = (equipo + local->Ruta()).left(255);
+    } else {
+        nombre = (equipo + kMarcaSesion + TokenDeEstacion(db)).left(255);
     }
-    return (equipo + kMarcaSesion + TokenDeEstacion(db)).left(255);
+    // Its claims live as long as its lease, renewed while it runs.
+    ArriendaEstacion(db, nombre);
+    return nombre;
 }
 
 bool RetieneEstacionFiscal(DB_Dll& db, QString* error)
 {
-    const bool retenida = adodb::GuardaBloqueosDeSesion(db.gCnn)
-        ? adodb::TomaBloqueoDeSesion(db.gCnn, kLlaveSesion + TokenDeEstacion(db))
-        : BloqueoLocal(db) != nullptr;
+    const bool sesion = adodb::GuardaBloqueosDeSesion(db.gCnn);
+    const bool bloqueo = sesion ? adodb::TomaBloqueoDeSesion(db.gCnn, kLlaveSesion + TokenDeEstacion(db))
+                                : BloqueoLocal(db) != nullptr;
+    // Its lease, named as its claims are: where no session lock is kept,
+    // the only sign another computer has that this station runs.
+    EstacionFiscal(db);
+    const bool retenida = bloqueo && (ArriendoAlDia(db) || sesion);
     if (!retenida && error)
         *error = QStringLiteral(
             "Esta estacion no pudo volver a tomar el bloqueo por el que las demas saben que sigue en marcha (en el "
@@ -175,6 +194,7 @@ bool RetieneEstacionFiscal(DB_Dll& db, QString* error)
 
 void SueltaEstacionFiscal(DB_Dll& db)
 {
+    TerminaArriendo(db);
     for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
         if (llave.startsWith(kLlaveSesion))
             adodb::SueltaBloqueoDeSesion(db.gCnn, llave);
@@ -186,20 +206,33 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
     const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
     const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
     const bool deEsteEquipo = barra >= 0 && estacion.left(barra) == platform::lib::Estacion::NombreEquipo();
+    // A claim whose lock is free is still its station's while the station
+    // renews its lease (a lease that could not be read may be current).
+    const bool arriendo = adodb::VidaPorArriendo(db.gCnn);
+    const auto arrendada = [&] {
+        const auto vigentes = ArriendosVigentes(db, {estacion});
+        return !vigentes || vigentes->contains(estacion);
+    };
     if (!adodb::GuardaBloqueosDeSesion(db.gCnn)) {
-        // Only this computer's lock files can be asked: another computer's
-        // station may still be printing. A claim of this computer that names
-        // no lock file was written by a station that judged by a session
-        // lock this engine does not keep: that station is taken as stopped,
-        // so that this computer settles its voucher.
-        if (!deEsteEquipo)
+        // A lock file of this computer that a running copy holds keeps the
+        // claim; beyond it, only the lease tells whether a station runs.
+        if (deEsteEquipo && resto.startsWith(QLatin1Char('/')) && platform::lib::InstanciaUnica::Retenida(resto))
             return true;
-        return resto.startsWith(QLatin1Char('/')) && platform::lib::InstanciaUnica::Retenida(resto);
+        if (arriendo)
+            return arrendada();
+        // Without a lease only this computer's lock files can be asked:
+        // another computer's station may still be printing. A claim of this
+        // computer that names no lock file was written by a station that
+        // judged by a session lock this engine does not keep: that station
+        // is taken as stopped, so that this computer settles its voucher.
+        return !deEsteEquipo;
     }
     if (resto.startsWith(kMarcaSesion)) {
         // Where the server cannot tell, the claimant may still print.
-        return adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
-            != adodb::Retencion::Libre;
+        if (adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
+            != adodb::Retencion::Libre)
+            return true;
+        return arriendo && arrendada();
     }
     // A claim of an earlier version of the program (its computer and lock
     // file, or its process): no server holds anything for it. Only a lock
@@ -209,6 +242,12 @@ bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
     if (!deEsteEquipo || !resto.startsWith(QLatin1Char('/')))
         return false;
     return platform::lib::InstanciaUnica::Retenida(resto);
+}
+
+bool ReclamoLibre(DB_Dll& db, const QString& estacion)
+{
+    const QString e = estacion.trimmed();
+    return e.isEmpty() || (e != EstacionFiscal(db) && !EstacionFiscalActiva(db, e));
 }
 
 QString ImpresoraFiscalDeEstacion()
@@ -247,7 +286,7 @@ Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QStri
         return Reclamo::SinBloqueo;
     if (estacion == EstacionFiscal(db))
         return Reclamo::Propio;
-    if (!estacion.isEmpty() && EstacionFiscalActiva(db, estacion))
+    if (!ReclamoLibre(db, estacion))
         return Reclamo::Ajeno;
     motivo.clear();
     if (Reclama(db, p, estacion, &motivo))
@@ -482,9 +521,20 @@ QSet<QString> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendiente>& pendie
     if (llaves.size() < 2)
         return retenidos;
     const QList<adodb::Retencion> r = adodb::BloqueosDeSesionRetenidos(db.gCnn, llaves);
-    for (qsizetype i = 0; i < estaciones.size(); ++i)
+    QStringList libres;
+    for (qsizetype i = 0; i < estaciones.size(); ++i) {
         if (r.value(i, adodb::Retencion::NoSeSabe) != adodb::Retencion::Libre)
             retenidos.insert(estaciones[i]);
+        else
+            libres << estaciones[i];
+    }
+    // Those whose lock is free are still held while their lease is current.
+    if (!libres.isEmpty() && adodb::VidaPorArriendo(db.gCnn)) {
+        const auto vigentes = ArriendosVigentes(db, libres);
+        for (const QString& e : libres)
+            if (!vigentes || vigentes->contains(e))
+                retenidos.insert(e);
+    }
     return retenidos;
 }
 

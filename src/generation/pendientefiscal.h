@@ -30,12 +30,17 @@
 // Whether a station still runs is the server's word: each station names
 // itself by a random token on which its connection holds a session lock
 // (adodb::TomaBloqueoDeSesion), which the server frees when that session
-// ends; a claim whose token's lock is free is a stopped station's. The
-// connection takes the lock again on every session it opens, and a station
-// that does not hold it writes and acts on no claim. On an engine without
-// session locks a station is judged as one computer can judge it: its claim
-// names a lock file of its computer, which only that computer's stations
-// can ask about; another computer's claim is taken as a running station's.
+// ends. The connection takes the lock again on every session it opens, and
+// a station that does not hold it writes and acts on no claim. A server
+// frees the lock for a while when it restarts or the session is lost, so
+// the station also renews a lease on the server's clock from a connection
+// of its own (arriendoestacion.h): a claim is a stopped station's only when
+// its token's lock is free and its lease has lapsed (kSegundosArriendo
+// without renewal), and the statement that takes it over changes nothing
+// while the lease is current. On an engine without session locks a claim
+// names a lock file of its computer, which that computer's stations ask
+// about, and its lease, which every computer asks about. On a database file
+// the lock is the system's, held with the process: it alone tells.
 #pragma once
 
 #include <QString>
@@ -89,8 +94,15 @@ bool RetieneEstacionFiscal(DB_Dll& db, QString* error = nullptr);
 // station's (the end of the run, or of the connection, does the same).
 void SueltaEstacionFiscal(DB_Dll& db);
 // Whether the station a claim names may still be printing, asked of the
-// server through `db`.
+// server through `db`: its session lock held (or not known), or its lease
+// current (or not known).
 bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
+// Whether this station may take over the claim `estacion` (an IMPRIMEFISCAL
+// value) now: unclaimed, or another station's that has stopped by the rule
+// above (lock free and lease lapsed). False for this station's own claim.
+// The one question every path asks before it writes another station's
+// claim; ReclamaNoImpreso asks it, and its statement asks the lease again.
+bool ReclamoLibre(DB_Dll& db, const QString& estacion);
 // Makes the marked voucher TC Id this station's to settle: Propio when it
 // holds its claim (taken now when the voucher was unclaimed or a stopped
 // station's); Ajeno when another station that still runs holds it, or it is

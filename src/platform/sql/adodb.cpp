@@ -950,6 +950,26 @@ bool GuardaBloqueosDeSesion(const Connection& cn)
     return c && c->backend && !c->withoutSessionLocks && c->backend->keepsSessionLocks();
 }
 
+bool VidaPorArriendo(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend && c->backend->sessionLocksLapse();
+}
+
+bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion)
+{
+    const ConnectionImpl* c = cn.impl();
+    if (!c || cn.ConnectionString.isEmpty())
+        return false;
+    if (otra.State() == adStateOpen)
+        otra.Close();
+    otra.ConnectionTimeout = esperaConexion;
+    otra.errors().Clear();
+    const bool ok = otra.Open(cn.ConnectionString, c->openUser, c->openPassword).ok() && otra.State() == adStateOpen;
+    otra.errors().Clear();
+    return ok;
+}
+
 void SinBloqueosDeSesion(Connection& cn)
 {
     ConnectionImpl* c = cn.impl();

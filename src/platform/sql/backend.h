@@ -175,6 +175,12 @@ public:
     enum class SessionLock { Held, Free, Unknown };
     // Whether the engine keeps such locks (false: the default, none taken).
     virtual bool keepsSessionLocks() const { return false; }
+    // Whether a running program's session lock can lapse while it runs: a
+    // server frees it with a session that a restart or a lost connection
+    // ends, and the program holds it again only once it has reconnected
+    // (true: the default, also where no lock is kept). False where the
+    // computer's system holds it with the process (a database file).
+    virtual bool sessionLocksLapse() const { return true; }
     // Whether the open session, idle (outside any transaction, no statement
     // running), is found gone without sending anything: what the server
     // sent meanwhile (its word that it ends the session, the connection's

@@ -68,6 +68,18 @@ bool GuardaBloqueosDeSesion(const Connection& cn);
 // are at hand.
 void SinBloqueosDeSesion(Connection& cn);
 
+// Whether a running station shows that it runs by a lease it renews on the
+// server's clock, besides any session lock: where several computers share
+// the database on a server, whose session locks a restart or a lost
+// connection frees until the station has reconnected, or that keeps none.
+// False on a database file (its computer's system holds the lock with the
+// process) and while the connection is not open.
+bool VidaPorArriendo(const Connection& cn);
+// Opens `otra` with the connection text and login `cn` last opened with,
+// waiting `esperaConexion` seconds at most for the server: a small
+// connection of its own for work that must not wait on `cn`'s state.
+bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion);
+
 // An object the connection's user keeps with the connection, under
 // `clave`, for as long as the connection object lives (a null one drops
 // it): state that belongs to this connection alone, such as a station's

@@ -140,6 +140,7 @@ public:
     // advisory lock on a file of the database's own folder, which the system
     // frees when the process ends however it ends.
     bool keepsSessionLocks() const override { return true; }
+    bool sessionLocksLapse() const override { return false; }
     bool takeSessionLock(const QString& key) override;
     void releaseSessionLock(const QString& key) override;
     SessionLock sessionLockHeld(const QString& key) override;

@@ -10,6 +10,7 @@
 #include "support/relevo.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
+#include "generation/arriendoestacion.h"
 #include "generation/conversionfiscal.h"
 #include "generation/pendientefiscal.h"
 #include "payments/frmmvventastotales.h"
@@ -25,6 +26,7 @@
 #include "platform/lib/estacion.h"
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
+#include "database/loteprotegido.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
@@ -363,10 +365,11 @@ protected:
     }
 
     // The station on `estacion` is gone: its session ends (on the server,
-    // ended by the server and waited for).
+    // ended by the server and waited for), and its lease lapses.
     void TerminaEstacion(DB_Dll& estacion)
     {
         if (GetParam() == "postgres") {
+            FechaArriendo(generation::EstacionFiscal(estacion), generation::kSegundosArriendo + 1);
             adodb::Recordset rs;
             ASSERT_TRUE(rs.Open("SELECT pg_backend_pid()", &estacion.gCnn).ok());
             const QString pid = platform::lib::FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
@@ -374,6 +377,17 @@ protected:
             ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + pid + ", 10000)"), "true");
         }
         estacion.gCnn.Close();
+    }
+
+    // The lease of the station that claims as `estacion` was last renewed
+    // `edad` seconds ago by the server's clock (the test's clock for it).
+    void FechaArriendo(const QString& estacion, int edad)
+    {
+        const QDateTime ahora = database::HoraUtcDelServidor(gDB().gCnn);
+        ASSERT_TRUE(ahora.isValid());
+        Ejecuta("DELETE FROM AUX_ESTACIONES_EN_MARCHA WHERE ESTACION = '" + estacion + "'");
+        Ejecuta("INSERT INTO AUX_ESTACIONES_EN_MARCHA (ESTACION, EQUIPO, RENOVADA) VALUES ('" + estacion + "', '"
+                + estacion.section('|', 0, 0) + "', " + adodb::IsoDateLiteral(ahora.addSecs(-edad)) + ")");
     }
 
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
@@ -397,13 +411,13 @@ protected:
     void CierraConfiguraciones(const std::vector<Configuracion>& filas);
     // The stopped demo ticket, settled by this station: printed once (with
     // the printer's own total of the demo account) and no longer pending.
-    void ImprimeElTicketDetenido()
+    void ImprimeElTicketDetenido(DB_Dll& estacion = gDB())
     {
         op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
         op.Responde(ui::vbOK, kOtroTotal);
-        EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+        EXPECT_TRUE(generation::ResuelvePendientesFiscales(estacion));
         EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
-        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
+        Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0|NULL"});
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
 
@@ -2426,8 +2440,9 @@ TEST_P(CierreFiscal, UnaEstacionNoBorraElTicketDeOtra)
 // Whether the station that claimed a ticket still runs is the server's
 // word (on a database file, the system's): station A's claim holds while
 // its connection's session lives, also once A has reconnected after losing
-// its session, and is taken over by station B as soon as A's connection
-// ends, however it ends (on the server, its session killed).
+// its session. On a database file station B takes it over as soon as A's
+// connection ends; on the server, once A's session is gone and A's lease
+// has lapsed too, never sooner.
 TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
 {
     const bool servidor = GetParam() == "postgres";
@@ -2469,13 +2484,105 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
         EXPECT_FALSE(sesionDeA().isEmpty());
         EXPECT_EQ(generation::EstacionFiscal(a), deA);
         intactoPorB();
-        // A's computer goes away: the server ends its session.
+        // A's computer goes away: the server ends its session. Its lease,
+        // renewed a moment before, keeps its claim; once the lease lapses
+        // the claim is free.
         ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + sesionDeA() + ", 10000)"), "true");
+        FechaArriendo(deA, generation::kSegundosArriendo - 5);
+        intactoPorB();
+        FechaArriendo(deA, generation::kSegundosArriendo + 1);
     } else {
         // A's program ends: its connection closes.
         a.gCnn.Close();
     }
     ImprimeElTicketDetenido();
+}
+
+// A claim stays its station's for as long as the station runs, through a
+// server's restart and a lost session, by its lease on the server's clock:
+// while station A, holding the stopped ticket, sends nothing (it sits at a
+// question) and its session is gone, another station's start, close and
+// cash closing find the ticket held by A, ask nothing and write nothing to
+// it; A, reconnected, prints it. A running station whose lease lapsed keeps
+// it by its lock. A station gone for good (session gone, lease lapsed) leaves
+// it free, and only then.
+TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "sessions lost on the server";
+    enum class Sesion { Viva, Terminada, Reinicio };
+    struct Caso {
+        const char* nombre;
+        Sesion sesion;  // what becomes of A's sessions
+        int edad;       // seconds since A's last renewal, by the server's clock
+        bool libre;     // another station may take the ticket over
+    };
+    const int arriendo = generation::kSegundosArriendo;
+    const Caso casos[] = {
+        {"reinicio del servidor, arriendo recien renovado", Sesion::Reinicio, 0, false},
+        {"sesion terminada, arriendo a punto de vencer", Sesion::Terminada, arriendo - 5, false},
+        {"en marcha, arriendo vencido", Sesion::Viva, arriendo + 1, false},
+        {"ida para siempre", Sesion::Terminada, arriendo + 1, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        CierreDetenido();
+        // A reconnects as the server's login of the test database.
+        gDB().gUsuario = testsupport::UsuarioServidorPg(texto);
+        DB_Dll a;
+        a.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(a, texto));
+        const QString deA = generation::EstacionFiscal(a);
+        Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + deA + "' WHERE TC = 'TK'");
+        // The row's version on the server: any write to it changes it.
+        const QString version = Valor("SELECT xmin FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPLEMENTO = 0");
+        ASSERT_FALSE(version.isEmpty());
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT pg_backend_pid()"), &a.gCnn).ok());
+        const QString pidA = rs.Value(0L).toString();
+        rs.Close();
+        // A restart ends every session but the one this test asks through;
+        // a lost session ends A's alone.
+        const QString otras = c.sesion == Sesion::Reinicio
+            ? QStringLiteral("pid <> pg_backend_pid() AND datname = current_database()")
+            : QStringLiteral("pid = ") + pidA;
+        if (c.sesion != Sesion::Viva) {
+            Valor("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE " + otras);
+            for (int i = 0; i < 250 && Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE " + otras) != "0"; ++i)
+                QThread::msleep(20);
+        }
+        FechaArriendo(deA, c.edad);
+        EXPECT_EQ(generation::ReclamoLibre(gDB(), deA), c.libre);
+        if (c.libre) {
+            ImprimeElTicketDetenido();
+            continue;
+        }
+        // The other station's start says who prints it; its close's
+        // settlement and its cash closing leave it as it stands.
+        op.Responde(ui::vbOK, QStringLiteral("otra estacion lo esta imprimiendo"));
+        EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+        EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
+        EXPECT_EQ(generation::EstacionQueLoRetiene(gDB(), QStringLiteral("TK"), kTicket),
+                  platform::lib::Estacion::NombreEquipo());
+        QString mensaje;
+        EXPECT_EQ(generation::OfreceAnularNoImpreso(gDB(), QStringLiteral("TK"), kTicket, mensaje),
+                  generation::Ofrecimiento::Retenido);
+        EXPECT_EQ(generation::ReclamaNoImpreso(gDB(), QStringLiteral("TK"), kTicket), generation::Reclamo::Ajeno);
+        Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1|" + deA});
+        EXPECT_EQ(Valor("SELECT xmin FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPLEMENTO = 0"), version);
+        EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+        // A, back at its next statement, holds its lock again and prints it.
+        if (c.sesion != Sesion::Viva) {
+            a.gCnn.Execute("SELECT 1");
+            a.gCnn.errors().Clear();
+            ASSERT_TRUE(a.gCnn.Execute("SELECT 1").ok());
+        }
+        EXPECT_EQ(generation::EstacionFiscal(a), deA);
+        ImprimeElTicketDetenido(a);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
 }
 
 // The settlement a close runs first meets several stations' claims and
@@ -2716,11 +2823,7 @@ TEST_P(CierreFiscal, UnReclamoSigueSiendoDeSuEstacionTrasPerderSuSesion)
                 Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C"});
             }
         } else {
-            op.Responde(ui::vbOK, QStringLiteral("no llegó a imprimirlo: se imprime ahora"));
-            op.Responde(ui::vbOK, kOtroTotal);
-            EXPECT_TRUE(generation::ResuelvePendientesFiscales(a));
-            EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
-            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0|NULL"});
+            ImprimeElTicketDetenido(a);
         }
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
@@ -2757,28 +2860,38 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorElArchivoDeLaBaseNoPorSuNombre)
 }
 
 // On an engine whose sessions keep no lock, a claim is judged by what one
-// computer can tell: a station of this computer that still runs holds the
-// lock file its claim names, and keeps the ticket; one that stopped (or a
-// claim of this computer that names no lock file) leaves it to this
-// computer's next station, which prints it; another computer's claim is
-// left alone, since nothing here tells whether that station runs.
+// computer can tell and by its station's lease: a station of this computer
+// that still runs holds the lock file its claim names, and keeps the ticket;
+// one that stopped (or a claim of this computer that names no lock file)
+// leaves it to this computer's next station, which prints it. Another
+// computer's claim is left alone while its lease is current; on a server,
+// once the lease has lapsed (or there is none) its station is gone, and the
+// ticket is printed here. (A database file is one computer's: it keeps no
+// lease, and another computer's claim is left alone.)
 TEST_P(CierreFiscal, SinBloqueoDeSesionLaMismaComputadoraResuelveSuReclamo)
 {
     const QString equipo = platform::lib::Estacion::NombreEquipo();
+    const bool servidor = GetParam() == "postgres";
+    const int arriendo = generation::kSegundosArriendo;
     struct Caso {
         const char* nombre;
         QString reclamo;  // empty: station A's own claim
         bool aDetenida;   // station A stopped first
+        int edad;         // seconds since the claim's lease was renewed; -1: none
         bool resuelto;
     };
+    const QString otra = QStringLiteral("OTRA|/tmp/impresion-fiscal-1-OTRA.lock");
     const Caso casos[] = {
-        {"de esta computadora, en marcha", QString(), false, false},
-        {"de otra computadora", QStringLiteral("OTRA|/tmp/impresion-fiscal-1-OTRA.lock"), false, false},
-        {"de otra computadora, por su sesion", QStringLiteral("OTRA|sesion:0123456789abcdef0123456789abcdef"), false,
-         false},
-        {"de esta computadora, detenida", QString(), true, true},
+        {"de esta computadora, en marcha", QString(), false, -1, false},
+        {"de otra computadora, arriendo al dia", otra, false, 0, false},
+        {"de otra computadora, por su sesion, arriendo al dia",
+         QStringLiteral("OTRA|sesion:0123456789abcdef0123456789abcdef"), false, 0, false},
+        {"de otra computadora, arriendo a punto de vencer", otra, false, arriendo - 5, false},
+        {"de otra computadora, ida para siempre", otra, false, arriendo + 1, servidor},
+        {"de otra computadora, sin arriendo", otra, false, -1, servidor},
+        {"de esta computadora, detenida", QString(), true, -1, true},
         {"de esta computadora, por su sesion", equipo + QStringLiteral("|sesion:0123456789abcdef0123456789abcdef"),
-         false, true},
+         false, -1, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -2792,6 +2905,8 @@ TEST_P(CierreFiscal, SinBloqueoDeSesionLaMismaComputadoraResuelveSuReclamo)
         if (!c.reclamo.isEmpty())
             Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + c.reclamo + "' WHERE TC = 'TK'");
         const QString reclamo = c.reclamo.isEmpty() ? deA : c.reclamo;
+        if (c.edad >= 0)
+            FechaArriendo(reclamo, c.edad);
         if (c.aDetenida)
             generation::SueltaEstacionFiscal(gDB());
         DB_Dll b;

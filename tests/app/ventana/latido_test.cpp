@@ -2,11 +2,14 @@
 // session the server ended holds its token's lock again within seconds,
 // with no statement of its own, only its event loop running (as while a
 // box waits for the operator); a healthy session is sent nothing, and a
-// transaction is left alone.
+// transaction is left alone. The station's lease is renewed on its own
+// connection, also while the main one is held by a transaction and after
+// the server ended every session.
 #include "controlwindow/control_fixture.h"
 
 #include "app/instalalatido.h"
 #include "app/ventana/programa.h"
+#include "generation/arriendoestacion.h"
 #include "generation/pendientefiscal.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
@@ -133,6 +136,38 @@ TEST_P(LatidoDelPrograma, NadaMientrasHayUnaTransaccion)
     gDB().gCnn.errors().Clear();
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
     EXPECT_TRUE(RetenidoEn(kSegundosLatido * 1000 * 3));
+}
+
+TEST_P(LatidoDelPrograma, ElArriendoSeRenuevaAunqueLaConexionPrincipalEsteOcupada)
+{
+    const QString estacion = generation::EstacionFiscal(gDB());
+    const QString renovada = "SELECT RENOVADA FROM AUX_ESTACIONES_EN_MARCHA WHERE ESTACION = '" + estacion + "'";
+    ASSERT_NE(DeOtra(renovada), QStringLiteral("<sin filas>"));
+    // The main connection sits in a transaction (a save waiting at a
+    // question), and the server ends every session of this database but the
+    // one this test asks through, the lease's own among them.
+    const QString pid = Valor("SELECT pg_backend_pid()");
+    ASSERT_TRUE(gDB().gCnn.BeginTrans().ok());
+    ASSERT_EQ(Valor("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE 1 = 0"), "0");
+    const QString otras = "datname = current_database() AND pid <> " + DeOtra("SELECT pg_backend_pid()");
+    ASSERT_TRUE(otra.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + otras).ok());
+    QDeadlineTimer fin(10000);
+    while (DeOtra("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + pid) != "0" && !fin.hasExpired())
+        QTest::qSleep(50);
+    ASSERT_TRUE(otra.Execute("UPDATE AUX_ESTACIONES_EN_MARCHA SET RENOVADA = '2000-01-01 00:00:00' WHERE ESTACION = '"
+                             + estacion + "'")
+                    .ok());
+    // Only the event loop runs: within a renewal period and a beat or two
+    // the lease is renewed by the server's clock again.
+    const QString vigente = "SELECT COUNT(*) FROM AUX_ESTACIONES_EN_MARCHA WHERE ESTACION = '" + estacion
+        + "' AND RENOVADA > '2001-01-01 00:00:00'";
+    QDeadlineTimer plazo((generation::kSegundosRenovacion + kSegundosLatido * 3) * 1000);
+    while (DeOtra(vigente) != "1" && !plazo.hasExpired())
+        QTest::qWait(200);
+    EXPECT_EQ(DeOtra(vigente).toStdString(), "1");
+    EXPECT_EQ(gDB().gCnn.TransactionLevel(), 1);
+    gDB().gCnn.RollbackTrans();
+    gDB().gCnn.errors().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LatidoDelPrograma, ::testing::ValuesIn(testsupport::Engines()));

@@ -1,0 +1,72 @@
+// A running station's lease: the sign of life its fiscal claims are judged
+// by together with its session lock, on the server's clock.
+//
+// A server frees a station's session lock with its session: a restart, or a
+// lost connection, leaves it free until the station has reconnected and
+// taken it again (seconds later), and an engine without session locks has
+// none to ask. So a station that claims vouchers also keeps a row of its
+// own in AUX_ESTACIONES_EN_MARCHA, named as its claims are, renewed with
+// the server's GETUTCDATE() every kSegundosRenovacion seconds from a small
+// connection of its own: the renewal goes on whatever the main connection
+// is doing (a protected save, a question inside it, a reconnection), and
+// costs that connection nothing. A claim is free only when its station's
+// lock is free and its lease was not renewed for kSegundosArriendo seconds
+// by the server's clock: longer than any reconnection takes. A station gone
+// for good is found free kSegundosArriendo seconds after its last renewal
+// (80 to 90 seconds after it stopped), never sooner; one that stops as it
+// should removes its row, and its claims are free at once.
+//
+//   generation::ArriendaEstacion(db, nombre);     // when the station names itself
+//   generation::RenuevaArriendo(db);              // every beat: renews when due
+//   generation::TerminaArriendo(db);              // the station stops
+//
+// On a database file the lock is the computer's system's, held with the
+// process: no lease is kept there (adodb::VidaPorArriendo).
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DB_Dll;
+
+namespace generation {
+
+// A lease not renewed for this long, by the server's clock, has lapsed:
+// a server's restart and the station's reconnection take seconds; a
+// statement the station's screen waits on is cut at its command time-out
+// (30 s), and a printer's answer within a minute.
+inline constexpr int kSegundosArriendo = 90;
+// How often a running station renews it: one UPDATE of one row, on its own
+// connection.
+inline constexpr int kSegundosRenovacion = 10;
+inline constexpr const char* kTablaArriendos = "AUX_ESTACIONES_EN_MARCHA";
+
+// Starts the lease of the station named `estacion` on `db` (renewed now),
+// kept with the connection; a lease under another name ends first. Nothing
+// where the engine needs none.
+void ArriendaEstacion(DB_Dll& db, const QString& estacion);
+// Renews the station's lease when kSegundosRenovacion seconds have passed
+// since the last try (a failed try opens its connection again the next
+// time). Nothing when the station keeps none.
+void RenuevaArriendo(DB_Dll& db);
+// Whether the station's lease is current enough to act on its claims:
+// renewed within a third of kSegundosArriendo, or renewed now. True where
+// the engine needs no lease.
+bool ArriendoAlDia(DB_Dll& db);
+// Ends the station's lease: its row is removed, and its claims are free as
+// soon as its lock is.
+void TerminaArriendo(DB_Dll& db);
+// Of `estaciones` (claims' names), those whose lease the server's clock
+// finds renewed within kSegundosArriendo seconds, asked on `db` in one
+// question; empty (no value) when it could not be read.
+std::optional<QSet<QString>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones);
+// The condition, for the statement that takes over the claim `estacion`,
+// that its lease has lapsed by the server's clock: the statement then
+// changes nothing while the lease is current. "1 = 0" when the server's
+// clock could not be read.
+QString CondicionArriendoVencido(DB_Dll& db, const QString& estacion);
+
+}  // namespace generation
