@@ -657,7 +657,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
                 ui::MsgBox(sinImprimir + deEstacionIda
                                + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
                                                 "pendiente de impresion.\r\nImprimalo desde una estacion con su "
-                                                "controlador fiscal o, si ese controlador ya no esta, ")
+                                                "controlador fiscal o anulelo: si ese controlador ya no esta, ")
                                + kDesdeElCierre
                                + QStringLiteral("; su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
