@@ -4,6 +4,7 @@
 #undef EOF
 #include "generation/anulacion.h"
 #include "generation/claves.h"
+#include "generation/decisionfiscal.h"
 #include "generation/pendientefiscal.h"
 
 #include "database/db_dll.h"
@@ -357,7 +358,7 @@ AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fe
         break;
     case Reclamo::Ajeno:
         r.NoCorresponde = true;
-        r.Error = MensajeNoPendiente(a.TC, a.Id);
+        r.Error = MensajeNoPendiente(db, a.TC, a.Id);
         return r;
     case Reclamo::Fallo:
     case Reclamo::SinBloqueo:
@@ -406,7 +407,7 @@ AnulacionNoImpreso AnulaNoImpreso(DB_Dll& db, AnulacionFiscal a, const QDate& fe
     // The header no longer met the conditions once locked.
     if (r.Resultado == EnFecha::Fallo && r.Error.endsWith(r.Sentencias.first())) {
         r.NoCorresponde = true;
-        r.Error = MensajeNoPendiente(a.TC, a.Id);
+        r.Error = MensajeNoPendiente(db, a.TC, a.Id);
     }
     return r;
 }
@@ -458,8 +459,8 @@ Automatica AnulacionAutomaticaFiscal(DB_Dll& db, const QString& TC, const QStrin
     Rastro(db, nombre, QStringLiteral("Inicia Anulacion Automatica"), 0, QString());
     const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
         db, TC, id, fecha,
-        QStringLiteral("Anulado sin imprimir por decision del operador: el controlador fiscal de la estacion volvio a "
-                       "proponer su numero"));
+        QString::fromLatin1(kDecisionNoImpreso)
+            + QStringLiteral(": el controlador fiscal de la estacion volvio a proponer su numero"));
     Automatica resultado = Automatica::Fallo;
     if (r.Resultado == EnFecha::Hecho)
         resultado = Automatica::Anulada;

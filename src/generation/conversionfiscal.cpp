@@ -11,6 +11,7 @@
 #include "numbering/asientos.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "startup/modglobal.h"
 
 namespace generation {
 
@@ -211,18 +212,18 @@ bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, I
     return !fallo;
 }
 
-QString MensajeNoPendiente(const QString& TC, const QString& Id)
+QString MensajeNoPendiente(DB_Dll& db, const QString& TC, const QString& Id)
 {
     return QStringLiteral("El comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed()
-        + QStringLiteral(" ya no esta pendiente de impresion a cargo de esta estacion (otra estacion lo resolvio, o "
-                         "fue anulado): no se cambio nada.");
+        + QStringLiteral(" ya no esta pendiente de impresion a cargo de esta estacion, y esta estacion no cambio nada: ")
+        + MotivoNoAnulado(db, TC, Id);
 }
 
-QString MensajeConfirmacionRechazada(const QString& TC, const QString& Id, const QStringList& Sentencias,
+QString MensajeConfirmacionRechazada(DB_Dll& db, const QString& TC, const QString& Id, const QStringList& Sentencias,
                                      const QStringList& UnaFila, const QString& Error)
 {
     if (!Sentencias.isEmpty() && Error.endsWith(Sentencias.first()))
-        return MensajeNoPendiente(TC, Id);
+        return MensajeNoPendiente(db, TC, Id);
     for (qsizetype i = 1; i < UnaFila.size(); ++i)
         if (Error.endsWith(UnaFila[i]))
             return QStringLiteral("Los cobros del comprobante que se convirtio en ") + TC.trimmed() + QLatin1Char(' ')
@@ -232,16 +233,27 @@ QString MensajeConfirmacionRechazada(const QString& TC, const QString& Id, const
     return Error;
 }
 
-bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error)
+bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error,
+                           const QString& Decision, bool* NoCorresponde)
 {
     QString error;
+    if (NoCorresponde)
+        *NoCorresponde = false;
     const ConversionFiscal c = LeeConversionFiscal(db, TC, Id);
     QStringList s;
-    if (c.Fallo)
+    if (c.Fallo) {
         error = QStringLiteral("No se pudo leer el comprobante ") + TC.trimmed() + QLatin1Char(' ') + Id.trimmed();
-    else if (QStringList unaFila; SentenciasImpresoFiscal(db, TC, Id, c.Total, s, error, &unaFila)
-                                  && !EjecutaEnTransaccion(db, s, error, unaFila))
-        error = MensajeConfirmacionRechazada(TC, Id, s, unaFila, error);
+    } else if (QStringList unaFila; SentenciasImpresoFiscal(db, TC, Id, c.Total, s, error, &unaFila)) {
+        // Who decided it, and when, goes with it.
+        if (!Decision.isEmpty())
+            s << ModGlobal::SentenciaAccionComprobante(TC.trimmed(), Id.trimmed(), QStringLiteral("0"), false, true,
+                                                       Decision.left(1000));
+        if (!EjecutaEnTransaccion(db, s, error, unaFila)) {
+            if (NoCorresponde)
+                *NoCorresponde = error.endsWith(s.first());
+            error = MensajeConfirmacionRechazada(db, TC, Id, s, unaFila, error);
+        }
+    }
     if (Error)
         *Error = error;
     return error.isEmpty();

@@ -97,19 +97,25 @@ bool SentenciasImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, p
                              QStringList& Sentencias, QString& Error, QStringList* UnaFila = nullptr);
 
 // What the operator is told when the voucher TC Id is no longer marked and
-// claimed by this station: nothing was changed.
-QString MensajeNoPendiente(const QString& TC, const QString& Id);
+// claimed by this station: nothing was changed, and what happened to it as
+// the database holds it now (MotivoNoAnulado: who settled it, and how).
+QString MensajeNoPendiente(DB_Dll& db, const QString& TC, const QString& Id);
 // What the operator is told when the confirmation's transaction (Sentencias,
 // with the statements of UnaFila) was refused with Error: the voucher no
 // longer this station's, or the converted voucher's receipts changed since
 // they were read; any other failure as the database told it.
-QString MensajeConfirmacionRechazada(const QString& TC, const QString& Id, const QStringList& Sentencias,
+QString MensajeConfirmacionRechazada(DB_Dll& db, const QString& TC, const QString& Id, const QStringList& Sentencias,
                                      const QStringList& UnaFila, const QString& Error);
 
 // Clears the mark of the printed fiscal voucher TC Id and, when it holds a
 // conversion, removes the converted voucher in the same transaction. A
 // failure (the voucher no longer this station's to confirm, or a conversion
-// that could not be read) leaves everything as it was; `Error` says why.
-bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error = nullptr);
+// that could not be read) leaves everything as it was; `Error` says why,
+// and `NoCorresponde` is set when the voucher was no longer this station's.
+// A `Decision` of the operator (decisionfiscal.h) is recorded in the same
+// transaction as the voucher's audit row of a change, with the logged
+// user, this computer and the server's time.
+bool ConfirmaImpresoFiscal(DB_Dll& db, const QString& TC, const QString& Id, QString* Error = nullptr,
+                           const QString& Decision = {}, bool* NoCorresponde = nullptr);
 
 }  // namespace generation

@@ -188,7 +188,7 @@ void FasesCierre::AjustaImportes(GeneracionComprobante& gen, const QString& TC, 
     } else if (conversionLeida) {
         r = EjecutaEnFechaAbierta(db, FechaOperativaDe(gen.Cuenta), s, error, unaFila);
         if (r == EnFecha::Fallo)
-            error = MensajeConfirmacionRechazada(TC, Id, impreso, unaFilaImpreso, error);
+            error = MensajeConfirmacionRechazada(db, TC, Id, impreso, unaFilaImpreso, error);
     }
     if (r == EnFecha::FechaCerrada) {
         // The cash closing counted the voucher as it was stored: its date
@@ -317,6 +317,14 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     }
     if (&db == &gDB())
         ModGlobal::GrabaErrorAuxiliar(s.join(QChar(13)), proceso, 0, error);
+    // Another station settled it meanwhile: what it did, as recorded.
+    if (anulacion.NoCorresponde) {
+        ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + comprobante
+                       + QStringLiteral(", pero ya no estaba a cargo de esta estacion, que no lo anulo: ")
+                       + MotivoNoAnulado(db, TC, Id),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
     ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + comprobante
                    + QStringLiteral(", pero la anulacion fallo y el comprobante sigue vigente:\r\n") + error,
                ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));

@@ -363,6 +363,9 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
             return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
         case Ofrecimiento::Declinado:
             return false;
+        case Ofrecimiento::Impreso:
+            return rechaza(QStringLiteral("el operador confirmo que el controlador fiscal que lo numero lo imprimio, y "
+                                          "queda vigente como impreso."));
         case Ofrecimiento::Retenido:
         case Ofrecimiento::NoCorresponde:
             return rechaza(mensaje);

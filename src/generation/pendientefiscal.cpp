@@ -9,6 +9,7 @@
 #include "generation/claves.h"
 #include "generation/comprobantegrabado.h"
 #include "generation/conversionfiscal.h"
+#include "generation/decisionfiscal.h"
 #include "generation/documentofiscal.h"
 #include "generation/numerofiscal.h"
 #include "generation/servicioscierre.h"
@@ -334,6 +335,11 @@ QString NombreComprobante(const QString& TC, const QString& Id)
         + id.mid(12, 1);
 }
 
+// What the operator can do with a voucher whose printer may be gone.
+const QString kDesdeElCierre = QStringLiteral(
+    "puede resolverse desde el cierre de caja de su fecha, segun el diario (cinta testigo) o el informe diario de "
+    "ese controlador fiscal: se anula si no se imprimio, o queda como impreso si se imprimio con su numero y su total");
+
 // What a running station's hold on a voucher tells the operator.
 QString MotivoRetenido(const QString& estacion)
 {
@@ -388,17 +394,24 @@ QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id)
                       + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id) + QStringLiteral(" AND IDCOMPLEMENTO = 0")))
         return noLeido;
     if (rs.EOF())
-        return QStringLiteral("otra estacion lo elimino mientras se preguntaba.");
+        return QStringLiteral("otra estacion lo elimino.");
     const auto si = [](const QVariant& v) { return ModGlobal::EsVerdadero(FuncionesGenerales::ValorTexto(v).trimmed(), false); };
     const bool anulada = si(rs.Value(0L)), pendiente = si(rs.Value(1L));
     const bool cobrado = FuncionesGenerales::ValorTexto(rs.Value(2L)).trimmed().toLongLong() != 0;
     rs.Close();
+    // Settled by an operator's decision at another station: who, how and
+    // when, as recorded.
+    if (anulada || !pendiente) {
+        const DecisionFiscal d = LeeDecisionFiscal(db, TC, id);
+        if (d.Hay() && d.Anulado == anulada)
+            return RelatoDecision(d);
+    }
     if (anulada)
-        return QStringLiteral("otra estacion lo anulo mientras se preguntaba.");
+        return QStringLiteral("otra estacion lo anulo.");
     if (!pendiente)
-        return QStringLiteral("otra estacion lo imprimio en su controlador fiscal mientras se preguntaba.");
+        return QStringLiteral("otra estacion lo imprimio en su controlador fiscal.");
     if (cobrado)
-        return QStringLiteral("otra estacion lo cobro mientras se preguntaba.");
+        return QStringLiteral("otra estacion lo cobro.");
     return QStringLiteral("esta estacion no pudo tomarlo a su cargo: no se cambio nada.");
 }
 
@@ -441,22 +454,54 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
     const QString controlador = impresora.isEmpty() ? QStringLiteral("del controlador fiscal que lo numero")
                                                     : QStringLiteral("del controlador fiscal que lo numero (registro ")
                                                           + impresora + QLatin1Char(')');
+    const QString diario = QStringLiteral("el diario (cinta testigo) o el informe diario ") + controlador;
+    const QString numero = id.left(4) + QLatin1Char('-') + id.mid(4, 8);
     const QString pregunta = QStringLiteral("El comprobante ") + nombre + QStringLiteral(" del ")
         + fecha.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" por ") + total.TextoPlano()
         + (cliente.isEmpty() ? QString() : QStringLiteral(" (") + cliente + QLatin1Char(')'))
         + QStringLiteral(" se grabó pero figura sin imprimir, y ninguna estacion en marcha lo tiene a cargo.\r\n\r\n"
-                         "Compruebe en el diario (cinta testigo) o en el informe diario ")
-        + controlador
-        + QStringLiteral(" que ese numero no se imprimio. Si no se imprimio, puede anularse: queda anulado con su "
-                         "numero y su asiento en cero, y la cuenta de la habitacion vuelve a quedar abierta.\r\n\r\n"
+                         "Compruebe en ")
+        + diario
+        + QStringLiteral(" si ese numero se imprimio. Si no se imprimio, puede anularse: queda anulado con su "
+                         "numero y su asiento en cero, y la cuenta de la habitacion vuelve a quedar abierta. Si se "
+                         "imprimio, responda No.\r\n\r\n"
                          "¿Confirma que no se imprimio y desea anularlo?");
     if (ui::MsgBox(pregunta, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("AVISO AL OPERADOR!"))
-        != ui::vbYes)
-        return Ofrecimiento::Declinado;
+        != ui::vbYes) {
+        // Printed: the journal shows the number and the total stored.
+        const QString impreso = QStringLiteral("¿Muestra ") + diario + QStringLiteral(" impreso el comprobante ")
+            + nombre + QStringLiteral(", numero ") + numero + QStringLiteral(", por un total de ") + total.TextoPlano()
+            + QStringLiteral("?\r\n\r\nSi lo muestra con ese numero y ese total, responda Sí: queda como impreso, con "
+                             "sus importes grabados, y deja de estar pendiente. Si no lo muestra, o lo muestra con otro "
+                             "total, responda No: sigue pendiente, su fecha no puede cerrarse y el administrador debe "
+                             "revisarlo.");
+        if (ui::MsgBox(impreso, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("AVISO AL OPERADOR!"))
+            != ui::vbYes)
+            return Ofrecimiento::Declinado;
+        QString error;
+        switch (ConfirmaImpresoDecidido(db, TC, id,
+                                        QString::fromLatin1(kDecisionImpreso) + QStringLiteral(", que comprobo en ")
+                                            + diario + QStringLiteral(" que se imprimio con el numero ") + numero
+                                            + QStringLiteral(" y el total ") + total.TextoPlano(),
+                                        error)) {
+        case ImpresoDecidido::Confirmado:
+            Mensaje = QStringLiteral("El comprobante ") + nombre
+                + QStringLiteral(" queda como impreso, con sus importes grabados: ya no esta pendiente de impresion.");
+            Registra(db, SentenciaImpresoFiscal(db, TC, id), Mensaje.left(250));
+            return Ofrecimiento::Impreso;
+        case ImpresoDecidido::NoCorresponde:
+            Mensaje = MotivoNoAnulado(db, TC, id);
+            return Ofrecimiento::NoCorresponde;
+        case ImpresoDecidido::Fallo:
+            break;
+        }
+        Mensaje = QStringLiteral("No se pudo dar por impreso el comprobante ") + nombre + QStringLiteral(":\r\n") + error;
+        return Ofrecimiento::Fallo;
+    }
     const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
         db, TC, id, fecha,
-        QStringLiteral("Anulado sin imprimir por decision del operador, que comprobo en el diario o el informe diario ")
-            + controlador + QStringLiteral(" que no se imprimio"));
+        QString::fromLatin1(kDecisionNoImpreso) + QStringLiteral(", que comprobo en ") + diario
+            + QStringLiteral(" que no se imprimio"));
     switch (r.Resultado) {
     case EnFecha::Hecho:
         Mensaje = QStringLiteral("El comprobante ") + nombre
@@ -600,6 +645,12 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             + p.Letra;
         const QString sinImprimir = QStringLiteral("El comprobante ") + nombre
             + QStringLiteral(" se grabó pero el controlador fiscal no llegó a imprimirlo");
+        // A claim of a station that is gone (judged so below, before it is
+        // taken over) is named: the operator knows whose voucher it was.
+        const QString deEstacionIda = p.Estacion.isEmpty() || p.Estacion == EstacionFiscal(db)
+            ? QString()
+            : QStringLiteral(" (lo tenia a cargo la estacion ") + p.Estacion.section(QLatin1Char('|'), 0, 0)
+                + QStringLiteral(", que ya no esta en marcha)");
         // Another station prints it now (its close, or its own settlement):
         // that station settles it.
         const QString propia = EstacionFiscal(db);
@@ -618,9 +669,8 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
                                + (suyo ? QStringLiteral(" y esta estacion lo resolvera antes de su proximo cierre "
                                                         "fiscal.")
                                        : QStringLiteral(": la estacion del controlador fiscal que lo numero lo resuelve "
-                                                        "al iniciar, o, si ese controlador ya no esta, puede anularse "
-                                                        "desde el cierre de caja de su fecha, tras comprobar en su "
-                                                        "diario o informe diario que no se imprimio."))
+                                                        "al iniciar, o, si ese controlador ya no esta, ")
+                                             + kDesdeElCierre + QLatin1Char('.'))
                                + QStringLiteral(" Su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
@@ -654,10 +704,12 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             Suelta(db, p);
             resueltos = false;
             if (uno || alIniciar)
-                ui::MsgBox(sinImprimir + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
-                                                        "pendiente de impresion.\r\nImprimalo desde una estacion con su "
-                                                        "controlador fiscal o anulelo; su fecha no puede cerrarse mientras "
-                                                        "siga pendiente."),
+                ui::MsgBox(sinImprimir + deEstacionIda
+                               + QStringLiteral(", y el controlador fiscal de esta estacion no responde: sigue "
+                                                "pendiente de impresion.\r\nImprimalo desde una estacion con su "
+                                                "controlador fiscal o anulelo: si ese controlador ya no esta, ")
+                               + kDesdeElCierre
+                               + QStringLiteral("; su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -665,11 +717,11 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         if (QStringLiteral("%1").arg(suc.trimmed().toLongLong(), 4, 10, QLatin1Char('0')) != p.Sucursal) {
             Suelta(db, p);
             resueltos = false;
-            if (uno)
-                ui::MsgBox(sinImprimir + QStringLiteral(", y es del punto de venta ") + p.Sucursal
+            if (uno || alIniciar)
+                ui::MsgBox(sinImprimir + deEstacionIda + QStringLiteral(", y es del punto de venta ") + p.Sucursal
                                + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo. Si ese "
-                                                "controlador ya no esta, puede anularse desde el cierre de caja de su "
-                                                "fecha, tras comprobar en su diario o informe diario que no se imprimio."),
+                                                "controlador ya no esta, ")
+                               + kDesdeElCierre + QStringLiteral("; su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }
@@ -679,12 +731,11 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             Suelta(db, p);
             resueltos = false;
             if (uno || alIniciar)
-                ui::MsgBox(sinImprimir + QStringLiteral(", y lo numero otro controlador fiscal (registro ") + p.Impresora
-                               + QStringLiteral(") del punto de venta ") + p.Sucursal
+                ui::MsgBox(sinImprimir + deEstacionIda + QStringLiteral(", y lo numero otro controlador fiscal (registro ")
+                               + p.Impresora + QStringLiteral(") del punto de venta ") + p.Sucursal
                                + QStringLiteral(": solo la estacion de ese controlador fiscal puede imprimirlo. Si ese "
-                                                "controlador ya no esta, puede anularse desde el cierre de caja de su "
-                                                "fecha, tras comprobar en su diario o informe diario que no se imprimio; "
-                                                "su fecha no puede cerrarse mientras siga pendiente."),
+                                                "controlador ya no esta, ")
+                               + kDesdeElCierre + QStringLiteral("; su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }

@@ -119,20 +119,26 @@ Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QStri
 QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo = nullptr);
 // Why the marked voucher TC Id could not be annulled by this station, as the
 // database holds it now (another running station holds it, it was printed,
-// annulled or charged meanwhile), in lower case for "...: <motivo>".
+// annulled or charged meanwhile; settled by an operator's decision at
+// another station: who, how and when, as recorded), in lower case for
+// "...: <motivo>".
 QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id);
 
-// The annulment the operator may decide of a marked voucher that no
+// The settlement the operator may decide of a marked voucher that no
 // running station holds (one whose printer is gone, of another point of
 // sale, or that another device numbered): the operator is asked, with the
 // voucher's number, date and amount and the printer that numbered it, to
 // confirm from that printer's journal or daily report that it was not
 // printed; on Yes it is annulled by AnulaNoImpreso (its room account open
-// again, a pro-forma it was converted from in force again) and the
-// decision recorded in its audit. A voucher a running station holds is
-// not offered. `Mensaje` says what happened, or why it was not offered or
-// not annulled (in lower case for Retenido and NoCorresponde).
-enum class Ofrecimiento { Anulado, Declinado, Retenido, NoCorresponde, FechaCerrada, Fallo };
+// again, a pro-forma it was converted from in force again). On No the
+// operator is asked whether the journal shows it printed with its number
+// and total; on Yes it stands as printed (ConfirmaImpresoDecidido,
+// decisionfiscal.h). Either decision is recorded in its audit, in the
+// outcome's transaction. A voucher a running station holds is not offered.
+// `Mensaje` says what happened, or why it was not offered or not settled
+// (in lower case for Retenido and NoCorresponde: who settled it meanwhile,
+// and how, when it was an operator's decision).
+enum class Ofrecimiento { Anulado, Impreso, Declinado, Retenido, NoCorresponde, FechaCerrada, Fallo };
 Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString& Mensaje);
 
 // A header marked as not yet printed and in force (the complement 0 row).

@@ -977,7 +977,7 @@ TEST_P(ConversionFiscal, LaConfirmacionNoPisaUnCobroCambiadoDespuesDeLeerlo)
                         .arg(fp.left(4), fp.mid(4, 8), fp.right(1), QString::fromLatin1(c.aplicado), fp));
         const QString antes = Huella(fp), cobros = Aplicaciones("");
         EXPECT_FALSE(generation::EjecutaEnTransaccion(gDB(), s, error, unaFila));
-        EXPECT_TRUE(generation::MensajeConfirmacionRechazada("TK", tk, s, unaFila, error).contains("cambiaron"))
+        EXPECT_TRUE(generation::MensajeConfirmacionRechazada(gDB(), "TK", tk, s, unaFila, error).contains("cambiaron"))
             << error.toStdString();
         EXPECT_EQ(Fila("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "|1");
         EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());

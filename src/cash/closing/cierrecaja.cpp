@@ -518,7 +518,8 @@ bool CierreCaja::PendientesDeImpresion(QString& motivo, QStringList* claves)
         + QStringLiteral(" tiene comprobantes fiscales grabados que el controlador fiscal no llegó a imprimir:") + Crlf(1)
         + nombres.join(Crlf(1)) + Crlf(2) + QStringLiteral("No se puede realizar el cierre")
         + Crlf(2)
-        + QStringLiteral("Imprímalos desde una estación con su controlador fiscal (los imprime al iniciar) o anúlelos, "
+        + QStringLiteral("Imprímalos desde una estación con su controlador fiscal (los imprime al iniciar), o anúlelos o "
+                         "déjelos como impresos según el diario de su controlador fiscal, "
                          "y vuelva a intentarlo");
     return true;
 }
@@ -527,16 +528,25 @@ bool CierreCaja::PreguntasCierreDiario()
 {
     // A fiscal voucher stored and not printed still belongs to the day
     // that the printer has not closed. One that no running station holds
-    // (its printer may be gone for good) is offered for annulment, once the
-    // operator confirmed from its printer's journal that it was not printed.
+    // (its printer may be gone for good) is offered to be settled from its
+    // printer's journal: annulled when the operator confirms it was not
+    // printed, given as printed when the journal shows its number and total.
     QStringList claves;
     if (QString motivo; PendientesDeImpresion(motivo, &claves)) {
         for (const QString& clave : claves) {
             QString mensaje;
-            switch (generation::OfreceAnularNoImpreso(db_, clave.section(QLatin1Char('|'), 0, 0),
-                                                      clave.section(QLatin1Char('|'), 1), mensaje)) {
+            const QString tc = clave.section(QLatin1Char('|'), 0, 0), id = clave.section(QLatin1Char('|'), 1);
+            switch (generation::OfreceAnularNoImpreso(db_, tc, id, mensaje)) {
             case generation::Ofrecimiento::Anulado:
+            case generation::Ofrecimiento::Impreso:
                 ui::MsgBox(mensaje, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+                break;
+            // Another station settled it meanwhile: who, and how.
+            case generation::Ofrecimiento::NoCorresponde:
+                ui::MsgBox(QStringLiteral("El comprobante ") + tc + QLatin1Char(' ') + id.left(4) + QLatin1Char('-')
+                               + id.mid(4, 8) + QLatin1Char(' ') + id.mid(12, 1)
+                               + QStringLiteral(" no se cambio desde esta estacion: ") + mensaje,
+                           ui::vbInformation, QStringLiteral("Aviso al Usuario"));
                 break;
             case generation::Ofrecimiento::FechaCerrada:
             case generation::Ofrecimiento::Fallo:
@@ -545,7 +555,6 @@ bool CierreCaja::PreguntasCierreDiario()
             // The refusal below names what still stands, and who holds it.
             case generation::Ofrecimiento::Declinado:
             case generation::Ofrecimiento::Retenido:
-            case generation::Ofrecimiento::NoCorresponde:
                 break;
             }
         }

@@ -119,8 +119,10 @@ public:
     bool PendientesDeImpresion(QString& motivo, QStringList* claves = nullptr);
     // The daily close's refusal and questions; true when the cashier
     // confirmed. A fiscal voucher of the date not printed that no running
-    // station holds is offered for annulment first (the operator confirms
-    // from its printer's journal that it was not printed).
+    // station holds is offered first, to be settled from its printer's
+    // journal: annulled (not printed) or given as printed (its number and
+    // total shown there). A voucher another station settled meanwhile is
+    // told, with who settled it and how.
     bool PreguntasCierreDiario();
     TotalesDia TotalesDiarios();
     // "CONFIRMAR CIERRE Y TERMINAR": the questions, then the daily close and

@@ -49,6 +49,7 @@
 #include <QThread>
 #include <algorithm>
 #include <random>
+#include <utility>
 
 using generaciontest::Imp;
 using platform::lib::FuncionesGenerales;
@@ -2135,6 +2136,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         const char* aviso; // the last message, none after a declined question
         bool anulado;
         QString mientras;  // SQL run while the first box on the ticket is on screen
+        int impreso = 0;   // the answer to whether its printer's journal shows it printed, when asked
     };
     const auto reclamo = [](const QString& estacion) {
         return "UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + estacion + "' WHERE TC = 'TK'";
@@ -2155,7 +2157,11 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         {"de otro controlador fiscal, de otra estacion en marcha", kDeOtroControlador + ";" + reclamo(kEnMarcha), {}, 0,
          "lo tiene a cargo la estacion ", false},
         {"de otro controlador fiscal, sin confirmar que no se imprimio", kDeOtroControlador + ";" + reclamo(kIda),
-         kDiario, ui::vbNo, nullptr, false},
+         kDiario, ui::vbNo, nullptr, false, {}, ui::vbNo},
+        // Printed, as its printer's journal shows: it stands, and the number
+        // is not this printer's to take.
+        {"de otro controlador fiscal, impreso segun su diario", kDeOtroControlador + ";" + reclamo(kIda), kDiario,
+         ui::vbNo, "queda vigente como impreso", false, {}, ui::vbYes},
         {"de otro controlador fiscal, de una estacion que se fue", kDeOtroControlador + ";" + reclamo(kIda), kDiario,
          ui::vbYes, "El comprobante original ha sido anulado", true},
         {"no impreso", "", kPropia, ui::vbYes, "El comprobante original ha sido anulado", true},
@@ -2220,9 +2226,11 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
                                                     Ejecuta(mientras);
                                             });
         ui::OperadorInstalado instalado2(vigila);
-        if (!c.pregunta.isEmpty())
+        if (!c.pregunta.isEmpty()) {
             op.Responde(c.respuesta, c.pregunta);
-        else if (retrocede)
+            if (c.impreso)
+                op.Responde(c.impreso, QStringLiteral("impreso el comprobante TK 0002-00000001 X, numero 0002-00000001"));
+        } else if (retrocede)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         else
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X ya se encuentra registrado"));
@@ -2256,8 +2264,11 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
             // Left whole: still in force, its entry and its room account as
             // the close left them; a running station's claim untouched.
             Espera("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL"});
-            EXPECT_EQ(generaciontest::Filas("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").join('\n'),
-                      antes);
+            if (c.impreso == ui::vbYes)
+                Espera("SELECT PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"0|NULL"});
+            else
+                EXPECT_EQ(generaciontest::Filas("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'").join('\n'),
+                          antes);
             EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
             Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
             if (viva)
@@ -2287,32 +2298,42 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
 
 // A ticket whose station and printer are gone for good (the station's
 // session ended, its own device numbered it) strands its date until the
-// cash closing annuls it: the closing offers it, with its number, date and
-// amount, for the operator to confirm from that printer's journal that it
-// was not printed. Confirmed, it is annulled as every unprinted ticket is
-// (entry zeroed, room account open again), the decision is recorded with
-// who took it and when, and the date closes; declined, nothing changes and
-// the closing is refused. A ticket a running station holds is never
-// offered: the refusal names that station, and a station that starts meanwhile
-// does not promise to settle a ticket its printer did not number.
-TEST_P(CierreFiscal, UnTicketSinEstacionSeAnulaDesdeElCierreDeCaja)
+// cash closing settles it from that printer's journal: the closing offers
+// it, with its number, date and amount. Confirmed as not printed, it is
+// annulled as every unprinted ticket is (entry zeroed, room account open
+// again); confirmed as printed with the number and total the journal
+// shows, it stands as printed (its figures, entry and closed room account
+// as the close left them) and is no longer pending. Either decision is
+// recorded with who took it, from which computer and when, and the date
+// closes; declined both ways, nothing changes and the closing is refused.
+// A ticket a running station holds is never offered: the refusal names
+// that station, and a station that starts meanwhile does not promise to
+// settle a ticket its printer did not number.
+TEST_P(CierreFiscal, UnTicketSinEstacionSeResuelveDesdeElCierreDeCaja)
 {
+    enum class Queda { Pendiente, Anulado, Impreso };
     struct Caso {
         const char* nombre;
-        bool enMarcha;  // the station that holds it still runs
-        int respuesta;  // to the offer, when it is made
-        bool anulado;
+        bool enMarcha;                   // the station that holds it still runs
+        std::vector<int> respuestas;     // to the questions, when it is offered
+        Queda queda;
     };
     const Caso casos[] = {
-        {"de una estacion en marcha", true, 0, false},
-        {"sin confirmar que no se imprimio", false, ui::vbNo, false},
-        {"confirmado", false, ui::vbYes, true},
+        {"de una estacion en marcha", true, {}, Queda::Pendiente},
+        {"sin comprobar en el diario", false, {ui::vbNo, ui::vbNo}, Queda::Pendiente},
+        {"no impreso", false, {ui::vbYes}, Queda::Anulado},
+        {"impreso", false, {ui::vbNo, ui::vbYes}, Queda::Impreso},
     };
     const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
-    const QString decision = "V_MV_CPTEACCIONES WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket
-        + "' AND TIPO_ACCION = 'M' AND USUARIO = '" + startup::ctx().gUsuarioLogeado + "' AND PC = '"
-        + platform::lib::Estacion::NombreEquipo()
-        + "' AND FECHAHORA IS NOT NULL AND SYSTEMUSER LIKE 'Anulado sin imprimir por decision del operador%'";
+    const auto decision = [&](const char* que) {
+        return "V_MV_CPTEACCIONES WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket + "' AND TIPO_ACCION = 'M' AND USUARIO = '"
+            + startup::ctx().gUsuarioLogeado + "' AND PC = '" + platform::lib::Estacion::NombreEquipo()
+            + "' AND FECHAHORA IS NOT NULL AND SYSTEMUSER LIKE '" + que + "%'";
+    };
+    const QString anulado = decision("Anulado sin imprimir por decision del operador, que comprobo en el diario");
+    const QString impreso = decision("Dado por impreso por decision del operador, que comprobo en el diario (cinta testigo) "
+                                     "o el informe diario del controlador fiscal que lo numero (registro HSA0000007) que se "
+                                     "imprimio con el numero 0002-00000001 y el total 56833.25");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         if (&c != casos)
@@ -2338,15 +2359,23 @@ TEST_P(CierreFiscal, UnTicketSinEstacionSeAnulaDesdeElCierreDeCaja)
         cash::CierreCaja cierre;
         cashtest::CierreSinContar(cierre, "1", "admin");
         const qsizetype antes = op.Preguntas().size();
-        if (!c.enMarcha)
-            op.Responde(c.respuesta, QStringLiteral("TK 0002-00000001 X del 12/12/2026 por 56833.25"));
-        if (c.anulado) {
+        // The question names the ticket, its date and amount; the second one
+        // what the journal must show for it to stand as printed.
+        if (!c.respuestas.empty())
+            op.Responde(c.respuestas[0], QStringLiteral("TK 0002-00000001 X del 12/12/2026 por 56833.25"));
+        if (c.respuestas.size() > 1)
+            op.Responde(c.respuestas[1], QStringLiteral("impreso el comprobante TK 0002-00000001 X, numero "
+                                                        "0002-00000001, por un total de 56833.25?"));
+        if (c.queda == Queda::Anulado)
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X se anulo, y la cuenta de la habitacion queda abierta"));
-            op.Responde(ui::vbYes, QStringLiteral("¿Confirma?"));
-        } else {
+        if (c.queda == Queda::Impreso)
+            op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X queda como impreso, con sus importes grabados"));
+        if (c.queda == Queda::Pendiente)
             op.Responde(ui::vbOK, QStringLiteral("TK 0002-00000001 X"));
-        }
-        EXPECT_EQ(cierre.PreguntasCierreDiario(), c.anulado);
+        else
+            op.Responde(ui::vbYes, QStringLiteral("¿Confirma?"));
+        const bool cierra = c.queda != Queda::Pendiente;
+        EXPECT_EQ(cierre.PreguntasCierreDiario(), cierra);
         if (c.enMarcha) {
             // Not offered: the refusal alone, naming the station.
             ASSERT_EQ(op.Preguntas().size(), antes + 1);
@@ -2355,22 +2384,255 @@ TEST_P(CierreFiscal, UnTicketSinEstacionSeAnulaDesdeElCierreDeCaja)
                 << op.Preguntas().last().texto.toStdString();
         }
         QString error;
-        EXPECT_EQ(cierre.GrabaCierre(error), c.anulado) << error.toStdString();
-        EXPECT_EQ(Valor(cerrada), c.anulado ? "1" : "0");
-        if (c.anulado) {
-            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0"});
+        EXPECT_EQ(cierre.GrabaCierre(error), cierra) << error.toStdString();
+        EXPECT_EQ(Valor(cerrada), cierra ? "1" : "0");
+        switch (c.queda) {
+        case Queda::Anulado:
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
             EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
             EXPECT_EQ(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)"), 0);
             Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A||"});
-        } else {
+            break;
+        case Queda::Impreso:
+            // In force with its figures, no longer pending nor claimed.
+            Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL, IMPORTE FROM V_MV_CPTE WHERE TC = 'TK'",
+                   {"NULL|0|NULL|56833.25"});
+            EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
+            EXPECT_GT(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)"), 0);
+            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
+            break;
+        case Queda::Pendiente:
             Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|1"});
             EXPECT_GT(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
             Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"C|TK|" + kTicket});
             if (c.enMarcha)
                 Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {generation::EstacionFiscal(a)});
+            break;
         }
-        EXPECT_EQ(Cuenta(decision), c.anulado ? 1 : 0);
+        // One decision, the one taken, with who took it and when.
+        EXPECT_EQ(Cuenta(anulado), c.queda == Queda::Anulado ? 1 : 0);
+        EXPECT_EQ(Cuenta(impreso), c.queda == Queda::Impreso ? 1 : 0);
+        EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), cierra ? 1 : 0);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// Two stations' cash closings answer the question on one gone station's
+// ticket at once: station B's answer lands while A's question is still on
+// screen. Exactly one settles it, and A's operator is told who did and
+// how, from the recorded decision (or, while B still works on it, that B
+// holds it); A's closing then goes on, or is refused, as the ticket stands.
+TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
+{
+    enum class Hace { Anula, DaPorImpreso, SoloLoToma };
+    struct Caso {
+        const char* nombre;
+        Hace b;                 // what station B does while A's question is on screen
+        std::vector<int> deA;   // A's answers to its questions
+        const char* aviso;      // what A is then told
+        const char* queda;      // ANULADA|PENDIENTEFISCAL afterwards
+    };
+    const QString equipo = platform::lib::Estacion::NombreEquipo();
+    const QString usuario = QStringLiteral("CAJERO");
+    const Caso casos[] = {
+        {"B lo anula, A tambien quiere anularlo", Hace::Anula, {ui::vbYes}, " lo anulo el ", "1|0"},
+        {"B lo anula, A quiere darlo por impreso", Hace::Anula, {ui::vbNo, ui::vbYes}, " lo anulo el ", "1|0"},
+        {"B lo da por impreso, A quiere anularlo", Hace::DaPorImpreso, {ui::vbYes}, " lo dio por impreso el ", "NULL|0"},
+        {"B lo da por impreso, A tambien", Hace::DaPorImpreso, {ui::vbNo, ui::vbYes}, " lo dio por impreso el ",
+         "NULL|0"},
+        {"B lo tiene a cargo todavia", Hace::SoloLoToma, {ui::vbYes}, "lo tiene a cargo la estacion ", "NULL|1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        // The logged user, whom the recorded decision names.
+        startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
+        CierreDetenido();
+        // The station that numbered it on its own printer is gone.
+        {
+            DB_Dll ida;
+            ida.FinPrograma = [] {};
+            ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
+            Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '"
+                    + generation::EstacionFiscal(ida) + "' WHERE TC = 'TK'");
+            TerminaEstacion(ida);
+        }
+        DB_Dll b;
+        b.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+        QString mensajeDeB;
+        generation::Ofrecimiento deB = generation::Ofrecimiento::Fallo;
+        testsupport::OperadorConSuceso vigila(op, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"), [&] {
+            if (c.b == Hace::SoloLoToma)
+                deB = generation::ReclamaNoImpreso(b, "TK", kTicket) == generation::Reclamo::Propio
+                    ? generation::Ofrecimiento::Retenido
+                    : generation::Ofrecimiento::Fallo;
+            else
+                deB = generation::OfreceAnularNoImpreso(b, "TK", kTicket, mensajeDeB);
+        });
+        ui::OperadorInstalado instalado2(vigila);
+        // B's questions come first: they are answered while A's is on screen.
+        if (c.b == Hace::Anula)
+            op.Responde(ui::vbYes, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"));
+        if (c.b == Hace::DaPorImpreso) {
+            op.Responde(ui::vbNo, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"));
+            op.Responde(ui::vbYes, QStringLiteral("impreso el comprobante TK 0002-00000001 X"));
+        }
+        op.Responde(c.deA[0], QStringLiteral("TK 0002-00000001 X del 12/12/2026 por 56833.25"));
+        if (c.deA.size() > 1)
+            op.Responde(c.deA[1], QStringLiteral("impreso el comprobante TK 0002-00000001 X"));
+        op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        const bool sigue = c.b != Hace::SoloLoToma;
+        if (sigue)
+            op.Responde(ui::vbYes, QStringLiteral("¿Confirma?"));
+        else
+            op.Responde(ui::vbOK, QStringLiteral("No se puede realizar el cierre"));
+
+        cash::CierreCaja cierre;
+        cashtest::CierreSinContar(cierre, "1", "admin");
+        EXPECT_EQ(cierre.PreguntasCierreDiario(), sigue);
+        EXPECT_EQ(deB, c.b == Hace::Anula         ? generation::Ofrecimiento::Anulado
+                       : c.b == Hace::DaPorImpreso ? generation::Ofrecimiento::Impreso
+                                                   : generation::Ofrecimiento::Retenido)
+            << mensajeDeB.toStdString();
+        // A is told who settled it and how, as recorded: the station, its
+        // user and what its operator confirmed.
+        const auto avisos = op.Preguntas();
+        const auto dicho = std::find_if(avisos.rbegin(), avisos.rend(), [&](const ui::Pregunta& p) {
+            return p.texto.contains("El comprobante TK 0002-00000001 X no se cambio desde esta estacion: ");
+        });
+        ASSERT_NE(dicho, avisos.rend());
+        EXPECT_TRUE(dicho->texto.contains(QString::fromUtf8(c.aviso))) << dicho->texto.toStdString();
+        EXPECT_TRUE(dicho->texto.contains("la estacion " + equipo)) << dicho->texto.toStdString();
+        if (c.b != Hace::SoloLoToma)
+            EXPECT_TRUE(dicho->texto.contains("(usuario " + usuario + ")")
+                        && dicho->texto.contains(c.b == Hace::Anula ? "que no se imprimio\"" : "y el total 56833.25\""))
+                << dicho->texto.toStdString();
+        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {c.queda});
+        // One decision, B's.
+        EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), c.b == Hace::SoloLoToma ? 0 : 1);
+        if (c.b == Hace::SoloLoToma)
+            Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {generation::EstacionFiscal(b)});
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// A station's start meets a ticket of a station that is gone: it names the
+// ticket and the gone station, and says what the operator can do (its own
+// printer settles it, or the cash closing of its date does from that
+// printer's journal).
+TEST_P(CierreFiscal, ElInicioNombraLosTicketsDeUnaEstacionIda)
+{
+    struct Caso {
+        const char* nombre;
+        QString prepara;    // SQL run on the stored ticket
+        bool responde;      // this station's printer answers at the start
+        const char* ticket;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"de otro punto de venta", "UPDATE V_MV_CPTE SET SUCURSAL = '0003', IDCOMPROBANTE = '000300000001X' WHERE TC = 'TK'",
+         true, "TK 0003-00000001 X", "es del punto de venta 0003"},
+        {"de otro controlador fiscal", "UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'", true,
+         "TK 0002-00000001 X", "lo numero otro controlador fiscal (registro HSA0000007)"},
+        {"con la impresora de esta estacion sin responder", "", false, "TK 0002-00000001 X", "no responde"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        CierreDetenido();
+        if (!c.prepara.isEmpty())
+            Ejecuta(c.prepara);
+        {
+            DB_Dll ida;
+            ida.FinPrograma = [] {};
+            ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
+            Ejecuta("UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + generation::EstacionFiscal(ida) + "' WHERE TC = 'TK'");
+            TerminaEstacion(ida);
+        }
+        generation::ServiciosCierre().EstacionConFiscal = [] { return true; };
+        op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(gDB(), c.responde));
+        ASSERT_FALSE(op.Preguntas().isEmpty());
+        const QString aviso = op.Preguntas().last().texto;
+        for (const QString& dice :
+             {QString::fromUtf8(c.ticket), "lo tenia a cargo la estacion " + platform::lib::Estacion::NombreEquipo()
+                                                + ", que ya no esta en marcha",
+              QStringLiteral("cierre de caja de su fecha"), QStringLiteral("se anula si no se imprimio"),
+              QStringLiteral("queda como impreso si se imprimio")})
+            EXPECT_TRUE(aviso.contains(dice)) << dice.toStdString() << "\n" << aviso.toStdString();
+        EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
+        EXPECT_EQ(Valor("SELECT PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
+// The station that holds a ticket loses its lock while its operator sits
+// at the printer's error box, and another station's cash closing settles
+// the ticket meanwhile. When the operator answers, the station, back, does
+// not annul it again and is told truly what the other station did, as
+// recorded: who annulled it or gave it as printed, and when.
+TEST_P(CierreFiscal, LaEstacionQueVuelveSabeQueHizoOtraConSuTicket)
+{
+    struct Caso {
+        const char* nombre;
+        int respuesta;      // B's answer to whether it was printed
+        const char* aviso;  // what A is told
+        const char* queda;  // ANULADA|PENDIENTEFISCAL afterwards
+    };
+    const Caso casos[] = {
+        {"anulado por otra estacion", ui::vbNo, " lo anulo el ", "1|0"},
+        {"dado por impreso por otra estacion", ui::vbYes, " lo dio por impreso el ", "NULL|0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos)
+            Reinicia();
+        startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
+        DB_Dll b;
+        b.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+        impresora->modelo->FallaOperacion(platform::fiscal::Operacion::ImprimirItem);
+        generation::Ofrecimiento deB = generation::Ofrecimiento::Fallo;
+        QString mensajeDeB;
+        testsupport::OperadorConSuceso vigila(op, QStringLiteral("no completó la operación 10"), [&] {
+            // A's lock is gone (its session lost) while its operator looks
+            // at the box: its claim is a stopped station's, and B settles it.
+            generation::SueltaEstacionFiscal(gDB());
+            deB = generation::OfreceAnularNoImpreso(b, "TK", kTicket, mensajeDeB);
+        });
+        ui::OperadorInstalado instalado2(vigila);
+        if (c.respuesta == ui::vbNo) {
+            op.Responde(ui::vbYes, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"));
+        } else {
+            op.Responde(ui::vbNo, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"));
+            op.Responde(ui::vbYes, QStringLiteral("impreso el comprobante TK 0002-00000001 X"));
+        }
+        op.Escape(QStringLiteral("no completó la operación 10"));
+        op.Responde(ui::vbOK, QStringLiteral("Apague"));
+        for (int i = 0; i < 5; ++i)
+            op.Responde(ui::vbOK, QStringLiteral("DEBE APAGAR"));
+        op.Responde(ui::vbOK, QStringLiteral("Encienda el controlador Fiscal"));
+        op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_EQ(deB, c.respuesta == ui::vbNo ? generation::Ofrecimiento::Anulado : generation::Ofrecimiento::Impreso)
+            << mensajeDeB.toStdString();
+        const QString aviso = op.Preguntas().last().texto;
+        EXPECT_TRUE(aviso.contains("Por error fiscal debia anularse el comprobante TK " + kTicket
+                                   + ", pero ya no estaba a cargo de esta estacion, que no lo anulo: la estacion "
+                                   + platform::lib::Estacion::NombreEquipo() + " (usuario "
+                                   + startup::ctx().gUsuarioLogeado + ")" + c.aviso))
+            << aviso.toStdString();
+        EXPECT_FALSE(aviso.contains("sigue vigente")) << aviso.toStdString();
+        Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {c.queda});
+        EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), 1);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
     }

@@ -423,9 +423,10 @@ TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
 }
 
 // A fiscal voucher of the date stored and not printed stops the closing
-// before any other question (once the operator declined its annulment), and
-// again under the date's lock; an annulled one or one of another date does
-// not. Once printed, the date closes.
+// before any other question (once the operator confirmed neither that it
+// was not printed nor that its journal shows it printed), and again under
+// the date's lock; an annulled one or one of another date does not. Once
+// printed, the date closes.
 TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
 {
     const auto cpte = [&](const char* id, const char* fecha, int anulada) {
@@ -440,12 +441,13 @@ TEST_P(Cierre, AFiscalVoucherWaitingForItsPrintStopsTheClosing)
     CierreCaja c;
     Cargado(c);
     op.Responde(vbNo, "TK 0002-00000008 X del 12/12/2026");
+    op.Responde(vbNo, "impreso el comprobante TK 0002-00000008 X, numero 0002-00000008, por un total de 56000?");
     op.Responde(vbOK, "TK 0002-00000008 X");
     EXPECT_FALSE(c.Confirma());
-    ASSERT_EQ(op.Preguntas().size(), 2);
-    EXPECT_TRUE(op.Preguntas()[1].texto.contains("anúlelos")) << op.Preguntas()[1].texto.toStdString();
-    EXPECT_FALSE(op.Preguntas()[1].texto.contains("00000007"));
-    EXPECT_FALSE(op.Preguntas()[1].texto.contains("00000009"));
+    ASSERT_EQ(op.Preguntas().size(), 3);
+    EXPECT_TRUE(op.Preguntas()[2].texto.contains("anúlelos")) << op.Preguntas()[2].texto.toStdString();
+    EXPECT_FALSE(op.Preguntas()[2].texto.contains("00000007"));
+    EXPECT_FALSE(op.Preguntas()[2].texto.contains("00000009"));
     const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00' AND CERRADA = 1";
     EXPECT_EQ(Valor(cerrada), "0");
     EXPECT_EQ(Filas("SELECT FECHACIERRE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), QStringList{"<null>"});
