@@ -196,8 +196,10 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
                                       "IVA con recargo. Corrija la condición de IVA del cliente")
                        + kDesdeFacturacion);
-    // Only a registered company issues letter A.
+    // Only a registered company issues letter A; a company whose sales
+    // carry no VAT sells every line untaxed.
     const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
+    const bool sinIva = VentasSinIva(startup::ctx().gCondIvaEmpresa);
     PeticionDinero d;
     d.preciosSinIva = letraA;
     size_t i = 0;
@@ -216,7 +218,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         LineaDinero& x = d.lineas.emplace_back();
         x.cantidad = l.cantidad;
         x.internos = l.impuestos;
-        x.tasa = l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
+        x.tasa = sinIva || l.exento || pedido.exentoArticulos ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
         x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
                                         preciosFinales, l.impuestos);
         if (!x.internos.EsCero() && x.cantidad < Importe())
