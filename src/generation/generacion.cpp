@@ -37,6 +37,7 @@
 #include "stock/escritorstock.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/dinerocomprobante.h"
 #include "vouchers/grillas.h"
 #include "vouchers/loteslinea.h"
 
@@ -2027,6 +2028,7 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
     };
     // Every line carries the same voucher key.
     const QString tc = Lit(Clave(TC, 4)), id = Lit(Id);
+    const bool sinIva = vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
         if (g.TextMatrix(r, ColArt::Codigo).isEmpty())
@@ -2056,7 +2058,8 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         f.Pon(QStringLiteral("ControladoPor"), Lit(g.TextMatrix(r, ColArt::ControladoPor)));
         f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
         f.Pon(QStringLiteral("PrecioOld"), num(r, ColArt::PrecioOld));
-        f.Pon(QStringLiteral("AlicIVA"), num(r, ColArt::AuxTasaIVA));
+        // A hotel whose sales carry no VAT sells the line untaxed.
+        f.Pon(QStringLiteral("AlicIVA"), sinIva ? Num(Importe()) : num(r, ColArt::AuxTasaIVA));
         // What was picked on a line with lots goes with its row; any other
         // line keeps its entry date.
         const vouchers::LotesDeLinea lotes = vouchers::LotesParaGuardar(g, r);

@@ -21,12 +21,13 @@ Importe CorteFiscal(Importe importe, int decimales)
 Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDto, bool letraA, bool preciosFinales,
                              Importe internos)
 {
-    const bool sinIvaDeFinal = letraA && preciosFinales;
-    const Importe base = sinIvaDeFinal ? precioSinIva : precio - (preciosFinales ? internos : Importe());
+    const Importe base = letraA ? precioSinIva : precio - (preciosFinales ? internos : Importe());
     if (porcDto > 0)
         return CorteFiscal(base - base.Por(porcDto / 100.0), 4);
-    return CorteFiscal(base, letraA && !sinIvaDeFinal ? 2 : 4);
+    return base;
 }
+
+bool VentasSinIva(int condicionIvaEmpresa) { return condicionIvaEmpresa == 5 || condicionIvaEmpresa == 7; }
 
 double CoeficienteInternos(Importe precio, Importe internos)
 {

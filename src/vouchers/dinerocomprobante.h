@@ -43,8 +43,9 @@ namespace vouchers {
 platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales);
 
 // The unit price an article line goes to the printer with: a letter-A line
-// at its price without VAT (carved out of a final price it keeps four
-// decimals, else two), any other letter at its price with VAT; a line with
+// at its price without VAT (`precioSinIva`, four decimals: the account
+// shows its lines with VAT whatever the voucher's letter, so its shown price
+// is never the net one), any other letter at its price with VAT; a line with
 // a discount of its own at its discounted price with four decimals. A final
 // price (`precio` with final prices) carries the line's internal taxes per
 // unit, which the printer adds on its own: they go out of it.
@@ -56,6 +57,11 @@ platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platf
 // 1 / (1 + internal taxes / unit price), to the printer field's eight
 // decimals. The printer adds to the line its amount divided by the
 // coefficient, less the amount: the internal taxes, outside the VAT base.
+// Whether the hotel's sales carry no VAT (its VAT condition is 5 or 7):
+// every line is sold untaxed at the price it shows, and no VAT is worked out,
+// printed, stored or booked by rate.
+bool VentasSinIva(int condicionIvaEmpresa);
+
 double CoeficienteInternos(platform::lib::Importe precio, platform::lib::Importe internos);
 
 struct LineaDinero {

@@ -198,8 +198,10 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
                                       "IVA con recargo. Corrija la condición de IVA del cliente")
                        + kDesdeFacturacion);
-    // Only a registered company issues letter A.
+    // Only a registered company issues letter A; a company whose sales
+    // carry no VAT sells every line untaxed.
     const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
+    const bool sinIva = VentasSinIva(startup::ctx().gCondIvaEmpresa);
     PeticionDinero d;
     d.preciosSinIva = letraA;
     d.impresoraFiscal = impresoraFiscal;
@@ -220,7 +222,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         x.cantidad = l.cantidad;
         x.internos = l.impuestos;
         x.itc = l.itc;
-        const bool exento = l.exento || pedido.exentoArticulos;
+        const bool exento = sinIva || l.exento || pedido.exentoArticulos;
         x.tasa = exento ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
         // Surcharge VAT: half the line's own rate, or the default
         // surcharge rate on a line at the default rate.

@@ -149,11 +149,13 @@ struct Impreso {
     std::string texto;
 };
 
+// Lines typed on the account's order entry: code, then quantity.
+using Tecleo = std::vector<std::pair<const char*, const char*>>;
+
 // The lines `tecleo` (code, quantity) typed on the close's grid `g`
 // through the account's own order entry, as a new account opens it; `fila`
 // is left on the row after the last.
-void TecleaLineas(accounttest::EntradaCuenta& entrada, vouchers::GrillaArticulos& g,
-                  const std::vector<std::pair<const char*, const char*>>& tecleo, int& fila)
+void TecleaLineas(accounttest::EntradaCuenta& entrada, vouchers::GrillaArticulos& g, const Tecleo& tecleo, int& fila)
 {
     entrada.Construye(g, QStringLiteral("12/12/2026"), QStringLiteral("admin"));
     g.SetRows(2);
@@ -1497,8 +1499,7 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
                                                  {"BAR003", "3", "3100", "21", "5", "300"},
                                                  {"RES001", "-1", "14000", "10.5", "0"}};
     // Typed through the account's own order entry, with the article's
-    // internal taxes from its row: code, quantity.
-    using Tecleo = std::vector<std::pair<const char*, const char*>>;
+    // internal taxes from its row.
     const Tecleo gaseosas{{"HAB_1", "1"}, {"BAR003", "2"}};
     struct Esperado {
         Caso caso;
@@ -1596,6 +1597,117 @@ TEST_P(CierreFiscal, DevolucionesEImpuestosInternosMuestranImprimenYAsientanUnSo
         EXPECT_EQ(TotalImpreso(gen->mNumero), Num(total));
         EXPECT_EQ(Redondeo(), Importe());
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
+// The configurations a hotel may run with, each one voucher through the
+// account's order entry (or the account's lines), the totals window, the
+// fiscal printer and the charge: the line, the window, the printed ticket,
+// the stored voucher with its VAT by rate and its lines, the entry and the
+// charge carry one figure, and nothing reaches the rounding account.
+//   - final prices off on a ticket-invoice A: the account shows its lines
+//     with VAT (its lists carry it), and the agency pays that VAT once;
+//   - a hotel whose sales carry no VAT (condition 5 or 7): the lines are
+//     sold untaxed at the price they show, and no VAT is taken by rate;
+//   - a ticket-invoice A at final prices whose discount leaves a rate's VAT
+//     on a half cent: the window shows what the printer prints.
+TEST_P(CierreFiscal, CadaConfiguracionMuestraImprimeYAsientaUnSoloTotal)
+{
+    const std::vector<Linea> alojamientoYMenu{{"HAB_2", "1", "56000", "21", "0"}, {"RES001", "1", "14000", "10.5", "0"}};
+    const std::vector<Linea> mediosCentavos{{"HAB_3", "1", "90000", "10.5", "0"}, {"RES001", "3", "14000", "21", "0"}};
+    struct Fila {
+        Caso caso;
+        const char* condiva;   // the hotel's VAT condition in its configuration
+        Tecleo tecleo = {};    // typed through the order entry: code, quantity
+        const char* celdas = "";  // the typed first line: unit price, without VAT, total
+        const char* iva = "";  // the window's VAT by rate ("21%: 1; ..."), empty: none
+        const char* articulos = "";  // the articles' rates changed first (a statement)
+    };
+    const Fila filas[] = {
+        {{"factura A sin precios finales, tecleada, grupo y descuento", "TKFC", 1, "1", {}, 4.5, "", "67160.38",
+          false, "3"},
+         "1", {{"HAB_2", "1"}, {"BAR004", "3"}}, "56000|46280.9917|56000", "21%: 11655.93; "},
+        {{"hotel en condicion 5", "TKFC", 5, "3", alojamientoYMenu, 10, "", "63000"}, "5"},
+        {{"hotel en condicion 7, tecleado", "TKFC", 7, "3", {}, 0, "", "72500"},
+         "7", {{"HAB_2", "1"}, {"BAR004", "3"}}, "56000|46280.9917|56000"},
+        {{"factura A a precios finales, medio centavo", "TKFC", 1, "1", mediosCentavos, 20, "", "105600", true},
+         "1", {}, "", "10.5%: 6841.63; 21%: 5831.4; "},
+        {{"factura A a precios finales tecleada, medio centavo", "TKFC", 1, "1", {}, 0, "", "105600.01", true, "", "20"},
+         "1", {{"HAB_3", "1"}, {"RES001", "3"}}, "90000|74380.1653|90000", "10.5%: 3192.76; 21%: 12495.87; "},
+        {{"factura A a precios finales tecleada, tasas cambiadas", "TKFC", 1, "1", {}, 0, "", "105600", true, "", "20"},
+         "1", {{"HAB_3", "1"}, {"RES001", "3"}}, "90000|81447.9638|90000", "10.5%: 6841.63; 21%: 5831.4; ",
+         "UPDATE V_MA_ARTICULOS SET TASAIVA = CASE WHEN IDARTICULO = 'HAB_3' THEN 10.5 ELSE 21 END "
+         "WHERE IDARTICULO IN ('HAB_3', 'RES001')"},
+    };
+    const auto Num = [](const QString& t) { return Importe::Lee(t.trimmed(), QLocale::c()).value_or(Importe()); };
+    for (const Fila& e : filas) {
+        const Caso& c = e.caso;
+        SCOPED_TRACE(c.nombre);
+        if (&e != filas)
+            Reinicia();
+        PoneCfg("CONDIVA", e.condiva);
+        if (*e.articulos)
+            Ejecuta(QString::fromLatin1(e.articulos));
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        if (*c.grupo) {
+            PoneCfg("UsaDescuentoDiferencialPorSolapa", "SI");
+            PoneCfg("CuentaDesCuentosOtorgados-insumos", "431010002");
+        }
+        if (e.tecleo.empty()) {
+            CierraYComprueba(c);
+        } else {
+            accounttest::EntradaCuenta entrada;
+            CierraYComprueba(c, [&](vouchers::GrillaArticulos& g) {
+                startup::ctx().gCondIvaEmpresa = c.empresa;
+                int f = 1;
+                TecleaLineas(entrada, g, e.tecleo, f);
+                if (HasFatalFailure())
+                    return;
+                QStringList celdas;
+                for (int col : {vouchers::ColArt::Importe, vouchers::ColArt::AuxPrecioSinIVA, vouchers::ColArt::Total})
+                    celdas << g.ImporteEn(1, col).TextoPlano();
+                EXPECT_EQ(celdas.join('|').toStdString(), e.celdas);
+                g.SetRows(f + 1);
+            });
+        }
+        // Each row on a fresh station: one that fails leaves the next to run.
+        if (HasFatalFailure())
+            continue;
+        // The window's VAT by rate.
+        std::string iva;
+        for (const auto& [tasa, importe] : ivaAceptado)
+            iva += tasa.toStdString() + "%: " + importe.TextoPlano().toStdString() + "; ";
+        EXPECT_EQ(iva, e.iva);
+        // The window shows the accepted total to the cent.
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(ventana.value(0)), totalAceptado) << ventana.join('|').toStdString();
+        // The stored lines come to the stored total (their totals less the
+        // voucher's discounts) and carry the VAT it stores by rate.
+        const QString tipo = QString::fromLatin1(c.tipo);
+        const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+        const QString donde = " WHERE TC = '" + tipo + "' AND IDCOMPROBANTE = '" + id + "'";
+        const QStringList cabecera =
+            generaciontest::Filas("SELECT IMPORTE, PORCDESCUENTO1, PORCDESCUENTO3 FROM V_MV_CPTE" + donde + " AND IDCOMPLEMENTO = 0")
+                .value(0)
+                .split('|');
+        ASSERT_EQ(cabecera.size(), 3);
+        const double queda = (1 - Num(cabecera[1]).ADouble() / 100) * (1 - Num(cabecera[2]).ADouble() / 100);
+        double lineas = 0;
+        std::map<double, double> ivaLineas;
+        for (const QString& l : generaciontest::Filas("SELECT TOTAL, ALICIVA, EXENTO FROM V_MV_CPTEINSUMOS" + donde)) {
+            const QStringList v = l.split('|');
+            lineas += Num(v[0]).ADouble() * queda;
+            const double tasa = Num(v[2]).EsCero() ? Num(v[1]).ADouble() : 0;
+            if (tasa != 0)
+                ivaLineas[tasa] += Num(v[0]).ADouble() * queda * tasa / (100 + tasa);
+        }
+        EXPECT_NEAR(lineas, Num(cabecera[0]).ADouble(), 0.01);
+        std::string ivaDeLineas;
+        for (const auto& [tasa, importe] : ivaLineas)
+            ivaDeLineas += Importe::DeDouble(tasa).TextoPlano().toStdString() + "%: "
+                           + Importe::DeDouble(importe).Redondeado(2).TextoPlano().toStdString() + "; ";
+        EXPECT_EQ(ivaDeLineas, e.iva);
+        // Printed, stored, booked and charged as the window accepted it.
+        IvaYCobroComprueba();
     }
 }
 
