@@ -21,6 +21,7 @@
 #include "stationfiles/archivosestacion.h"
 #include "support/textopdf.h"
 #include "vouchers/columnas.h"
+#include "vouchers/cortetecleado.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/estacion.h"
@@ -465,7 +466,11 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetRows(int(c.lineas.size()) + 1);
     int f = 1;
     for (const Linea& l : teclea ? std::vector<Linea>{} : c.lineas) {
-        const Importe precio = Imp(l.precio), cantidad = Imp(l.cantidad), impuestos = Imp(*l.impuestos ? l.impuestos : "0");
+        // The quantity and the line's discount as the order entry leaves
+        // what is typed: cut to the printer's fields.
+        const Importe precio = Imp(l.precio), impuestos = Imp(*l.impuestos ? l.impuestos : "0");
+        const Importe cantidad = FuncionesGenerales::TextoAImporte(vouchers::CantidadTecleada(l.cantidad));
+        const Importe dto = FuncionesGenerales::TextoAImporte(vouchers::PorcentajeTecleado(l.dto));
         const double tasa = QString::fromLatin1(l.tasa).toDouble();
         for (int col = 0; col < g.Cols(); ++col)
             g.SetTextMatrix(f, col, QString());
@@ -473,14 +478,14 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         g.SetTextMatrix(f, vouchers::ColArt::Descripcion, l.codigo);
         g.SetTextMatrix(f, vouchers::ColArt::Lista, "1");
         g.SetTextMatrix(f, vouchers::ColArt::UD, "UN");
-        g.SetTextMatrix(f, vouchers::ColArt::Cantidad, l.cantidad);
-        g.SetTextMatrix(f, vouchers::ColArt::PorcDto, l.dto);
+        g.SetTextMatrix(f, vouchers::ColArt::Cantidad, cantidad.TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::PorcDto, dto.TextoPlano());
         // The unit price as the account shows it: with final prices it
         // carries the line's internal taxes.
         g.SetTextMatrix(f, vouchers::ColArt::Importe, (c.finales ? precio + impuestos : precio).TextoPlano());
         // The line's total after its own discount, as the account leaves it.
-        const double dto = QString::fromLatin1(l.dto).toDouble();
-        g.SetTextMatrix(f, vouchers::ColArt::Total, precio.Por(cantidad.ADouble() * (1 - dto / 100)).TextoPlano());
+        g.SetTextMatrix(f, vouchers::ColArt::Total,
+                        precio.Por(cantidad.ADouble() * (1 - dto.ADouble() / 100)).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxEsExento, tasa == 0 ? "-1" : "0");
         g.SetTextMatrix(f, vouchers::ColArt::AuxPrecioSinIVA, precio.Entre(1 + tasa / 100).TextoPlano());
         g.SetTextMatrix(f, vouchers::ColArt::AuxTasaIVA, l.tasa);
