@@ -395,6 +395,11 @@ protected:
     }
 
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
+    // After CierraYComprueba: the VAT by rate the window accepted is the
+    // printer's, the voucher's and the entry's; the charge of the voucher
+    // at the accepted total is taken and keeps the ticket's figures on the
+    // pending voucher; nothing is booked as rounding.
+    void IvaYCobroComprueba();
     Importe totalAceptado;
     std::map<QString, Importe> ivaAceptado;  // by rate, as the window accepted it
     Importe percepcionAceptada;
@@ -653,6 +658,72 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
               diferencia);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
+
+void CierreFiscal::IvaYCobroComprueba()
+{
+    const auto lee = [](const QString& texto) {
+        return texto == QLatin1String("NULL") ? Importe() : FuncionesGenerales::TextoAImporte(texto);
+    };
+    const auto texto = [](const std::map<QString, Importe>& porTasa) {
+        std::string s;
+        for (const auto& [tasa, iva] : porTasa)
+            s += tasa.toStdString() + "%: " + iva.TextoPlano().toStdString() + "; ";
+        return s;
+    };
+    // The printer's VAT groups of the ticket it printed.
+    std::map<QString, Importe> impresa;
+    auto* m = impresora->modelo;
+    m->PrimerIva();
+    for (int i = 0; i < 4 && !m->Respuesta(4).isEmpty(); ++i, m->SiguienteIva()) {
+        const Importe iva = *Importe::Lee(m->Respuesta(5), QLocale::c());
+        if (!iva.EsCero())
+            impresa[Importe::Lee(m->Respuesta(4), QLocale::c())->TextoPlano()] += iva;
+    }
+    // The voucher's.
+    std::map<QString, Importe> grabada;
+    const QStringList fila =
+        generaciontest::Filas("SELECT ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, ALICIVA3, IMPIVA3, ALICIVA4, IMPIVA4 FROM V_MV_CPTE "
+                              "WHERE TC IN ('TK', 'TKFC')")
+            .value(0)
+            .split('|');
+    ASSERT_EQ(fila.size(), 8);
+    Importe ivaGrabado;
+    for (int i = 0; i < 8; i += 2)
+        if (!lee(fila[i + 1]).EsCero()) {
+            grabada[lee(fila[i]).TextoPlano()] += lee(fila[i + 1]);
+            ivaGrabado += lee(fila[i + 1]);
+        }
+    EXPECT_EQ(texto(impresa), texto(ivaAceptado)) << impresora->Diario().toStdString();
+    EXPECT_EQ(texto(grabada), texto(ivaAceptado));
+    // The entry's VAT line.
+    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_ASIENTOS WHERE CUENTA = '213010001' AND TC IN "
+                        "('TK', 'TKFC')")),
+              ivaGrabado);
+    // The perception, as the window accepted it: printed, stored and booked.
+    EXPECT_EQ(lee(Valor("SELECT RETIBR_IMPORTE + RETIVA_IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')")),
+              percepcionAceptada);
+    if (!percepcionAceptada.EsCero()) {
+        EXPECT_TRUE(impresora->Diario().contains(
+            QRegularExpression("Perc\\.IB: +" + QRegularExpression::escape(percepcionAceptada.Texto(2, false, QLocale::c())))))
+            << impresora->Diario().toStdString();
+    }
+    // The charge at the accepted total is taken, and keeps the ticket's
+    // figures on the pending voucher.
+    cuenta.totales->mTotal = totalAceptado;
+    Cobra(*gen);
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+    Espera("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC LIKE 'CB%' AND TCO_ORIGEN IN ('TK', 'TKFC')",
+           {totalAceptado.TextoPlano()});
+    EXPECT_EQ(FigurasDe("TC = 'PE' AND IDCOMPROBANTE = (SELECT COMPROBANTEORIGEN FROM V_MV_CPTE WHERE TC IN "
+                        "('TK', 'TKFC'))"),
+              FigurasDe("TC IN ('TK', 'TKFC')"));
+    EXPECT_EQ(Redondeo(), Importe());
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The printer takes the glass as 0.333 of a bottle and totals 0.75 less
+// than the account: more than rounding three entry lines explains. The
+// ticket is legal and stays: the voucher carries the printer's figures, the
 
 void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
