@@ -16,6 +16,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -453,6 +454,9 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
     if (ui::MsgBox(pregunta, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("AVISO AL OPERADOR!"))
         != ui::vbYes)
         return Ofrecimiento::Declinado;
+    // A server restarted while the box was open: the session is opened
+    // again (and the station's lock taken) as the heartbeat would.
+    adodb::MantieneSesion(db.gCnn);
     const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
         db, TC, id, fecha,
         QStringLiteral("Anulado sin imprimir por decision del operador, que comprobo en el diario o el informe diario ")
