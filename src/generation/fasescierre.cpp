@@ -17,6 +17,7 @@
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/sql/reconexion.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "printing/impresoracomprobante.h"
@@ -250,9 +251,11 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 // either one the printer never completed (marked, not charged), which the
 // operator may have annulled automatically, or one the close must not
 // touch: it is refused, named, with the printer's point of sale to be
-// checked. Inside the transaction no question is asked: an annulled voucher
-// gives way to the new one, and any other (stored meanwhile by another
-// station) refuses the close once it is rolled back.
+// checked. The question is asked once the close has ended; a voucher
+// annulled then clears the key (true) and the close is made again. Inside
+// the transaction no question is asked: an annulled voucher gives way to
+// the new one, and any other (stored meanwhile by another station) refuses
+// the close once it is rolled back.
 bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id)
 {
     DB_Dll& db = gen.db();
@@ -352,6 +355,14 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
                      ui::vbCritical);
     if (!retiene.isEmpty())
         return rechaza(MotivoNoAnulado(db, TC, Id));
+    // The question waits for the operator where the station keeps its
+    // session and claim: once the close has ended. Asked there, on what the
+    // database holds then, a voucher annulled clears the way and the close
+    // is made again.
+    if (database::EnLoteProtegido(db)) {
+        gen.FueraDeLaCorrida = [this, &gen, TC, Id] { return ComprobanteExistente(gen, TC, Id); };
+        return false;
+    }
     // Numbered by another device of the same point of sale, which may have
     // printed it: this printer's number tells nothing of it. Only the
     // operator, from that device's journal or daily report, can tell that it
@@ -360,7 +371,7 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
         QString mensaje;
         switch (OfreceAnularNoImpreso(db, TC, Id, mensaje)) {
         case Ofrecimiento::Anulado:
-            return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+            return true;
         case Ofrecimiento::Declinado:
             return false;
         case Ofrecimiento::Impreso:
@@ -384,10 +395,13 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
                              ui::vbYesNo + ui::vbQuestion, QStringLiteral("AVISO AL OPERADOR!"));
     if (r != ui::vbYes)
         return false;
+    // A server restarted while the box was open: the session is opened
+    // again (and the station's lock taken) as the heartbeat would.
+    adodb::MantieneSesion(db.gCnn);
     QString error;
     switch (AnulacionAutomaticaFiscal(db, TC, suc, num, letra, fecha, error)) {
     case Automatica::Anulada:
-        return Rechaza(gen, QStringLiteral("El comprobante original ha sido anulado, intente volver a grabar"));
+        return true;
     case Automatica::FechaCerrada:
         return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + error);
     case Automatica::NoCorresponde:

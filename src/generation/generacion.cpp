@@ -577,12 +577,22 @@ void GeneracionComprobante::ActualizarDatos()
 {
     // A close whose receipt book moved on to another branch or letter while
     // it was being built is built again on them.
-    for (int vez = 0;; ++vez) {
+    for (int vez = 0;;) {
         repetir_ = false;
+        FueraDeLaCorrida = nullptr;
         UnaCorrida();
+        if (FueraDeLaCorrida && !Grabado) {
+            const auto pregunta = std::move(FueraDeLaCorrida);
+            FueraDeLaCorrida = nullptr;
+            if (!pregunta())
+                return;
+            ErrorGrabacion = false;
+            continue;
+        }
         if (!repetir_)
             return;
-        if (vez == 2) {
+        ++vez;
+        if (vez == 3) {
             ErrorGrabacion = true;
             ui::MsgBox(QStringLiteral("La numeración del comprobante cambió mientras se grababa: no se grabó nada.\r\n"
                                       "Vuelva a intentarlo."),
@@ -798,6 +808,7 @@ void GeneracionComprobante::UnaCorrida()
         // The server could not be asked whether the run was stored: the
         // operator checks it before doing it again.
         TrasDeshacer.clear();
+        FueraDeLaCorrida = nullptr;
         abandona();
         db_.gCnn.errors().Clear();
         ErrorGrabacion = true;
@@ -806,6 +817,7 @@ void GeneracionComprobante::UnaCorrida()
         // Nothing of this run was stored; what it meant to do once rolled
         // back rests on reads the loss may have cut short, so it is dropped.
         TrasDeshacer.clear();
+        FueraDeLaCorrida = nullptr;
         abandona();
         db_.gCnn.errors().Clear();
         // The next command starts on a fresh session, when the server answers.

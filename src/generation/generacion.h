@@ -177,6 +177,14 @@ public:
     // adds to it; the run empties it at its start and runs it after the
     // rollback of a refusal.
     std::vector<std::function<void()>> TrasDeshacer;
+    // A question to the operator that a phase met inside the run: the run
+    // ends (nothing of it stays, its numbers given back) and the question
+    // is asked once it has, outside the protected save and any transaction,
+    // where the station's connection is kept like at any other box. It
+    // returns true when its answer cleared the way (what stood in it was
+    // settled in its own transaction): the run is then made again from the
+    // start, with no new command from the operator.
+    std::function<bool()> FueraDeLaCorrida;
     // The steps added by the close and the charge.
     void EstableceFases(std::shared_ptr<FasesGeneracion> fases);
 

@@ -17,6 +17,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -478,6 +479,9 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
         if (ui::MsgBox(impreso, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, QStringLiteral("AVISO AL OPERADOR!"))
             != ui::vbYes)
             return Ofrecimiento::Declinado;
+        // A server restarted while the boxes were open: the session is
+        // opened again (and the station's lock taken) as the heartbeat would.
+        adodb::MantieneSesion(db.gCnn);
         QString error;
         switch (ConfirmaImpresoDecidido(db, TC, id,
                                         QString::fromLatin1(kDecisionImpreso) + QStringLiteral(", que comprobo en ")
@@ -498,6 +502,9 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
         Mensaje = QStringLiteral("No se pudo dar por impreso el comprobante ") + nombre + QStringLiteral(":\r\n") + error;
         return Ofrecimiento::Fallo;
     }
+    // A server restarted while the box was open: the session is opened
+    // again (and the station's lock taken) as the heartbeat would.
+    adodb::MantieneSesion(db.gCnn);
     const AnulacionNoImpreso r = AnulaNoImpresoDecidido(
         db, TC, id, fecha,
         QString::fromLatin1(kDecisionNoImpreso) + QStringLiteral(", que comprobo en ") + diario

@@ -2316,6 +2316,9 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
     const QString kDeOtroControlador = QStringLiteral("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007' WHERE TC = 'TK'");
     const QString kPropia = QStringLiteral("ya se encuentra registrado,-Desea");
     const QString kDiario = QStringLiteral("TK 0002-00000001 X del 12/12/2026 por ");
+    // The close made again once the ticket is annulled prints room 6's
+    // ticket, whose printed total differs from the one calculated.
+    const char* const kImpreso = "difiere del calculado";
     struct Caso {
         const char* nombre;
         QString prepara;  // SQL run on the stored ticket
@@ -2325,6 +2328,9 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         bool anulado;
         QString mientras;  // SQL run while the first box on the ticket is on screen
         int impreso = 0;   // the answer to whether its printer's journal shows it printed, when asked
+        // Every session of the database ends while the question is on
+        // screen, as a server's restart ends them (on the server only).
+        bool reinicio = false;
     };
     const auto reclamo = [](const QString& estacion) {
         return "UPDATE V_MV_CPTE SET IMPRIMEFISCAL = '" + estacion + "' WHERE TC = 'TK'";
@@ -2351,22 +2357,29 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         {"de otro controlador fiscal, impreso segun su diario", kDeOtroControlador + ";" + reclamo(kIda), kDiario,
          ui::vbNo, "queda vigente como impreso", false, {}, ui::vbYes},
         {"de otro controlador fiscal, de una estacion que se fue", kDeOtroControlador + ";" + reclamo(kIda), kDiario,
-         ui::vbYes, "El comprobante original ha sido anulado", true},
-        {"no impreso", "", kPropia, ui::vbYes, "El comprobante original ha sido anulado", true},
-        {"de una estacion que se fue", reclamo(kIda), kPropia, ui::vbYes, "El comprobante original ha sido anulado",
+         ui::vbYes, kImpreso, true},
+        {"no impreso", "", kPropia, ui::vbYes, kImpreso, true},
+        {"no impreso, con el servidor reiniciado mientras se pregunta", "", kPropia, ui::vbYes, kImpreso, true, {}, 0,
          true},
+        {"de otro controlador fiscal, con el servidor reiniciado mientras se pregunta",
+         kDeOtroControlador + ";" + reclamo(kIda), kDiario, ui::vbYes, kImpreso, true, {}, 0, true},
+        {"de una estacion que se fue", reclamo(kIda), kPropia, ui::vbYes, kImpreso, true},
         {"de una estacion detenida", reclamo("OTRA|sesion:0123456789abcdef0123456789abcdef"), kPropia, ui::vbYes,
-         "El comprobante original ha sido anulado", true},
-        {"de una version anterior, por su proceso", reclamo("OTRA|pid:4242"), kPropia, ui::vbYes,
-         "El comprobante original ha sido anulado", true},
+         kImpreso, true},
+        {"de una version anterior, por su proceso", reclamo("OTRA|pid:4242"), kPropia, ui::vbYes, kImpreso, true},
         {"de una version anterior, por su archivo", reclamo("OTRA|/tmp/recepcion-otra.lock"), kPropia, ui::vbYes,
-         "El comprobante original ha sido anulado", true},
+         kImpreso, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
+        if (c.reinicio && GetParam() != "postgres")
+            continue;
         if (&c != casos)
             Reinicia();
         CierreDetenido();
+        // The station reconnects as the server's login of the test database.
+        if (c.reinicio)
+            gDB().gUsuario = testsupport::UsuarioServidorPg(texto);
         // The station's pending ticket would be printed before the next
         // close: here it is seen as another printer's of the same point of
         // sale, which only the collision meets.
@@ -2407,11 +2420,27 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         // collision is told or asked.
         const bool retrocede = QString::fromUtf8(c.aviso).contains("perdió su memoria");
         int enTransaccion = -1;
+        // Whether the question waits inside the close's protected save,
+        // where the station's session is not kept.
+        bool enLaGrabacion = false;
         testsupport::OperadorConSuceso vigila(op, retrocede ? QString::fromUtf8(c.aviso) : QStringLiteral("TK 0002"),
                                             [&] {
                                                 enTransaccion = gDB().gCnn.TransactionLevel();
+                                                enLaGrabacion = !c.pregunta.isEmpty()
+                                                    && database::EnLoteProtegido(gDB());
                                                 if (!mientras.isEmpty())
                                                     Ejecuta(mientras);
+                                                if (c.reinicio) {
+                                                    const QString todas = QStringLiteral(
+                                                        "pid <> pg_backend_pid() AND datname = current_database()");
+                                                    Valor("SELECT COUNT(pg_terminate_backend(pid)) FROM "
+                                                          "pg_stat_activity WHERE " + todas);
+                                                    for (int i = 0; i < 250
+                                                         && Valor("SELECT COUNT(*) FROM pg_stat_activity WHERE " + todas)
+                                                             != "0";
+                                                         ++i)
+                                                        QThread::msleep(20);
+                                                }
                                             });
         ui::OperadorInstalado instalado2(vigila);
         if (!c.pregunta.isEmpty()) {
@@ -2425,8 +2454,11 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         if (!c.pregunta.isEmpty() && c.aviso)
             op.Responde(ui::vbOK, QString::fromUtf8(c.aviso));
         otro->Ejecuta(QStringLiteral("CERRARMESA"));
-        EXPECT_TRUE(otro->ErrorGrabacion);
+        // An annulled ticket clears the way: the close is made again and
+        // completes, with no new command from the operator.
+        EXPECT_EQ(otro->ErrorGrabacion, !c.anulado);
         EXPECT_EQ(enTransaccion, 0);
+        EXPECT_FALSE(enLaGrabacion);
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         if (!c.anulado && c.aviso) {
             EXPECT_TRUE(op.Preguntas().last().texto.contains("punto de venta")) << op.Preguntas().last().texto.toStdString();
@@ -2438,7 +2470,9 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
             EXPECT_TRUE(op.Preguntas().last().texto.contains("estacion " + platform::lib::Estacion::NombreEquipo()))
                 << op.Preguntas().last().texto.toStdString();
         EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
-                  c.anulado && c.pregunta == kPropia ? 1 : 0)
+                  // The automatic annulment's trail, and the close's, whose
+                  // annulled ticket gave way to the new one.
+                  (c.anulado && c.pregunta == kPropia ? 1 : 0) + (c.anulado ? 1 : 0))
             << generaciontest::Filas("SELECT PROCESO, DESCRIPCION FROM AUX_ERR").join('\n').toStdString();
         // Who decided the annulment, from which computer and when.
         EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TC = 'TK' AND IDCOMPROBANTE = '" + kTicket
@@ -2447,7 +2481,8 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
                          + "' AND FECHAHORA IS NOT NULL AND SYSTEMUSER LIKE 'Anulado sin imprimir por decision del "
                            "operador%'"),
                   c.anulado ? 1 : 0);
-        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"A"});
+        if (!c.anulado)
+            Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 0 AND IDHABITACION = '   6'", {"A"});
         if (!c.anulado) {
             // Left whole: still in force, its entry and its room account as
             // the close left them; a running station's claim untouched.
@@ -2463,16 +2498,12 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
                 Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {generation::EstacionFiscal(*viva)});
         } else {
             // Annulled as every unprinted ticket is: the stay's account is
-            // open again and names no voucher.
-            Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0"});
-            EXPECT_EQ(Cuenta("MV_ASIENTOS WHERE TC = 'TK' AND IMPORTE <> 0"), 0);
-            Espera("SELECT ESTADO, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {"A||"});
-            // The close tried again takes the number: the annulled ticket
-            // gives way, and the number names room 6's ticket alone.
-            op.Responde(ui::vbOK, QStringLiteral("difiere del calculado"));
-            otro->Ejecuta(QStringLiteral("CERRARMESA"));
-            EXPECT_FALSE(otro->ErrorGrabacion);
+            // open again and names no voucher. The close made again takes
+            // the number: the annulled ticket gives way, and the number
+            // names room 6's ticket alone, printed once.
             EXPECT_EQ(otro->mSucursal + otro->mNumero + otro->mLetra, kTicket);
+            EXPECT_EQ(impresora->Diario().count("0002-00000001"), 1) << impresora->Diario().toStdString();
+            EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPLEMENTO = 0"), 1);
             Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"NULL|0"});
             Espera("SELECT IDHABITACION, ESTADO FROM H_MV_HABITACION WHERE TCG = 'TK' AND IDCOMPROBANTEG = '" + kTicket + "'",
                    {"6|C"});
