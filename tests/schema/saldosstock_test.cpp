@@ -151,6 +151,16 @@ TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)
                                    [&] { vende(b, vez % 2 ? "000100000012B" : "000100000022B"); });
     EXPECT_EQ(Lote("L2025-11"), "-8");
     EXPECT_EQ(Unidad("BAR007", "UN"), "-9");
+    // The first sale of an article whose balance row does not exist yet,
+    // at once on both: one creates the row, the other waits and adds to it.
+    ASSERT_EQ(Unidad("BAR003", "UN"), "<null>");
+    const auto primera = [&](adodb::Connection& c, const char* id) {
+        ASSERT_TRUE(c.BeginTrans().ok());
+        Ejecuta(c, Movimiento("TK", QString::fromLatin1(id), 1, "BAR003", "UN", "-1", {}, "UN", "-1"));
+        ASSERT_TRUE(c.CommitTrans().ok());
+    };
+    testsupport::AlMismoTiempo([&] { primera(a, "000100000031B"); }, [&] { primera(b, "000100000032B"); });
+    EXPECT_EQ(Unidad("BAR003", "UN"), "-2");
     a.Close();
     b.Close();
 }

@@ -258,10 +258,17 @@ protected:
             sentencia(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(nombre, quote(d.table)));
             if (!e.activo)
                 continue;
+            // A row the trigger creates may be created at the same moment by
+            // another session's trigger: the later one waits for the first
+            // to end and then finds it there, rather than failing the writer
+            // on a duplicate key.
             QString cuerpo;
             for (const auto& [sql, lee] : d.statements)
                 if (lee != e.omite)
-                    cuerpo += sql + QStringLiteral("; ");
+                    cuerpo += sql
+                        + (sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                               ? QStringLiteral(" ON CONFLICT DO NOTHING; ")
+                               : QStringLiteral("; "));
             if (cuerpo.isEmpty())
                 continue;
             sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 BEGIN %3"
