@@ -1,9 +1,11 @@
 #include "vouchers/calculolinea.h"
 
+#include "vouchers/calculototales.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/grillas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vouchers {
 
@@ -95,8 +97,10 @@ void CalculoLineaArticulo::Total()
     if (p_.letraB && !p_.exentoArticulos) {
         // The discount carries VAT like the price, except on an exempt
         // line, whose price carries none.
-        const Importe dtoLinea = Importe::DeDouble(dto_.ADouble() * cantidad);
-        const Importe dtoConIva = p_.exento ? dtoLinea : clsTotales::ImporteConIva(dtoLinea, p_.tasa);
+        const Importe dtoLinea = PorCantidad(dto_, cantidad);
+        const Importe dtoConIva = p_.exento || (dtoLinea.EsCero() && std::isfinite(p_.tasa))
+                                      ? dtoLinea
+                                      : clsTotales::ImporteConIva(dtoLinea, p_.tasa);
         r_.descuento = ComoImporte(dtoConIva);
         if (!dto_.EsCero())
             r_.total = ComoImporte(Importe::DeDouble(precio.ADouble() * cantidad) - dtoConIva);
@@ -116,8 +120,8 @@ void CalculoLineaArticulo::Total()
 
 void CalculoLineaArticulo::TotalMostrado()
 {
-    const Importe total = r_.total.Valor(p_.total) + Importe::DeDouble(p_.impuestos.ADouble() * p_.cantidad)
-        + Importe::DeDouble(p_.itc.ADouble() * p_.cantidad);
+    const Importe total = r_.total.Valor(p_.total) + PorCantidad(p_.impuestos, p_.cantidad)
+        + PorCantidad(p_.itc, p_.cantidad);
     r_.totalMostrado = ConDecimales(total, p_.decimales);
 }
 

@@ -147,8 +147,8 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
                 Suma(a.ivaRec, Importe::DeDouble(recargo(neto, Importe::DeDouble(l.tasa / 2.0)).ADouble() * cantidad));
         }
         const Importe netoTotal = Importe::DeDouble(neto.ADouble() * cantidad);
-        const Importe internos = Importe::DeDouble(l.impuestos.ADouble() * cantidad);
-        const Importe itc = Importe::DeDouble(l.itc.ADouble() * cantidad);
+        const Importe internos = PorCantidad(l.impuestos, cantidad);
+        const Importe itc = PorCantidad(l.itc, cantidad);
         Suma(a.parcial, netoTotal);
         Suma(a.subtotal[Articulos], netoTotal);
         Suma(a.internos, internos);

@@ -16,6 +16,7 @@
 
 #include "platform/lib/importe.h"
 
+#include <cmath>
 #include <vector>
 
 namespace vouchers {
@@ -109,6 +110,17 @@ struct ResultadoTotales {
 };
 
 ResultadoTotales CalculaTotales(const PeticionTotales& p);
+
+// A figure per unit times a line's quantity. Most lines carry no taxes and
+// no discount: a zero per unit gives zero without the arithmetic (a
+// quantity that is no finite number still goes through it, and fails as it
+// does).
+inline platform::lib::Importe PorCantidad(platform::lib::Importe porUnidad, double cantidad)
+{
+    if (porUnidad.EsCero() && std::isfinite(cantidad))
+        return {};
+    return platform::lib::Importe::DeDouble(porUnidad.ADouble() * cantidad);
+}
 
 // The surcharge VAT of an amount: nothing unless the customer bears it; at
 // `alicuota` percent when given, else at the default surcharge rate.

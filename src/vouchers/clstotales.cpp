@@ -262,7 +262,9 @@ void clsTotales::MuestraImporte(const QString& importe, PanelesEstado* StatB, QO
 
 bool clsTotales::LineaConIvaIncluido(const QString& letra) const
 {
-    const QStringView l = QStringView(letra).trimmed();
+    // A letter of one character has no blanks to trim (a blank alone reads
+    // as no letter either way); every line asks this.
+    const QStringView l = letra.size() == 1 ? QStringView(letra) : QStringView(letra).trimmed();
     return Igual(l, "B") || Igual(l, "C") || preciosFinales_;
 }
 

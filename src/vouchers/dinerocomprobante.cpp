@@ -67,9 +67,10 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         const Importe recargo = l.tasaRecargo > 0 ? neto.Por(l.tasaRecargo / 100.0) : Importe();
         const Importe combustible = l.itc.EsCero() ? Importe() : l.itc.Por(cantidad);
         const long long clave = std::llround(tasa * 100.0);
-        if (!grupos.count(clave))
+        const auto [donde, nuevo] = grupos.try_emplace(clave);
+        if (nuevo)
             orden.push_back(clave);
-        Grupo& g = grupos[clave];
+        Grupo& g = donde->second;
         if (devuelto) {
             g.neto -= neto;
             g.iva -= conIva - neto;

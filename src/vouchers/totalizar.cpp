@@ -48,6 +48,13 @@ bool EnBlanco(QStringView texto)
     return true;
 }
 
+// Whether a cell holds nothing but blanks. A figure kept as a number
+// always reads as digits: its text is not made to tell.
+bool CeldaEnBlanco(const Grilla* g, int fila, int col)
+{
+    return !g->ValorEn(fila, col) && EnBlanco(Vista(g, fila, col));
+}
+
 // A figure kept as a number as it is; a text as it reads, blanks around it
 // ignored (an empty or blank cell reads as 0).
 Importe ImporteCelda(const Grilla* g, int fila, int col) { return vouchers::ImporteCelda(*g, fila, col); }
@@ -211,11 +218,14 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         if (EnBlanco(Vista(g, f, ColArt::Codigo)))
             continue;
         const LineaArticuloTotal& l = pedido.articulos.at(i++);
-        const QString articulo = QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
-        if (EnBlanco(Vista(g, f, ColArt::Importe)))
-            return rechaza(articulo + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
+        // The article's name in a refusal, made only for one.
+        const auto articulo = [g, f] {
+            return QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
+        };
+        if (CeldaEnBlanco(g, f, ColArt::Importe))
+            return rechaza(articulo() + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
         if (!l.itc.EsCero() && impresoraFiscal)
-            return rechaza(articulo + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
+            return rechaza(articulo() + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
                                                      "al controlador fiscal. Quite la línea")
                            + kDesdeFacturacion);
         LineaDinero& x = d.lineas.emplace_back();
@@ -233,11 +243,11 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         if (!impresoraFiscal)
             continue;
         if (!x.internos.EsCero() && x.cantidad < Importe())
-            return rechaza(articulo + QStringLiteral(" se devuelve con impuestos internos, que el controlador fiscal "
+            return rechaza(articulo() + QStringLiteral(" se devuelve con impuestos internos, que el controlador fiscal "
                                                      "no descuenta en una devolución. Quite la línea y emita una "
                                                      "nota de crédito desde el programa de facturación."));
         if (!x.internos.EsCero() && (x.internos < Importe() || x.precio <= Importe()))
-            return rechaza(articulo + QStringLiteral(" tiene impuestos internos sin un precio del que el "
+            return rechaza(articulo() + QStringLiteral(" tiene impuestos internos sin un precio del que el "
                                                      "controlador fiscal pueda calcularlos. Corrija su precio o "
                                                      "quite la línea."));
     }
