@@ -110,7 +110,11 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + CondicionComprobante + QStringLiteral(" ORDER BY ID"),
                          filas);
     if (filas.State() != adodb::adStateOpen) return;
-    const bool letraA = LetraComprobante == QLatin1String("A");
+    // Lines go out at their net price on a letter A, as the voucher's money
+    // was worked out; a hotel whose sales carry no VAT sends the price its
+    // lines show, untaxed.
+    const bool letraA =
+        LetraComprobante == QLatin1String("A") && !vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
     for (; !filas.EOF(); filas.MoveNext()) {
         const bool preparada = Paso([&] {
             QString d = Texto(filas, "Descripcion").trimmed();

@@ -205,10 +205,11 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
                                       "IVA con recargo. Corrija la condición de IVA del cliente")
                        + kDesdeFacturacion);
-    // Only a registered company issues letter A; a company whose sales
-    // carry no VAT sells every line untaxed.
-    const bool letraA = Igual(letra, "A") && startup::ctx().gCondIvaEmpresa == 1;
+    // A letter A goes to the printer at net prices (the fiscal printer
+    // numbers it by the customer); a company whose sales carry no VAT sells
+    // every line untaxed, at the price it shows.
     const bool sinIva = VentasSinIva(startup::ctx().gCondIvaEmpresa);
+    const bool letraA = Igual(letra, "A") && !sinIva;
     PeticionDinero d;
     d.preciosSinIva = letraA;
     d.impresoraFiscal = impresoraFiscal;

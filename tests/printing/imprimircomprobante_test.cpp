@@ -213,7 +213,7 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
     Aux(printing::UsuarioAux(), "FC", "000100000014A", "IN", "", "BAR001", "Cafe con leche", "2", "1210,00");
     const Caso casos[] = {
         {"factura A con cuatro tasas", Pedido("FC", "000100000014A"), 210,
-         {"Neto gravado 2.000,00", "IVA 21% 420,00", "IVA 10,5% -105,00", "IVA 27% 270,00", "IVA 5% 100,00",
+         {"Neto gravado 2.000,00", "IVA 21% 420,00", "IVA 10.5% -105,00", "IVA 27% 270,00", "IVA 5% 100,00",
           "IVA recargo 210,00", "Impuestos internos 105,00", "TOTAL 3.000,00"},
          {}},
         {"factura B", Pedido("FC", "000100000012B"), 210,

@@ -578,6 +578,9 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
                                "VALUES ('%1', 'Ingresos brutos', 3, 0)")
                     .arg(QString::fromLatin1(c.percepcion_ib), 4));
+    // What the fiscal printer cannot take is refused only on a station that
+    // prints the voucher on it, as the account's close decides.
+    t.mDestinoFiscal = gen->Fases().ImprimeEnFiscal(*gen);
     t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true, QString(),
                 QString(), false, QString::fromLatin1(c.percepcion_ib), QString(), false, QString(), QString(), false);
     ASSERT_TRUE(t.Aceptar);
@@ -585,7 +588,7 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     // The VAT by rate the window accepted.
     ivaAceptado.clear();
     for (const auto& [tasa, iva] : {std::pair{t.mAlicIVA, t.mImporteIVA}, std::pair{t.mAlicIVA2, t.mImporteIVA2},
-                                    std::pair{t.mAlicIVA3, t.mImporteIVA3}})
+                                    std::pair{t.mAlicIVA3, t.mImporteIVA3}, std::pair{t.mAlicIVA4, t.mImporteIVA4}})
         if (!iva.EsCero())
             ivaAceptado[FuncionesGenerales::TextoAImporte(tasa).TextoPlano()] += iva;
     recargoAceptado = t.mImporteIVARec;
@@ -593,7 +596,8 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     if (c.enLaFicha && std::size_t(ventanaIva.size()) == std::size(kFilasIva)) {
         const std::pair<QString, Importe> filas[] = {{t.mAlicIVA, t.mImporteIVA},
                                                      {t.mAlicIVA2, t.mImporteIVA2},
-                                                     {t.mAlicIVA3, t.mImporteIVA3},
+                                                     // The third row holds a fourth rate's VAT too.
+                                                     {t.mAlicIVA3, t.mImporteIVA3 + t.mImporteIVA4},
                                                      {t.mAlicIVARec, t.mImporteIVARec}};
         for (std::size_t i = 0; i < std::size(filas); ++i) {
             if (filas[i].second.EsCero())
@@ -811,7 +815,8 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
 
     // The stored lines come to the stored total and VAT by rate, as the
     // books read them: each line's total less the voucher's discounts, its
-    // VAT at its rate, plus internal taxes and perceptions.
+    // VAT at its rate, plus internal taxes, the surcharge VAT (on top of the
+    // lines' prices) and perceptions.
     {
         double queda = 1;
         for (int k = 12; k < 16; ++k)
@@ -827,7 +832,7 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
             if (tasa != 0)
                 ivaLineas[lee(l[3]).TextoPlano()] += lee(l[1]).ADouble() * queda * tasa / (100 + tasa);
         }
-        lineas += lee(v[10]).ADouble() + lee(v[11]).ADouble();
+        lineas += lee(v[10]).ADouble() + lee(v[11]).ADouble() + recargo.ADouble();
         EXPECT_NEAR(lineas, total.ADouble(), 0.03) << "the lines come to " << lineas;
         std::map<QString, bool> tasas;
         for (const auto& [tasa, iva] : ivaLineas)
