@@ -394,6 +394,10 @@ protected:
                 + estacion.section('|', 0, 0) + "', " + adodb::IsoDateLiteral(ahora.addSecs(-edad)) + ")");
     }
 
+    // The account's totals accepted in the totals window and the account
+    // closed: `aceptado` and `letra` are what the window accepted.
+    void AceptaYCierra(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea, Importe& aceptado,
+                       QString& letra);
     void CierraYComprueba(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea = {});
     // After CierraYComprueba: the VAT by rate the window accepted is the
     // printer's, the voucher's and the entry's; the charge of the voucher
@@ -619,6 +623,16 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     t.mOcultarTotales = false;
 }
 
+void CierreFiscal::AceptaYCierra(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea,
+                                 Importe& aceptado, QString& letra)
+{
+    AceptaTotales(c, aceptado, letra, nullptr, {}, teclea);
+    if (HasFatalFailure())
+        return;
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+}
+
 // The account with the case's lines, its totals accepted in the totals
 // window with the case's discount, closed on the fiscal printer: the window's
 // total is printed, stored, booked and left to charge, and nothing reaches the
@@ -627,11 +641,9 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
 {
     Importe aceptado;
     QString letra;
-    AceptaTotales(c, aceptado, letra, nullptr, {}, teclea);
+    AceptaYCierra(c, teclea, aceptado, letra);
     if (HasFatalFailure())
         return;
-    gen->Ejecuta(QStringLiteral("CERRARMESA"));
-    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
     // The printer's total is the accepted one; the voucher, the pending
     // voucher, the room row and the entry's customer line carry it.
     const QString diario = impresora->Diario();
@@ -725,19 +737,13 @@ void CierreFiscal::IvaYCobroComprueba()
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// The printer takes the glass as 0.333 of a bottle and totals 0.75 less
-// than the account: more than rounding three entry lines explains. The
-// ticket is legal and stays: the voucher carries the printer's figures, the
-
 void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<void(vouchers::GrillaArticulos&)>& teclea)
 {
     Importe aceptado;
     QString letra;
-    AceptaTotales(c, aceptado, letra, nullptr, {}, teclea);
+    AceptaYCierra(c, teclea, aceptado, letra);
     if (HasFatalFailure())
         return;
-    gen->Ejecuta(QStringLiteral("CERRARMESA"));
-    ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
     const auto lee = [](const QString& texto) {
         return texto == QLatin1String("NULL") ? Importe() : Importe::Lee(texto, QLocale::c()).value_or(Imp("9999999"));
     };
