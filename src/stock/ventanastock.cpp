@@ -27,6 +27,9 @@ PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const 
         b->setText(QString::number(i + 1));
         b->setToolTip(tips.at(i));
         b->setGeometry(x, 0, px(420), px(420));
+        // A toolbar button acts on the grid's current cell: it never takes
+        // the keyboard, so Enter and typed keys always reach the grid.
+        b->setFocusPolicy(Qt::NoFocus);
         x += px(420);
         p.botones << b;
     }
@@ -44,6 +47,8 @@ PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const 
     p.grilla->setGeometry(0, px(720), px(6615), px(2895));
     p.editor = new platform::ui::EditorCelda(p.grilla);
     p.editor->setObjectName(QStringLiteral("TxtEdit"));
+    // The dialog opens with the keyboard on the grid's current cell.
+    p.grilla->setFocus();
     p.aceptar = new QPushButton(textoAceptar, ventana);
     p.aceptar->setObjectName(QStringLiteral("CmdAceptar"));
     p.aceptar->setAutoDefault(false);

@@ -78,6 +78,19 @@ protected:
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
     }
+    // Free room 106 occupied from the board: its new account holds the
+    // lodging line HAB_2, stored at once.
+    controlwindow::FrmCrtolHotel& AbreCuenta106()
+    {
+        auto& w = AbreTodo();
+        // The keyboard moves between the window's controls as on a desktop.
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M6"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w;
+    }
     // The room's door number typed over the room box, then Enter; a box
     // that a loaded account greyed out is freed with F3 (new account) first.
     void TecleaHabitacion(controlwindow::FrmCrtolHotel& w, const char* numero)

@@ -25,19 +25,6 @@ namespace {
 
 class LineasCuenta : public cuentatest::CuentaFixture {
 protected:
-    // Free room 106 occupied from the board: its new account holds the
-    // lodging line HAB_2, stored at once.
-    controlwindow::FrmCrtolHotel& AbreCuenta106()
-    {
-        auto& w = AbreTodo();
-        // The keyboard moves between the window's controls as on a desktop.
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M6"));
-        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        return w;
-    }
     account::TabCuenta& Tab(controlwindow::FrmCrtolHotel& w) { return *account::TabCuentaDe(w); }
     // A second line typed after the lodging: the article's code, then its
     // quantity, as the operator types them.
