@@ -61,7 +61,10 @@ void CargaLotesySeries::InicializaGrid()
         grilla.SetRows(1);
         grilla.SetCols(4);
         grilla.SetFixedRows(1);
-        grilla.SetFixedCols(2);
+        // A return types the lot it goes back to into the closing row, so
+        // its lot and serial columns are not fixed (CeldaEditable keeps the
+        // other rows' lots as listed).
+        grilla.SetFixedCols(EsDevolucion() ? 0 : 2);
         grilla.SetTextMatrix(0, kLote, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
         grilla.SetTextMatrix(0, kSerie, QStringLiteral("SERIE"));
         grilla.SetTextMatrix(0, kStock, QStringLiteral("CANT. STOCK"));

@@ -39,6 +39,11 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(CargaLotesySeries& logica, QWidget* p
     lblArticulo_->setText(logica_.TextoArticulo);
 
     editor_->setFiltro([this](int fila, int col, int&) { return logica_.CeldaEditable(fila, col); });
+    // A quantity has no length limit; a lot or serial as many characters as
+    // the stock row keeps.
+    connect(editor_, &EditorCelda::abierto, this, [this](int, int col) {
+        editor_->setMaxLength(logica_.CampoDeColumna(col).isEmpty() ? 25 : 32767);
+    });
     connect(editor_, &EditorCelda::teclaAbajo, this, [this](int key, Qt::KeyboardModifiers) { TxtEdit_KeyDown(key); });
     connect(cmdAceptar_, &QPushButton::clicked, this, &FrmCargaLotesySeries::CmdAceptar_Click);
     connect(cmdCancelar_, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,9 +90,14 @@ void FrmCargaLotesySeries::Toolbar1_ButtonClick(int indice)
 
 void FrmCargaLotesySeries::TxtEdit_KeyDown(int key)
 {
-    TeclaEditor(editor_, logica_.grilla, key, cmdAceptar_, [this](const QString& texto, int fila, int columna) {
-        return logica_.CampoValida(texto, logica_.CampoDeColumna(columna), fila);
-    });
+    // In pick mode Enter always ends on the quantity taken: a lot typed into
+    // a return's closing row goes on to the quantity given back to it.
+    TeclaEditor(
+        editor_, logica_.grilla, key, cmdAceptar_,
+        [this](const QString& texto, int fila, int columna) {
+            return logica_.CampoValida(texto, logica_.CampoDeColumna(columna), fila);
+        },
+        logica_.EsConsultaDeSerieLote ? 3 : -1);
 }
 
 }  // namespace stock

@@ -61,7 +61,8 @@ PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const 
 }
 
 void TeclaEditor(platform::ui::EditorCelda* editor, platform::ui::Grilla& g, int key, QPushButton* aceptar,
-                 const std::function<bool(const QString& texto, int fila, int columna)>& valida)
+                 const std::function<bool(const QString& texto, int fila, int columna)>& valida,
+                 int columnaFinal)
 {
     using platform::ui::FuncionesFormulario;
     const int codigo = FuncionesFormulario::CodigoVB(key);
@@ -70,7 +71,9 @@ void TeclaEditor(platform::ui::EditorCelda* editor, platform::ui::Grilla& g, int
         if (!valida(editor->text(), fila, col))
             return;
         editor->Confirma();
-        if (fila < g.Rows() - 1)
+        if (columnaFinal >= 0 && col != columnaFinal)
+            g.MueveA(fila, columnaFinal);
+        else if (fila < g.Rows() - 1)
             g.MueveA(fila + 1, col);
         else
             aceptar->setFocus();

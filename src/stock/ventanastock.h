@@ -32,8 +32,11 @@ PiezasVentana ArmaVentana(QDialog* ventana, platform::ui::Grilla& grilla, const 
 
 // A key pressed in the cell editor: Enter checks the text with `valida`
 // (text, row, column) and, when it passes, writes it and moves down (to
-// `aceptar` from the last row); Up and Down write the text and move.
+// `aceptar` from the last row), or, from a column other than `columnaFinal`
+// (when given), to that column of the same row; Up and Down write the text
+// and move.
 void TeclaEditor(platform::ui::EditorCelda* editor, platform::ui::Grilla& g, int key, QPushButton* aceptar,
-                 const std::function<bool(const QString& texto, int fila, int columna)>& valida);
+                 const std::function<bool(const QString& texto, int fila, int columna)>& valida,
+                 int columnaFinal = -1);
 
 }  // namespace stock

@@ -124,6 +124,59 @@ TEST_P(FrmCargaLotesySeriesTest, CancelarYCantidadCero)
     EXPECT_EQ(op.Preguntas().size(), 1);
 }
 
+// A return of one bottle (a line of -1) to a lot that is not listed: to
+// L2024-09, which this deposit never held, while the other lots are listed,
+// and to L2025-11 once the wine is sold out. The operator clicks the
+// closing row's lot, types it, Enter goes on to its quantity, types -1,
+// F2: the line gives back one bottle to that lot, and nothing is asked.
+TEST_P(FrmCargaLotesySeriesTest, UnaDevolucionVaAUnLoteNoListado)
+{
+    struct Caso {
+        const char* nombre;
+        bool agotado;
+        const char* lote;
+        QString picks, cants;
+    };
+    const Caso casos[] = {
+        {"lote no listado", false, "L2024-09",
+         "|L2025-11" + k255 + "|L2026-01" + k255 + "|L2024-09" + k255 + "|", "|0|0|-1|"},
+        {"lote agotado", true, "L2025-11", "|L2025-11" + k255 + "|", "|-1|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.agotado)
+            Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007'");
+        const QString lote = c.lote;
+        Guion([lote](FrmCargaLotesySeries& f) {
+            Grilla& g = *f.MSFlexGrid1()->grilla();
+            const int cierre = g.Rows() - 1;
+            QTest::mouseClick(f.MSFlexGrid1()->viewport(), Qt::LeftButton, {},
+                              f.MSFlexGrid1()->RectCelda(cierre, 0).center());
+            ASSERT_EQ(g.Row(), cierre);
+            ASSERT_EQ(g.Col(), 0);
+            QTest::keyClick(f.MSFlexGrid1(), lote.at(0).toLatin1());
+            ASSERT_TRUE(f.TxtEdit()->isVisible());
+            QTest::keyClicks(f.TxtEdit(), lote.mid(1));
+            QTest::keyClick(f.TxtEdit(), Qt::Key_Return);
+            EXPECT_EQ(g.TextMatrix(cierre, 0), lote);
+            EXPECT_EQ(g.Row(), cierre);
+            EXPECT_EQ(g.Col(), 3);
+            QTest::keyClicks(f.MSFlexGrid1(), "-");
+            QTest::keyClicks(f.TxtEdit(), "1");
+            QTest::keyClick(f.TxtEdit(), Qt::Key_Return);
+            QTest::keyClick(&f, Qt::Key_F2);
+        });
+        const qsizetype antes = op.Preguntas().size();
+        double cantidad = -1;
+        Pide(cantidad);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(picks, c.picks);
+        EXPECT_EQ(cants, c.cants);
+        EXPECT_DOUBLE_EQ(cantidad, -1);
+        EXPECT_EQ(op.Preguntas().size(), antes + 1);  // the window alone
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FrmCargaLotesySeriesTest, ::testing::ValuesIn(testsupport::Engines()),
                          stocktest::NombreMotor);
 
