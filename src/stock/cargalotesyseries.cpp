@@ -318,7 +318,8 @@ bool CargaLotesySeries::Acepta()
     }
     if (!ValidaCantidadCantidadPedida()
         && !detalle::AjustaCantidadPedida(SumaFilas(-1), Cantidad, MostrarForm,
-                                          QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
+                                          QStringLiteral("El Stock es Menor a la cantidad solicitada "),
+                                          EsDevolucion()))
         return false;
     Lotes = lista(0, true);
     Series = lista(kCant, false);

@@ -84,12 +84,12 @@ bool MismaCantidad(double a, double b)
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
 }
 
-bool AjustaCantidadPedida(double total, double& pedida, bool mostrado, const QString& avisoMenor)
+bool AjustaCantidadPedida(double total, double& pedida, bool mostrado, const QString& avisoMenor, bool devolucion)
 {
     using namespace platform::ui;
     const QString titulo = QStringLiteral("Aviso al Operador!!!");
-    const bool supera = total > pedida;
-    if (!supera && !mostrado) {
+    const bool supera = devolucion ? std::abs(total) > std::abs(pedida) : total > pedida;
+    if (!supera && !mostrado && !devolucion) {
         MsgBox(avisoMenor, vbInformation, titulo);
         return false;
     }

@@ -42,6 +42,10 @@ bool MismaCantidad(double a, double b);
 // above it, or below it on a shown dialog, asks whether to adjust the
 // quantity (Yes makes the total the quantity); a sum below it on a dialog
 // not shown says `avisoMenor`. False when the dialog must stay.
-bool AjustaCantidadPedida(double total, double& pedida, bool mostrado, const QString& avisoMenor);
+// A return (`devolucion`: the quantity asked and the rows are given back,
+// negative) compares the amounts given back, without their sign, and always
+// asks: what is in stock has no part in it.
+bool AjustaCantidadPedida(double total, double& pedida, bool mostrado, const QString& avisoMenor,
+                          bool devolucion = false);
 
 }  // namespace stock::detalle

@@ -252,6 +252,56 @@ TEST_P(CargaLotesySeriesTest, UnaDevolucionVuelveASuLote)
     EXPECT_EQ(venta.grilla.Rows(), 1);
 }
 
+// A return of two bottles (a line of -2): the question compares what is
+// given back with what the line gives back, without their signs, and asks
+// also when the window is not shown: no stock rule refuses a return.
+TEST_P(CargaLotesySeriesTest, LaPreguntaDeUnaDevolucionComparaLoDevuelto)
+{
+    const QString supera = "La suma de las cantidades Informadas, supera a la solicitada en el Formulario de Carga "
+                           "de Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?";
+    const QString menor = "La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de Carga "
+                          "de Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?";
+    struct Caso {
+        const char* nombre;
+        const char* devuelto;   // typed into L2025-11
+        bool mostrado;
+        std::vector<int> respuestas;
+        QStringList textos;     // what is asked, in order
+        bool acepta;
+        double cantidad;
+    };
+    const Caso casos[] = {
+        {"devuelve tres", "-3", true, {vbYes}, {supera}, true, -3},
+        {"devuelve tres, no ajusta", "-3", true, {vbNo, vbOK}, {supera, "Debe Ajustar la suma de las cantidades a :-2"},
+         false, -2},
+        {"devuelve una", "-1", true, {vbYes}, {menor}, true, -1},
+        {"devuelve una, no ajusta", "-1", true, {vbNo, vbOK}, {menor, "Debe Ajustar la suma de las cantidades a :-2"},
+         false, -2},
+        {"devuelve tres sin ventana", "-3", false, {vbYes}, {supera}, true, -3},
+        {"devuelve una sin ventana", "-1", false, {vbYes}, {menor}, true, -1},
+        {"devuelve las dos", "-2", true, {}, {}, true, -2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const qsizetype antes = op.Preguntas().size();
+        CargaLotesySeries d;
+        Prepara(d, -2);
+        d.MostrarForm = c.mostrado;
+        ASSERT_TRUE(d.CampoValida(c.devuelto, d.CampoDeColumna(3), 1));
+        d.grilla.SetTextMatrix(1, 3, c.devuelto);
+        for (int r : c.respuestas)
+            op.Responde(r);
+        EXPECT_EQ(d.Acepta(), c.acepta);
+        EXPECT_DOUBLE_EQ(d.Cantidad, c.cantidad);
+        EXPECT_EQ(d.Series, c.acepta ? "|" + QString(c.devuelto) + "|0|0|" : QString());
+        QStringList textos;
+        for (qsizetype i = antes; i < op.Preguntas().size(); ++i)
+            textos << op.Preguntas().at(i).texto;
+        EXPECT_EQ(textos, c.textos);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CargaLotesySeriesTest, ::testing::ValuesIn(testsupport::Engines()),
                          stocktest::NombreMotor);
 
