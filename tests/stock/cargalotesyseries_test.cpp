@@ -252,6 +252,21 @@ TEST_P(CargaLotesySeriesTest, UnaDevolucionVuelveASuLote)
     EXPECT_EQ(venta.grilla.Rows(), 1);
 }
 
+// A returned line opened again: the lot typed for it, which the deposit
+// does not list, shows as its own row with what was given back to it.
+TEST_P(CargaLotesySeriesTest, UnaDevolucionReabiertaMuestraElLoteTecleado)
+{
+    CargaLotesySeries d;
+    Prepara(d, -1, "|" + kL1 + "|" + kL2 + "|L2024-09" + k255 + "|", "|0|0|-1|");
+    EXPECT_EQ(Filas(d.grilla),
+              "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,0 | L2026-01,,6,0 | L2024-09,,0,-1 | ,,,0");
+    ASSERT_TRUE(d.Acepta());
+    EXPECT_EQ(d.Lotes, "|" + kL1 + "|" + kL2 + "|L2024-09" + k255 + "|" + k255 + "|");
+    EXPECT_EQ(d.Series, "|0|0|-1|0|");
+    EXPECT_DOUBLE_EQ(d.Cantidad, -1);
+    EXPECT_TRUE(op.Preguntas().isEmpty());
+}
+
 // A return of two bottles (a line of -2): the question compares what is
 // given back with what the line gives back, without their signs, and asks
 // also when the window is not shown: no stock rule refuses a return.

@@ -675,6 +675,68 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
               "L2026-01|-2");
 }
 
+// A bottle given back on the account to its lot, which has sold out: the
+// lot window does not list it, the operator clicks the closing row's lot,
+// types it, gives back one bottle, F2. The line keeps the typed lot, and
+// the close's stock row puts the bottle back into that lot.
+TEST_P(Flujo, AReturnGoesBackToASoldOutLot)
+{
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND NROLOTE = 'L2025-11'");
+    auto& w = AbreTodo();
+    auto& cuadro = Cuadro(w);
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    if (g.Rows() < 3)
+        g.SetRows(3);
+    g.MueveA(2, 0);
+    QString listadas;
+    op.Ventana(
+        [&listadas](QObject* o) {
+            auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
+            if (!f)
+                return 0;
+            f->show();
+            QApplication::setActiveWindow(f);
+            platform::ui::Grilla& lotes = *f->MSFlexGrid1()->grilla();
+            for (int r = 1; r < lotes.Rows(); ++r)
+                listadas += lotes.TextMatrix(r, 0) + "/";
+            const int cierre = lotes.Rows() - 1;
+            QTest::mouseClick(f->MSFlexGrid1()->viewport(), Qt::LeftButton, {},
+                              f->MSFlexGrid1()->RectCelda(cierre, 0).center());
+            QTest::keyClick(f->MSFlexGrid1(), 'L');
+            QTest::keyClicks(f->TxtEdit(), "2025-11");
+            QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+            QTest::keyClick(f->MSFlexGrid1(), '-');
+            QTest::keyClicks(f->TxtEdit(), "1");
+            QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+            QTest::keyClick(f, Qt::Key_F2);
+            return f->result();
+        },
+        "FrmCargaLotesySeries");
+    Teclea(w, "bar007");
+    Teclea(w, "-1");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(listadas, "L2026-01//");
+    const QString sep(QChar(0x00FF));
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Cantidad), "-1");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroLote), "|L2026-01" + sep + "|L2025-11" + sep + "|");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroSerie), "|0|-1|");
+
+    CierraConF8(w);
+    const QString comanda = Fila("SELECT MAX(COMANDA) FROM H_MV_HABITACION WHERE IDHABITACION = '   1'");
+    const QString cerrado = Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND "
+                                 "COMANDA = " + comanda);
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + cerrado.section('|', 0, 0)
+                   + "' AND IDCOMPROBANTE = '" + cerrado.section('|', 1, 1) + "' AND IDARTICULO = 'BAR007'"),
+              "L2025-11|1");
+    EXPECT_EQ(Fila("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
+                   "AND NROLOTE = 'L2025-11'"),
+              "1");
+}
+
 // A line whose save fails on the server (the way a write the database
 // refuses or a lock that does not free fails it): the operator is told the
 // change was not saved, and the grid and its total show what is stored, at
