@@ -116,6 +116,20 @@ protected:
     }
     // F8 with the close accepted and the charge that follows cancelled: the
     // account waits for its charge.
+    // Free room 101 occupied from the board, the cursor on its account's
+    // second line, where the operator types an article.
+    controlwindow::FrmCrtolHotel& AbreCuenta101EnSegundaLinea()
+    {
+        auto& w = AbreTodo();
+        auto& cuadro = Cuadro(w);
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        if (g.Rows() < 3)
+            g.SetRows(3);
+        g.MueveA(2, 0);
+        return w;
+    }
     void CierraConF8(controlwindow::FrmCrtolHotel& w)
     {
         vistos.clear();
@@ -613,15 +627,9 @@ TEST_P(Flujo, ChargeAddsNoLodgingLineToAClosedAccount)
 // the close's stock row carries the lot.
 TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
 {
-    auto& w = AbreTodo();
-    auto& cuadro = Cuadro(w);
-    w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    auto& w = AbreCuenta101EnSegundaLinea();
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto& g = *account::TabCuentaDe(w)->grilla;
-    if (g.Rows() < 3)
-        g.SetRows(3);
-    g.MueveA(2, 0);
     EligeLotes({"0", "2"});  // L2025-11 is offered first: both bottles from L2026-01
     Teclea(w, "bar007");
     Teclea(w, "2");
@@ -647,7 +655,7 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
     // Opened again from the board: the wine's line as it was picked.
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M1"));
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     int vino = -1;
     for (int f = 1; f < g.Rows(); ++f)
@@ -682,15 +690,9 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
 TEST_P(Flujo, AReturnGoesBackToASoldOutLot)
 {
     Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND NROLOTE = 'L2025-11'");
-    auto& w = AbreTodo();
-    auto& cuadro = Cuadro(w);
-    w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    auto& w = AbreCuenta101EnSegundaLinea();
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     auto& g = *account::TabCuentaDe(w)->grilla;
-    if (g.Rows() < 3)
-        g.SetRows(3);
-    g.MueveA(2, 0);
     QString listadas;
     op.Ventana(
         [&listadas](QObject* o) {
