@@ -40,6 +40,7 @@
 #include "vouchers/grillas.h"
 #include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
+#include "workflow/anulacion.h"
 #include "startup/contexto.h"
 
 #include <QComboBox>
@@ -1292,13 +1293,13 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
 // balance where the schema keeps it, the lot the pick dialog offers) finds
 // them gone once while the ticket waits for its print and once it is
 // printed, and back on the shelf once a ticket the printer did not issue is
-// annulled. Sold by a pro-forma converted into the ticket, they count once
-// throughout: the pro-forma's rows stop counting as the ticket's are
-// stored, and count again when the ticket is annulled; the lot keeps
-// offering the bottles still on the shelf.
+// annulled (or removed whole). Sold by a pro-forma converted into the
+// ticket, they count once throughout: the pro-forma's rows stop counting as
+// the ticket's are stored, and count again when the ticket is annulled or
+// removed; the lot keeps offering the bottles still on the shelf.
 TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
 {
-    enum class Fin { Impreso, PendienteImpreso, PendienteAnulado, NoSeCompleta };
+    enum class Fin { Impreso, PendienteImpreso, PendienteAnulado, PendienteBorrado, NoSeCompleta };
     const struct {
         const char* nombre;
         bool proforma;
@@ -1308,10 +1309,12 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         {"ticket pendiente que se imprime", false, Fin::PendienteImpreso},
         {"ticket pendiente que se anula", false, Fin::PendienteAnulado},
         {"ticket que la impresora no completa", false, Fin::NoSeCompleta},
+        {"ticket pendiente anulado por completo", false, Fin::PendienteBorrado},
         {"proforma convertida e impresa", true, Fin::Impreso},
         {"proforma convertida, pendiente, impresa", true, Fin::PendienteImpreso},
         {"proforma convertida, pendiente, anulada", true, Fin::PendienteAnulado},
         {"proforma convertida que la impresora no completa", true, Fin::NoSeCompleta},
+        {"proforma convertida, pendiente, anulada por completo", true, Fin::PendienteBorrado},
     };
     const bool udkg = UdKgSeMantiene();
     for (const auto& c : casos) {
@@ -1355,10 +1358,15 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
             cierre();
             break;
         case Fin::PendienteImpreso:
-        case Fin::PendienteAnulado: {
+        case Fin::PendienteAnulado:
+        case Fin::PendienteBorrado: {
             const QString tk = SeDetiene(cierre);
             ASSERT_EQ(tk.size(), 13) << tk.toStdString();
             EXPECT_EQ(Lee(), vendido);
+            if (c.fin == Fin::PendienteBorrado) {
+                EXPECT_TRUE(workflow::AnulacionCompleta("TK", tk.left(4), tk.mid(4, 8), tk.right(1)));
+                break;
+            }
             op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
             if (c.fin == Fin::PendienteAnulado)
                 LaImpresionPendienteFallaYSeAvisa(anula);
@@ -1376,10 +1384,12 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
         const bool impreso = c.fin == Fin::Impreso || c.fin == Fin::PendienteImpreso;
-        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK' AND ANULADA = 1"), impreso ? "0" : "1");
+        const bool borrado = c.fin == Fin::PendienteBorrado;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK' AND ANULADA = 1"), impreso || borrado ? "0" : "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), borrado ? "0" : "1");
         EXPECT_EQ(Lee(), impreso || c.proforma ? vendido : antes);
         if (c.proforma) {
-            EXPECT_EQ(StockDeLaProforma(fp), impreso ? "0|0" : "3|0");
+            EXPECT_EQ(StockDeLaProforma(fp).toStdString(), impreso ? "0|0" : "3|0");
         }
     }
 }
