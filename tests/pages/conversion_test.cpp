@@ -803,22 +803,23 @@ protected:
     // What each reading of the stock in the general deposit finds: the unit
     // balances of the wine and the coffee, the balance of the wine's lot
     // L2025-11, the wine's balance in units and kilograms (where the schema
-    // keeps it), and the stock the lot pick dialog offers of that lot (0:
-    // not offered).
+    // keeps it), the stock the lot pick dialog offers of that lot (0: not
+    // offered), and the wine's stock in the article lookup (its movements in
+    // force).
     struct Lectura {
-        double vino = 0, cafe = 0, lote = 0, udkg = 0, ofrecido = 0;
+        double vino = 0, cafe = 0, lote = 0, udkg = 0, ofrecido = 0, consulta = 0;
         bool operator==(const Lectura&) const = default;
         // The readings once `n` bottles and `n` coffees left the shelf.
         Lectura Menos(double n, bool udkg) const
         {
-            Lectura l{vino - n, cafe - n, lote - n, udkg ? this->udkg - n : this->udkg, 0};
+            Lectura l{vino - n, cafe - n, lote - n, udkg ? this->udkg - n : this->udkg, 0, consulta - n};
             l.ofrecido = l.lote > 0 ? l.lote : 0;
             return l;
         }
         friend std::ostream& operator<<(std::ostream& o, const Lectura& l)
         {
             return o << "vino " << l.vino << ", cafe " << l.cafe << ", lote " << l.lote << ", udkg " << l.udkg
-                     << ", ofrecido " << l.ofrecido;
+                     << ", ofrecido " << l.ofrecido << ", consulta " << l.consulta;
         }
     };
     // Whether the schema keeps the balance in units and kilograms.
@@ -851,6 +852,8 @@ protected:
         for (int f = 1; f < d.grilla.Rows(); ++f)
             if (d.grilla.TextMatrix(f, 0).trimmed() == "L2025-11")
                 l.ofrecido = FuncionesGenerales::TextoADoble(d.grilla.TextMatrix(f, 2));
+        l.consulta = FuncionesGenerales::TextoADoble(
+            Valor("SELECT COALESCE(STOCK, 0) FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'BAR007'"));
         return l;
     }
 
@@ -1290,7 +1293,8 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
 // Two bottles of wine from lot L2025-11 and two coffees leave the shelf
 // once, whatever becomes of the ticket that sells them: every reading of
 // the stock (unit balances, the lot's balance, the units-and-kilograms
-// balance where the schema keeps it, the lot the pick dialog offers) finds
+// balance where the schema keeps it, the lot the pick dialog offers, the
+// article lookup's stock) finds
 // them gone once while the ticket waits for its print and once it is
 // printed, and back on the shelf once a ticket the printer did not issue is
 // annulled (or removed whole). Sold by a pro-forma converted into the
