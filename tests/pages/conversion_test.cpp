@@ -1398,6 +1398,29 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
     }
 }
 
+// An annulled ticket the pro-forma was once converted into (another point
+// of sale's, whose number a later close takes) is removed while the
+// pro-forma's new ticket waits for its print: the pro-forma's stock stays
+// out, the waiting ticket's counts, and the goods leave once.
+TEST_P(ConversionFiscal, BorrarUnTicketAnuladoNoDevuelveElStockDeOtroPendiente)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = Proforma(w, true);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString filas = StockDeLaProforma(fp).section('|', 0, 0);
+    const Lectura vendido = Lee();
+    const QString tk = SeDetieneAlConvertir(fp);
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, IMPORTE, ANULADA, PENDIENTEFISCAL, "
+            "TCCONVERTIDO, IDCOMPROBANTECONVERTIDO) VALUES ('TK', '000300000001X', 0, '2026-12-12 00:00:00', "
+            "'112010001', 0, 1, 0, 'FP', '" + fp + "')");
+    EXPECT_TRUE(workflow::AnulacionCompleta("TK", "0003", "00000001", "X"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
+    EXPECT_EQ(StockDeLaProforma(fp).toStdString(), ("0|" + filas).toStdString());
+    EXPECT_EQ(Lee(), vendido);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace
