@@ -100,6 +100,11 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
     s << QStringLiteral("DELETE V_MV_CPTETAREAS") + delId + QStringLiteral(" AND IdComplemento = 0");
     s << QStringLiteral("DELETE V_MV_CPTE_OBSERV") + delId + QStringLiteral(" AND IdComplemento = 0 AND TIPO_OBS = 'OC'");
     s << QStringLiteral("DELETE V_MV_CPTE") + delId + QStringLiteral(" AND IdComplemento = 0");
+    // With the voucher gone, the pro-forma it was converted from counts in
+    // the stock again (its rows stopped counting while it waited for its
+    // print; a voucher printed had it removed already).
+    if (conversion.Hay())
+        s << SentenciaStockDelConvertido(conversion.TCOrigen, conversion.IdOrigen, true);
     s << QStringLiteral("DELETE MV_APLICACION WHERE ") + aplicadas;
     s << QStringLiteral("DELETE MV_APLICACION WHERE ") + propia;
     // The entry is found under the voucher's type and under its accounting
@@ -334,9 +339,10 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
         const QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
         s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, *a.CobroDelCierre);
     }
-    // The pro-forma the voucher was converted from stays as it is, and the
-    // room account's row names it again.
+    // The pro-forma the voucher was converted from stays as it is, its
+    // stock rows counting again, and the room account's row names it again.
     if (conversion) {
+        s << SentenciaStockDelConvertido(a.Conversion.TCOrigen, a.Conversion.IdOrigen, true);
         s << SentenciasCuentaAlConvertido(a.Conversion, a.TC, a.Id);
         return s;
     }

@@ -24,7 +24,8 @@ using platform::lib::Importe;
 // The statements that remove the voucher and what hangs on it (the receipts
 // applied to it are read from MV_APLICACION). A fiscal voucher that holds a
 // pro-forma's conversion (conversionfiscal.h) leaves the pro-forma as it
-// stands, and the room account's row names it again.
+// stands, its stock rows counting again, and the room account's row names
+// it again.
 // `Fallo` (when given) is set when what hangs on the voucher could not be
 // read: the statements must then not run.
 QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QString& Sucursal,
@@ -63,8 +64,9 @@ bool EjecutaEnTransaccion(DB_Dll& db, const QStringList& sentencias, QString& Er
 // still marked, in force and claimed by this station (pendientefiscal.h):
 // run it as one that must change one row. A voucher that a pro-forma was
 // converted into (Conversion, as LeeConversionFiscal reads it) leaves the
-// pro-forma as it stands, which the room account's row names again (the
-// conversion checked nothing out, so CheckOut is not used).
+// pro-forma as it stands, its stock rows counting again, which the room
+// account's row names again (the conversion checked nothing out, so
+// CheckOut is not used).
 struct AnulacionFiscal {
     QString TC, Id;
     QString Nombre;                       // the customer's name, for the entry's heading

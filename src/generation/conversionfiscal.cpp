@@ -94,6 +94,20 @@ QString SentenciaRegistraConversion(DB_Dll& /*db*/, const QString& TC, const QSt
         + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(Id.trimmed()) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
 }
 
+QString SentenciaStockDelConvertido(const QString& TCOrigen, const QString& IdOrigen, bool EnVigor)
+{
+    const QString tc = Literal(TCOrigen.trimmed()), id = Literal(IdOrigen.trimmed());
+    const QString filas = QStringLiteral(" WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE = ") + id;
+    if (!EnVigor)
+        return QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1") + filas
+            + QStringLiteral(" AND (ANULADO IS NULL OR ANULADO = 0)");
+    return QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 0") + filas
+        + QStringLiteral(" AND ANULADO = 1 AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE WHERE ")
+        + QString::fromLatin1(kColumnaTCConvertido) + QStringLiteral(" = ") + tc + QStringLiteral(" AND ")
+        + QString::fromLatin1(kColumnaIdConvertido) + QStringLiteral(" = ") + id + QStringLiteral(" AND ")
+        + CondicionMarcadoEnVigor() + QStringLiteral(")");
+}
+
 QStringList SentenciasCuentaAlConvertido(const ConversionFiscal& c, const QString& TC, const QString& Id)
 {
     const QString delNuevo = QStringLiteral(" WHERE TCG = ") + Literal(TC.trimmed()) + QStringLiteral(" AND IDCOMPROBANTEG = ")

@@ -1,15 +1,18 @@
 // A pro-forma converted into a fiscal voucher that the printer has not
 // printed yet. The close of the conversion leaves the pro-forma as it
-// stands (lines, header, stock, entry, the receipts applied to it) and names
-// it on the new voucher's header (TCCONVERTIDO, IDCOMPROBANTECONVERTIDO).
-// While the new voucher waits for its print the pro-forma is being
-// converted: it is not converted again. The print's confirmation removes it
-// then, from its rows as they stand, in the transaction that clears the new
-// voucher's mark: lines, header, stock rows and entry, and its receipts pay
-// the new voucher up to its total (the rest stays on the customer's
-// account). An annulled new voucher leaves it as it is.
+// stands (lines, header, entry, the receipts applied to it) and names it on
+// the new voucher's header (TCCONVERTIDO, IDCOMPROBANTECONVERTIDO); only its
+// stock rows stop counting, since the new voucher's rows, stored by the same
+// close, are the goods that left. While the new voucher waits for its print
+// the pro-forma is being converted: it is not converted again. The print's
+// confirmation removes it then, from its rows as they stand, in the
+// transaction that clears the new voucher's mark: lines, header, stock rows
+// and entry, and its receipts pay the new voucher up to its total (the rest
+// stays on the customer's account). An annulled new voucher leaves it as it
+// is, its stock rows counting again.
 //
 //   // in the close's batch (the conversion's step):
+//   s << generation::SentenciaStockDelConvertido("FP", fp, false);
 //   s << generation::SentenciaRegistraConversion(db, "TK", tk, "FP", fp);
 //   // before converting:
 //   const generation::ConversionEnCurso c = generation::EnConversion(db, "FP", fp);
@@ -49,6 +52,15 @@ ConversionFiscal LeeConversionFiscal(DB_Dll& db, const QString& TC, const QStrin
 // new voucher TC Id.
 QString SentenciaRegistraConversion(DB_Dll& db, const QString& TC, const QString& Id, const QString& TCOrigen,
                                     const QString& IdOrigen);
+
+// The statement that makes the stock rows of the converted voucher
+// TCOrigen IdOrigen stop counting in the balances (`EnVigor` false: the
+// close that stores the new voucher's rows) or count again (true: the new
+// voucher's annulment, after its header is annulled or removed). A stock
+// row counts while it is not annulled, and the database's balances follow
+// that mark; rows put back stay out while another voucher in force still
+// waits for its print with the same conversion.
+QString SentenciaStockDelConvertido(const QString& TCOrigen, const QString& IdOrigen, bool EnVigor);
 
 // The statements that make the room account's row closed into the
 // annulled voucher TC Id name the voucher it was converted from again, or

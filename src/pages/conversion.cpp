@@ -174,7 +174,15 @@ bool FasesConversion::ComprobanteExistente(generation::GeneracionComprobante& ge
 bool FasesConversion::AgregaStock(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                                   const QString& Id)
 {
-    return base_->AgregaStock(gen, Sentencias, TC, Id);
+    if (!base_->AgregaStock(gen, Sentencias, TC, Id))
+        return false;
+    // The goods leave once: the source that a voucher for the fiscal printer
+    // keeps until its print stops counting in the stock as the new
+    // voucher's rows are stored, beside them.
+    if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa && gen.DestinoFiscal)
+        generation::GeneracionComprobante::Agrega(Sentencias,
+                                                  generation::SentenciaStockDelConvertido(tc_, id_, false));
+    return true;
 }
 
 bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen, QStringList& Sentencias,
@@ -185,8 +193,8 @@ bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen
     if (!Activa() || !gen.ConvirtiendoCpte || !gen.CerrandoMesa)
         return true;
     // A voucher for the fiscal printer is only a sale once it is printed:
-    // until then the source stays as it is, named on the new voucher, whose
-    // print's confirmation removes it.
+    // until then the source stays (its stock rows out of force), named on
+    // the new voucher, whose print's confirmation removes it.
     const QStringList sentencias = gen.DestinoFiscal
         ? QStringList{generation::SentenciaRegistraConversion(gen.db(), TC, Id, tc_, id_)}
         : SentenciasBajaOrigen(tc_, id_, TC, Id,

@@ -5,9 +5,10 @@
 // The removal of the source rides in the close's batch, so the new voucher
 // and the removal are one transaction: never a sale twice, never the source
 // lost. A voucher for the fiscal printer is a sale only once it is printed:
-// its close keeps the source aside (annulled) instead, and the print's
+// its close keeps the source, named on the new voucher, with only its stock
+// rows out of force (the new voucher's rows count instead), and the print's
 // confirmation removes it, or the voucher's annulment (its print failed)
-// puts it back in force with its receipts.
+// leaves it in force as it was, its stock rows counting again.
 //
 //   auto fases = pages::InstalaFasesConversion(generation::Generacion(ventana));
 //   pages::ConversionComprobante::Entorno e;

@@ -24,6 +24,10 @@
 #include "generation/instalageneracion.h"
 #include "pages/conversion.h"
 #include "pages/pestanacontrol.h"
+#include "schema/esquema.h"
+#include "stock/cargalotesyseries.h"
+#include "stock/cmnstock.h"
+#include "stock/stock.h"
 #include "payments/frmmvventastotales.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/barraherramientas.h"
@@ -36,6 +40,7 @@
 #include "vouchers/grillas.h"
 #include "workflow/comandoscuenta.h"
 #include "workflow/flujocuenta.h"
+#include "workflow/anulacion.h"
 #include "startup/contexto.h"
 
 #include <QComboBox>
@@ -99,18 +104,12 @@ protected:
     QString Proforma(controlwindow::FrmCrtolHotel& w, bool cobrada = false, const QString& articulo = "bar001",
                      const QString& cantidad = "2")
     {
-        auto& cuadro = Cuadro(w);
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
-        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        reserva = w.txtfields().Texto("IdReserva");
-        auto& g = *account::TabCuentaDe(w)->grilla;
-        if (g.Rows() < 3)
-            g.SetRows(3);
-        g.MueveA(2, 0);
-        Teclea(w, articulo);
-        Teclea(w, cantidad);
-        comanda = w.txtfields().Texto("COMANDA");
+        return Proforma(w, {{articulo, cantidad}}, cobrada);
+    }
+    QString Proforma(controlwindow::FrmCrtolHotel& w, const std::vector<std::pair<QString, QString>>& lineas,
+                     bool cobrada)
+    {
+        CuentaConLineas(w, lineas);
         workflow::ComandosDe(w)->mnu_FacturaProforma_Click();
         EXPECT_EQ(CodigoElegido(w), "FP");
         Totales(true);
@@ -121,6 +120,27 @@ protected:
         const QString id = DeLaCuenta("FP");
         EXPECT_EQ(id.size(), 13) << id.toStdString();
         return id;
+    }
+    // Room 101 occupied, its account loaded with the lines typed after its
+    // lodging (article, quantity; the pick dialog of a lot article is one
+    // the caller queued).
+    void CuentaConLineas(controlwindow::FrmCrtolHotel& w, const std::vector<std::pair<QString, QString>>& lineas)
+    {
+        auto& cuadro = Cuadro(w);
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        reserva = w.txtfields().Texto("IdReserva");
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        int fila = 2;
+        for (const auto& [articulo, cantidad] : lineas) {
+            if (g.Rows() < fila + 1)
+                g.SetRows(fila + 1);
+            g.MueveA(fila++, 0);
+            Teclea(w, articulo);
+            Teclea(w, cantidad);
+        }
+        comanda = w.txtfields().Texto("COMANDA");
     }
     // The voucher of type `tc` the account's pending voucher was closed into.
     QString DeLaCuenta(const QString& tc)
@@ -638,19 +658,44 @@ protected:
         return dynamic_cast<platform::fiscal::ModeloImpresoraFiscal&>(fiscal::PRNFiscal::HASAR1());
     }
     // Everything stored of the pro-forma and what hangs on it: header, lines,
-    // stock rows, entry lines (under its own type, its accounting one in the
-    // demo) and the applications of the receipts (all of them: the suite's).
+    // stock rows (but whether they count: StockDeLaProforma), entry lines
+    // (under its own type, its accounting one in the demo) and the
+    // applications of the receipts (all of them: the suite's).
     QString Huella(const QString& fp)
     {
         const QString donde = " WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
         return Fila("SELECT * FROM V_MV_CPTE" + donde) + "\n--\n" + Fila("SELECT * FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID")
-            + "\n--\n" + Fila("SELECT * FROM V_MV_STOCK" + donde + " ORDER BY ID") + "\n--\n"
+            + "\n--\n" + Fila("SELECT " + ColumnasDeStockSinAnulado() + " FROM V_MV_STOCK" + donde + " ORDER BY ID")
+            + "\n--\n"
             + Fila("SELECT * FROM MV_ASIENTOS WHERE TC = 'FP' AND SUCURSAL = '" + fp.left(4) + "' AND NUMERO = '"
                    + fp.mid(4, 8) + "' AND LETRA = '" + fp.right(1) + "' ORDER BY ID")
             + "\n--\n"
             + Fila("SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
                    "LETRA_ORIGEN, IDCOMPROBANTE_ORIGEN, CUENTA, FECHA, IMPORTE, MONEDA, COTIZACION, USUARIO, TC_PRINT, "
                    "IDCOMPROBANTE_PRINT FROM MV_APLICACION ORDER BY ID");
+    }
+    // The pro-forma's stock rows as "in force|annulled": while its ticket
+    // waits for its print they do not count, the ticket's rows do.
+    QString StockDeLaProforma(const QString& fp)
+    {
+        const QString donde = " FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
+        return Valor("SELECT COUNT(*)" + donde + " AND (ANULADO IS NULL OR ANULADO = 0)") + "|"
+            + Valor("SELECT COUNT(*)" + donde + " AND ANULADO = 1");
+    }
+    // The stock row's columns but the mark of whether it counts.
+    static QString ColumnasDeStockSinAnulado()
+    {
+        for (const schema::Archivo& a : schema::Definicion::Incorporada().Tablas()) {
+            if (a.nombre.compare("V_MV_STOCK", Qt::CaseInsensitive) != 0)
+                continue;
+            QStringList columnas;
+            for (const schema::Columna& c : schema::ColumnasDeclaradas(a.sentencias.first()))
+                if (c.nombre != "ANULADO")
+                    columnas << c.declarado;
+            return columnas.join(", ");
+        }
+        ADD_FAILURE() << "V_MV_STOCK is not in the schema";
+        return "*";
     }
     // The room account's row of the pro-forma's reservation: its state and
     // the voucher it is closed into.
@@ -704,6 +749,7 @@ protected:
     void VuelveComoEra(const QString& fp, const QString& antes, platform::lib::Importe saldo, const QString& cliente)
     {
         EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_EQ(StockDeLaProforma(fp).section('|', 1), "0");
         EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("FP", fp)) <= platform::lib::Importe())
             << Saldo("FP", fp).toStdString();
         EXPECT_EQ(SaldoContable(cliente), saldo);
@@ -719,14 +765,20 @@ protected:
     // false, the close's totals window is one the caller queued.
     QString SeDetieneAlConvertir(const QString& fp, bool aceptaTotales = true)
     {
+        if (aceptaTotales)
+            Totales(true);
+        return SeDetiene([&] { control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp); });
+    }
+    // The station closes (`cierre`) and stops right after the COMMIT: the
+    // ticket's id, stored and not printed.
+    QString SeDetiene(const std::function<void()>& cierre)
+    {
         auto imprime = generation::ServiciosCierre().ImprimeComprobanteFiscal;
         generation::ServiciosCierre().ImprimeComprobanteFiscal = [](generation::DocumentoFiscal&) -> bool {
             throw std::runtime_error("estacion detenida");
         };
-        if (aceptaTotales)
-            Totales(true);
         op.Responde(vbOK, "estacion detenida");
-        control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
+        cierre();
         generation::ServiciosCierre().ImprimeComprobanteFiscal = imprime;
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         return Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND PENDIENTEFISCAL = 1");
@@ -734,13 +786,75 @@ protected:
     // The settlement's print of the ticket `fp` became fails: it is annulled.
     void LaImpresionPendienteFalla(const QString& fp)
     {
+        LaImpresionPendienteFallaYSeAvisa("se anula, y el comprobante FP " + fp
+                                          + " del que se convirtio vuelve a quedar vigente");
+    }
+    void LaImpresionPendienteFallaYSeAvisa(const QString& aviso)
+    {
         Impresora().FallaOperacion(platform::fiscal::Operacion::AbrirComprobanteFiscal);
         op.Responde(vbAbort, "no completó la operación");
         op.Responde(vbOK, "Error en Controlador Fiscal");
         for (int i = 0; i < 5; ++i)
             op.Responde(vbOK, "DEBE APAGAR");
         op.Responde(vbOK, "Encienda el controlador Fiscal");
-        op.Responde(vbOK, "se anula, y el comprobante FP " + fp + " del que se convirtio vuelve a quedar vigente");
+        op.Responde(vbOK, aviso);
+    }
+
+    // What each reading of the stock in the general deposit finds: the unit
+    // balances of the wine and the coffee, the balance of the wine's lot
+    // L2025-11, the wine's balance in units and kilograms (where the schema
+    // keeps it), the stock the lot pick dialog offers of that lot (0: not
+    // offered), and the wine's stock in the article lookup (its movements in
+    // force).
+    struct Lectura {
+        double vino = 0, cafe = 0, lote = 0, udkg = 0, ofrecido = 0, consulta = 0;
+        bool operator==(const Lectura&) const = default;
+        // The readings once `n` bottles and `n` coffees left the shelf.
+        Lectura Menos(double n, bool udkg) const
+        {
+            Lectura l{vino - n, cafe - n, lote - n, udkg ? this->udkg - n : this->udkg, 0, consulta - n};
+            l.ofrecido = l.lote > 0 ? l.lote : 0;
+            return l;
+        }
+        friend std::ostream& operator<<(std::ostream& o, const Lectura& l)
+        {
+            return o << "vino " << l.vino << ", cafe " << l.cafe << ", lote " << l.lote << ", udkg " << l.udkg
+                     << ", ofrecido " << l.ofrecido << ", consulta " << l.consulta;
+        }
+    };
+    // Whether the schema keeps the balance in units and kilograms.
+    static bool UdKgSeMantiene()
+    {
+        for (const schema::Archivo& a : schema::Definicion::Incorporada().Disparadores())
+            if (a.sentencias.join('\n').contains("STK_STOCK_UDKG", Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+    Lectura Lee()
+    {
+        Lectura l;
+        stock::Stock st;
+        st.ControlStock("   1", "BAR007", "UN", l.vino);
+        st.ControlStock("   1", "BAR001", "UN", l.cafe);
+        l.lote = stock::CmnStock().ObtieneStockLOTE("BAR007", "   1", "L2025-11");
+        auto& ctx = startup::ctx();
+        const bool usa = ctx.gUsaStockUdKg;
+        ctx.gUsaStockUdKg = true;
+        st.ControlStock("   1", "BAR007", "UN", l.udkg);
+        ctx.gUsaStockUdKg = usa;
+        stock::CargaLotesySeries d;
+        d.EsConsultaDeSerieLote = true;
+        d.EsLote = true;
+        d.Deposito = "   1";
+        d.Articulo = "BAR007";
+        d.Cantidad = 1;
+        d.CargaDatos();
+        for (int f = 1; f < d.grilla.Rows(); ++f)
+            if (d.grilla.TextMatrix(f, 0).trimmed() == "L2025-11")
+                l.ofrecido = FuncionesGenerales::TextoADoble(d.grilla.TextMatrix(f, 2));
+        l.consulta = FuncionesGenerales::TextoADoble(
+            Valor("SELECT COALESCE(STOCK, 0) FROM STK_MA_ARTICULOS WHERE IDARTICULO = 'BAR007'"));
+        return l;
     }
 
     generation::Servicios guardados;
@@ -841,11 +955,11 @@ TEST_P(ConversionFiscal, UnaProformaSinCobrarVuelveConSuCuentaCerrada)
 }
 
 // The station stops between the conversion's COMMIT and the ticket's print.
-// While the ticket waits, the books hold one sale: the ticket, paid by the
-// receipt, and the pro-forma annulled (its stock annulled, its entry zero).
-// The station then settles the ticket against its
-// printer: printed now, the pro-forma goes, once; when that print fails too,
-// the ticket is annulled and the pro-forma is back as it was.
+// While the ticket waits, its stock rows count and the pro-forma's do not;
+// the pro-forma stays otherwise as it was. The station then settles the
+// ticket against its printer: printed now, the pro-forma goes, once; when
+// that print fails too, the ticket is annulled and the pro-forma is back as
+// it was, its stock rows counting again.
 TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
 {
     for (const bool falla : {false, true}) {
@@ -863,12 +977,16 @@ TEST_P(ConversionFiscal, UnTicketPendienteSeResuelveConSuProforma)
         const QString antes = Huella(fp);
         const platform::lib::Importe saldo = SaldoContable(cliente);
 
+        const QString stock = StockDeLaProforma(fp);
+        ASSERT_EQ(stock.section('|', 1), "0");
         const QString tk = SeDetieneAlConvertir(fp);
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
-        // While the ticket waits the pro-forma stays exactly as it was (its
-        // entry in the books, its receipts paying it), the page shows it
-        // being converted, and a second conversion is refused.
+        // While the ticket waits the pro-forma stays as it was (its entry in
+        // the books, its receipts paying it) but for its stock rows, which no
+        // longer count (the ticket's do); the page shows it being converted,
+        // and a second conversion is refused.
         EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+        EXPECT_EQ(StockDeLaProforma(fp), "0|" + stock.section('|', 0, 0));
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_APLICACION WHERE TCO_ORIGEN = 'TK'"), "0");
         EXPECT_TRUE(control->CmdActualizar_Click());
         EXPECT_TRUE(Pagina().contains("Convirtiendo en <B>TK " + tk)) << Pagina().toStdString();
@@ -1170,6 +1288,137 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
         if (HasFailure())
             return;
     }
+}
+
+// Two bottles of wine from lot L2025-11 and two coffees leave the shelf
+// once, whatever becomes of the ticket that sells them: every reading of
+// the stock (unit balances, the lot's balance, the units-and-kilograms
+// balance where the schema keeps it, the lot the pick dialog offers, the
+// article lookup's stock) finds
+// them gone once while the ticket waits for its print and once it is
+// printed, and back on the shelf once a ticket the printer did not issue is
+// annulled (or removed whole). Sold by a pro-forma converted into the
+// ticket, they count once throughout: the pro-forma's rows stop counting as
+// the ticket's are stored, and count again when the ticket is annulled or
+// removed; the lot keeps offering the bottles still on the shelf.
+TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
+{
+    enum class Fin { Impreso, PendienteImpreso, PendienteAnulado, PendienteBorrado, NoSeCompleta };
+    const struct {
+        const char* nombre;
+        bool proforma;
+        Fin fin;
+    } casos[] = {
+        {"ticket impreso", false, Fin::Impreso},
+        {"ticket pendiente que se imprime", false, Fin::PendienteImpreso},
+        {"ticket pendiente que se anula", false, Fin::PendienteAnulado},
+        {"ticket que la impresora no completa", false, Fin::NoSeCompleta},
+        {"ticket pendiente anulado por completo", false, Fin::PendienteBorrado},
+        {"proforma convertida e impresa", true, Fin::Impreso},
+        {"proforma convertida, pendiente, impresa", true, Fin::PendienteImpreso},
+        {"proforma convertida, pendiente, anulada", true, Fin::PendienteAnulado},
+        {"proforma convertida que la impresora no completa", true, Fin::NoSeCompleta},
+        {"proforma convertida, pendiente, anulada por completo", true, Fin::PendienteBorrado},
+    };
+    const bool udkg = UdKgSeMantiene();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (&c != casos) {
+            EmpiezaDeNuevo();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto& w = AbreConConversion(true);
+        const Lectura antes = Lee();
+        // One sale leaves bottles in the lot, which the dialog offers.
+        ASSERT_GT(antes.lote, 2);
+        ASSERT_EQ(antes.ofrecido, antes.lote);
+        const Lectura vendido = antes.Menos(2, udkg);
+        const std::vector<std::pair<QString, QString>> lineas{{"bar007", "2"}, {"bar001", "2"}};
+        EligeLotes({"2"});
+        QString fp;
+        std::function<void()> cierre;
+        if (c.proforma) {
+            fp = Proforma(w, lineas, true);
+            ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+            EXPECT_EQ(Lee(), vendido);
+            cierre = [&] { control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp); };
+        } else {
+            CuentaConLineas(w, lineas);
+            cierre = [&] {
+                int f8 = vbKeyF8;
+                w.Form_KeyDown(f8);
+            };
+        }
+        EXPECT_EQ(CodigoElegido(w), "TK");
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        const QString anula = c.proforma
+            ? "del que se convirtio vuelve a quedar vigente"
+            : "se anula, y la cuenta de la habitacion queda abierta";
+        Totales(true);
+        switch (c.fin) {
+        case Fin::Impreso:
+            if (!c.proforma)
+                Totales(false);
+            cierre();
+            break;
+        case Fin::PendienteImpreso:
+        case Fin::PendienteAnulado:
+        case Fin::PendienteBorrado: {
+            const QString tk = SeDetiene(cierre);
+            ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+            EXPECT_EQ(Lee(), vendido);
+            if (c.fin == Fin::PendienteBorrado) {
+                EXPECT_TRUE(workflow::AnulacionCompleta("TK", tk.left(4), tk.mid(4, 8), tk.right(1)));
+                break;
+            }
+            op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+            if (c.fin == Fin::PendienteAnulado)
+                LaImpresionPendienteFallaYSeAvisa(anula);
+            EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+            break;
+        }
+        case Fin::NoSeCompleta:
+            FallaElCierreDelTicket();
+            op.Responde(vbOK, c.proforma ? "Por error fiscal, se anula el comprobante generado. El comprobante FP " + fp
+                                             + " vuelve a quedar vigente"
+                                         : QString("Por error fiscal, se anula el comprobante generado"));
+            cierre();
+            break;
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        const bool impreso = c.fin == Fin::Impreso || c.fin == Fin::PendienteImpreso;
+        const bool borrado = c.fin == Fin::PendienteBorrado;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK' AND ANULADA = 1"), impreso || borrado ? "0" : "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), borrado ? "0" : "1");
+        EXPECT_EQ(Lee(), impreso || c.proforma ? vendido : antes);
+        if (c.proforma) {
+            EXPECT_EQ(StockDeLaProforma(fp).toStdString(), impreso ? "0|0" : "3|0");
+        }
+    }
+}
+
+// An annulled ticket the pro-forma was once converted into (another point
+// of sale's, whose number a later close takes) is removed while the
+// pro-forma's new ticket waits for its print: the pro-forma's stock stays
+// out, the waiting ticket's counts, and the goods leave once.
+TEST_P(ConversionFiscal, BorrarUnTicketAnuladoNoDevuelveElStockDeOtroPendiente)
+{
+    auto& w = AbreConConversion(true);
+    const QString fp = Proforma(w, true);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString filas = StockDeLaProforma(fp).section('|', 0, 0);
+    const Lectura vendido = Lee();
+    const QString tk = SeDetieneAlConvertir(fp);
+    ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, IMPORTE, ANULADA, PENDIENTEFISCAL, "
+            "TCCONVERTIDO, IDCOMPROBANTECONVERTIDO) VALUES ('TK', '000300000001X', 0, '2026-12-12 00:00:00', "
+            "'112010001', 0, 1, 0, 'FP', '" + fp + "')");
+    EXPECT_TRUE(workflow::AnulacionCompleta("TK", "0003", "00000001", "X"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
+    EXPECT_EQ(StockDeLaProforma(fp).toStdString(), ("0|" + filas).toStdString());
+    EXPECT_EQ(Lee(), vendido);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));
