@@ -112,11 +112,22 @@ QStringList DemoPercepcion() {
                 + sinPercepcion};
 }
 
+// The demo's receipt books of the sales vouchers (FC, NC, ND, TK, TKFC) hold
+// letter C too, the letter of a hotel not registered for VAT. A demo made
+// before they did gets it, in the book as the demo made it; a book the
+// operator changed stays.
+QString DemoLibrosLetraC() {
+    return QStringLiteral("UPDATE V_TA_CPTE SET Letras = CASE WHEN LTRIM(RTRIM(CODIGO)) = 'TK' THEN 'BAEC' ELSE "
+                          "'ABEC' END, C_SUC_DEFAULT = 1, C_ULTIMO_NRO = 0, C_NRO_DESDE = 1, C_NRO_HASTA = 99999999 "
+                          "WHERE Talonario = 1 AND ((LTRIM(RTRIM(CODIGO)) IN ('FC', 'NC', 'ND', 'TKFC') AND Letras = "
+                          "'ABE') OR (LTRIM(RTRIM(CODIGO)) = 'TK' AND Letras = 'BAE'))");
+}
+
 // Applies the schema; a new database also gets the demo rows. An existing
 // one is brought up to the schema; when it is the demo, its users get the
 // demo's password when they have none, its customer 112010003 the demo's
-// perception when the demo has none, and its prices and set menu the
-// demo's at the upgrades that need them.
+// perception when the demo has none, its sales receipt books letter C, and
+// its prices and set menu the demo's at the upgrades that need them.
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -131,6 +142,7 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
     for (const QString& sentencia : DemoPercepcion())
         if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo perception"), st);
+    if (auto st = cn.Execute(DemoLibrosLetraC()); !st) return Fallo(QStringLiteral("demo receipt books"), st);
     if (version < kVersionPreciosFinales) {
         if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);
     }
