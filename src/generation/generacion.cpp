@@ -712,7 +712,7 @@ void GeneracionComprobante::UnaCorrida()
                 QString tipo = Cuenta.TipoComprobante.trimmed().toUpper();
                 tipo = ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(tipo).trimmed();
                 Rechazo(QStringLiteral("Ningún talonario del comprobante ") + tipo + QStringLiteral(" tiene la letra ")
-                            + pedida + QStringLiteral(", la que corresponde a este cliente: no se grabó nada.\r\n")
+                            + pedida + QStringLiteral(", la de este comprobante: no se grabó nada.\r\n")
                             + QStringLiteral("Agregue la letra ") + pedida
                             + QStringLiteral(" a un talonario del comprobante y vuelva a intentarlo."),
                         QStringLiteral("Aviso al operador"), ui::vbCritical);

@@ -82,10 +82,15 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         "UPDATE V_TA_CPTE SET Letras = CASE WHEN LTRIM(RTRIM(CODIGO)) = 'TK' THEN 'BAE' ELSE 'ABE' END, "
         "C_SUC_DEFAULT = NULL, C_ULTIMO_NRO = NULL, C_NRO_DESDE = NULL, C_NRO_HASTA = NULL WHERE LTRIM(RTRIM(CODIGO)) "
         "IN ('FC', 'NC', 'ND', 'TK', 'TKFC')");
+    const QString impresionSinC = QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE LETRA = 'C'");
+    const QString impresionC = QStringLiteral(
+        "SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE LETRA = 'C' AND LTRIM(RTRIM(TC)) IN ('FC', 'NC', 'ND', 'TK', "
+        "'TKFC') AND DESTINODEFAULT = 'Controlador Fiscal:'");
     const QString librosConC = QStringLiteral(
         "SELECT COUNT(*) FROM V_TA_CPTE WHERE LTRIM(RTRIM(CODIGO)) IN ('FC', 'NC', 'ND', 'TK', 'TKFC') AND Letras LIKE "
         "'%C%' AND C_SUC_DEFAULT = 1 AND C_ULTIMO_NRO = 0 AND C_NRO_DESDE = 1 AND C_NRO_HASTA = 99999999");
     ASSERT_EQ(Contar(texto, librosConC), 5);  // a new demo
+    ASSERT_EQ(Contar(texto, impresionC), 5);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
@@ -94,6 +99,7 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE IN ('admin', "
                                                   "'operador')")));
         ASSERT_TRUE(Ejecuta(texto, librosSinC));
+        ASSERT_TRUE(Ejecuta(texto, impresionSinC));
         if (c.sinPercepcion) {
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("DELETE FROM V_TA_PERCEPCION")));
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = NULL")));
@@ -116,6 +122,7 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
                   c.clave ? 0 : 2);
         EXPECT_EQ(Contar(texto, percepcionDelCliente), c.percepcion);
         EXPECT_EQ(Contar(texto, librosConC), c.librosC);
+        EXPECT_EQ(Contar(texto, impresionC), c.librosC);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
                   schema::Definicion::Incorporada().Version());
     }
