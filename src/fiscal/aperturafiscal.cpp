@@ -240,8 +240,10 @@ void ImpresionFiscal::AperturaDocumento()
                     FinImpresionFiscal::ClienteRechazado);
 
         // 10. The opening command.
+        // Letter C is issued through the printer's B/C documents (a printer
+        // set up for a taxpayer not registered for VAT prints them as C).
         const bool a = LetraComprobante == QLatin1String("A");
-        const bool b = LetraComprobante == QLatin1String("B");
+        const bool b = LetraComprobante == QLatin1String("B") || LetraComprobante == QLatin1String("C");
         auto abre = [&](char codigoA, char codigoB) {
             if (a || b) Paso([&] { p.AbrirComprobanteFiscal(a ? codigoA : codigoB); });
         };

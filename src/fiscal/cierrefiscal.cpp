@@ -129,7 +129,9 @@ void ImpresionFiscal::AjusteRedondeoFiscal()
         int documento = 0;
         if (TipoDocumento == QLatin1String("G")) documento = 84;
         else if (TipoDocumento == QLatin1String("T") && LetraComprobante == QLatin1String("A")) documento = 65;
-        else if (TipoDocumento == QLatin1String("T") && LetraComprobante == QLatin1String("B")) documento = 66;
+        else if (TipoDocumento == QLatin1String("T")
+                 && (LetraComprobante == QLatin1String("B") || LetraComprobante == QLatin1String("C")))
+            documento = 66;
         if (documento != 0) {
             double v[5] = {0, 0, 0, 0, 0};
             Paso([&] { p.IvaDocumento(documento, v[0], v[1], v[2], v[3], v[4]); });

@@ -126,11 +126,18 @@ QString& UltimoRegistro()
     return r;
 }
 
+// The VAT responsibility of the printer whose point of sale was read last.
+QString& UltimaResponsabilidad()
+{
+    static QString r;
+    return r;
+}
+
 }  // namespace
 
 QString PuntoVentaFiscal(const QString& /*TC*/)
 {
-    QString pv, registro;
+    QString pv, registro, responsabilidad;
     fiscal::SinErrores([&] {
         auto& p = fiscal::PRNFiscal::HASAR1();
         p.ObtenerDatosInicializacion();
@@ -139,9 +146,12 @@ QString PuntoVentaFiscal(const QString& /*TC*/)
         const QStringList campos = p.Respuesta(0).split(QChar(28));
         pv = campos.value(7);
         registro = campos.value(5);
+        responsabilidad = campos.value(8);
     });
-    // The same answer names the device.
+    // The same answer names the device, and the VAT responsibility it was
+    // set up for.
     UltimoRegistro() = pv.trimmed().isEmpty() ? QString() : registro.trimmed();
+    UltimaResponsabilidad() = pv.trimmed().isEmpty() ? QString() : responsabilidad.trimmed().toUpper();
     return pv;
 }
 
@@ -151,6 +161,12 @@ QString RegistroFiscal()
 }
 
 QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Sucursal, QString& Numero)
+{
+    QString letra = Letra;
+    return ObtenerNumeroFiscal(TC, letra, Sucursal, Numero);
+}
+
+QString ObtenerNumeroFiscal(const QString& TC, QString& Letra, QString& Sucursal, QString& Numero)
 {
     using namespace platform::ui;
     auto& p = fiscal::PRNFiscal::HASAR1();
@@ -175,14 +191,25 @@ QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Su
     fiscal::gFiscalConectado = 0;
 
     const QString tc = TC.trimmed().toUpper();
-    const QString letra = Letra.trimmed().toUpper();
+    QString letra = Letra.trimmed().toUpper();
     const bool abc = letra == QLatin1String("A") || letra == QLatin1String("B") || letra == QLatin1String("C");
+    // The point of sale, and the letter as the printer issues it: one set
+    // up for a taxpayer not registered for VAT issues letter C where a
+    // registered one issues A or B.
+    const auto puntoDeVenta = [&] {
+        Sucursal = PuntoVentaFiscal(TC);
+        const QString r = UltimaResponsabilidad();
+        if (abc && !r.isEmpty() && r != QLatin1String("I")) {
+            letra = QStringLiteral("C");
+            Letra = letra;
+        }
+    };
     // The counter read from the printer; no value when none was read.
     std::optional<QString> contador;
     auto lee = [&](int campo) { return paso([&] { contador = p.Respuesta(campo); }); };
 
     if (tc == QLatin1String("NC")) {
-        Sucursal = PuntoVentaFiscal(TC);
+        puntoDeVenta();
         if (es272) {
             noSoportado(QStringLiteral("Comprobante NC no soportado por el modelo de impresora actual "));
         } else {
@@ -195,7 +222,7 @@ QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Su
         if (!paso([&] { p.ConsultarNumeros(); })) return resultado;
         if ((letra == QLatin1String("R") || letra == QLatin1String("X")) && !lee(20)) return resultado;
     } else if (abc || letra == QLatin1String("X")) {
-        Sucursal = PuntoVentaFiscal(TC);
+        puntoDeVenta();
         if (abc && es272) {
             noSoportado(QStringLiteral("Comprobante no soportado por el modelo de impresora actual "));
         } else if (abc) {

@@ -166,8 +166,11 @@ QString RegistroFiscal();
 
 // The next fiscal number of a voucher type and letter: returns point of
 // sale, number and letter joined (empty when the printer cannot number it)
-// and fills `Sucursal` ("0000") and `Numero` ("00000000"). Sets
-// fiscal::gFiscalConectado (-1 after a failure the operator does not retry).
+// and fills `Sucursal` ("0000") and `Numero` ("00000000"); `Letra` becomes
+// the letter the printer issues (C for A or B on a printer set up for a
+// taxpayer not registered for VAT). Sets fiscal::gFiscalConectado (-1
+// after a failure the operator does not retry).
+QString ObtenerNumeroFiscal(const QString& TC, QString& Letra, QString& Sucursal, QString& Numero);
 QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Sucursal, QString& Numero);
 
 // The greatest total of a fiscal ticket of type TC: TK from the setting

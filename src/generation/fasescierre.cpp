@@ -16,11 +16,13 @@
 #include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/reconexion.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "printing/impresoracomprobante.h"
+#include "startup/contexto.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
@@ -178,6 +180,23 @@ bool FasesCierre::ImprimeEnFiscal(const GeneracionComprobante& gen)
     return DestinoFiscalDe(gen, &letra);
 }
 
+QString FasesCierre::LetraDeLaImpresora(const QString& letra)
+{
+    const bool registrado =
+        ast::ObtieneLetraComprobante(QString::number(startup::ctx().gCondIvaEmpresa), QStringLiteral("1"))
+        != QLatin1String("C");
+    return !registrado && (letra == QLatin1String("A") || letra == QLatin1String("B")) ? QStringLiteral("C") : letra;
+}
+
+bool FasesCierre::LetraFiscal(const GeneracionComprobante& gen, QString& letra)
+{
+    QString fiscal = letra;
+    if (!DestinoFiscalDe(gen, &fiscal))
+        return false;
+    letra = LetraDeLaImpresora(fiscal);
+    return true;
+}
+
 bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 {
     if (destinoPreparado_) {
@@ -206,11 +225,26 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         if (detenida)
             return false;
     }
+    // The letter the voucher's totals were worked out for: a printer that
+    // issues another of the letters A, B and C (one set up for another VAT
+    // condition than the hotel's) would print other prices and VAT.
+    const QString esperada = LetraDeLaImpresora(gen.mLetra);
+    const auto conPrecios = [](const QString& l) {
+        return l == QLatin1String("A") || l == QLatin1String("B") || l == QLatin1String("C");
+    };
     for (;;) {
         QString letra = gen.mLetra, suc, num;
         const NumeroFiscal leido = SiguienteNumeroFiscal(gen.db(), tc, letra, suc, num);
         if (leido == NumeroFiscal::Detenido)
             return false;
+        if (leido == NumeroFiscal::Leido && !num.trimmed().isEmpty() && conPrecios(esperada)
+            && conPrecios(letra.trimmed()) && letra.trimmed() != esperada) {
+            return Rechaza(gen, QStringLiteral("El controlador fiscal emite este comprobante con la letra ")
+                                    + letra.trimmed() + QStringLiteral(", y la condición de IVA del hotel le da la letra ")
+                                    + esperada
+                                    + QStringLiteral(": no se grabó nada.\r\nVerifique la configuración del "
+                                                     "controlador fiscal y la del hotel, y vuelva a intentarlo."));
+        }
         if (leido == NumeroFiscal::Leido) {
             gen.mLetra = letra;
             gen.mSucursal = suc;

@@ -47,6 +47,7 @@ public:
     bool AntesDeLaTransaccion(GeneracionComprobante& gen) override;
     bool DestinoYNumeroFiscal(GeneracionComprobante& gen) override;
     bool ImprimeEnFiscal(const GeneracionComprobante& gen) override;
+    bool LetraFiscal(const GeneracionComprobante& gen, QString& letra) override;
     bool ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                              const QString& Id) override;
@@ -82,6 +83,10 @@ public:
 
 private:
     static bool DestinoFiscalDe(const GeneracionComprobante& gen, QString* letra);
+    // The letter a printer set up for the hotel's VAT condition issues a
+    // voucher asked for with `letra`: C for A or B where the hotel is not
+    // registered for VAT.
+    static QString LetraDeLaImpresora(const QString& letra);
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
     // The number of the entry being built (dated `fecha`, of its period and

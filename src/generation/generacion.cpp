@@ -703,7 +703,21 @@ void GeneracionComprobante::UnaCorrida()
         if (CerrandoMesa) {
             sucursalEntrada_ = mSucursal;
             sucursalPropuesta_ = mSucursal;
-            SucursalYLetra(Cuenta.TipoComprobante, sucursalPropuesta_, letraPropuesta_);
+            QString pedida;
+            SucursalYLetra(Cuenta.TipoComprobante, sucursalPropuesta_, letraPropuesta_, &pedida);
+            // A voucher numbered by its receipt book takes the letter its
+            // customer and the hotel give it, never another letter: without
+            // a book of that letter nothing is stored.
+            if (letraPropuesta_ != pedida && !fases_->ImprimeEnFiscal(*this)) {
+                QString tipo = Cuenta.TipoComprobante.trimmed().toUpper();
+                tipo = ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(tipo).trimmed();
+                Rechazo(QStringLiteral("Ningún talonario del comprobante ") + tipo + QStringLiteral(" tiene la letra ")
+                            + pedida + QStringLiteral(", la de este comprobante: no se grabó nada.\r\n")
+                            + QStringLiteral("Agregue la letra ") + pedida
+                            + QStringLiteral(" a un talonario del comprobante y vuelva a intentarlo."),
+                        QStringLiteral("Aviso al operador"), ui::vbCritical);
+                return;
+            }
             // A credit sale takes them after its fiscal destination is known.
             if (!mVentaCtaCte) {
                 mSucursal = sucursalPropuesta_;
@@ -1695,34 +1709,55 @@ QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
         const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipoNumeracion, QStringLiteral("LETRAS"),
                                               QStringLiteral("CODIGO"), 8, QString(), true)
                                    .trimmed();
-        letra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+        const QString propia = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+        // A hotel not registered for VAT issues no letter A or B, whatever
+        // letter its type lists first.
+        const bool soloRegistrado = propia == QLatin1String("A") || propia == QLatin1String("B");
+        letra = letra == QLatin1String("C") && soloRegistrado ? letra : propia;
     }
     return letra;
 }
 
-void GeneracionComprobante::SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra)
+QString GeneracionComprobante::LetraPedida(const QString& tipoCuenta, QString& tipo)
 {
     if (!enCorrida_ || !clienteLeido_)
         LeeCliente();
-    ast::Numeracion num(db_, talonario_);
-    QString tipo = num.ObtieneTCNumeracion(tipoCuenta.trimmed()).trimmed();
-    letra = LetraDeTipo(tipo);
+    tipo = ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(tipoCuenta.trimmed()).trimmed();
+    const QString T = tipo.toUpper();
+    if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna)
+        return QStringLiteral("X");
+    return LetraDeTipo(tipo);
+}
+
+void GeneracionComprobante::SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra,
+                                           QString* pedida)
+{
+    QString tipo;
+    letra = LetraPedida(tipoCuenta, tipo);
+    if (pedida)
+        *pedida = letra;
     const QString T = tipo.toUpper();
     if ((T == QLatin1String("RM") || T == QLatin1String("FP")) && Cuenta.mNumeracionInterna) {
         sucursal = QStringLiteral("9999");
-        letra = QStringLiteral("X");
         return;
     }
     // The receipt book may serve other letters only: it says which.
     QString numero;
     bool modifica = false;
+    ast::Numeracion num(db_, talonario_);
     num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
 }
 
 QString GeneracionComprobante::LetraComprobante()
 {
-    QString sucursal, letra;
-    SucursalYLetra(TipoSegunCliente(Cuenta.TipoComprobante), sucursal, letra);
+    // The letter asked for is the one the voucher is issued with: a station
+    // that prints it on its fiscal printer takes the printer's, and a
+    // receipt book that does not hold it refuses the close. A fiscal ticket
+    // carries no letter ("X"): its prices are worked out with its type's.
+    QString tipo;
+    QString letra = LetraPedida(TipoSegunCliente(Cuenta.TipoComprobante), tipo);
+    if (QString fiscal = letra; fases_->LetraFiscal(*this, fiscal) && fiscal != QLatin1String("X"))
+        letra = fiscal;
     return letra;
 }
 

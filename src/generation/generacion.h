@@ -69,6 +69,10 @@ public:
     // printer (else through the reports), asked before its totals are
     // worked out; the printer itself is not asked.
     virtual bool ImprimeEnFiscal(const GeneracionComprobante&) { return false; }
+    // Whether the voucher goes to the station's fiscal printer; `letra`
+    // (in: the letter the numbering would give it) takes the letter that
+    // printer issues it with, set up for the hotel's VAT condition.
+    virtual bool LetraFiscal(const GeneracionComprobante&, QString& /*letra*/) { return false; }
     // What a close asks the fiscal printer and the operator, before its
     // transaction begins (no question waits inside it). False refuses the
     // close (after its own message).
@@ -233,8 +237,9 @@ public:
     // false: a number already taken is passed over without asking (a plain
     // save only proposes the number; the close takes it under its lock).
     void AsignarNumeroComprobante(bool Reasignar, bool Pregunta = true);
-    // The letter the numbering gives the account's voucher as it stands
-    // (customer and voucher type), without taking a number.
+    // The letter the account's voucher is issued with as it stands
+    // (customer and voucher type): the fiscal printer's, or the one its
+    // receipt book must hold; without taking a number.
     QString LetraComprobante();
     // The customer's VAT condition as the customer row last read gave it.
     QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
@@ -300,10 +305,15 @@ public:
 
 private:
     QString LetraDeTipo(const QString& tipoNumeracion);
+    // The letter the voucher of type `tipoCuenta` asks its receipt book for
+    // ("X" for an internally numbered one); `tipo` takes its numbering type.
+    QString LetraPedida(const QString& tipoCuenta, QString& tipo);
     // The branch and letter the receipt book gives the account's voucher
     // (`sucursal` in: the branch asked for, as AsignarNumeroComprobante
-    // takes it), without taking a number or locking its series.
-    void SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra);
+    // takes it), without taking a number or locking its series; `pedida`
+    // takes the letter asked for, which a book that does not hold it
+    // replaces by its own.
+    void SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra, QString* pedida = nullptr);
     QDateTime FechaServidor();
 
     std::unique_ptr<account::ModeloCuenta> propia_;

@@ -112,11 +112,29 @@ QStringList DemoPercepcion() {
                 + sinPercepcion};
 }
 
+// The demo's receipt books of the sales vouchers (FC, NC, ND, TK, TKFC) hold
+// letter C too, the letter of a hotel not registered for VAT, and each of
+// those types has print settings for it. A demo made before gets them: the
+// letter in the book as the demo made it (a book the operator changed
+// stays), the print settings of its letter B where it has none for C.
+QStringList DemoLibrosLetraC() {
+    return {QStringLiteral("UPDATE V_TA_CPTE SET Letras = CASE WHEN LTRIM(RTRIM(CODIGO)) = 'TK' THEN 'BAEC' ELSE "
+                           "'ABEC' END, C_SUC_DEFAULT = 1, C_ULTIMO_NRO = 0, C_NRO_DESDE = 1, C_NRO_HASTA = 99999999 "
+                           "WHERE Talonario = 1 AND ((LTRIM(RTRIM(CODIGO)) IN ('FC', 'NC', 'ND', 'TKFC') AND Letras = "
+                           "'ABE') OR (LTRIM(RTRIM(CODIGO)) = 'TK' AND Letras = 'BAE'))"),
+            QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, IMPRESORA, CANTCOPIAS, CANTLINEAS, "
+                           "DESTINODEFAULT) SELECT b.TC, 'C', b.USUARIO, b.IMPRESORA, b.CANTCOPIAS, b.CANTLINEAS, "
+                           "b.DESTINODEFAULT FROM TA_CONFIG_IMP_CPTE b WHERE b.LETRA = 'B' AND LTRIM(RTRIM(b.TC)) IN "
+                           "('FC', 'NC', 'ND', 'TK', 'TKFC') AND NOT EXISTS (SELECT 1 FROM TA_CONFIG_IMP_CPTE c WHERE "
+                           "c.TC = b.TC AND c.LETRA = 'C' AND (c.USUARIO = b.USUARIO OR (c.USUARIO IS NULL AND "
+                           "b.USUARIO IS NULL)))")};
+}
+
 // Applies the schema; a new database also gets the demo rows. An existing
 // one is brought up to the schema; when it is the demo, its users get the
 // demo's password when they have none, its customer 112010003 the demo's
-// perception when the demo has none, and its prices and set menu the
-// demo's at the upgrades that need them.
+// perception when the demo has none, its sales receipt books letter C, and
+// its prices and set menu the demo's at the upgrades that need them.
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -131,6 +149,8 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     if (auto st = cn.Execute(DemoSinClave()); !st) return Fallo(QStringLiteral("demo users"), st);
     for (const QString& sentencia : DemoPercepcion())
         if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo perception"), st);
+    for (const QString& sentencia : DemoLibrosLetraC())
+        if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo receipt books"), st);
     if (version < kVersionPreciosFinales) {
         if (auto st = cn.Execute(DemoPreciosFinales()); !st) return Fallo(QStringLiteral("demo prices"), st);
     }

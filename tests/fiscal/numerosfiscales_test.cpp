@@ -193,6 +193,39 @@ TEST_F(Servicios, NextFiscalNumber)
     }
 }
 
+// A printer set up for a taxpayer not registered for VAT numbers letters A
+// and B as C, on the counters of its B/C documents, and says so; a ticket
+// keeps its letter.
+TEST_F(Servicios, NextFiscalNumberOfAPrinterNotRegisteredForVat)
+{
+    using C = platform::fiscal::ModeloImpresoraFiscal::Contador;
+    m.UltimoNumero(C::TicketB, 122);
+    m.UltimoNumero(C::TicketA, 7);
+    m.UltimoNumero(C::NotaCreditoB, 30);
+    m.UltimoNumero(C::NotaCreditoA, 40);
+    fiscal::gImpresoraFiscal().Modelo = "HASAR SMH/P-615F";
+    struct Caso {
+        QChar responsabilidad;
+        const char* tc;
+        const char* letra;
+        const char* resultado;
+        const char* letraImpresa;
+    };
+    const Caso casos[] = {
+        {'M', "TKFC", "A", "000200000123C", "C"}, {'M', "TKFC", "B", "000200000123C", "C"},
+        {'E', "FC", "A", "000200000123C", "C"},   {'M', "NC", "A", "000200000031C", "C"},
+        {'M', "TK", "X", "000200000123X", "X"},   {'I', "TKFC", "A", "000200000008A", "A"},
+        {'I', "TKFC", "B", "000200000123B", "B"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(1, char(c.responsabilidad.unicode())) + " " + c.tc + " " + c.letra);
+        m.ResponsabilidadIva(c.responsabilidad);
+        QString letra = c.letra, sucursal, numero;
+        EXPECT_EQ(Rt_PrnFiscalH::ObtenerNumeroFiscal(c.tc, letra, sucursal, numero), c.resultado);
+        EXPECT_EQ(letra, c.letraImpresa);
+    }
+}
+
 TEST_F(Servicios, NextFiscalNumberFailures)
 {
     m.UltimoNumero(platform::fiscal::ModeloImpresoraFiscal::Contador::TicketB, 122);

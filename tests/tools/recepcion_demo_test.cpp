@@ -42,8 +42,8 @@ bool Ejecuta(const QString& texto, const QString& sql) {
 }
 
 // The demo's own data on a demo database made with `args` and reached
-// through `texto`: the set menu at the reduced rate, final prices and the
-// demo users' password. A demo of a version before them gets them from the
+// through `texto`: the set menu at the reduced rate, final prices, the
+// demo users' password and the sales receipt books' letter C. A demo of a version before them gets them from the
 // tool's upgrade; a demo at the program's version keeps the operator's
 // choices (its users without a password still get the demo's); a hotel's
 // own database (another business unit) that the tool brings up gets the
@@ -71,11 +71,26 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         bool clave;           // admin and operador have the demo's password after the run
         bool sinPercepcion;   // the database comes without the demo's perception
         int percepcion;       // 112010003 bears the demo's perception after the run
-    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true, false, 1},
-                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true, false, 1},
-                 {"demo al dia", "30712345671", 0, 21, "NO", true, false, 1},
-                 {"demo de antes de la percepcion", "30712345671", 0, 21, "NO", true, true, 1},
-                 {"base de un hotel", "30999999993", 4, 21, "NO", false, true, 0}};
+        int librosC;          // sales receipt books holding letter C after the run (of 5)
+    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true, false, 1, 5},
+                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true, false, 1, 5},
+                 {"demo al dia", "30712345671", 0, 21, "NO", true, false, 1, 5},
+                 {"demo de antes de la percepcion", "30712345671", 0, 21, "NO", true, true, 1, 5},
+                 {"base de un hotel", "30999999993", 4, 21, "NO", false, true, 0, 0}};
+    // The sales receipt books as a demo made before they held letter C.
+    const QString librosSinC = QStringLiteral(
+        "UPDATE V_TA_CPTE SET Letras = CASE WHEN LTRIM(RTRIM(CODIGO)) = 'TK' THEN 'BAE' ELSE 'ABE' END, "
+        "C_SUC_DEFAULT = NULL, C_ULTIMO_NRO = NULL, C_NRO_DESDE = NULL, C_NRO_HASTA = NULL WHERE LTRIM(RTRIM(CODIGO)) "
+        "IN ('FC', 'NC', 'ND', 'TK', 'TKFC')");
+    const QString impresionSinC = QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE LETRA = 'C'");
+    const QString impresionC = QStringLiteral(
+        "SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE LETRA = 'C' AND LTRIM(RTRIM(TC)) IN ('FC', 'NC', 'ND', 'TK', "
+        "'TKFC') AND DESTINODEFAULT = 'Controlador Fiscal:'");
+    const QString librosConC = QStringLiteral(
+        "SELECT COUNT(*) FROM V_TA_CPTE WHERE LTRIM(RTRIM(CODIGO)) IN ('FC', 'NC', 'ND', 'TK', 'TKFC') AND Letras LIKE "
+        "'%C%' AND C_SUC_DEFAULT = 1 AND C_ULTIMO_NRO = 0 AND C_NRO_DESDE = 1 AND C_NRO_HASTA = 99999999");
+    ASSERT_EQ(Contar(texto, librosConC), 5);  // a new demo
+    ASSERT_EQ(Contar(texto, impresionC), 5);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
@@ -83,6 +98,8 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE IN ('admin', "
                                                   "'operador')")));
+        ASSERT_TRUE(Ejecuta(texto, librosSinC));
+        ASSERT_TRUE(Ejecuta(texto, impresionSinC));
         if (c.sinPercepcion) {
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("DELETE FROM V_TA_PERCEPCION")));
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = NULL")));
@@ -104,6 +121,8 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
                                                "AND Password IS NULL")),
                   c.clave ? 0 : 2);
         EXPECT_EQ(Contar(texto, percepcionDelCliente), c.percepcion);
+        EXPECT_EQ(Contar(texto, librosConC), c.librosC);
+        EXPECT_EQ(Contar(texto, impresionC), c.librosC);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
                   schema::Definicion::Incorporada().Version());
     }

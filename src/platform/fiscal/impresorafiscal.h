@@ -206,12 +206,22 @@ struct DestinoPuerto {
     QString tipo;     // "MODELO" (upper case) or the unknown kind as written
     QString diario;   // MODELO: full path of the journal file
     int puntoVenta = 0;  // MODELO: its point of sale (0: the model's own, 2)
+    // MODELO: the VAT responsibility it was set up for (null: the model's
+    // own, 'I', a registered taxpayer).
+    QChar responsabilidad;
 };
 // The setting of port "COMn" (CN000pr.INI, [ImpresoraFiscal]), with the
 // model's point of sale from the key "PuntoVentaCOMn" of the same section.
 DestinoPuerto DestinoDelPuerto(const QString& puerto);
 // The key of a port's point of sale.
 QString ClavePuntoVenta(const QString& puerto);
+// The key of the VAT responsibility the port's printer was set up for
+// ("ResponsabilidadIvaCOMn": I registered, M monotributo, E exempt, ...).
+QString ClaveResponsabilidad(const QString& puerto);
+// The responsibility a printer is set up with for a taxpayer in VAT
+// condition `condicionIva` (1 registered, 2 not registered, 4 exempt, 5
+// monotributo, 6 not responsible; any other, exempt).
+QChar ResponsabilidadDeCondicion(int condicionIva);
 // The setting's section, and the value that maps a port to the model.
 QString SeccionPuertos();
 QString ValorModelo(const QString& diario = QString());

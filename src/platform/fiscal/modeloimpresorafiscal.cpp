@@ -75,12 +75,35 @@ DestinoPuerto DestinoDelPuerto(const QString& puerto)
                        .toInt(&ok);
     if (ok && pv > 0 && pv <= 9999)
         d.puntoVenta = pv;
+    const QString responsabilidad =
+        lib::ArchivoIni::LeeIni(lib::ArchivoIni::ArchivoEstacion(), SeccionPuertos(), ClaveResponsabilidad(puerto))
+            .trimmed()
+            .toUpper();
+    if (responsabilidad.size() == 1 && responsabilidad.at(0).isLetter())
+        d.responsabilidad = responsabilidad.at(0);
     return d;
 }
 
 QString ClavePuntoVenta(const QString& puerto)
 {
     return QStringLiteral("PuntoVenta") + puerto.trimmed().toUpper();
+}
+
+QString ClaveResponsabilidad(const QString& puerto)
+{
+    return QStringLiteral("ResponsabilidadIva") + puerto.trimmed().toUpper();
+}
+
+QChar ResponsabilidadDeCondicion(int condicionIva)
+{
+    switch (condicionIva) {
+    case 1: return QLatin1Char('I');
+    case 2: return QLatin1Char('N');
+    case 4: return QLatin1Char('E');
+    case 5: return QLatin1Char('M');
+    case 6: return QLatin1Char('T');
+    default: return QLatin1Char('E');
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -148,6 +171,8 @@ void ModeloImpresoraFiscal::Alcanza(Operacion op)
         }
         if (d.puntoVenta > 0)
             puntoVenta_ = d.puntoVenta;
+        if (!d.responsabilidad.isNull())
+            responsabilidad_ = d.responsabilidad;
     }
 }
 
@@ -445,16 +470,19 @@ void ModeloImpresoraFiscal::LiberaDiario()
 QString ModeloImpresoraFiscal::Titulo(Contador c, long numero) const
 {
     QString nombre;
+    // A printer set up for a taxpayer not registered for VAT issues its
+    // B/C documents as letter C.
+    const QString bc = Inscripta() ? QStringLiteral("B/C") : QStringLiteral("C");
     switch (doc_.codigo) {
     case 'T': nombre = QStringLiteral("TIQUE"); break;
     case 'A': nombre = QStringLiteral("TIQUE FACTURA A"); break;
-    case 'B': nombre = QStringLiteral("TIQUE FACTURA B/C"); break;
+    case 'B': nombre = QStringLiteral("TIQUE FACTURA ") + bc; break;
     case '0': nombre = QStringLiteral("FACTURA A"); break;
-    case '1': nombre = QStringLiteral("FACTURA B/C"); break;
+    case '1': nombre = QStringLiteral("FACTURA ") + bc; break;
     case 'D': nombre = QStringLiteral("NOTA DE DEBITO A"); break;
-    case 'E': nombre = QStringLiteral("NOTA DE DEBITO B/C"); break;
+    case 'E': nombre = QStringLiteral("NOTA DE DEBITO ") + bc; break;
     case 'R': nombre = QStringLiteral("NOTA DE CREDITO A"); break;
-    case 'S': nombre = QStringLiteral("NOTA DE CREDITO B/C"); break;
+    case 'S': nombre = QStringLiteral("NOTA DE CREDITO ") + bc; break;
     case 'r': nombre = QStringLiteral("REMITO"); break;
     default: nombre = QStringLiteral("DOCUMENTO %1").arg(doc_.codigo);
     }
@@ -620,7 +648,7 @@ void ModeloImpresoraFiscal::Finalizar()
 void ModeloImpresoraFiscal::AbrirComprobanteFiscal(int codigo)
 {
     if (!Acepta(Operacion::AbrirComprobanteFiscal, true)) return;
-    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    if (doc_.tipo != Documento::Ninguno || (EsLetraA(codigo) && !Inscripta())) { RechazaComando(); return; }
     switch (codigo) {
     case 'T': case 'B': case '1': case 'E':
         AbreDocumento(Documento::Fiscal, codigo, Contador::TicketB, QString());
@@ -636,7 +664,10 @@ void ModeloImpresoraFiscal::AbrirComprobanteFiscal(int codigo)
 void ModeloImpresoraFiscal::AbrirNotaCredito(int codigo)
 {
     if (!Acepta(Operacion::AbrirNotaCredito, true)) return;
-    if (doc_.tipo != Documento::Ninguno || (codigo != 'R' && codigo != 'S')) { RechazaComando(); return; }
+    if (doc_.tipo != Documento::Ninguno || (codigo != 'R' && codigo != 'S') || (EsLetraA(codigo) && !Inscripta())) {
+        RechazaComando();
+        return;
+    }
     AbreDocumento(Documento::NotaCredito, codigo, codigo == 'R' ? Contador::NotaCreditoA : Contador::NotaCreditoB,
                   QString());
 }
@@ -644,7 +675,7 @@ void ModeloImpresoraFiscal::AbrirNotaCredito(int codigo)
 void ModeloImpresoraFiscal::AbrirComprobanteNoFiscalHomologado(int codigo, int /*copias*/)
 {
     if (!Acepta(Operacion::AbrirComprobanteNoFiscalHomologado, true)) return;
-    if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+    if (doc_.tipo != Documento::Ninguno || (EsLetraA(codigo) && !Inscripta())) { RechazaComando(); return; }
     if (codigo == 'r') AbreDocumento(Documento::Homologado, codigo, Contador::Remito, QString());
     else if (codigo == 'R' || codigo == 'S')
         AbreDocumento(Documento::NotaCredito, codigo, codigo == 'R' ? Contador::NotaCreditoA : Contador::NotaCreditoB,
@@ -678,7 +709,10 @@ void ModeloImpresoraFiscal::EnviarComando(const QString& comando)
         Contesta(comando.left(1), {});
         return;
     case 128:  // opens a credit note: "R" letter A, "S" B/C
-        if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
+        if (doc_.tipo != Documento::Ninguno || (c.value(1) == QLatin1String("R") && !Inscripta())) {
+            RechazaComando();
+            return;
+        }
         if (c.value(1) == QLatin1String("R"))
             AbreDocumento(Documento::NotaCredito, 'R', Contador::NotaCreditoA, QString());
         else if (c.value(1) == QLatin1String("S"))
@@ -1001,7 +1035,7 @@ void ModeloImpresoraFiscal::ObtenerDatosInicializacion()
     Contesta(QStringLiteral("s"), {QStringLiteral("30712345679"), QStringLiteral("HOTEL DEMO"),
                                    registro_, QStringLiteral("260101"),
                                    QStringLiteral("%1").arg(puntoVenta_, 4, 10, QLatin1Char('0')),
-                                   QStringLiteral("I")});
+                                   QString(responsabilidad_)});
 }
 
 QDateTime ModeloImpresoraFiscal::FechaHoraFiscal()

@@ -33,7 +33,7 @@
 // field 1 the printer status, field 2 the fiscal status, then:
 //   58 ConsultarEstado   3 last ticket / invoice B or C number, 5 last A number
 //   90 ConsultarNumeros  13 last credit note B/C, 14 last credit note A, 20 last delivery note
-//   48 datos             3 tax id, 7 point of sale (4 digits)
+//   48 datos             3 tax id, 7 point of sale (4 digits), 8 VAT responsibility (I, M, E ...)
 //   59 Subtotal          3 item count, 4 total, 5 VAT, 6 paid, 7 internal taxes, 8 net
 //   60/61 VAT group      4 rate, 5 VAT, 6 internal taxes, 7 surcharge VAT, 8 net (no group: fields 1, 2 only);
 //                        the taxed rates from the lowest, the untaxed group last
@@ -105,6 +105,13 @@ public:
     // --- the printer's own data -------------------------------------------
     void ModeloReal(int codigo) { modeloReal_ = codigo; }     // what autodetection finds (2 by default)
     void PuntoVenta(int numero) { puntoVenta_ = numero; }
+    // The VAT responsibility the printer was set up for at its
+    // fiscalization ('I' registered, the default; 'M' monotributo, 'E'
+    // exempt ...). Only a registered taxpayer's printer issues letter A:
+    // any other refuses to open an A document and issues its B/C documents
+    // as C. Answer 48 names it (field 8).
+    void ResponsabilidadIva(QChar r) { responsabilidad_ = r; }
+    QChar ResponsabilidadIva() const { return responsabilidad_; }
     // Sets a counter as a service technician would: the memory holds it
     // from then on.
     void UltimoNumero(Contador c, long numero)
@@ -253,6 +260,9 @@ private:
     bool repone_ = false;
     bool fPapel_ = false, fImpresora_ = false, fComando_ = false;
     int puerto_ = 1, modelo_ = 0, modeloReal_ = 2, baudios_ = 9600, puntoVenta_ = 2;
+    QChar responsabilidad_ = QLatin1Char('I');
+    bool Inscripta() const { return responsabilidad_ == QLatin1Char('I'); }
+    static bool EsLetraA(int codigo) { return codigo == 'A' || codigo == '0' || codigo == 'D' || codigo == 'R'; }
     bool descripcionesLargas_ = false, datosAdicionales_ = false, preciosSinIva_ = false;
     QStringList respuesta_;
     QMap<int, QString> encabezados_, remito_;

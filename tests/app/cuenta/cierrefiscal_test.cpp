@@ -463,6 +463,9 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         SinImpresoraFiscal();
         if (HasFatalFailure())
             return;
+    } else if (impresora) {
+        // The station's printer was set up for the hotel's VAT condition.
+        impresora->modelo->ResponsabilidadIva(platform::fiscal::ResponsabilidadDeCondicion(c.empresa));
     }
     // Each account's totals window is its own.
     cuenta.totales = std::make_unique<vouchers::clsTotales>();
@@ -565,18 +568,12 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
             return d->CmdAceptar()->click(), 1;
         },
         "FrmMvVentasTotales");
-    // The letter the close numbers the voucher with: A from a registered
-    // hotel to a registered customer. A fiscal ticket-invoice is B to a
-    // final consumer, an exempt customer or a monotributo, A otherwise; a
-    // station without a fiscal printer numbers it by the hotel's and the
-    // customer's conditions.
-    const int condicion = QString::fromLatin1(c.condicion).toInt();
-    if (!c.fiscal)
-        letra = gen->LetraComprobante();
-    else if (c.enLaFicha && QLatin1String(c.tipo) == QLatin1String("TKFC"))
-        letra = condicion >= 3 && condicion <= 5 ? QStringLiteral("B") : QStringLiteral("A");
-    else
-        letra = c.empresa == 1 && condicion == 1 ? QStringLiteral("A") : QStringLiteral("B");
+    // The letter the close numbers the voucher with, as the account's
+    // totals read it: a station without a fiscal printer numbers it by the
+    // hotel's and the customer's conditions; a fiscal ticket-invoice is B to
+    // a final consumer, an exempt customer or a monotributo, A otherwise,
+    // and C from a hotel not registered for VAT.
+    letra = gen->LetraComprobante();
     // The customer's perception: its row in the perception table.
     if (*c.percepcion_ib)
         Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
@@ -1795,6 +1792,161 @@ TEST_P(CierreFiscal, CadaConfiguracionMuestraImprimeYAsientaUnSoloTotal)
         EXPECT_EQ(ivaDeLineas, e.iva);
         // Printed, stored, booked and charged as the window accepted it.
         IvaYCobroComprueba();
+    }
+}
+
+// The letter of a ticket-invoice for each VAT condition of the hotel (1, 5,
+// 6, 7) and of the customer (1 to 6), on a station without a fiscal printer
+// (its receipt book numbers it by both conditions) and on one with a fiscal
+// printer set up for the hotel's condition (B to a final consumer, an
+// exempt customer or a monotributo, A otherwise; C from a hotel not
+// registered): the letter the totals window works the voucher out with is
+// the one printed, stored and booked. A fiscal station takes no customer 2
+// or 6 where a surcharge VAT arises: there the window's letter is read alone.
+TEST_P(CierreFiscal, CadaCondicionLlevaSuLetraDeLaVentanaAlAsiento)
+{
+    struct Fila {
+        bool fiscal;
+        int empresa;
+        const char* letras;  // the letter for customers 1 to 6 ("-": not tried)
+        const char* tipo = "TKFC";
+    };
+    const Fila filas[] = {
+        {false, 1, "AABBBB"}, {false, 5, "CCCCCC"}, {false, 6, "CCCCCC"}, {false, 7, "CCCCCC"},
+        {true, 1, "AABBBA"},  {true, 5, "CCCCCC"},  {true, 6, "CCCCCC"},  {true, 7, "CCCCCC"},
+        // A ticket takes its type's first letter, never A or B from a hotel
+        // not registered.
+        {false, 1, "--B---", "TK"}, {false, 5, "--C---", "TK"},
+    };
+    // What the print says of the letter: the fiscal printer's title, or the
+    // report's heading.
+    static const QRegularExpression tituloFiscal(QStringLiteral("^TIQUE FACTURA (A|B/C|C)  Nro (\\d{4})-(\\d{8})$"));
+    bool primero = true;
+    for (const Fila& f : filas) {
+        for (int condicion = 1; condicion <= 6; ++condicion) {
+            if (f.letras[condicion - 1] == '-')
+                continue;
+            const QString esperada = QString(QLatin1Char(f.letras[condicion - 1]));
+            const QString tipo = QString::fromLatin1(f.tipo);
+            const QByteArray cliente = QByteArray::number(condicion);
+            const std::string nombre = std::string(f.tipo) + (f.fiscal ? ", impresora fiscal" : ", sin impresora fiscal") + ", hotel "
+                                       + std::to_string(f.empresa) + ", cliente " + cliente.toStdString();
+            SCOPED_TRACE(nombre);
+            if (!primero)
+                Reinicia();
+            primero = false;
+            Caso c{"", f.tipo, f.empresa, cliente.constData(), {{"HAB_1", "1", "42000", "21", "0"}}, 0, "", "", true};
+            c.enLaFicha = true;
+            c.fiscal = f.fiscal;
+            if (f.fiscal && (condicion == 2 || condicion == 6)) {
+                PoneCfg("CONDIVA", QByteArray::number(f.empresa).constData());
+                PoneCfg("CONDIVAEMPRESA", QByteArray::number(f.empresa).constData());
+                startup::ctx().gCondIvaEmpresa = f.empresa;
+                Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '112010001'")
+                            .arg(condicion, 4));
+                cuenta.Llena(*gen, tipo);
+                gen->Cuenta.Cliente.CondicionIva = QString::fromLatin1(cliente);
+                EXPECT_EQ(gen->LetraComprobante().toStdString(), esperada.toStdString());
+                continue;
+            }
+            Importe aceptado;
+            QString ventana;
+            AceptaYCierra(c, {}, aceptado, ventana);
+            if (HasFatalFailure())
+                return;
+            const QString id = gen->mSucursal + gen->mNumero + gen->mLetra;
+            // The window's letter and the close's.
+            EXPECT_EQ(ventana.toStdString(), esperada.toStdString());
+            EXPECT_EQ(gen->mLetra.toStdString(), esperada.toStdString());
+            // Printed.
+            QString impresa;
+            if (f.fiscal) {
+                for (const QString& l : impresora->modelo->LineasDiario())
+                    if (const auto m = tituloFiscal.match(l); m.hasMatch()) {
+                        EXPECT_EQ((m.captured(2) + m.captured(3)).toStdString(), (gen->mSucursal + gen->mNumero).toStdString());
+                        impresa = m.captured(1) == QLatin1String("B/C") ? QStringLiteral("B") : m.captured(1);
+                    }
+            } else {
+                // The page's heading ("B Nro. 0001-00000001"), or the roll's
+                // title and number on two lines ("TIQUE FACTURA C").
+                static const QRegularExpression letraImpresa(
+                    QStringLiteral("^(?:TIQUE (?:FACTURA )?)?([A-Z])\\s*Nro\\. (\\d{4})-(\\d{8})$"));
+                const QStringList lineas = testsupport::LeePdf(Pdf()).Lineas;
+                QString anterior;
+                for (const QString& l : lineas) {
+                    const QString dos = anterior.startsWith(QLatin1String("TIQUE ")) ? anterior + l.trimmed() : l.trimmed();
+                    anterior = l.trimmed();
+                    if (const auto m = letraImpresa.match(dos); m.hasMatch()) {
+                        EXPECT_EQ((m.captured(2) + m.captured(3)).toStdString(), (gen->mSucursal + gen->mNumero).toStdString());
+                        impresa = m.captured(1);
+                    }
+                }
+                EXPECT_FALSE(impresa.isEmpty()) << lineas.join('\n').toStdString();
+            }
+            EXPECT_EQ(impresa.toStdString(), esperada.toStdString())
+                << (impresora ? impresora->Diario().toStdString() : std::string());
+            // Stored: the voucher's key and its letter column, the pending
+            // voucher's link to it and the room's.
+            Espera("SELECT SUBSTRING(IDCOMPROBANTE, 13, 1), LETRA FROM V_MV_CPTE WHERE TC = '" + tipo
+                       + "' AND IDCOMPLEMENTO = 0",
+                   {esperada + '|' + esperada});
+            Espera("SELECT IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA = 1", {id});
+            // Booked: the entry of the voucher, under its letter alone.
+            Espera("SELECT DISTINCT LETRA FROM MV_ASIENTOS WHERE TC = '" + tipo + "'", {esperada});
+            Espera("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = '" + tipo + "' AND [DEBE-HABER] = 'D' AND CUENTA = '"
+                       + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed() + "'",
+                   {aceptado.TextoPlano()});
+            EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        }
+    }
+}
+
+// A close whose letter no receipt book of its type holds, or that the
+// station's fiscal printer would issue with another letter, is refused
+// before anything is stored, saying which letter and what to check; no
+// other letter is numbered.
+TEST_P(CierreFiscal, UnaLetraQueNadieNumeraNoSeGraba)
+{
+    struct Fila {
+        const char* nombre;
+        bool fiscal;
+        const char* libro;  // the ticket-invoice's receipt book letters
+        QChar impresora;    // the VAT responsibility the printer was set up for
+        const char* aviso;
+    };
+    const Fila filas[] = {
+        {"sin talonario de letra C", false, "ABE", QChar(), "Ningún talonario del comprobante TKFC tiene la letra C"},
+        {"impresora fiscal de un inscripto", true, "ABEC", QChar('I'),
+         "El controlador fiscal emite este comprobante con la letra B, y la condición de IVA del hotel le da la letra C"},
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.nombre);
+        if (&f != filas)
+            Reinicia();
+        Ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET LETRAS = '%1' WHERE CODIGO = 'TKFC'").arg(QLatin1String(f.libro)));
+        Caso c{"", "TKFC", 5, "3", {{"HAB_1", "1", "42000", "21", "0"}}, 0, "", "", true};
+        c.enLaFicha = true;
+        c.fiscal = f.fiscal;
+        Importe aceptado;
+        QString letra;
+        AceptaTotales(c, aceptado, letra);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(letra, "C");
+        if (!f.impresora.isNull())
+            impresora->modelo->ResponsabilidadIva(f.impresora);
+        op.Responde(ui::vbOK, QString::fromUtf8(f.aviso));
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(gen->ErrorGrabacion);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        // Nothing stored, numbered or printed; the account stays open.
+        Espera("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'", {"0"});
+        Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TKFC'", {"0"});
+        Espera("SELECT A_ULTIMO_NRO, B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TKFC'", {"0|0"});
+        Espera("SELECT COUNT(*) FROM H_MV_HABITACION WHERE TCG = 'TKFC'", {"0"});
+        if (impresora)
+            EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
     }
 }
 

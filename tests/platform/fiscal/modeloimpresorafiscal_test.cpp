@@ -607,6 +607,72 @@ TEST_F(ModeloFiscal, AJournalThatCannotBeWrittenFailsTheCommand)
     }
 }
 
+// A printer set up for a taxpayer not registered for VAT (monotributo,
+// exempt) issues no letter A: it refuses to open an A document, and issues
+// its B/C documents as letter C on the B/C counters. A registered
+// taxpayer's printer issues both. Answer 48 names the responsibility.
+TEST_F(ModeloFiscal, APrinterIssuesTheLettersOfTheVatResponsibilityItWasSetUpFor)
+{
+    using C = ModeloImpresoraFiscal::Contador;
+    struct Caso {
+        QChar responsabilidad;
+        int codigo;  // the opening
+        bool abre;
+        const char* titulo;
+        C contador;
+    };
+    const Caso casos[] = {
+        {'I', 'A', true, "TIQUE FACTURA A  Nro 0002-00000001", C::TicketA},
+        {'I', 'B', true, "TIQUE FACTURA B/C  Nro 0002-00000001", C::TicketB},
+        {'M', 'A', false, "", C::TicketA},
+        {'M', '0', false, "", C::TicketA},
+        {'M', 'D', false, "", C::TicketA},
+        {'M', 'B', true, "TIQUE FACTURA C  Nro 0002-00000001", C::TicketB},
+        {'M', '1', true, "FACTURA C  Nro 0002-00000001", C::TicketB},
+        {'E', 'E', true, "NOTA DE DEBITO C  Nro 0002-00000001", C::TicketB},
+        {'M', 'T', true, "TIQUE  Nro 0002-00000001", C::TicketB},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(1, char(c.responsabilidad.unicode())) + " " + char(c.codigo));
+        QFile::remove(dir.path() + "/diario.txt");
+        QFile::remove(dir.path() + "/diario.txt.memoria");
+        ModeloImpresoraFiscal p(dir.path() + "/diario.txt");
+        p.ResponsabilidadIva(c.responsabilidad);
+        p.Comenzar();
+        p.ObtenerDatosInicializacion();
+        EXPECT_EQ(p.Respuesta(8), QString(c.responsabilidad));
+        p.AbrirComprobanteFiscal(c.codigo);
+        EXPECT_EQ(p.ErrorComando(), !c.abre);
+        EXPECT_EQ(p.DocumentoAbierto(), c.abre);
+        if (!c.abre) {
+            EXPECT_TRUE(p.LineasDiario().isEmpty());
+            continue;
+        }
+        p.ImprimirItem("DESAYUNO", 1, 110, 21, 0);
+        p.ImprimirPago("EFECTIVO", 110);
+        p.CerrarComprobanteFiscal();
+        EXPECT_EQ(p.UltimoNumero(c.contador), 1);
+        EXPECT_TRUE(p.LineasDiario().contains(QString::fromLatin1(c.titulo))) << p.Diario().toStdString();
+    }
+    // Credit notes: letter A only on a registered taxpayer's printer.
+    for (QChar r : {QChar('I'), QChar('M')}) {
+        QFile::remove(dir.path() + "/diario.txt");
+        QFile::remove(dir.path() + "/diario.txt.memoria");
+        ModeloImpresoraFiscal p(dir.path() + "/diario.txt");
+        p.ResponsabilidadIva(r);
+        p.Comenzar();
+        p.AbrirNotaCredito('R');
+        EXPECT_EQ(p.DocumentoAbierto(), r == QChar('I'));
+        p.CancelarComprobante();
+        p.EnviarComando(QString(QChar(128)) + QChar(28) + "R" + QChar(28) + "T");
+        EXPECT_EQ(p.DocumentoAbierto(), r == QChar('I'));
+        p.CancelarComprobante();
+        p.AbrirNotaCredito('S');
+        EXPECT_TRUE(p.DocumentoAbierto());
+        p.CancelarComprobante();
+    }
+}
+
 TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)
 {
     QTemporaryDir dir;
@@ -615,12 +681,15 @@ TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM1", ValorModelo()));
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM3", "modelo: caja.txt"));
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), "COM4", "SERIE:/dev/ttyS0"));
+    // The printer on COM3 was set up for a monotributo.
+    ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), SeccionPuertos(), ClaveResponsabilidad("COM3"), "m"));
     struct Caso {
         int puerto;
         bool responde;
         const char* diario;
+        const char* responsabilidad = "I";
     };
-    for (const Caso& c : {Caso{1, true, "fiscal-COM1.txt"}, Caso{3, true, "caja.txt"}, Caso{2, false, ""},
+    for (const Caso& c : {Caso{1, true, "fiscal-COM1.txt"}, Caso{3, true, "caja.txt", "M"}, Caso{2, false, ""},
                           Caso{4, false, ""}}) {
         SCOPED_TRACE(c.puerto);
         ModeloImpresoraFiscal m;
@@ -639,6 +708,8 @@ TEST(ModeloFiscalPuerto, ThePortSettingNamesTheDevice)
         m.CerrarComprobanteNoFiscal();
         EXPECT_EQ(m.Diario(), dir.path() + "/" + c.diario);
         EXPECT_TRUE(m.LineasDiario().contains("HABITACION 101"));
+        m.ObtenerDatosInicializacion();
+        EXPECT_EQ(m.Respuesta(8), c.responsabilidad);
     }
     platform::lib::Estacion::EstableceCarpetaDatos(QString());
 }
