@@ -345,17 +345,16 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     linea(ret.RetencionIB, t.mTotalRetIB);
     linea(ret.RetencionIva, t.mTotalRetIVA);
 
-    // Balance: the rounding line carries only a difference below the
-    // configured rounding tolerance (none without one) and within what
-    // rounding the entry's lines explains, a cent a line; any other
-    // difference refuses the receipt. The totals are passed as written, so
-    // the line goes on the short side.
+    // Balance: a difference below the rounding tolerance the hotel
+    // configured (none without one) is booked on the rounding account, as
+    // large as the hotel allows; any difference left refuses the receipt,
+    // which never stores an entry that does not balance. The totals are
+    // passed as written, so the line goes on the short side.
     QString traza;
     {
         QString cuenta, lado;
         Importe importe;
-        if (AjusteRedondeoAsiento(gen.db(), a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true)
-            && importe <= LimiteDiferenciaAsiento(a.SecuenciaLinea)) {
+        if (AjusteRedondeoAsiento(gen.db(), a.TotalDebe, a.TotalHaber, cuenta, importe, lado, true)) {
             cuenta = cuenta.trimmed();
             a.Linea(cuenta, lado, importe);
             AgregarLineaAsiento(gen, a, s);

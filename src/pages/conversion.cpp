@@ -143,6 +143,13 @@ bool FasesConversion::DestinoYNumeroFiscal(generation::GeneracionComprobante& ge
     return base_->DestinoYNumeroFiscal(gen);
 }
 
+// Where the voucher is printed is the close's to say, in conversion mode or
+// not: the totals window refuses what the fiscal printer cannot take by it.
+bool FasesConversion::ImprimeEnFiscal(const generation::GeneracionComprobante& gen)
+{
+    return base_->ImprimeEnFiscal(gen);
+}
+
 // The source, locked inside the close's transaction before the voucher is
 // numbered, must still be stored and in force: of two stations converting
 // it at once, the second finds it gone and issues nothing. One being

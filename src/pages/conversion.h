@@ -66,6 +66,7 @@ public:
 
     bool AntesDeLaTransaccion(generation::GeneracionComprobante& gen) override;
     bool DestinoYNumeroFiscal(generation::GeneracionComprobante& gen) override;
+    bool ImprimeEnFiscal(const generation::GeneracionComprobante& gen) override;
     bool ComprobanteExistente(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaStock(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                      const QString& Id) override;

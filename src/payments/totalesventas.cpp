@@ -600,6 +600,16 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         Escribe(QStringLiteral("ImporteIVA"), TextoMoneda(r.iva[0]));
         Escribe(QStringLiteral("ImpIVA2"), TextoMoneda(r.iva[1]));
         Escribe(QStringLiteral("ImpIVA3"), TextoMoneda(pImporteIVA3));
+        if (r.tasa[3] != 0) {
+            // The window has three VAT rows: the third holds a fourth rate's
+            // VAT too. Its caption names both rates, and its rate box, which
+            // holds one rate, gives way, so that no rate is shown for VAT
+            // that is not its own.
+            Campo("AlicIVA3").visible = false;
+            Rotulo("lblTotales(2)").texto = QStringLiteral("Importe IVA %1 % + %2 %")
+                                                .arg(TextoMoneda(Importe::DeDouble(r.tasa[2])),
+                                                     TextoMoneda(Importe::DeDouble(r.tasa[3])));
+        }
         Escribe(QStringLiteral("ImpIVARec"), TextoMoneda(r.ivaRecargo));
         for (const char* f : {"ImporteIVA", "ImpIVA2", "ImpIVA3", "ImpIVARec"})
             UltimoValor(QString::fromLatin1(f)) = Campo(QString::fromLatin1(f)).texto;

@@ -87,10 +87,12 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
             total += conIva + internos + recargo + combustible;
         }
     }
-    Importe conIva;  // the lines' total with VAT, before any discount
+    // The lines' total with VAT, surcharge VAT included, before any
+    // discount: what the discount shares out in proportion to the nets.
+    Importe conIva;
     for (const auto& [tasa, g] : grupos) {
         r.parcial += g.neto;
-        conIva += g.neto + g.iva;
+        conIva += g.neto + g.iva + g.recargo;
     }
 
     // The discounts go out as one net amount: its part of each rate's net is
@@ -104,7 +106,8 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     const Importe base = r.parcial - r.descuentoArticulos;
     if (d.importe > Importe()) {
         // An amount off the total with VAT goes out as its net part: the
-        // lines' net in their total.
+        // lines' net in their total with VAT and surcharge VAT, so that the
+        // amount typed is what comes off the total the customer pays.
         r.descuento = d.importeConIva && !conIva.EsCero()
                           ? Importe::DeDouble(d.importe.ADouble() * r.parcial.ADouble() / conIva.ADouble()).Redondeado(2)
                           : d.importe.Redondeado(2);

@@ -22,6 +22,7 @@
 #include "vouchers/valores.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -201,10 +202,6 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         return rechaza(QStringLiteral("El comprobante tiene servicios u otros conceptos, que la recepción no envía "
                                       "al controlador fiscal. Quite esas líneas")
                        + kDesdeFacturacion);
-    if (pedido.conRecargo && impresoraFiscal)
-        return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
-                                      "IVA con recargo. Corrija la condición de IVA del cliente")
-                       + kDesdeFacturacion);
     // A letter A goes to the printer at net prices (the fiscal printer
     // numbers it by the customer); a company whose sales carry no VAT sells
     // every line untaxed, at the price it shows.
@@ -252,6 +249,14 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
                                                      "controlador fiscal pueda calcularlos. Corrija su precio o "
                                                      "quite la línea."));
     }
+    // The printer works out no surcharge VAT: a customer who bears it is
+    // refused only when a line of this voucher carries it (none does when
+    // the hotel's sales carry no VAT, nor on exempt lines).
+    if (impresoraFiscal
+        && std::any_of(d.lineas.begin(), d.lineas.end(), [](const LineaDinero& l) { return l.tasaRecargo > 0; }))
+        return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
+                                      "IVA con recargo. Corrija la condición de IVA del cliente")
+                       + kDesdeFacturacion);
     r.peticion = std::move(d);
     return r;
 }

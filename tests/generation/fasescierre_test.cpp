@@ -1302,11 +1302,10 @@ TEST_P(FasesCierreTest, ComprobanteAnuladoPreviamente)
     }
 }
 
-// The receipt balances: a cent collected above the payments gets a
-// rounding line, within the configured rounding tolerance and within what
-// rounding the entry's two lines explains; any other difference (no
-// tolerance configured, more than the lines explain, more than the
-// tolerance) refuses the charge.
+// The receipt balances: what is collected above the payments gets a
+// rounding line when it is below the rounding tolerance the hotel
+// configured, however many lines the entry has; any other difference (no
+// tolerance configured, the tolerance itself or more) refuses the charge.
 TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
 {
     const struct {
@@ -1314,8 +1313,9 @@ TEST_P(FasesCierreTest, ReciboConRedondeoONoBalancea)
         const char* cobrado;
         bool balancea;
     } casos[] = {{"0.5", "61000.01", true},   {"0.5", "61000.02", true},  {"", "61000.01", false},
-                 {"0.01", "61000.01", false}, {"0.5", "61000.15", false}, {"0.5", "61000.03", false},
-                 {"100", "61005", false}};
+                 {"0.01", "61000.01", false}, {"0.5", "61000.15", true},  {"0.5", "61000.03", true},
+                 {"0.5", "61000.49", true},   {"0.5", "61000.5", false},  {"0.5", "61000.75", false},
+                 {"", "61000.15", false},     {"100", "61005", true}};
     FilaPago efectivo;
     efectivo.Codigo = "EF";
     efectivo.Importe = "61000";

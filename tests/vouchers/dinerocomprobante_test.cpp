@@ -68,6 +68,133 @@ TEST(CalculaDinero, LosDescuentosSonUnSoloNetoEnviado)
 
 Importe Imp(const char* texto) { return *Importe::Lee(QString::fromLatin1(texto), QLocale::c()); }
 
+// Each rate and its VAT in its slot, slot by slot; the slots after them empty.
+void EsperaTasas(const vouchers::ResultadoDinero& r, const std::vector<std::pair<double, const char*>>& ivas)
+{
+    for (int i = 0; i < vouchers::kTasasDinero; ++i) {
+        SCOPED_TRACE(i);
+        const bool hay = i < int(ivas.size());
+        EXPECT_EQ(r.tasa[i], hay ? ivas[i].first : 0);
+        EXPECT_EQ(r.iva[i], hay ? Imp(ivas[i].second) : Importe());
+    }
+}
+
+// An amount off the total with VAT comes off the total the customer pays,
+// surcharge VAT included: its net part is the lines' net in that total.
+TEST(CalculaDinero, UnImporteSobreElTotalIncluyeElRecargo)
+{
+    struct Caso {
+        const char* nombre;
+        bool sinIva;  // letter A: prices without VAT
+        const char* precio;
+        const char* importe;   // typed off the total
+        const char* neto;      // the net discount sent
+        const char* recargo;   // the surcharge VAT left
+        const char* total;
+    };
+    // 10000 net at 21 % with 10.5 % surcharge: 13150; 1315 is a tenth of it.
+    const Caso casos[] = {
+        {"B", false, "12100", "1315", "1000", "945", "11835"},
+        {"A", true, "10000", "1315", "1000", "945", "11835"},
+        {"B, un importe cualquiera", false, "12100", "1000.01", "760.46", "970.15", "12149.99"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vouchers::PeticionDinero p;
+        p.preciosSinIva = c.sinIva;
+        p.lineas.push_back(
+            {.cantidad = Importe(1), .precio = I(c.precio), .tasa = 21, .internos = {}, .tasaRecargo = 10.5, .itc = {}});
+        p.descuento.importe = I(c.importe);
+        p.descuento.importeConIva = true;
+        const vouchers::ResultadoDinero sin = [&] {
+            vouchers::PeticionDinero q = p;
+            q.descuento = {};
+            return vouchers::CalculaDinero(q);
+        }();
+        const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
+        EXPECT_EQ(r.descuento, I(c.neto));
+        EXPECT_EQ(r.ivaRecargo, I(c.recargo));
+        EXPECT_EQ(r.total, I(c.total));
+        // What was typed came off the total, to the cent of each figure.
+        const Importe quitado = sin.total - r.total - I(c.importe);
+        EXPECT_LE(quitado < Importe() ? -quitado : quitado, I("0.02"));
+        EXPECT_EQ(r.netoGravado + r.Iva() + r.ivaRecargo, r.total);
+    }
+}
+
+// A line's price as the printer is sent it, for each letter with final
+// prices on and off, and the voucher's money from it. The account shows
+// every line's price with VAT (and, with final prices, its internal taxes);
+// a letter A goes out at the net price it keeps beside it, never at a price
+// whose VAT is taken out once more. Each row's figures differ from those of
+// a net counted twice. The half-cent rows leave each rate's VAT on half a
+// cent under the voucher's discount.
+TEST(DineroComprobante, ElPrecioDeCadaLetraConYSinPreciosFinales)
+{
+    struct LineaCuenta {
+        const char* cantidad;
+        const char* precio;        // as the account shows it
+        const char* precioSinIva;  // its net, four decimals
+        double tasa;
+        const char* internos;
+    };
+    struct Caso {
+        const char* nombre;
+        bool letraA, finales;
+        std::vector<LineaCuenta> lineas;
+        double descuento;
+        const char* enviado;  // the first line's price sent
+        const char* total;
+        std::vector<std::pair<double, const char*>> ivas;
+        const char* internos;
+    };
+    const std::vector<LineaCuenta> habitacion{{"1", "56000", "46280.9917", 21, "0"}};
+    // 2,800 with VAT and 300 of internal taxes a unit: the final price shows 3,100.
+    const std::vector<LineaCuenta> internosFinales{{"2", "3100", "2314.0496", 21, "300"}};
+    const std::vector<LineaCuenta> internosNoFinales{{"2", "2800", "2314.0496", 21, "300"}};
+    const std::vector<LineaCuenta> medioCentavo{{"1", "90000", "81447.9638", 10.5, "0"},
+                                                {"3", "14000", "11570.2479", 21, "0"}};
+    const Caso casos[] = {
+        {"A sin precios finales", true, false, habitacion, 0, "46280.9917", "56000", {{21, "9719.01"}}, "0"},
+        {"A con precios finales", true, true, habitacion, 0, "46280.9917", "56000", {{21, "9719.01"}}, "0"},
+        {"B sin precios finales", false, false, habitacion, 0, "56000", "56000", {{21, "9719.01"}}, "0"},
+        {"A sin precios finales, descuento", true, false, habitacion, 10, "46280.9917", "50400", {{21, "8747.11"}},
+         "0"},
+        {"A sin precios finales, internos", true, false, internosNoFinales, 0, "2314.0496", "6200", {{21, "971.9"}},
+         "600"},
+        {"A con precios finales, internos", true, true, internosFinales, 0, "2314.0496", "6200", {{21, "971.9"}},
+         "600"},
+        {"B sin precios finales, internos", false, false, internosNoFinales, 0, "2800", "6200", {{21, "971.9"}},
+         "600"},
+        {"B con precios finales, internos", false, true, internosFinales, 0, "2800", "6200", {{21, "971.9"}}, "600"},
+        {"A sin precios finales, medio centavo", true, false, medioCentavo, 20, "81447.9638", "105600",
+         {{10.5, "6841.63"}, {21, "5831.4"}}, "0"},
+        {"A con precios finales, medio centavo", true, true, medioCentavo, 20, "81447.9638", "105600",
+         {{10.5, "6841.63"}, {21, "5831.4"}}, "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vouchers::PeticionDinero p;
+        p.preciosSinIva = c.letraA;
+        p.descuento.porcentaje = c.descuento;
+        for (const LineaCuenta& l : c.lineas)
+            p.lineas.push_back({.cantidad = Imp(l.cantidad),
+                                .precio = vouchers::PrecioFiscalArticulo(Imp(l.precio), Imp(l.precioSinIva), 0, c.letraA,
+                                                                         c.finales, Imp(l.internos)),
+                                .tasa = l.tasa,
+                                .internos = Imp(l.internos),
+                                .tasaRecargo = 0,
+                                .itc = {}});
+        EXPECT_EQ(p.lineas.front().precio, Imp(c.enviado));
+        const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
+        EXPECT_EQ(r.total, Imp(c.total));
+        EsperaTasas(r, c.ivas);
+        EXPECT_EQ(r.internos, Imp(c.internos));
+        EXPECT_EQ(r.netoGravado + r.netoNoGravado + r.Iva() + r.internos, r.total);
+    }
+}
+
+
 struct Caso {
     const char* nombre;
     bool sinIva;  // letter A: prices without VAT
@@ -208,12 +335,7 @@ TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
         p.impresoraFiscal = c.fiscal;
         const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
         EXPECT_EQ(r.total, Imp(c.total));
-        for (int i = 0; i < vouchers::kTasasDinero; ++i) {
-            SCOPED_TRACE(i);
-            const bool hay = i < int(c.ivas.size());
-            EXPECT_EQ(r.tasa[i], hay ? c.ivas[i].first : 0);
-            EXPECT_EQ(r.iva[i], hay ? Imp(c.ivas[i].second) : Importe());
-        }
+        EsperaTasas(r, c.ivas);
         EXPECT_EQ(r.ivaRecargo, Imp(c.recargo));
         EXPECT_EQ(r.itc, Imp(c.itc));
         EXPECT_EQ(r.internos, Imp(c.internos));

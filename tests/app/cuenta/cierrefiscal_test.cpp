@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -134,11 +135,20 @@ struct Configuracion {
     double descuento = 0;  // the voucher's discount, %
     const char* grupo = "";  // the articles' group discount typed, %
     const char* porcentaje = "";  // the voucher's discount typed in its box, %
+    const char* importe = "";  // the voucher's discount typed as an amount off the total
 };
 
-// The totals window's VAT rows: the rate's box and the amount's.
-const std::pair<const char*, const char*> kFilasIva[] = {
-    {"AlicIva", "ImporteIVA"}, {"AlicIVA2", "ImpIVA2"}, {"AlicIVA3", "ImpIVA3"}, {"AlicIVARec", "ImpIVARec"}};
+// The totals window's VAT rows: the rate's box, the amount's and the
+// row's caption.
+struct FilaIva {
+    const char* tasa;
+    const char* iva;
+    const char* rotulo;
+};
+const FilaIva kFilasIva[] = {{"AlicIva", "ImporteIVA", "lblTotales(3)"},
+                             {"AlicIVA2", "ImpIVA2", "lblTotales(21)"},
+                             {"AlicIVA3", "ImpIVA3", "lblTotales(2)"},
+                             {"AlicIVARec", "ImpIVARec", "lblTotales(4)"}};
 
 // What a voucher's print shows: its total, its VAT by rate (when the print
 // shows it) and its surcharge VAT.
@@ -409,7 +419,8 @@ protected:
     Importe percepcionAceptada;
     Importe recargoAceptado;
     // The window's VAT rows as the operator accepted them (kFilasIva):
-    // "rate|amount", empty when the row is not shown.
+    // "rate|amount|caption", the rate empty when its box is not shown, the
+    // whole row empty when the row is not shown.
     QStringList ventanaIva;
     // The program's folder with its forms, for a station without a fiscal
     // printer.
@@ -515,6 +526,9 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
     t.mNoMostrarMediosDePago = true;
     t.mOcultarTotales = true;
     t.mDescuento = c.descuento;
+    // What the fiscal printer cannot take is refused only on a station that
+    // prints the voucher on it, as the account's close decides.
+    t.mDestinoFiscal = gen->Fases().ImprimeEnFiscal(*gen);
     if (rechazo) {
         op.Responde(ui::vbOK, QString::fromUtf8(rechazo));
         letra = QStringLiteral("B");
@@ -559,10 +573,13 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
                 ventana << d->Caja(QString::fromLatin1(campo))->text();
             // Its VAT rows, rate and amount, as far as they are shown.
             ventanaIva.clear();
-            for (const auto& [tasa, iva] : kFilasIva) {
+            for (const auto& [tasa, iva, rotulo] : kFilasIva) {
                 QLineEdit* caja = d->Caja(QString::fromLatin1(iva));
+                QLineEdit* cajaTasa = d->Caja(QString::fromLatin1(tasa));
+                const auto* etiqueta = d->findChild<QLabel*>(QString::fromLatin1(rotulo));
                 ventanaIva.push_back(caja && caja->isVisibleTo(d)
-                                         ? d->Caja(QString::fromLatin1(tasa))->text() + '|' + caja->text()
+                                         ? (cajaTasa->isVisibleTo(d) ? cajaTasa->text() : QString()) + '|'
+                                               + caja->text() + '|' + (etiqueta ? etiqueta->text() : QString())
                                          : QString());
             }
             return d->CmdAceptar()->click(), 1;
@@ -579,9 +596,6 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         Ejecuta(QStringLiteral("INSERT INTO V_TA_PERCEPCION (IdPercepcion, Descripcion, Percepcion, MinimoNoImponible) "
                                "VALUES ('%1', 'Ingresos brutos', 3, 0)")
                     .arg(QString::fromLatin1(c.percepcion_ib), 4));
-    // What the fiscal printer cannot take is refused only on a station that
-    // prints the voucher on it, as the account's close decides.
-    t.mDestinoFiscal = gen->Fases().ImprimeEnFiscal(*gen);
     t.Totalizar(nullptr, &g, nullptr, gen->Cuenta.Cliente.CondicionIva, letra, false, false, false, true, QString(),
                 QString(), false, QString::fromLatin1(c.percepcion_ib), QString(), false, QString(), QString(), false);
     ASSERT_TRUE(t.Aceptar);
@@ -593,23 +607,35 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         if (!iva.EsCero())
             ivaAceptado[FuncionesGenerales::TextoAImporte(tasa).TextoPlano()] += iva;
     recargoAceptado = t.mImporteIVARec;
-    // Each VAT row the window accepted is shown, with its rate and amount.
+    // Each VAT row the window accepted is shown, with its amount, under its
+    // own rate: the rate's box, or a caption that names the rates the row
+    // holds (the third row holds a fourth rate's VAT too) or none at all.
     if (c.enLaFicha && std::size_t(ventanaIva.size()) == std::size(kFilasIva)) {
+        const auto tasa = [](const QString& texto) {
+            return FuncionesGenerales::TextoAImporte(texto).Texto(2, false, QLocale::c());
+        };
+        const bool cuarta = !t.mImporteIVA4.EsCero();
         const std::pair<QString, Importe> filas[] = {{t.mAlicIVA, t.mImporteIVA},
                                                      {t.mAlicIVA2, t.mImporteIVA2},
-                                                     // The third row holds a fourth rate's VAT too.
                                                      {t.mAlicIVA3, t.mImporteIVA3 + t.mImporteIVA4},
                                                      {t.mAlicIVARec, t.mImporteIVARec}};
         for (std::size_t i = 0; i < std::size(filas); ++i) {
             if (filas[i].second.EsCero())
                 continue;
+            SCOPED_TRACE(kFilasIva[i].iva);
             const QStringList fila = ventanaIva[i].split('|');
-            EXPECT_EQ(fila.size(), 2) << "the window hides its VAT row " << kFilasIva[i].second << " of "
-                                      << filas[i].second.TextoPlano().toStdString();
-            if (fila.size() == 2) {
-                EXPECT_EQ(FuncionesGenerales::TextoAImporte(fila[0]).TextoPlano().toStdString(),
-                          FuncionesGenerales::TextoAImporte(filas[i].first).TextoPlano().toStdString());
-                EXPECT_EQ(FuncionesGenerales::TextoAImporte(fila[1]), filas[i].second) << kFilasIva[i].second;
+            EXPECT_EQ(fila.size(), 3) << "the window hides its VAT row of " << filas[i].second.TextoPlano().toStdString();
+            if (fila.size() != 3)
+                continue;
+            EXPECT_EQ(FuncionesGenerales::TextoAImporte(fila[1]), filas[i].second);
+            if (i == 2 && cuarta) {
+                EXPECT_TRUE(fila[0].isEmpty()) << "one rate's box names two rates' VAT: " << fila[0].toStdString();
+                EXPECT_EQ(fila[2].toStdString(),
+                          ("Importe IVA " + tasa(t.mAlicIVA3) + " % + " + tasa(t.mAlicIVA4) + " %").toStdString());
+            } else if (!fila[0].isEmpty()) {
+                EXPECT_EQ(tasa(fila[0]).toStdString(), tasa(filas[i].first).toStdString());
+            } else {
+                EXPECT_FALSE(fila[2].contains(QRegularExpression(QStringLiteral("[0-9]")))) << fila[2].toStdString();
             }
         }
     }
@@ -1452,6 +1478,7 @@ void CierreFiscal::CierraConfiguraciones(const std::vector<Configuracion>& filas
         Caso c{f.nombre, f.tipo, f.empresa, f.condicion, {}, f.descuento, "", "", f.finales};
         c.grupo = f.grupo;
         c.porcentaje = f.porcentaje;
+        c.importe = f.importe;
         c.fiscal = f.fiscal;
         c.enLaFicha = true;
         accounttest::EntradaCuenta entrada;
@@ -1520,6 +1547,111 @@ TEST_P(CierreFiscal, UnaCifraConIvaConRecargoSinImpresoraFiscal)
         {"responsable no inscripto", "TKFC", 1, "2", false, true, lineas, {}, 10},
         {"no responsable", "TKFC", 1, "6", false, true, lineas},
     });
+}
+
+// A discount typed as an amount off the total, for customers who bear
+// surcharge VAT (on a station without a fiscal printer, which takes it) and
+// for one who does not: what was typed comes off the total the window
+// shows, surcharge VAT included, give or take the cent of each rate and
+// what cutting its stored percentage to four decimals leaves; the amount
+// box shows it in the same terms.
+TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{
+        {"HAB_3", "1"}, {"HAB_2", "2"}, {"RES001", "1"}, {"BAR004", "2"}};
+    const struct {
+        const char* nombre;
+        const char* condicion;
+        const char* importe;
+        bool recargo;  // the customer bears surcharge VAT
+    } filas[] = {
+        {"responsable no inscripto", "2", "18000.50", true},
+        {"no responsable", "6", "9999.99", true},
+        {"consumidor final", "3", "18000.50", false},
+    };
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.nombre);
+        if (&f != filas)
+            Reinicia();
+        // The voucher without the discount: the total the operator sees.
+        CierraConfiguraciones({{"sin descuento", "TKFC", 1, f.condicion, false, true, lineas}});
+        ASSERT_FALSE(HasFatalFailure());
+        const Importe sinDescuento = totalAceptado;
+        EXPECT_EQ(recargoAceptado > Importe(), f.recargo) << recargoAceptado.TextoPlano().toStdString();
+        Reinicia();
+        Configuracion conDescuento{"importe tecleado", "TKFC", 1, f.condicion, false, true, lineas};
+        conDescuento.importe = f.importe;
+        CierraConfiguraciones({conDescuento});
+        ASSERT_FALSE(HasFatalFailure());
+        const Importe margen = Imp("0.05") + sinDescuento.Por(1e-6);
+        const Importe quitado = sinDescuento - totalAceptado;
+        const Importe diferencia = quitado - Imp(f.importe);
+        EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, margen)
+            << sinDescuento.TextoPlano().toStdString() << " less " << f.importe << " gave "
+            << totalAceptado.TextoPlano().toStdString();
+        const Importe mostrado = FuncionesGenerales::TextoAImporte(descuentoMostrado) - Imp(f.importe);
+        EXPECT_LE(mostrado < Importe() ? -mostrado : mostrado, margen) << descuentoMostrado.toStdString();
+    }
+}
+
+// Surcharge VAT, which the fiscal printer does not work out, is refused on
+// a station that prints on it only where the voucher carries some: a
+// customer in condition 2 or 6 of a hotel whose sales carry VAT, with a
+// taxed line. A hotel in condition 5 or 7, or a voucher whose every line is
+// exempt, has none, and a station without a fiscal printer works it out:
+// those are closed, printed, stored, booked and charged at the window's
+// total. A refused voucher stores nothing.
+TEST_P(CierreFiscal, ElIvaConRecargoSeRechazaSoloDondeSurge)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}};
+    struct Fila {
+        int empresa;
+        const char* condicion;
+        bool exentas;  // every line of the voucher is exempt
+        bool fiscal;
+    };
+    std::vector<Fila> filas;
+    for (int empresa : {1, 5, 7})
+        for (const char* condicion : {"2", "6"})
+            for (bool exentas : {false, true})
+                for (bool fiscal : {true, false})
+                    filas.push_back({empresa, condicion, exentas, fiscal});
+    bool primero = true;
+    for (const Fila& f : filas) {
+        const std::string nombre = "hotel " + std::to_string(f.empresa) + ", cliente " + f.condicion
+                                   + (f.exentas ? ", lineas exentas" : ", lineas gravadas")
+                                   + (f.fiscal ? ", impresora fiscal" : ", sin impresora fiscal");
+        SCOPED_TRACE(nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        if (f.exentas)
+            Ejecuta("UPDATE V_MA_ARTICULOS SET EXENTO = 1 WHERE IDARTICULO IN ('HAB_1', 'RES001')");
+        Caso c{"", f.fiscal ? "TK" : "TKFC", f.empresa, f.condicion, {}, 0, "", "", true};
+        c.fiscal = f.fiscal;
+        c.enLaFicha = true;
+        accounttest::EntradaCuenta entrada;
+        const auto teclea = [&](vouchers::GrillaArticulos& g) {
+            startup::ctx().gCondIvaEmpresa = f.empresa;
+            int fila = 1;
+            TecleaLineas(entrada, g, lineas, fila);
+            g.SetRows(fila + 1);
+        };
+        const bool surge = f.empresa == 1 && !f.exentas;
+        if (surge && f.fiscal) {
+            Importe aceptado;
+            QString letra;
+            AceptaTotales(c, aceptado, letra, "el controlador fiscal no liquida el IVA con recargo", {}, teclea);
+            EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC IN ('TK', 'TKFC')"), 0);
+            EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+            continue;
+        }
+        CierraEnSuConfiguracion(c, teclea);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(recargoAceptado > Importe(), surge) << recargoAceptado.TextoPlano().toStdString();
+    }
 }
 
 // A hotel in VAT condition 5 or 7: its sales carry no VAT rates, and

@@ -87,14 +87,16 @@ protected:
         }, "FrmMvVentasTotales");
     }
     // Two coffees typed on the account's second line.
-    void DosCafes(controlwindow::FrmCrtolHotel& w)
+    void DosCafes(controlwindow::FrmCrtolHotel& w) { TecleaSegundaLinea(w, "bar001", "2"); }
+    // An article and its quantity typed on the account's second line.
+    void TecleaSegundaLinea(controlwindow::FrmCrtolHotel& w, const char* articulo, const char* cantidad)
     {
         auto& g = *account::TabCuentaDe(w)->grilla;
         if (g.Rows() < 3)
             g.SetRows(3);
         g.MueveA(2, 0);
-        Teclea(w, "bar001");
-        Teclea(w, "2");
+        Teclea(w, articulo);
+        Teclea(w, cantidad);
         QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
         QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
     }
@@ -818,6 +820,21 @@ protected:
     std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
     generation::Servicios guardados;
 
+    // F8 on the account of reservation `reserva` is refused with `mensaje`
+    // before the close: nothing stored, the room's row names no voucher,
+    // nothing printed.
+    void F8Rechazado(controlwindow::FrmCrtolHotel& w, const QString& reserva, const char* mensaje)
+    {
+        op.Responde(vbOK, mensaje);
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')"), "0");
+        EXPECT_EQ(Fila("SELECT TCG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva).trimmed(), "");
+        EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
+    }
+
     // The row's account typed, closed and charged at once ("Cerrar y
     // Cobrar"): the VAT by rate, the surcharge VAT, the taxes outside the
     // VAT base and the total, as the totals window showed them when the
@@ -913,7 +930,8 @@ protected:
         for (int i : {Iva1, Iva2, Iva3, Iva4})
             tasas += !imp(v[i]).EsCero();
         EXPECT_EQ(tasas, c.tasas);
-        EXPECT_EQ(signo(Iva1 + 2 * (c.tasas - 1)), c.signoUltimaTasa);
+        if (c.tasas > 0)
+            EXPECT_EQ(signo(Iva1 + 2 * (c.tasas - 1)), c.signoUltimaTasa);
         EXPECT_EQ(signo(Recargo), c.signoRecargo);
         EXPECT_EQ(signo(Internos), c.signoInternos);
         EXPECT_EQ(texto(imp(caja["TOTAL"])), total);
@@ -1082,14 +1100,26 @@ TEST_P(FlujoFiscal, ALineThePrinterCannotTakeIsRefusedBeforeTheClose)
     ASSERT_EQ(g.TextMatrix(3, vouchers::ColArt::Cantidad).trimmed().toStdString(), "-1");
     ASSERT_EQ(platform::lib::FuncionesGenerales::TextoAImporte(g.TextMatrix(3, vouchers::ColArt::Impuestos)),
               platform::lib::Importe(300));
-    op.Responde(vbOK, "se devuelve con impuestos internos, que el controlador fiscal no descuenta");
-    int f8 = vbKeyF8;
-    w.Form_KeyDown(f8);
-    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    EXPECT_EQ(op.Pendientes(), 0);
-    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')"), "0");
-    EXPECT_EQ(Fila("SELECT TCG FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva).trimmed(), "");
-    EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
+    F8Rechazado(w, reserva, "se devuelve con impuestos internos, que el controlador fiscal no descuenta");
+}
+
+// Surcharge VAT, which the fiscal printer does not work out, through the
+// account's own F8 on a station that prints on it: a customer in condition
+// 2 with a taxed line is refused before anything is stored or printed; with
+// every line exempt there is no surcharge, and the account is closed,
+// printed and charged.
+TEST_P(FlujoFiscal, SurchargeVatIsRefusedOnTheFiscalPrinterOnlyWhereALineCarriesIt)
+{
+    Ejecuta("UPDATE MA_CUENTASADIC SET IVA = '   2' WHERE CODIGO = '112010001'");
+    auto& w = AbreTodo();
+    const QString reserva = AbreParaCliente(w, "M1", "112010001");
+    ASSERT_FALSE(HasFailure());
+    TecleaSegundaLinea(w, "bar004", "1");
+    F8Rechazado(w, reserva, "el controlador fiscal no liquida el IVA con recargo");
+
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    CierraYCobra(w, {"todas las lineas exentas", "M2", "112010001", {{"bar004", "2"}},
+                     {"UPDATE V_MA_ARTICULOS SET EXENTO = 1"}, true, 0, 0, 0, 0});
 }
 
 // A room with its lodging and three single beers closed with a 7.5 %

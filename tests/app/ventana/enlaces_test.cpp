@@ -72,6 +72,18 @@ protected:
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
     }
+    // Room 105's account on a station with its fiscal printer, to be issued
+    // as a ticket.
+    FrmCrtolHotel& AbreTicket105DelPrograma()
+    {
+        FrmCrtolHotel& w = AbreCuenta105DelPrograma();
+        EXPECT_TRUE(w.Estado().mUsaFiscal);
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+        const int ticket = tipos->findText(controlwindow::ItemTipoComprobante("Ticket", "TK"));
+        EXPECT_GE(ticket, 0);
+        tipos->setCurrentIndex(ticket);
+        return w;
+    }
     int FilaDe(FrmCrtolHotel& w, const QString& codigo)
     {
         auto& g = *account::TabCuentaDe(w)->grilla;
@@ -256,12 +268,8 @@ TEST_P(Enlaces, CierreFiscalLlevaElTalonario)
     // The ticket's book of the printer's letter and point of sale.
     Ejecuta("UPDATE V_TA_CPTE SET LETRAS = 'BAEX', X_SUC_DEFAULT = 2, X_ULTIMO_NRO = 0, X_NRO_DESDE = 1, "
             "X_NRO_HASTA = 99999999 WHERE CODIGO = 'TK'");
-    FrmCrtolHotel& w = AbreCuenta105DelPrograma();
-    ASSERT_TRUE(w.Estado().mUsaFiscal);
-    QComboBox* tipos = account::TabCuentaDe(w)->tipo;
-    const int ticket = tipos->findText(controlwindow::ItemTipoComprobante("Ticket", "TK"));
-    ASSERT_GE(ticket, 0);
-    tipos->setCurrentIndex(ticket);
+    FrmCrtolHotel& w = AbreTicket105DelPrograma();
+    ASSERT_FALSE(HasFailure());
     // The close's totals accepted, the charge that follows left for later.
     for (bool acepta : {true, false})
         op.Ventana(
@@ -282,6 +290,27 @@ TEST_P(Enlaces, CierreFiscalLlevaElTalonario)
     // The book holds the number that follows, as after a close on the book.
     EXPECT_EQ(Valor("SELECT " + id.right(1) + "_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'").toLongLong(),
               id.mid(4, 8).toLongLong() + 1) << fila.toStdString();
+}
+
+// The close's place of print, as the program assembles it (the voucher
+// conversion's phases around the close's): on a station with a fiscal
+// printer the totals window refuses a ticket that carries surcharge VAT,
+// which the printer does not work out, before anything is stored or
+// printed.
+TEST_P(Enlaces, ElIvaConRecargoSeRechazaEnLaImpresoraFiscalDelPrograma)
+{
+    ASSERT_TRUE(stationfiles::EscribeArchivosDemo(datos.path(), platform::lib::Estacion::EquipoUsuario()));
+    Ejecuta("UPDATE MA_CUENTASADIC SET IVA = '   2' WHERE CODIGO = '112010001'");
+    Ejecuta("UPDATE V_MV_CPTE SET CONDICIONIVA = '   2' WHERE TC = 'PE' AND IDCOMPROBANTE = '999900000001X'");
+    FrmCrtolHotel& w = AbreTicket105DelPrograma();
+    ASSERT_FALSE(HasFailure());
+    op.Responde(vbOK, QStringLiteral("el controlador fiscal no liquida el IVA con recargo"));
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << Inesperadas().toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')"), "0");
+    EXPECT_EQ(Fila("SELECT ESTADO, TCG FROM H_MV_HABITACION WHERE IDHABITACION = '   5' AND IDRESERVA = 1"), "A|");
 }
 
 // A reserved room's account closed and printed, its charge left with Esc:
