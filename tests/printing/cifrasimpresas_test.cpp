@@ -10,6 +10,7 @@
 #include "printing/imprimircomprobante.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
+#include "support/paginacomprobante.h"
 #include "support/textopdf.h"
 #include "vouchers/dinerocomprobante.h"
 
@@ -169,12 +170,7 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         {"devolucion con impuestos internos", "FC", "000100000111A", 1, "1", true,
          {vino, {"BAR007", "Vino tinto malbec botella", "-1", "17000", 21, "1000"}, cafe}, {}, "0", {}},
     };
-    const QRegularExpression cifra("^(.*\\S) (-?[0-9.]+,[0-9]{2})$");
-    const QRegularExpression rollo("^-?[0-9.,]+ x -?[0-9.,]+ (-?[0-9.]+,[0-9]{2})$");
-    const QStringList rotulos = {"Subtotal", "Descuento", "Neto gravado", "No gravado", "IVA recargo", "Impuestos internos",
-                                 "Percepción Ingresos Brutos", "Percepción IVA", "TOTAL"};
     const QRegularExpression iva("^IVA ([0-9.]+)%$");
-    const auto lee = [](const QString& t) { return *Importe::Lee(t, QLocale(QLocale::Spanish, QLocale::Argentina)); };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         startup::ctx().gCondIvaEmpresa = c.condicionEmpresa;
@@ -189,40 +185,15 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
                                      : std::any_of(pagina.begin(), pagina.end(), [&](const QString& l) { return l.startsWith(f); });
             EXPECT_TRUE(esta) << f << "\n" << todo;
         }
-        // The lines and the rows under them.
-        Importe lineas;
-        int nLineas = 0;
-        QMap<QString, Importe> pie;
-        for (const QString& l : pagina) {
-            const auto enRollo = rollo.match(l);
-            const auto m = cifra.match(l);
-            if (enRollo.hasMatch()) {
-                lineas += lee(enRollo.captured(1));
-                ++nLineas;
-            } else if (m.hasMatch() && (rotulos.contains(m.captured(1)) || iva.match(m.captured(1)).hasMatch())) {
-                EXPECT_FALSE(pie.contains(m.captured(1))) << l.toStdString();
-                pie[m.captured(1)] = lee(m.captured(2));
-            } else if (m.hasMatch()) {
-                for (const LineaCaso& x : c.lineas)
-                    if (l.startsWith(QString(x.articulo) + ' ')) {
-                        lineas += lee(m.captured(2));
-                        ++nLineas;
-                        break;
-                    }
-            }
-        }
-        EXPECT_EQ(nLineas, int(c.lineas.size())) << todo;
-        // They add up on the page.
-        Importe resto;
-        for (auto it = pie.cbegin(); it != pie.cend(); ++it)
-            if (!QStringList{"Subtotal", "Neto gravado", "No gravado", "TOTAL"}.contains(it.key()))
-                resto += it.value();
-        EXPECT_EQ(T(lineas + resto), T(pie.value("TOTAL"))) << todo;
-        if (pie.contains("Subtotal"))
-            EXPECT_EQ(T(pie["Subtotal"]), T(lineas)) << todo;
+        // The lines and the rows under them add up on the page.
+        QStringList articulos;
+        for (const LineaCaso& x : c.lineas)
+            articulos << x.articulo;
+        const testsupport::PaginaComprobante leida = testsupport::LeePaginaComprobante(pagina, articulos);
+        const QMap<QString, Importe>& pie = leida.Pie;
+        EXPECT_EQ(leida.CantidadLineas, int(c.lineas.size())) << todo;
+        EXPECT_EQ(leida.NoSuma().toStdString(), "") << todo;
         const bool letraA = QString(c.id).endsWith('A');
-        if (letraA)
-            EXPECT_EQ(T(pie.value("Neto gravado") + pie.value("No gravado")), T(lineas + pie.value("Descuento"))) << todo;
         // And they are the stored voucher's.
         EXPECT_EQ(T(pie.value("TOTAL")), T(Guardado(c, "IMPORTE"))) << todo;
         EXPECT_EQ(T(pie.value("IVA recargo")), T(Guardado(c, "IMPORTEIVAREC"))) << todo;
