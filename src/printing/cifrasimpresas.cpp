@@ -53,7 +53,6 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
     // taxes out of it, its own discount in it; a returned item takes its
     // amount back.
     std::vector<Importe> exactos;
-    Importe conIva, neto;
     for (const LineaCifras& l : p.lineas) {
         const Importe precio = p.discriminaIva ? l.importeSinIva
                                                : l.importe - (p.preciosFinales ? l.impuestos : Importe());
@@ -64,23 +63,32 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
         Importe importe = unitario.Por(cantidad.ADouble());
         if (devuelto)
             importe = -importe;
-        const double tasa = vouchers::CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
-        conIva += p.discriminaIva ? importe.Por(1.0 + tasa / 100.0) : importe;
-        neto += p.discriminaIva ? importe : importe.Entre(1.0 + tasa / 100.0);
         c.lineas.push_back({precio.Redondeado(2), Importe()});
         exactos.push_back(importe);
     }
 
     // What the stored figures leave for the lines, and the discount as the
-    // page shows it: net on a letter A; with VAT otherwise, in the
-    // proportion of the lines' amounts to their net.
+    // page shows it: the stored net discount on a letter A, the lines'
+    // cents placed so that they come to the net before it. Any other
+    // letter shows the discount with its VAT: what the lines, each to the
+    // cent, leave over the stored figures; without a discount the lines'
+    // cents are placed so that they come to those figures.
     const Importe fuera = p.ivaRecargo + p.internos + p.percepcionIB + p.percepcionIVA;
-    Importe descuento = p.descuento;
-    if (!p.discriminaIva && !descuento.EsCero() && !neto.EsCero())
-        descuento = Importe::DeDouble(descuento.ADouble() * conIva.ADouble() / neto.ADouble()).Redondeado(2);
-    const Importe subtotal = p.discriminaIva ? p.netoGravado + p.netoNoGravado + descuento
-                                             : p.total - fuera + descuento;
-    const std::vector<Importe> importes = RedondeaASuma(exactos, subtotal);
+    Importe descuento = p.descuento, subtotal;
+    std::vector<Importe> importes;
+    if (p.discriminaIva) {
+        subtotal = p.netoGravado + p.netoNoGravado + descuento;
+        importes = RedondeaASuma(exactos, subtotal);
+    } else if (descuento.EsCero()) {
+        subtotal = p.total - fuera;
+        importes = RedondeaASuma(exactos, subtotal);
+    } else {
+        for (const Importe& e : exactos) {
+            importes.push_back(e.Redondeado(2));
+            subtotal += importes.back();
+        }
+        descuento = subtotal - (p.total - fuera);
+    }
     for (size_t i = 0; i < importes.size(); ++i)
         c.lineas[i].importe = importes[i];
 

@@ -8,9 +8,11 @@
 // it (vouchers::PrecioFiscalArticulo times the quantity): without VAT on a
 // voucher that breaks the VAT down (letter A), with VAT otherwise; never
 // with its internal taxes, which are a row of their own under the lines.
-// The rows under the lines are the stored figures. The lines' amounts are
+// The rows under the lines are the stored figures; the discount of a
+// voucher that shows prices with VAT is shown with its VAT, as what the
+// lines leave over the stored figures. Otherwise the lines' amounts are
 // rounded to the cent so that they add up to what the stored figures leave
-// for them, and every figure of the page adds up to the total:
+// for them. Every figure of the page adds up to the total:
 //
 //   letter A:  lines = Subtotal;  Subtotal - Descuento = Neto gravado + No gravado;
 //              Neto gravado + No gravado + IVA by rate + IVA recargo
