@@ -58,10 +58,8 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
                                                : l.importe - (p.preciosFinales ? l.impuestos : Importe());
         const Importe unitario = vouchers::PrecioFiscalArticulo(l.importe, l.importeSinIva, l.porcDto, p.discriminaIva,
                                                                 p.preciosFinales, l.impuestos);
-        const bool devuelto = l.cantidad < Importe();
-        const Importe cantidad = vouchers::CorteFiscal(devuelto ? -l.cantidad : l.cantidad, 3);
-        Importe importe = unitario.Por(cantidad.ADouble());
-        if (devuelto)
+        Importe importe = unitario.Por(vouchers::CantidadFiscal(l.cantidad));
+        if (l.cantidad < Importe())
             importe = -importe;
         c.lineas.push_back({precio.Redondeado(2), Importe()});
         exactos.push_back(importe);
