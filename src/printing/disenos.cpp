@@ -9,9 +9,12 @@
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
+#include "printing/cifrasimpresas.h"
+#include "startup/contexto.h"
 #include "startup/habitacion.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
+#include "vouchers/dinerocomprobante.h"
 #include "vouchers/valores.h"
 
 #include <QDateTime>
@@ -101,24 +104,6 @@ QString DineroDeTexto(const QString& texto)
     return i ? Monto(*i) : texto.trimmed();
 }
 
-// A line's amount without VAT: the amount in the proportion of the net price
-// to the price (a discount on the line stays in it), rounded half to even at
-// the fourth decimal.
-Importe Neto(Importe importe, Importe precio, Importe precioNeto)
-{
-    if (precio.EsCero()) return importe;
-    __int128 n = static_cast<__int128>(importe.Crudo()) * precioNeto.Crudo();
-    __int128 d = precio.Crudo();
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    __int128 q = n / d;
-    const __int128 resto = n % d;
-    const __int128 doble = 2 * (resto < 0 ? -resto : resto);
-    if (doble > d || (doble == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
-    return Importe::DeCrudo(static_cast<std::int64_t>(q));
-}
 Importe ImporteDeTexto(const QString& texto) { return Importe::Lee(texto.trimmed()).value_or(Importe()); }
 
 QString Cantidad(const QVariant& v)
@@ -328,10 +313,64 @@ QString CondicionIva(const QString& codigo)
 
 QString SinFilas(const QString& que) { return QStringLiteral("<p><i>") + E(que) + QStringLiteral("</i></p>"); }
 
+// The stored lines of a voucher and the figures its page shows: each
+// line's price and amount, and the rows under the lines.
+struct LineasConCifras {
+    QList<Fila> filas;
+    CifrasImpresas cifras;
+};
+
+LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva)
+{
+    LineasConCifras r;
+    r.filas = LineasComprobante(cabecera);
+    const auto importe = [&cabecera](const char* campo) { return vouchers::ImporteDeValor(cabecera.Valor(QLatin1String(campo))); };
+    const auto numero = [](const Fila& f, const char* campo) { return vouchers::NumeroDeValor(f.Valor(QLatin1String(campo))); };
+    PedidoCifras p;
+    p.discriminaIva = discriminaIva;
+    p.preciosFinales = vouchers::EsSI(ModGlobal::Cfg(QStringLiteral("PreciosFinales")));
+    const double tasaGeneral = numero(cabecera, "ALICIVA");
+    for (const Fila& f : r.filas) {
+        LineaCifras l;
+        l.cantidad = vouchers::ImporteDeValor(f.Valor(QStringLiteral("CANTIDAD")));
+        l.importe = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
+        l.importeSinIva = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE_S_IVA")));
+        l.impuestos = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPUESTOS")));
+        l.porcDto = numero(f, "PORCDTO");
+        // A line without a rate of its own went at the voucher's first rate.
+        const double tasa = numero(f, "ALICIVA");
+        l.tasa = numero(f, "EXENTO") != 0 ? 0 : tasa > 0 ? tasa : tasaGeneral;
+        p.lineas.push_back(l);
+    }
+    p.total = importe("IMPORTE");
+    p.netoGravado = importe("NETOGRAVADO");
+    p.netoNoGravado = importe("NETONOGRAVADO");
+    const std::pair<const char*, const char*> tasas[] = {
+        {"ALICIVA", "IMPORTEIVA"}, {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
+    for (int i = 0; i < 4; ++i) {
+        p.tasa[i] = numero(cabecera, tasas[i].first);
+        p.iva[i] = importe(tasas[i].second);
+    }
+    p.ivaRecargo = importe("IMPORTEIVAREC");
+    p.internos = importe("IMPORTEIMPUESTOSINTERNOS");
+    p.percepcionIB = importe("RETIBR_IMPORTE");
+    p.percepcionIVA = importe("RETIVA_IMPORTE");
+    // The net before the discounts less the net after them; a voucher
+    // without that figure keeps its discounts in their own columns.
+    if (!cabecera.Valor(QStringLiteral("IMPORTE_S_IVA")).isNull())
+        p.descuento = importe("IMPORTE_S_IVA") - p.netoGravado - p.netoNoGravado;
+    else
+        for (const char* campo : {"IMPDESCUENTO1", "IMPDESCUENTO2", "IMPDESCUENTO3", "IMPDESCUENTO4"})
+            p.descuento += importe(campo);
+    r.cifras = CifrasComprobante(p);
+    return r;
+}
+
 // Lines of a voucher from its print rows (or, without them, from its
-// stored lines). With `neto` (a voucher for a registered taxpayer, whose
-// foot breaks the VAT down) prices and amounts are without VAT.
-QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool angosto, bool neto, QString& pie,
+// stored lines). With `neto` (a voucher whose foot breaks the VAT down)
+// prices and amounts are without VAT. An article row shows the figures of
+// its stored line; a row without one shows its own columns.
+QString CuerpoComprobante(const QList<Fila>& aux, const LineasConCifras& lineas, bool angosto, bool neto, QString& pie,
                           QString& letras)
 {
     QList<QStringList> filas;
@@ -358,17 +397,21 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
         if (angosto) filas << QStringList{E(cantidad) + (precio.isEmpty() ? QString() : QStringLiteral(" x ") + E(precio)), E(descripcion), E(importe)};
         else filas << QStringList{E(codigo), E(descripcion), E(cantidad), E(precio), E(importe)};
     };
-    // Price and amount of a print row: the price of column `precio` and the
-    // amount of column `importe`, or the net price (column 7) and the
-    // amount in its proportion.
-    const auto montos = [neto](const Fila& f, const char* precio, const char* importe) {
-        const QString p = f.Texto(QLatin1String(precio));
-        const QString i = f.Texto(QLatin1String(importe));
-        if (!neto) return std::pair{p, i};
+    const auto cifras = [&lineas](qsizetype i) {
+        const LineaImpresa& l = lineas.cifras.lineas.at(static_cast<size_t>(i));
+        return std::pair{l.precio.Texto(4, false), l.importe.Texto(4, false)};
+    };
+    // Price and amount of a print row from its own columns: the price of
+    // column 5 and the amount of column 6, or the net price (column 7) and
+    // the quantity at it.
+    const auto montos = [neto](const Fila& f) {
+        if (!neto) return std::pair{f.Texto(QStringLiteral("COLUMNA5")), f.Texto(QStringLiteral("COLUMNA6"))};
         const QString pn = f.Texto(QStringLiteral("COLUMNA7"));
-        return std::pair{pn, Neto(ImporteDeTexto(i), ImporteDeTexto(p), ImporteDeTexto(pn)).Texto(4, false)};
+        const Importe cantidad = ImporteDeTexto(f.Texto(QStringLiteral("COLUMNA4")));
+        return std::pair{pn, ImporteDeTexto(pn).Por(cantidad.ADouble()).Texto(4, false)};
     };
     if (!aux.isEmpty()) {
+        qsizetype articulo = 0;  // the stored line the next article row prints
         for (const Fila& f : aux) {
             const QString tipo = f.Texto(QStringLiteral("TIPO")).toUpper();
             if (letras.isEmpty()) letras = f.Texto(QStringLiteral("IMPORTEENLETRAS"));
@@ -376,12 +419,15 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
                 vuelca();
                 h += QStringLiteral("<p style=\"margin-top:6px\"><b>") + E(f.Texto(QStringLiteral("SECCION"))) + QStringLiteral("</b></p>");
             } else if (tipo == QLatin1String("IN")) {
-                const auto [precio, importe] = montos(f, "COLUMNA5", "COLUMNA6");
-                linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")),
-                      precio, importe);
+                const QString codigo = f.Texto(QStringLiteral("COLUMNA1"));
+                const bool almacenada = articulo < lineas.filas.size()
+                    && lineas.filas.at(articulo).Texto(QStringLiteral("IDARTICULO")).compare(codigo, Qt::CaseInsensitive) == 0;
+                const auto [precio, importe] = almacenada ? cifras(articulo) : montos(f);
+                if (almacenada) ++articulo;
+                linea(codigo, f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")), precio, importe);
             } else if (tipo == QLatin1String("TA")) {
                 // A task: its time, the hour's value and the total.
-                const auto [precio, importe] = montos(f, "COLUMNA5", "COLUMNA6");
+                const auto [precio, importe] = montos(f);
                 linea(f.Texto(QStringLiteral("COLUMNA1")), f.Texto(QStringLiteral("COLUMNA2")), f.Texto(QStringLiteral("COLUMNA4")),
                       precio, importe);
             } else if (tipo == QLatin1String("OC")) {
@@ -394,12 +440,11 @@ QString CuerpoComprobante(const QList<Fila>& aux, const Fila& cabecera, bool ang
             }
         }
     } else {
-        for (const Fila& f : LineasComprobante(cabecera)) {
-            const Importe precio = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
-            const Importe total = vouchers::ImporteDeValor(f.Valor(QStringLiteral("TOTAL")));
-            const Importe precioNeto = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE_S_IVA")));
+        for (qsizetype i = 0; i < lineas.filas.size(); ++i) {
+            const Fila& f = lineas.filas.at(i);
+            const auto [precio, importe] = cifras(i);
             linea(f.Texto(QStringLiteral("IDARTICULO")), f.Texto(QStringLiteral("DESCRIPCION")), Cantidad(f.Valor(QStringLiteral("CANTIDAD"))),
-                  (neto ? precioNeto : precio).Texto(4, false), (neto ? Neto(total, precio, precioNeto) : total).Texto(4, false));
+                  precio, importe);
         }
     }
     vuelca();
@@ -443,34 +488,18 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
         h += QStringLiteral("<hr><p>") + cliente.join(QStringLiteral("<br>")) + QStringLiteral("</p><hr>");
     }
     QString pie, letras;
-    const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
-    h += CuerpoComprobante(aux, c, angosto, discriminaIva, pie, letras);
+    // A letter A breaks the VAT down, unless the hotel's sales carry none.
+    const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
+        && !vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
+    const LineasConCifras lineas = c.Vacia() ? LineasConCifras{} : CifrasDe(c, discriminaIva);
+    h += CuerpoComprobante(aux, lineas, angosto, discriminaIva, pie, letras);
     if (!c.Vacia()) {
         QList<QStringList> totales;
-        if (discriminaIva) {
-            totales << QStringList{QStringLiteral("Neto gravado"), Dinero(c.Valor(QStringLiteral("NETOGRAVADO")))};
-            if (!FuncionesGenerales::ValorTexto(c.Valor(QStringLiteral("NETONOGRAVADO"))).isEmpty()
-                && c.Valor(QStringLiteral("NETONOGRAVADO")).toDouble() != 0)
-                totales << QStringList{QStringLiteral("No gravado"), Dinero(c.Valor(QStringLiteral("NETONOGRAVADO")))};
-            totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QStringLiteral("ALICIVA")))) + QStringLiteral("%"),
-                                   Dinero(c.Valor(QStringLiteral("IMPORTEIVA")))};
-            // Every other rate the voucher carries VAT at (a returned item
-            // can leave it negative), the surcharge VAT and the taxes
-            // outside the VAT base.
-            const std::pair<const char*, const char*> otras[] = {
-                {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
-            for (const auto& [tasa, iva] : otras)
-                if (c.Valor(QString::fromLatin1(iva)).toDouble() != 0)
-                    totales << QStringList{QStringLiteral("IVA ") + E(Cantidad(c.Valor(QString::fromLatin1(tasa))))
-                                               + QStringLiteral("%"),
-                                           Dinero(c.Valor(QString::fromLatin1(iva)))};
-            const std::pair<const char*, const char*> aparte[] = {{"IVA recargo", "IMPORTEIVAREC"},
-                                                                  {"Impuestos internos", "IMPORTEIMPUESTOSINTERNOS"}};
-            for (const auto& [rotulo, campo] : aparte)
-                if (c.Valor(QString::fromLatin1(campo)).toDouble() != 0)
-                    totales << QStringList{QString::fromUtf8(rotulo), Dinero(c.Valor(QString::fromLatin1(campo)))};
+        for (const FilaPie& f : lineas.cifras.pie) {
+            const QString rotulo = E(f.rotulo), importe = E(Monto(f.importe));
+            totales << (f.total ? QStringList{QStringLiteral("<b>") + rotulo + QStringLiteral("</b>"), QStringLiteral("<b>") + importe + QStringLiteral("</b>")}
+                                : QStringList{rotulo, importe});
         }
-        totales << QStringList{QStringLiteral("<b>TOTAL</b>"), QStringLiteral("<b>") + Dinero(c.Valor(QStringLiteral("IMPORTE"))) + QStringLiteral("</b>")};
         h += QStringLiteral("<hr>") + Tabla({QString(), QString()}, totales, {false, true});
     }
     if (!letras.isEmpty()) h += QStringLiteral("<p>Son: ") + E(letras) + QStringLiteral("</p>");

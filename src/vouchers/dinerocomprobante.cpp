@@ -18,6 +18,11 @@ Importe CorteFiscal(Importe importe, int decimales)
     return Importe::DeCrudo(importe.Crudo() / unidad * unidad);
 }
 
+double CantidadFiscal(Importe cantidad)
+{
+    return CorteFiscal(cantidad < Importe() ? -cantidad : cantidad, 3).ADouble();
+}
+
 Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDto, bool letraA, bool preciosFinales,
                              Importe internos)
 {
@@ -49,7 +54,7 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         // A returned item goes out at its quantity without the sign and is
         // taken back whole: price, VAT and all.
         const bool devuelto = l.cantidad < Importe();
-        const double cantidad = CorteFiscal(devuelto ? -l.cantidad : l.cantidad, 3).ADouble();
+        const double cantidad = CantidadFiscal(l.cantidad);
         const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
         const Importe importe = l.precio.Por(cantidad);
         const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);

@@ -42,6 +42,11 @@ namespace vouchers {
 // take it (never rounded).
 platform::lib::Importe CorteFiscal(platform::lib::Importe importe, int decimales);
 
+// The quantity an article line goes to the printer with: without its sign
+// (a returned item is taken back whole), cut to the printer's three
+// decimals.
+double CantidadFiscal(platform::lib::Importe cantidad);
+
 // The unit price an article line goes to the printer with: a letter-A line
 // at its price without VAT (`precioSinIva`, four decimals: the account
 // shows its lines with VAT whatever the voucher's letter, so its shown price

@@ -1,4 +1,4 @@
-#include "startup/startup_fixture.h"
+#include "printing/impresion_fixture.h"
 
 #include "numbering/impresionasiento.h"
 #include "platform/lib/importe.h"
@@ -22,23 +22,12 @@ using platform::ui::vbOK;
 // The demo hotel with the program's report forms in the program folder,
 // vouchers of every family printed here, and their print rows written for
 // this station (and one row of another station's, which must never show).
-class ImprimirComprobante : public startuptest::BaseConFixture {
+class ImprimirComprobante : public printingtest::ImpresionConDemo {
 protected:
-    bool ConDemo() const override { return true; }
     void SetUp() override
     {
-        startuptest::BaseConFixture::SetUp();
-        localePrevio = platform::lib::Regional::Locale();
-        platform::lib::Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
-        platform::report::ReiniciaMotorReportes();
-        platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
-        for (const QString& f : QDir(RECEPCION_FORMULARIOS).entryList({"*.rpt"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QString(RECEPCION_FORMULARIOS) + '/' + f, programa.path() + '/' + f));
-        printing::InstalaImpresion();
-        // Printed through the report engine, not the fiscal or kitchen printers.
-        Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
-        Ejecuta("UPDATE TA_REPORTES SET ARCHIVO = NULL");
-
+        printingtest::ImpresionConDemo::SetUp();
+        if (HasFatalFailure()) return;
         Cabecera("FC", "000100000012B", "Juan Perez", 1210, 1000, 210);
         Cabecera("FC", "000100000013A", "Hoteles del Sur SA", 2420, 2000, 420);
         Cabecera("TK", "000200000044B", "Consumidor Final", 605, 500, 105);
@@ -66,9 +55,7 @@ protected:
     {
         rooms::EstableceMotorReporte({});
         ast::InstalaMotorReportesAsiento(nullptr);
-        platform::lib::Estacion::EstableceCarpetaPrograma(QString());
-        platform::lib::Regional::EstableceLocale(localePrevio);
-        startuptest::BaseConFixture::TearDown();
+        printingtest::ImpresionConDemo::TearDown();
     }
     void Cabecera(const QString& tc, const QString& id, const QString& nombre, int importe, int neto, int iva)
     {
@@ -164,8 +151,6 @@ protected:
     {
         op.Ventana([](QObject* w) { return qobject_cast<QPrintPreviewDialog*>(w) ? 1 : 0; }, "VistaPrevia");
     }
-    QTemporaryDir programa;
-    QLocale localePrevio;
 };
 
 // An amount as the layouts write it on this station.

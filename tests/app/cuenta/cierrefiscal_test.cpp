@@ -19,6 +19,7 @@
 #include "printing/imprimircomprobante.h"
 #include "printing/instalaimpresion.h"
 #include "stationfiles/archivosestacion.h"
+#include "support/paginacomprobante.h"
 #include "support/textopdf.h"
 #include "vouchers/columnas.h"
 #include "vouchers/cortetecleado.h"
@@ -840,6 +841,23 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
     }
     if (!c.fiscal && gen->mLetra == QLatin1String("A")) {
         EXPECT_EQ(impreso.recargo, recargo) << impreso.texto;
+    }
+    // A copy on paper adds up on its page, every line to the total, and
+    // shows what is outside the lines' prices on every letter.
+    if (!c.fiscal) {
+        const QStringList articulos = generaciontest::Filas("SELECT IDARTICULO FROM V_MV_CPTEINSUMOS" + donde + " ORDER BY ID");
+        QStringList codigos;
+        for (const QString& a : articulos)
+            codigos << a.trimmed();
+        const testsupport::PaginaComprobante pagina =
+            testsupport::LeePaginaComprobante(testsupport::LeePdf(Pdf()).Lineas, codigos);
+        EXPECT_EQ(pagina.NoSuma().toStdString(), "") << impreso.texto;
+        EXPECT_EQ(pagina.CantidadLineas, int(codigos.size())) << impreso.texto;
+        EXPECT_EQ(pagina.Pie.value("IVA recargo"), recargo) << impreso.texto;
+        EXPECT_EQ(pagina.Pie.value("Impuestos internos"), lee(generaciontest::Filas("SELECT IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE" + donde).value(0)))
+            << impreso.texto;
+        EXPECT_EQ(pagina.Pie.value("Percepción Ingresos Brutos") + pagina.Pie.value("Percepción IVA"), percepcionAceptada)
+            << impreso.texto;
     }
 
     // The stored lines come to the stored total and VAT by rate, as the

@@ -1,0 +1,91 @@
+// The figures a printed sales voucher shows, from what the voucher stores:
+// each article line's unit price and amount, and the rows under the lines
+// (discount, net, VAT by rate, surcharge VAT, internal taxes, perceptions,
+// total). No database and no layout inside: the voucher layout reads the
+// stored voucher and its lines, and lays these figures out.
+//
+// A line's amount is the line as the voucher's money was worked out from
+// it (vouchers::PrecioFiscalArticulo times the quantity): without VAT on a
+// voucher that breaks the VAT down (letter A), with VAT otherwise; never
+// with its internal taxes, which are a row of their own under the lines.
+// The rows under the lines are the stored figures; the discount of a
+// voucher that shows prices with VAT is shown with its VAT, as what the
+// lines leave over the stored figures. Otherwise the lines' amounts are
+// rounded to the cent so that they add up to what the stored figures leave
+// for them. Every figure of the page adds up to the total:
+//
+//   letter A:  lines = Subtotal;  Subtotal - Descuento = Neto gravado + No gravado;
+//              Neto gravado + No gravado + IVA by rate + IVA recargo
+//              + Impuestos internos + perceptions = TOTAL
+//   others:    lines = Subtotal;  Subtotal - Descuento (with its VAT) + IVA recargo
+//              + Impuestos internos + perceptions = TOTAL
+//
+//   printing::PedidoCifras p;
+//   p.discriminaIva = true;
+//   p.lineas.push_back({.cantidad = Importe(1), .importe = Importe(18000),
+//                       .importeSinIva = Importe::DeCrudo(140495868), .impuestos = Importe(1000), .tasa = 21});
+//   p.preciosFinales = true;
+//   p.total = Importe(18000);  p.netoGravado = ...;  p.iva[0] = ...;  p.internos = Importe(1000);
+//   const printing::CifrasImpresas c = printing::CifrasComprobante(p);
+//   c.lineas[0].importe;   // 14049.59
+#pragma once
+
+#include "platform/lib/importe.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace printing {
+
+// One stored article line (V_MV_CPTEINSUMOS).
+struct LineaCifras {
+    platform::lib::Importe cantidad;       // negative: a returned item
+    platform::lib::Importe importe;        // IMPORTE: the unit price the account showed
+    platform::lib::Importe importeSinIva;  // IMPORTE_S_IVA: the unit price without VAT
+    platform::lib::Importe impuestos;      // IMPUESTOS: internal taxes per unit
+    double porcDto = 0;                    // PORCDTO
+    double tasa = 0;                       // the line's VAT rate (0: exempt)
+};
+
+// The stored voucher (V_MV_CPTE) and how its lines were priced.
+struct PedidoCifras {
+    using Importe = platform::lib::Importe;
+    std::vector<LineaCifras> lineas;
+    bool discriminaIva = false;   // letter A of a hotel whose sales carry VAT
+    bool preciosFinales = false;  // the account's prices carry the internal taxes
+    Importe total, netoGravado, netoNoGravado;
+    double tasa[4] = {0, 0, 0, 0};
+    Importe iva[4];
+    Importe ivaRecargo, internos, percepcionIB, percepcionIVA;
+    Importe descuento;            // the voucher's net discount
+};
+
+struct LineaImpresa {
+    platform::lib::Importe precio;   // the unit price shown, before the line's discount
+    platform::lib::Importe importe;  // the line's amount, to the cent
+};
+
+struct FilaPie {
+    QString rotulo;
+    platform::lib::Importe importe;
+    bool total = false;  // the voucher's total
+};
+
+struct CifrasImpresas {
+    std::vector<LineaImpresa> lineas;  // one per line asked, in order
+    std::vector<FilaPie> pie;          // the rows under the lines, in order
+};
+
+CifrasImpresas CifrasComprobante(const PedidoCifras& pedido);
+
+// Amounts rounded to the cent so that they add up to `suma`: the cents the
+// rounding left over or short go, one at a time, to the amounts the
+// rounding moved furthest the other way. Amounts that differ from `suma` by
+// more than rounding can explain (a cent per amount and two more) are only
+// rounded.
+std::vector<platform::lib::Importe> RedondeaASuma(const std::vector<platform::lib::Importe>& exactos,
+                                                  platform::lib::Importe suma);
+
+}  // namespace printing
