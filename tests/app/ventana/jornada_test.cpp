@@ -24,6 +24,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "platform/ui/vistapagina.h"
 #include "rooms/instalareservas.h"
+#include "rooms/reservas.h"
 #include "stationfiles/estaciondemo.h"
 #include "support/servidorsmtp.h"
 #include "controlwindow/contrato.h"
@@ -227,6 +228,10 @@ TEST_P(Jornada, UnDiaPorTeclado)
     // Enter in the date loads the board; Enter on its first room, a free
     // one, opens the walk-in window, which its save closes.
     o.Luego("frmHotelReservas", [&](QWidget&) { huesped("20111222"); });
+    // The guest's demo reservation (12/12 to 16/12/2026) is listed to the
+    // operator once the clock is outside it: Enter acknowledges the notice.
+    if (!rooms::Reservas::verificaReservasHuesped(QStringLiteral("20111222")).isEmpty())
+        o.Luego("Hay reservas registradas", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
     o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
     o.Tecla(Qt::Key_Return);
     o.Tecla(Qt::Key_Return);
