@@ -144,9 +144,18 @@ QLatin1String TablaConClave(QStringView sentencia)
 // single-row INSERTs into those tables, each with the number once and as its
 // key, move to `desde` with the provisional key, and the renames stand where
 // the first of them stood. Returns how many moved.
+// The stock rows go in not yet in force (annulled), so that no balance
+// moves for them while the close waits for the series; the statement that
+// gives them the number puts them in force, and with it the balances of all
+// of them change at once, in the order every writer shares. It is the
+// batch's last statement before `hasta`'s tail (`*alFinal` counts it, placed
+// at the end of `s` before its empty last slot), so that the balance rows
+// are held from there to the commit only.
 qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta, const QString& tc,
-                                const QString& id, const QString& provisional)
+                                const QString& id, const QString& provisional, qsizetype* alFinal)
 {
+    static const QLatin1String kStock("V_MV_STOCK"), kValores(") VALUES (");
+    *alFinal = 0;
     const QString clave = tc + QLatin1Char(',') + id;
     const QString claveProvisional = tc + QLatin1Char(',') + provisional;
     QStringList movidas, resto;
@@ -168,6 +177,18 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
                 mueve = !tabla.isEmpty() && parte.count(claveProvisional) == 1;
                 if (mueve && std::find(suyas.begin(), suyas.end(), tabla) == suyas.end())
                     suyas.push_back(tabla);
+                // A stock row goes in not in force, its VALUES list closing the text.
+                if (mueve && tabla == kStock) {
+                    const qsizetype valores = t.indexOf(kValores, p);
+                    const qsizetype cierre = fin - 1;
+                    mueve = valores > p && valores < fin && t[cierre] == u')'
+                        && !parte.contains(QLatin1String("ANULADO"), Qt::CaseInsensitive);
+                    if (mueve) {
+                        t.insert(cierre, QLatin1String(", 1"));
+                        t.insert(valores, QLatin1String(", ANULADO"));
+                        fin += 12;
+                    }
+                }
             }
             p = fin + 1;
         }
@@ -184,13 +205,17 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
     }
     if (movidas.isEmpty())
         return 0;
-    QStringList renombres;
+    QStringList renombres, finales;
     for (const QLatin1String& tabla : tablas)
-        renombres << QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET IDCOMPROBANTE = ") + id
-                + QStringLiteral(" WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE = ") + provisional;
+        (tabla == kStock ? finales : renombres)
+            << QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET IDCOMPROBANTE = ") + id
+                + (tabla == kStock ? QStringLiteral(", ANULADO = 0") : QString()) + QStringLiteral(" WHERE TC = ") + tc
+                + QStringLiteral(" AND IDCOMPROBANTE = ") + provisional;
     QStringList nuevas = s.mid(0, desde);
-    nuevas << movidas << resto.mid(0, primera) << renombres << resto.mid(primera) << s.mid(hasta);
+    nuevas << movidas << resto.mid(0, primera) << renombres << resto.mid(primera) << s.mid(hasta, s.size() - 1 - hasta)
+           << finales << s.mid(s.size() - 1);
     s = std::move(nuevas);
+    *alFinal = finales.size();
     return movidas.size();
 }
 
@@ -1162,9 +1187,10 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             for (int i = 1; i < marcaNumero_.size(); ++i)
                 provisional += QChar(u'0' + QRandomGenerator::global()->bounded(10));
             const qsizetype antes = c.s.size();
+            qsizetype alFinal = 0;
             adelantadas += AdelantaFilasConClave(c.s, adelantadas, c.preparadas, Lit(Clave(c.tc, 4)), Lit(c.id),
-                                                 Lit(QString(c.id).replace(marcaNumero_, provisional)));
-            c.preparadas += c.s.size() - antes;
+                                                 Lit(QString(c.id).replace(marcaNumero_, provisional)), &alFinal);
+            c.preparadas += c.s.size() - antes - alFinal;
         }
         if (adelantadas > 0) {
             // The date is locked before these rows are written (a closing

@@ -355,7 +355,8 @@ TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
     EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
                    "AND NROLOTE = 'L2026-01'"),
               "L2026-01|4");
-    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "-2");
+    // The demo's 9 bottles in the deposit, two sold.
+    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "7");
 }
 
 TEST_P(Conversion, LoQueNoSeConvierte)

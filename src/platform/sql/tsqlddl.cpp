@@ -15,7 +15,9 @@
 // CREATE [OR ALTER] TRIGGER name ON table AFTER|FOR INSERT, UPDATE, DELETE
 // AS [BEGIN] statements [END] becomes the dialect's triggers (replacing
 // those of the same name): its statements are INSERT, UPDATE and DELETE,
-// each reading at most one of the tables `inserted` and `deleted`. One
+// and SELECT with the UPDLOCK hint, which only locks the rows it reads in
+// its ORDER BY (so that every session takes them in one order), each
+// reading at most one of the tables `inserted` and `deleted`. One
 // that reads `inserted` runs for inserts and updates, one that reads
 // `deleted` for deletes and updates (before the rows change, where the
 // dialect's trigger sees them one by one), one that reads neither for
@@ -484,12 +486,23 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             cerrado = true;
             break;
         }
-        if (!eqAny(at(k), {"insert", "update", "delete"})) {
+        const bool bloquea = eq(at(k), "select");
+        if (!bloquea && !eqAny(at(k), {"insert", "update", "delete"})) {
             setError(QStringLiteral("A trigger's statement '%1' is not supported on this engine.").arg(at(k).text), 156);
             break;
         }
         const int s = k;
         k = statementEnd(s, end);
+        // A SELECT's rows would go nowhere: it is there to lock them.
+        if (bloquea) {
+            bool conBloqueo = false;
+            for (int j = s; j < k && !conBloqueo; ++j)
+                conBloqueo = eqAny(at(j), {"updlock", "xlock"});
+            if (!conBloqueo) {
+                setError(QStringLiteral("A trigger's SELECT must lock what it reads (UPDLOCK)."), 156);
+                break;
+            }
+        }
         triggerReads_ = Trigger::None;
         std::vector<Statement> una;
         translateStatement(s, k, una);
@@ -502,7 +515,7 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             break;
         }
         for (const Statement& st : una)
-            d.statements.emplace_back(st.sql, triggerReads_);
+            d.statements.emplace_back(st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0));
     }
     inTrigger_ = false;
     triggerTable_.clear();

@@ -94,7 +94,33 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_FALSE(todo.contains(QStringLiteral("AFTER UPDATE")));
         }
     }
+    // A SELECT that locks the rows it reads, in its order, before a change:
+    // taken for update where sessions write at once, left out where one
+    // writer holds the whole database.
+    const QString conBloqueo = QStringLiteral(
+        "CREATE OR ALTER TRIGGER TR_B ON A AFTER INSERT AS BEGIN "
+        "SELECT K FROM S WITH (UPDLOCK, ROWLOCK) WHERE S.K IN (SELECT K FROM inserted) ORDER BY K "
+        "UPDATE S SET N = N + 1 WHERE S.K IN (SELECT K FROM inserted) END");
+    for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        const tsql::Translation t = tsql::Translator(d).TranslateUncached(conBloqueo);
+        ASSERT_TRUE(t.ok()) << t.error.toStdString();
+        QStringList textos;
+        for (const auto& s : t.statements)
+            textos << s.sql;
+        const QString todo = textos.join(QLatin1Char('\n'));
+        if (d == tsql::Dialect::SQLite) {
+            EXPECT_FALSE(todo.contains(QStringLiteral("SELECT \"K\" FROM \"S\""), Qt::CaseInsensitive)) << todo.toStdString();
+            EXPECT_TRUE(todo.contains(QStringLiteral("UPDATE"))) << todo.toStdString();
+        } else {
+            const qsizetype bloqueo = todo.indexOf(QStringLiteral("PERFORM"));
+            ASSERT_GE(bloqueo, 0) << todo.toStdString();
+            EXPECT_LT(bloqueo, todo.indexOf(QStringLiteral("UPDATE"), bloqueo)) << todo.toStdString();
+            EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY \"?[kK]\"? FOR UPDATE"))))
+                << todo.toStdString();
+        }
+    }
     const char* refusados[] = {
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN SELECT K FROM S WHERE S.K IN (SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A INSTEAD OF INSERT AS DELETE FROM B",
         "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN UPDATE B SET N = (SELECT COUNT(*) FROM inserted) - "
         "(SELECT COUNT(*) FROM deleted) END",
