@@ -274,6 +274,7 @@ protected:
                 else
                     cuerpo += sql
                         + (t.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                                   && !t.contains(QLatin1String(" ON CONFLICT ("))
                                ? QStringLiteral(" ON CONFLICT DO NOTHING; ")
                                : QStringLiteral("; "));
             }

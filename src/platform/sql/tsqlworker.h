@@ -254,6 +254,7 @@ protected:
     void dropIndex(int s, int e, std::vector<Statement>& out);
     void createTrigger(int& i, int end, std::vector<Statement>& out);
     bool triggerRowsAt(int i, int e, const QString& sp, QString& out);
+    QString triggerMerge(int s, int e);
     bool inTrigger_ = false;     // rewriting a trigger's statements
     QString triggerTable_;       // the trigger's table
     int triggerReads_ = 0;       // Trigger::Reads of the statement being rewritten
