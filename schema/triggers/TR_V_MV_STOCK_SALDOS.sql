@@ -7,9 +7,10 @@
 -- annulled, changed or deleted movement takes back what it had added. The
 -- unit is the movement's stock unit (IdUnidadBase, its quantity
 -- CantidadUD) or, without one, its own unit (IDUNIDAD, CANTIDAD), or the
--- article's. A balance that does not exist yet is created at 0 first; a
--- lot's balance is its row without a storage position (the oldest, where
--- there are several). The program itself never writes the balances.
+-- article's. A balance that does not exist yet is created, as if it had
+-- held 0; a lot's balance is its row without a storage position (the
+-- oldest, where there are several). The program itself never writes the
+-- balances.
 --
 -- Many stations sell the same articles at once: every statement takes the
 -- balance rows it changes in one order that every writer shares (the
