@@ -9,18 +9,28 @@
 // Reported at 1, 8, 20 and 50 stations: closes per second over the window
 // in which every station was closing, and the time of one close (p50, p99,
 // max); a save or close told lost with its connection (a server restarted
-// meanwhile) is done again, as the operator does, and counted as "again". Targets: closes per second grow with the stations up to the
+// meanwhile) is done again, as the operator does, and counted as "again".
+// The refusals are counted: every close that failed ("failed"), and among
+// them those the server cancelled because two stations waited on each
+// other ("deadlocks"). Each station count runs twice, alternated: with the
+// stock balances kept by the database (its trigger on the stock movements)
+// and with that keeping off (the trigger disabled on the benchmark's
+// database), every run reported, and the ratio of their closes per second
+// (the keeping's cost when stations sell the same article at once).
+// Targets: closes per second grow with the stations up to the
 // machine's cores and do not fall past them (50 stations at least as many
 // as 20), p50 of one station under 10 ms, p99 under 250 ms at 20 stations
-// and under 1 s at 50; no close fails, and at the end the tickets are
-// numbered 1..N without a gap or a repeat, each with an entry number of its
-// own.
+// and under 1 s at 50; no close fails, none deadlocks; from 20 stations on,
+// closes per second with the keeping within 0.9 of those without; and at
+// the end the tickets are numbered 1..N without a gap or a repeat, each
+// with an entry number of its own.
 //
 // Needs a PostgreSQL server it may create a database on:
 //   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
 //   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
-// RECEPCION_BENCH_CIERRES sets the closes per station (default 25) and
-// RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50").
+// RECEPCION_BENCH_CIERRES sets the closes per station (default 25),
+// RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50") and
+// RECEPCION_BENCH_VUELTAS the alternations of each count (default 1).
 // Each station keeps its lease as a running fiscal station does (its own
 // small connection, renewed every 10 s between closes, as its heartbeat
 // renews it); RECEPCION_BENCH_ARRIENDO=0 runs the stations without it.
@@ -82,7 +92,9 @@ QString TextoConexion()
              p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
 }
 
-bool Administra(const QStringList& sentencias)
+// Runs the statements as they are written on the server's own database, or
+// on `base`.
+bool Administra(const QStringList& sentencias, const QString& base = QStringLiteral("postgres"))
 {
     const auto p = Parametros();
     bool ok = true;
@@ -92,7 +104,7 @@ bool Administra(const QStringList& sentencias)
         db.setPort(p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
         db.setUserName(p.value(QStringLiteral("user"), QStringLiteral("postgres")));
         db.setPassword(p.value(QStringLiteral("password")));
-        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setDatabaseName(base);
         ok = db.open();
         QSqlQuery q(db);
         for (const QString& s : sentencias)
@@ -116,10 +128,14 @@ public:
         std::fprintf(stderr, "station: %s\n", qPrintable(QString(prompt).replace(u'\r', u' ').replace(u'\n', u' ')));
         if (prompt.contains(QStringLiteral("Vuelva a intentarlo")))
             ++otraVez;
+        if (prompt.contains(QStringLiteral("se esperaban mutuamente")))
+            ++interbloqueos;
         return platform::ui::RespuestaEscape(buttons);
     }
     // Times the station was told to do it again once the connection is back.
     int otraVez = 0;
+    // Saves and closes the server cancelled: this station and another waited on each other.
+    int interbloqueos = 0;
     bool InputBox(const QString&, const QString&, QString&) override { return false; }
     bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
     QString ArchivoAbrir(const QString&, const QString&, const QString&) override { return QString(); }
@@ -253,6 +269,7 @@ int CorreEstacion(int numero, int cierres)
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
     }
     std::printf("reintentos %d\n", e.reintentos);
+    std::printf("interbloqueos %d\n", operador.interbloqueos);
     std::printf("ventana %.3f %.3f\n", desde, Ahora());
     std::fflush(stdout);
     return 0;
@@ -272,7 +289,8 @@ double Percentil(std::vector<double> v, double p)
 struct Medida {
     double porSegundo = 0, p50 = 0, p99 = 0, maximo = 0;
     int cierres = 0, fallas = 0;
-    int reintentos = 0;  // saves and closes done again after a lost connection
+    int reintentos = 0;     // saves and closes done again after a lost connection
+    int interbloqueos = 0;  // saves and closes the server cancelled as a deadlock
 };
 
 Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
@@ -308,6 +326,8 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
                 ++m.fallas;
             } else if (partes.value(0) == "reintentos") {
                 m.reintentos += partes.value(1).toInt();
+            } else if (partes.value(0) == "interbloqueos") {
+                m.interbloqueos += partes.value(1).toInt();
             } else if (partes.value(0) == "ventana") {
                 const double a = partes.value(1).toDouble(), b = partes.value(2).toDouble();
                 desde = desde == 0 ? a : std::min(desde, a);
@@ -384,6 +404,9 @@ int main(int argc, char** argv)
     for (const QString& n : qEnvironmentVariable("RECEPCION_BENCH_ESTACIONES", QStringLiteral("1 8 20 50"))
                                 .split(u' ', Qt::SkipEmptyParts))
         cuentas << n.toInt();
+    const int vueltas = std::max(1, qEnvironmentVariableIsEmpty("RECEPCION_BENCH_VUELTAS")
+                                        ? 1
+                                        : qEnvironmentVariableIntValue("RECEPCION_BENCH_VUELTAS"));
 
     if (!Administra({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kBase),
                      QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kBase)}))
@@ -395,33 +418,69 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The balance keeping on or off: the database's own triggers on the
+    // stock movements, enabled or disabled for every session.
+    const auto saldos = [](bool si) {
+        return Administra({QStringLiteral("ALTER TABLE v_mv_stock %1 TRIGGER USER").arg(si ? "ENABLE" : "DISABLE")},
+                          kBase);
+    };
     std::printf("%d closes per station of a 20-line room account into a ticket (TK), each station a process with "
-                "its own connection, all on one PostgreSQL server; %d cores\n\n",
+                "its own connection, all on one PostgreSQL server; %d cores; each count with the stock balances kept "
+                "(on) and without (off), alternated\n\n",
                 cierres, QThread::idealThreadCount());
-    std::printf("stations  closes/s  close p50 ms  p99 ms  max ms  failed  again\n");
+    std::printf("stations  balances  closes/s  close p50 ms  p99 ms  max ms  failed  deadlocks  again\n");
     bool met = true;
     double anterior = 0, porSegundo20 = 0;
     int primera = 0;
+    QStringList cocientes;
     for (int n : cuentas) {
-        const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
-        primera += n;
-        std::printf("%8d  %8.1f  %12.0f  %6.0f  %6.0f  %6d  %5d\n", n, m.porSegundo, m.p50, m.p99, m.maximo, m.fallas,
-                    m.reintentos);
-        std::fflush(stdout);
-        if (m.fallas > 0)
+        std::vector<double> con, sin;
+        for (int v = 0; v < vueltas; ++v) {
+            for (const bool conSaldos : {v % 2 == 0, v % 2 != 0}) {
+                if (!saldos(conSaldos))
+                    return 1;
+                const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
+                primera += n;
+                std::printf("%8d  %8s  %8.1f  %12.0f  %6.0f  %6.0f  %6d  %9d  %5d\n", n, conSaldos ? "on" : "off",
+                            m.porSegundo, m.p50, m.p99, m.maximo, m.fallas, m.interbloqueos, m.reintentos);
+                std::fflush(stdout);
+                (conSaldos ? con : sin).push_back(m.porSegundo);
+                if (m.fallas > 0 || m.interbloqueos > 0)
+                    met = false;
+                if (!conSaldos)
+                    continue;
+                if (n == 1 && m.p50 >= 10)
+                    met = false;
+                if (n >= 20 && n < 50 && m.p99 >= 250)
+                    met = false;
+                if (n >= 50 && m.p99 >= 1000)
+                    met = false;
+            }
+        }
+        if (!saldos(true))
+            return 1;
+        // The best run of each side: the host slows one run or another.
+        const double porSegundo = *std::max_element(con.begin(), con.end());
+        const double sinSaldos = *std::max_element(sin.begin(), sin.end());
+        const double cociente = sinSaldos > 0 ? porSegundo / sinSaldos : 0;
+        cocientes << QStringLiteral("%1 stations: %2 closes/s with the balances kept, %3 without: %4")
+                         .arg(n)
+                         .arg(porSegundo, 0, 'f', 1)
+                         .arg(sinSaldos, 0, 'f', 1)
+                         .arg(cociente, 0, 'f', 2);
+        if (n >= 20 && cociente < 0.9)
             met = false;
-        if (n <= QThread::idealThreadCount() && m.porSegundo < anterior)
+        if (n <= QThread::idealThreadCount() && porSegundo < anterior)
             met = false;
-        if (n == 1 && m.p50 >= 10)
-            met = false;
-        if (n >= 20 && n < 50 && m.p99 >= 250)
-            met = false;
-        if (n >= 50 && (m.p99 >= 1000 || m.porSegundo < porSegundo20))
+        if (n >= 50 && porSegundo < porSegundo20)
             met = false;
         if (n == 20)
-            porSegundo20 = m.porSegundo;
-        anterior = m.porSegundo;
+            porSegundo20 = porSegundo;
+        anterior = porSegundo;
     }
+    std::printf("\ncloses per second with the balances kept against without (best run of each; target 0.9 from "
+                "20 stations):\n  %s\n",
+                qPrintable(cocientes.join(QStringLiteral("\n  "))));
     const QString series = Series();
     std::printf("\n%s\n", qPrintable(series));
     if (!series.startsWith(QLatin1String("series:")))

@@ -7,14 +7,19 @@
 #
 # Each session's transaction, in three forms:
 #   mensajes  the close as the program sends it: the date's shared turn, the
-#             room row and 40 rows sent ahead under a provisional key, the
-#             series' turn, the counters, the number's reads, the station's
-#             turn (0.8 ms), the renames, the header and the entry;
+#             room row and 40 rows sent ahead under a provisional key (the
+#             stock rows not yet in force), the series' turn, the counters,
+#             the number's reads, the station's turn (0.8 ms), the lines'
+#             rename, the header and the entry, and last the stock rows'
+#             rename, which puts them in force and moves the article's
+#             balance row (what the balance keeping does: every close sells
+#             the same article);
 #   funcion   the same, in one round trip (a server function): no station's
 #             turn;
 #   minimo    the series' turn and one counter.
 # Before each close a session saves its account in a transaction of its own,
-# as a station does.
+# as a station does. Every run reports its transactions per second and the
+# transactions that failed (a deadlock among them): "tps/failed".
 #
 #   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
 #   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" bench/serie_servidor.sh
@@ -58,6 +63,8 @@ CREATE INDEX ON lineas (articulo);
 CREATE TABLE stock (tc text, id text, sec int, articulo text, relleno text);
 CREATE INDEX ON stock (tc, id);
 CREATE INDEX ON stock (articulo);
+CREATE TABLE saldos (articulo text PRIMARY KEY, stock numeric);
+INSERT INTO saldos VALUES ('BAR001', 0);
 CREATE TABLE asientos (tc text, numero bigint, sec int, relleno text);
 CREATE INDEX ON asientos (tc, numero);
 CREATE TABLE habitacion (id int PRIMARY KEY, version bigint, relleno text);
@@ -77,9 +84,11 @@ BEGIN
   PERFORM l.ultimo, (SELECT max(id) FROM cabecera WHERE tc = 'TK'), (SELECT max(numero) FROM asientos WHERE tc = 'TK')
     FROM libro l WHERE id = 1;
   UPDATE lineas SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = provisional;
-  UPDATE stock SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = provisional;
   INSERT INTO cabecera SELECT 'TK', lpad(ultimo::text, 12, '0'), repeat('h', 600) FROM libro WHERE id = 1;
   INSERT INTO asientos SELECT 'TK', l.ultimo, g, repeat('e', 200) FROM libro l, generate_series(1, 4) g WHERE l.id = 1;
+  UPDATE stock SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = provisional;
+  PERFORM articulo FROM saldos WHERE articulo = 'BAR001' ORDER BY articulo FOR UPDATE;
+  UPDATE saldos SET stock = stock - 20 WHERE articulo = 'BAR001';
   UPDATE libro SET ultimo = ultimo + 1 WHERE id = 1;
 END $$;
 EOF
@@ -107,9 +116,11 @@ UPDATE contadores SET usos = usos + 1 WHERE clave = 'ASIENTO';
 SELECT l.ultimo, (SELECT max(id) FROM cabecera WHERE tc = 'TK'), (SELECT max(numero) FROM asientos WHERE tc = 'TK') FROM libro l WHERE id = 1;
 \sleep 800 us
 UPDATE lineas SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = 'P' || :r;
-UPDATE stock SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = 'P' || :r;
 INSERT INTO cabecera SELECT 'TK', lpad(ultimo::text, 12, '0'), repeat('h', 600) FROM libro WHERE id = 1;
 INSERT INTO asientos SELECT 'TK', l.ultimo, g, repeat('e', 200) FROM libro l, generate_series(1, 4) g WHERE l.id = 1;
+UPDATE stock SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = 'P' || :r;
+SELECT articulo FROM saldos WHERE articulo = 'BAR001' ORDER BY articulo FOR UPDATE;
+UPDATE saldos SET stock = stock - 20 WHERE articulo = 'BAR001';
 UPDATE libro SET ultimo = ultimo + 1 WHERE id = 1;
 COMMIT;
 EOF
@@ -132,9 +143,10 @@ for forma in mensajes funcion minimo; do
   printf '%-9s' "$forma"
   for ((v = 0; v < vueltas; v++)); do
     for n in $sesiones; do
-      tps=$("$pgbench" -n -M prepared -f "$dir/$forma.sql" -c "$n" -j "$n" -T "$segundos" "$base" 2>&1 |
-        awk '/^tps/ { printf "%.0f", $3 }')
-      printf '  %s: %s' "$n" "${tps:-failed}"
+      salida=$("$pgbench" -n -M prepared -f "$dir/$forma.sql" -c "$n" -j "$n" -T "$segundos" "$base" 2>&1 || true)
+      tps=$(awk '/^tps/ { printf "%.0f", $3 }' <<<"$salida")
+      fallidas=$(awk '/^number of failed transactions/ { print $5 }' <<<"$salida")
+      printf '  %s: %s/%s' "$n" "${tps:-failed}" "${fallidas:-?}"
     done
   done
   echo

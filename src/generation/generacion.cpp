@@ -143,10 +143,13 @@ QLatin1String TablaConClave(QStringView sentencia)
 // not its rows. Of statements [desde, hasta) of `s`, those made only of
 // single-row INSERTs into those tables, each with the number once and as its
 // key, move to `desde` with the provisional key, and the renames stand where
-// the first of them stood. Returns how many moved.
+// the first of them stood. Returns how many moved. The stock rows get no
+// rename here: they are not in force yet (StockSinVigor), and the
+// statement that puts them in force gives them the number.
 qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta, const QString& tc,
                                 const QString& id, const QString& provisional)
 {
+    static const QLatin1String kStock("V_MV_STOCK");
     const QString clave = tc + QLatin1Char(',') + id;
     const QString claveProvisional = tc + QLatin1Char(',') + provisional;
     QStringList movidas, resto;
@@ -166,7 +169,7 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
                 // One row each, whose key is the only place of the number.
                 const QLatin1String tabla = TablaConClave(parte);
                 mueve = !tabla.isEmpty() && parte.count(claveProvisional) == 1;
-                if (mueve && std::find(suyas.begin(), suyas.end(), tabla) == suyas.end())
+                if (mueve && tabla != kStock && std::find(suyas.begin(), suyas.end(), tabla) == suyas.end())
                     suyas.push_back(tabla);
             }
             p = fin + 1;
@@ -192,6 +195,59 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
     nuevas << movidas << resto.mid(0, primera) << renombres << resto.mid(primera) << s.mid(hasta);
     s = std::move(nuevas);
     return movidas.size();
+}
+
+// A close's stock rows change the stock balances (the database keeps them
+// from the rows), and the balance rows they change stay locked to the
+// commit: many stations sell the same articles at once. Where stations
+// write at once, the close's rows (single-row INSERTs into V_MV_STOCK under
+// its key or the provisional one, in statements [desde, hasta) of `s`) go
+// in not yet in force (annulled), wherever they stand, and one statement
+// puts them all in force (giving the provisional ones the number) as the
+// last of the batch: every balance the close moves then changes at once, in
+// the order every writer shares, and is held from there to the commit
+// only. Returns that statement (empty when there are no such rows), to be
+// appended once the batch is built.
+QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QString& tc, const QString& id,
+                      const QString& provisional)
+{
+    static const QLatin1String kValores(") VALUES (");
+    const QString clave = tc + QLatin1Char(',') + id;
+    const QString claveProvisional = tc + QLatin1Char(',') + provisional;
+    bool alguna = false;
+    for (qsizetype i = desde; i < hasta; ++i) {
+        QString& t = s[i];
+        if (!t.contains(clave) && (provisional.isEmpty() || !t.contains(claveProvisional)))
+            continue;
+        for (qsizetype p = 0; p < t.size();) {
+            qsizetype fin = t.indexOf(u'\r', p);
+            if (fin < 0)
+                fin = t.size();
+            const QStringView parte = QStringView(t).mid(p, fin - p);
+            const qsizetype valores = t.indexOf(kValores, p);
+            if (TablaConClave(parte) == QLatin1String("V_MV_STOCK")
+                && (parte.count(clave) + (provisional.isEmpty() ? 0 : parte.count(claveProvisional))) == 1
+                && valores > p && valores < fin && parte.trimmed().endsWith(u')')
+                && !parte.contains(QLatin1String("ANULADO"), Qt::CaseInsensitive)) {
+                qsizetype cierre = fin - 1;
+                while (t[cierre] != u')')
+                    --cierre;
+                t.insert(cierre, QLatin1String(", 1"));
+                t.insert(valores, QLatin1String(", ANULADO"));
+                fin += 12;
+                alguna = true;
+            }
+            p = fin + 1;
+        }
+    }
+    if (!alguna)
+        return QString();
+    return QStringLiteral("UPDATE V_MV_STOCK SET ")
+        + (provisional.isEmpty() ? QString() : QStringLiteral("IDCOMPROBANTE = ") + id + QStringLiteral(", "))
+        + QStringLiteral("ANULADO = 0 WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ")
+        + (provisional.isEmpty() ? QStringLiteral("= ") + id
+                                 : QStringLiteral("IN (") + id + QStringLiteral(", ") + provisional + u')')
+        + QStringLiteral(" AND ANULADO = 1");
 }
 
 qint64 Entero(const QString& texto)
@@ -1159,6 +1215,9 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     bool fechaTomada = false;
     // The last slot is the next statement's.
     c.preparadas = std::find_if_not(c.s.begin(), c.s.end() - 1, MarcasEnLiterales) - c.s.begin();
+    const bool stockAlFinal = CerrandoMesa && adodb::EstacionesEscribenALaVez(db_.gCnn);
+    QString provisionalLit, enVigor;
+    bool stockSinVigor = false;
     if (c.preparadas > 0) {
         // A close's statements ahead of the first that carries its number
         // (the room row and the pending voucher written again) go in now,
@@ -1175,11 +1234,16 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             QString provisional = QStringLiteral("P");
             for (int i = 1; i < marcaNumero_.size(); ++i)
                 provisional += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+            provisionalLit = Lit(QString(c.id).replace(marcaNumero_, provisional));
             const qsizetype antes = c.s.size();
             adelantadas += AdelantaFilasConClave(c.s, adelantadas, c.preparadas, Lit(Clave(c.tc, 4)), Lit(c.id),
-                                                 Lit(QString(c.id).replace(marcaNumero_, provisional)));
+                                                 provisionalLit);
             c.preparadas += c.s.size() - antes;
         }
+        // Before any of them is sent.
+        if (stockAlFinal)
+            enVigor = StockSinVigor(c.s, 0, c.s.size() - 1, Lit(Clave(c.tc, 4)), Lit(c.id), provisionalLit);
+        stockSinVigor = true;
         if (adelantadas > 0) {
             // The date is locked before these rows are written (a closing
             // of the date waits for the postings that hold it, and these
@@ -1209,6 +1273,11 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         c.lote = adodb::Prepara(db_.gCnn, (adelantadas > 0 ? QString() : kInicioLote)
                                               + TextoDeSentencias(c.s, adelantadas, c.preparadas));
     }
+    if (stockAlFinal && !stockSinVigor)
+        enVigor = StockSinVigor(c.s, 0, c.s.size() - 1, Lit(Clave(c.tc, 4)), Lit(c.id), provisionalLit);
+    // Past every statement prepared now: it goes with the rest of the batch.
+    if (!enVigor.isEmpty())
+        c.s.insert(c.s.size() - 1, enVigor);
     // The date is locked before the numbering series.
     if (!fechaTomada && !FechaAbierta())
         return false;

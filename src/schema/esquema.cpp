@@ -25,7 +25,9 @@ QString LeerTexto(const QString& ruta) {
     return QString::fromUtf8(f.readAll());
 }
 
-std::vector<Archivo> LeerCarpeta(const QString& carpeta) {
+// `entero`: each file is one statement (a trigger, whose own statements may
+// end in ";"), its comments removed.
+std::vector<Archivo> LeerCarpeta(const QString& carpeta, bool entero = false) {
     std::vector<Archivo> archivos;
     QDir dir(carpeta);
     const QStringList nombres = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -33,6 +35,8 @@ std::vector<Archivo> LeerCarpeta(const QString& carpeta) {
         Archivo a;
         a.nombre = QFileInfo(n).completeBaseName();
         a.sentencias = SepararSentencias(LeerTexto(dir.filePath(n)));
+        if (entero && a.sentencias.size() > 1)
+            a.sentencias = QStringList{a.sentencias.join(QStringLiteral(";\n"))};
         archivos.push_back(std::move(a));
     }
     return archivos;
@@ -369,7 +373,7 @@ Definicion Definicion::DeCarpeta(const QString& carpeta) {
     QDir raiz(carpeta);
     d.tablas_ = LeerCarpeta(raiz.filePath(QStringLiteral("tables")));
     d.vistas_ = OrdenarVistas(LeerCarpeta(raiz.filePath(QStringLiteral("views"))));
-    d.disparadores_ = LeerCarpeta(raiz.filePath(QStringLiteral("triggers")));
+    d.disparadores_ = LeerCarpeta(raiz.filePath(QStringLiteral("triggers")), true);
     d.pasos_ = LeerCarpeta(raiz.filePath(QStringLiteral("steps")));
     std::stable_sort(d.pasos_.begin(), d.pasos_.end(), [](const Archivo& a, const Archivo& b) {
         return NumeroDePaso(a.nombre) < NumeroDePaso(b.nombre);

@@ -4,7 +4,8 @@
 // The definition is T-SQL text in files, embedded under :/schema:
 //   tables/<TABLE>.sql   one CREATE TABLE with its indexes, statements ending in ";"
 //   views/<VIEW>.sql     one CREATE VIEW
-//   triggers/<NAME>.sql  one CREATE OR ALTER TRIGGER: derived data the
+//   triggers/<NAME>.sql  one CREATE OR ALTER TRIGGER (the whole file, its own
+//                        statements ending in ";" or not): derived data the
 //                        database keeps itself (the stock balances)
 //   steps/NNNN_*.sql     ordered upgrade steps; the highest NNNN is the version
 //   demo/*.sql           the demo hotel's rows, run in name order

@@ -130,11 +130,44 @@ QStringList DemoLibrosLetraC() {
                            "b.USUARIO IS NULL)))")};
 }
 
+// The demo's lot-controlled articles (the wine BAR007, the trout INS003)
+// have in each deposit the balance of their lots: a demo made before
+// version 9 had lots without their article's balance (a sale then read the
+// article's stock below zero while its lots held bottles). The upgrade that
+// brings a demo past that version sets each such article's balance in its
+// unit, and its balance in the stock unit, to its lots' sum, once; the
+// balances follow the movements from then on.
+constexpr int kVersionSaldosDeLotes = 9;
+QStringList DemoSaldosDeLotes() {
+    const QString lotes = QStringLiteral(
+        "(SELECT SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = %1.IDARTICULO AND l.IdDeposito = "
+        "%1.IDDEPOSITO AND ISNULL(l.IdPosicion, '') = '')");
+    const QString conLotes = QStringLiteral(
+        "EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES l INNER JOIN V_MA_ARTICULOS a ON a.IDARTICULO = l.IDARTICULO WHERE "
+        "a.USALOTE = 1 AND l.IDARTICULO = %1.IDARTICULO AND l.IdDeposito = %1.IDDEPOSITO AND ISNULL(l.IdPosicion, '') = '')");
+    return {QStringLiteral("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) SELECT DISTINCT "
+                           "l.IDARTICULO, a.IDUNIDAD, l.IdDeposito, 0 FROM STK_SERIES_Y_LOTES l INNER JOIN V_MA_ARTICULOS a "
+                           "ON a.IDARTICULO = l.IDARTICULO WHERE a.USALOTE = 1 AND ISNULL(l.IdPosicion, '') = '' AND NOT "
+                           "EXISTS (SELECT 1 FROM STK_SALDOS_UNIDADES s WHERE s.IDARTICULO = l.IDARTICULO AND "
+                           "s.EQUIVALENCIA = a.IDUNIDAD AND s.IDDEPOSITO = l.IdDeposito)"),
+            QStringLiteral("UPDATE STK_SALDOS_UNIDADES SET STOCK = ") + lotes.arg(QStringLiteral("STK_SALDOS_UNIDADES"))
+                + QStringLiteral(" WHERE EQUIVALENCIA = (SELECT a.IDUNIDAD FROM V_MA_ARTICULOS a WHERE a.IDARTICULO = "
+                                 "STK_SALDOS_UNIDADES.IDARTICULO) AND ")
+                + conLotes.arg(QStringLiteral("STK_SALDOS_UNIDADES")),
+            QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) SELECT DISTINCT l.IDARTICULO, "
+                           "l.IdDeposito, 0 FROM STK_SERIES_Y_LOTES l INNER JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
+                           "l.IDARTICULO WHERE a.USALOTE = 1 AND ISNULL(l.IdPosicion, '') = '' AND NOT EXISTS (SELECT 1 "
+                           "FROM STK_STOCK_UDKG u WHERE u.IDARTICULO = l.IDARTICULO AND u.IDDEPOSITO = l.IdDeposito)"),
+            QStringLiteral("UPDATE STK_STOCK_UDKG SET CantidadUd = ") + lotes.arg(QStringLiteral("STK_STOCK_UDKG"))
+                + QStringLiteral(" WHERE ") + conLotes.arg(QStringLiteral("STK_STOCK_UDKG"))};
+}
+
 // Applies the schema; a new database also gets the demo rows. An existing
 // one is brought up to the schema; when it is the demo, its users get the
 // demo's password when they have none, its customer 112010003 the demo's
 // perception when the demo has none, its sales receipt books letter C, and
-// its prices and set menu the demo's at the upgrades that need them.
+// its prices, set menu and lot balances the demo's at the upgrades that
+// need them.
 int Preparar(adodb::Connection& cn, bool nueva) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -156,6 +189,10 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     }
     if (version < kVersionMenuTasaReducida) {
         if (auto st = cn.Execute(DemoMenuTasaReducida()); !st) return Fallo(QStringLiteral("demo set menu"), st);
+    }
+    if (version < kVersionSaldosDeLotes) {
+        for (const QString& sentencia : DemoSaldosDeLotes())
+            if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo lot balances"), st);
     }
     return 0;
 }

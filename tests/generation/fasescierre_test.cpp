@@ -1226,6 +1226,12 @@ TEST_P(FasesCierreTest, DiferenciaDelControladorFiscalAcotada)
     Espera(ajuste, {"PE|999900000001X|*|1|-3500|1"});
     Espera("SELECT ESTADO, TOTAL, TCG, IDCOMPROBANTEG FROM H_MV_HABITACION", {"C|57500|TK|000300000042X"});
     Espera("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TK' AND ANULADO = 1", {"0"});
+    // The fiscal ticket's rows count in the balance once they are stored in
+    // force (the demo has no opening stock of coffee).
+    Espera("SELECT COUNT(*) FROM STK_SALDOS_UNIDADES s WHERE s.IDARTICULO = 'BAR001' AND s.IDDEPOSITO = '   1' AND "
+           "s.STOCK = (SELECT SUM(m.CANTIDAD) FROM V_MV_STOCK m WHERE m.IDARTICULO = 'BAR001' AND m.IDDEPOSITO = '   1' "
+           "AND (m.ANULADO IS NULL OR m.ANULADO = 0)) AND s.STOCK < 0",
+           {"1"});
     // The administrator finds it among the recorded errors.
     Espera("SELECT COUNT(*) FROM AUX_ERR WHERE DESCRIPCION LIKE '%TK 000300000042X%3500%'", {"1"});
     EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);

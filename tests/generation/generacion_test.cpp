@@ -365,8 +365,8 @@ TEST_P(GeneracionTest, CierreConLotesMueveLosSaldos)
            "ORDER BY NROLOTE",
            {"L2025-11|3", "L2026-01|5"});
     Espera("SELECT EQUIVALENCIA, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO IN ('BAR007', 'BAR001', 'HAB_2') "
-           "ORDER BY IDARTICULO",
-           {"UN|-1", "NOC|-1"});
+           "AND IDDEPOSITO = '   1' ORDER BY IDARTICULO",
+           {"UN|8", "NOC|-1"});  // the wine: the demo's 9 bottles in the deposit, one sold
 }
 
 // A new account: it gets the next internal number, its room row and pending
@@ -1020,6 +1020,54 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
     EXPECT_EQ(std::set<QString>(comandas.begin(), comandas.end()).size(), size_t(2 * kVueltas));
     EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
     Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {QString::number(2 * kVueltas + 1)});
+}
+
+// Two stations close accounts of the same articles, one with its lines in
+// the other's reverse order, at once, over and over: no close is refused
+// (neither waits on the other crosswise for the balances), and the balances
+// hold every sale.
+TEST_P(GeneracionTest, DosEstacionesVendenLosMismosArticulosEnOrdenInverso)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    constexpr int kVueltas = 6;
+    const auto saldo = [&](const char* articulo) {
+        const QStringList f = Filas(QStringLiteral("SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '%1'")
+                                        .arg(QLatin1String(articulo)));
+        return f.value(0) == QLatin1String("NULL") ? 0.0 : f.value(0).toDouble();
+    };
+    const double habitacion = saldo("HAB_2"), cafe = saldo("BAR001");
+    auto trabaja = [&](int habitacion, bool inverso, QStringList& errores) {
+        DB_Dll db;
+        if (!generaciontest::AbreEstacion(db, texto)) {
+            errores << QStringLiteral("sin conexion");
+            return;
+        }
+        vouchers::GrillaArticulos grilla;
+        grilla.SetRows(cuenta.grilla.Rows());
+        for (int r = 0; r < cuenta.grilla.Rows(); ++r)
+            for (int c = 0; c < cuenta.grilla.Cols(); ++c)
+                grilla.SetTextMatrix(inverso && (r == 1 || r == 2) ? 3 - r : r, c, cuenta.grilla.TextMatrix(r, c));
+        for (int i = 0; i < kVueltas; ++i) {
+            account::ModeloCuenta suya(grilla);
+            GeneracionComprobante g(suya, db);
+            generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + i);
+            g.Ejecuta(QStringLiteral("GRABAR"));
+            g.Ejecuta(QStringLiteral("CERRARMESA"));
+            if (g.ErrorGrabacion || !g.Grabado)
+                errores << QStringLiteral("error en la vuelta %1").arg(i);
+        }
+    };
+    QStringList a, b;
+    testsupport::AlMismoTiempo([&] { trabaja(7, false, a); }, [&] { trabaja(8, true, b); });
+    EXPECT_TRUE(a.isEmpty()) << a.join('\n').toStdString();
+    EXPECT_TRUE(b.isEmpty()) << b.join('\n').toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
+    // Each close sells a night of the room and two coffees.
+    EXPECT_EQ(saldo("HAB_2"), habitacion - 2 * kVueltas);
+    EXPECT_EQ(saldo("BAR001"), cafe - 4 * kVueltas);
+    // The rows that went in ahead are all in force under their number.
+    EXPECT_EQ(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO = 1 OR IDCOMPROBANTE LIKE '%P%')"), 0);
 }
 
 // A tab that loaded the account of room 5 before another station changed

@@ -375,7 +375,8 @@ TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
     EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
                    "AND NROLOTE = 'L2026-01'"),
               "L2026-01|4");
-    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "-2");
+    // The demo's 9 bottles in the deposit, two sold.
+    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "7");
 }
 
 TEST_P(Conversion, LoQueNoSeConvierte)
@@ -810,9 +811,9 @@ protected:
         double vino = 0, cafe = 0, lote = 0, udkg = 0, ofrecido = 0, consulta = 0;
         bool operator==(const Lectura&) const = default;
         // The readings once `n` bottles and `n` coffees left the shelf.
-        Lectura Menos(double n, bool udkg) const
+        Lectura Menos(double n) const
         {
-            Lectura l{vino - n, cafe - n, lote - n, udkg ? this->udkg - n : this->udkg, 0, consulta - n};
+            Lectura l{vino - n, cafe - n, lote - n, udkg - n, 0, consulta - n};
             l.ofrecido = l.lote > 0 ? l.lote : 0;
             return l;
         }
@@ -822,14 +823,6 @@ protected:
                      << ", ofrecido " << l.ofrecido << ", consulta " << l.consulta;
         }
     };
-    // Whether the schema keeps the balance in units and kilograms.
-    static bool UdKgSeMantiene()
-    {
-        for (const schema::Archivo& a : schema::Definicion::Incorporada().Disparadores())
-            if (a.sentencias.join('\n').contains("STK_STOCK_UDKG", Qt::CaseInsensitive))
-                return true;
-        return false;
-    }
     Lectura Lee()
     {
         Lectura l;
@@ -1320,7 +1313,6 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         {"proforma convertida que la impresora no completa", true, Fin::NoSeCompleta},
         {"proforma convertida, pendiente, anulada por completo", true, Fin::PendienteBorrado},
     };
-    const bool udkg = UdKgSeMantiene();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         if (&c != casos) {
@@ -1332,7 +1324,7 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         // One sale leaves bottles in the lot, which the dialog offers.
         ASSERT_GT(antes.lote, 2);
         ASSERT_EQ(antes.ofrecido, antes.lote);
-        const Lectura vendido = antes.Menos(2, udkg);
+        const Lectura vendido = antes.Menos(2);
         const std::vector<std::pair<QString, QString>> lineas{{"bar007", "2"}, {"bar001", "2"}};
         EligeLotes({"2"});
         QString fp;

@@ -1,8 +1,11 @@
 // The stock balances that the databases this program creates keep from the
 // stock movements (the schema's trigger on V_MV_STOCK), on the demo hotel:
-// whoever writes a movement, its article, unit and deposit balance and its
-// lot's balance follow it in the same transaction; and the upgrade that
-// installs the keeping adds, once, the movements stored before it.
+// whoever writes a movement, its article, unit and deposit balance, its
+// balance in the stock unit and its lot's balance follow it in the same
+// transaction; two stations moving the same articles at once both commit;
+// the upgrades that install the keeping add, once, the movements stored
+// before them; the demo's lot-controlled articles start with their lots'
+// sum.
 #include <cstdio>
 #undef EOF
 #include "platform/sql/adodb.h"
@@ -13,6 +16,8 @@
 
 #include <QStringList>
 
+#include <mutex>
+
 namespace {
 
 // The demo wine's lots in the general deposit: L2025-11 (3) and L2026-01 (6).
@@ -20,6 +25,7 @@ const QString kLote = QStringLiteral(
     "SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = '%1'");
 const QString kUnidad = QStringLiteral(
     "SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '%1' AND EQUIVALENCIA = '%2' AND IDDEPOSITO = '   1'");
+const QString kUdKg = QStringLiteral("SELECT SUM(CantidadUd) FROM STK_STOCK_UDKG WHERE IDARTICULO = '%1' AND IDDEPOSITO = '   1'");
 
 // A movement of the demo's stock: sign as stored (negative leaves).
 QString Movimiento(const QString& tc, const QString& id, int secuencia, const QString& articulo, const QString& unidad,
@@ -60,6 +66,7 @@ protected:
     }
     QString Lote(const QString& lote) { return Valor(kLote.arg(lote)); }
     QString Unidad(const QString& articulo, const QString& unidad) { return Valor(kUnidad.arg(articulo, unidad)); }
+    QString EnUnidades(const QString& articulo) { return Valor(kUdKg.arg(articulo)); }
 
     QString texto;
     adodb::Connection cn;
@@ -71,7 +78,7 @@ TEST_P(SaldosStock, LosSaldosSiguenALosMovimientos)
     struct Caso {
         const char* nombre;
         QStringList sentencias;
-        QString l1, l2, un;   // L2025-11, L2026-01, the wine's unit balance (none before)
+        QString l1, l2, un;   // L2025-11, L2026-01, the wine's unit balance and balance in units (none before)
     };
     const Caso casos[] = {
         {"venta", {Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2")}, "1", "6", "-2"},
@@ -100,6 +107,7 @@ TEST_P(SaldosStock, LosSaldosSiguenALosMovimientos)
         Ejecuta(cn, "UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 3 WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = 'L2025-11'");
         Ejecuta(cn, "UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 6 WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1' AND NroLote = 'L2026-01'");
         Ejecuta(cn, "DELETE FROM STK_SALDOS_UNIDADES");
+        Ejecuta(cn, "DELETE FROM STK_STOCK_UDKG");
         ASSERT_TRUE(cn.BeginTrans().ok());
         for (const QString& s : c.sentencias)
             Ejecuta(cn, s);
@@ -107,6 +115,7 @@ TEST_P(SaldosStock, LosSaldosSiguenALosMovimientos)
         EXPECT_EQ(Lote("L2025-11"), c.l1);
         EXPECT_EQ(Lote("L2026-01"), c.l2);
         EXPECT_EQ(Unidad("BAR007", "UN"), c.un);
+        EXPECT_EQ(EnUnidades("BAR007"), c.un);
         // One balance row per lot, whatever moved.
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1'"), "2");
     }
@@ -120,6 +129,7 @@ TEST_P(SaldosStock, UnidadDeStockLoteNuevoYVueltaAtras)
     Ejecuta(cn, Movimiento("RM", "000100000001X", 1, "BAR002", "CJ", "1", {}, "UN", "12"));
     EXPECT_EQ(Unidad("BAR002", "UN"), "12");
     EXPECT_EQ(Unidad("BAR002", "CJ"), "<null>");
+    EXPECT_EQ(EnUnidades("BAR002"), "12");
     Ejecuta(cn, Movimiento("RM", "000100000002X", 1, "BAR007", "UN", "4", "L2027-01", "UN", "4"));
     EXPECT_EQ(Lote("L2027-01"), "4");
     ASSERT_TRUE(cn.BeginTrans().ok());
@@ -127,7 +137,9 @@ TEST_P(SaldosStock, UnidadDeStockLoteNuevoYVueltaAtras)
     EXPECT_EQ(Lote("L2027-01"), "0");
     ASSERT_TRUE(cn.RollbackTrans().ok());
     EXPECT_EQ(Lote("L2027-01"), "4");
-    EXPECT_EQ(Unidad("BAR007", "UN"), "4");
+    // The demo's 9 bottles in the deposit, and the 4 bought.
+    EXPECT_EQ(Unidad("BAR007", "UN"), "13");
+    EXPECT_EQ(EnUnidades("BAR007"), "13");
 }
 
 // Two stations sell the last bottle of a lot at the same moment: both sales
@@ -150,7 +162,8 @@ TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)
         testsupport::AlMismoTiempo([&] { vende(a, vez % 2 ? "000100000011B" : "000100000021B"); },
                                    [&] { vende(b, vez % 2 ? "000100000012B" : "000100000022B"); });
     EXPECT_EQ(Lote("L2025-11"), "-8");
-    EXPECT_EQ(Unidad("BAR007", "UN"), "-9");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "0");
+    EXPECT_EQ(EnUnidades("BAR007"), "0");
     // The first sale of an article whose balance row does not exist yet,
     // at once on both: one creates the row, the other waits and adds to it.
     ASSERT_EQ(Unidad("BAR003", "UN"), "<null>");
@@ -189,8 +202,10 @@ TEST_P(SaldosStock, LaActualizacionSumaLosMovimientosGuardados)
     EXPECT_EQ(schema::VersionDe(cn), schema::Definicion::Incorporada().Version());
     EXPECT_EQ(Lote("L2025-11"), "1");
     EXPECT_EQ(Lote("L2026-01"), "5");
-    EXPECT_EQ(Unidad("BAR007", "UN"), "-3");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "6");
     EXPECT_EQ(Unidad("BAR002", "UN"), "24");
+    EXPECT_EQ(EnUnidades("BAR007"), "6");
+    EXPECT_EQ(EnUnidades("BAR002"), "24");
     // The balances equal the opening stock plus the movements in force.
     EXPECT_EQ(Valor("SELECT SUM(CANTIDAD) FROM V_MV_STOCK WHERE IDARTICULO = 'BAR007' AND (ANULADO IS NULL OR ANULADO = 0)"), "-3");
 
@@ -199,7 +214,110 @@ TEST_P(SaldosStock, LaActualizacionSumaLosMovimientosGuardados)
     EXPECT_EQ(Lote("L2025-11"), "1");
     Ejecuta(cn, Movimiento("TK", "000100000005B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
     EXPECT_EQ(Lote("L2025-11"), "0");
-    EXPECT_EQ(Unidad("BAR007", "UN"), "-4");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "5");
+    EXPECT_EQ(EnUnidades("BAR007"), "5");
+}
+
+// A database of the version before the balances in the stock unit were
+// kept: its article and lot balances already follow the movements, its
+// balances in units hold what they held. The upgrade adds the movements in
+// force to those, once, and they follow the movements from then on.
+TEST_P(SaldosStock, LaVersionAnteriorSumaLosMovimientosAlStockEnUnidades)
+{
+    Ejecuta(cn, Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2"));
+    Ejecuta(cn, Movimiento("RM", "000100000002X", 1, "BAR002", "CJ", "1", {}, "UN", "12"));
+    Ejecuta(cn, Movimiento("TK", "000100000003B", 1, "BAR002", "UN", "-1", {}, "UN", "-1"));
+    Ejecuta(cn, "UPDATE V_MV_STOCK SET ANULADO = 1 WHERE IDCOMPROBANTE = '000100000003B'");
+    // As the previous version left them: nothing in units but the demo's opening stock.
+    Ejecuta(cn, "DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO = 'BAR002'");
+    Ejecuta(cn, "UPDATE STK_STOCK_UDKG SET CantidadUd = 9 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'");
+    Ejecuta(cn, "UPDATE SCHEMA_VERSION SET Version = 8");
+    ASSERT_TRUE(schema::Actualizar(cn).ok());
+    EXPECT_EQ(schema::VersionDe(cn), schema::Definicion::Incorporada().Version());
+    EXPECT_EQ(EnUnidades("BAR007"), "7");
+    EXPECT_EQ(EnUnidades("BAR002"), "12");
+    EXPECT_EQ(Unidad("BAR007", "UN"), "7");
+    ASSERT_TRUE(schema::Actualizar(cn).ok());
+    EXPECT_EQ(EnUnidades("BAR007"), "7");
+    Ejecuta(cn, Movimiento("TK", "000100000004B", 1, "BAR002", "UN", "-2", {}, "UN", "-2"));
+    EXPECT_EQ(EnUnidades("BAR002"), "10");
+}
+
+// Two stations write vouchers of the same articles in opposite orders, each
+// as a close writes them (its rows first, not yet in force, then put in
+// force by one statement near its commit), at once, over and over: every
+// transaction commits, none waits on the other crosswise, and the balances
+// hold every sale.
+TEST_P(SaldosStock, DosEstacionesMuevenLosMismosArticulosEnOrdenInverso)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    adodb::Connection a, b;
+    ASSERT_TRUE(a.Open(texto).ok());
+    ASSERT_TRUE(b.Open(texto).ok());
+    const QStringList articulos{"BAR001", "BAR002", "BAR003", "BAR007"};
+    constexpr int kVueltas = 8;
+    QStringList fallas;
+    std::mutex m;
+    const auto vende = [&](adodb::Connection& c, int estacion, int vuelta, bool inverso) {
+        const QString id = QStringLiteral("0001%1%2B").arg(estacion).arg(vuelta, 7, 10, QLatin1Char('0'));
+        QStringList s;
+        for (int k = 0; k < articulos.size(); ++k) {
+            const QString& art = articulos[inverso ? articulos.size() - 1 - k : k];
+            QString fila = Movimiento("TK", id, k + 1, art, "UN", "-1", art == "BAR007" ? "L2026-01" : QString(), "UN", "-1");
+            fila.replace(QStringLiteral(", 0)"), QStringLiteral(", 1)"));  // not yet in force
+            s << fila;
+        }
+        s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 0 WHERE TC = 'TK' AND IDCOMPROBANTE = '%1'").arg(id);
+        adodb::Status st = c.BeginTrans();
+        for (const QString& sql : s)
+            if (st.ok())
+                st = c.Execute(sql, nullptr, adodb::adExecuteNoRecords);
+        if (st.ok())
+            st = c.CommitTrans();
+        if (!st.ok()) {
+            std::lock_guard<std::mutex> g(m);
+            fallas << st.Description;
+            c.RollbackTrans();
+        }
+    };
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
+        testsupport::AlMismoTiempo([&] { vende(a, 1, vuelta, false); }, [&] { vende(b, 2, vuelta, true); });
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+    EXPECT_EQ(Unidad("BAR001", "UN"), QString::number(-2 * kVueltas));
+    EXPECT_EQ(Unidad("BAR003", "UN"), QString::number(-2 * kVueltas));
+    EXPECT_EQ(Unidad("BAR007", "UN"), QString::number(9 - 2 * kVueltas));
+    EXPECT_EQ(EnUnidades("BAR002"), QString::number(-2 * kVueltas));
+    EXPECT_EQ(Lote("L2026-01"), QString::number(6 - 2 * kVueltas));
+    a.Close();
+    b.Close();
+}
+
+// The demo's lot-controlled articles hold in each deposit what their lots
+// hold, in their unit and in the stock unit.
+TEST_P(SaldosStock, ElDemoTieneLosSaldosDeSusLotes)
+{
+    const QString lotes = QStringLiteral(
+        "SELECT l.IDARTICULO, l.IdDeposito, SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE ISNULL(l.IdPosicion, '') = '' "
+        "GROUP BY l.IDARTICULO, l.IdDeposito ORDER BY l.IDARTICULO, l.IdDeposito");
+    adodb::Recordset rs;
+    ASSERT_TRUE(rs.Open(lotes, &cn).ok());
+    int vistos = 0;
+    for (; !rs.EOF(); rs.MoveNext(), ++vistos) {
+        const QString art = rs.Value(0L).toString().trimmed(), dep = rs.Value(1L).toString();
+        const QString suma = QString::number(rs.Value(2L).toDouble());
+        SCOPED_TRACE(art.toStdString() + " " + dep.toStdString());
+        EXPECT_EQ(Valor(QStringLiteral("SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '%1' AND "
+                                       "IDDEPOSITO = '%2' AND EQUIVALENCIA = (SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE "
+                                       "IDARTICULO = '%1')")
+                            .arg(art, dep)),
+                  suma);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT SUM(CantidadUd) FROM STK_STOCK_UDKG WHERE IDARTICULO = '%1' AND "
+                                       "IDDEPOSITO = '%2'")
+                            .arg(art, dep)),
+                  suma);
+    }
+    EXPECT_GE(vistos, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, SaldosStock, ::testing::ValuesIn(testsupport::Engines()),

@@ -43,7 +43,8 @@ bool Ejecuta(const QString& texto, const QString& sql) {
 
 // The demo's own data on a demo database made with `args` and reached
 // through `texto`: the set menu at the reduced rate, final prices, the
-// demo users' password and the sales receipt books' letter C. A demo of a version before them gets them from the
+// demo users' password, the sales receipt books' letter C and the wine's
+// balance equal to its lots' sum. A demo of a version before them gets them from the
 // tool's upgrade; a demo at the program's version keeps the operator's
 // choices (its users without a password still get the demo's); a hotel's
 // own database (another business unit) that the tool brings up gets the
@@ -72,11 +73,12 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         bool sinPercepcion;   // the database comes without the demo's perception
         int percepcion;       // 112010003 bears the demo's perception after the run
         int librosC;          // sales receipt books holding letter C after the run (of 5)
-    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true, false, 1, 5},
-                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true, false, 1, 5},
-                 {"demo al dia", "30712345671", 0, 21, "NO", true, false, 1, 5},
-                 {"demo de antes de la percepcion", "30712345671", 0, 21, "NO", true, true, 1, 5},
-                 {"base de un hotel", "30999999993", 4, 21, "NO", false, true, 0, 0}};
+        int vino;             // BAR007's balance in the general deposit after the run (its lots hold 9)
+    } casos[] = {{"demo de la version 4", "30712345671", 4, 10.5, "SI", true, false, 1, 5, 9},
+                 {"demo de la version 5", "30712345671", 5, 10.5, "NO", true, false, 1, 5, 9},
+                 {"demo al dia", "30712345671", 0, 21, "NO", true, false, 1, 5, -2},
+                 {"demo de antes de la percepcion", "30712345671", 0, 21, "NO", true, true, 1, 5, -2},
+                 {"base de un hotel", "30999999993", 4, 21, "NO", false, true, 0, 0, -2}};
     // The sales receipt books as a demo made before they held letter C.
     const QString librosSinC = QStringLiteral(
         "UPDATE V_TA_CPTE SET Letras = CASE WHEN LTRIM(RTRIM(CODIGO)) = 'TK' THEN 'BAE' ELSE 'ABE' END, "
@@ -91,9 +93,14 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         "'%C%' AND C_SUC_DEFAULT = 1 AND C_ULTIMO_NRO = 0 AND C_NRO_DESDE = 1 AND C_NRO_HASTA = 99999999");
     ASSERT_EQ(Contar(texto, librosConC), 5);  // a new demo
     ASSERT_EQ(Contar(texto, impresionC), 5);
+    const QString vino = QStringLiteral("SELECT CONVERT(INT, STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND "
+                                        "EQUIVALENCIA = 'UN' AND IDDEPOSITO = '   1'");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_MA_ARTICULOS SET TASAIVA = 21 WHERE IDARTICULO = 'RES001'")));
+        // As a demo made before its lots' balances left it after two bottles sold.
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE STK_SALDOS_UNIDADES SET STOCK = -2 WHERE IDARTICULO = "
+                                                  "'BAR007' AND IDDEPOSITO = '   1'")));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE V_TA_UNIDADNEGOCIO SET CUIT = '%1'").arg(QLatin1String(c.cuit))));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
         ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_USUARIOS SET Password = NULL WHERE NOMBRE IN ('admin', "
@@ -123,6 +130,7 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         EXPECT_EQ(Contar(texto, percepcionDelCliente), c.percepcion);
         EXPECT_EQ(Contar(texto, librosConC), c.librosC);
         EXPECT_EQ(Contar(texto, impresionC), c.librosC);
+        EXPECT_EQ(Contar(texto, vino), c.vino);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT MAX(Version) FROM SCHEMA_VERSION")),
                   schema::Definicion::Incorporada().Version());
     }

@@ -15,14 +15,28 @@
 // CREATE [OR ALTER] TRIGGER name ON table AFTER|FOR INSERT, UPDATE, DELETE
 // AS [BEGIN] statements [END] becomes the dialect's triggers (replacing
 // those of the same name): its statements are INSERT, UPDATE and DELETE,
-// each reading at most one of the tables `inserted` and `deleted`. One
+// SELECT with the UPDLOCK hint, which only locks the rows it reads in its
+// ORDER BY (so that every session takes them in one order), and MERGE of
+// derived rows, each reading at most one of the tables `inserted` and
+// `deleted`. One
 // that reads `inserted` runs for inserts and updates, one that reads
 // `deleted` for deletes and updates (before the rows change, where the
 // dialect's trigger sees them one by one), one that reads neither for
 // every event. Their literals stay in the text.
+// A trigger's MERGE adds rows a source gives to the rows of a table by its
+// key, in one statement:
+//   MERGE T AS t USING (SELECT ... GROUP BY ...) AS d ON t.K1 = d.K1 AND ...
+//   WHEN MATCHED THEN UPDATE SET C = <expression of t and d>
+//   WHEN NOT MATCHED THEN INSERT (K1, ..., C) VALUES (d.K1, ..., d.C);
+// (the key a unique key of T, the values the source's columns) becomes the
+// dialects' INSERT ... SELECT ... ORDER BY the key ON CONFLICT (the key) DO
+// UPDATE: the rows of T it changes are taken in the order of their key.
 // Refuses types it cannot map ("Cannot find data type", 2715), ALTER
 // COLUMN on SQLite (156) and other forms outside those above (102).
 #include "platform/sql/tsqlworker.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace tsql::detail {
 
@@ -484,15 +498,44 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             cerrado = true;
             break;
         }
-        if (!eqAny(at(k), {"insert", "update", "delete"})) {
+        const bool fusiona = eq(at(k), "merge");
+        const bool bloquea = eq(at(k), "select");
+        if (!fusiona && !bloquea && !eqAny(at(k), {"insert", "update", "delete"})) {
             setError(QStringLiteral("A trigger's statement '%1' is not supported on this engine.").arg(at(k).text), 156);
             break;
         }
         const int s = k;
-        k = statementEnd(s, end);
+        if (fusiona) {
+            // Ends at its semicolon, which a MERGE requires.
+            for (k = s + 1; k < end && at(k).kind != Token::Semicolon; ++k)
+                if (at(k).kind == Token::LParen && matching(k, end) > k)
+                    k = matching(k, end);
+            if (k >= end) {
+                setError(QStringLiteral("A MERGE statement must be terminated by a semi-colon (;)."), 10713);
+                break;
+            }
+        } else {
+            k = statementEnd(s, end);
+        }
+        // A SELECT's rows would go nowhere: it is there to lock them.
+        if (bloquea) {
+            bool conBloqueo = false;
+            for (int j = s; j < k && !conBloqueo; ++j)
+                conBloqueo = eqAny(at(j), {"updlock", "xlock"});
+            if (!conBloqueo) {
+                setError(QStringLiteral("A trigger's SELECT must lock what it reads (UPDLOCK)."), 156);
+                break;
+            }
+        }
         triggerReads_ = Trigger::None;
         std::vector<Statement> una;
-        translateStatement(s, k, una);
+        if (fusiona) {
+            Statement st;
+            st.sql = triggerMerge(s, k);
+            una.push_back(std::move(st));
+        } else {
+            translateStatement(s, k, una);
+        }
         if (!error.isEmpty())
             break;
         if (triggerReads_ == (Trigger::Inserted | Trigger::Deleted)) {
@@ -502,7 +545,7 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             break;
         }
         for (const Statement& st : una)
-            d.statements.emplace_back(st.sql, triggerReads_);
+            d.statements.emplace_back(st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0));
     }
     inTrigger_ = false;
     triggerTable_.clear();
@@ -514,6 +557,166 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     if (d.statements.empty())
         return falla(QStringLiteral("Incorrect syntax near 'AS'."), 102);
     createTrigger(d, out);
+}
+
+QString Worker::triggerMerge(int s, int e)
+{
+    const auto falla = [&](int k) {
+        setError(QStringLiteral("Incorrect syntax near '%1' in a trigger's MERGE.").arg(at(std::min(k, e - 1)).text), 102);
+        return QString();
+    };
+    const auto nombre = [&](int k) { return at(k).kind == Token::Word || at(k).kind == Token::Name; };
+    int k = s + 1;
+    if (eq(at(k), "into"))
+        ++k;
+    QString tabla;
+    k = qualifiedName(k, e, tabla);
+    if (tabla.isEmpty())
+        return falla(k);
+    if (eq(at(k), "as"))
+        ++k;
+    if (!nombre(k) || eq(at(k), "using"))
+        return falla(k);
+    const QString alias = at(k++).text;
+    if (!eq(at(k), "using"))
+        return falla(k);
+    const int lp = k + 1, rp = matching(lp, e);
+    if (rp < 0)
+        return falla(lp);
+    k = rp + 1;
+    if (eq(at(k), "as"))
+        ++k;
+    if (!nombre(k))
+        return falla(k);
+    const QString fuente = at(k++).text;
+    const auto esDe = [&](int j, const QString& a) {
+        return nombre(j) && at(j).text.compare(a, Qt::CaseInsensitive) == 0 && at(j + 1).kind == Token::Dot && nombre(j + 2);
+    };
+    // ON: the key, pairs of the table's column and the source's.
+    if (!eq(at(k), "on"))
+        return falla(k);
+    QStringList clave;
+    for (++k;;) {
+        int t = k, f = k + 4;
+        if (esDe(k, fuente) && esDe(k + 4, alias))
+            std::swap(t, f);
+        if (!esDe(t, alias) || at(k + 3).kind != Token::Op || at(k + 3).text != QLatin1String("=") || !esDe(f, fuente))
+            return falla(k);
+        clave << at(t + 2).text;
+        k += 7;
+        if (!eq(at(k), "and"))
+            break;
+        ++k;
+    }
+    // WHEN MATCHED THEN UPDATE SET: what changes.
+    if (!eq(at(k), "when") || !eq(at(k + 1), "matched") || !eq(at(k + 2), "then") || !eq(at(k + 3), "update")
+        || !eq(at(k + 4), "set"))
+        return falla(k);
+    k += 5;
+    std::vector<std::pair<QString, std::pair<int, int>>> cambios;
+    for (;;) {
+        if (!nombre(k) || at(k + 1).kind != Token::Op || at(k + 1).text != QLatin1String("="))
+            return falla(k);
+        const int desde = k + 2;
+        int j = desde;
+        while (j < e && at(j).kind != Token::Comma && !eq(at(j), "when")) {
+            if (at(j).kind == Token::LParen && matching(j, e) > j)
+                j = matching(j, e);
+            ++j;
+        }
+        cambios.push_back({at(k).text, {desde, j}});
+        k = j;
+        if (at(k).kind != Token::Comma)
+            break;
+        ++k;
+    }
+    // WHEN NOT MATCHED THEN INSERT (columns) VALUES (the source's columns).
+    if (!eq(at(k), "when") || !eq(at(k + 1), "not") || !eq(at(k + 2), "matched"))
+        return falla(k);
+    k += 3;
+    if (eq(at(k), "by") && eq(at(k + 1), "target"))
+        k += 2;
+    if (!eq(at(k), "then") || !eq(at(k + 1), "insert"))
+        return falla(k);
+    const int lc = k + 2, rc = matching(lc, e);
+    if (rc < 0 || !eq(at(rc + 1), "values"))
+        return falla(lc);
+    const int lv = rc + 2, rv = matching(lv, e);
+    if (rv < 0 || rv + 1 != e)
+        return falla(rv < 0 ? lv : rv + 1);
+    const auto columnas = splitArgs(lc, rc), valores = splitArgs(lv, rv);
+    if (columnas.size() != valores.size() || columnas.empty())
+        return falla(lv);
+    QStringList cols, sel, deFuente;
+    for (size_t c = 0; c < columnas.size(); ++c) {
+        const auto [a, b] = columnas[c];
+        const auto [va, vb] = valores[c];
+        if (b != a + 1 || !nombre(a) || vb != va + 3 || !esDe(va, fuente))
+            return falla(va);
+        cols << at(a).text;
+        deFuente << at(va + 2).text;
+        sel << quote(fuente) + u'.' + quote(at(va + 2).text);
+    }
+    QStringList orden;
+    for (const QString& c : clave) {
+        qsizetype p = -1;
+        for (qsizetype x = 0; x < cols.size() && p < 0; ++x)
+            if (cols[x].compare(c, Qt::CaseInsensitive) == 0)
+                p = x;
+        if (p < 0)
+            return falla(lc);
+        orden << QString::number(p + 1);
+    }
+    // Tables it names, for the text-column probe.
+    tables_.clear();
+    tables_ << tabla;
+    for (int j = s; j < e; ++j)
+        if (eqAny(at(j), {"from", "join"})) {
+            QString bare;
+            qualifiedName(j + 1, e, bare);
+            if (!bare.isEmpty())
+                tables_ << bare;
+        }
+    Statement st;
+    // The table goes without its alias (a trigger's INSERT takes none on
+    // every engine): the changes name it.
+    QString sql = QStringLiteral("INSERT INTO ") + quote(tabla) + QStringLiteral(" (");
+    for (qsizetype c = 0; c < cols.size(); ++c)
+        sql += (c ? QStringLiteral(", ") : QString()) + quote(cols[c]);
+    sql += QStringLiteral(") SELECT ") + sel.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+        + render(lp + 1, rp, &st).trimmed() + QStringLiteral(") AS ") + quote(fuente)
+        + QStringLiteral(" WHERE 1 = 1 ORDER BY ") + orden.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (");
+    for (qsizetype c = 0; c < clave.size(); ++c)
+        sql += (c ? QStringLiteral(", ") : QString()) + quote(clave[c]);
+    sql += QStringLiteral(") DO UPDATE SET ");
+    for (size_t c = 0; c < cambios.size(); ++c) {
+        QString expr = render(cambios[c].second.first, cambios[c].second.second, &st).trimmed();
+        // The source's columns are the row that would have gone in.
+        for (int j = cambios[c].second.first; j < cambios[c].second.second; ++j) {
+            if (esDe(j, alias)) {
+                const QString escrito = render(j, j + 3, &st).trimmed();
+                expr.replace(QRegularExpression(QStringLiteral("(?<![\\w.\"])%1(?![\\w\"])").arg(QRegularExpression::escape(escrito))),
+                             quote(tabla) + u'.' + quote(at(j + 2).text));
+                j += 2;
+                continue;
+            }
+            if (!esDe(j, fuente))
+                continue;
+            const qsizetype p = deFuente.indexOf(QRegularExpression(
+                QStringLiteral("^%1$").arg(QRegularExpression::escape(at(j + 2).text)),
+                QRegularExpression::CaseInsensitiveOption));
+            if (p < 0)
+                return falla(j + 2);
+            const QString escrito = render(j, j + 3, &st).trimmed();
+            expr.replace(QRegularExpression(QStringLiteral("(?<![\\w.\"])%1(?![\\w\"])").arg(QRegularExpression::escape(escrito))),
+                         QStringLiteral("EXCLUDED.") + quote(cols[p]));
+            j += 2;
+        }
+        sql += (c ? QStringLiteral(", ") : QString()) + quote(cambios[c].first) + QStringLiteral(" = ") + expr;
+    }
+    if (!st.params.isEmpty())
+        return falla(s);
+    return sql;
 }
 
 bool Worker::triggerRowsAt(int i, int e, const QString& sp, QString& out)

@@ -262,13 +262,22 @@ protected:
             // another session's trigger: the later one waits for the first
             // to end and then finds it there, rather than failing the writer
             // on a duplicate key.
+            // A statement that only locks rows takes them for update in its
+            // order, its rows read for nothing.
             QString cuerpo;
-            for (const auto& [sql, lee] : d.statements)
-                if (lee != e.omite)
+            for (const auto& [sql, lee] : d.statements) {
+                if ((lee & ~Trigger::Locks) == e.omite)
+                    continue;
+                const QString t = sql.trimmed();
+                if (lee & Trigger::Locks)
+                    cuerpo += QStringLiteral("PERFORM") + t.mid(6) + QStringLiteral(" FOR UPDATE; ");
+                else
                     cuerpo += sql
-                        + (sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                        + (t.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                                   && !t.contains(QLatin1String(" ON CONFLICT ("))
                                ? QStringLiteral(" ON CONFLICT DO NOTHING; ")
                                : QStringLiteral("; "));
+            }
             if (cuerpo.isEmpty())
                 continue;
             sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 BEGIN %3"

@@ -47,8 +47,8 @@ bool Worker::startsStatement(int j, int s) const
     if (t.kind != Token::Word || t.text.size() < 2 || t.text.size() > 8)
         return false;
     switch (lower(t.text[0]).unicode()) {
-    case u'a': case u'b': case u'c': case u'd': case u'e': case u'g': case u'i': case u'p': case u'r': case u's':
-    case u't': case u'u': case u'w':
+    case u'a': case u'b': case u'c': case u'd': case u'e': case u'g': case u'i': case u'm': case u'p': case u'r':
+    case u's': case u't': case u'u': case u'w':
         break;
     default:
         return false;
@@ -86,7 +86,7 @@ bool Worker::startsStatement(int j, int s) const
     if (eqAny(t, {"drop", "add"}))
         return !eq(first, "alter") && eq(t, "drop");
     return eqAny(t, {"create", "alter", "truncate", "declare", "exec", "execute", "print", "use", "go", "begin",
-                     "commit", "rollback", "save", "if", "while", "return", "grant", "revoke", "deny"});
+                     "commit", "rollback", "save", "if", "while", "return", "grant", "revoke", "deny", "merge"});
 }
 
 int Worker::statementEnd(int s, int end) const

@@ -144,6 +144,8 @@ protected:
     // Row triggers: a statement reads its row by the row's number, the
     // deleted one before it changes (a BEFORE trigger), the inserted one
     // after. One trigger per event and moment, named after the T-SQL one.
+    // A writer holds the whole database: the statements that only lock
+    // rows are left out.
     QString triggerRows(bool inserted, const QString& table) const override
     {
         return QStringLiteral("SELECT * FROM %1 WHERE rowid = %2.rowid")
@@ -171,7 +173,7 @@ protected:
         for (const Parte& p : partes) {
             QStringList cuerpo;
             for (const auto& [sql, lee] : d.statements)
-                if (p.evento && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None)))
+                if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None)))
                     cuerpo << sql;
             if (!cuerpo.isEmpty())
                 sentencia(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW BEGIN %4; END")

@@ -172,11 +172,14 @@ protected:
     virtual void alterColumn(TableChange& change, int k, int end) = 0;
     // A trigger after INSERT, UPDATE and/or DELETE on a table, its
     // statements already rewritten, each with the rows it reads: the
-    // statements that create it, replacing one of the same name.
+    // statements that create it, replacing one of the same name. A
+    // statement marked Locks is a SELECT that only locks the rows it reads
+    // for update, in its order (taken where sessions change rows at once,
+    // left out where one writer holds the whole database).
     struct Trigger {
         QString name, table;  // bare
         bool onInsert = false, onUpdate = false, onDelete = false;
-        enum Reads { None = 0, Inserted = 1, Deleted = 2 };
+        enum Reads { None = 0, Inserted = 1, Deleted = 2, Locks = 4 };
         std::vector<std::pair<QString, int>> statements;  // rewritten statement, what it reads
     };
     virtual void createTrigger(const Trigger& trigger, std::vector<Statement>& out) = 0;
@@ -251,6 +254,7 @@ protected:
     void dropIndex(int s, int e, std::vector<Statement>& out);
     void createTrigger(int& i, int end, std::vector<Statement>& out);
     bool triggerRowsAt(int i, int e, const QString& sp, QString& out);
+    QString triggerMerge(int s, int e);
     bool inTrigger_ = false;     // rewriting a trigger's statements
     QString triggerTable_;       // the trigger's table
     int triggerReads_ = 0;       // Trigger::Reads of the statement being rewritten

@@ -60,6 +60,15 @@ TEST(TsqlSplit, BadTextIsRefusedWhole)
     }
 }
 
+// Every statement of a translation, one a line.
+QString Textos(const tsql::Translation& t)
+{
+    QStringList textos;
+    for (const auto& s : t.statements)
+        textos << s.sql;
+    return textos.join(QLatin1Char('\n'));
+}
+
 // A trigger becomes the dialect's triggers, replacing those of its name,
 // with its literals in their text; forms the dialects cannot keep as
 // T-SQL means them are refused whole.
@@ -94,7 +103,44 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_FALSE(todo.contains(QStringLiteral("AFTER UPDATE")));
         }
     }
+    // A SELECT that locks the rows it reads, in its order, before a change:
+    // taken for update where sessions write at once, left out where one
+    // writer holds the whole database. A MERGE of derived rows adds them to
+    // the table's rows by its key, one statement taking the rows in the
+    // key's order; the rows that would have gone in are the ones added.
+    const QString ordenado = QStringLiteral(
+        "CREATE OR ALTER TRIGGER TR_B ON A AFTER INSERT AS BEGIN "
+        "SELECT K FROM S WITH (UPDLOCK, ROWLOCK) WHERE S.K IN (SELECT K FROM inserted) ORDER BY K "
+        "MERGE S AS s USING (SELECT i.K, SUM(i.X) AS N FROM inserted i WHERE i.T = 'x' GROUP BY i.K) AS d "
+        "ON s.K = d.K WHEN MATCHED THEN UPDATE SET N = ISNULL(s.N, 0) + d.N "
+        "WHEN NOT MATCHED THEN INSERT (K, N) VALUES (d.K, d.N); "
+        "UPDATE S SET N = N + 1 WHERE S.K IN (SELECT K FROM inserted) END");
+    for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        const tsql::Translation t = tsql::Translator(d).TranslateUncached(ordenado);
+        ASSERT_TRUE(t.ok()) << t.error.toStdString();
+        const QString todo = Textos(t);
+        SCOPED_TRACE(todo.toStdString());
+        EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY 1 ON CONFLICT \\(\"?[kK]\"?\\) DO UPDATE SET"))));
+        EXPECT_TRUE(todo.contains(QStringLiteral("EXCLUDED.")));
+        EXPECT_TRUE(todo.contains(QStringLiteral("'x'")));
+        EXPECT_FALSE(todo.contains(QStringLiteral("DO NOTHING")));
+        EXPECT_FALSE(todo.contains(QStringLiteral("MERGE"), Qt::CaseInsensitive));
+        if (d == tsql::Dialect::SQLite) {
+            EXPECT_FALSE(todo.contains(QStringLiteral("SELECT \"K\" FROM \"S\""), Qt::CaseInsensitive));
+        } else {
+            const qsizetype bloqueo = todo.indexOf(QStringLiteral("PERFORM"));
+            ASSERT_GE(bloqueo, 0);
+            EXPECT_LT(bloqueo, todo.indexOf(QStringLiteral("UPDATE"), bloqueo));
+            EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY \"?[kK]\"? FOR UPDATE"))));
+        }
+    }
     const char* refusados[] = {
+        // Without its semicolon; the values not the source's columns.
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN MERGE S AS s USING (SELECT K FROM inserted) AS d ON s.K = d.K "
+        "WHEN MATCHED THEN UPDATE SET N = 1 WHEN NOT MATCHED THEN INSERT (K) VALUES (d.K) END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN MERGE S AS s USING (SELECT K FROM inserted) AS d ON s.K = d.K "
+        "WHEN MATCHED THEN UPDATE SET N = 1 WHEN NOT MATCHED THEN INSERT (K) VALUES (d.K + 1); END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN SELECT K FROM S WHERE S.K IN (SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A INSTEAD OF INSERT AS DELETE FROM B",
         "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN UPDATE B SET N = (SELECT COUNT(*) FROM inserted) - "
         "(SELECT COUNT(*) FROM deleted) END",
