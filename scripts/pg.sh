@@ -2,6 +2,8 @@
 # scripts/pg.sh start DIR  -> starts a throw-away PostgreSQL 15 server in DIR on a
 #                             free loopback port; prints the port.
 # scripts/pg.sh stop DIR   -> stops it.
+# scripts/pg.sh resume DIR -> starts it again, on the same port (a restart
+#                             after stop: what an outage of the server does).
 # The server refuses to run as root, so under root it runs as "postgres".
 set -euo pipefail
 cmd=$1; dir=$2
@@ -19,12 +21,17 @@ case "$cmd" in
       port=$(( 20000 + RANDOM % 30000 ))
       (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
     done
+    echo "$port" >"$dir/port"
+    "$0" resume "$dir" >/dev/null
+    echo "$port"
+    ;;
+  resume)
+    port=$(cat "$dir/port")
     as_pg "$BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null
-    echo "$port"
     ;;
   stop)
     as_pg "$BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2;;
+  *) echo "usage: $0 start|stop|resume DIR" >&2; exit 2;;
 esac
