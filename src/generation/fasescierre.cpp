@@ -408,7 +408,7 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     case Automatica::FechaCerrada:
         return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + error);
     case Automatica::NoCorresponde:
-        return rechaza(MotivoNoAnulado(db, TC, Id));
+        return rechaza(MotivoTrasPerder(db, TC, Id));
     case Automatica::Fallo:
         break;
     }

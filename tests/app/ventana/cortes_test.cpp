@@ -2,12 +2,13 @@
 // its own: station A holds a stored and unprinted ticket and sits at a box
 // (only its heartbeat runs); station C held another and was killed before
 // the outage. Whatever the outage's length (30, 95 and 200 seconds, run at
-// once on three servers), a station started 0.5, 2, 5 and 15 seconds after
-// the server's return finds both tickets held: its start, its close's
-// settlement and its cash closing write nothing to them, offer neither, and
-// say that their stations may still be running, until when by the server's
-// clock. A keeps its ticket after the server has been up longer than the
-// lease; C's is offered then, and only then.
+// once on three servers; the 95-second one restarted once more, 20 seconds
+// after its return, for 10 seconds), a station started 0.5, 2, 5 and 15
+// seconds after the server's return finds both tickets held: its start, its
+// close's settlement and its cash closing write nothing to them, offer
+// neither, and say that their stations may still be running, until when by
+// the server's clock. A keeps its ticket after the server has been up
+// longer than the lease; C's is offered then, and only then.
 #include <cstdio>
 #undef EOF
 #include "app/instalalatido.h"
@@ -71,7 +72,12 @@ struct Servidor {
     QString deA, deC;
     std::unique_ptr<QObject> latidoA;
     std::unique_ptr<QProcess> vuelta;
-    qint64 volvio = -1;  // ms since the stop, once back
+    qint64 volvio = -1;  // ms since the stop, once back (the last time)
+    int vueltas = 0;     // how many times it came back
+    // A second outage: its start after the first return, and its length
+    // (ms); 0: none.
+    qint64 segundoCorteTras = 0, segundoCorte = 0;
+    qint64 detenido = -1;  // when the second outage began
     ~Servidor()
     {
         latidoA.reset();
@@ -231,6 +237,7 @@ TEST_F(CortesDelServidor, NingunCorteLiberaElReclamoDeUnaEstacionEnMarcha)
         qint64 tras;  // ms after the server's return
         const char* cuando;
         bool cLibre;
+        int vuelta = 1;  // after which return
     };
     std::vector<Paso> pasos;
     for (auto& s : servidores)
@@ -240,21 +247,38 @@ TEST_F(CortesDelServidor, NingunCorteLiberaElReclamoDeUnaEstacionEnMarcha)
     // Past the lease's time since the server's start: A holds its ticket,
     // C's is free.
     pasos.push_back({servidores.front().get(), (generation::kSegundosArriendo + 5) * 1000, "95 s", true});
+    // The 95-second server restarted once more.
+    Servidor& dosVeces = *servidores[1];
+    dosVeces.segundoCorteTras = 20000;
+    dosVeces.segundoCorte = 10000;
+    for (const auto& [ms, cuando] : {std::pair{500, "0.5 s del segundo regreso"}, std::pair{5000, "5 s del segundo regreso"}})
+        pasos.push_back({&dosVeces, ms, cuando, false, 2});
     const qint64 limite = (200 + generation::kSegundosArriendo + 60) * 1000;
     while (!pasos.empty() && reloj.elapsed() < limite) {
         QTest::qWait(50);  // A's heartbeat beats meanwhile
+        const auto vuelve = [](Servidor& s) {
+            s.vuelta = std::make_unique<QProcess>();
+            s.vuelta->start(QStringLiteral("bash"), {QStringLiteral(RECEPCION_PG_SH), QStringLiteral("resume"),
+                                                      s.carpeta.path() + QStringLiteral("/pg")});
+        };
         for (auto& s : servidores) {
-            if (!s->vuelta && reloj.elapsed() >= s->corte * 1000) {
-                s->vuelta = std::make_unique<QProcess>();
-                s->vuelta->start(QStringLiteral("bash"),
-                                 {QStringLiteral(RECEPCION_PG_SH), QStringLiteral("resume"),
-                                  s->carpeta.path() + QStringLiteral("/pg")});
-            }
-            if (s->vuelta && s->volvio < 0 && s->vuelta->state() == QProcess::NotRunning)
+            if (s->vueltas == 0 && !s->vuelta && reloj.elapsed() >= s->corte * 1000)
+                vuelve(*s);
+            if (s->vuelta && s->vuelta->state() == QProcess::NotRunning) {
+                s->vuelta.reset();
                 s->volvio = reloj.elapsed();
+                ++s->vueltas;
+            }
+            if (s->segundoCorte > 0 && s->vueltas == 1 && s->detenido < 0
+                && reloj.elapsed() >= s->volvio + s->segundoCorteTras) {
+                Script(QStringLiteral("stop"), s->carpeta.path() + QStringLiteral("/pg"));
+                s->detenido = reloj.elapsed();
+            }
+            if (s->detenido >= 0 && s->vueltas == 1 && !s->vuelta && reloj.elapsed() >= s->detenido + s->segundoCorte)
+                vuelve(*s);
         }
         for (auto it = pasos.begin(); it != pasos.end();) {
-            if (it->s->volvio >= 0 && reloj.elapsed() >= it->s->volvio + it->tras) {
+            if (it->s->vueltas == it->vuelta && reloj.elapsed() >= it->s->volvio + it->tras) {
                 OtraEstacion(*it->s, it->cuando, it->cLibre);
                 it = pasos.erase(it);
             } else {
