@@ -33,7 +33,11 @@ struct Arriendo {
     adodb::Connection cn;  // its own: the main connection's state stops nothing
     Reloj::time_point intento{}, renovado{};
     bool alguna = false;   // renewed at least once
-    bool fallida = false;  // the last try failed: tried again at the next call
+    // The last try failed at once (the server refused it, or was away):
+    // tried again at the next call. One that waited for a server that did
+    // not answer waits the renewal's period, so that the screen is not held
+    // every few seconds.
+    bool fallida = false;
     bool limpiado = false; // the day-old rows were removed
 };
 
@@ -96,9 +100,11 @@ bool Renueva(DB_Dll& db, Arriendo& a)
     // the renewal's statement, and opened again for a second one; one that
     // could not be opened is tried again at the next call.
     const bool abierta = a.cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(a.cn);
-    a.fallida = !Escribe(db, a) && !(abierta && Escribe(db, a));
-    if (a.fallida)
+    if (!Escribe(db, a) && !(abierta && Escribe(db, a))) {
+        a.fallida = Reloj::now() - a.intento < std::chrono::seconds(1);
         return false;
+    }
+    a.fallida = false;
     a.renovado = a.intento;
     a.alguna = true;
     // Rows of copies that stopped without removing theirs.
@@ -147,7 +153,7 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
 void RenuevaArriendo(DB_Dll& db)
 {
     Arriendo* a = DeLaConexion(db);
-    if (a && (a->fallida || Reloj::now() - a->renovado >= std::chrono::seconds(kSegundosRenovacion)))
+    if (a && (a->fallida || Reloj::now() - a->intento >= std::chrono::seconds(kSegundosRenovacion)))
         Renueva(db, *a);
 }
 

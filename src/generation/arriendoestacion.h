@@ -57,8 +57,9 @@ inline constexpr const char* kTablaArriendos = "AUX_ESTACIONES_EN_MARCHA";
 // where the engine needs none.
 void ArriendaEstacion(DB_Dll& db, const QString& estacion);
 // Renews the station's lease when kSegundosRenovacion seconds have passed
-// since the last renewal, or at every call while the last try failed (its
-// connection is opened again then). Nothing when the station keeps none.
+// since the last try, or at every call while the last try failed at once
+// (the server refused it: it may be coming back; its connection is opened
+// again then). Nothing when the station keeps none.
 void RenuevaArriendo(DB_Dll& db);
 // Whether the station's lease is current enough to act on its claims:
 // renewed within a third of kSegundosArriendo, or renewed now. True where
