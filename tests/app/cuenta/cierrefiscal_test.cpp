@@ -8,6 +8,7 @@
 #include "support/operadordelegado.h"
 #include "cash/closing/cierre_fixture.h"
 #include "support/relevo.h"
+#include "support/testdb.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
 #include "generation/arriendoestacion.h"
@@ -383,6 +384,18 @@ protected:
             ASSERT_EQ(Valor("SELECT pg_terminate_backend(" + pid + ", 10000)"), "true");
         }
         estacion.gCnn.Close();
+    }
+
+    // The stopped ticket, numbered on printer HSA0000007 by a station that
+    // held it and is gone.
+    void TicketDeUnaEstacionIda()
+    {
+        DB_Dll ida;
+        ida.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
+        Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '" + generation::EstacionFiscal(ida)
+                + "' WHERE TC = 'TK'");
+        TerminaEstacion(ida);
     }
 
     // The lease of the station that claims as `estacion` was last renewed
@@ -2700,14 +2713,9 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
         CierreDetenido();
         // The station that numbered it on its own printer is gone.
-        {
-            DB_Dll ida;
-            ida.FinPrograma = [] {};
-            ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
-            Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '"
-                    + generation::EstacionFiscal(ida) + "' WHERE TC = 'TK'");
-            TerminaEstacion(ida);
-        }
+        TicketDeUnaEstacionIda();
+        if (HasFatalFailure())
+            return;
         DB_Dll b;
         b.FinPrograma = [] {};
         ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
@@ -2784,6 +2792,52 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
     }
+}
+
+// Two stations decide "not printed" on one gone station's ticket at the
+// same moment: one annuls it, once, and records its decision; the other,
+// whose own annulment found the ticket taken, is told that decision as
+// recorded (who, how, when), however close the two answers came.
+TEST_P(CierreFiscal, DosDecisionesAlMismoTiempoUnaSolaAnulacion)
+{
+    startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
+    CierreDetenido();
+    TicketDeUnaEstacionIda();
+    if (HasFatalFailure())
+        return;
+    DB_Dll b, d;
+    b.FinPrograma = [] {};
+    d.FinPrograma = [] {};
+    ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+    ASSERT_TRUE(generaciontest::AbreEstacion(d, texto));
+    const QDate fecha = generation::FechaOperativaDe(gen->Cuenta);
+    struct Decision {
+        generation::EnFecha resultado = generation::EnFecha::Fallo;
+        bool noCorresponde = false;
+        QString dicho;
+    };
+    Decision deB, deD;
+    const auto decide = [&](DB_Dll& estacion, Decision& r) {
+        const generation::AnulacionNoImpreso a = generation::AnulaNoImpresoDecidido(
+            estacion, "TK", kTicket, fecha,
+            QString::fromLatin1(generation::kDecisionNoImpreso) + QStringLiteral(", que comprobo en el diario que no se imprimio"));
+        r.resultado = a.Resultado;
+        r.noCorresponde = a.NoCorresponde;
+        if (a.NoCorresponde)
+            r.dicho = generation::MotivoTrasPerder(estacion, "TK", kTicket);
+    };
+    testsupport::AlMismoTiempo([&] { decide(b, deB); }, [&] { decide(d, deD); });
+    const bool ganaB = deB.resultado == generation::EnFecha::Hecho;
+    const Decision& gana = ganaB ? deB : deD;
+    const Decision& pierde = ganaB ? deD : deB;
+    EXPECT_EQ(gana.resultado, generation::EnFecha::Hecho);
+    EXPECT_TRUE(pierde.noCorresponde);
+    EXPECT_TRUE(pierde.dicho.startsWith("la estacion " + platform::lib::Estacion::NombreEquipo() + " (usuario CAJERO) lo anulo el "))
+        << pierde.dicho.toStdString();
+    EXPECT_TRUE(pierde.dicho.contains("que no se imprimio\"")) << pierde.dicho.toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
+    EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // A station's start meets a ticket of a station that is gone: it names the
