@@ -265,6 +265,9 @@ TEST_F(CortesDelServidor, NingunCorteLiberaElReclamoDeUnaEstacionEnMarcha)
             if (s->vueltas == 0 && !s->vuelta && reloj.elapsed() >= s->corte * 1000)
                 vuelve(*s);
             if (s->vuelta && s->vuelta->state() == QProcess::NotRunning) {
+                QFile registro(s->carpeta.path() + QStringLiteral("/pg/server.log"));
+                EXPECT_EQ(s->vuelta->exitCode(), 0)
+                    << (registro.open(QIODevice::ReadOnly) ? registro.readAll().right(2000).toStdString() : std::string());
                 s->vuelta.reset();
                 s->volvio = reloj.elapsed();
                 ++s->vueltas;
