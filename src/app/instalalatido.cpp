@@ -21,20 +21,20 @@ constexpr int kMaxSaltos = 60 / kSegundosLatido;
 
 }  // namespace
 
-void InstalaLatido(QObject& dueno)
+void InstalaLatido(QObject& dueno, DB_Dll* estacion)
 {
     auto* reloj = new QTimer(&dueno);
     reloj->setInterval(kSegundosLatido * 1000);
-    QObject::connect(reloj, &QTimer::timeout, reloj, [saltos = 0, fallos = 0]() mutable {
+    QObject::connect(reloj, &QTimer::timeout, reloj, [estacion, saltos = 0, fallos = 0]() mutable {
+        DB_Dll& db = estacion ? *estacion : gDB();
         // The station's lease is renewed on a connection of its own, also
         // while a save or a question holds the main one, and while the main
         // one waits to be opened again.
-        generation::RenuevaArriendo(gDB());
+        generation::RenuevaArriendo(db);
         if (saltos > 0) {
             --saltos;
             return;
         }
-        DB_Dll& db = gDB();
         // The program's own reconnection runs (it may be asking the
         // operator), or a protected save reconnects itself.
         if (!db.gOpenFlag || database::EnLoteProtegido(db))

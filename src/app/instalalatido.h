@@ -6,6 +6,7 @@
 //   InstalaLatido(ventana);    // once, with the control window's subsystems
 #pragma once
 
+class DB_Dll;
 class QObject;
 
 // Seconds between two beats.
@@ -16,4 +17,5 @@ inline constexpr int kSegundosLatido = 3;
 // program is not reconnecting or inside a protected save. Silent: a
 // reconnection that fails is tried again later, less often, and the next
 // statement says the lost connection as it would without it.
-void InstalaLatido(QObject& dueno);
+// `db`: the station's connection (the program's own by default).
+void InstalaLatido(QObject& dueno, DB_Dll* db = nullptr);

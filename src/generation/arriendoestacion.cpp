@@ -11,6 +11,8 @@
 #include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
 
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -31,6 +33,11 @@ struct Arriendo {
     adodb::Connection cn;  // its own: the main connection's state stops nothing
     Reloj::time_point intento{}, renovado{};
     bool alguna = false;   // renewed at least once
+    // The last try failed at once (the server refused it, or was away):
+    // tried again at the next call. One that waited for a server that did
+    // not answer waits the renewal's period, so that the screen is not held
+    // every few seconds.
+    bool fallida = false;
     bool limpiado = false; // the day-old rows were removed
 };
 
@@ -42,6 +49,15 @@ QString Tabla()
 Arriendo* DeLaConexion(DB_Dll& db)
 {
     return static_cast<Arriendo*>(adodb::GuardadoConLaConexion(db.gCnn, kGuardado).get());
+}
+
+// A time the server gave, in universal time.
+QDateTime HoraUtc(const QVariant& v)
+{
+    QDateTime t = v.toDateTime();
+    if (!t.isValid())
+        t = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
 bool Ejecuta(adodb::Connection& cn, const QString& sql, long* filas = nullptr)
@@ -82,10 +98,13 @@ bool Renueva(DB_Dll& db, Arriendo& a)
     a.intento = Reloj::now();
     // A connection the server ended meanwhile (its restart) is found so by
     // the renewal's statement, and opened again for a second one; one that
-    // could not be opened is tried again at the next renewal.
+    // could not be opened is tried again at the next call.
     const bool abierta = a.cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(a.cn);
-    if (!Escribe(db, a) && !(abierta && Escribe(db, a)))
+    if (!Escribe(db, a) && !(abierta && Escribe(db, a))) {
+        a.fallida = Reloj::now() - a.intento < std::chrono::seconds(1);
         return false;
+    }
+    a.fallida = false;
     a.renovado = a.intento;
     a.alguna = true;
     // Rows of copies that stopped without removing theirs.
@@ -122,13 +141,19 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
     auto nuevo = std::make_shared<Arriendo>();
     nuevo->estacion = estacion;
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevo);
+    // The main connection back from a loss (a restart, an outage): the
+    // lease is renewed first, before the statement that waited for it.
+    adodb::OnReopen(db.gCnn, [&db] {
+        if (Arriendo* a = DeLaConexion(db))
+            Renueva(db, *a);
+    });
     Renueva(db, *nuevo);
 }
 
 void RenuevaArriendo(DB_Dll& db)
 {
     Arriendo* a = DeLaConexion(db);
-    if (a && Reloj::now() - a->intento >= std::chrono::seconds(kSegundosRenovacion))
+    if (a && (a->fallida || Reloj::now() - a->intento >= std::chrono::seconds(kSegundosRenovacion)))
         Renueva(db, *a);
 }
 
@@ -149,32 +174,43 @@ void TerminaArriendo(DB_Dll& db)
     if (Arriendo* a = DeLaConexion(db))
         Termina(db, *a);
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nullptr);
+    adodb::OnReopen(db.gCnn, {});
 }
 
-std::optional<QSet<QString>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones)
+std::optional<QHash<QString, QDateTime>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones)
 {
-    QSet<QString> vigentes;
+    QHash<QString, QDateTime> vigentes;
     if (estaciones.isEmpty())
         return vigentes;
-    const QDateTime ahora = database::HoraUtcDelServidor(db.gCnn);
-    if (!ahora.isValid())
-        return std::nullopt;
     QStringList nombres;
     for (const QString& e : estaciones)
         nombres << database::Literal(e);
+    // The server's clock and its last start come with the rows; where the
+    // start cannot be told, the renewal alone counts.
+    const QString inicio = adodb::InicioDelServidorUtc(db.gCnn);
     adodb::Recordset rs;
     db.gCnn.errors().Clear();
-    if (!rs.Open(QStringLiteral("SELECT ESTACION FROM ") + Tabla() + QStringLiteral(" WHERE RENOVADA > ")
-                     + adodb::IsoDateLiteral(ahora.addSecs(-kSegundosArriendo)) + QStringLiteral(" AND ESTACION IN (")
-                     + nombres.join(QStringLiteral(", ")) + QLatin1Char(')'),
+    if (!rs.Open(QStringLiteral("SELECT ESTACION, RENOVADA, GETUTCDATE()")
+                     + (inicio.isEmpty() ? QString() : QStringLiteral(", ") + inicio) + QStringLiteral(" FROM ")
+                     + Tabla() + QStringLiteral(" WHERE ESTACION IN (") + nombres.join(QStringLiteral(", "))
+                     + QLatin1Char(')'),
                  &db.gCnn)
              .ok()
         || db.gCnn.errors().Count() != 0) {
         db.gCnn.errors().Clear();
         return std::nullopt;
     }
-    for (; !rs.EOF(); rs.MoveNext())
-        vigentes.insert(rs.Value(0L).toString().trimmed());
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const QDateTime renovada = HoraUtc(rs.Value(1L)), ahora = HoraUtc(rs.Value(2L));
+        const QDateTime arranque = inicio.isEmpty() ? QDateTime() : HoraUtc(rs.Value(3L));
+        if (!renovada.isValid() || !ahora.isValid() || (!inicio.isEmpty() && !arranque.isValid())) {
+            rs.Close();
+            return std::nullopt;
+        }
+        const QDateTime fin = std::max(renovada, arranque.isValid() ? arranque : renovada).addSecs(kSegundosArriendo);
+        if (fin > ahora)
+            vigentes.insert(rs.Value(0L).toString().trimmed(), fin);
+    }
     rs.Close();
     return vigentes;
 }
@@ -184,9 +220,15 @@ QString CondicionArriendoVencido(DB_Dll& db, const QString& estacion)
     const QDateTime ahora = database::HoraUtcDelServidor(db.gCnn);
     if (!ahora.isValid())
         return QStringLiteral("1 = 0");
+    const QString limite = adodb::IsoDateLiteral(ahora.addSecs(-kSegundosArriendo));
+    // Older than the lease both since its renewal and since the server's
+    // start: a station had the time to renew it while the server was up. A
+    // restart after `ahora` was read makes the start later, and the
+    // condition false.
+    const QString inicio = adodb::InicioDelServidorUtc(db.gCnn);
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ")
-        + database::Literal(estacion) + QStringLiteral(" AND RENOVADA > ")
-        + adodb::IsoDateLiteral(ahora.addSecs(-kSegundosArriendo)) + QLatin1Char(')');
+        + database::Literal(estacion) + QStringLiteral(" AND RENOVADA > ") + limite + QLatin1Char(')')
+        + (inicio.isEmpty() ? QString() : QStringLiteral(" AND ") + inicio + QStringLiteral(" < ") + limite);
 }
 
 }  // namespace generation

@@ -11,10 +11,17 @@
 // is doing (a protected save, a question inside it, a reconnection), and
 // costs that connection nothing. A claim is free only when its station's
 // lock is free and its lease was not renewed for kSegundosArriendo seconds
-// by the server's clock: longer than any reconnection takes. A station gone
-// for good is found free kSegundosArriendo seconds after its last renewal
-// (80 to 90 seconds after it stopped), never sooner; one that stops as it
-// should removes its row, and its claims are free at once.
+// by the server's clock: longer than any reconnection takes. No station can
+// renew while the server is down, so the age counts from the server's last
+// start as well: a lease lapses once it is older than kSegundosArriendo
+// both since its renewal and since the server started, and a server back
+// from an outage of any length finds every running station's lease
+// current, renewed again within seconds (at once when the station's
+// connection comes back, before its next statement). A station gone for
+// good is found free kSegundosArriendo seconds after its last renewal (80
+// to 90 seconds after it stopped), or after the server's start when later,
+// never sooner; one that stops as it should removes its row, and its claims
+// are free at once.
 //
 //   generation::ArriendaEstacion(db, nombre);     // when the station names itself
 //   generation::RenuevaArriendo(db);              // every beat: renews when due
@@ -24,7 +31,8 @@
 // process: no lease is kept there (adodb::VidaPorArriendo).
 #pragma once
 
-#include <QSet>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +57,9 @@ inline constexpr const char* kTablaArriendos = "AUX_ESTACIONES_EN_MARCHA";
 // where the engine needs none.
 void ArriendaEstacion(DB_Dll& db, const QString& estacion);
 // Renews the station's lease when kSegundosRenovacion seconds have passed
-// since the last try (a failed try opens its connection again the next
-// time). Nothing when the station keeps none.
+// since the last try, or at every call while the last try failed at once
+// (the server refused it: it may be coming back; its connection is opened
+// again then). Nothing when the station keeps none.
 void RenuevaArriendo(DB_Dll& db);
 // Whether the station's lease is current enough to act on its claims:
 // renewed within a third of kSegundosArriendo, or renewed now. True where
@@ -59,14 +68,17 @@ bool ArriendoAlDia(DB_Dll& db);
 // Ends the station's lease: its row is removed, and its claims are free as
 // soon as its lock is.
 void TerminaArriendo(DB_Dll& db);
-// Of `estaciones` (claims' names), those whose lease the server's clock
-// finds renewed within kSegundosArriendo seconds, asked on `db` in one
-// question; empty (no value) when it could not be read.
-std::optional<QSet<QString>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones);
+// Of `estaciones` (claims' names), those whose lease has not lapsed by the
+// server's clock, each with the time it lapses unless renewed meanwhile
+// (universal time, the server's clock: kSegundosArriendo after its last
+// renewal, or after the server's start when that came later), asked on
+// `db` in one question; no value when it could not be read.
+std::optional<QHash<QString, QDateTime>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones);
 // The condition, for the statement that takes over the claim `estacion`,
-// that its lease has lapsed by the server's clock: the statement then
-// changes nothing while the lease is current. "1 = 0" when the server's
-// clock could not be read.
+// that its lease has lapsed by the server's clock (older than
+// kSegundosArriendo both since its renewal and since the server started):
+// the statement then changes nothing while the lease is current. "1 = 0"
+// when the server's clock could not be read.
 QString CondicionArriendoVencido(DB_Dll& db, const QString& estacion);
 
 }  // namespace generation

@@ -321,7 +321,7 @@ void FasesCierre::Anula(GeneracionComprobante& gen, const QString& TC, const QSt
     if (anulacion.NoCorresponde) {
         ui::MsgBox(QStringLiteral("Por error fiscal debia anularse el comprobante ") + comprobante
                        + QStringLiteral(", pero ya no estaba a cargo de esta estacion, que no lo anulo: ")
-                       + MotivoNoAnulado(db, TC, Id),
+                       + MotivoTrasPerder(db, TC, Id),
                    ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         return;
     }

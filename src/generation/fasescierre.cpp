@@ -355,10 +355,10 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     const QString puntoDeVenta = QStringLiteral("\r\nVerifique el punto de venta configurado en el controlador fiscal de "
                                                 "esta estacion: no se grabó nada.");
     const QString proceso0 = ModGlobal::NombrePrograma();
-    const auto rechaza = [&](const QString& motivo) {
+    const auto rechaza = [&](const QString& motivo, bool verificaPuntoDeVenta = true) {
         const QString mensaje = QStringLiteral("El comprobante ") + comprobante
             + QStringLiteral(" ya se encuentra registrado y no puede anularse automaticamente: ") + motivo
-            + puntoDeVenta;
+            + (verificaPuntoDeVenta ? puntoDeVenta : QStringLiteral("\r\nNo se grabó nada."));
         // The error table records it (after the rollback, inside a close).
         if (&db == &gDB()) {
             auto registra = [proceso = proceso0, mensaje, comprobante]() mutable {
@@ -382,13 +382,16 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     // A voucher another station that still runs holds is that station's to
     // settle: it is not offered.
     bool ilegible = false;
-    const QString retiene = EstacionQueLoRetiene(db, TC, Id, &ilegible);
+    const Tenencia retiene = QuienLoRetiene(db, TC, Id, &ilegible);
     if (ilegible)
         return avisa(QStringLiteral("No se pudo saber si otra estacion tiene a cargo el comprobante ") + comprobante
                          + QStringLiteral(": no se grabó nada."),
                      ui::vbCritical);
-    if (!retiene.isEmpty())
-        return rechaza(MotivoNoAnulado(db, TC, Id));
+    // Another station's voucher under this printer's number tells of a
+    // point of sale two stations share; this station's own, taken before its
+    // program stopped, tells nothing of it.
+    if (retiene.Activa)
+        return rechaza(MotivoNoAnulado(db, TC, Id), !retiene.Anterior);
     // The question waits for the operator where the station keeps its
     // session and claim: once the close has ended. Asked there, on what the
     // database holds then, a voucher annulled clears the way and the close
@@ -439,7 +442,7 @@ bool FasesCierre::ComprobanteExistente(GeneracionComprobante& gen, const QString
     case Automatica::FechaCerrada:
         return rechaza(QStringLiteral("su fecha esta cerrada.\r\n") + error);
     case Automatica::NoCorresponde:
-        return rechaza(MotivoNoAnulado(db, TC, Id));
+        return rechaza(MotivoTrasPerder(db, TC, Id));
     case Automatica::Fallo:
         break;
     }

@@ -22,7 +22,12 @@
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QThread>
 #include <memory>
 #include <QSet>
 #include <vector>
@@ -100,6 +105,46 @@ platform::lib::InstanciaUnica* BloqueoLocal(DB_Dll& db)
     return nullptr;
 }
 
+// The names the station's own program gave its claims in its latest runs,
+// kept in its data folder (which one running copy uses at a time): a claim
+// under one of them that is not this run's was taken by this station
+// before its program stopped, and is named so.
+const QString kArchivoNombres = QStringLiteral("estacion-fiscal.txt");
+constexpr int kNombresGuardados = 8;
+
+QStringList NombresDeLaEstacion()
+{
+    QFile f(platform::lib::Estacion::ArchivoDatos(kArchivoNombres));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void AnotaNombre(const QString& nombre)
+{
+    static QString anotado;
+    if (anotado == nombre)
+        return;
+    QStringList nombres = NombresDeLaEstacion();
+    if (!nombres.contains(nombre)) {
+        nombres << nombre;
+        while (nombres.size() > kNombresGuardados)
+            nombres.removeFirst();
+        QSaveFile f(platform::lib::Estacion::ArchivoDatos(kArchivoNombres));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write((nombres.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0
+            || !f.commit())
+            return;  // tried again at the next naming
+    }
+    anotado = nombre;
+}
+
+// Whether `estacion` is a claim of an earlier run of this station's own
+// program (the program's own connection alone speaks for the station).
+bool DeUnaEjecucionAnterior(DB_Dll& db, const QString& estacion)
+{
+    return &db == &gDB() && estacion != EstacionFiscal(db) && NombresDeLaEstacion().contains(estacion);
+}
+
 QString TokenDeEstacion(DB_Dll& db)
 {
     for (const QString& llave : adodb::BloqueosDeSesion(db.gCnn))
@@ -173,6 +218,8 @@ QString EstacionFiscal(DB_Dll& db)
     }
     // Its claims live as long as its lease, renewed while it runs.
     ArriendaEstacion(db, nombre);
+    if (&db == &gDB())
+        AnotaNombre(nombre);
     return nombre;
 }
 
@@ -203,47 +250,101 @@ void SueltaEstacionFiscal(DB_Dll& db)
     adodb::GuardaConLaConexion(db.gCnn, kGuardadoLocal, nullptr);
 }
 
-bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
+Tenencia TenenciaDeReclamo(DB_Dll& db, const QString& estacion)
 {
+    Tenencia t;
     const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
+    t.Equipo = (barra < 0 ? estacion : estacion.left(barra)).trimmed();
+    if (t.Equipo.isEmpty())
+        t.Equipo = QStringLiteral("(sin nombre)");
     const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
     const bool deEsteEquipo = barra >= 0 && estacion.left(barra) == platform::lib::Estacion::NombreEquipo();
+    const auto conectada = [&] {
+        t.Activa = t.Conectada = true;
+        return t;
+    };
     // A claim whose lock is free is still its station's while the station
     // renews its lease (a lease that could not be read may be current).
     const bool arriendo = adodb::VidaPorArriendo(db.gCnn);
-    const auto arrendada = [&] {
+    const auto porArriendo = [&] {
         const auto vigentes = ArriendosVigentes(db, {estacion});
-        return !vigentes || vigentes->contains(estacion);
+        t.Activa = !vigentes || vigentes->contains(estacion);
+        if (vigentes)
+            t.Fin = vigentes->value(estacion);
+        t.Anterior = t.Activa && DeUnaEjecucionAnterior(db, estacion);
+        return t;
     };
     if (!adodb::GuardaBloqueosDeSesion(db.gCnn)) {
         // A lock file of this computer that a running copy holds keeps the
         // claim; beyond it, only the lease tells whether a station runs.
         if (deEsteEquipo && resto.startsWith(QLatin1Char('/')) && platform::lib::InstanciaUnica::Retenida(resto))
-            return true;
+            return conectada();
         if (arriendo)
-            return arrendada();
+            return porArriendo();
         // Without a lease only this computer's lock files can be asked:
         // another computer's station may still be printing. A claim of this
         // computer that names no lock file was written by a station that
         // judged by a session lock this engine does not keep: that station
         // is taken as stopped, so that this computer settles its voucher.
-        return !deEsteEquipo;
+        t.Activa = !deEsteEquipo;
+        return t;
     }
     if (resto.startsWith(kMarcaSesion)) {
         // Where the server cannot tell, the claimant may still print.
-        if (adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))
-            != adodb::Retencion::Libre)
-            return true;
-        return arriendo && arrendada();
+        switch (adodb::BloqueoDeSesionRetenido(db.gCnn, kLlaveSesion + resto.mid(kMarcaSesion.size()))) {
+        case adodb::Retencion::Retenido:
+            return conectada();
+        case adodb::Retencion::NoSeSabe:
+            t.Activa = true;
+            return t;
+        case adodb::Retencion::Libre:
+            break;
+        }
+        if (arriendo)
+            return porArriendo();
+        return t;
     }
     // A claim of an earlier version of the program (its computer and lock
     // file, or its process): no server holds anything for it. Only a lock
     // file of this computer that a running copy still holds keeps it; any
     // other is taken as a stopped station's, so that its voucher is never
     // left pending for good.
-    if (!deEsteEquipo || !resto.startsWith(QLatin1Char('/')))
-        return false;
-    return platform::lib::InstanciaUnica::Retenida(resto);
+    if (deEsteEquipo && resto.startsWith(QLatin1Char('/')) && platform::lib::InstanciaUnica::Retenida(resto))
+        return conectada();
+    return t;
+}
+
+bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion)
+{
+    return TenenciaDeReclamo(db, estacion).Activa;
+}
+
+namespace {
+
+// "las 10:31:05 (hora del servidor)": a time of the server's clock, told in
+// the station's zone.
+QString HoraDelServidor(const QDateTime& utc)
+{
+    return QStringLiteral("las ") + utc.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+        + QStringLiteral(" (hora del servidor)");
+}
+
+}  // namespace
+
+QString DescribeTenencia(const Tenencia& t)
+{
+    if (t.Conectada)
+        return QStringLiteral("lo tiene a cargo la estacion ") + t.Equipo
+            + QStringLiteral(", que sigue conectada a la base de datos");
+    if (t.Anterior)
+        return QStringLiteral("lo tomo esta misma estacion (") + t.Equipo
+            + QStringLiteral(") antes de que su programa se cerrara sin terminar de imprimirlo, y queda reservado a esa "
+                             "ejecucion ")
+            + (t.Fin.isValid() ? QStringLiteral("hasta ") + HoraDelServidor(t.Fin)
+                               : QStringLiteral("mientras su arriendo no venza (no pudo leerse hasta cuando)"));
+    return QStringLiteral("lo tiene a cargo la estacion ") + t.Equipo + QStringLiteral(", que puede seguir en marcha ")
+        + (t.Fin.isValid() ? QStringLiteral("hasta ") + HoraDelServidor(t.Fin)
+                           : QStringLiteral("(no pudo saberse hasta cuando)"));
 }
 
 bool ReclamoLibre(DB_Dll& db, const QString& estacion)
@@ -341,17 +442,30 @@ const QString kDesdeElCierre = QStringLiteral(
     "puede resolverse desde el cierre de caja de su fecha, segun el diario (cinta testigo) o el informe diario de "
     "ese controlador fiscal: se anula si no se imprimio, o queda como impreso si se imprimio con su numero y su total");
 
-// What a running station's hold on a voucher tells the operator.
-QString MotivoRetenido(const QString& estacion)
+// What a station's hold on a voucher tells the operator: who holds it,
+// what the program knows of that station, and what can be done and when.
+QString MotivoRetenido(const Tenencia& t)
 {
-    return QStringLiteral("lo tiene a cargo la estacion ") + estacion
-        + QStringLiteral(", que sigue en marcha: esa estacion lo imprime o lo anula. Si no lo hace, cierre el programa "
-                         "en ella y vuelva a intentarlo.");
+    const QString quien = DescribeTenencia(t);
+    if (t.Conectada)
+        return quien
+            + QStringLiteral(": esa estacion lo imprime o lo anula. Si no lo hace, cierre el programa en ella y vuelva a "
+                             "intentarlo.");
+    if (t.Anterior)
+        return quien
+            + QStringLiteral(". Desde esa hora esta estacion lo imprime, o lo anula si el controlador fiscal no lo "
+                             "emitio, antes de su proximo cierre fiscal o al volver a iniciar; vuelva a intentarlo "
+                             "entonces.");
+    return quien
+        + (t.Fin.isValid()
+               ? QStringLiteral(": si sigue en marcha, lo imprime o lo anula al volver a conectarse; si no, desde esa "
+                                "hora puede resolverse desde otra estacion. Vuelva a intentarlo entonces.")
+               : QStringLiteral(": si sigue en marcha, lo imprime o lo anula. Vuelva a intentarlo en unos minutos."));
 }
 
 }  // namespace
 
-QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo)
+Tenencia QuienLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo)
 {
     if (Fallo)
         *Fallo = false;
@@ -367,10 +481,15 @@ QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, b
         return {};
     const QString estacion = FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
     rs.Close();
-    if (estacion.isEmpty() || estacion == EstacionFiscal(db) || !EstacionFiscalActiva(db, estacion))
+    if (estacion.isEmpty() || estacion == EstacionFiscal(db))
         return {};
-    const QString equipo = estacion.section(QLatin1Char('|'), 0, 0).trimmed();
-    return equipo.isEmpty() ? QStringLiteral("(sin nombre)") : equipo;
+    return TenenciaDeReclamo(db, estacion);
+}
+
+QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo)
+{
+    const Tenencia t = QuienLoRetiene(db, TC, Id, Fallo);
+    return t.Activa ? t.Equipo : QString();
 }
 
 QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id)
@@ -379,11 +498,11 @@ QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id)
     const QString id = Id.trimmed();
     const QString noLeido = QStringLiteral("no pudo leerse su estado: no se cambio nada.");
     bool fallo = false;
-    const QString estacion = EstacionQueLoRetiene(db, TC, id, &fallo);
+    const Tenencia t = QuienLoRetiene(db, TC, id, &fallo);
     if (fallo)
         return noLeido;
-    if (!estacion.isEmpty())
-        return MotivoRetenido(estacion);
+    if (t.Activa)
+        return MotivoRetenido(t);
     adodb::Recordset rs;
     if (!LeeFilas(db, rs,
                   QStringLiteral("SELECT ANULADA, ") + QString::fromLatin1(kColumnaPendienteFiscal)
@@ -416,6 +535,21 @@ QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id)
     return QStringLiteral("esta estacion no pudo tomarlo a su cargo: no se cambio nada.");
 }
 
+QString MotivoTrasPerder(DB_Dll& db, const QString& TC, const QString& Id)
+{
+    // The station that got there first settles it in its next statements
+    // (its claim, then the outcome's transaction): its outcome is read once
+    // recorded. A station that holds it longer (at a box) is told as it stands.
+    constexpr int kEsperaMs = 10000, kPasoMs = 100;
+    for (QDeadlineTimer fin(kEsperaMs); !fin.hasExpired(); QThread::msleep(kPasoMs)) {
+        bool fallo = false;
+        const Tenencia t = QuienLoRetiene(db, TC, Id, &fallo);
+        if (fallo || !t.Activa || !t.Conectada)
+            break;
+    }
+    return MotivoNoAnulado(db, TC, Id);
+}
+
 Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QString& Mensaje)
 {
     Mensaje.clear();
@@ -442,14 +576,14 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
     rs.Close();
     // A voucher a running station holds is that station's to settle.
     bool fallo = false;
-    const QString estacion = EstacionQueLoRetiene(db, TC, id, &fallo);
+    const Tenencia t = QuienLoRetiene(db, TC, id, &fallo);
     if (fallo) {
         Mensaje = QStringLiteral("No se pudo saber si otra estacion tiene a cargo el comprobante ") + nombre
             + QStringLiteral(": no se anulo.");
         return Ofrecimiento::Fallo;
     }
-    if (!estacion.isEmpty()) {
-        Mensaje = MotivoRetenido(estacion);
+    if (t.Activa) {
+        Mensaje = MotivoRetenido(t);
         return Ofrecimiento::Retenido;
     }
     const QString controlador = impresora.isEmpty() ? QStringLiteral("del controlador fiscal que lo numero")
@@ -494,7 +628,7 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
             Registra(db, SentenciaImpresoFiscal(db, TC, id), Mensaje.left(250));
             return Ofrecimiento::Impreso;
         case ImpresoDecidido::NoCorresponde:
-            Mensaje = MotivoNoAnulado(db, TC, id);
+            Mensaje = MotivoTrasPerder(db, TC, id);
             return Ofrecimiento::NoCorresponde;
         case ImpresoDecidido::Fallo:
             break;
@@ -526,7 +660,7 @@ Ofrecimiento OfreceAnularNoImpreso(DB_Dll& db, const QString& TC, const QString&
         break;
     }
     if (r.NoCorresponde) {
-        Mensaje = MotivoNoAnulado(db, TC, id);
+        Mensaje = MotivoTrasPerder(db, TC, id);
         return Ofrecimiento::NoCorresponde;
     }
     Mensaje = QStringLiteral("No se pudo anular el comprobante ") + nombre + QStringLiteral(":\r\n") + r.Error;
@@ -555,9 +689,9 @@ QString LlaveDeReclamo(const QString& estacion)
 // question when there are several: the settlement a close runs first meets
 // the vouchers the other stations are printing meanwhile. A claim not found
 // held is asked after again, alone, right before it would be taken over.
-QSet<QString> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendiente>& pendientes)
+QHash<QString, Tenencia> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendiente>& pendientes)
 {
-    QSet<QString> retenidos;
+    QHash<QString, Tenencia> retenidos;
     // Without session locks each claim is judged on its own.
     if (pendientes.size() < 2 || !adodb::GuardaBloqueosDeSesion(db.gCnn))
         return retenidos;
@@ -575,17 +709,30 @@ QSet<QString> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendiente>& pendie
     const QList<adodb::Retencion> r = adodb::BloqueosDeSesionRetenidos(db.gCnn, llaves);
     QStringList libres;
     for (qsizetype i = 0; i < estaciones.size(); ++i) {
-        if (r.value(i, adodb::Retencion::NoSeSabe) != adodb::Retencion::Libre)
-            retenidos.insert(estaciones[i]);
-        else
+        const adodb::Retencion retencion = r.value(i, adodb::Retencion::NoSeSabe);
+        if (retencion == adodb::Retencion::Libre) {
             libres << estaciones[i];
+            continue;
+        }
+        Tenencia t;
+        t.Activa = true;
+        t.Equipo = estaciones[i].section(QLatin1Char('|'), 0, 0).trimmed();
+        t.Conectada = retencion == adodb::Retencion::Retenido;
+        retenidos.insert(estaciones[i], t);
     }
     // Those whose lock is free are still held while their lease is current.
     if (!libres.isEmpty() && adodb::VidaPorArriendo(db.gCnn)) {
         const auto vigentes = ArriendosVigentes(db, libres);
         for (const QString& e : libres)
-            if (!vigentes || vigentes->contains(e))
-                retenidos.insert(e);
+            if (!vigentes || vigentes->contains(e)) {
+                Tenencia t;
+                t.Activa = true;
+                t.Equipo = e.section(QLatin1Char('|'), 0, 0).trimmed();
+                if (vigentes)
+                    t.Fin = vigentes->value(e);
+                t.Anterior = DeUnaEjecucionAnterior(db, e);
+                retenidos.insert(e, t);
+            }
     }
     return retenidos;
 }
@@ -645,7 +792,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         ui::MsgBox(aviso, ui::vbExclamation + ui::vbOKOnly, kTitulo);
         return false;
     }
-    const QSet<QString> retenidos = ReclamosRetenidos(db, pendientes);
+    const QHash<QString, Tenencia> retenidos = ReclamosRetenidos(db, pendientes);
     bool resueltos = true;
     for (const Pendiente& p : pendientes) {
         const QString nombre = p.TC + QLatin1Char(' ') + p.Sucursal + QLatin1Char('-') + p.Numero + QLatin1Char(' ')
@@ -661,24 +808,42 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
         // Another station prints it now (its close, or its own settlement):
         // that station settles it.
         const QString propia = EstacionFiscal(db);
-        if (!p.Estacion.isEmpty() && p.Estacion != propia
-            && (retenidos.contains(p.Estacion) || EstacionFiscalActiva(db, p.Estacion))) {
+        const Tenencia tenencia = p.Estacion.isEmpty() || p.Estacion == propia ? Tenencia()
+            : retenidos.contains(p.Estacion)                                    ? retenidos.value(p.Estacion)
+                                                                                : TenenciaDeReclamo(db, p.Estacion);
+        if (tenencia.Activa) {
             resueltos = false;
             // Only a voucher this station's own printer numbered is one it
             // can settle later; of any other it says what the operator can do.
             const bool suyo = conFiscal && !p.Impresora.isEmpty() && !ImpresoraFiscalDeEstacion().isEmpty()
                 && !NumeradoPorOtraImpresora(p.Impresora);
-            if (uno || alIniciar)
-                ui::MsgBox(sinImprimir + QStringLiteral(", y otra estacion lo esta imprimiendo (")
-                               + p.Estacion.section(QLatin1Char('|'), 0, 0)
-                               + QStringLiteral("): sigue pendiente de impresion.\r\nEsa estacion lo imprime o lo "
-                                                "anula; si no lo hace, cierre el programa en ella")
-                               + (suyo ? QStringLiteral(" y esta estacion lo resolvera antes de su proximo cierre "
-                                                        "fiscal.")
-                                       : QStringLiteral(": la estacion del controlador fiscal que lo numero lo resuelve "
+            const QString luego = suyo ? QStringLiteral("esta estacion lo resolvera antes de su proximo cierre fiscal.")
+                                       : QStringLiteral("la estacion del controlador fiscal que lo numero lo resuelve "
                                                         "al iniciar, o, si ese controlador ya no esta, ")
-                                             + kDesdeElCierre + QLatin1Char('.'))
-                               + QStringLiteral(" Su fecha no puede cerrarse mientras siga pendiente."),
+                    + kDesdeElCierre + QLatin1Char('.');
+            const QString fin = tenencia.Fin.isValid() ? HoraDelServidor(tenencia.Fin) : QString();
+            QString texto;
+            if (tenencia.Conectada)
+                texto = QStringLiteral(", y otra estacion lo esta imprimiendo (") + tenencia.Equipo
+                    + QStringLiteral("): sigue pendiente de impresion.\r\nEsa estacion lo imprime o lo anula; si no lo "
+                                     "hace, cierre el programa en ella y ")
+                    + luego;
+            else if (tenencia.Anterior)
+                texto = QStringLiteral(", y lo tomo esta misma estacion (") + tenencia.Equipo
+                    + QStringLiteral(") antes de que su programa se cerrara: sigue pendiente de impresion, reservado a "
+                                     "esa ejecucion ")
+                    + (fin.isEmpty() ? QStringLiteral("mientras su arriendo no venza.")
+                                     : QStringLiteral("hasta ") + fin + QLatin1Char('.'))
+                    + QStringLiteral("\r\nDesde entonces ") + luego;
+            else
+                texto = QStringLiteral(", y lo tiene a cargo la estacion ") + tenencia.Equipo
+                    + QStringLiteral(", que puede seguir en marcha ")
+                    + (fin.isEmpty() ? QStringLiteral("(no pudo saberse hasta cuando)") : QStringLiteral("hasta ") + fin)
+                    + QStringLiteral(": sigue pendiente de impresion.\r\nSi esa estacion sigue en marcha, lo imprime o "
+                                     "lo anula; si no, ")
+                    + (fin.isEmpty() ? QString() : QStringLiteral("desde esa hora ")) + luego;
+            if (uno || alIniciar)
+                ui::MsgBox(sinImprimir + texto + QStringLiteral(" Su fecha no puede cerrarse mientras siga pendiente."),
                            ui::vbExclamation + ui::vbOKOnly, kTitulo);
             continue;
         }

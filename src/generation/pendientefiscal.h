@@ -43,6 +43,7 @@
 // the lock is the system's, held with the process: it alone tells.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class DB_Dll;
@@ -93,10 +94,27 @@ bool RetieneEstacionFiscal(DB_Dll& db, QString* error = nullptr);
 // Lets go of that lock: from then on the station's claims are a stopped
 // station's (the end of the run, or of the connection, does the same).
 void SueltaEstacionFiscal(DB_Dll& db);
-// Whether the station a claim names may still be printing, asked of the
-// server through `db`: its session lock held (or not known), or its lease
-// current (or not known).
+// What the program knows of the station a claim names (an IMPRIMEFISCAL
+// value), asked of the server through `db`: whether it may still be
+// printing (`Activa`: its session lock held, or not known; or its lease
+// current, or not known), and why.
+struct Tenencia {
+    bool Activa = false;
+    QString Equipo;          // the claim's computer
+    bool Conectada = false;  // its session lock is held: its session lives
+    // Only its lease keeps it, and the lease was taken by an earlier run of
+    // this station's own program (its data folder's), which stopped.
+    bool Anterior = false;
+    // Only its lease keeps it: when the lease lapses unless renewed
+    // (universal time, the server's clock); invalid when not known.
+    QDateTime Fin;
+};
+Tenencia TenenciaDeReclamo(DB_Dll& db, const QString& estacion);
 bool EstacionFiscalActiva(DB_Dll& db, const QString& estacion);
+// Who holds a claim, as Tenencia tells it, in lower case and without a
+// final stop ("lo tiene a cargo la estacion pcB, que puede seguir en marcha
+// hasta las 10:31:05 (hora del servidor)").
+QString DescribeTenencia(const Tenencia& t);
 // Whether this station may take over the claim `estacion` (an IMPRIMEFISCAL
 // value) now: unclaimed, or another station's that has stopped by the rule
 // above (lock free and lease lapsed). False for this station's own claim.
@@ -117,12 +135,19 @@ Reclamo ReclamaNoImpreso(DB_Dll& db, const QString& TC, const QString& Id, QStri
 // marked). `Fallo` is set when the voucher could not be read: who holds it
 // is then not known.
 QString EstacionQueLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo = nullptr);
+// The same, told as Tenencia (`Activa` false when no other station holds it).
+Tenencia QuienLoRetiene(DB_Dll& db, const QString& TC, const QString& Id, bool* Fallo = nullptr);
 // Why the marked voucher TC Id could not be annulled by this station, as the
 // database holds it now (another running station holds it, it was printed,
 // annulled or charged meanwhile; settled by an operator's decision at
 // another station: who, how and when, as recorded), in lower case for
 // "...: <motivo>".
 QString MotivoNoAnulado(DB_Dll& db, const QString& TC, const QString& Id);
+// The same after this station's own decision on the voucher failed because
+// another station took it first: that station's outcome is waited for
+// (while it holds the voucher with its session open, for a few seconds) and
+// told as recorded, however close the two decisions came.
+QString MotivoTrasPerder(DB_Dll& db, const QString& TC, const QString& Id);
 
 // The settlement the operator may decide of a marked voucher that no
 // running station holds (one whose printer is gone, of another point of

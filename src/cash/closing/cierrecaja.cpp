@@ -504,13 +504,11 @@ bool CierreCaja::PendientesDeImpresion(QString& motivo, QStringList* claves)
     for (const QString& clave : leidos) {
         const QString tc = clave.section(QLatin1Char('|'), 0, 0), id = clave.section(QLatin1Char('|'), 1);
         bool fallo = false;
-        const QString estacion = generation::EstacionQueLoRetiene(db_, tc, id, &fallo);
+        const generation::Tenencia t = generation::QuienLoRetiene(db_, tc, id, &fallo);
         nombres << tc + QLatin1Char(' ') + id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char(' ') + id.mid(12, 1)
-                + (fallo ? QStringLiteral(" (no pudo saberse si otra estacion lo tiene a cargo)")
-                   : estacion.isEmpty()
-                       ? QString()
-                       : QStringLiteral(" (lo tiene a cargo la estacion ") + estacion
-                           + QStringLiteral(", que sigue en marcha: esa estacion lo imprime o lo anula)"));
+                + (fallo      ? QStringLiteral(" (no pudo saberse si otra estacion lo tiene a cargo)")
+                   : !t.Activa ? QString()
+                               : QStringLiteral(" (") + generation::DescribeTenencia(t) + QLatin1Char(')'));
     }
     if (claves)
         *claves = leidos;

@@ -171,6 +171,7 @@ public:
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
+    std::function<void()> alVolver;  // OnReopen
     // The login of the last open that succeeded, for MantieneSesion's.
     QString openUser;
     QString openPassword;
@@ -411,6 +412,7 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
             lost = true;
         return fail(err);
     }
+    const bool vuelve = lost || reopening;
     isOpen = true;
     lost = false;
     reopening = false;
@@ -423,6 +425,8 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     translator = backend->makeTranslator();
     for (auto& [key, held] : sessionLocks)
         held = takeSessionLock(key);
+    if (vuelve && alVolver)
+        alVolver();
     return {};
 }
 
@@ -752,6 +756,11 @@ void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
     connection.impl()->reconnect = std::move(reconnect);
 }
 
+void OnReopen(Connection& connection, std::function<void()> alVolver)
+{
+    connection.impl()->alVolver = std::move(alVolver);
+}
+
 SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
 {
     ConnectionImpl* c = connection.impl();
@@ -954,6 +963,12 @@ bool VidaPorArriendo(const Connection& cn)
 {
     const ConnectionImpl* c = cn.impl();
     return c && c->isOpen && c->backend && c->backend->sessionLocksLapse();
+}
+
+QString InicioDelServidorUtc(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend ? c->backend->startTimeUtc() : QString();
 }
 
 bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion)

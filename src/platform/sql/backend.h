@@ -181,6 +181,10 @@ public:
     // (true: the default, also where no lock is kept). False where the
     // computer's system holds it with the process (a database file).
     virtual bool sessionLocksLapse() const { return true; }
+    // An expression of this engine's dialect giving the time the server
+    // last started, in universal time, as GETUTCDATE() gives its clock;
+    // empty where the engine cannot tell (a database file has no server).
+    virtual QString startTimeUtc() const { return {}; }
     // Whether the open session, idle (outside any transaction, no statement
     // running), is found gone without sending anything: what the server
     // sent meanwhile (its word that it ends the session, the connection's

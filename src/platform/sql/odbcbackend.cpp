@@ -73,6 +73,14 @@ public:
     }
     bool transactionOpen(int) override { return transactionCount(0) > 0; }
     bool callerEndsLostTransaction() const override { return false; }
+    // tempdb is made anew at every start of the server, and every login
+    // may read its creation time (local to the server: moved to universal
+    // time by the server's own offset).
+    QString startTimeUtc() const override
+    {
+        return QStringLiteral("(SELECT DATEADD(minute, DATEDIFF(minute, GETDATE(), GETUTCDATE()), create_date) "
+                              "FROM sys.databases WHERE name = 'tempdb')");
+    }
     QString quoteName(const QString& name) const override { return bracketed(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT @@IDENTITY"); }
     QStringList tableNames(QStringList* types) override

@@ -269,6 +269,10 @@ public:
     // drawn from the key (a space apart from the transaction locks above,
     // which take one number); pg_locks tells whether any session holds it.
     bool keepsSessionLocks() const override { return true; }
+    QString startTimeUtc() const override
+    {
+        return QStringLiteral("timezone(make_interval(), pg_postmaster_start_time())");
+    }
     bool takeSessionLock(const QString& key) override
     {
         return preguntaSesion(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)"), key) == QLatin1String("true");

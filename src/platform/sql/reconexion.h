@@ -28,6 +28,12 @@ void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
 // statement's own thread is blocked in the wait (it does nothing else until
 // `aviso` returns). Kept across the connection's opens.
 void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
+// `alVolver()` right after a lost connection is opened again (by the
+// program's reconnection or by MantieneSesion), its session locks taken
+// again, before the statement that waited for it: what the station must
+// tell the server first when it comes back. Kept across the connection's
+// opens; an empty function drops it.
+void OnReopen(Connection& connection, std::function<void()> alVolver);
 // Whether the connection was lost and has not been opened since.
 bool ConnectionLost(const Connection& connection);
 

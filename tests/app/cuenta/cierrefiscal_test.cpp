@@ -8,10 +8,12 @@
 #include "support/operadordelegado.h"
 #include "cash/closing/cierre_fixture.h"
 #include "support/relevo.h"
+#include "support/testdb.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/anulacion.h"
 #include "generation/arriendoestacion.h"
 #include "generation/conversionfiscal.h"
+#include "generation/decisionfiscal.h"
 #include "generation/pendientefiscal.h"
 #include "payments/frmmvventastotales.h"
 #include "payments/totalesventas.h"
@@ -52,6 +54,7 @@
 #include <QThread>
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <utility>
 
 using generaciontest::Imp;
@@ -394,10 +397,35 @@ protected:
         estacion.gCnn.Close();
     }
 
+    // The stopped ticket, numbered on printer HSA0000007 by a station that
+    // held it and is gone.
+    void TicketDeUnaEstacionIda()
+    {
+        DB_Dll ida;
+        ida.FinPrograma = [] {};
+        ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
+        Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '" + generation::EstacionFiscal(ida)
+                + "' WHERE TC = 'TK'");
+        TerminaEstacion(ida);
+    }
+
     // The lease of the station that claims as `estacion` was last renewed
     // `edad` seconds ago by the server's clock (the test's clock for it).
     void FechaArriendo(const QString& estacion, int edad)
     {
+        // A lease counts as old only once the server has been up that long
+        // too: a server the test run started moments ago is waited for.
+        if (GetParam() == "postgres" && edad >= generation::kSegundosArriendo) {
+            QDeadlineTimer plazo((edad + 5) * 1000);
+            const auto arrancado = [&] {
+                const QDateTime ahora = database::HoraUtcDelServidor(gDB().gCnn);
+                return Valor("SELECT CASE WHEN " + adodb::InicioDelServidorUtc(gDB().gCnn) + " < "
+                             + adodb::IsoDateLiteral(ahora.addSecs(-edad)) + " THEN 1 ELSE 0 END")
+                    == "1";
+            };
+            while (!arrancado() && !plazo.hasExpired())
+                QThread::msleep(500);
+        }
         const QDateTime ahora = database::HoraUtcDelServidor(gDB().gCnn);
         ASSERT_TRUE(ahora.isValid());
         Ejecuta("DELETE FROM AUX_ESTACIONES_EN_MARCHA WHERE ESTACION = '" + estacion + "'");
@@ -2953,12 +2981,14 @@ TEST_P(CierreFiscal, UnTicketSinEstacionSeResuelveDesdeElCierreDeCaja)
 
 // Two stations' cash closings answer the question on one gone station's
 // ticket at once: station B's answer lands while A's question is still on
-// screen. Exactly one settles it, and A's operator is told who did and
-// how, from the recorded decision (or, while B still works on it, that B
-// holds it); A's closing then goes on, or is refused, as the ticket stands.
+// screen, or B has taken the ticket and records its annulment a moment
+// after A's own attempt failed. Exactly one settles it, and A's operator is
+// told who did and how, from the recorded decision (or, while B holds it
+// and does nothing, that B holds it); A's closing then goes on, or is
+// refused, as the ticket stands.
 TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
 {
-    enum class Hace { Anula, DaPorImpreso, SoloLoToma };
+    enum class Hace { Anula, DaPorImpreso, SoloLoToma, TomaYAnulaLuego };
     struct Caso {
         const char* nombre;
         Hace b;                 // what station B does while A's question is on screen
@@ -2975,6 +3005,7 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         {"B lo da por impreso, A tambien", Hace::DaPorImpreso, {ui::vbNo, ui::vbYes}, " lo dio por impreso el ",
          "NULL|0"},
         {"B lo tiene a cargo todavia", Hace::SoloLoToma, {ui::vbYes}, "lo tiene a cargo la estacion ", "NULL|1"},
+        {"B lo toma y lo anula un momento despues", Hace::TomaYAnulaLuego, {ui::vbYes}, " lo anulo el ", "1|0"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -2984,26 +3015,35 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
         CierreDetenido();
         // The station that numbered it on its own printer is gone.
-        {
-            DB_Dll ida;
-            ida.FinPrograma = [] {};
-            ASSERT_TRUE(generaciontest::AbreEstacion(ida, texto));
-            Ejecuta("UPDATE V_MV_CPTE SET IMPRESORAFISCAL = 'HSA0000007', IMPRIMEFISCAL = '"
-                    + generation::EstacionFiscal(ida) + "' WHERE TC = 'TK'");
-            TerminaEstacion(ida);
-        }
+        TicketDeUnaEstacionIda();
+        if (HasFatalFailure())
+            return;
         DB_Dll b;
         b.FinPrograma = [] {};
         ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
         QString mensajeDeB;
         generation::Ofrecimiento deB = generation::Ofrecimiento::Fallo;
+        std::thread anulacionDeB;
+        const QDate fecha = generation::FechaOperativaDe(gen->Cuenta);
         testsupport::OperadorConSuceso vigila(op, QStringLiteral("¿Confirma que no se imprimio y desea anularlo?"), [&] {
-            if (c.b == Hace::SoloLoToma)
+            if (c.b == Hace::SoloLoToma || c.b == Hace::TomaYAnulaLuego)
                 deB = generation::ReclamaNoImpreso(b, "TK", kTicket) == generation::Reclamo::Propio
                     ? generation::Ofrecimiento::Retenido
                     : generation::Ofrecimiento::Fallo;
             else
                 deB = generation::OfreceAnularNoImpreso(b, "TK", kTicket, mensajeDeB);
+            // B's outcome is recorded just after A's own attempt fails.
+            if (c.b == Hace::TomaYAnulaLuego)
+                anulacionDeB = std::thread([&] {
+                    QThread::msleep(500);
+                    const generation::AnulacionNoImpreso r = generation::AnulaNoImpresoDecidido(
+                        b, "TK", kTicket, fecha,
+                        QString::fromLatin1(generation::kDecisionNoImpreso)
+                            + QStringLiteral(", que comprobo en el diario que no se imprimio"));
+                    deB = r.Resultado == generation::EnFecha::Hecho ? generation::Ofrecimiento::Anulado
+                                                                    : generation::Ofrecimiento::Fallo;
+                    mensajeDeB = r.Error;
+                });
         });
         ui::OperadorInstalado instalado2(vigila);
         // B's questions come first: they are answered while A's is on screen.
@@ -3026,7 +3066,9 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         cash::CierreCaja cierre;
         cashtest::CierreSinContar(cierre, "1", "admin");
         EXPECT_EQ(cierre.PreguntasCierreDiario(), sigue);
-        EXPECT_EQ(deB, c.b == Hace::Anula         ? generation::Ofrecimiento::Anulado
+        if (anulacionDeB.joinable())
+            anulacionDeB.join();
+        EXPECT_EQ(deB, c.b == Hace::Anula || c.b == Hace::TomaYAnulaLuego ? generation::Ofrecimiento::Anulado
                        : c.b == Hace::DaPorImpreso ? generation::Ofrecimiento::Impreso
                                                    : generation::Ofrecimiento::Retenido)
             << mensajeDeB.toStdString();
@@ -3041,7 +3083,7 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         EXPECT_TRUE(dicho->texto.contains("la estacion " + equipo)) << dicho->texto.toStdString();
         if (c.b != Hace::SoloLoToma)
             EXPECT_TRUE(dicho->texto.contains("(usuario " + usuario + ")")
-                        && dicho->texto.contains(c.b == Hace::Anula ? "que no se imprimio\"" : "y el total 56833.25\""))
+                        && dicho->texto.contains(c.b == Hace::DaPorImpreso ? "y el total 56833.25\"" : "que no se imprimio\""))
                 << dicho->texto.toStdString();
         Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {c.queda});
         // One decision, B's.
@@ -3052,6 +3094,52 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         EXPECT_EQ(op.Pendientes(), 0);
     }
+}
+
+// Two stations decide "not printed" on one gone station's ticket at the
+// same moment: one annuls it, once, and records its decision; the other,
+// whose own annulment found the ticket taken, is told that decision as
+// recorded (who, how, when), however close the two answers came.
+TEST_P(CierreFiscal, DosDecisionesAlMismoTiempoUnaSolaAnulacion)
+{
+    startup::ctx().gUsuarioLogeado = QStringLiteral("CAJERO");
+    CierreDetenido();
+    TicketDeUnaEstacionIda();
+    if (HasFatalFailure())
+        return;
+    DB_Dll b, d;
+    b.FinPrograma = [] {};
+    d.FinPrograma = [] {};
+    ASSERT_TRUE(generaciontest::AbreEstacion(b, texto));
+    ASSERT_TRUE(generaciontest::AbreEstacion(d, texto));
+    const QDate fecha = generation::FechaOperativaDe(gen->Cuenta);
+    struct Decision {
+        generation::EnFecha resultado = generation::EnFecha::Fallo;
+        bool noCorresponde = false;
+        QString dicho;
+    };
+    Decision deB, deD;
+    const auto decide = [&](DB_Dll& estacion, Decision& r) {
+        const generation::AnulacionNoImpreso a = generation::AnulaNoImpresoDecidido(
+            estacion, "TK", kTicket, fecha,
+            QString::fromLatin1(generation::kDecisionNoImpreso) + QStringLiteral(", que comprobo en el diario que no se imprimio"));
+        r.resultado = a.Resultado;
+        r.noCorresponde = a.NoCorresponde;
+        if (a.NoCorresponde)
+            r.dicho = generation::MotivoTrasPerder(estacion, "TK", kTicket);
+    };
+    testsupport::AlMismoTiempo([&] { decide(b, deB); }, [&] { decide(d, deD); });
+    const bool ganaB = deB.resultado == generation::EnFecha::Hecho;
+    const Decision& gana = ganaB ? deB : deD;
+    const Decision& pierde = ganaB ? deD : deB;
+    EXPECT_EQ(gana.resultado, generation::EnFecha::Hecho);
+    EXPECT_TRUE(pierde.noCorresponde);
+    EXPECT_TRUE(pierde.dicho.startsWith("la estacion " + platform::lib::Estacion::NombreEquipo() + " (usuario CAJERO) lo anulo el "))
+        << pierde.dicho.toStdString();
+    EXPECT_TRUE(pierde.dicho.contains("que no se imprimio\"")) << pierde.dicho.toStdString();
+    Espera("SELECT ANULADA, PENDIENTEFISCAL, IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {"1|0|NULL"});
+    EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), 1);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // A station's start meets a ticket of a station that is gone: it names the
@@ -3353,9 +3441,11 @@ TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
             ImprimeElTicketDetenido();
             continue;
         }
-        // The other station's start says who prints it; its close's
-        // settlement and its cash closing leave it as it stands.
-        op.Responde(ui::vbOK, QStringLiteral("otra estacion lo esta imprimiendo"));
+        // The other station's start says who prints it (a station whose
+        // session is gone may still be running, until its lease's end); its
+        // close's settlement and its cash closing leave it as it stands.
+        op.Responde(ui::vbOK, c.sesion == Sesion::Viva ? QStringLiteral("otra estacion lo esta imprimiendo")
+                                                       : QStringLiteral("que puede seguir en marcha hasta las "));
         EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
         EXPECT_FALSE(generation::ResuelvePendientesFiscales(gDB()));
         EXPECT_EQ(generation::EstacionQueLoRetiene(gDB(), QStringLiteral("TK"), kTicket),
@@ -3377,6 +3467,59 @@ TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
         ImprimeElTicketDetenido(a);
         EXPECT_EQ(op.Pendientes(), 0);
     }
+}
+
+// A station killed while its ticket waited for the print, and started
+// again within its lease: its start names the ticket as its own, taken
+// before its program stopped, and tells until when (by the server's clock)
+// it stays reserved and what happens then, never as another station's; its
+// next close, whose printer proposes the ticket's number, is refused saying
+// so, without advice on the point of sale. Once the lease has lapsed the
+// station prints it, once. On a database file the lock goes with the
+// process: the station started again prints it at once.
+TEST_P(CierreFiscal, UnaEstacionReiniciadaNombraSuPropioTicket)
+{
+    const bool servidor = GetParam() == "postgres";
+    CierreDetenido();
+    const QString antes = generation::EstacionFiscal(gDB());
+    Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {antes});
+    // The program is killed: its lock is let go, its lease stays as last
+    // renewed, and the program started again names itself anew.
+    for (const QString& llave : adodb::BloqueosDeSesion(gDB().gCnn))
+        adodb::SueltaBloqueoDeSesion(gDB().gCnn, llave);
+    adodb::GuardaConLaConexion(gDB().gCnn, QStringLiteral("arriendo-estacion"), nullptr);
+    const QString despues = generation::EstacionFiscal(gDB());
+    ASSERT_NE(despues, antes);
+    if (servidor) {
+        FechaArriendo(antes, 30);
+        static const QRegularExpression hasta(QStringLiteral("hasta las \\d\\d:\\d\\d:\\d\\d \\(hora del servidor\\)"));
+        op.Responde(ui::vbOK, QStringLiteral("y lo tomo esta misma estacion (") + platform::lib::Estacion::NombreEquipo()
+                                  + QStringLiteral(") antes de que su programa se cerrara"));
+        EXPECT_FALSE(generation::ResuelvePendientesFiscalesAlIniciar(gDB()));
+        ASSERT_FALSE(op.Preguntas().isEmpty());
+        const QString alIniciar = op.Preguntas().last().texto;
+        EXPECT_TRUE(alIniciar.contains(hasta)) << alIniciar.toStdString();
+        EXPECT_FALSE(alIniciar.contains("otra estacion")) << alIniciar.toStdString();
+        EXPECT_FALSE(alIniciar.contains("cierre el programa")) << alIniciar.toStdString();
+        const QString motivo = generation::MotivoNoAnulado(gDB(), QStringLiteral("TK"), kTicket);
+        EXPECT_TRUE(motivo.startsWith("lo tomo esta misma estacion")) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(hasta)) << motivo.toStdString();
+        EXPECT_FALSE(motivo.contains("sigue en marcha")) << motivo.toStdString();
+        // Its next close meets the ticket's number.
+        auto siguiente = OtraCuenta(7, 101);
+        op.Responde(ui::vbOK, QStringLiteral("no puede anularse automaticamente: lo tomo esta misma estacion"));
+        siguiente->Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(siguiente->ErrorGrabacion);
+        ASSERT_FALSE(op.Preguntas().isEmpty());
+        EXPECT_FALSE(op.Preguntas().last().texto.contains("Verifique el punto de venta"))
+            << op.Preguntas().last().texto.toStdString();
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 101", {"A"});
+        Espera("SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {antes});
+        EXPECT_FALSE(impresora->Diario().contains("0002-00000001")) << impresora->Diario().toStdString();
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        FechaArriendo(antes, generation::kSegundosArriendo + 1);
+    }
+    ImprimeElTicketDetenido();
 }
 
 // The settlement a close runs first meets several stations' claims and
