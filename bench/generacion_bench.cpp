@@ -461,7 +461,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bool met = true;
-    for (const int lineas : {20, 200, 1000}) {
+    // RECEPCION_BENCH_LINEAS sets the account sizes (default "20 200 1000").
+    for (const QString& tamano : qEnvironmentVariable("RECEPCION_BENCH_LINEAS", QStringLiteral("20 200 1000"))
+                                     .split(u' ', Qt::SkipEmptyParts)) {
+        const int lineas = tamano.toInt();
         Prepara(lineas);
         const QByteArray titulo =
             QStringLiteral("Closing a %1-line room account into a ticket on a SQLite file").arg(lineas).toUtf8();
