@@ -12,7 +12,7 @@
 // own, for the check after a lost COMMIT).
 // Both sides count the rows they write, by kind and table, as SQLite writes
 // them; a run whose counts differ makes the figure invalid. The figure is the
-// median of paired runs (see paired.h), within 1.5x of the prepared
+// median of paired runs (see paired.h), within 1.25x of the prepared
 // statements on wall time: the operator waits for the commit.
 #include "apoyo_bench.h"
 #include "paired.h"
@@ -478,7 +478,7 @@ int main(int argc, char** argv)
                      "beforehand, bound and stepped in one transaction; the saved rows deleted; the save's mark "
                      "with a fresh random token",
              [=] { return Preparadas(lineas); }, Trabajo},
-            lineas >= 1000 ? 2 : 5, pares, 1.5, bench::Juzga::Pared);
+            lineas >= 1000 ? 2 : 5, pares, 1.25, bench::Juzga::Pared);
     }
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
