@@ -886,8 +886,10 @@ void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<
     for (tsql::Statement& st : lista) {
         for (const auto& [marca, valor] : valores) {
             st.sql.replace(marca, valor);
+            // A text value is looked at where it is kept, and copied only
+            // when it holds the stand-in.
             for (QVariant& v : st.params)
-                if (v.typeId() == QMetaType::QString && v.toString().contains(marca))
+                if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(marca))
                     v = v.toString().replace(marca, valor);
         }
         Reemplaza(st.thenPart, valores);
