@@ -102,8 +102,8 @@ private:
     // (tsqlfilas.cpp); nothing when it has none, or cannot be read so.
     std::optional<Translation> translateRows(const QString& text);
     // The statement of a row's form (its text without its literals), found
-    // or made from `fila`, its first row; null when the form is not read so.
-    std::shared_ptr<const Statement> rowForm(const QString& forma, const QString& fila, size_t literales);
+    // or made from `linea`, its first row; null when the form is not read so.
+    std::shared_ptr<const Statement> rowForm(const QString& forma, QStringView linea, size_t literales);
 
     Dialect dialect_;
     TextColumnProbe probe_;

@@ -296,7 +296,7 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
         std::shared_ptr<const Statement> molde;
         if (fin > 0)
-            molde = rowForm(forma, text.sliced(i, fin - i), literales.size());
+            molde = rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
         if (!molde) {
             i = SiguienteLinea(text, i);
             if (i < 0)
@@ -321,7 +321,7 @@ std::optional<Translation> Translator::translateRows(const QString& text)
     return r;
 }
 
-std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, const QString& fila, size_t literales)
+std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStringView linea, size_t literales)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -329,6 +329,7 @@ std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, const
         if (it != rows_.constEnd())
             return it.value();
     }
+    const QString fila = linea.toString();
     // The first row of this form: translated in full, and again with a
     // distinct value in each literal, which must come back bound in order.
     std::shared_ptr<const Statement> molde;
