@@ -7,7 +7,7 @@
 // reservation's dates and notes and whether its room account was charged),
 // read through the database platform into a plain list or tree widget of the
 // same size, icons and cells, painted offscreen. Each view's figure is the
-// median of paired runs (see paired.h), within 1.5x of its bare side.
+// median of paired runs (see paired.h), within 1.25x of its bare side.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -240,13 +240,13 @@ int main(int argc, char** argv)
                          {"board", "the icon view loaded: rooms, the day's reservations, room types, state captions "
                                    "and colours, counts by type; the board widget filled and painted offscreen",
                           CargaIconos, bench::ObraDe(0)},
-                         bareIconos, 3, 15, 1.5);
+                         bareIconos, 3, 15, 1.25);
     met &= bench::Report("Loading the room board of 500 rooms, detail view",
                          {"board", "the detail view loaded: as the icon view, with the reservations' dates and notes "
                                    "and whether each room account was charged, in room number order; the board widget "
                                    "filled and painted offscreen",
                           CargaDetalle, bench::ObraDe(0)},
-                         bareDetalle, 3, 15, 1.5);
+                         bareDetalle, 3, 15, 1.25);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();

@@ -2,7 +2,7 @@
 // 31 days (rooms, the stays of the period, the state captions, every cell
 // worked out and written) against the bare SELECT of the rooms with the
 // stays of the period through the database platform. The figure is the
-// median of paired runs (see paired.h), within 1.5x of the bare SELECT.
+// median of paired runs (see paired.h), within 1.25x of the bare SELECT.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         {"bare", "one SELECT of the rooms with the stays of the period opened through the database platform, "
                  "every row and column read",
          Desnudo, bench::ObraDe(1)},
-        3, 15, 1.5);
+        3, 15, 1.25);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     benchmark::Shutdown();
     LiberaDB();

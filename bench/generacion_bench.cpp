@@ -12,7 +12,7 @@
 // own, for the check after a lost COMMIT).
 // Both sides count the rows they write, by kind and table, as SQLite writes
 // them; a run whose counts differ makes the figure invalid. The figure is the
-// median of paired runs (see paired.h), within 1.5x of the prepared
+// median of paired runs (see paired.h), within 1.25x of the prepared
 // statements on wall time: the operator waits for the commit.
 #include "apoyo_bench.h"
 #include "paired.h"
@@ -461,7 +461,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bool met = true;
-    for (const int lineas : {20, 200, 1000}) {
+    // RECEPCION_BENCH_LINEAS sets the account sizes (default "20 200 1000").
+    for (const QString& tamano : qEnvironmentVariable("RECEPCION_BENCH_LINEAS", QStringLiteral("20 200 1000"))
+                                     .split(u' ', Qt::SkipEmptyParts)) {
+        const int lineas = tamano.toInt();
         Prepara(lineas);
         const QByteArray titulo =
             QStringLiteral("Closing a %1-line room account into a ticket on a SQLite file").arg(lineas).toUtf8();
@@ -475,7 +478,7 @@ int main(int argc, char** argv)
                      "beforehand, bound and stepped in one transaction; the saved rows deleted; the save's mark "
                      "with a fresh random token",
              [=] { return Preparadas(lineas); }, Trabajo},
-            lineas >= 1000 ? 2 : 5, pares, 1.5, bench::Juzga::Pared);
+            lineas >= 1000 ? 2 : 5, pares, 1.25, bench::Juzga::Pared);
     }
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;

@@ -3,7 +3,7 @@
 // ready, the first page of rows listed, a row chosen) and narrowing it with
 // F5, against the same rows read through the database platform and shown in
 // a plain table window. Each target is the median of paired runs (see
-// paired.h), within 1.5x of the bare side; the statement alone, without a
+// paired.h), within 1.25x of the bare side; the statement alone, without a
 // window, is printed for reference.
 #include "apoyo_bench.h"
 #include "paired.h"
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
                          {"bare", "the same statement, composed beforehand, opened through the database platform, "
                                   "every row read, the first page shown in a plain kept table, the first row chosen",
                           [&] { return DesnudoEnVentana(sql); }, bench::ObraDe(1)},
-                         3, 21, 1.5);
+                         3, 21, 1.25);
     {
         // For reference: the statement alone, with no window to show its rows.
         const bench::Result r = bench::Paired(abre, {"select", "", [&] { return Desnudo(sql); }, bench::ObraDe(1)}, 3, 21);
@@ -290,7 +290,7 @@ int main(int argc, char** argv)
         {"bare", "the same narrowed statement, composed beforehand, opened, every row read and the first page shown "
                  "in the plain table",
          [&] { return DesnudoEnVentana(sqlF5); }, bench::ObraDe(1)},
-        3, 21, 1.5);
+        3, 21, 1.25);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     lookup::LiberaCons3();
     Desnuda().reset();

@@ -3,10 +3,10 @@
 // Targets (each the median of paired runs, see paired.h):
 //  - 10,000 single-row INSERTs sent as one "BEGIN TRANSACTION" batch text
 //    through the layer, against the same rows through one prepared
-//    QSqlQuery on the same SQLite file: within 1.5x.
+//    QSqlQuery on the same SQLite file: within 1.25x.
 //  - A key lookup with a long IN list (40,000 literals) through the database
 //    object, against the same statement on a plain SQLite table by the
-//    SQLite library alone: within 1.5x.
+//    SQLite library alone: within 1.25x.
 //  - Texts that once grew faster than their size (long IN lists, deep
 //    nesting, nested CHARINDEX, LIKE patterns with many %): translating
 //    (or matching) twice the text takes about twice the time, within 2.5x.
@@ -371,7 +371,7 @@ int main(int argc, char** argv)
         {"bare", "one QSqlQuery prepared once, the five values bound and run per row, between "
                  "transaction() and commit()",
          insertPrepared, [] { return rowsIn(bare()); }},
-        2, 11, 1.5, bench::Juzga::Pared);
+        2, 11, 1.25, bench::Juzga::Pared);
 
     if (prepareKeys()) {
         bench::OneOff("the first 40,000-key IN list of the run through the database object (its shape never seen)",
@@ -384,7 +384,7 @@ int main(int argc, char** argv)
              keysThroughDatabaseObject, bench::ObraDe(0)},
             {"bare", "sqlite3_prepare_v2 and sqlite3_step of the same text on a plain table of the same keys",
              keysPlain, bench::ObraDe(1)},
-            2, 9, 1.5);
+            2, 9, 1.25);
     } else {
         met = false;
     }

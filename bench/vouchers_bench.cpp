@@ -5,6 +5,14 @@
 //    arithmetic on arrays of fixed-point amounts; and the same totals as the
 //    program takes them from the article grid (ObtieneImporte), against the
 //    lines' figures read from the grid's cells and the same plain loop;
+//  - the voucher's money as the fiscal printer works it out (the one
+//    computation the totals window, the printer and the stored voucher
+//    share, CalculaDinero): on a grid with unit prices and lines of every
+//    kind the desk makes (two VAT rates, returned items, internal taxes,
+//    line discounts), through ObtieneImporte, against the lines' figures
+//    read from the cells and the printer's arithmetic by hand; and the
+//    computation alone on those lines with a voucher discount, against the
+//    same arithmetic on arrays;
 //  - the line pricing (CalculaLineaArticulo on each line's request: the
 //    unit price, the discount, the total and the shown total), against a
 //    plain loop of the same arithmetic; and the same in the article grid
@@ -14,7 +22,7 @@
 //  - the article prices of those lines from a price list (ImporteLista on a
 //    SQLite file), against the bare SELECT of the same rows.
 // Both sides of each figure reach the same total, or the figure is invalid.
-// Each figure is the median of paired runs (see paired.h), within 1.5x of
+// Each figure is the median of paired runs (see paired.h), within 1.25x of
 // its bare side.
 #include "apoyo_bench.h"
 #include "paired.h"
@@ -27,6 +35,7 @@
 #include "vouchers/calculototales.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/dinerocomprobante.h"
 #include "vouchers/grillas.h"
 
 #include <QApplication>
@@ -35,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -103,6 +113,181 @@ const PeticionTotales& Peticion()
 // The result each side's run reaches, which both sides of a figure must
 // reach alike.
 std::string Resultado(Importe total) { return "total " + std::to_string(total.Crudo()) + " ten-thousandths"; }
+
+// A sale's lines of every kind the desk makes, for the voucher's money: two
+// VAT rates, line discounts, internal taxes, and every ninth line a
+// returned item (a negative quantity, without internal taxes: the fiscal
+// printer takes none back). The unit price is the one the account shows,
+// with VAT, to the cent.
+struct LineaVenta {
+    Importe base, precio, impuestos;
+    double dto, cantidad, tasa;
+};
+
+const std::vector<LineaVenta>& LineasVenta()
+{
+    static const std::vector<LineaVenta> lineas = [] {
+        std::vector<LineaVenta> v;
+        for (const Linea& l : Lineas()) {
+            const bool devuelto = v.size() % 9 == 4;
+            v.push_back({l.base, clsTotales::ImporteConIva(l.base, l.tasa).Redondeado(2),
+                         devuelto ? Importe() : l.impuestos, l.dto, devuelto ? -(1.0 + double(v.size() % 3)) : l.cantidad,
+                         l.tasa});
+        }
+        return v;
+    }();
+    return lineas;
+}
+
+// The voucher's grid with those lines, as the order entry leaves them.
+void LlenaVenta(GrillaArticulos& g)
+{
+    g.SetRows(kLineas + 1);
+    int f = 1;
+    for (const LineaVenta& l : LineasVenta()) {
+        g.SetTextMatrix(f, ColArt::Codigo, QStringLiteral("A%1").arg(f));
+        g.SetImporte(f, ColArt::AuxPrecioSinIVA, l.base);
+        g.SetImporte(f, ColArt::Importe, l.precio);
+        g.SetNumero(f, ColArt::PorcDto, l.dto);
+        g.SetNumero(f, ColArt::Cantidad, l.cantidad);
+        g.SetNumero(f, ColArt::AuxTasaIVA, l.tasa);
+        g.SetImporte(f, ColArt::Impuestos, l.impuestos);
+        ++f;
+    }
+}
+
+// A figure cut (never rounded) to `decimales` places, as the printer's
+// fields take it.
+Importe Corte(Importe x, int decimales)
+{
+    std::int64_t unidad = 1;
+    for (int i = decimales; i < 4; ++i)
+        unidad *= 10;
+    return Importe::DeCrudo(x.Crudo() / unidad * unidad);
+}
+
+// The printer's arithmetic by hand on a letter-B ticket: each line's unit
+// price (its discount off, to four decimals) times its quantity cut to three
+// decimals, the net and the VAT of each of the two rates, a returned item
+// taken back whole, internal taxes through the line's coefficient on top;
+// the voucher's discount (percent) as one net amount spread over the rates
+// by their nets, each rate's VAT taken again on what is left, to the cent;
+// the total to the cent. `finales`: final prices, which carry the internal
+// taxes per unit.
+Importe DineroPlano(const std::vector<LineaVenta>& lineas, double descuento, bool finales)
+{
+    double tasas[2] = {0, 0};
+    Importe netos[2], ivas[2];
+    Importe total;
+    for (const LineaVenta& l : lineas) {
+        const Importe base = finales ? l.precio - l.impuestos : l.precio;
+        const Importe precio = l.dto > 0 ? base - base.Por(l.dto / 100.0) : base;
+        const bool devuelto = l.cantidad < 0;
+        const Importe cantidad = Corte(Importe::DeDouble(devuelto ? -l.cantidad : l.cantidad), 3);
+        const double tasa = Corte(Importe::DeDouble(l.tasa), 2).ADouble();
+        const Importe importe = precio.Por(cantidad.ADouble());
+        const Importe neto = importe.Entre(1.0 + tasa / 100.0);
+        Importe internos;
+        if (!devuelto && l.impuestos > Importe() && precio > Importe()) {
+            const double k = std::round(1.0 / (l.impuestos.ADouble() / precio.ADouble() + 1.0) * 1e8) / 1e8;
+            internos = importe.Entre(k) - importe;
+        }
+        const int s = tasas[0] == tasa || tasas[0] == 0 ? 0 : 1;
+        tasas[s] = tasa;
+        if (devuelto) {
+            netos[s] -= neto;
+            ivas[s] -= importe - neto;
+            total -= importe + internos;
+        } else {
+            netos[s] += neto;
+            ivas[s] += importe - neto;
+            total += importe + internos;
+        }
+    }
+    const Importe parcial = netos[0] + netos[1];
+    const Importe enviado = Corte(Importe::DeDouble(parcial.ADouble() * descuento / 100.0).Redondeado(2), 3);
+    if (enviado > Importe() && !parcial.EsCero()) {
+        for (int s = 0; s < 2; ++s) {
+            const Importe antes = netos[s] + ivas[s];
+            netos[s] -= enviado.Por(netos[s].ADouble() / parcial.ADouble());
+            ivas[s] = netos[s].Por(double(std::llround(tasas[s] * 100.0)) / 10000.0).Redondeado(2);
+            total -= antes - (netos[s] + ivas[s]);
+        }
+    }
+    return total.Redondeado(2);
+}
+
+// The voucher's money through the program: its grid totalled as the close
+// totals it (the request read from the grid, the totals calculation, the
+// money the printer works out, the rounded totals).
+bench::Tiempo DineroGrilla()
+{
+    static clsTotales tot;
+    static GrillaArticulos g;
+    static const bool lleno = (LlenaVenta(g), true);
+    (void)lleno;
+    const bench::Clock t;
+    const Importe total = tot.ObtieneImporte(nullptr, &g, nullptr, QStringLiteral("1"), QStringLiteral("B"), QString(),
+                                             QString(), false, false, false);
+    benchmark::DoNotOptimize(total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(total) + (tot.mRechazoDinero.isEmpty() ? "" : ", refused: " + tot.mRechazoDinero.toStdString());
+    return ms;
+}
+
+// The same lines' figures read from the grid's cells, the printer's
+// arithmetic by hand.
+bench::Tiempo DineroGrillaPlano()
+{
+    static GrillaArticulos g;
+    static const bool lleno = (LlenaVenta(g), true);
+    (void)lleno;
+    static const bool finales = clsTotales().PreciosFinales();
+    const bench::Clock t;
+    std::vector<LineaVenta> lineas;
+    lineas.reserve(static_cast<size_t>(g.Rows()));
+    for (int f = 1; f < g.Rows(); ++f)
+        lineas.push_back({Importe(), g.ImporteEn(f, ColArt::Importe), g.ImporteEn(f, ColArt::Impuestos),
+                          g.NumeroEn(f, ColArt::PorcDto), g.NumeroEn(f, ColArt::Cantidad), g.NumeroEn(f, ColArt::AuxTasaIVA)});
+    const Importe total = DineroPlano(lineas, 0, finales);
+    benchmark::DoNotOptimize(total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
+}
+
+constexpr double kDescuentoVale = 7.5;
+
+// The computation alone: the lines as the printer is sent them, with a
+// voucher discount.
+bench::Tiempo Dinero()
+{
+    static const PeticionDinero p = [] {
+        PeticionDinero r;
+        for (const LineaVenta& l : LineasVenta())
+            r.lineas.push_back({Importe::DeDouble(l.cantidad),
+                                PrecioFiscalArticulo(l.precio, l.base, l.dto, false, false, l.impuestos), l.tasa,
+                                l.impuestos, 0, Importe()});
+        r.descuento.porcentaje = kDescuentoVale;
+        return r;
+    }();
+    const bench::Clock t;
+    const ResultadoDinero r = CalculaDinero(p);
+    benchmark::DoNotOptimize(r.total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(0) = Resultado(r.total);
+    return ms;
+}
+
+bench::Tiempo DineroPlanoLineas()
+{
+    const bench::Clock t;
+    const Importe total = DineroPlano(LineasVenta(), kDescuentoVale, false);
+    benchmark::DoNotOptimize(total);
+    const bench::Tiempo ms = t.ms();
+    bench::Obra(1) = Resultado(total);
+    return ms;
+}
 
 bench::Tiempo Calculo()
 {
@@ -392,28 +577,43 @@ int main(int argc, char** argv)
     met &= bench::Report("500-line voucher, totals",
                   {"engine", "CalculaTotales on the lines as numbers: line nets, VAT and taxes, rate slots, voucher totals",
                    Calculo, bench::ObraDe(0)},
-                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano, bench::ObraDe(1)}, 3, 15, 1.5);
+                  {"plain", "the same sums in a loop over arrays of fixed-point amounts", CalculoPlano, bench::ObraDe(1)}, 3, 15, 1.25);
     met &= bench::Report("500-line voucher, totals of the grid",
                   {"engine", "ObtieneImporte on the grid: the lines read from the grid, the calculation, the rounded totals",
                    TotalesGrilla, bench::ObraDe(0)},
                   {"plain", "the lines' figures read from the grid's cells, the same sums in a loop over them",
-                   CalculoPlanoGrilla, bench::ObraDe(1)}, 3, 15, 1.5);
+                   CalculoPlanoGrilla, bench::ObraDe(1)}, 3, 15, 1.25);
+    met &= bench::Report("500-line voucher, its money as the printer works it out, from the grid",
+                  {"engine", "ObtieneImporte on a letter-B ticket's grid with unit prices, two VAT rates, returned "
+                             "items, internal taxes and line discounts: the lines read, the totals calculation and "
+                             "the money computation the window, the printer and the stored voucher share",
+                   DineroGrilla, bench::ObraDe(0)},
+                  {"plain", "the lines' figures read from the grid's cells, the printer's arithmetic by hand: unit "
+                            "price after the discount, quantity cut, net and VAT by rate, returned items taken back, "
+                            "internal taxes by coefficient, the total to the cent",
+                   DineroGrillaPlano, bench::ObraDe(1)}, 3, 15, 1.25);
+    met &= bench::Report("500-line voucher, its money as the printer works it out",
+                  {"engine", "CalculaDinero on those lines as the printer is sent them, with a 7.5% voucher discount",
+                   Dinero, bench::ObraDe(0)},
+                  {"plain", "the printer's arithmetic by hand on the same figures in arrays, the discount spread over "
+                            "the rates by their nets and their VAT taken again",
+                   DineroPlanoLineas, bench::ObraDe(1)}, 3, 15, 1.25);
     met &= bench::Report("500-line voucher, line pricing",
                   {"engine", "CalculaLineaArticulo on each line's request: unit price, discount, total and shown total",
                    PrecioLineas, bench::ObraDe(0)},
                   {"plain", "the same arithmetic in a loop over arrays of fixed-point amounts", PrecioLineasPlano,
-                   bench::ObraDe(1)}, 3, 15, 1.5);
+                   bench::ObraDe(1)}, 3, 15, 1.25);
     met &= bench::Report("500-line voucher, line totals in the grid",
                   {"engine", "TotalizaLineaArticulos on every line of the grid, the shown totals read back and summed",
                    Motor, bench::ObraDe(0)},
                   {"plain", "the same figures read from the grid's cells, the same arithmetic by hand, the four "
                             "results written back, the shown totals read back and summed",
-                   Plano, bench::ObraDe(1)}, 3, 15, 1.5);
+                   Plano, bench::ObraDe(1)}, 3, 15, 1.25);
     met &= bench::Report("500-line voucher, list prices",
                   {"engine", "ImporteLista for every line on the SQLite file", Precios, bench::ObraDe(0)},
                   {"bare", "one SELECT of the price row (by list, list type and article) per line through the database platform, "
                            "the price without VAT where the list includes it",
-                   Selects, bench::ObraDe(1)}, 2, 9, 1.5);
+                   Selects, bench::ObraDe(1)}, 2, 9, 1.25);
     std::printf("%s\n", met ? "every target met" : "SOME TARGETS NOT MET");
     return 0;
 }

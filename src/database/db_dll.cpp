@@ -437,6 +437,24 @@ void DB_Dll::QGridConsulta(const QVariant&, const QVariant&, const QVariant&, co
 {
 }
 
+namespace {
+
+// Whether a connection string names the ORACLE provider: asked of every
+// statement a read opens, answered again only when the string changes (the
+// kept copy shares its text until then).
+bool EsOracle(const QString& conexion)
+{
+    thread_local QString vista;
+    thread_local bool oracle = false;
+    if (vista.isNull() || conexion.constData() != vista.constData() || conexion.size() != vista.size()) {
+        vista = conexion.isNull() ? QStringLiteral("") : conexion;
+        oracle = database::IndiceSinCaso(conexion, u"ORACLE") > 0;
+    }
+    return oracle;
+}
+
+}  // namespace
+
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
@@ -450,7 +468,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, adodb::Recordset& Lrcs, adodb
     CierraRecordset(Lrcs);
     SentenciaSQL = SS_TSinonimos(SentenciaSQL);
     QString enviar = SentenciaSQL;
-    if (ConvOracle && database::IndiceSinCaso(gCnn.ConnectionString, u"ORACLE") > 0) {
+    if (ConvOracle && EsOracle(gCnn.ConnectionString)) {
         try {
             enviar = ORACLE_Dicc(SentenciaSQL);
         } catch (const ErrorDB& e) {

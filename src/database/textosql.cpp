@@ -36,17 +36,40 @@ qsizetype IndiceSinCaso(QStringView texto, QStringView buscado, qsizetype desde)
         desde = std::max<qsizetype>(0, m + desde);
     if (n == 0)
         return desde <= m ? desde : -1;
+    // The places where the first character may match are found by the
+    // library's search for each character that folds to it (a letter's two
+    // cases; the long s and the Kelvin sign too), the rest compared there.
     const char16_t primero = PlegadoAscii(buscado[0].unicode());
-    for (qsizetype i = desde; i + n <= m; ++i) {
-        if (PlegadoAscii(texto[i].unicode()) != primero)
-            continue;
+    char16_t variantes[3] = {primero, 0, 0};
+    int cuantas = 1;
+    if (primero >= u'a' && primero <= u'z')
+        variantes[cuantas++] = static_cast<char16_t>(primero - 32);
+    if (primero == u's')
+        variantes[cuantas++] = 0x017F;
+    else if (primero == u'k')
+        variantes[cuantas++] = 0x212A;
+    qsizetype proxima[3];
+    const auto busca = [&](int v, qsizetype desdeAca) {
+        const qsizetype p = desdeAca + n <= m ? texto.indexOf(QChar(variantes[v]), desdeAca) : -1;
+        proxima[v] = p < 0 || p + n > m ? m : p;
+    };
+    for (int v = 0; v < cuantas; ++v)
+        busca(v, desde);
+    for (;;) {
+        qsizetype i = m;
+        for (int v = 0; v < cuantas; ++v)
+            i = std::min(i, proxima[v]);
+        if (i >= m)
+            return -1;
         qsizetype k = 1;
         while (k < n && PlegadoAscii(texto[i + k].unicode()) == PlegadoAscii(buscado[k].unicode()))
             ++k;
         if (k == n)
             return i;
+        for (int v = 0; v < cuantas; ++v)
+            if (proxima[v] == i)
+                busca(v, i + 1);
     }
-    return -1;
 }
 
 bool Contiene(const QString& texto, const QString& buscado)

@@ -119,9 +119,28 @@ public:
         // Names of another length never match: the folding compare is kept
         // for the few that could.
         for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].Name.size() == name.size() && fields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (fields[i].Name.size() == name.size() && MismoNombre(fields[i].Name, name))
                 return static_cast<long>(i);
         return -1;
+    }
+    // Two names of one length, case ignored: plain ASCII compared here
+    // (nearly every column name), anything else by the library's folding.
+    static bool MismoNombre(const QString& a, const QString& b)
+    {
+        const QChar* x = a.constData();
+        const QChar* y = b.constData();
+        for (qsizetype k = 0; k < a.size(); ++k) {
+            char16_t c = x[k].unicode(), d = y[k].unicode();
+            if (c >= 0x80 || d >= 0x80)
+                return a.compare(b, Qt::CaseInsensitive) == 0;
+            if (c == d)
+                continue;
+            c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            d = d >= u'A' && d <= u'Z' ? char16_t(d + 32) : d;
+            if (c != d)
+                return false;
+        }
+        return true;
     }
     QVariant valueAt(long i) const
     {
@@ -895,8 +914,10 @@ void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<
     for (tsql::Statement& st : lista) {
         for (const auto& [marca, valor] : valores) {
             st.sql.replace(marca, valor);
+            // A text value is looked at where it is kept, and copied only
+            // when it holds the stand-in.
             for (QVariant& v : st.params)
-                if (v.typeId() == QMetaType::QString && v.toString().contains(marca))
+                if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(marca))
                     v = v.toString().replace(marca, valor);
         }
         Reemplaza(st.thenPart, valores);

@@ -50,6 +50,7 @@ DatabaseFileCheck CheckDatabaseFile(const QString& name)
 
     sqlite3* db = nullptr;
     const QByteArray ruta = QFile::encodeName(r.path);
+    sqlitefunctions::ConfiguraMotor();
     int rc = sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();

@@ -364,6 +364,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
                             QStringLiteral("Cannot open database \"%1\": the file does not exist.").arg(file));
         return false;
     }
+    sqlitefunctions::ConfiguraMotor();
     db_ = AddQtDatabase("QSQLITE", name_);
     db_.setDatabaseName(file);
     if (!db_.open()) {

@@ -8,6 +8,12 @@
 
 namespace sqlitefunctions {
 
+void ConfiguraMotor()
+{
+    static const int hecho = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)hecho;
+}
+
 namespace {
 
 int trimmedLength(const char* s, int n)

@@ -70,8 +70,12 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
 {
     // Long texts (a save's batch) are one-offs: neither looked up nor kept,
     // their statements go through the shapes alone.
-    if (text.size() > 4 * 1024)
+    if (text.size() > 4 * 1024) {
+        if (dialect_ == Dialect::SQLite)
+            if (auto filas = translateRows(text))
+                return std::make_shared<const Translation>(std::move(*filas));
         return std::make_shared<const Translation>(translate(text, shapes_.get()));
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto it = cache_.constFind(text);
@@ -91,6 +95,7 @@ void Translator::ClearCache()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         cache_.clear();
+        rows_.clear();
     }
     std::lock_guard<std::mutex> lock(shapes_->mutex);
     shapes_->shapes.clear();

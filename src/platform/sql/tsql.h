@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tsql {
@@ -97,12 +98,19 @@ public:
 
 private:
     Translation translate(const QString& text, ShapeCache* shapes) const;
+    // A batch whose rows of literals are read without the tokenizer
+    // (tsqlfilas.cpp); nothing when it has none, or cannot be read so.
+    std::optional<Translation> translateRows(const QString& text);
+    // The statement of a row's form (its text without its literals), found
+    // or made from `linea`, its first row; null when the form is not read so.
+    std::shared_ptr<const Statement> rowForm(const QString& forma, QStringView linea, size_t literales);
 
     Dialect dialect_;
     TextColumnProbe probe_;
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     std::unique_ptr<ShapeCache> shapes_;
+    QHash<QString, std::shared_ptr<const Statement>> rows_;  // by row form (under mutex_)
 };
 
 }  // namespace tsql

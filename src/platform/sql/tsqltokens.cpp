@@ -37,6 +37,24 @@ inline bool isIdentPart(QChar c)
 
 }  // namespace
 
+qsizetype BlockCommentEnd(const QChar* s, qsizetype n, qsizetype i)
+{
+    int depth = 1;
+    i += 2;
+    while (i < n && depth > 0) {
+        if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            ++depth;
+            i += 2;
+        } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
+            --depth;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return depth > 0 ? -1 : i;
+}
+
 bool TokenizeText(const QString& text, std::vector<Token>& out, QString* error, bool borrow)
 {
     out.clear();
@@ -71,20 +89,8 @@ bool TokenizeText(const QString& text, std::vector<Token>& out, QString* error, 
             continue;
         }
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            int depth = 1;
-            i += 2;
-            while (i < n && depth > 0) {
-                if (s[i] == u'/' && i + 1 < n && s[i + 1] == u'*') {
-                    ++depth;
-                    i += 2;
-                } else if (s[i] == u'*' && i + 1 < n && s[i + 1] == u'/') {
-                    --depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            }
-            if (depth > 0)
+            i = BlockCommentEnd(s, n, i);
+            if (i < 0)
                 return fail(QStringLiteral("Missing end comment mark '*/'."));
             space = true;
             continue;

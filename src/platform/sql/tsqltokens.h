@@ -23,6 +23,10 @@ namespace tsql::detail {
 // text is; the translation copies whatever it keeps.
 bool TokenizeText(const QString& text, std::vector<Token>& out, QString* error, bool borrow);
 
+// Where a /* comment */ that starts at i ends (its comments nested in it
+// included): the position after it, or -1 when it is not closed.
+qsizetype BlockCommentEnd(const QChar* s, qsizetype n, qsizetype i);
+
 inline QChar lower(QChar c)
 {
     const char16_t u = c.unicode();

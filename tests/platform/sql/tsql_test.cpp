@@ -274,6 +274,58 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
     }
 }
 
+// A save's batch (longer than the texts the cache keeps) translates as its
+// statements do one by one, whether its rows of literals are read by their
+// form or not: each case is a block of lines repeated with other literals.
+TEST(TsqlCache, BatchRowsTranslateAsTheFullTranslation)
+{
+    const std::vector<const char*> bloques = {
+        // Rows of every literal, between other statements.
+        "DELETE V WHERE TC = 'PE' AND ID = '%1'\r"
+        "INSERT INTO V (TC,ID,N,Q,D,E,F) VALUES ('PE','%1',%1,-1.0000,NULL,'it''s ''%1''',N'x')\r"
+        "INSERT INTO V (TC,ID,N,Q,D,E,F) VALUES ('TK','%1',0,2.5,NULL,'a\rb',N'')\r"
+        "INSERT INTO V(TC,ID) VALUES ( 'PE' , '%1' )\r"
+        "UPDATE V SET N = %1 WHERE ID = '%1'\r",
+        // A row that is the statement of an IF, or of its ELSE.
+        "IF EXISTS (SELECT 1 FROM V WHERE ID = '%1')\rINSERT INTO V (TC,ID) VALUES ('IF','%1')\r"
+        "ELSE\rINSERT INTO V (TC,ID) VALUES ('EL','%1')\r"
+        "INSERT INTO V (TC,ID) VALUES ('PE','%1')\r",
+        // Rows inside a block, after a comment that holds a row, before a
+        // query.
+        "BEGIN\rINSERT INTO V (TC,ID) VALUES ('B','%1')\rINSERT INTO V (TC,ID) VALUES ('C','%1')\rEND\r"
+        "/* \rINSERT INTO V (TC) VALUES ('x')\r */ INSERT INTO V (TC,ID) VALUES ('D','%1')\r"
+        "-- INSERT INTO V (TC) VALUES ('y')\rINSERT INTO V (TC,ID) VALUES ('E','%1')\r"
+        "INSERT INTO V (TC,ID) VALUES ('F','%1')\rSELECT TC FROM V WHERE ID = '%1'\r",
+        // Rows the form does not take: the server's clock, an expression,
+        // several rows, a number with an exponent.
+        "INSERT INTO V (TC,ID,D) VALUES ('G','%1',getdate())\r"
+        "INSERT INTO V (TC,N) VALUES ('H',%1 + 1)\r"
+        "INSERT INTO V (TC,ID) VALUES ('I','%1'),\r('J','%1')\r"
+        "INSERT INTO V (TC,N) VALUES ('K',1e3)\r",
+        // A text that cannot be translated stays refused.
+        "INSERT INTO V (TC,ID) VALUES ('L','%1')\rIF EXISTS (SELECT 1 FROM V WHERE ID = '%1')\r",
+    };
+    for (const char* bloque : bloques) {
+        QString texto = QStringLiteral("BEGIN TRANSACTION\r");
+        for (int i = 0; texto.size() <= 5 * 1024; ++i)
+            texto += QString::fromUtf8(bloque).arg(i);
+        tsql::Translator tr(tsql::Dialect::SQLite);
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto lote = tr.Translate(texto);
+            const tsql::Translation fresh = tr.TranslateUncached(texto);
+            ASSERT_EQ(lote->error, fresh.error) << bloque;
+            ASSERT_EQ(lote->statements.size(), fresh.statements.size()) << bloque;
+            for (size_t k = 0; k < fresh.statements.size(); ++k) {
+                EXPECT_EQ(lote->statements[k].kind, fresh.statements[k].kind) << bloque << " #" << k;
+                EXPECT_EQ(lote->statements[k].sql, fresh.statements[k].sql) << bloque << " #" << k;
+                EXPECT_EQ(lote->statements[k].params, fresh.statements[k].params) << bloque << " #" << k;
+                EXPECT_EQ(lote->statements[k].thenPart.size(), fresh.statements[k].thenPart.size()) << bloque;
+                EXPECT_EQ(lote->statements[k].elsePart.size(), fresh.statements[k].elsePart.size()) << bloque;
+            }
+        }
+    }
+}
+
 QString repeated(const char* piece, int times)
 {
     QString r;
