@@ -224,11 +224,15 @@ QString CondicionArriendoVencido(DB_Dll& db, const QString& estacion)
     // Older than the lease both since its renewal and since the server's
     // start: a station had the time to renew it while the server was up. A
     // restart after `ahora` was read makes the start later, and the
-    // condition false.
+    // condition false. A station that ended its lease (its program closed)
+    // has no row: nothing of it is left to renew, whenever the server started.
     const QString inicio = adodb::InicioDelServidorUtc(db.gCnn);
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ")
-        + database::Literal(estacion) + QStringLiteral(" AND RENOVADA > ") + limite + QLatin1Char(')')
-        + (inicio.isEmpty() ? QString() : QStringLiteral(" AND ") + inicio + QStringLiteral(" < ") + limite);
+    const QString suya = QStringLiteral("SELECT 1 FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ")
+        + database::Literal(estacion);
+    return QStringLiteral("NOT EXISTS (") + suya + QStringLiteral(" AND RENOVADA > ") + limite + QLatin1Char(')')
+        + (inicio.isEmpty() ? QString()
+                            : QStringLiteral(" AND (NOT EXISTS (") + suya + QStringLiteral(") OR ") + inicio
+                                  + QStringLiteral(" < ") + limite + QLatin1Char(')'));
 }
 
 }  // namespace generation

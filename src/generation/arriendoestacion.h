@@ -76,8 +76,9 @@ void TerminaArriendo(DB_Dll& db);
 std::optional<QHash<QString, QDateTime>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones);
 // The condition, for the statement that takes over the claim `estacion`,
 // that its lease has lapsed by the server's clock (older than
-// kSegundosArriendo both since its renewal and since the server started):
-// the statement then changes nothing while the lease is current. "1 = 0"
+// kSegundosArriendo both since its renewal and since the server started;
+// a lease its station ended is no longer there and has lapsed): the
+// statement then changes nothing while the lease is current. "1 = 0"
 // when the server's clock could not be read.
 QString CondicionArriendoVencido(DB_Dll& db, const QString& estacion);
 
