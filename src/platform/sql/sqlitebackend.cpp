@@ -104,7 +104,8 @@ public:
     std::unique_ptr<tsql::Translator> makeTranslator() override
     {
         return std::make_unique<tsql::Translator>(
-            tsql::Dialect::SQLite, [this](const QString& c, const QStringList& t) { return probeText(c, t); });
+            tsql::Dialect::SQLite, [this](const QString& c, const QStringList& t) { return probeText(c, t); },
+            [this](const QString& table) { return identityFilledAfterInsert(table); });
     }
     bool exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds = {}) override
     {
@@ -238,6 +239,9 @@ private:
     static Columns readColumns(sqlite3_stmt* st, int ncol);
     void refreshFixups(const QString& table);
     bool probeText(const QString& column, const QStringList& tables);
+    // The table's identity that its insert fix-up fills in (refreshFixups);
+    // empty: none.
+    QString identityFilledAfterInsert(const QString& table);
     bool rows(const QString& sql, RowSet* rs)
     {
         Error err;
@@ -460,6 +464,20 @@ bool SqliteBackend::probeText(const QString& column, const QStringList& tables)
     return !it->isEmpty() && it->cbegin().value();
 }
 
+// A key identity is the row's number; any other is kept by its type's name.
+static bool FilledAfterInsert(const ColumnMeta& c)
+{
+    return c.type.contains(QLatin1String("IDENTITY"), Qt::CaseInsensitive);
+}
+
+QString SqliteBackend::identityFilledAfterInsert(const QString& table)
+{
+    for (const ColumnMeta& c : tableColumns(table))
+        if (FilledAfterInsert(c))
+            return c.name;
+    return QString();
+}
+
 // Keeps what SQL Server does on its own: fixed-width texts stored in their
 // width, over-long trailing blanks cut, identities filled, dates in one form.
 void SqliteBackend::refreshFixups(const QString& table)
@@ -481,7 +499,7 @@ void SqliteBackend::refreshFixups(const QString& table)
             const int n = v.captured(1).toInt();
             cond = QStringLiteral("length(NEW.%1) > %2").arg(qc).arg(n);
             set = QStringLiteral("%1 = substr(%1, 1, %2)").arg(qc).arg(n);
-        } else if (c.type.contains(QLatin1String("IDENTITY"), Qt::CaseInsensitive)) {
+        } else if (FilledAfterInsert(c)) {
             conds << QStringLiteral("NEW.%1 IS NULL").arg(qc);
             sets << QStringLiteral("%1 = coalesce(%1, NEW.rowid)").arg(qc);
             continue;

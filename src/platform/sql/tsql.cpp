@@ -9,8 +9,8 @@ QString Translator::QuoteName(Dialect dialect, const QString& name)
     return dialect == Dialect::PostgreSQL ? detail::PostgresName(name) : detail::SqliteName(name);
 }
 
-Translator::Translator(Dialect dialect, TextColumnProbe probe)
-    : dialect_(dialect), probe_(std::move(probe)), shapes_(std::make_unique<ShapeCache>())
+Translator::Translator(Dialect dialect, TextColumnProbe probe, IdentityProbe identity)
+    : dialect_(dialect), probe_(std::move(probe)), identity_(std::move(identity)), shapes_(std::make_unique<ShapeCache>())
 {
 }
 
@@ -55,6 +55,7 @@ Translation Translator::translate(const QString& text, ShapeCache* shapes) const
         return r;
     }
     w.shapes = shapes;
+    w.identityProbe = &identity_;
     r.statements.reserve(tokens.size() / 12 + 1);
     int i = 0;
     w.parseList(i, static_cast<int>(tokens.size()), r.statements, false);

@@ -77,8 +77,11 @@ public:
     // Answers whether a column is text-typed, given the tables the statement
     // names (SQLite needs it to recognise + on texts).
     using TextColumnProbe = std::function<bool(const QString& column, const QStringList& tables)>;
+    // Names a table's identity column that the engine fills in by an update
+    // right after the insert (SQLite's non-key identities); empty: none.
+    using IdentityProbe = std::function<QString(const QString& table)>;
 
-    explicit Translator(Dialect dialect, TextColumnProbe probe = {});
+    explicit Translator(Dialect dialect, TextColumnProbe probe = {}, IdentityProbe identity = {});
     ~Translator();
     Dialect dialect() const { return dialect_; }
 
@@ -107,6 +110,7 @@ private:
 
     Dialect dialect_;
     TextColumnProbe probe_;
+    IdentityProbe identity_;
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     std::unique_ptr<ShapeCache> shapes_;

@@ -162,23 +162,35 @@ protected:
             bool evento;
             int lee;
             bool tambienNinguna;
+            bool actualiza;
         };
-        const Parte partes[] = {{"_ins", "AFTER INSERT", d.onInsert, Trigger::Inserted, true},
-                                {"_upd_antes", "BEFORE UPDATE", d.onUpdate, Trigger::Deleted, false},
-                                {"_upd", "AFTER UPDATE", d.onUpdate, Trigger::Inserted, true},
-                                {"_del_antes", "BEFORE DELETE", d.onDelete, Trigger::Deleted, false},
-                                {"_del", "AFTER DELETE", d.onDelete, Trigger::None, true}};
+        const Parte partes[] = {{"_ins", "AFTER INSERT", d.onInsert, Trigger::Inserted, true, false},
+                                {"_upd_antes", "BEFORE UPDATE", d.onUpdate, Trigger::Deleted, false, true},
+                                {"_upd", "AFTER UPDATE", d.onUpdate, Trigger::Inserted, true, true},
+                                {"_del_antes", "BEFORE DELETE", d.onDelete, Trigger::Deleted, false, false},
+                                {"_del", "AFTER DELETE", d.onDelete, Trigger::None, true, false}};
         for (const Parte& p : partes)
             sentencia(QStringLiteral("DROP TRIGGER IF EXISTS ") + quote(d.name + QLatin1String(p.sufijo)));
+        // A row's identity is filled in by an update right after its insert
+        // (the engine's own, see SqliteBackend::refreshFixups); SQL Server
+        // fills it in the insert itself, so that update is not one the
+        // table's update triggers see: it is the only one that finds the
+        // identity empty.
+        QString identidad;
+        if (d.onUpdate && identityProbe && *identityProbe)
+            identidad = (*identityProbe)(d.table);
         for (const Parte& p : partes) {
             QStringList cuerpo;
             for (const auto& [sql, lee] : d.statements)
                 if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None)))
                     cuerpo << sql;
+            const QString cuando = p.actualiza && !identidad.isEmpty()
+                ? QStringLiteral(" WHEN OLD.%1 IS NOT NULL").arg(quote(identidad))
+                : QString();
             if (!cuerpo.isEmpty())
-                sentencia(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW BEGIN %4; END")
+                sentencia(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
                               .arg(quote(d.name + QLatin1String(p.sufijo)), QLatin1String(p.momento), quote(d.table),
-                                   cuerpo.join(QStringLiteral("; "))));
+                                   cuando, cuerpo.join(QStringLiteral("; "))));
         }
     }
 };

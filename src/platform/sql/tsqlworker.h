@@ -85,6 +85,9 @@ public:
     // Statements of one shape (the same tokens but for their bound
     // literals) share one rewriting; null: every statement is rewritten.
     ShapeCache* shapes = nullptr;
+    // The identity column a table has filled in by an update after its
+    // insert (Translator::IdentityProbe); null or empty: none.
+    const Translator::IdentityProbe* identityProbe = nullptr;
 
 protected:
     // ---- What a target dialect says its own way ---------------------------

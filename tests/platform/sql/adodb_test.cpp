@@ -249,6 +249,39 @@ TEST_P(SqlLayer, IdentityAndTransactionCountAnswer)
     EXPECT_EQ(cn_.errors().Item(0).NativeError, 3902);
 }
 
+// A trigger sees each change of a row once, as SQL Server fires it: an
+// insert as one row coming in (whatever the engine does to fill the row's
+// identity and its fixed widths), an update as the row going out and coming
+// back, a delete as the row going out.
+TEST_P(SqlLayer, ATriggerSeesEachRowChangeOnce)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE CAMBIOS (IDCOMPROBANTE CHAR(13) NULL, QUE VARCHAR(3) NULL, ID INT NULL)"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TRIGGER TR_CAMBIOS ON V_MV_CPTE AFTER INSERT, UPDATE, DELETE AS BEGIN "
+                                           "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'out', ID FROM deleted "
+                                           "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'in', ID FROM inserted END"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IMPORTE) VALUES ('B', '0001-00000010', 5)")).ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IMPORTE) "
+                                           "SELECT 'C', '0001-00000011', 6 UNION ALL SELECT 'C', '0001-00000012', 7"))
+                    .ok())
+        << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT QUE, IDCOMPROBANTE FROM CAMBIOS ORDER BY IDCOMPROBANTE, QUE")),
+              (QStringList{"in|0001-00000010", "in|0001-00000011", "in|0001-00000012"}));
+    // The rows as stored: identity filled, fixed width kept.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, TC FROM V_MV_CPTE WHERE IDCOMPROBANTE >= '0001-00000010' ORDER BY ID")),
+              (QStringList{"4|B   ", "5|C   ", "6|C   "}));
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM CAMBIOS")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = 8, TC = 'DDDD' WHERE IDCOMPROBANTE = '0001-00000011'")).ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '0001-00000012'")).ok()) << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT QUE, IDCOMPROBANTE, ID FROM CAMBIOS ORDER BY IDCOMPROBANTE, QUE")),
+              (QStringList{"in|0001-00000011|5", "out|0001-00000011|5", "out|0001-00000012|6"}));
+}
+
 TEST_P(SqlLayer, BatchCommitsAndRollsBackAsText)
 {
     ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION\r\n"
