@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -69,6 +70,21 @@ Importe RedondeaTexto(const QString& texto, int decimales)
 }
 // A VAT rate as the window shows it (single precision, configured decimals).
 QString TextoTasa(float tasa) { return Formato(Importe::DeDouble(static_cast<double>(tasa)), ModGlobal::DecimalesConfigurados); }
+
+// The texts of the first `n` of the money's rate slots; a rate that
+// repeats (the free slots' zero) is laid out once.
+std::array<QString, kTasasDinero> TextosTasas(const double (&tasas)[kTasasDinero], size_t n = kTasasDinero)
+{
+    std::array<QString, kTasasDinero> textos;
+    for (size_t i = 0; i < n && i < textos.size(); ++i) {
+        const float tasa = static_cast<float>(tasas[i]);
+        size_t j = 0;
+        while (j < i && static_cast<float>(tasas[j]) != tasa)
+            ++j;
+        textos[i] = j < i ? textos[j] : TextoTasa(tasa);
+    }
+    return textos;
+}
 
 // A branch or point of sale written with four digits when it is a number.
 QString CuatroDigitos(const QString& texto)
@@ -424,10 +440,11 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mRepuestosSinIVA = r.parcial;
         mNetoGravado = r.netoGravado;
         mNetoNoGravado = r.netoNoGravado;
-        mAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
-        mAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
-        mAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
-        mAlicIVA4 = TextoTasa(static_cast<float>(r.tasa[3]));
+        const std::array<QString, kTasasDinero> tasas = TextosTasas(r.tasa);
+        mAlicIVA = tasas[0];
+        mAlicIVA2 = tasas[1];
+        mAlicIVA3 = tasas[2];
+        mAlicIVA4 = tasas[3];
         mImporteIVA = r.iva[0];
         mImporteIVA2 = r.iva[1];
         mImporteIVA3 = r.iva[2];
@@ -583,9 +600,10 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                 w.pNetoGravado2 = r.netoTasa[1];
                 w.pNetoGravado3 = r.netoTasa[2] + r.netoTasa[3];
                 w.pNetoNoGravado = r.netoNoGravado;
-                w.pAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
-                w.pAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
-                w.pAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
+                const std::array<QString, kTasasDinero> tasas = TextosTasas(r.tasa, 3);
+                w.pAlicIVA = tasas[0];
+                w.pAlicIVA2 = tasas[1];
+                w.pAlicIVA3 = tasas[2];
                 w.pImporteIVA = r.iva[0];
                 w.pImporteIVA2 = r.iva[1];
                 // The window's third rate line carries a fourth rate too.
