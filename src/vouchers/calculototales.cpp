@@ -74,6 +74,20 @@ Importe ResultadoTotales::Total() const
     return iva + ivaRec + gravado + noGravado + percIB + percIVA + internos + itc;
 }
 
+void SumaUnidades(const PeticionTotales& p, ResultadoTotales& a)
+{
+    for (const LineaArticuloTotal& l : p.articulos) {
+        if (p.unidadM3)
+            Suma(a.totalM3, l.m3);
+        if (p.unidadBL)
+            Suma(a.totalBL, !l.bultos.EsCero() ? l.bultos : l.cantidad);
+        else
+            Suma(a.totalBL, l.cantidad);
+        if (p.unidadKG)
+            Suma(a.totalKG, l.kg);
+    }
+}
+
 ResultadoTotales CalculaTotales(const PeticionTotales& p)
 {
     ResultadoTotales a;
@@ -119,18 +133,10 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p)
     }
 
     // Articles.
+    SumaUnidades(p, a);
     a.totalLinea.reserve(p.articulos.size());
     for (const LineaArticuloTotal& l : p.articulos) {
         const bool exento = l.exento || p.exentoArticulos;
-        if (p.unidadM3)
-            Suma(a.totalM3, l.m3);
-        if (p.unidadBL)
-            Suma(a.totalBL, !l.bultos.EsCero() ? l.bultos : l.cantidad);
-        else
-            Suma(a.totalBL, l.cantidad);
-        if (p.unidadKG)
-            Suma(a.totalKG, l.kg);
-
         const Importe neto = MenosPorcentaje(l.precioSinIva, l.porcDto);
         const double cantidad = l.cantidad.ADouble();
         Importe ivaLinea, netoLinea;

@@ -111,6 +111,11 @@ struct ResultadoTotales {
 
 ResultadoTotales CalculaTotales(const PeticionTotales& p);
 
+// The article lines' quantities in the reference units (totalM3, totalBL,
+// totalKG of `a`), as CalculaTotales adds them up: what a voucher whose
+// money is worked out apart still takes from the totals.
+void SumaUnidades(const PeticionTotales& p, ResultadoTotales& a);
+
 // A figure per unit times a line's quantity. Most lines carry no taxes and
 // no discount: a zero per unit gives zero without the arithmetic (a
 // quantity that is no finite number still goes through it, and fails as it

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -70,6 +71,21 @@ Importe RedondeaTexto(const QString& texto, int decimales)
 // A VAT rate as the window shows it (single precision, configured decimals).
 QString TextoTasa(float tasa) { return Formato(Importe::DeDouble(static_cast<double>(tasa)), ModGlobal::DecimalesConfigurados); }
 
+// The texts of the first `n` of the money's rate slots; a rate that
+// repeats (the free slots' zero) is laid out once.
+std::array<QString, kTasasDinero> TextosTasas(const double (&tasas)[kTasasDinero], size_t n = kTasasDinero)
+{
+    std::array<QString, kTasasDinero> textos;
+    for (size_t i = 0; i < n && i < textos.size(); ++i) {
+        const float tasa = static_cast<float>(tasas[i]);
+        size_t j = 0;
+        while (j < i && static_cast<float>(tasas[j]) != tasa)
+            ++j;
+        textos[i] = j < i ? textos[j] : TextoTasa(tasa);
+    }
+    return textos;
+}
+
 // A branch or point of sale written with four digits when it is a number.
 QString CuatroDigitos(const QString& texto)
 {
@@ -84,9 +100,33 @@ enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Ar
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
+// An article line's row and its unit price as shown, which the money the
+// printer works out starts from; read with the line's other figures.
+struct PrecioDeLinea {
+    int fila = 0;
+    bool sinPrecio = false;  // the cell holds nothing but blanks
+    Importe precio;
+};
+
+// An article line's unit price and discount with VAT as shown, which only
+// the totals calculation takes.
+void LeeConIva(const Grilla* g, int f, LineaArticuloTotal& l)
+{
+    if (l.exento)
+        return;
+    l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
+    l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
+}
+
 // The lines of the three grids as numbers (a grid may be nullptr); rows
-// without a code (or a detail) are not lines.
-PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros)
+// without a code (or a detail) are not lines. `precios`, when given, gets
+// each article line's row and unit price, in the lines' order. With
+// `conIvaDesde` (and `precios`) the figures with VAT are left unread while
+// the money may still take the voucher (no services, every price so far
+// there); it gets the first line they were read from (LeeConIvaHasta reads
+// the lines before it).
+PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros,
+                                  std::vector<PrecioDeLinea>* precios, size_t* conIvaDesde = nullptr)
 {
     PeticionTotales p;
     for (int f = 1; servicios && f < servicios->Rows(); ++f) {
@@ -107,6 +147,11 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
         p.unidadBL = !c.gUnidadMedidaBL.trimmed().isEmpty();
         p.unidadKG = !c.gUnidadMedidaKG.trimmed().isEmpty();
         p.articulos.reserve(static_cast<size_t>(articulos->Rows()));
+        if (precios)
+            precios->reserve(static_cast<size_t>(articulos->Rows()));
+        bool conIva = !conIvaDesde || !precios || !p.servicios.empty();
+        if (conIvaDesde)
+            *conIvaDesde = 0;
         for (int f = 1; f < articulos->Rows(); ++f) {
             const Grilla* g = articulos;
             if (EnBlanco(Vista(g, f, ColArt::Codigo)))
@@ -128,11 +173,24 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
             l.impuestos = ImporteCelda(g, f, ColArt::Impuestos);
             l.itc = ImporteCelda(g, f, ColArt::ITC);
             l.tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
-            if (!l.exento) {
-                l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
-                l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
+            // A line without a price refuses the money there: the prices
+            // after it are not read.
+            if (precios && (precios->empty() || !precios->back().sinPrecio)) {
+                PrecioDeLinea& x = precios->emplace_back();
+                x.fila = f;
+                x.sinPrecio = CeldaEnBlanco(g, f, ColArt::Importe);
+                if (!x.sinPrecio)
+                    x.precio = ImporteCelda(g, f, ColArt::Importe);
             }
+            if (!conIva && precios->back().sinPrecio) {
+                conIva = true;
+                *conIvaDesde = p.articulos.size() - 1;
+            }
+            if (conIva)
+                LeeConIva(g, f, l);
         }
+        if (!conIva)
+            *conIvaDesde = p.articulos.size();
     }
     for (int f = 1; otros && f < otros->Rows(); ++f) {
         const Grilla* g = otros;
@@ -175,6 +233,15 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     return c;
 }
 
+// The figures with VAT of the article lines before `hasta`, which the
+// reading left out.
+void LeeConIvaHasta(const Grilla* articulos, PeticionTotales& p, const std::vector<PrecioDeLinea>& precios,
+                    size_t hasta)
+{
+    for (size_t i = 0; i < hasta; ++i)
+        LeeConIva(articulos, precios.at(i).fila, p.articulos[i]);
+}
+
 // The article lines of a sale as the fiscal printer is sent them, or why
 // the voucher cannot go to it as the one computation works it out. A
 // voucher printed through the reports (`impresoraFiscal` false) is refused
@@ -186,7 +253,8 @@ struct DineroDeGrilla {
 
 const QString kDesdeFacturacion = QStringLiteral(" o emita el comprobante desde el programa de facturación.");
 
-DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido, const QString& letra,
+DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
+                                      const std::vector<PrecioDeLinea>& precios, const QString& letra,
                                       bool preciosFinales, bool impresoraFiscal)
 {
     DineroDeGrilla r;
@@ -210,17 +278,15 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
     PeticionDinero d;
     d.preciosSinIva = letraA;
     d.impresoraFiscal = impresoraFiscal;
-    size_t i = 0;
-    for (int f = 1; articulos && f < articulos->Rows(); ++f) {
-        const Grilla* g = articulos;
-        if (EnBlanco(Vista(g, f, ColArt::Codigo)))
-            continue;
-        const LineaArticuloTotal& l = pedido.articulos.at(i++);
+    d.lineas.reserve(pedido.articulos.size());
+    for (size_t i = 0; articulos && i < pedido.articulos.size(); ++i) {
+        const LineaArticuloTotal& l = pedido.articulos[i];
+        const PrecioDeLinea& celda = precios.at(i);
         // The article's name in a refusal, made only for one.
-        const auto articulo = [g, f] {
+        const auto articulo = [g = articulos, f = celda.fila] {
             return QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
         };
-        if (CeldaEnBlanco(g, f, ColArt::Importe))
+        if (celda.sinPrecio)
             return rechaza(articulo() + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
         if (!l.itc.EsCero() && impresoraFiscal)
             return rechaza(articulo() + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
@@ -236,7 +302,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
         // surcharge rate on a line at the default rate.
         if (pedido.conRecargo && !exento)
             x.tasaRecargo = l.tasa > 0 ? l.tasa / 2.0 : pedido.alicIvaRec;
-        x.precio = PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), l.precioSinIva, l.porcDto, letraA,
+        x.precio = PrecioFiscalArticulo(celda.precio, l.precioSinIva, l.porcDto, letraA,
                                         preciosFinales, l.impuestos);
         if (!impresoraFiscal)
             continue;
@@ -295,8 +361,15 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     Ventana().pCondicionIVA = CondivaCliente;
 
     PeticionTotales pedido;
+    std::vector<PrecioDeLinea> precios;
+    // A silent total of a sale without perceptions may take the money whole
+    // (see below): the figures only the totals take are read if it cannot.
+    const bool dineroSolo = SoloTotalizar && !mEsProveedores && IDPercIVA.trimmed().isEmpty()
+                            && IDPercIB.trimmed().isEmpty();
+    size_t conIvaDesde = 0;
     if (!p.Corre([&] {
-            pedido = PeticionDeGrillas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3);
+            pedido = PeticionDeGrillas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, mEsProveedores ? nullptr : &precios,
+                                       dineroSolo ? &conIvaDesde : nullptr);
             pedido.conIvaSinDto = MSFlexGrid2 && LineaConIvaIncluido(letra);
             pedido.alicIva = gAlicIVA;
             pedido.alicIvaRec = gAlicIvaRec;
@@ -317,21 +390,34 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             }
         }))
         return;
-    if (!p.Corre([&] { a = CalculaTotales(pedido); }))
-        return;
     // The voucher's money as the printer works it out; a voucher it cannot
     // be worked out for is refused before anything is stored.
     std::function<ResultadoDinero(const DescuentoDinero&, Importe, Importe)> dinero;
-    const DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, letra, PreciosFinales(), mDestinoFiscal);
+    DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, precios, letra, PreciosFinales(), mDestinoFiscal);
     mRechazoDinero = deGrilla.rechazo;
-    if (const auto& d = deGrilla.peticion)
-        dinero = [d = *d](const DescuentoDinero& descuento, Importe percepcionIB, Importe percepcionIVA) {
-            PeticionDinero x = d;
-            x.descuento = descuento;
-            x.percepcionIB = percepcionIB;
-            x.percepcionIVA = percepcionIVA;
-            return CalculaDinero(x);
+    if (auto& d = deGrilla.peticion)
+        dinero = [d = std::move(*d)](const DescuentoDinero& descuento, Importe percepcionIB,
+                                     Importe percepcionIVA) mutable {
+            d.descuento = descuento;
+            d.percepcionIB = percepcionIB;
+            d.percepcionIVA = percepcionIVA;
+            return CalculaDinero(d);
         };
+    // The totals calculation, for what the money leaves to it: the window's
+    // figures, a voucher the money is not worked out for, the perceptions'
+    // base. A silent total of a sale without perceptions takes the money
+    // whole and only the quantities in the reference units from the totals.
+    const bool soloUnidades = SoloTotalizar && dinero && !pedido.percepcionIVA.informada
+                              && !pedido.percepcionIB.informada;
+    if (!p.Corre([&] {
+            if (soloUnidades) {
+                SumaUnidades(pedido, a);
+                return;
+            }
+            LeeConIvaHasta(MSFlexGrid2, pedido, precios, conIvaDesde);
+            a = CalculaTotales(pedido);
+        }))
+        return;
     // The printer adds a perception to the prices it is sent, final or
     // not: the perception is taken on the lines' own taxed net and goes on
     // top of their prices, never carved out of them.
@@ -354,10 +440,11 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mRepuestosSinIVA = r.parcial;
         mNetoGravado = r.netoGravado;
         mNetoNoGravado = r.netoNoGravado;
-        mAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
-        mAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
-        mAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
-        mAlicIVA4 = TextoTasa(static_cast<float>(r.tasa[3]));
+        const std::array<QString, kTasasDinero> tasas = TextosTasas(r.tasa);
+        mAlicIVA = tasas[0];
+        mAlicIVA2 = tasas[1];
+        mAlicIVA3 = tasas[2];
+        mAlicIVA4 = tasas[3];
         mImporteIVA = r.iva[0];
         mImporteIVA2 = r.iva[1];
         mImporteIVA3 = r.iva[2];
@@ -385,6 +472,14 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     }
 
     auto resultadosSilenciosos = [&] {
+        // A voucher whose money is worked out takes its figures from it
+        // alone; the totals' figures serve the others.
+        if (dinero) {
+            // Without the window no discount is applied.
+            tomaDinero(dinero(DescuentoDinero{}, a.percIB, a.percIVA));
+            mTotalDebitos = mTotal;
+            return;
+        }
         mTotal = Redondea(a.iva + a.ivaRec + a.gravado + a.noGravado + a.percIB + a.percIVA + a.internos + a.itc, D);
         mServiciosSinIVA = Redondea(a.subtotal[Servicios], D);
         mRepuestosSinIVA = Redondea(a.subtotal[Articulos], D);
@@ -407,11 +502,6 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         mImpuestoITC = Redondea(a.itc, D);
         mPercepcionIVA = a.percIVA;
         mPercepcionIBrutos = a.percIB;
-        if (dinero) {
-            // Without the window no discount is applied.
-            tomaDinero(dinero(DescuentoDinero{}, a.percIB, a.percIVA));
-            mTotalDebitos = mTotal;
-        }
     };
     if (SoloTotalizar) {
         p.Corre(resultadosSilenciosos);
@@ -510,9 +600,10 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                 w.pNetoGravado2 = r.netoTasa[1];
                 w.pNetoGravado3 = r.netoTasa[2] + r.netoTasa[3];
                 w.pNetoNoGravado = r.netoNoGravado;
-                w.pAlicIVA = TextoTasa(static_cast<float>(r.tasa[0]));
-                w.pAlicIVA2 = TextoTasa(static_cast<float>(r.tasa[1]));
-                w.pAlicIVA3 = TextoTasa(static_cast<float>(r.tasa[2]));
+                const std::array<QString, kTasasDinero> tasas = TextosTasas(r.tasa, 3);
+                w.pAlicIVA = tasas[0];
+                w.pAlicIVA2 = tasas[1];
+                w.pAlicIVA3 = tasas[2];
                 w.pImporteIVA = r.iva[0];
                 w.pImporteIVA2 = r.iva[1];
                 // The window's third rate line carries a fourth rate too.

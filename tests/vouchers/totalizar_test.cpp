@@ -249,6 +249,48 @@ TEST_P(TotalizarTest, LineDiscountOnAPriceWithVat)
     }
 }
 
+// A voucher the money refuses is totalled silently by the totals
+// calculation, with every line's price and discount with VAT as the line
+// shows them, whether the refusal comes at a line or after every line was read.
+TEST_P(TotalizarTest, SilentTotalOfAVoucherTheMoneyRefuses)
+{
+    struct Caso {
+        const char* nombre;
+        const char *importe2, *itc2;
+        const char* total;
+        const char* rechazo;
+    };
+    // Line 1: 100 net, 10% off, shown at 125 with VAT and 12,50 of discount
+    // with VAT: 90 + 22,50 of VAT. Line 2: 2 x 50 net at 21%: 100 + 21, and
+    // its fuel tax per unit.
+    const Caso casos[] = {
+        {"the second line has no price", "", "", "233,5", "no tiene precio"},
+        {"the second line carries fuel tax", "60,5", "5", "243,5", "combustibles"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        clsTotales tot;
+        GrillaArticulos art;
+        art.SetRows(3);
+        art.SetTextMatrix(1, ColArt::Codigo, "BAR001");
+        art.SetTextMatrix(1, ColArt::AuxPrecioSinIVA, "100");
+        art.SetTextMatrix(1, ColArt::Importe, "125");
+        art.SetTextMatrix(1, ColArt::AuxPrecioConIVA, "125");
+        art.SetTextMatrix(1, ColArt::AuxImporteDescuentoArticulo, "12,5");
+        art.SetTextMatrix(1, ColArt::PorcDto, "10");
+        art.SetTextMatrix(1, ColArt::Cantidad, "1");
+        art.SetTextMatrix(1, ColArt::AuxTasaIVA, "21");
+        art.SetTextMatrix(2, ColArt::Codigo, "BAR002");
+        art.SetTextMatrix(2, ColArt::AuxPrecioSinIVA, "50");
+        art.SetTextMatrix(2, ColArt::Importe, c.importe2);
+        art.SetTextMatrix(2, ColArt::Cantidad, "2");
+        art.SetTextMatrix(2, ColArt::AuxTasaIVA, "21");
+        art.SetTextMatrix(2, ColArt::ITC, c.itc2);
+        EXPECT_EQ(tot.ObtieneImporte(nullptr, &art, nullptr, "5", "B", "", "", false, false, false), I(c.total));
+        EXPECT_TRUE(tot.mRechazoDinero.contains(c.rechazo)) << qPrintable(tot.mRechazoDinero);
+    }
+}
+
 TEST_P(TotalizarTest, ServicesAndOtherConcepts)
 {
     auto w = std::make_shared<VentanaGuion>();
