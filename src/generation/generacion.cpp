@@ -1217,7 +1217,12 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     c.preparadas = std::find_if_not(c.s.begin(), c.s.end() - 1, MarcasEnLiterales) - c.s.begin();
     const bool stockAlFinal = CerrandoMesa && adodb::EstacionesEscribenALaVez(db_.gCnn);
     QString provisionalLit, enVigor;
-    bool stockSinVigor = false;
+    // The close's stock rows go in not yet in force; marked before any of
+    // the batch is sent.
+    const auto stockSinVigor = [&] {
+        if (stockAlFinal)
+            enVigor = StockSinVigor(c.s, 0, c.s.size() - 1, Lit(Clave(c.tc, 4)), Lit(c.id), provisionalLit);
+    };
     if (c.preparadas > 0) {
         // A close's statements ahead of the first that carries its number
         // (the room row and the pending voucher written again) go in now,
@@ -1240,10 +1245,7 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                                                  provisionalLit);
             c.preparadas += c.s.size() - antes;
         }
-        // Before any of them is sent.
-        if (stockAlFinal)
-            enVigor = StockSinVigor(c.s, 0, c.s.size() - 1, Lit(Clave(c.tc, 4)), Lit(c.id), provisionalLit);
-        stockSinVigor = true;
+        stockSinVigor();
         if (adelantadas > 0) {
             // The date is locked before these rows are written (a closing
             // of the date waits for the postings that hold it, and these
@@ -1272,9 +1274,9 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         }
         c.lote = adodb::Prepara(db_.gCnn, (adelantadas > 0 ? QString() : kInicioLote)
                                               + TextoDeSentencias(c.s, adelantadas, c.preparadas));
+    } else {
+        stockSinVigor();
     }
-    if (stockAlFinal && !stockSinVigor)
-        enVigor = StockSinVigor(c.s, 0, c.s.size() - 1, Lit(Clave(c.tc, 4)), Lit(c.id), provisionalLit);
     // Past every statement prepared now: it goes with the rest of the batch.
     if (!enVigor.isEmpty())
         c.s.insert(c.s.size() - 1, enVigor);

@@ -250,13 +250,25 @@ void SueltaEstacionFiscal(DB_Dll& db)
     adodb::GuardaConLaConexion(db.gCnn, kGuardadoLocal, nullptr);
 }
 
-Tenencia TenenciaDeReclamo(DB_Dll& db, const QString& estacion)
+namespace {
+
+// A claim `estacion` held (`activa`), named by the computer that took it.
+Tenencia TenenciaDe(const QString& estacion, bool activa)
 {
     Tenencia t;
-    const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
-    t.Equipo = (barra < 0 ? estacion : estacion.left(barra)).trimmed();
+    t.Activa = activa;
+    t.Equipo = estacion.section(QLatin1Char('|'), 0, 0).trimmed();
     if (t.Equipo.isEmpty())
         t.Equipo = QStringLiteral("(sin nombre)");
+    return t;
+}
+
+}  // namespace
+
+Tenencia TenenciaDeReclamo(DB_Dll& db, const QString& estacion)
+{
+    Tenencia t = TenenciaDe(estacion, false);
+    const qsizetype barra = estacion.indexOf(QLatin1Char('|'));
     const QString resto = barra < 0 ? QString() : estacion.mid(barra + 1);
     const bool deEsteEquipo = barra >= 0 && estacion.left(barra) == platform::lib::Estacion::NombreEquipo();
     const auto conectada = [&] {
@@ -714,9 +726,7 @@ QHash<QString, Tenencia> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendien
             libres << estaciones[i];
             continue;
         }
-        Tenencia t;
-        t.Activa = true;
-        t.Equipo = estaciones[i].section(QLatin1Char('|'), 0, 0).trimmed();
+        Tenencia t = TenenciaDe(estaciones[i], true);
         t.Conectada = retencion == adodb::Retencion::Retenido;
         retenidos.insert(estaciones[i], t);
     }
@@ -725,9 +735,7 @@ QHash<QString, Tenencia> ReclamosRetenidos(DB_Dll& db, const std::vector<Pendien
         const auto vigentes = ArriendosVigentes(db, libres);
         for (const QString& e : libres)
             if (!vigentes || vigentes->contains(e)) {
-                Tenencia t;
-                t.Activa = true;
-                t.Equipo = e.section(QLatin1Char('|'), 0, 0).trimmed();
+                Tenencia t = TenenciaDe(e, true);
                 if (vigentes)
                     t.Fin = vigentes->value(e);
                 t.Anterior = DeUnaEjecucionAnterior(db, e);
