@@ -58,7 +58,6 @@ QString Formato(const QString& texto, int decimales)
     return ModGlobal::FmtMoneda(texto, decimales, false, platform::lib::Regional::Locale(),
                                 n == 0 ? platform::lib::Regional::DigitosMoneda() : 0, configurados);
 }
-QString Formato(Importe importe, int decimales) { return Formato(TextoImporte(importe), decimales); }
 
 clsTotales::clsTotales()
 {

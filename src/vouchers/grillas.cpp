@@ -1,5 +1,6 @@
 #include "vouchers/grillas.h"
 #include "vouchers/redondeo.h"
+#include "vouchers/formatoimporte.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "startup/contexto.h"
@@ -54,17 +55,19 @@ namespace {
 
 constexpr double kMaximoExacto = 9007199254740992.0;  // 2^53: whole numbers a double holds exactly
 
-QString TextoDeImporte(const ValorCelda& v)
+// An amount laid out with `n` decimals (-1: in plain form), as Formato
+// lays it out for a count that gives `n` (DecimalesDeFormato).
+QString TextoConDecimales(Importe importe, int n)
 {
-    const Importe importe = Importe::DeCrudo(v.entero);
-    if (v.detalle < 0)
+    if (n < 0)
         return TextoImporte(importe);
-    const int n = v.detalle;
     QString t = importe.Texto(std::min(n, 4), false, platform::lib::Regional::Locale());
     if (n > 4)
         t += QString(n - 4, QLatin1Char('0'));
     return t;
 }
+
+QString TextoDeImporte(const ValorCelda& v) { return TextoConDecimales(Importe::DeCrudo(v.entero), v.detalle); }
 
 QString TextoDeNumero(const ValorCelda& v) { return TextoNumero(v.real); }
 
@@ -125,6 +128,10 @@ int DecimalesDeFormato(int decimales)
         n = 0;
     return n < 0 || n > 30 ? -1 : n;
 }
+
+// An amount's text read back is the amount itself: it is laid out from the
+// amount, without writing and reading its text.
+QString Formato(Importe importe, int decimales) { return TextoConDecimales(importe, DecimalesDeFormato(decimales)); }
 
 Importe ImporteCelda(const Grilla& g, int fila, int columna)
 {
