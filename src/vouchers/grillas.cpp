@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vouchers {
 
@@ -71,6 +72,14 @@ QString TextoDeImporte(const ValorCelda& v) { return TextoConDecimales(Importe::
 
 QString TextoDeNumero(const ValorCelda& v) { return TextoNumero(v.real); }
 
+// What a number's text reads as, as a number / an amount: the rarer case
+// of the two below, kept apart from their own.
+[[gnu::noinline]] double NumeroDeSuTexto(double numero) { return FuncionesGenerales::TextoADoble(TextoNumero(numero)); }
+[[gnu::noinline]] Importe ImporteDeSuTexto(double numero)
+{
+    return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
+}
+
 // What TextoNumero(numero) reads back as, as a number: the double itself
 // when it is the nearest to a decimal of at most four places (its 15-digit
 // text is that decimal); else what the text reads.
@@ -81,7 +90,7 @@ double NumeroDeNumero(double numero)
         if (m / 10000.0 == numero)
             return numero == 0 ? 0.0 : numero;
     }
-    return FuncionesGenerales::TextoADoble(TextoNumero(numero));
+    return NumeroDeSuTexto(numero);
 }
 
 }  // namespace
@@ -98,8 +107,43 @@ Importe ImporteDeNumero(double numero)
         if (std::fabs(t - r) < 0.49)
             return Importe::DeCrudo(static_cast<std::int64_t>(r));
     }
-    return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
+    return ImporteDeSuTexto(numero);
 }
+
+namespace {
+
+// The configured count of decimals as its text (gCantidadDecimales) gives
+// it. The text changes seldom: it is read again only when it does. A short
+// text is kept as its characters, compared in place (every line asks); a
+// longer one is read each time.
+struct CuentaConfigurada {
+    static constexpr qsizetype kCorto = 8;
+    char16_t corto[kCorto];
+    qsizetype largo = -1;  // of the kept text; -1: none kept
+    int cuenta = 0;
+
+    int De(const QString& texto)
+    {
+        const qsizetype l = texto.size();
+        if (l != largo)
+            return Lee(texto);
+        const QChar* c = texto.constData();
+        for (qsizetype i = 0; i < l; ++i)
+            if (c[i].unicode() != corto[i])
+                return Lee(texto);
+        return cuenta;
+    }
+    [[gnu::noinline]] int Lee(const QString& texto)
+    {
+        cuenta = static_cast<int>(ModGlobal::NumeroInicial(texto));
+        largo = texto.size() <= kCorto ? texto.size() : -1;
+        for (qsizetype i = 0; i < largo; ++i)
+            corto[i] = texto.constData()[i].unicode();
+        return cuenta;
+    }
+};
+
+}  // namespace
 
 // Formato's count of decimals for `decimales`: -1 when it leaves the text
 // as it stands.
@@ -109,18 +153,8 @@ int DecimalesDeFormato(int decimales)
         return -1;
     int n = decimales;
     if (decimales == ModGlobal::DecimalesConfigurados) {
-        // The configured count changes seldom: it is read again only when its text does.
-        thread_local QString texto;
-        thread_local int cuenta = 0;
-        const QString& configurados = startup::ctx().gCantidadDecimales;
-        // The kept copy shares the text's data until the text is replaced.
-        const bool mismo = !texto.isNull() && configurados.constData() == texto.constData()
-            && configurados.size() == texto.size();
-        if (!mismo && (configurados != texto || texto.isNull())) {
-            texto = configurados.isNull() ? QStringLiteral("") : configurados;
-            cuenta = static_cast<int>(ModGlobal::NumeroInicial(configurados));
-        }
-        n = cuenta;
+        thread_local CuentaConfigurada configurada;
+        n = configurada.De(startup::ctx().gCantidadDecimales);
     }
     if (n == 0)
         n = platform::lib::Regional::DigitosMoneda();
@@ -133,6 +167,15 @@ int DecimalesDeFormato(int decimales)
 // amount, without writing and reading its text.
 QString Formato(Importe importe, int decimales) { return TextoConDecimales(importe, DecimalesDeFormato(decimales)); }
 
+namespace {
+
+// A text of a cell read as an amount / a number: the rarer case, kept
+// apart from the figures' own and the empty cells'.
+[[gnu::noinline]] Importe ImporteDeTexto(QStringView texto) { return FuncionesGenerales::TextoAImporte(texto.toString()); }
+[[gnu::noinline]] double NumeroDeTexto(QStringView texto) { return FuncionesGenerales::TextoADoble(texto.toString()); }
+
+}  // namespace
+
 Importe ImporteCelda(const Grilla& g, int fila, int columna)
 {
     if (const ValorCelda* v = g.ValorEn(fila, columna)) {
@@ -142,7 +185,7 @@ Importe ImporteCelda(const Grilla& g, int fila, int columna)
             return ImporteDeNumero(v->real);
     }
     const QStringView texto = g.VistaTexto(fila, columna);
-    return texto.isEmpty() ? Importe() : FuncionesGenerales::TextoAImporte(texto.toString());
+    return texto.isEmpty() ? Importe() : ImporteDeTexto(texto);
 }
 
 double NumeroCelda(const Grilla& g, int fila, int columna)
@@ -154,7 +197,7 @@ double NumeroCelda(const Grilla& g, int fila, int columna)
             return NumeroDeNumero(v->real);
     }
     const QStringView texto = g.VistaTexto(fila, columna);
-    return texto.isEmpty() ? 0.0 : FuncionesGenerales::TextoADoble(texto.toString());
+    return texto.isEmpty() ? 0.0 : NumeroDeTexto(texto);
 }
 
 void PonImporte(Grilla& g, int fila, int columna, Importe importe)

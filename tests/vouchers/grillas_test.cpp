@@ -81,7 +81,7 @@ TEST_P(GrillasNumeros, UnImporteSeLeeYSeMuestraComoSuFormato)
                                static_cast<int>(ModGlobal::SinDecimales), static_cast<int>(ModGlobal::SinFormato), 40};
         for (const int d : cuentas) {
             SCOPED_TRACE(d);
-            for (const char* configurados : {"2", "0", "3", "abc"}) {
+            for (const char* configurados : {"2", "0", "3", "abc", "3 decimales", "4 decimales"}) {
                 startup::ctx().gCantidadDecimales = QString::fromLatin1(configurados);
                 const QString texto = Formato(x, d);
                 // The amount is laid out as its own text is.
