@@ -10,8 +10,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 namespace vouchers {
 
@@ -113,35 +114,31 @@ Importe ImporteDeNumero(double numero)
 namespace {
 
 // The configured count of decimals as its text (gCantidadDecimales) gives
-// it. The text changes seldom: it is read again only when it does. A short
-// text is kept as its characters, compared in place (every line asks); a
-// longer one is read each time.
-struct CuentaConfigurada {
-    static constexpr qsizetype kCorto = 8;
-    char16_t corto[kCorto];
-    qsizetype largo = -1;  // of the kept text; -1: none kept
-    int cuenta = 0;
-
-    int De(const QString& texto)
-    {
-        const qsizetype l = texto.size();
-        if (l != largo)
-            return Lee(texto);
-        const QChar* c = texto.constData();
-        for (qsizetype i = 0; i < l; ++i)
-            if (c[i].unicode() != corto[i])
-                return Lee(texto);
-        return cuenta;
-    }
-    [[gnu::noinline]] int Lee(const QString& texto)
-    {
-        cuenta = static_cast<int>(ModGlobal::NumeroInicial(texto));
-        largo = texto.size() <= kCorto ? texto.size() : -1;
-        for (qsizetype i = 0; i < largo; ++i)
-            corto[i] = texto.constData()[i].unicode();
-        return cuenta;
-    }
-};
+// it. The text changes seldom and is asked for on every line: a text of up
+// to two characters (the usual "2") is kept with its count, in one word
+// that any thread reads and writes whole, and is read again only when it
+// changes; a longer one is read each time.
+int CuentaConfigurada(const QString& texto)
+{
+    static std::atomic<std::uint64_t> guardada{0};  // bit 0: kept; 1-2: length; 8-39: characters; 48-63: count
+    const qsizetype l = texto.size();
+    const auto lee = [&texto] {
+        const double n = ModGlobal::NumeroInicial(texto);
+        // Counts beyond a short's range change nothing (they are no count).
+        return static_cast<int>(std::clamp(n, -32768.0, 32767.0));
+    };
+    if (l > 2)
+        return lee();
+    const std::uint64_t clave = 1 | std::uint64_t(l) << 1
+                                | (l > 0 ? std::uint64_t(texto.at(0).unicode()) << 8 : 0)
+                                | (l > 1 ? std::uint64_t(texto.at(1).unicode()) << 24 : 0);
+    const std::uint64_t g = guardada.load(std::memory_order_relaxed);
+    if ((g & 0xFFFFFFFFFFull) == clave)
+        return static_cast<std::int16_t>(g >> 48);
+    const int cuenta = lee();
+    guardada.store(clave | std::uint64_t(static_cast<std::uint16_t>(cuenta)) << 48, std::memory_order_relaxed);
+    return cuenta;
+}
 
 }  // namespace
 
@@ -153,8 +150,7 @@ int DecimalesDeFormato(int decimales)
         return -1;
     int n = decimales;
     if (decimales == ModGlobal::DecimalesConfigurados) {
-        thread_local CuentaConfigurada configurada;
-        n = configurada.De(startup::ctx().gCantidadDecimales);
+        n = CuentaConfigurada(startup::ctx().gCantidadDecimales);
     }
     if (n == 0)
         n = platform::lib::Regional::DigitosMoneda();
