@@ -43,21 +43,7 @@ CeldaLinea ConDecimales(Importe importe, int decimales)
 
 }  // namespace
 
-Importe CeldaLinea::Valor(Importe antes, Importe precioConIva) const
-{
-    switch (forma) {
-    case Forma::Igual:
-        return antes;
-    case Forma::Importe:
-    case Forma::Decimales:
-        return importe;
-    case Forma::Numero:
-        return ImporteDeNumero(numero);
-    case Forma::PrecioConIva:
-        return precioConIva;
-    }
-    return antes;
-}
+Importe CeldaLinea::ValorDeNumero() const { return ImporteDeNumero(numero); }
 
 void CalculoLineaArticulo::Descuento()
 {

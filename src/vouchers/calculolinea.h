@@ -64,7 +64,24 @@ struct CeldaLinea {
     int decimales = 0;
 
     // What the cell reads as an amount, given what it held before.
-    platform::lib::Importe Valor(platform::lib::Importe antes, platform::lib::Importe precioConIva = {}) const;
+    platform::lib::Importe Valor(platform::lib::Importe antes, platform::lib::Importe precioConIva = {}) const
+    {
+        switch (forma) {
+        case Forma::Igual:
+            return antes;
+        case Forma::Importe:
+        case Forma::Decimales:
+            return importe;
+        case Forma::Numero:
+            return ValorDeNumero();
+        case Forma::PrecioConIva:
+            return precioConIva;
+        }
+        return antes;
+    }
+
+private:
+    platform::lib::Importe ValorDeNumero() const;  // what the number's text reads as
 };
 
 struct ResultadoLineaArticulo {

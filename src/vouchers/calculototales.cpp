@@ -15,17 +15,6 @@ double Iva(Importe importe, double tasa, double alicIva)
     return importe.ADouble() * (tasa == 0 ? alicIva : tasa) / 100.0;
 }
 
-// total += importe, worked out in line: a voucher's lines add a dozen
-// amounts each. A sum out of range is left to Importe's own, which throws.
-inline void Suma(Importe& total, Importe importe)
-{
-    std::int64_t r;
-    if (__builtin_add_overflow(total.Crudo(), importe.Crudo(), &r))
-        total += importe;
-    else
-        total = Importe::DeCrudo(r);
-}
-
 Importe MenosPorcentaje(Importe importe, double porcentaje)
 {
     if (porcentaje == 0 || importe.EsCero())
@@ -74,18 +63,22 @@ Importe ResultadoTotales::Total() const
     return iva + ivaRec + gravado + noGravado + percIB + percIVA + internos + itc;
 }
 
+void SumaUnidades(const PeticionTotales& p, const LineaArticuloTotal& l, ResultadoTotales& a)
+{
+    if (p.unidadM3)
+        Suma(a.totalM3, l.m3);
+    if (p.unidadBL)
+        Suma(a.totalBL, !l.bultos.EsCero() ? l.bultos : l.cantidad);
+    else
+        Suma(a.totalBL, l.cantidad);
+    if (p.unidadKG)
+        Suma(a.totalKG, l.kg);
+}
+
 void SumaUnidades(const PeticionTotales& p, ResultadoTotales& a)
 {
-    for (const LineaArticuloTotal& l : p.articulos) {
-        if (p.unidadM3)
-            Suma(a.totalM3, l.m3);
-        if (p.unidadBL)
-            Suma(a.totalBL, !l.bultos.EsCero() ? l.bultos : l.cantidad);
-        else
-            Suma(a.totalBL, l.cantidad);
-        if (p.unidadKG)
-            Suma(a.totalKG, l.kg);
-    }
+    for (const LineaArticuloTotal& l : p.articulos)
+        SumaUnidades(p, l, a);
 }
 
 ResultadoTotales CalculaTotales(const PeticionTotales& p)

@@ -17,6 +17,7 @@
 #include "platform/lib/importe.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vouchers {
@@ -113,8 +114,30 @@ ResultadoTotales CalculaTotales(const PeticionTotales& p);
 
 // The article lines' quantities in the reference units (totalM3, totalBL,
 // totalKG of `a`), as CalculaTotales adds them up: what a voucher whose
-// money is worked out apart still takes from the totals.
+// money is worked out apart still takes from the totals. The second form
+// adds one line's (its quantity and reference-unit figures).
 void SumaUnidades(const PeticionTotales& p, ResultadoTotales& a);
+void SumaUnidades(const PeticionTotales& p, const LineaArticuloTotal& l, ResultadoTotales& a);
+
+// total += importe, worked out in line: a voucher's lines add a dozen
+// amounts each. A sum out of range is left to Importe's own, which throws.
+inline void Suma(platform::lib::Importe& total, platform::lib::Importe importe)
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(total.Crudo(), importe.Crudo(), &r))
+        total += importe;
+    else
+        total = platform::lib::Importe::DeCrudo(r);
+}
+// total -= importe, the same way.
+inline void Resta(platform::lib::Importe& total, platform::lib::Importe importe)
+{
+    std::int64_t r;
+    if (__builtin_sub_overflow(total.Crudo(), importe.Crudo(), &r))
+        total -= importe;
+    else
+        total = platform::lib::Importe::DeCrudo(r);
+}
 
 // A figure per unit times a line's quantity. Most lines carry no taxes and
 // no discount: a zero per unit gives zero without the arithmetic (a

@@ -58,7 +58,6 @@ QString Formato(const QString& texto, int decimales)
     return ModGlobal::FmtMoneda(texto, decimales, false, platform::lib::Regional::Locale(),
                                 n == 0 ? platform::lib::Regional::DigitosMoneda() : 0, configurados);
 }
-QString Formato(Importe importe, int decimales) { return Formato(TextoImporte(importe), decimales); }
 
 clsTotales::clsTotales()
 {
@@ -274,14 +273,17 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
 {
     if (!g)
         return;
-    if (Igual(letra, "C") || (!Igual(letra, "B") && preciosFinales_))
+    // Letter C, and any letter with final prices, is priced as letter B.
+    const bool letraB = Igual(letra, "B");
+    const bool comoB = !letraB && (Igual(letra, "C") || preciosFinales_);
+    if (comoB)
         letra = QStringLiteral("B");
     const int fila = static_cast<int>(Linea);
 
     // The line's figures and the voucher's conditions; a figure only some
     // cases use is read where one of them applies.
     PeticionLineaArticulo p;
-    p.letraB = LineaConIvaIncluido(letra);
+    p.letraB = letraB || comoB || LineaConIvaIncluido(letra);
     p.exentoArticulos = EsExentoDeIvaArticulos;
     p.totalFinal = TotalFinal;
     p.formatea = !startup::ctx().gMaderera;

@@ -1,7 +1,9 @@
 #include "vouchers/dinerocomprobante.h"
 
+#include "vouchers/calculototales.h"
+
 #include <cmath>
-#include <map>
+#include <vector>
 
 namespace vouchers {
 
@@ -43,19 +45,40 @@ double CoeficienteInternos(Importe precio, Importe internos)
 ResultadoDinero CalculaDinero(const PeticionDinero& p)
 {
     ResultadoDinero r;
+    // The printer's VAT groups, keyed by the rate in hundredths, in the
+    // order the rates first appear (a voucher holds a few).
     struct Grupo {
+        long long clave = 0;
+        double tasa = 0;         // the rate as the printer's field takes it
+        double tasaLinea = 0;    // the rate of the line that opened the group
         Importe neto, iva, internos, recargo;
     };
-    // The printer's VAT groups, keyed by the rate in hundredths.
-    std::map<long long, Grupo> grupos;
-    std::vector<long long> orden;  // the rates as they first appear
+    std::vector<Grupo> grupos;
     Importe total, itc;
     for (const LineaDinero& l : p.lineas) {
         // A returned item goes out at its quantity without the sign and is
         // taken back whole: price, VAT and all.
         const bool devuelto = l.cantidad < Importe();
         const double cantidad = CantidadFiscal(l.cantidad);
-        const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
+        // The line's group: lines mostly repeat a rate some line before
+        // them opened it.
+        size_t grupo = 0;
+        while (grupo < grupos.size() && grupos[grupo].tasaLinea != l.tasa)
+            ++grupo;
+        if (grupo == grupos.size()) {
+            const double tasa = CorteFiscal(Importe::DeDouble(l.tasa), 2).ADouble();
+            const long long clave = std::llround(tasa * 100.0);
+            grupo = 0;
+            while (grupo < grupos.size() && grupos[grupo].clave != clave)
+                ++grupo;
+            if (grupo == grupos.size()) {
+                Grupo& g = grupos.emplace_back();
+                g.clave = clave;
+                g.tasa = tasa;
+                g.tasaLinea = l.tasa;
+            }
+        }
+        const double tasa = grupos[grupo].tasa;
         const Importe importe = l.precio.Por(cantidad);
         const Importe neto = p.preciosSinIva ? importe : importe.Entre(1.0 + tasa / 100.0);
         const Importe conIva = p.preciosSinIva ? importe.Por(1.0 + tasa / 100.0) : importe;
@@ -71,31 +94,30 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         }
         const Importe recargo = l.tasaRecargo > 0 ? neto.Por(l.tasaRecargo / 100.0) : Importe();
         const Importe combustible = l.itc.EsCero() ? Importe() : l.itc.Por(cantidad);
-        const long long clave = std::llround(tasa * 100.0);
-        const auto [donde, nuevo] = grupos.try_emplace(clave);
-        if (nuevo)
-            orden.push_back(clave);
-        Grupo& g = donde->second;
-        if (devuelto) {
-            g.neto -= neto;
-            g.iva -= conIva - neto;
-            g.internos -= internos;
-            g.recargo -= recargo;
-            itc -= combustible;
-            total -= conIva + internos + recargo + combustible;
-        } else {
-            g.neto += neto;
-            g.iva += conIva - neto;
-            g.internos += internos;
-            g.recargo += recargo;
-            itc += combustible;
-            total += conIva + internos + recargo + combustible;
+        Grupo& g = grupos[grupo];
+        // A returned item's figures come off; most lines carry neither
+        // surcharge VAT nor fuel tax.
+        const auto suma = [devuelto](Importe& a, Importe b) { devuelto ? Resta(a, b) : Suma(a, b); };
+        suma(g.neto, neto);
+        suma(g.iva, conIva - neto);
+        suma(total, conIva);
+        if (!internos.EsCero()) {
+            suma(g.internos, internos);
+            suma(total, internos);
+        }
+        if (!recargo.EsCero()) {
+            suma(g.recargo, recargo);
+            suma(total, recargo);
+        }
+        if (!combustible.EsCero()) {
+            suma(itc, combustible);
+            suma(total, combustible);
         }
     }
     // The lines' total with VAT, surcharge VAT included, before any
     // discount: what the discount shares out in proportion to the nets.
     Importe conIva;
-    for (const auto& [tasa, g] : grupos) {
+    for (const Grupo& g : grupos) {
         r.parcial += g.neto;
         conIva += g.neto + g.iva + g.recargo;
     }
@@ -125,11 +147,11 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     const Importe enviado = CorteFiscal(r.DescuentoEnviado(), 3);
     if (enviado > Importe()) {
         if (!r.parcial.EsCero()) {
-            for (auto& [tasa, g] : grupos) {
+            for (Grupo& g : grupos) {
                 const Importe antes = g.neto + g.iva + g.recargo;
                 const Importe netoAntes = g.neto;
                 g.neto -= enviado.Por(g.neto.ADouble() / r.parcial.ADouble());
-                g.iva = g.neto.Por(double(tasa) / 10000.0).Redondeado(2);
+                g.iva = g.neto.Por(double(g.clave) / 10000.0).Redondeado(2);
                 // Surcharge VAT goes with the net it was taken on.
                 if (!g.recargo.EsCero() && !netoAntes.EsCero())
                     g.recargo = g.recargo.Por(g.neto.ADouble() / netoAntes.ADouble());
@@ -147,17 +169,16 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     // The book figures, to the cent.
     Importe recargo;
     int s = 0;
-    for (const long long clave : orden) {
-        const Grupo& g = grupos[clave];
+    for (const Grupo& g : grupos) {
         r.internos += g.internos.Redondeado(2);
         recargo += g.recargo;
-        if (clave == 0) {
+        if (g.clave == 0) {
             r.netoNoGravado += g.neto.Redondeado(2);
             continue;
         }
         const int slot = s < kTasasDinero ? s++ : kTasasDinero - 1;
         if (r.tasa[slot] == 0)
-            r.tasa[slot] = double(clave) / 100.0;
+            r.tasa[slot] = double(g.clave) / 100.0;
         r.iva[slot] += g.iva.Redondeado(2);
         r.netoTasa[slot] += g.neto.Redondeado(2);
     }

@@ -1,5 +1,6 @@
 #include "vouchers/grillas.h"
 #include "vouchers/redondeo.h"
+#include "vouchers/formatoimporte.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "startup/contexto.h"
@@ -9,7 +10,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 namespace vouchers {
 
@@ -54,19 +57,29 @@ namespace {
 
 constexpr double kMaximoExacto = 9007199254740992.0;  // 2^53: whole numbers a double holds exactly
 
-QString TextoDeImporte(const ValorCelda& v)
+// An amount laid out with `n` decimals (-1: in plain form), as Formato
+// lays it out for a count that gives `n` (DecimalesDeFormato).
+QString TextoConDecimales(Importe importe, int n)
 {
-    const Importe importe = Importe::DeCrudo(v.entero);
-    if (v.detalle < 0)
+    if (n < 0)
         return TextoImporte(importe);
-    const int n = v.detalle;
     QString t = importe.Texto(std::min(n, 4), false, platform::lib::Regional::Locale());
     if (n > 4)
         t += QString(n - 4, QLatin1Char('0'));
     return t;
 }
 
+QString TextoDeImporte(const ValorCelda& v) { return TextoConDecimales(Importe::DeCrudo(v.entero), v.detalle); }
+
 QString TextoDeNumero(const ValorCelda& v) { return TextoNumero(v.real); }
+
+// What a number's text reads as, as a number / an amount: the rarer case
+// of the two below, kept apart from their own.
+[[gnu::noinline]] double NumeroDeSuTexto(double numero) { return FuncionesGenerales::TextoADoble(TextoNumero(numero)); }
+[[gnu::noinline]] Importe ImporteDeSuTexto(double numero)
+{
+    return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
+}
 
 // What TextoNumero(numero) reads back as, as a number: the double itself
 // when it is the nearest to a decimal of at most four places (its 15-digit
@@ -78,7 +91,7 @@ double NumeroDeNumero(double numero)
         if (m / 10000.0 == numero)
             return numero == 0 ? 0.0 : numero;
     }
-    return FuncionesGenerales::TextoADoble(TextoNumero(numero));
+    return NumeroDeSuTexto(numero);
 }
 
 }  // namespace
@@ -95,8 +108,39 @@ Importe ImporteDeNumero(double numero)
         if (std::fabs(t - r) < 0.49)
             return Importe::DeCrudo(static_cast<std::int64_t>(r));
     }
-    return FuncionesGenerales::TextoAImporte(TextoNumero(numero));
+    return ImporteDeSuTexto(numero);
 }
+
+namespace {
+
+// The configured count of decimals as its text (gCantidadDecimales) gives
+// it. The text changes seldom and is asked for on every line: a text of up
+// to two characters (the usual "2") is kept with its count, in one word
+// that any thread reads and writes whole, and is read again only when it
+// changes; a longer one is read each time.
+int CuentaConfigurada(const QString& texto)
+{
+    static std::atomic<std::uint64_t> guardada{0};  // bit 0: kept; 1-2: length; 8-39: characters; 48-63: count
+    const qsizetype l = texto.size();
+    const auto lee = [&texto] {
+        const double n = ModGlobal::NumeroInicial(texto);
+        // Counts beyond a short's range change nothing (they are no count).
+        return static_cast<int>(std::clamp(n, -32768.0, 32767.0));
+    };
+    if (l > 2)
+        return lee();
+    const std::uint64_t clave = 1 | std::uint64_t(l) << 1
+                                | (l > 0 ? std::uint64_t(texto.at(0).unicode()) << 8 : 0)
+                                | (l > 1 ? std::uint64_t(texto.at(1).unicode()) << 24 : 0);
+    const std::uint64_t g = guardada.load(std::memory_order_relaxed);
+    if ((g & 0xFFFFFFFFFFull) == clave)
+        return static_cast<std::int16_t>(g >> 48);
+    const int cuenta = lee();
+    guardada.store(clave | std::uint64_t(static_cast<std::uint16_t>(cuenta)) << 48, std::memory_order_relaxed);
+    return cuenta;
+}
+
+}  // namespace
 
 // Formato's count of decimals for `decimales`: -1 when it leaves the text
 // as it stands.
@@ -106,18 +150,7 @@ int DecimalesDeFormato(int decimales)
         return -1;
     int n = decimales;
     if (decimales == ModGlobal::DecimalesConfigurados) {
-        // The configured count changes seldom: it is read again only when its text does.
-        thread_local QString texto;
-        thread_local int cuenta = 0;
-        const QString& configurados = startup::ctx().gCantidadDecimales;
-        // The kept copy shares the text's data until the text is replaced.
-        const bool mismo = !texto.isNull() && configurados.constData() == texto.constData()
-            && configurados.size() == texto.size();
-        if (!mismo && (configurados != texto || texto.isNull())) {
-            texto = configurados.isNull() ? QStringLiteral("") : configurados;
-            cuenta = static_cast<int>(ModGlobal::NumeroInicial(configurados));
-        }
-        n = cuenta;
+        n = CuentaConfigurada(startup::ctx().gCantidadDecimales);
     }
     if (n == 0)
         n = platform::lib::Regional::DigitosMoneda();
@@ -125,6 +158,19 @@ int DecimalesDeFormato(int decimales)
         n = 0;
     return n < 0 || n > 30 ? -1 : n;
 }
+
+// An amount's text read back is the amount itself: it is laid out from the
+// amount, without writing and reading its text.
+QString Formato(Importe importe, int decimales) { return TextoConDecimales(importe, DecimalesDeFormato(decimales)); }
+
+namespace {
+
+// A text of a cell read as an amount / a number: the rarer case, kept
+// apart from the figures' own and the empty cells'.
+[[gnu::noinline]] Importe ImporteDeTexto(QStringView texto) { return FuncionesGenerales::TextoAImporte(texto.toString()); }
+[[gnu::noinline]] double NumeroDeTexto(QStringView texto) { return FuncionesGenerales::TextoADoble(texto.toString()); }
+
+}  // namespace
 
 Importe ImporteCelda(const Grilla& g, int fila, int columna)
 {
@@ -135,7 +181,7 @@ Importe ImporteCelda(const Grilla& g, int fila, int columna)
             return ImporteDeNumero(v->real);
     }
     const QStringView texto = g.VistaTexto(fila, columna);
-    return texto.isEmpty() ? Importe() : FuncionesGenerales::TextoAImporte(texto.toString());
+    return texto.isEmpty() ? Importe() : ImporteDeTexto(texto);
 }
 
 double NumeroCelda(const Grilla& g, int fila, int columna)
@@ -147,7 +193,7 @@ double NumeroCelda(const Grilla& g, int fila, int columna)
             return NumeroDeNumero(v->real);
     }
     const QStringView texto = g.VistaTexto(fila, columna);
-    return texto.isEmpty() ? 0.0 : FuncionesGenerales::TextoADoble(texto.toString());
+    return texto.isEmpty() ? 0.0 : NumeroDeTexto(texto);
 }
 
 void PonImporte(Grilla& g, int fila, int columna, Importe importe)

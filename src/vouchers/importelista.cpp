@@ -42,9 +42,8 @@ QString Texto(const adodb::Recordset& rs, const QString& campo)
 }
 Importe ImporteCampo(const adodb::Recordset& rs, const QString& campo) { return ImporteDeValor(rs.Value(campo)); }
 double NumeroCampo(const adodb::Recordset& rs, const QString& campo) { return NumeroDeValor(rs.Value(campo)); }
-bool Verdad(const adodb::Recordset& rs, const QString& campo)
+bool Verdad(const QVariant& v)
 {
-    const QVariant v = rs.Value(campo);
     if (v.isNull())
         return false;
     switch (v.typeId()) {
@@ -109,13 +108,15 @@ const QString& ColumnaClase(int clase)
 
 // The columns of the price list's row that pricing a line reads: the
 // prices of the asked class and of the classes it may turn into (the offer
-// class with its period, the packs 9 and 10 with their sizes), the currency
-// and VAT data, and the supplier's discounts and surcharges only for a
-// purchase.
-QString ArmaColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
+// class with its period, the packs 9 and 10 with their sizes), the VAT data
+// and, where currencies are in use, the currency; the supplier's discounts
+// and surcharges only for a purchase.
+QStringList ArmaColumnasLista(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores,
+                              bool monedas)
 {
-    QStringList c{QStringLiteral("IDARTICULOPROVEEDOR"), QStringLiteral("IDMONEDA"), QStringLiteral("EXENTO"),
-                  QStringLiteral("CONIVA")};
+    QStringList c{QStringLiteral("IDARTICULOPROVEEDOR"), QStringLiteral("EXENTO"), QStringLiteral("CONIVA")};
+    if (monedas)
+        c << QStringLiteral("IDMONEDA");
     QList<int> clases{clase};
     if (claseOferta != 0) {
         c << QStringLiteral("FHOFERTADESDE") << QStringLiteral("FHOFERTAHASTA");
@@ -136,22 +137,32 @@ QString ArmaColumnasLista(int clase, int claseOferta, bool packs, bool preciosFi
         c << QStringLiteral("FHDTODESDE") << QStringLiteral("FHDTOHASTA") << QStringLiteral("DTO4")
           << QStringLiteral("DTO5") << QStringLiteral("DTO6") << QStringLiteral("DTO7") << QStringLiteral("DTO8")
           << QStringLiteral("DTO9") << QStringLiteral("REC1") << QStringLiteral("REC2") << QStringLiteral("REC3");
-    return c.join(QStringLiteral(", "));
+    return c;
 }
 
-// The read of a price-list row up to the article's literal, made once for
-// each combination of columns a station asks for.
-const QString& InicioLectura(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores)
+// The read of a price-list row: its statement up to the article's literal
+// and the columns it reads, in their order (its fields are read by their
+// place, named in capitals as here).
+struct LecturaLista {
+    QString inicio;
+    QStringList columnas;
+};
+
+// The read for a combination of columns, made once for each a station
+// asks for.
+const LecturaLista& InicioLectura(int clase, int claseOferta, bool packs, bool preciosFinales, bool proveedores,
+                                  bool monedas)
 {
-    thread_local std::map<std::tuple<int, int, bool, bool, bool>, QString> hechas;
-    const auto clave = std::make_tuple(clase, claseOferta, packs, preciosFinales, proveedores);
+    thread_local std::map<std::tuple<int, int, bool, bool, bool, bool>, LecturaLista> hechas;
+    const auto clave = std::make_tuple(clase, claseOferta, packs, preciosFinales, proveedores, monedas);
     auto it = hechas.find(clave);
-    if (it == hechas.end())
-        it = hechas
-                 .emplace(clave, QStringLiteral("SELECT ")
-                                     + ArmaColumnasLista(clase, claseOferta, packs, preciosFinales, proveedores)
-                                     + QStringLiteral(" FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = "))
-                 .first;
+    if (it == hechas.end()) {
+        LecturaLista l;
+        l.columnas = ArmaColumnasLista(clase, claseOferta, packs, preciosFinales, proveedores, monedas);
+        l.inicio = QStringLiteral("SELECT ") + l.columnas.join(QStringLiteral(", "))
+                   + QStringLiteral(" FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = ");
+        it = hechas.emplace(clave, std::move(l)).first;
+    }
     return it->second;
 }
 
@@ -161,10 +172,21 @@ void AbreLista(adodb::Recordset& rs, const QString& inicio, const QString& artic
 {
     DB_Dll& db = gDB();
     const QString comilla = QStringLiteral("'");
+    // The list and its type are the same for every line of a voucher: their
+    // part of the statement is made again only when they change.
+    struct Condicion {
+        QString lista, tipo, texto;
+    };
+    thread_local Condicion hecha;
+    if (hecha.texto.isNull() || hecha.lista != lista || hecha.tipo != tipo) {
+        hecha.lista = lista;
+        hecha.tipo = tipo;
+        hecha.texto = QLatin1String(" AND IDLISTA = ")
+                      % db.SQLValue(FuncionesGenerales::FormateaClave(lista.trimmed(), 4), comilla)
+                      % QLatin1String(" AND TIPOLISTA = ") % db.SQLValue(tipo, comilla);
+    }
     db.AbrirRecordset(inicio % db.SQLValue(FuncionesGenerales::FormateaClave(articulo.trimmed(), 25), comilla)
-                          % QLatin1String(" AND IDLISTA = ")
-                          % db.SQLValue(FuncionesGenerales::FormateaClave(lista.trimmed(), 4), comilla)
-                          % QLatin1String(" AND TIPOLISTA = ") % db.SQLValue(tipo, comilla),
+                          % hecha.texto,
                       rs);
 }
 
@@ -213,6 +235,12 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
     Pasos pasos(QStringLiteral("ImporteLista"), Pasos::Dialogo::Biblioteca);
 
     adodb::Recordset rs;
+    // The price list's row is read by its columns' places; the master's by
+    // their names.
+    const LecturaLista* lectura = nullptr;
+    const auto campo = [&](const QString& nombre) {
+        return lectura ? rs.Value(static_cast<long>(lectura->columnas.indexOf(nombre))) : rs.Value(nombre);
+    };
     // A read that failed is no "no row": the pricing stops there.
     const auto noLeida = [&](const adodb::Recordset& leida) {
         if (leida.State() == adodb::adStateOpen)
@@ -238,23 +266,24 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
             && ImporteCampo(rs, ColumnaClase(clasePrecioOferta_)) > Importe())
             ClasePR = clasePrecioOferta_;
     } else {
-        AbreLista(rs, InicioLectura(ClasePR, clasePrecioOferta_, CantidadOferta > 1, preciosFinales_, esproveedores),
-                  CodArticulo, IdLista, TipoLista);
+        lectura = &InicioLectura(ClasePR, clasePrecioOferta_, CantidadOferta > 1, preciosFinales_, esproveedores,
+                                 multiMoneda);
+        AbreLista(rs, lectura->inicio, CodArticulo, IdLista, TipoLista);
         if (noLeida(rs))
             return Importe();
         if (HayFila(rs)) {
-            CodArtPro = Texto(rs, QStringLiteral("IDARTICULOPROVEEDOR"));
+            CodArtPro = FuncionesGenerales::ValorTexto(campo(QStringLiteral("IDARTICULOPROVEEDOR")));
             // A dated offer prices the offer class; without an offer class
             // configured there is no offer price to take.
             if (clasePrecioOferta_ != 0
-                && EnPeriodo(FuncionesGenerales::LeeFecha(FechaCPte), rs.Value(QStringLiteral("fhofertadesde")),
-                             rs.Value(QStringLiteral("fhofertahasta"))))
+                && EnPeriodo(FuncionesGenerales::LeeFecha(FechaCPte), campo(QStringLiteral("FHOFERTADESDE")),
+                             campo(QStringLiteral("FHOFERTAHASTA"))))
                 ClasePR = clasePrecioOferta_;
             if (CantidadOferta > 1) {
                 const long long cantidad = ModGlobal::RedondeoPar(CantidadOferta);
-                const std::pair<const char*, int> packs[] = {{"cantidadof2", 9}, {"cantidadof3", 10}};
-                for (const auto& [campo, clase] : packs) {
-                    const Importe tam = ImporteCampo(rs, QString::fromLatin1(campo));
+                const std::pair<const char*, int> packs[] = {{"CANTIDADOF2", 9}, {"CANTIDADOF3", 10}};
+                for (const auto& [tamano, clase] : packs) {
+                    const Importe tam = ImporteDeValor(campo(QString::fromLatin1(tamano)));
                     const long long entero = ModGlobal::RedondeoPar(tam.ADouble());
                     if (tam > Importe() && entero > 0 && cantidad % entero == 0) {
                         pack = tam.ADouble();
@@ -272,9 +301,10 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
 
     if (HayFila(rs)) {
         const QString moneda =
-            multiMoneda ? Texto(rs, deMaestro ? QStringLiteral("Moneda") : QStringLiteral("IdMoneda")) : QString();
-        exento = Verdad(rs, QStringLiteral("Exento"));
-        precio = ImporteCampo(rs, columna);
+            multiMoneda ? FuncionesGenerales::ValorTexto(campo(deMaestro ? QStringLiteral("MONEDA") : QStringLiteral("IDMONEDA")))
+                        : QString();
+        exento = Verdad(campo(QStringLiteral("EXENTO")));
+        precio = ImporteDeValor(campo(columna));
         if (!pasos.Corre([&] {
                 if (multiMoneda && !monedaCpteExtranjera) {
                     precio = aFactor(precio, moneda);
@@ -282,9 +312,9 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
                         return;
                 }
                 if (preciosFinales_)
-                    precio -= ImporteCampo(rs, QStringLiteral("Impuestos"));
+                    precio -= ImporteDeValor(campo(QStringLiteral("IMPUESTOS")));
                 if (!listaVacia) {
-                    if (Verdad(rs, QStringLiteral("coniva")) && ClasePR != 0) {
+                    if (Verdad(campo(QStringLiteral("CONIVA"))) && ClasePR != 0) {
                         if (!exento) {
                             PrecioConIVA = precio;
                             precio = ImporteSinAlicIva(precio, tasa);

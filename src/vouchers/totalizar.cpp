@@ -100,35 +100,42 @@ enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Ar
 
 bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
-// An article line's row and its unit price as shown, which the money the
-// printer works out starts from; read with the line's other figures.
-struct PrecioDeLinea {
-    int fila = 0;
-    bool sinPrecio = false;  // the cell holds nothing but blanks
-    Importe precio;
-};
-
-// An article line's unit price and discount with VAT as shown, which only
-// the totals calculation takes.
-void LeeConIva(const Grilla* g, int f, LineaArticuloTotal& l)
+// Whether an article line's cell marks it VAT-exempt: a figure other than
+// 0 at its start (a blank cell does not).
+bool MarcaExento(const Grilla* g, int f)
 {
-    if (l.exento)
-        return;
-    l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
-    l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
+    const QStringView exento = Vista(g, f, ColArt::AuxEsExento);
+    return !EnBlanco(exento) && ModGlobal::NumeroInicial(exento.trimmed().toString()) != 0;
 }
 
-// The lines of the three grids as numbers (a grid may be nullptr); rows
-// without a code (or a detail) are not lines. `precios`, when given, gets
-// each article line's row and unit price, in the lines' order. With
-// `conIvaDesde` (and `precios`) the figures with VAT are left unread while
-// the money may still take the voucher (no services, every price so far
-// there); it gets the first line they were read from (LeeConIvaHasta reads
-// the lines before it).
-PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros,
-                                  std::vector<PrecioDeLinea>* precios, size_t* conIvaDesde = nullptr)
+// An article line's quantities in the reference units the voucher keeps.
+void LeeUnidades(const Grilla* g, int f, const PeticionTotales& p, LineaArticuloTotal& l)
 {
-    PeticionTotales p;
+    if (p.unidadM3)
+        l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
+    if (p.unidadBL)
+        l.bultos = ImporteCelda(g, f, ColArt::CantidadBultos);
+    if (p.unidadKG)
+        l.kg = ImporteCelda(g, f, ColArt::CantidadKG);
+}
+
+// Whether a grid holds a line: a row whose `columna` is not blank.
+bool HayLineas(const Grilla* g, int columna)
+{
+    for (int f = 1; g && f < g->Rows(); ++f)
+        if (!EnBlanco(Vista(g, f, columna)))
+            return true;
+    return false;
+}
+
+// The lines of the three grids as numbers, into `p` in place of any it
+// held (a grid may be nullptr); rows without a code (or a detail) are not
+// lines.
+void LeeLineas(const Grilla* servicios, const Grilla* articulos, const Grilla* otros, PeticionTotales& p)
+{
+    p.servicios.clear();
+    p.articulos.clear();
+    p.otros.clear();
     for (int f = 1; servicios && f < servicios->Rows(); ++f) {
         const Grilla* g = servicios;
         if (EnBlanco(Vista(g, f, ColSrv::Codigo)))
@@ -142,55 +149,27 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
         p.servicios.push_back(l);
     }
     if (articulos) {
-        const startup::Contexto& c = startup::ctx();
-        p.unidadM3 = !c.gUnidadMedidaM3.trimmed().isEmpty();
-        p.unidadBL = !c.gUnidadMedidaBL.trimmed().isEmpty();
-        p.unidadKG = !c.gUnidadMedidaKG.trimmed().isEmpty();
         p.articulos.reserve(static_cast<size_t>(articulos->Rows()));
-        if (precios)
-            precios->reserve(static_cast<size_t>(articulos->Rows()));
-        bool conIva = !conIvaDesde || !precios || !p.servicios.empty();
-        if (conIvaDesde)
-            *conIvaDesde = 0;
         for (int f = 1; f < articulos->Rows(); ++f) {
             const Grilla* g = articulos;
             if (EnBlanco(Vista(g, f, ColArt::Codigo)))
                 continue;
             LineaArticuloTotal& l = p.articulos.emplace_back();
-            const QStringView exento = Vista(g, f, ColArt::AuxEsExento);
-            l.exento = !EnBlanco(exento) && ModGlobal::NumeroInicial(exento.trimmed().toString()) != 0;
-            if (p.unidadM3)
-                l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
-            if (p.unidadBL)
-                l.bultos = ImporteCelda(g, f, ColArt::CantidadBultos);
-            if (p.unidadKG)
-                l.kg = ImporteCelda(g, f, ColArt::CantidadKG);
+            l.exento = MarcaExento(g, f);
+            LeeUnidades(g, f, p, l);
             l.precioSinIva = ImporteCelda(g, f, ColArt::AuxPrecioSinIVA);
-            // The line's percentage as the line stores it (four decimals),
-            // which the printer's unit price is worked out from.
+            // The line's percentage as the line stores it (four decimals).
             l.porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
             l.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
             l.impuestos = ImporteCelda(g, f, ColArt::Impuestos);
             l.itc = ImporteCelda(g, f, ColArt::ITC);
             l.tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
-            // A line without a price refuses the money there: the prices
-            // after it are not read.
-            if (precios && (precios->empty() || !precios->back().sinPrecio)) {
-                PrecioDeLinea& x = precios->emplace_back();
-                x.fila = f;
-                x.sinPrecio = CeldaEnBlanco(g, f, ColArt::Importe);
-                if (!x.sinPrecio)
-                    x.precio = ImporteCelda(g, f, ColArt::Importe);
+            // The unit price and discount with VAT as shown.
+            if (!l.exento) {
+                l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
+                l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
             }
-            if (!conIva && precios->back().sinPrecio) {
-                conIva = true;
-                *conIvaDesde = p.articulos.size() - 1;
-            }
-            if (conIva)
-                LeeConIva(g, f, l);
         }
-        if (!conIva)
-            *conIvaDesde = p.articulos.size();
     }
     for (int f = 1; otros && f < otros->Rows(); ++f) {
         const Grilla* g = otros;
@@ -206,7 +185,6 @@ PeticionTotales PeticionDeGrillas(const Grilla* servicios, const Grilla* articul
         l.tasa = NumeroCelda(g, f, ColOC::Exento);
         p.otros.push_back(l);
     }
-    return p;
 }
 
 // A perception of the customer from the perception table; `importe`: its
@@ -233,15 +211,6 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     return c;
 }
 
-// The figures with VAT of the article lines before `hasta`, which the
-// reading left out.
-void LeeConIvaHasta(const Grilla* articulos, PeticionTotales& p, const std::vector<PrecioDeLinea>& precios,
-                    size_t hasta)
-{
-    for (size_t i = 0; i < hasta; ++i)
-        LeeConIva(articulos, precios.at(i).fila, p.articulos[i]);
-}
-
 // The article lines of a sale as the fiscal printer is sent them, or why
 // the voucher cannot go to it as the one computation works it out. A
 // voucher printed through the reports (`impresoraFiscal` false) is refused
@@ -253,9 +222,14 @@ struct DineroDeGrilla {
 
 const QString kDesdeFacturacion = QStringLiteral(" o emita el comprobante desde el programa de facturación.");
 
-DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTotales& pedido,
-                                      const std::vector<PrecioDeLinea>& precios, const QString& letra,
-                                      bool preciosFinales, bool impresoraFiscal)
+// The article lines are read from the grid straight into the printer's
+// request, line after line, up to the first the printer cannot take.
+// `condiciones`: the voucher's conditions (its lines are not read here).
+// `unidades`, when given, gets the lines' quantities in the reference units
+// (SumaUnidades), for a total that takes nothing else from the totals.
+DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* articulos, const Grilla* otros,
+                                      const PeticionTotales& condiciones, const QString& letra, bool preciosFinales,
+                                      bool impresoraFiscal, ResultadoTotales* unidades)
 {
     DineroDeGrilla r;
     const auto rechaza = [&r](const QString& texto) {
@@ -264,9 +238,9 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
     };
     // A supplier's voucher is no sale: it is neither printed nor worked out
     // as the printer works it out, and keeps the purchases' accumulation.
-    if (pedido.proveedores)
+    if (condiciones.proveedores)
         return r;
-    if (!pedido.servicios.empty() || !pedido.otros.empty())
+    if (HayLineas(servicios, ColSrv::Codigo) || HayLineas(otros, ColOC::Detalle))
         return rechaza(QStringLiteral("El comprobante tiene servicios u otros conceptos, que la recepción no envía "
                                       "al controlador fiscal. Quite esas líneas")
                        + kDesdeFacturacion);
@@ -278,32 +252,46 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* articulos, const PeticionTot
     PeticionDinero d;
     d.preciosSinIva = letraA;
     d.impresoraFiscal = impresoraFiscal;
-    d.lineas.reserve(pedido.articulos.size());
-    for (size_t i = 0; articulos && i < pedido.articulos.size(); ++i) {
-        const LineaArticuloTotal& l = pedido.articulos[i];
-        const PrecioDeLinea& celda = precios.at(i);
+    LineaArticuloTotal enUnidades;  // a line's figures the reference units take
+    for (int f = 1; articulos && f < articulos->Rows(); ++f) {
+        const Grilla* g = articulos;
+        if (EnBlanco(Vista(g, f, ColArt::Codigo)))
+            continue;
+        if (d.lineas.empty())
+            d.lineas.reserve(static_cast<size_t>(g->Rows() - f));
         // The article's name in a refusal, made only for one.
-        const auto articulo = [g = articulos, f = celda.fila] {
-            return QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed();
-        };
-        if (celda.sinPrecio)
+        const auto articulo = [g, f] { return QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed(); };
+        if (CeldaEnBlanco(g, f, ColArt::Importe))
             return rechaza(articulo() + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
-        if (!l.itc.EsCero() && impresoraFiscal)
+        const Importe itc = ImporteCelda(g, f, ColArt::ITC);
+        if (!itc.EsCero() && impresoraFiscal)
             return rechaza(articulo() + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
                                                      "al controlador fiscal. Quite la línea")
                            + kDesdeFacturacion);
         LineaDinero& x = d.lineas.emplace_back();
-        x.cantidad = l.cantidad;
-        x.internos = l.impuestos;
-        x.itc = l.itc;
-        const bool exento = sinIva || l.exento || pedido.exentoArticulos;
-        x.tasa = exento ? 0 : (l.tasa > 0 ? l.tasa : pedido.alicIva);
+        x.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
+        x.internos = ImporteCelda(g, f, ColArt::Impuestos);
+        x.itc = itc;
+        const double tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
+        const bool exento = sinIva || MarcaExento(g, f) || condiciones.exentoArticulos;
+        x.tasa = exento ? 0 : (tasa > 0 ? tasa : condiciones.alicIva);
         // Surcharge VAT: half the line's own rate, or the default
         // surcharge rate on a line at the default rate.
-        if (pedido.conRecargo && !exento)
-            x.tasaRecargo = l.tasa > 0 ? l.tasa / 2.0 : pedido.alicIvaRec;
-        x.precio = PrecioFiscalArticulo(celda.precio, l.precioSinIva, l.porcDto, letraA,
-                                        preciosFinales, l.impuestos);
+        if (condiciones.conRecargo && !exento)
+            x.tasaRecargo = tasa > 0 ? tasa / 2.0 : condiciones.alicIvaRec;
+        // The line's percentage as the line stores it (four decimals), which
+        // the printer's unit price is worked out from; a letter A starts
+        // from the price without VAT, any other from the price shown.
+        const double porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
+        x.precio = letraA ? PrecioFiscalArticulo(Importe(), ImporteCelda(g, f, ColArt::AuxPrecioSinIVA), porcDto, true,
+                                                 preciosFinales, x.internos)
+                          : PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), Importe(), porcDto, false,
+                                                 preciosFinales, x.internos);
+        if (unidades) {
+            enUnidades.cantidad = x.cantidad;
+            LeeUnidades(g, f, condiciones, enUnidades);
+            SumaUnidades(condiciones, enUnidades, *unidades);
+        }
         if (!impresoraFiscal)
             continue;
         if (!x.internos.EsCero() && x.cantidad < Importe())
@@ -360,16 +348,10 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     // The surcharge VAT of every line reads the customer's condition from the window.
     Ventana().pCondicionIVA = CondivaCliente;
 
+    // The voucher's conditions; its lines are read where a calculation
+    // needs them.
     PeticionTotales pedido;
-    std::vector<PrecioDeLinea> precios;
-    // A silent total of a sale without perceptions may take the money whole
-    // (see below): the figures only the totals take are read if it cannot.
-    const bool dineroSolo = SoloTotalizar && !mEsProveedores && IDPercIVA.trimmed().isEmpty()
-                            && IDPercIB.trimmed().isEmpty();
-    size_t conIvaDesde = 0;
     if (!p.Corre([&] {
-            pedido = PeticionDeGrillas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, mEsProveedores ? nullptr : &precios,
-                                       dineroSolo ? &conIvaDesde : nullptr);
             pedido.conIvaSinDto = MSFlexGrid2 && LineaConIvaIncluido(letra);
             pedido.alicIva = gAlicIVA;
             pedido.alicIvaRec = gAlicIvaRec;
@@ -379,6 +361,11 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             pedido.exentoArticulos = ExIvaArticulos;
             pedido.exentoOtros = ExIvaOtros;
             pedido.conRecargo = Igual(CondivaCliente, "2") || Igual(CondivaCliente, "6");
+            if (MSFlexGrid2) {
+                pedido.unidadM3 = !c.gUnidadMedidaM3.trimmed().isEmpty();
+                pedido.unidadBL = !c.gUnidadMedidaBL.trimmed().isEmpty();
+                pedido.unidadKG = !c.gUnidadMedidaKG.trimmed().isEmpty();
+            }
             if (!mEsProveedores) {
                 pedido.percepcionIVA = LeePercepcion(IDPercIVA, false);
                 pedido.percepcionIB = LeePercepcion(IDPercIB, true);
@@ -391,9 +378,19 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         }))
         return;
     // The voucher's money as the printer works it out; a voucher it cannot
-    // be worked out for is refused before anything is stored.
+    // be worked out for is refused before anything is stored. A silent
+    // total of a sale without perceptions takes the money whole and only
+    // the quantities in the reference units from the totals: they are
+    // added up as the money's lines are read.
+    const bool sinPercepciones = !pedido.percepcionIVA.informada && !pedido.percepcionIB.informada;
     std::function<ResultadoDinero(const DescuentoDinero&, Importe, Importe)> dinero;
-    DineroDeGrilla deGrilla = PeticionDineroDeGrilla(MSFlexGrid2, pedido, precios, letra, PreciosFinales(), mDestinoFiscal);
+    DineroDeGrilla deGrilla;
+    if (!p.Corre([&] {
+            a = Acumulados();  // a step repeated adds the units again
+            deGrilla = PeticionDineroDeGrilla(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, pedido, letra, PreciosFinales(),
+                                              mDestinoFiscal, SoloTotalizar && sinPercepciones ? &a : nullptr);
+        }))
+        return;
     mRechazoDinero = deGrilla.rechazo;
     if (auto& d = deGrilla.peticion)
         dinero = [d = std::move(*d)](const DescuentoDinero& descuento, Importe percepcionIB,
@@ -405,16 +402,10 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
         };
     // The totals calculation, for what the money leaves to it: the window's
     // figures, a voucher the money is not worked out for, the perceptions'
-    // base. A silent total of a sale without perceptions takes the money
-    // whole and only the quantities in the reference units from the totals.
-    const bool soloUnidades = SoloTotalizar && dinero && !pedido.percepcionIVA.informada
-                              && !pedido.percepcionIB.informada;
-    if (!p.Corre([&] {
-            if (soloUnidades) {
-                SumaUnidades(pedido, a);
-                return;
-            }
-            LeeConIvaHasta(MSFlexGrid2, pedido, precios, conIvaDesde);
+    // base.
+    const bool soloUnidades = SoloTotalizar && dinero && sinPercepciones;
+    if (!soloUnidades && !p.Corre([&] {
+            LeeLineas(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, pedido);
             a = CalculaTotales(pedido);
         }))
         return;

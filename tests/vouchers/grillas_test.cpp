@@ -81,9 +81,11 @@ TEST_P(GrillasNumeros, UnImporteSeLeeYSeMuestraComoSuFormato)
                                static_cast<int>(ModGlobal::SinDecimales), static_cast<int>(ModGlobal::SinFormato), 40};
         for (const int d : cuentas) {
             SCOPED_TRACE(d);
-            for (const char* configurados : {"2", "0", "3", "abc"}) {
+            for (const char* configurados : {"2", "0", "3", "abc", "3 decimales", "4 decimales"}) {
                 startup::ctx().gCantidadDecimales = QString::fromLatin1(configurados);
                 const QString texto = Formato(x, d);
+                // The amount is laid out as its own text is.
+                EXPECT_EQ(texto, Formato(TextoImporte(x), d));
                 PonImporteFormato(g, 1, 4, x, d);
                 EXPECT_EQ(g.TextMatrix(1, 4), texto);
                 EXPECT_EQ(g.ImporteEn(1, 4), FuncionesGenerales::TextoAImporte(texto));
