@@ -142,6 +142,53 @@ TEST_P(SaldosStock, UnidadDeStockLoteNuevoYVueltaAtras)
     EXPECT_EQ(EnUnidades("BAR007"), "13");
 }
 
+// One statement moves several rows of several articles, lots and units at
+// once, some in force and some not, as a close putting its rows in force
+// does: each balance moves by exactly the rows in force that leave or
+// enter, and a statement whose rows move nothing leaves every balance as
+// it was.
+TEST_P(SaldosStock, UnaSentenciaDeVariasFilasMueveCadaSaldoUnaVez)
+{
+    const auto sinVigor = [](QString fila) { return fila.replace(QStringLiteral(", 0)"), QStringLiteral(", 1)")); };
+    for (const QString& fila :
+         {sinVigor(Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1")),
+          sinVigor(Movimiento("TK", "000100000001B", 2, "BAR001", "UN", "-3")),
+          sinVigor(Movimiento("TK", "000100000001B", 3, "BAR007", "UN", "-2", "L2026-01", "UN", "-2")),
+          sinVigor(Movimiento("TK", "000100000001B", 4, "BAR002", "CJ", "-1", {}, "UN", "-12")),
+          sinVigor(Movimiento("TK", "000100000002B", 1, "BAR001", "UN", "-5"))})
+        Ejecuta(cn, fila);
+    struct Paso {
+        const char* nombre;
+        const char* sentencia;
+        QString l1, l2, vino, cafe, agua;  // the wine's lots and unit balance, coffee's, water's in units
+    };
+    const Paso pasos[] = {
+        {"nada en vigor", "UPDATE V_MV_STOCK SET SECUENCIA = SECUENCIA + 10 WHERE TC = 'TK'", "3", "6", "9", "<null>",
+         "<null>"},
+        {"puesta en vigor",
+         "UPDATE V_MV_STOCK SET ANULADO = 0 WHERE TC = 'TK' AND IDCOMPROBANTE = '000100000001B' AND ANULADO = 1", "2", "4",
+         "6", "-3", "-12"},
+        {"cambio de lote",
+         "UPDATE V_MV_STOCK SET NroLote = 'L2026-01' WHERE IDCOMPROBANTE = '000100000001B' AND NroLote = 'L2025-11'", "3",
+         "3", "6", "-3", "-12"},
+        {"uno anulado y otro en vigor", "UPDATE V_MV_STOCK SET ANULADO = 1 - ANULADO WHERE TC = 'TK'", "3", "6", "9", "-5",
+         "0"},
+        {"borrado", "DELETE FROM V_MV_STOCK WHERE TC = 'TK'", "3", "6", "9", "0", "0"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        Ejecuta(cn, QString::fromUtf8(p.sentencia));
+        EXPECT_EQ(Lote("L2025-11"), p.l1);
+        EXPECT_EQ(Lote("L2026-01"), p.l2);
+        EXPECT_EQ(Unidad("BAR007", "UN"), p.vino);
+        EXPECT_EQ(EnUnidades("BAR007"), p.vino);
+        EXPECT_EQ(Unidad("BAR001", "UN"), p.cafe);
+        EXPECT_EQ(EnUnidades("BAR001"), p.cafe);
+        EXPECT_EQ(Unidad("BAR002", "UN"), p.agua);
+        EXPECT_EQ(EnUnidades("BAR002"), p.agua);
+    }
+}
+
 // Two stations sell the last bottle of a lot at the same moment: both sales
 // count, neither is lost.
 TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)
@@ -183,13 +230,16 @@ TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)
 // keeps them from then on.
 TEST_P(SaldosStock, LaActualizacionSumaLosMovimientosGuardados)
 {
-    // The database as the version before: no keeping, movements stored.
-    for (const char* sufijo : {"_ins", "_upd", "_del", "_upd_antes", "_del_antes"}) {
-        const QString nombre = QStringLiteral("TR_V_MV_STOCK_SALDOS") + QLatin1String(sufijo);
-        testsupport::NativeExec(texto, GetParam() == "postgres"
-                                           ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON v_mv_stock").arg(nombre.toLower())
-                                           : QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(nombre));
-    }
+    // The database as the version before: no keeping, movements stored
+    // (every trigger the keeping is made of, its parts under a condition
+    // included).
+    for (const char* sufijo : {"_ins", "_upd", "_del", "_upd_antes", "_del_antes"})
+        for (const char* tramo : {"", "_2", "_3", "_4"}) {
+            const QString nombre = QStringLiteral("TR_V_MV_STOCK_SALDOS") + QLatin1String(sufijo) + QLatin1String(tramo);
+            testsupport::NativeExec(texto, GetParam() == "postgres"
+                                               ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON v_mv_stock").arg(nombre.toLower())
+                                               : QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(nombre));
+        }
     Ejecuta(cn, "UPDATE SCHEMA_VERSION SET Version = 6");
     Ejecuta(cn, Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-2", "L2025-11", "UN", "-2"));
     Ejecuta(cn, Movimiento("TK", "000100000002B", 1, "BAR007", "UN", "-1", "L2026-01", "UN", "-1"));

@@ -22,7 +22,12 @@
 // that reads `inserted` runs for inserts and updates, one that reads
 // `deleted` for deletes and updates (before the rows change, where the
 // dialect's trigger sees them one by one), one that reads neither for
-// every event. Their literals stay in the text.
+// every event. Their literals stay in the text. IF EXISTS (SELECT ... FROM
+// inserted ...) before one statement or a BEGIN ... END block of them runs
+// them only when such a row is there (the condition reads one of the two
+// tables, the statements it covers the same one; no IF inside another):
+// a trigger whose statements would find nothing to change skips them for
+// the cost of one look at its rows.
 // A trigger's MERGE adds rows a source gives to the rows of a table by its
 // key, in one statement:
 //   MERGE T AS t USING (SELECT ... GROUP BY ...) AS d ON t.K1 = d.K1 AND ...
@@ -488,15 +493,56 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     bool cerrado = !bloque;
     inTrigger_ = true;
     triggerTable_ = d.table;
+    // The condition of the statements being read (IF EXISTS (...)), what
+    // it reads, and whether it covers a BEGIN ... END block or one statement.
+    QString si;
+    int leeSi = Trigger::None;
+    bool bloqueSi = false;
     while (k < end && error.isEmpty()) {
         if (at(k).kind == Token::Semicolon) {
             ++k;
+            continue;
+        }
+        if (bloqueSi && eq(at(k), "end")) {
+            ++k;
+            bloqueSi = false;
+            si.clear();
             continue;
         }
         if (bloque && eq(at(k), "end")) {
             ++k;
             cerrado = true;
             break;
+        }
+        if (eq(at(k), "if")) {
+            if (!si.isEmpty()) {
+                setError(QStringLiteral("An IF inside a trigger's IF is not supported on this engine."), 156);
+                break;
+            }
+            const int rp = at(k + 2).kind == Token::LParen ? matching(k + 2, end) : -1;
+            if (!eq(at(k + 1), "exists") || rp < 0 || !eq(at(k + 3), "select")) {
+                setError(QStringLiteral("A trigger's IF must be IF EXISTS (SELECT ...) on this engine."), 156);
+                break;
+            }
+            tables_.clear();
+            tables_ << triggerTable_;
+            triggerReads_ = Trigger::None;
+            Statement st;
+            si = render(k + 1, rp + 1, &st).trimmed();
+            leeSi = triggerReads_;
+            if (!error.isEmpty())
+                break;
+            if (!st.params.isEmpty() || (leeSi != Trigger::Inserted && leeSi != Trigger::Deleted)) {
+                setError(QStringLiteral("A trigger's IF EXISTS must read inserted or deleted, not both, on this "
+                                        "engine."),
+                         156);
+                break;
+            }
+            k = rp + 1;
+            bloqueSi = eq(at(k), "begin") && !isTranWord(k + 1);
+            if (bloqueSi)
+                ++k;
+            continue;
         }
         const bool fusiona = eq(at(k), "merge");
         const bool bloquea = eq(at(k), "select");
@@ -544,9 +590,21 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
                      156);
             break;
         }
+        // Where a trigger's rows are read one by one, a condition is asked
+        // of the rows its statements read.
+        if (!si.isEmpty() && triggerReads_ != leeSi) {
+            setError(QStringLiteral("A statement under a trigger's IF EXISTS must read the rows its condition reads "
+                                    "on this engine."),
+                     156);
+            break;
+        }
         for (const Statement& st : una)
-            d.statements.emplace_back(st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0));
+            d.statements.push_back({st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0), si});
+        if (!bloqueSi)
+            si.clear();
     }
+    if (error.isEmpty() && (bloqueSi || !si.isEmpty()))
+        setError(QStringLiteral("Incorrect syntax near 'IF'."), 102);
     inTrigger_ = false;
     triggerTable_.clear();
     i = k;

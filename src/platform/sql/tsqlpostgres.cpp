@@ -237,7 +237,7 @@ protected:
         const auto sentencia = [&](const QString& sql) { pushSchemaStatement(out, sql); };
         static const QString comillas = QStringLiteral("$tsql$");
         for (const auto& s : d.statements)
-            if (s.first.contains(comillas)) {
+            if (s.sql.contains(comillas) || s.si.contains(comillas)) {
                 setError(QStringLiteral("Incorrect syntax near '$'."), 102);
                 return;
             }
@@ -263,11 +263,19 @@ protected:
             // to end and then finds it there, rather than failing the writer
             // on a duplicate key.
             // A statement that only locks rows takes them for update in its
-            // order, its rows read for nothing.
-            QString cuerpo;
-            for (const auto& [sql, lee] : d.statements) {
+            // order, its rows read for nothing. Statements under one
+            // condition go in one IF.
+            QString cuerpo, si;
+            for (const auto& [sql, lee, suyo] : d.statements) {
                 if ((lee & ~Trigger::Locks) == e.omite)
                     continue;
+                if (suyo != si) {
+                    if (!si.isEmpty())
+                        cuerpo += QStringLiteral("END IF; ");
+                    if (!suyo.isEmpty())
+                        cuerpo += QStringLiteral("IF ") + suyo + QStringLiteral(" THEN ");
+                    si = suyo;
+                }
                 const QString t = sql.trimmed();
                 if (lee & Trigger::Locks)
                     cuerpo += QStringLiteral("PERFORM") + t.mid(6) + QStringLiteral(" FOR UPDATE; ");
@@ -280,6 +288,8 @@ protected:
             }
             if (cuerpo.isEmpty())
                 continue;
+            if (!si.isEmpty())
+                cuerpo += QStringLiteral("END IF; ");
             sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 BEGIN %3"
                                      "RETURN NULL; END %2")
                           .arg(nombre, comillas, cuerpo));

@@ -145,12 +145,16 @@ protected:
     // deleted one before it changes (a BEFORE trigger), the inserted one
     // after. One trigger per event and moment, named after the T-SQL one.
     // A writer holds the whole database: the statements that only lock
-    // rows are left out.
+    // rows are left out. Statements under a condition go in a trigger of
+    // their own asking it of the row (WHEN), named with its place in the
+    // order ("_2", "_3" ...); the engine runs the triggers of one event
+    // and moment newest first, so they are created last to first.
     QString triggerRows(bool inserted, const QString& table) const override
     {
         return QStringLiteral("SELECT * FROM %1 WHERE rowid = %2.rowid")
             .arg(quote(table), inserted ? QStringLiteral("NEW") : QStringLiteral("OLD"));
     }
+    static constexpr int kTramos = 8;  // triggers at most per event and moment
     void createTrigger(const Trigger& d, std::vector<Statement>& out) override
     {
         const auto sentencia = [&](const QString& sql) { pushSchemaStatement(out, sql); };
@@ -169,8 +173,12 @@ protected:
                                 {"_upd", "AFTER UPDATE", d.onUpdate, Trigger::Inserted, true, true},
                                 {"_del_antes", "BEFORE DELETE", d.onDelete, Trigger::Deleted, false, false},
                                 {"_del", "AFTER DELETE", d.onDelete, Trigger::None, true, false}};
+        const auto nombre = [&](const Parte& p, int tramo) {
+            return quote(d.name + QLatin1String(p.sufijo) + (tramo ? QStringLiteral("_%1").arg(tramo + 1) : QString()));
+        };
         for (const Parte& p : partes)
-            sentencia(QStringLiteral("DROP TRIGGER IF EXISTS ") + quote(d.name + QLatin1String(p.sufijo)));
+            for (int t = 0; t < kTramos; ++t)
+                sentencia(QStringLiteral("DROP TRIGGER IF EXISTS ") + nombre(p, t));
         // A row's identity is filled in by an update right after its insert
         // (the engine's own, see SqliteBackend::refreshFixups); SQL Server
         // fills it in the insert itself, so that update is not one the
@@ -180,17 +188,32 @@ protected:
         if (d.onUpdate && identityProbe && *identityProbe)
             identidad = (*identityProbe)(d.table);
         for (const Parte& p : partes) {
-            QStringList cuerpo;
-            for (const auto& [sql, lee] : d.statements)
-                if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None)))
-                    cuerpo << sql;
-            const QString cuando = p.actualiza && !identidad.isEmpty()
-                ? QStringLiteral(" WHEN OLD.%1 IS NOT NULL").arg(quote(identidad))
-                : QString();
-            if (!cuerpo.isEmpty())
+            // The part's statements in stretches of one condition.
+            std::vector<std::pair<QString, QStringList>> tramos;
+            for (const auto& [sql, lee, si] : d.statements)
+                if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None))) {
+                    if (tramos.empty() || tramos.back().first != si)
+                        tramos.push_back({si, {}});
+                    tramos.back().second << sql;
+                }
+            if (static_cast<int>(tramos.size()) > kTramos) {
+                setError(QStringLiteral("A trigger has more than %1 stretches of statements under one condition for "
+                                        "one event on this engine.")
+                             .arg(kTramos),
+                         156);
+                return;
+            }
+            for (int t = static_cast<int>(tramos.size()) - 1; t >= 0; --t) {
+                QStringList cuando;
+                if (p.actualiza && !identidad.isEmpty())
+                    cuando << QStringLiteral("OLD.%1 IS NOT NULL").arg(quote(identidad));
+                if (!tramos[static_cast<size_t>(t)].first.isEmpty())
+                    cuando << tramos[static_cast<size_t>(t)].first;
                 sentencia(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW%4 BEGIN %5; END")
-                              .arg(quote(d.name + QLatin1String(p.sufijo)), QLatin1String(p.momento), quote(d.table),
-                                   cuando, cuerpo.join(QStringLiteral("; "))));
+                              .arg(nombre(p, t), QLatin1String(p.momento), quote(d.table),
+                                   cuando.isEmpty() ? QString() : QStringLiteral(" WHEN ") + cuando.join(QStringLiteral(" AND ")),
+                                   tramos[static_cast<size_t>(t)].second.join(QStringLiteral("; "))));
+            }
         }
     }
 };

@@ -178,12 +178,21 @@ protected:
     // statements that create it, replacing one of the same name. A
     // statement marked Locks is a SELECT that only locks the rows it reads
     // for update, in its order (taken where sessions change rows at once,
-    // left out where one writer holds the whole database).
+    // left out where one writer holds the whole database). A statement
+    // with a condition (IF EXISTS (SELECT ... FROM inserted|deleted ...),
+    // rewritten, reading the rows the statement reads) runs only when the
+    // condition holds; consecutive statements share one condition when
+    // its text is the same.
     struct Trigger {
         QString name, table;  // bare
         bool onInsert = false, onUpdate = false, onDelete = false;
         enum Reads { None = 0, Inserted = 1, Deleted = 2, Locks = 4 };
-        std::vector<std::pair<QString, int>> statements;  // rewritten statement, what it reads
+        struct Sentencia {
+            QString sql;    // rewritten statement
+            int lee = 0;    // what it reads
+            QString si;     // its condition, empty for none
+        };
+        std::vector<Sentencia> statements;
     };
     virtual void createTrigger(const Trigger& trigger, std::vector<Statement>& out) = 0;
     static void pushSchemaStatement(std::vector<Statement>& out, const QString& sql)

@@ -282,6 +282,49 @@ TEST_P(SqlLayer, ATriggerSeesEachRowChangeOnce)
               (QStringList{"in|0001-00000011|5", "out|0001-00000011|5", "out|0001-00000012|6"}));
 }
 
+// A trigger's IF EXISTS on the rows coming in or going out runs the
+// statements it covers only when such a row is there (each of them also
+// choosing its rows by the same condition, as the engines that see rows one
+// by one ask it of each row), and every statement runs in its order.
+TEST_P(SqlLayer, ATriggersConditionRunsItsStatementsOnlyWhenItHolds)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE CAMBIOS (IDCOMPROBANTE CHAR(13) NULL, QUE VARCHAR(3) NULL, ID INT NULL)"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral(
+                                "CREATE TRIGGER TR_SI ON V_MV_CPTE AFTER INSERT, UPDATE, DELETE AS BEGIN "
+                                "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'in', ID FROM inserted "
+                                "IF EXISTS (SELECT 1 FROM inserted i WHERE i.IMPORTE > 5) BEGIN "
+                                "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'big', ID FROM inserted WHERE IMPORTE > 5 "
+                                "UPDATE CAMBIOS SET QUE = 'b2' WHERE QUE = 'big' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM inserted) "
+                                "END "
+                                "UPDATE CAMBIOS SET QUE = 'b3' WHERE QUE = 'b2' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM inserted) "
+                                "IF EXISTS (SELECT 1 FROM deleted d WHERE d.IMPORTE > 5) "
+                                "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'out', ID FROM deleted WHERE IMPORTE > 5 "
+                                "END"))
+                    .ok())
+        << describe();
+    const auto cambios = [&] {
+        const QStringList r = rows(QStringLiteral("SELECT IDCOMPROBANTE, QUE FROM CAMBIOS ORDER BY IDCOMPROBANTE, QUE"));
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM CAMBIOS")).ok()) << describe();
+        return r;
+    };
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IMPORTE) VALUES ('B', '0001-00000010', 5)")).ok())
+        << describe();
+    EXPECT_EQ(cambios(), (QStringList{"0001-00000010|in"}));
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IMPORTE) "
+                                           "SELECT 'C', '0001-00000011', 6 UNION ALL SELECT 'C', '0001-00000012', 4"))
+                    .ok())
+        << describe();
+    // The block ran before the statement after it (big, b2, then b3).
+    EXPECT_EQ(cambios(), (QStringList{"0001-00000011|b3", "0001-00000011|in", "0001-00000012|in"}));
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE TC = 'C'")).ok()) << describe();
+    EXPECT_EQ(cambios(), (QStringList{"0001-00000011|b3", "0001-00000011|in", "0001-00000011|out", "0001-00000012|in"}));
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM V_MV_CPTE WHERE IDCOMPROBANTE IN ('0001-00000010', '0001-00000012')")).ok())
+        << describe();
+    EXPECT_EQ(cambios(), QStringList{});
+}
+
 TEST_P(SqlLayer, BatchCommitsAndRollsBackAsText)
 {
     ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION\r\n"

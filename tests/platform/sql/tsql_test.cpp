@@ -134,6 +134,39 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY \"?[kK]\"? FOR UPDATE"))));
         }
     }
+    // IF EXISTS on the rows coming in or going out: its statements in one
+    // IF where a trigger sees a statement's rows at once; where it sees
+    // them one by one, in a trigger of their own that asks it of the row,
+    // the triggers of one moment created last to first (the engine runs
+    // the newest first), so the statements keep their order.
+    const QString condicionado = QStringLiteral(
+        "CREATE OR ALTER TRIGGER TR_C ON A AFTER INSERT, UPDATE AS BEGIN "
+        "IF EXISTS (SELECT 1 FROM deleted d WHERE d.T = 'x') UPDATE S SET N = N - 1 WHERE S.K IN (SELECT K FROM deleted) "
+        "IF EXISTS (SELECT 1 FROM inserted i WHERE i.T = 'x') BEGIN "
+        "UPDATE S SET N = N + 1 WHERE S.K IN (SELECT K FROM inserted) "
+        "UPDATE S SET M = 1 WHERE S.K IN (SELECT K FROM inserted) END "
+        "UPDATE S SET N = N + 2 WHERE S.K IN (SELECT K FROM inserted) END");
+    for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        const tsql::Translation t = tsql::Translator(d).TranslateUncached(condicionado);
+        ASSERT_TRUE(t.ok()) << t.error.toStdString();
+        const QString todo = Textos(t);
+        SCOPED_TRACE(todo.toStdString());
+        EXPECT_TRUE(todo.contains(QStringLiteral("'x'")));
+        if (d == tsql::Dialect::SQLite) {
+            const qsizetype primero = todo.indexOf(QStringLiteral("CREATE TRIGGER \"TR_C_upd\" AFTER UPDATE ON \"A\" FOR EACH ROW WHEN EXISTS ("));
+            const qsizetype segundo = todo.indexOf(QStringLiteral("CREATE TRIGGER \"TR_C_upd_2\" AFTER UPDATE ON \"A\" FOR EACH ROW BEGIN"));
+            ASSERT_GE(primero, 0);
+            EXPECT_GT(primero, segundo);
+            EXPECT_GE(segundo, 0);
+            EXPECT_TRUE(todo.contains(QStringLiteral("CREATE TRIGGER \"TR_C_upd_antes\" BEFORE UPDATE ON \"A\" FOR EACH ROW WHEN EXISTS (")));
+            EXPECT_TRUE(todo.contains(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_C_ins_3\"")));
+        } else {
+            EXPECT_EQ(todo.count(QStringLiteral("IF EXISTS (SELECT 1 FROM deleted")), 1);
+            EXPECT_EQ(todo.count(QStringLiteral("IF EXISTS (SELECT 1 FROM inserted")), 2);
+            EXPECT_EQ(todo.count(QStringLiteral("END IF;")), 3);
+            EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("THEN UPDATE [^;]*; UPDATE [^;]*; END IF; UPDATE"))));
+        }
+    }
     const char* refusados[] = {
         // Without its semicolon; the values not the source's columns.
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN MERGE S AS s USING (SELECT K FROM inserted) AS d ON s.K = d.K "
@@ -145,6 +178,18 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
         "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN UPDATE B SET N = (SELECT COUNT(*) FROM inserted) - "
         "(SELECT COUNT(*) FROM deleted) END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM inserted) DELETE FROM B END",
+        // A condition not on the rows its statements read, not IF EXISTS,
+        // or an IF inside another.
+        "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN IF EXISTS (SELECT 1 FROM deleted) DELETE FROM B WHERE K IN "
+        "(SELECT K FROM inserted) END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM B) DELETE FROM B WHERE K IN "
+        "(SELECT K FROM inserted) END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF (SELECT COUNT(*) FROM inserted) > 1 DELETE FROM B WHERE K IN "
+        "(SELECT K FROM inserted) END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM inserted) BEGIN IF EXISTS (SELECT 1 FROM "
+        "inserted) DELETE FROM B WHERE K IN (SELECT K FROM inserted) END END",
+        "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM inserted) BEGIN DELETE FROM B WHERE K IN "
+        "(SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN DELETE FROM B",
     };
     for (const char* texto : refusados)
