@@ -255,8 +255,13 @@ void Lib_FrmCons3::SeleccionaFila(int fila)
     if (fila < 0 || fila >= modelo_->rowCount())
         return;
     const QModelIndex i = modelo_->index(fila, 0);
+    const bool otra = lista_->currentIndex() != i;
     lista_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    lista_->scrollTo(i);
+    // The list brings a new current row into view itself (a hidden list when
+    // it shows, once laid out); the row that already was current is brought
+    // back here.
+    if (!otra)
+        lista_->scrollTo(i);
 }
 
 // --- loading ------------------------------------------------------------------
@@ -401,8 +406,8 @@ bool LeeLineaAnchos(const QString& linea, QString& tabla, QString& anchos)
 void Lib_FrmCons3::LeerAnchos()
 {
     QFile f(RutaAnchos());
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly))
+        return;  // no widths saved
     QString tabla = tablaSQL_;
     if (tabla.compare(QLatin1String("Stk_ma_articulos"), Qt::CaseInsensitive) == 0)
         tabla = QStringLiteral("VT_MA_ARTICULOS");
