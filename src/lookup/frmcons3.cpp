@@ -342,10 +342,8 @@ void Lib_FrmCons3::Cargar()
             modelo_->FijaOrden(columnaOrden_, orden_);  // applied as rows arrive
         modelo_->Carga(std::move(rs), &db, columnas, a);
         AjustaCajas(static_cast<int>(columnas.size()));
-        QFontMetrics fm(lista_->font());
-        const int x = fm.horizontalAdvance(QLatin1Char('X'));
         for (int i = 0; i < columnas.size(); ++i) {
-            lista_->setColumnWidth(i, std::max(x * columnas[i].letras, fm.horizontalAdvance(columnas[i].titulo) + 12));
+            lista_->setColumnWidth(i, std::max(AnchoLetra() * columnas[i].letras, AnchoTexto(columnas[i].titulo) + 12));
             cajas_[i]->setProperty("DataField", columnas[i].campo);
         }
         if (OrdenarPorLwv || ordenPorClic_)
@@ -360,6 +358,34 @@ void Lib_FrmCons3::Cargar()
     }
     LeerAnchos();
     CalcularAncho();
+}
+
+void Lib_FrmCons3::MideEnLaFuente()
+{
+    // The list's captions come back look-up after look-up: each is measured
+    // once in the list's font.
+    if (anchoLetra_ > 0 && lista_->font() == fuenteAnchos_)
+        return;
+    fuenteAnchos_ = lista_->font();
+    anchosTexto_.clear();
+    anchoLetra_ = QFontMetrics(fuenteAnchos_).horizontalAdvance(QLatin1Char('X'));
+}
+
+int Lib_FrmCons3::AnchoLetra()
+{
+    MideEnLaFuente();
+    return anchoLetra_;
+}
+
+int Lib_FrmCons3::AnchoTexto(const QString& texto)
+{
+    MideEnLaFuente();
+    const auto it = anchosTexto_.constFind(texto);
+    if (it != anchosTexto_.cend())
+        return *it;
+    const int ancho = QFontMetrics(fuenteAnchos_).horizontalAdvance(texto);
+    anchosTexto_.insert(texto, ancho);
+    return ancho;
 }
 
 void Lib_FrmCons3::CargaOpciones(const QString& titulo, const QStringList& opciones, const QList<bool>& marcas)

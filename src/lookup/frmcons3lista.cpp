@@ -142,6 +142,8 @@ int ListaCons3::LeeEn(std::vector<Fila>& destino, int cuantas)
 {
     if (!QuedanFilas())
         return 0;
+    if (cuantas > 0)
+        destino.reserve(destino.size() + static_cast<size_t>(cuantas));
     int leidas = 0;
     while (!rs_->EOF() && (cuantas <= 0 || leidas < cuantas)) {
         destino.push_back(ArmaFila());
