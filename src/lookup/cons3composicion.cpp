@@ -7,7 +7,6 @@
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 namespace lookup {
@@ -67,8 +66,15 @@ QString PatronLike(const QString& texto)
 
 bool ConsultaUnica(const QString& sql)
 {
-    if (tsql::IsSingleSelect(sql))
+    // A look-up window loads the same statement again and again: the last
+    // one found to be a single SELECT is not read again.
+    thread_local QString ultimaUnica;
+    if (!ultimaUnica.isEmpty() && sql == ultimaUnica)
         return true;
+    if (tsql::IsSingleSelect(sql)) {
+        ultimaUnica = sql;
+        return true;
+    }
     platform::ui::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), platform::ui::vbInformation,
                          QStringLiteral("Aviso al operador"));
     return false;
@@ -102,10 +108,11 @@ Composicion ComponeConsulta(const QString& SQL, QString& CampoBusqueda, QString&
     // Route B: the table's definition. A missing file is taken as a file
     // without the table's definition.
     std::optional<MascaraConsulta> mascara;
-    if (ajustes.usarMascaras && QFileInfo(ajustes.rutaMascaras).isFile())
-        mascara = BuscaMascaraConsulta(ajustes.rutaMascaras, SQL);
+    bool segura = false;
+    if (ajustes.usarMascaras)
+        mascara = BuscaMascaraConsulta(ajustes.rutaMascaras, SQL, &segura);
     if (mascara) {
-        if (!MascaraEsSegura(*mascara)) {
+        if (!segura) {
             platform::ui::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), platform::ui::vbInformation,
                                  QStringLiteral("Aviso al operador"));
             r.detenida = true;

@@ -255,8 +255,13 @@ void Lib_FrmCons3::SeleccionaFila(int fila)
     if (fila < 0 || fila >= modelo_->rowCount())
         return;
     const QModelIndex i = modelo_->index(fila, 0);
+    const bool otra = lista_->currentIndex() != i;
     lista_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    lista_->scrollTo(i);
+    // The list brings a new current row into view itself (a hidden list when
+    // it shows, once laid out); the row that already was current is brought
+    // back here.
+    if (!otra)
+        lista_->scrollTo(i);
 }
 
 // --- loading ------------------------------------------------------------------
@@ -337,10 +342,8 @@ void Lib_FrmCons3::Cargar()
             modelo_->FijaOrden(columnaOrden_, orden_);  // applied as rows arrive
         modelo_->Carga(std::move(rs), &db, columnas, a);
         AjustaCajas(static_cast<int>(columnas.size()));
-        QFontMetrics fm(lista_->font());
-        const int x = fm.horizontalAdvance(QLatin1Char('X'));
         for (int i = 0; i < columnas.size(); ++i) {
-            lista_->setColumnWidth(i, std::max(x * columnas[i].letras, fm.horizontalAdvance(columnas[i].titulo) + 12));
+            lista_->setColumnWidth(i, std::max(AnchoLetra() * columnas[i].letras, AnchoTexto(columnas[i].titulo) + 12));
             cajas_[i]->setProperty("DataField", columnas[i].campo);
         }
         if (OrdenarPorLwv || ordenPorClic_)
@@ -355,6 +358,34 @@ void Lib_FrmCons3::Cargar()
     }
     LeerAnchos();
     CalcularAncho();
+}
+
+void Lib_FrmCons3::MideEnLaFuente()
+{
+    // The list's captions come back look-up after look-up: each is measured
+    // once in the list's font.
+    if (anchoLetra_ > 0 && lista_->font() == fuenteAnchos_)
+        return;
+    fuenteAnchos_ = lista_->font();
+    anchosTexto_.clear();
+    anchoLetra_ = QFontMetrics(fuenteAnchos_).horizontalAdvance(QLatin1Char('X'));
+}
+
+int Lib_FrmCons3::AnchoLetra()
+{
+    MideEnLaFuente();
+    return anchoLetra_;
+}
+
+int Lib_FrmCons3::AnchoTexto(const QString& texto)
+{
+    MideEnLaFuente();
+    const auto it = anchosTexto_.constFind(texto);
+    if (it != anchosTexto_.cend())
+        return *it;
+    const int ancho = QFontMetrics(fuenteAnchos_).horizontalAdvance(texto);
+    anchosTexto_.insert(texto, ancho);
+    return ancho;
 }
 
 void Lib_FrmCons3::CargaOpciones(const QString& titulo, const QStringList& opciones, const QList<bool>& marcas)
@@ -401,8 +432,8 @@ bool LeeLineaAnchos(const QString& linea, QString& tabla, QString& anchos)
 void Lib_FrmCons3::LeerAnchos()
 {
     QFile f(RutaAnchos());
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly))
+        return;  // no widths saved
     QString tabla = tablaSQL_;
     if (tabla.compare(QLatin1String("Stk_ma_articulos"), Qt::CaseInsensitive) == 0)
         tabla = QStringLiteral("VT_MA_ARTICULOS");

@@ -14,6 +14,8 @@
 #include "lookup/cons3composicion.h"
 
 #include <QDialog>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -142,6 +144,10 @@ private:
     void InformaFaltante();
     QString ValorFila(int fila, int columna1) const;
     void ArmaLista();
+    // Widths in the list's font, in pixels: of a letter "X", of a text.
+    void MideEnLaFuente();
+    int AnchoLetra();
+    int AnchoTexto(const QString& texto);
 
     ListaCons3* modelo_ = nullptr;
     QTableView* lista_ = nullptr;
@@ -164,6 +170,9 @@ private:
     int columnaOrden_ = -1;
     Qt::SortOrder orden_ = Qt::AscendingOrder;
     bool ordenPorClic_ = false;
+    QFont fuenteAnchos_;                // the font the widths below were measured in
+    int anchoLetra_ = 0;
+    QHash<QString, int> anchosTexto_;
 };
 
 }  // namespace lookup

@@ -83,12 +83,16 @@ void ListaCons3::Carga(std::unique_ptr<adodb::Recordset> rs, DB_Dll* db, const Q
             c.compare(ajustes_.campoDevuelto, Qt::CaseInsensitive) == 0)
             colClave_ = i;
     }
+    // The first rows come with the reset, so that the view lays out the list
+    // once: a sorted list shows its rows in order from the start, any other
+    // its first page.
+    if (columnaOrden_ >= 0) {
+        LeeEn(filas_, 0);
+        Ordena();
+    } else {
+        LeeEn(filas_, kPagina);
+    }
     endResetModel();
-    // A sorted list shows its rows in order from the start.
-    if (columnaOrden_ >= 0)
-        OrdenaFilas();
-    else
-        fetchMore(QModelIndex());
 }
 
 void ListaCons3::CargaTextos(const QString& titulo, const QStringList& textos, const QList<bool>& marcas,
@@ -107,9 +111,9 @@ void ListaCons3::CargaTextos(const QString& titulo, const QStringList& textos, c
         f.marcada = marcas.value(i, false);
         filas_.push_back(std::move(f));
     }
-    endResetModel();
     if (columnaOrden_ >= 0)
-        OrdenaFilas();
+        Ordena();
+    endResetModel();
 }
 
 bool ListaCons3::QuedanFilas() const { return rs_ && rs_->State() == adodb::adStateOpen && !rs_->EOF(); }
@@ -121,7 +125,7 @@ ListaCons3::Fila ListaCons3::ArmaFila() const
     f.celdas.reserve(n);
     for (long i = 0; i < n; ++i) {
         const QString texto = FuncionesGenerales::ValorTexto(rs_->Value(i));
-        f.celdas << (i == 0 ? texto.trimmed() : FuncionesGenerales::FormateaClave(texto));
+        f.celdas << (i == 0 ? texto.trimmed() : texto);
     }
     if (ajustes_.esConsultaArticulos && colPuntoPedido_ >= 0 && colStock_ >= 0)
         f.nivel = NivelStock(FuncionesGenerales::ValorTexto(rs_->Value(static_cast<long>(colPuntoPedido_))),
@@ -134,19 +138,28 @@ ListaCons3::Fila ListaCons3::ArmaFila() const
     return f;
 }
 
-int ListaCons3::Lee(int cuantas)
+int ListaCons3::LeeEn(std::vector<Fila>& destino, int cuantas)
 {
     if (!QuedanFilas())
         return 0;
-    std::vector<Fila> nuevas;
-    while (!rs_->EOF() && (cuantas <= 0 || static_cast<int>(nuevas.size()) < cuantas)) {
-        nuevas.push_back(ArmaFila());
+    if (cuantas > 0)
+        destino.reserve(destino.size() + static_cast<size_t>(cuantas));
+    int leidas = 0;
+    while (!rs_->EOF() && (cuantas <= 0 || leidas < cuantas)) {
+        destino.push_back(ArmaFila());
+        ++leidas;
         if (!rs_->MoveNext().ok())
             break;
     }
     if (!QuedanFilas())
         CierraResultado();
-    if (nuevas.empty())
+    return leidas;
+}
+
+int ListaCons3::Lee(int cuantas)
+{
+    std::vector<Fila> nuevas;
+    if (LeeEn(nuevas, cuantas) == 0)
         return 0;
     const int desde = static_cast<int>(filas_.size());
     beginInsertRows(QModelIndex(), desde, desde + static_cast<int>(nuevas.size()) - 1);
@@ -238,16 +251,21 @@ int ListaCons3::Busqueda(int columna, const QString& valor)
     }
 }
 
-void ListaCons3::OrdenaFilas()
+void ListaCons3::Ordena()
 {
-    LeeTodo();
     const int col = columnaOrden_;
     const bool desc = orden_ == Qt::DescendingOrder;
-    emit layoutAboutToBeChanged();
     std::stable_sort(filas_.begin(), filas_.end(), [col, desc](const Fila& a, const Fila& b) {
         const int c = a.celdas.value(col).compare(b.celdas.value(col), Qt::CaseInsensitive);
         return desc ? c > 0 : c < 0;
     });
+}
+
+void ListaCons3::OrdenaFilas()
+{
+    LeeTodo();
+    emit layoutAboutToBeChanged();
+    Ordena();
     emit layoutChanged();
 }
 

@@ -114,9 +114,15 @@ private:
         bool marcada = false;
         int nivel = 0;
     };
+    // Reads up to `cuantas` rows (all when 0) of the result onto `destino`
+    // and closes the result once none remain; the rows read.
+    int LeeEn(std::vector<Fila>& destino, int cuantas);
     // Reads up to `cuantas` rows (all when 0) into the list.
     int Lee(int cuantas);
     Fila ArmaFila() const;
+    // Sorts the rows listed by the sort set, telling no view.
+    void Ordena();
+    // Reads every row and sorts them, telling the view.
     void OrdenaFilas();
     void CierraResultado();
 

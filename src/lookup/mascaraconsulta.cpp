@@ -1,21 +1,25 @@
 #include "lookup/mascaraconsulta.h"
 
 #include "platform/lib/archivoregistros.h"
-#include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/tsql.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <vector>
 
 namespace lookup {
 
 namespace {
 
-using platform::lib::FuncionesGenerales;
-
+// A field without the file's fill: characters 0 and 255 anywhere, blanks at
+// either end.
 QString Limpia(const QString& campo)
 {
-    return FuncionesGenerales::QuitaCaracteres(campo, QString(QChar(0)), QString(QChar(255))).trimmed();
+    QString t = campo;
+    t.remove(QChar(0));
+    t.remove(QChar(255));
+    return t.trimmed();
 }
 
 // Walks the text outside its literals; false when a literal is left open,
@@ -83,30 +87,81 @@ QString MascaraConsulta::PrimeraColumna() const
 
 QString MascaraConsulta::Condicion() const { return Limpia(CondicionConsulta); }
 
-std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QString& tabla)
+namespace {
+
+// The definitions of one content of the file: each record with its cleaned
+// key and, once asked, whether it can go into a statement. A look-up reads
+// the file every time, so that what it finds is always what the file holds
+// now; a content equal to the last one read is not worked out again.
+struct Definicion {
+    QString clave;
+    MascaraConsulta mascara;
+    std::optional<bool> segura;
+};
+
+struct Lectura {
+    std::vector<QByteArray> registros;
+    std::vector<Definicion> definiciones;
+};
+
+QMutex& MutexLectura()
 {
-    return BuscaMascaraConsulta(ruta, QStringList{tabla});
+    static QMutex m;
+    return m;
 }
 
-std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QStringList& tablas)
+Lectura& UltimaLectura()
+{
+    static Lectura l;
+    return l;
+}
+
+}  // namespace
+
+std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QString& tabla, bool* segura)
+{
+    return BuscaMascaraConsulta(ruta, QStringList{tabla}, segura);
+}
+
+std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QStringList& tablas, bool* segura)
 {
     if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
         return std::nullopt;
     const platform::lib::FormatoRegistro formato({100, 100, 500, 500}, true);
-    platform::lib::ArchivoRegistros archivo(ruta, formato.Largo());
+    // A file that cannot be read holds no record.
+    std::vector<QByteArray> registros = platform::lib::ArchivoRegistros(ruta, formato.Largo()).LeeTodos();
+    if (registros.empty())
+        return std::nullopt;
     QStringList buscados;
     for (const QString& t : tablas)
         buscados << t.trimmed();
-    for (const QByteArray& registro : archivo.LeeTodos()) {
-        const QStringList campos = formato.Separa(registro);
-        if (!buscados.contains(Limpia(campos.value(1)), Qt::CaseInsensitive))
+
+    const QMutexLocker bloqueo(&MutexLectura());
+    Lectura& l = UltimaLectura();
+    if (l.registros != registros) {
+        l.definiciones.clear();
+        l.definiciones.reserve(registros.size());
+        for (const QByteArray& registro : registros) {
+            const QStringList campos = formato.Separa(registro);
+            Definicion d;
+            d.mascara.TituloConsulta = campos.value(0);
+            d.mascara.TablaConsulta = campos.value(1);
+            d.mascara.CamposConsulta = campos.value(2);
+            d.mascara.CondicionConsulta = campos.value(3);
+            d.clave = d.mascara.Tabla();
+            l.definiciones.push_back(std::move(d));
+        }
+        l.registros = std::move(registros);
+    }
+    for (Definicion& d : l.definiciones) {
+        if (!buscados.contains(d.clave, Qt::CaseInsensitive))
             continue;
-        MascaraConsulta m;
-        m.TituloConsulta = campos.value(0);
-        m.TablaConsulta = campos.value(1);
-        m.CamposConsulta = campos.value(2);
-        m.CondicionConsulta = campos.value(3);
-        return m;
+        if (segura) {
+            if (!d.segura)
+                d.segura = MascaraEsSegura(d.mascara);
+            *segura = *d.segura;
+        }
+        return d.mascara;
     }
     return std::nullopt;
 }

@@ -35,9 +35,12 @@ struct MascaraConsulta {
 inline constexpr int kLargoMascaraConsulta = 1202;
 
 // The record of `tabla`; no value when the file is missing or holds none.
-std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QString& tabla);
+// With `segura`, also whether the record can go into a statement
+// (MascaraEsSegura), worked out once for each content the file has had.
+std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QString& tabla, bool* segura = nullptr);
 // The first record (in file order) whose key equals any of the names.
-std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QStringList& tablas);
+std::optional<MascaraConsulta> BuscaMascaraConsulta(const QString& ruta, const QStringList& tablas,
+                                                    bool* segura = nullptr);
 
 // Whether a definition can go into a statement as it stands: the table is a
 // plain name, the columns hold no literal, comment or statement separator,

@@ -25,11 +25,12 @@ QString SinRellenoFinal(QString t)
 // or of the article view) that can go into a statement.
 std::optional<MascaraConsulta> Definicion(const QString& ruta, const QString& tabla)
 {
+    bool segura = false;
     std::optional<MascaraConsulta> m =
         Igual(tabla, "STK_MA_ARTICULOS")
-            ? BuscaMascaraConsulta(ruta, QStringList{tabla, QStringLiteral("V_MA_ARTICULOS")})
-            : BuscaMascaraConsulta(ruta, tabla);
-    if (m && !MascaraEsSegura(*m))
+            ? BuscaMascaraConsulta(ruta, QStringList{tabla, QStringLiteral("V_MA_ARTICULOS")}, &segura)
+            : BuscaMascaraConsulta(ruta, tabla, &segura);
+    if (m && !segura)
         return std::nullopt;
     return m;
 }

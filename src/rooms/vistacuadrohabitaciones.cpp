@@ -223,23 +223,32 @@ void VistaCuadroHabitaciones::Refresca()
     LvwDBIconos->clear();
     LvwDBLista->OlvidaUbicaciones();
     LvwDBDetalle->clear();
+    // Each row is filled before it joins its view, so that the view is told
+    // of it once (the detail rows all at once) rather than of every value.
+    QList<QTreeWidgetItem*> filas;
+    if (cuadro_.VistaDetalle)
+        filas.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
         const ItemCuadro& it = items[i];
         const QIcon icono = Icono(it.Imagen, it.Color, it.Estado);
         if (cuadro_.VistaDetalle) {
-            auto* fila = new QTreeWidgetItem(LvwDBDetalle);
+            auto* fila = new QTreeWidgetItem;
             fila->setText(0, it.Texto);
             fila->setIcon(0, icono);
             for (int c = 0; c < it.SubItems.size(); ++c)
                 fila->setText(c + 1, it.SubItems[c]);
             fila->setData(0, kRolIndice, i);
+            filas << fila;
         } else {
-            auto* e = new QListWidgetItem(icono, it.Texto, LvwDBIconos);
+            auto* e = new QListWidgetItem(icono, it.Texto);
             e->setToolTip(it.ToolTip);
             e->setData(kRolIndice, i);
             e->setData(ListaIconos::kRolClave, it.Clave);
+            LvwDBIconos->addItem(e);
         }
     }
+    if (!filas.isEmpty())
+        LvwDBDetalle->addTopLevelItems(filas);
     // Icons with stored places stand there; the others flow as the list lays them out.
     const bool libre = !cuadro_.VistaDetalle && !cuadro_.Posiciones.isEmpty();
     LvwDBLista->SetLibre(libre);

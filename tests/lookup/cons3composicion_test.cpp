@@ -239,6 +239,45 @@ TEST(MascaraConsulta, LecturaDelArchivo)
     EXPECT_TRUE(lookup::MascaraEsSegura(*b));
 }
 
+// The file is read on every look-up: a record rewritten in place (the same
+// size, within the same instant) is what the next look-up takes, and its
+// pieces are judged again.
+TEST(MascaraConsulta, UnRegistroReescritoSeTomaComoQuedo)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("consultas.qvx"));
+    const platform::lib::FormatoRegistro formato({100, 100, 500, 500}, true);
+    platform::lib::ArchivoRegistros a(ruta, formato.Largo());
+    const QString tabla = QStringLiteral("V_TA_X");
+    struct Paso {
+        const char* campos;
+        const char* condicion;
+        const char* columnas;  // as the next look-up takes them
+        bool segura;
+    };
+    const Paso pasos[] = {
+        {"|A|B|", "A = 1", "A,B", true},
+        {"|A|C|", "A = 1; DELETE FROM V_TA_X", "A,C", false},
+        {"|A|C|", "A = 2", "A,C", true},
+        {"|A|B|", "A = 1", "A,B", true},
+    };
+    for (const Paso& p : pasos) {
+        ASSERT_TRUE(a.EscribeBytes(1, formato.Arma({QStringLiteral("T"), tabla, QString::fromUtf8(p.campos),
+                                                    QString::fromUtf8(p.condicion)})));
+        for (int vez = 0; vez < 2; ++vez) {
+            bool segura = !p.segura;
+            const auto m = lookup::BuscaMascaraConsulta(ruta, tabla, &segura);
+            ASSERT_TRUE(m) << p.condicion;
+            EXPECT_EQ(m->Columnas(), QString::fromUtf8(p.columnas)) << p.condicion;
+            EXPECT_EQ(m->Condicion(), QString::fromUtf8(p.condicion));
+            EXPECT_EQ(segura, p.segura) << p.condicion;
+            EXPECT_EQ(lookup::MascaraEsSegura(*m), p.segura) << p.condicion;
+        }
+    }
+    ASSERT_TRUE(QFile::remove(ruta));
+    EXPECT_FALSE(lookup::BuscaMascaraConsulta(ruta, tabla));
+}
+
 TEST(MascaraConsulta, PiezasQueNoEntranEnUnaSentencia)
 {
     auto m = [](const char* tabla, const char* campos, const char* condicion) {

@@ -477,6 +477,15 @@ TEST_P(VentanaCons3, PaginasDeFilasSobreUnaTablaGrande)
     for (const QString& s : sentencias)
         Ejecuta(s);
     Ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    // The row chosen is in sight, whether the list showed when it was chosen
+    // or shows afterwards.
+    auto aLaVista = [](Lib_FrmCons3* w) {
+        QTableView* v = w->ListView1();
+        const QRect fila = v->visualRect(w->Modelo()->index(w->FilaSeleccionada(), 0));
+        return v->viewport()->rect().contains(fila.center());
+    };
+    const QString sql =
+        QStringLiteral("SELECT DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'Z%' ORDER BY IDARTICULO");
     EnVentana([&](Lib_FrmCons3* w) {
         auto* m = w->Modelo();
         EXPECT_LT(m->rowCount(), 1000);
@@ -484,11 +493,37 @@ TEST_P(VentanaCons3, PaginasDeFilasSobreUnaTablaGrande)
         QTest::keyClicks(w->CmbSearch(1), QStringLiteral("z02999"));
         ASSERT_GE(w->FilaSeleccionada(), 0);
         EXPECT_EQ(m->Celda(w->FilaSeleccionada(), 1), "Z02999");
+        EXPECT_TRUE(aLaVista(w));
+        w->SeleccionaFila(0);
+        EXPECT_TRUE(aLaVista(w));
+        w->ListView1()->verticalScrollBar()->setValue(w->ListView1()->verticalScrollBar()->maximum());
+        EXPECT_FALSE(aLaVista(w));
+        w->SeleccionaFila(0);  // the same row again
+        EXPECT_TRUE(aLaVista(w));
+        w->SeleccionaFila(w->Busqueda(1, QStringLiteral("Z02999")));
         w->Aceptar();
     });
     lookup::gCons3().CampoDevuelto = QStringLiteral("IDARTICULO");
-    Busca(QStringLiteral("SELECT DESCRIPCION, IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO LIKE 'Z%' ORDER BY IDARTICULO"));
+    Busca(sql);
     EXPECT_EQ(lookup::gCons3().ValorDevuelto, "Z02999");
+
+    op.Ventana(
+        [&](QObject* o) {
+            auto* w = static_cast<Lib_FrmCons3*>(o);
+            w->Cargar();
+            w->SeleccionaFila(w->Busqueda(1, QStringLiteral("Z01500")));
+            w->show();
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            EXPECT_EQ(w->Modelo()->Celda(w->FilaSeleccionada(), 1), "Z01500");
+            EXPECT_TRUE(aLaVista(w));
+            w->Aceptar();
+            return w->result();
+        },
+        QStringLiteral("Lib_FrmCons3"));
+    lookup::gCons3().CampoDevuelto = QStringLiteral("IDARTICULO");
+    Busca(sql);
+    EXPECT_EQ(lookup::gCons3().ValorDevuelto, "Z01500");
 }
 
 TEST_P(VentanaCons3, AnchosGuardados)

@@ -7,6 +7,7 @@
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/frmcambiarestadohotel.h"
 #include "rooms/vistacuadrohabitaciones.h"
+#include "rooms/vistasalon.h"
 
 #include <QAction>
 #include <QLabel>
@@ -50,6 +51,12 @@ TEST_P(VistaCuadro, MuestraLasHabitacionesConSusColores)
     ASSERT_EQ(vista.LvwDBIconos->count(), 30);
     ASSERT_TRUE(vista.Selecciona("M5"));
     EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "105 - OC");
+    // Each icon carries its room's hint, key and place on the board.
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->toolTip(), cuadro.Items[4].ToolTip);
+    EXPECT_FALSE(cuadro.Items[4].ToolTip.isEmpty());
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->data(rooms::ListaIconos::kRolClave).toString(), "M5");
+    EXPECT_EQ(vista.Seleccionado(), 4);
+    EXPECT_EQ(vista.LvwDBLista->ItemClave(QStringLiteral("M5")), vista.LvwDBIconos->currentItem());
     // The icon carries the state's colour.
     const QImage img = vista.LvwDBIconos->currentItem()->icon().pixmap(48, 36).toImage();
     EXPECT_EQ(img.pixelColor(8, 18).rgb(), QColor(255, 0, 0).rgb());
@@ -63,6 +70,8 @@ TEST_P(VistaCuadro, MuestraLasHabitacionesConSusColores)
     EXPECT_EQ(vista.LvwDBDetalle->topLevelItem(4)->text(0), "105 - OC");
     EXPECT_EQ(vista.LvwDBDetalle->topLevelItem(4)->text(2), "Doble");
     EXPECT_EQ(vista.LvwDBDetalle->headerItem()->text(7), "Cobrado");
+    ASSERT_TRUE(vista.Selecciona("M5"));
+    EXPECT_EQ(vista.Seleccionado(), 4);
 }
 
 TEST_P(VistaCuadro, DobleClicYMenuContextual)
