@@ -177,6 +177,7 @@ public:
     void close() override
     {
         inTransaction_ = false;
+        inicioPendiente_.clear();
         socket_ = -1;
         olvidaPreparadas();
         closeDatabase();
@@ -189,6 +190,8 @@ public:
     bool setCommandTimeout(long seconds, Error* err) override
     {
         commandTimeout_ = seconds;
+        if (!iniciaPendiente(err))
+            return false;
         const ArmedWait wait = waits();
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
@@ -202,22 +205,31 @@ public:
         const QString level = isolationLevel == adXactSerializable    ? QStringLiteral("SERIALIZABLE")
                               : isolationLevel == adXactRepeatableRead ? QStringLiteral("REPEATABLE READ")
                                                                        : QStringLiteral("READ COMMITTED");
-        const ArmedWait wait = waits();
-        if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level + QStringLiteral(";") + kSavepoint, nullptr,
-                    nullptr, err, {}))
-            return false;
+        // The start goes to the server with the transaction's first
+        // statement (see inicioPendiente_).
+        (void)err;
+        inicioPendiente_ = QStringLiteral("BEGIN ISOLATION LEVEL ") + level;
         inTransaction_ = true;
         return true;
     }
     bool commit(Error* err) override
     {
         inTransaction_ = false;
+        // A transaction that never reached the server has nothing to end.
+        if (!inicioPendiente_.isEmpty()) {
+            inicioPendiente_.clear();
+            return true;
+        }
         const ArmedWait wait = waits();
         return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
     }
     bool rollback(Error* err) override
     {
         inTransaction_ = false;
+        if (!inicioPendiente_.isEmpty()) {
+            inicioPendiente_.clear();
+            return true;
+        }
         const ArmedWait wait = waits();
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
@@ -232,9 +244,12 @@ public:
         deadline_.setNotice(std::chrono::milliseconds(kWaitNoticeMs), std::move(notice));
     }
     // The server's own word, from its last answer: a transaction open, or
-    // failed (every statement refused until it ends).
+    // failed (every statement refused until it ends); a transaction whose
+    // start has not been sent yet is open.
     bool transactionOpen(int) override
     {
+        if (!inicioPendiente_.isEmpty())
+            return true;
         PGconn* cn = session();
         if (!cn)
             return false;
@@ -378,6 +393,17 @@ protected:
 
 private:
     bool setup(Error* err);
+    // The transaction's start, not sent yet, sent alone (with the
+    // savepoint its statements run under) before a statement that cannot
+    // carry it.
+    bool iniciaPendiente(Error* err)
+    {
+        if (inicioPendiente_.isEmpty())
+            return true;
+        const QString inicio = std::exchange(inicioPendiente_, QString());
+        const ArmedWait wait = waits();
+        return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
+    }
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements as a pipeline (see Envio).
@@ -406,6 +432,11 @@ private:
     int socket_ = -1;
     long commandTimeout_ = 0;
     bool inTransaction_ = false;
+    // A transaction begun and not yet sent: its BEGIN rides ahead of the
+    // first statements that go as one message (a batch, reads sent ahead),
+    // a round trip less; any other statement sends it alone first. Empty
+    // once sent.
+    QString inicioPendiente_;
     bool statementRollback_ = true;
     QString sessionName_;
 
@@ -628,6 +659,8 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
+    if (!iniciaPendiente(err))
+        return false;
     const ArmedWait wait = waits();
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
@@ -1479,6 +1512,16 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     PGconn* cn = session();
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    if (!inicioPendiente_.isEmpty()) {
+        // The transaction's start and its savepoint lead the batch.
+        QStringList conInicio{std::exchange(inicioPendiente_, QString()), kSavepoint};
+        conInicio << sqls;
+        const bool ok = execAll(conInicio, err, rows, commit, commitFailed);
+        // A start the server did not take is sent again with what follows.
+        if (!ok && !commit && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+            inicioPendiente_ = conInicio.front();
+        return ok;
+    }
     const ArmedWait wait = waits();
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
@@ -1754,15 +1797,21 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     const ArmedWait wait = waits();
     const int cabeza = inTransaction_ ? 2 : 0;
     QString texto;
-    if (inTransaction_)
+    // A transaction not yet sent starts at the head of the message.
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    if (!inicio.isEmpty())
+        texto = inicio + QStringLiteral(";") + kSavepoint + QStringLiteral(";\n");
+    else if (inTransaction_)
         texto = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint + QStringLiteral(";\n");
     for (const QString& s : sqls) {
         texto += s;
         // On a line of its own, so that a closing comment cannot swallow it.
         texto += QStringLiteral("\n;\n");
     }
-    if (!PQsendQuery(cn, texto.toUtf8().constData()))
+    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
+        inicioPendiente_ = inicio;
         return;
+    }
     int respuesta = 0;
     bool fallo = false, falloEnLectura = false;
     while (PGresult* r = PQgetResult(cn)) {
@@ -1781,6 +1830,8 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
         ++respuesta;
         PQclear(r);
     }
+    if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+        inicioPendiente_ = inicio;
     if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
     if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
