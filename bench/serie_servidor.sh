@@ -6,16 +6,19 @@
 # the server loses on its own.
 #
 # Each session's transaction, in three forms:
-#   mensajes  the close as the program sends it: the date's shared turn, the
-#             room row and 40 rows sent ahead under a provisional key (the
-#             stock rows not yet in force), the series' turn, the counters,
-#             the number's reads, the station's turn (0.8 ms), the lines'
-#             rename, the header and the entry, and last the stock rows'
-#             rename, which puts them in force and moves the article's
-#             balance row (what the balance keeping does: every close sells
-#             the same article);
-#   funcion   the same, in one round trip (a server function): no station's
-#             turn;
+#   mensajes  the close in the messages the program sends (one round trip
+#             each): the transaction's start; the account's row locked and
+#             checked; the date's shared turn, the room row and 40 rows sent
+#             ahead under a provisional key (the stock rows not yet in
+#             force); then, in one message, the series' turn, the counters,
+#             the number taken on the server from the book and the highest
+#             numbers used, the header, the lines' rename and the entry, the
+#             room row, the stock rows' rename, which puts them in force and
+#             moves the article's balance row (what the balance keeping
+#             does: every close sells the same article), the book, the
+#             account's read and the COMMIT: the series is held while the
+#             server runs that message only;
+#   funcion   the same, in one round trip (a server function);
 #   minimo    the series' turn and one counter.
 # Before each close a session saves its account in a transaction of its own,
 # as a station does. Every run reports its transactions per second and the
@@ -105,24 +108,33 @@ EOF
 
 cat "$dir/graba.sql" - >"$dir/mensajes.sql" <<'EOF'
 BEGIN;
+\startpipeline
+SELECT version FROM habitacion WHERE id = :client_id FOR UPDATE;
+SELECT count(*) FROM cuenta WHERE habitacion = :client_id;
+\endpipeline
+\startpipeline
 SELECT pg_advisory_xact_lock_shared(7);
 UPDATE habitacion SET version = version + 1 WHERE id = :client_id;
 INSERT INTO lineas SELECT 'TK', 'P' || :r, g, 'BAR001', repeat('x', 300) FROM generate_series(1, 20) g;
 INSERT INTO stock SELECT 'TK', 'P' || :r, g, 'BAR001', repeat('x', 300) FROM generate_series(1, 20) g;
+\endpipeline
+\startpipeline
 SELECT pg_advisory_xact_lock(1);
-SELECT pg_advisory_xact_lock(2);
 UPDATE contadores SET usos = usos + 1 WHERE clave = 'CPTE';
+SELECT pg_advisory_xact_lock(2);
 UPDATE contadores SET usos = usos + 1 WHERE clave = 'ASIENTO';
-SELECT l.ultimo, (SELECT max(id) FROM cabecera WHERE tc = 'TK'), (SELECT max(numero) FROM asientos WHERE tc = 'TK') FROM libro l WHERE id = 1;
-\sleep 800 us
-UPDATE lineas SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = 'P' || :r;
-INSERT INTO cabecera SELECT 'TK', lpad(ultimo::text, 12, '0'), repeat('h', 600) FROM libro WHERE id = 1;
-INSERT INTO asientos SELECT 'TK', l.ultimo, g, repeat('e', 200) FROM libro l, generate_series(1, 4) g WHERE l.id = 1;
-UPDATE stock SET id = (SELECT lpad(ultimo::text, 12, '0') FROM libro WHERE id = 1) WHERE tc = 'TK' AND id = 'P' || :r;
+SELECT set_config('serie.n', lpad(l.ultimo::text, 12, '0'), false), (SELECT max(id) FROM cabecera WHERE tc = 'TK'), (SELECT max(numero) FROM asientos WHERE tc = 'TK') FROM libro l WHERE id = 1;
+INSERT INTO cabecera SELECT 'TK', current_setting('serie.n'), repeat('h', 600);
+UPDATE lineas SET id = current_setting('serie.n') WHERE tc = 'TK' AND id = 'P' || :r;
+INSERT INTO asientos SELECT 'TK', current_setting('serie.n')::bigint, g, repeat('e', 200) FROM generate_series(1, 4) g;
+UPDATE habitacion SET relleno = current_setting('serie.n') || repeat('r', 188) WHERE id = :client_id;
+UPDATE stock SET id = current_setting('serie.n') WHERE tc = 'TK' AND id = 'P' || :r;
 SELECT articulo FROM saldos WHERE articulo = 'BAR001' ORDER BY articulo FOR UPDATE;
 UPDATE saldos SET stock = stock - 20 WHERE articulo = 'BAR001';
 UPDATE libro SET ultimo = ultimo + 1 WHERE id = 1;
+SELECT version, relleno FROM habitacion WHERE id = :client_id;
 COMMIT;
+\endpipeline
 EOF
 
 cat "$dir/graba.sql" - >"$dir/funcion.sql" <<'EOF'

@@ -566,7 +566,8 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
 }
 
 bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes,
-                                  const QString& columnaAntes, std::function<bool(const QVariant&)> antesLeido)
+                                  const QString& columnaAntes, std::function<bool(const QVariant&)> antesLeido,
+                                  bool comprueba)
 {
     auto toma = [this, &gen, antes = std::move(antes), mes = QString::number(fecha.month()),
                  periodo = asiento_.PeriodoContable, tipo = asiento_.TipoRegistro](QString& numero) {
@@ -607,6 +608,23 @@ bool FasesCierre::NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha
             numero = QString::number(*n);
             tomado = true;
             return true;
+        };
+        // The same, taken by the server: the entry's number, and the check
+        // of the voucher's number against the highest entry number of its
+        // branch and letter.
+        conElNumero.enServidor = [comprueba, conAntes = static_cast<bool>(antesLeido)](const QStringList& columnas,
+                                                                                    const QString& numeroCpte) {
+            const QString numero = ast::Asientos::ProximoNroAsientoEnServidor(columnas.mid(0, 3));
+            if (!conAntes || !comprueba || columnas.size() < 4)
+                return numero;
+            return QStringLiteral("CASE WHEN ") + columnas[3] + QStringLiteral(" IS NULL OR tsql_entero(")
+                + columnas[3] + QStringLiteral(") < ") + numeroCpte + QStringLiteral(" THEN ") + numero
+                + QStringLiteral(" END");
+        };
+        conElNumero.tomadoEnServidor = [this, &gen](const QString& numero) {
+            asiento_.NumeroDeAsiento = numero.toLong();
+            asiento_.MarcaNumeroAsiento.clear();
+            asiento_.NumeroCpte = gen.mNumero;
         };
         asiento_.MarcaNumeroAsiento = gen.NumeroAlFinal(std::move(toma), std::move(conElNumero));
         return true;
@@ -729,7 +747,7 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
             asiento_.NumeroCpte = gen.mNumero;
             return true;
         };
-        if (!NumeroDeAsiento(gen, fecha, std::move(antes), columnaAntes, std::move(antesLeido)))
+        if (!NumeroDeAsiento(gen, fecha, std::move(antes), columnaAntes, std::move(antesLeido), comprueba))
             return false;
     }
 

@@ -96,9 +96,12 @@ private:
     // voucher's own number). Where the voucher's number is taken in one
     // message, the entry series' lock and reads go in it, and so does
     // `columnaAntes`, whose value `antesLeido` checks instead of `antes`
-    // (false: only `antes` can tell). False after the refusal message.
+    // (false: only `antes` can tell; `comprueba`: whether it checks
+    // anything, for the server's own form of that check). False after the
+    // refusal message.
     bool NumeroDeAsiento(GeneracionComprobante& gen, const QDate& fecha, std::function<bool()> antes = {},
-                         const QString& columnaAntes = {}, std::function<bool(const QVariant&)> antesLeido = {});
+                         const QString& columnaAntes = {}, std::function<bool(const QVariant&)> antesLeido = {},
+                         bool comprueba = false);
     // The row of the room account's lines that records the printer's
     // difference ("Ajuste por diferencia Fiscal" for `importe`), under the
     // account's pending voucher, whose total the rewrite sets to the

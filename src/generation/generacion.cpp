@@ -109,12 +109,38 @@ QString TextoDeSentencias(const QStringList& s, qsizetype desde, qsizetype hasta
     return texto;
 }
 
-QString NuevaMarca()
+// The stand-in of number `k` of a run (0 the voucher's own, then the
+// numbers taken last in their order): its second character names it, for a
+// server that replaces it (NumerosEnServidor).
+QString NuevaMarca(int k)
 {
     QString m(8, kMarca);
-    for (qsizetype i = 1; i < m.size(); ++i)
+    m[1] = QChar(static_cast<char16_t>(0xE100 + k));
+    for (qsizetype i = 2; i < m.size(); ++i)
         m[i] = QChar(static_cast<char16_t>(0xE100 + QRandomGenerator::global()->bounded(256)));
     return m;
+}
+
+// Each stand-in of `texto` outside its literals (a number written as a
+// number) as CAST('<stand-in>' AS BIGINT), for the server to replace.
+QString MarcasSueltasComoNumero(const QString& texto)
+{
+    if (!texto.contains(kMarca))
+        return texto;
+    QString r;
+    bool dentro = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar ch = texto[i];
+        if (ch == u'\'')
+            dentro = !dentro;
+        if (ch == kMarca && !dentro && i + 8 <= texto.size()) {
+            r += QStringLiteral("CAST('") + texto.mid(i, 8) + QStringLiteral("' AS BIGINT)");
+            i += 7;
+            continue;
+        }
+        r += ch;
+    }
+    return r;
 }
 
 // The tables whose rows carry a voucher's number only in their key.
@@ -398,6 +424,12 @@ struct GeneracionComprobante::Corrida {
     // A close's check of its receipt book, read with its reads before the
     // check-out (closed when not read there).
     adodb::Recordset comprobacion;
+    // Numbers left to the server: the locks and the statement that takes
+    // them, which go first in the batch's last message, and what each
+    // stands in for (the voucher's stand-in, then the deferred numbers').
+    QString cabezaEnServidor;
+    QStringList marcasEnServidor;
+    std::vector<NumeroDiferido> diferidosEnServidor;
 };
 
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
@@ -617,7 +649,7 @@ QString GeneracionComprobante::NumeroAlFinal(std::function<bool(QString&)> toma)
         QString numero;
         return toma && toma(numero) ? numero : QString();
     }
-    diferidos_.push_back({NuevaMarca(), std::move(toma), {}});
+    diferidos_.push_back({NuevaMarca(static_cast<int>(diferidos_.size()) + 1), std::move(toma), {}});
     return diferidos_.back().marca;
 }
 
@@ -633,6 +665,7 @@ void GeneracionComprobante::ActualizarDatos()
 {
     // A close whose receipt book moved on to another branch or letter while
     // it was being built is built again on them.
+    sinNumerosEnServidor_ = false;
     for (int vez = 0;;) {
         repetir_ = false;
         FueraDeLaCorrida = nullptr;
@@ -1173,7 +1206,7 @@ bool GeneracionComprobante::Cierre(Corrida& c)
             mSucursal = sucursalPropuesta_;
             mLetra = letraPropuesta_;
         }
-        marcaNumero_ = NuevaMarca();
+        marcaNumero_ = NuevaMarca(0);
         mNumero = marcaNumero_;
     }
     difiriendo_ = true;
@@ -1292,6 +1325,11 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     // What the voucher's lock read for the numbers taken after it.
     QVariantList leidos;
     if (numeraCierre) {
+        // Where the server takes the numbers itself, they go to it with the
+        // statements that use them.
+        bool sigue = true;
+        if (NumerosEnServidor(c, tcNumeracion, sigue))
+            return sigue;
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
@@ -1528,6 +1566,85 @@ bool GeneracionComprobante::CuentaTrasLaPerdida(Corrida& c)
     return true;
 }
 
+bool GeneracionComprobante::NumerosEnServidor(Corrida& c, const QString& tcNumeracion, bool& ok)
+{
+    ok = true;
+    if (sinNumerosEnServidor_ || c.preparadas <= 0 || !c.lote.traduccion || !adodb::NumerosEnElServidor(db_.gCnn))
+        return false;
+    // Every number taken last must be one the server can take: its lock
+    // and reads go with the voucher's.
+    QString adjuntas;
+    QStringList columnas;
+    for (const auto& d : diferidos_) {
+        if (!d.lectura.tomaLeida || !d.lectura.enServidor || !d.lectura.tomadoEnServidor)
+            return false;
+        if (!d.lectura.sentencias.isEmpty())
+            adjuntas += (adjuntas.isEmpty() ? QString() : QStringLiteral("\r\n")) + d.lectura.sentencias;
+        columnas << d.lectura.columnas;
+    }
+    ast::Numeracion num(db_, talonario_);
+    bool fallo = false;
+    const auto n = num.NumeroDirectoEnServidor(tcNumeracion, sucursalPropuesta_, letraPropuesta_, adjuntas, columnas,
+                                               &c.comprobacion, &fallo);
+    if (fallo) {
+        database::VerificaConexion(db_);
+        ok = FallaTrasDeshacer(QStringLiteral("No se pudo tomar el número del comprobante: no se grabó nada."));
+        return true;
+    }
+    if (!n)
+        return false;
+    // The statement that takes them: the voucher's, then each deferred
+    // number over its own columns of the read.
+    QString toma = QStringLiteral("SELECT tsql_pon(0, ") + n->numero + QStringLiteral(", 8)");
+    qsizetype columna = 5;
+    for (size_t k = 0; k < diferidos_.size(); ++k) {
+        QStringList suyas;
+        for (qsizetype i = 0; i < diferidos_[k].lectura.columnas.size(); ++i)
+            suyas << QStringLiteral("L.C") + QString::number(columna++);
+        toma += QStringLiteral(", tsql_pon(") + QString::number(k + 1) + QStringLiteral(", ")
+            + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(", 0)");
+    }
+    c.cabezaEnServidor = n->bloqueo + QStringLiteral("\r\n") + toma + QStringLiteral(" FROM ") + n->lectura;
+    mSucursal = sucursalPropuesta_;
+    talonario_ = n->talonario;
+    c.id = mSucursal + marcaNumero_ + mLetra;
+    mSucNroLetra = c.id;
+    c.marcasEnServidor = QStringList{marcaNumero_};
+    for (const auto& d : diferidos_)
+        c.marcasEnServidor << d.marca;
+    c.diferidosEnServidor = std::move(diferidos_);
+    diferidos_.clear();
+    difiriendo_ = false;
+    c.valores.clear();
+    // The book records the number after the one used.
+    Agrega(c.s, n->Avance(QStringLiteral("CAST('") + marcaNumero_ + QStringLiteral("' AS BIGINT) + 1")));
+    for (qsizetype i = c.preparadas; i < c.s.size(); ++i)
+        c.s[i] = MarcasSueltasComoNumero(c.s[i]);
+    return true;
+}
+
+void GeneracionComprobante::PonNumerosTomados(Corrida& c, const QStringList& numeros)
+{
+    std::vector<std::pair<QString, QString>> valores;
+    for (qsizetype i = 0; i < numeros.size() && i < c.marcasEnServidor.size(); ++i)
+        valores.emplace_back(c.marcasEnServidor[i], numeros[i]);
+    if (!numeros.isEmpty()) {
+        mNumero = numeros[0];
+        c.id = mSucursal + mNumero + mLetra;
+        mSucNroLetra = c.id;
+    }
+    marcaNumero_.clear();
+    for (size_t k = 0; k < c.diferidosEnServidor.size() && static_cast<qsizetype>(k) + 1 < numeros.size(); ++k)
+        c.diferidosEnServidor[k].lectura.tomadoEnServidor(numeros[static_cast<qsizetype>(k) + 1]);
+    for (QString& st : c.s) {
+        if (!st.contains(kMarca))
+            continue;
+        for (const auto& [marca, valor] : valores)
+            st.replace(marca, valor);
+    }
+    c.valores = std::move(valores);
+}
+
 // The check-out of the room's reservation: the reservation's row is locked
 // first, so that the closes of its rooms check out one after another (the
 // last one finishes the reservation), and the states it changes are read in
@@ -1608,14 +1725,51 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
         QString resto =
             desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
-        resto += CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+        // Numbers the server takes come back with the account's read.
+        const bool enServidor = !c.cabezaEnServidor.isEmpty() && desde > 0;
+        QString consulta = CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+        QString tomados;
+        for (const QString& m : c.marcasEnServidor)
+            tomados += QStringLiteral(", '") + m + QLatin1Char('\'');
+        if (enServidor)
+            consulta.insert(consulta.indexOf(QStringLiteral(" FROM ")), tomados);
+        resto += consulta;
         resto += kCR + marca.Sentencia();
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
         adodb::Recordset leida;
-        const bool ok = desde > 0
+        const bool ok = enServidor
+            ? adodb::EjecutaConNumerosEnServidor(cn, c.cabezaEnServidor, c.lote, resto, kMarca,
+                                                 adodb::adExecuteAllOrNothing, &leida)
+                  .ok()
+            : desde > 0
             ? adodb::EjecutaPreparado(cn, c.lote, resto, c.valores, adodb::adExecuteAllOrNothing, &leida).ok()
             : cn.Execute(resto, nullptr, adodb::adExecuteAllOrNothing, &leida).ok();
+        if (ok && enServidor) {
+            QStringList numeros;
+            const long primera = 4;
+            if (leida.State() == adodb::adStateOpen && !leida.EOF()) {
+                for (long i = 0; i < c.marcasEnServidor.size(); ++i)
+                    numeros << FuncionesGenerales::ValorTexto(leida.Value(primera + i)).trimmed();
+            } else {
+                // No row of the account: the session still holds them.
+                adodb::Recordset rs;
+                if (adodb::EjecutaConNumerosEnServidor(cn, QString(), {}, QStringLiteral("SELECT ") + tomados.mid(2),
+                                                       kMarca, adodb::adExecuteAllOrNothing, &rs)
+                        .ok()
+                    && rs.State() == adodb::adStateOpen && !rs.EOF())
+                    for (long i = 0; i < c.marcasEnServidor.size(); ++i)
+                        numeros << FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+                cn.errors().Clear();
+            }
+            if (numeros.size() != c.marcasEnServidor.size() || numeros.value(0).size() != 8) {
+                // Stored, but with numbers this station could not read back.
+                c.enTransaccion = false;
+                abrioTransaccion_ = false;
+                throw database::GrabacionIncierta(marca.Que());
+            }
+            PonNumerosTomados(c, numeros);
+        }
         if (ok)
             c.despues = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, leida);
         if (ok && c.despues.Fallo)
@@ -1628,6 +1782,17 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         SentenciasLote = c.s;
         return;
     }
+    // The server could not settle the numbers itself (a book or series
+    // that the other way handles): nothing is stored, and the close is
+    // built again to take them that way.
+    if (!c.cabezaEnServidor.isEmpty() && cn.errors().Count() > 0
+        && cn.errors().Item(0).Description.contains(QLatin1String("tsql_pon:"))) {
+        Deshace(c);
+        Grabado = false;
+        sinNumerosEnServidor_ = true;
+        repetir_ = true;
+        return;
+    }
     // Lost at a COMMIT, or with the COMMIT on its way: the server may have
     // stored the save before the session ended. On a fresh session (a
     // server that is restarting is waited for), the save's mark tells; a
@@ -1638,6 +1803,13 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         abrioTransaccion_ = false;
         switch (database::ComprobacionTrasPerdida(db_, marca, [&] { return CuentaTrasLaPerdida(c); })) {
         case database::Confirmacion::Grabada:
+            // Numbers the server took: the voucher's is on the account's row.
+            if (!c.cabezaEnServidor.isEmpty()) {
+                const CuentaGuardada g = CuentaGuardada::Lee(db_, c.habitacion, c.reserva);
+                if (g.Fallo || g.IdComprobanteG.size() < 12)
+                    throw database::GrabacionIncierta(marca.Que());
+                PonNumerosTomados(c, {g.IdComprobanteG.mid(4, 8)});
+            }
             Grabado = true;
             return;
         case database::Confirmacion::Incierta:
@@ -1652,6 +1824,17 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     // held.
     TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
     FallaLote(c);
+}
+
+// The run's transaction rolled back, with whatever it locked.
+void GeneracionComprobante::Deshace(Corrida& c)
+{
+    adodb::Connection& cn = db_.gCnn;
+    cn.errors().Clear();
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    cn.errors().Clear();
+    c.enTransaccion = false;
+    abrioTransaccion_ = false;
 }
 
 // The batch (or its part sent before the numbering lock) or its COMMIT
@@ -1672,11 +1855,7 @@ void GeneracionComprobante::FallaLote(Corrida& c)
         : QString::number(nativo) + QLatin1Char(' ') + descripcion;
     const QString copia = TextoSeguro(TextoLote, c.reservados + QStringList{Cuenta.Cliente.DocumentoNumero});
     // The whole batch, and the numbering lock with it, ends here.
-    cn.errors().Clear();
-    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-    cn.errors().Clear();
-    c.enTransaccion = false;
-    abrioTransaccion_ = false;
+    Deshace(c);
     ErrorGrabacion = true;
 
     // Only a close whose own voucher key was taken meanwhile by another

@@ -215,6 +215,13 @@ public:
         QString sentencias;
         QStringList columnas;
         std::function<bool(const QVariantList& valores, QString& numero, bool& tomado)> tomaLeida;
+        // Where the server takes the numbers itself: the expression of the
+        // number over `columnas` as the server names them, given the
+        // voucher number's expression; NULL where `tomaLeida` would leave it
+        // to `toma`. Without it, the number is taken the other way.
+        std::function<QString(const QStringList& columnas, const QString& numeroCpte)> enServidor;
+        // The number the server took that way, once the save is stored.
+        std::function<void(const QString& numero)> tomadoEnServidor;
     };
     QString NumeroAlFinal(std::function<bool(QString& numero)> toma, LecturaConElNumero lectura);
     // Said by a `toma` whose receipt book moved on to another branch or
@@ -274,6 +281,13 @@ private:
     bool CuentaVigente(Corrida& c);
     bool Cierre(Corrida& c);
     bool TomaNumeros(Corrida& c);
+    // TomaNumeros' numbers left to the server (NumerosEnElServidor): false
+    // when they cannot be (the other way is taken), else `ok` tells whether
+    // the close goes on.
+    bool NumerosEnServidor(Corrida& c, const QString& tcNumeracion, bool& ok);
+    // The numbers the server took, once the close is stored: the voucher's
+    // and every deferred one, in their order.
+    void PonNumerosTomados(Corrida& c, const QStringList& numeros);
     bool FechaAbierta();
     void UnaCorrida();
     bool Cobro(Corrida& c);
@@ -281,6 +295,7 @@ private:
     bool CobrableSinPendienteFiscal();
     void EjecutaLote(Corrida& c);
     void FallaLote(Corrida& c);
+    void Deshace(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
     void LeeComprobacionNumeracion(Corrida& c);
     // After a COMMIT lost with the connection that the run's mark found
@@ -341,6 +356,9 @@ private:
     // when the locked numbering gives others, the close is built again.
     QString sucursalEntrada_, sucursalPropuesta_, letraPropuesta_;
     bool repetir_ = false;
+    // The server could not settle a close's numbers itself: the close is
+    // built again and takes them the other way.
+    bool sinNumerosEnServidor_ = false;
     bool abrioTransaccion_ = false;
     QString monedaCpte_ = QStringLiteral("   1");
 };

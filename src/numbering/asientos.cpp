@@ -173,6 +173,18 @@ std::optional<long> Asientos::ProximoNroAsientoDe(const QVariantList& valores)
     return static_cast<long>(n);
 }
 
+QString Asientos::ProximoNroAsientoEnServidor(const QStringList& columnas)
+{
+    if (columnas.size() != 3)
+        return QStringLiteral("NULL");
+    const QString maximo = QStringLiteral("tsql_entero(") + columnas[1] + QLatin1Char(')');
+    const QString siguiente = QStringLiteral("(COALESCE(") + maximo + QStringLiteral(", 0) + 1)");
+    return QStringLiteral("CASE WHEN ") + columnas[0] + QStringLiteral(" = 1 AND (") + columnas[1]
+        + QStringLiteral(" IS NULL OR ") + maximo + QStringLiteral(" IS NOT NULL) AND (") + columnas[2]
+        + QStringLiteral(" IS NULL OR tsql_entero(") + columnas[2] + QStringLiteral(") < ") + siguiente
+        + QStringLiteral(") THEN ") + siguiente + QStringLiteral(" END");
+}
+
 std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, const QVariant& Periodo,
                                                        const QString& TipoReg)
 {

@@ -61,6 +61,10 @@ public:
     // not (the series had no lock row yet, a cost-centre entry may hold the
     // next number), for ObtieneProximoNroAsiento to take it.
     static std::optional<long> ProximoNroAsientoDe(const QVariantList& valores);
+    // The same number as the server gives it from those reads (`columnas`,
+    // the expressions that hold them): NULL where ProximoNroAsientoDe gives
+    // none. Numbers read as whole numbers with tsql_entero.
+    static QString ProximoNroAsientoEnServidor(const QStringList& columnas);
     // Whether MV_ASIENTOS holds rows of the voucher (of that account when
     // given); Referencia gets "MM - NNNNNN" of the first row. Always false
     // for "OC".

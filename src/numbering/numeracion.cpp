@@ -199,67 +199,82 @@ QString Numeracion::LecturaComprobacionDirecta(const QString& TC, const QString&
         + claveLit;
 }
 
+std::optional<QString> Numeracion::LibroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
+                                                adodb::Recordset* comprobacion, bool* fallo)
+{
+    adodb::Connection& cn = db_.gCnn;
+    *fallo = false;
+    const QString letra = LetraValida(Letra);
+    const auto sucursal = Entero(Sucursal);
+    if (cn.TransactionLevel() <= 0)
+        return std::nullopt;
+    const QString lectura = LecturaComprobacionDirecta(TC, Sucursal, Letra);
+    if (lectura.isEmpty())
+        return std::nullopt;
+    // Before the lock: the book is the type's only one, of this branch and
+    // letter, numbered here and recorded in its own row, and the series has
+    // its lock row.
+    adodb::Recordset propia;
+    adodb::Recordset& rs = comprobacion && comprobacion->State() == adodb::adStateOpen ? *comprobacion : propia;
+    if (&rs == &propia && !propia.Open(lectura, &cn).ok()) {
+        *fallo = true;
+        return std::nullopt;
+    }
+    if (rs.EOF() || rs.Value(5L).toLongLong() != 1 || rs.Value(6L).toLongLong() != 1
+        || !rs.Text(QStringLiteral("LETRAS")).contains(letra, Qt::CaseInsensitive)
+        || Verdadero(rs.Value(QStringLiteral("EXTERNO")))
+        || rs.Text(QStringLiteral("SISTEMA")).trimmed().compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0
+        || EnteroDe(rs.Value(4L)).value_or(-1) != *sucursal || !EnteroDe(rs.Value(0L)))
+        return std::nullopt;
+    return QString::number(*EnteroDe(rs.Value(0L)));
+}
+
+QStringList Numeracion::LecturaBajoBloqueo(const QString& TC, const QString& Sucursal, const QString& Letra)
+{
+    const QString tc = TC.trimmed();
+    const QString letra = LetraValida(Letra);
+    const qint64 sucursal = *Entero(Sucursal);
+    const QString claveLit = Lit(db_, Clave4(tc));
+    const QString sucLit = Lit(db_, Ceros(sucursal, 4));
+    const QString letLit = Lit(db_, letra);
+    // The book's counter and range, the highest entry and voucher numbers
+    // of the branch and letter.
+    return {letra + QStringLiteral("_ULTIMO_NRO"), letra + QStringLiteral("_NRO_HASTA"),
+            letra + QStringLiteral("_SUC_DEFAULT"),
+            MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
+                           QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ") + sucLit
+                               + QStringLiteral(" AND LETRA = ") + letLit),
+            MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
+                           QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND IDCOMPROBANTE >= ")
+                               + Lit(db_, Ceros(sucursal, 4) + QStringLiteral("00000000"))
+                               + QStringLiteral(" AND IDCOMPROBANTE <= ")
+                               + Lit(db_, Ceros(sucursal, 4) + QStringLiteral("99999999Z"))
+                               + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit)};
+}
+
 Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
                                                QString& Numero, QString& SentenciaSQL, LecturaAdjunta* adjunta,
                                                adodb::Recordset* comprobacion)
 {
     adodb::Connection& cn = db_.gCnn;
+    bool fallo = false;
+    const std::optional<QString> libroLeido = LibroDirecto(TC, Sucursal, Letra, comprobacion, &fallo);
+    if (!libroLeido)
+        return fallo ? Toma::Fallo : Toma::Completo;
+    const QString& libro = *libroLeido;
     const QString tc = TC.trimmed();
     const QString letra = LetraValida(Letra);
-    const auto sucursal = Entero(Sucursal);
-    if (cn.TransactionLevel() <= 0)
-        return Toma::Completo;
-    const QString lectura = LecturaComprobacionDirecta(TC, Sucursal, Letra);
-    if (lectura.isEmpty())
-        return Toma::Completo;
+    const qint64 sucursal = *Entero(Sucursal);
     const QString claveLit = Lit(db_, Clave4(tc));
-    const QString serie = QStringLiteral("CPTE|") + tc.toUpper();
-    const QString sucDefault = letra + QStringLiteral("_SUC_DEFAULT");
 
-    // Before the lock: the book is the type's only one, of this branch and
-    // letter, numbered here and recorded in its own row, and the series has
-    // its lock row.
-    QVariant talonario;
-    {
-        adodb::Recordset propia;
-        adodb::Recordset& rs =
-            comprobacion && comprobacion->State() == adodb::adStateOpen ? *comprobacion : propia;
-        if (&rs == &propia && !propia.Open(lectura, &cn).ok())
-            return Toma::Fallo;
-        if (rs.EOF() || rs.Value(5L).toLongLong() != 1 || rs.Value(6L).toLongLong() != 1
-            || !rs.Text(QStringLiteral("LETRAS")).contains(letra, Qt::CaseInsensitive)
-            || Verdadero(rs.Value(QStringLiteral("EXTERNO")))
-            || rs.Text(QStringLiteral("SISTEMA")).trimmed().compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0
-            || EnteroDe(rs.Value(4L)).value_or(-1) != *sucursal || !EnteroDe(rs.Value(0L)))
-            return Toma::Completo;
-        talonario = rs.Value(0L);
-    }
-    const QString libro = QString::number(*EnteroDe(talonario));
-    const QString sucLit = Lit(db_, Ceros(*sucursal, 4));
-    const QString letLit = Lit(db_, letra);
-
-    // Under the lock, read by a statement of its own after it: the book's
-    // counter and range, the highest entry and voucher numbers of the
-    // branch and letter.
-    QString texto = SentenciaBloqueo(db_, serie);
+    // Under the lock, read by a statement of its own after it.
+    QString texto = SentenciaBloqueo(db_, QStringLiteral("CPTE|") + tc.toUpper());
     if (adjunta && !adjunta->sentencias.isEmpty())
         texto += QStringLiteral("\r\n") + adjunta->sentencias;
-    texto += QStringLiteral("\r\nSELECT ") + letra
-        + QStringLiteral("_ULTIMO_NRO, ") + letra + QStringLiteral("_NRO_HASTA, ") + sucDefault
-        + QStringLiteral(", ")
-        + MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
-                         QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ") + sucLit
-                             + QStringLiteral(" AND LETRA = ") + letLit)
-        + QStringLiteral(", ")
-        + MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                         QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND IDCOMPROBANTE >= ")
-                             + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("00000000"))
-                             + QStringLiteral(" AND IDCOMPROBANTE <= ")
-                             + Lit(db_, Ceros(*sucursal, 4) + QStringLiteral("99999999Z"))
-                             + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit);
+    QStringList columnas = LecturaBajoBloqueo(TC, Sucursal, Letra);
     if (adjunta)
-        for (const QString& columna : adjunta->columnas)
-            texto += QStringLiteral(", ") + columna;
+        columnas << adjunta->columnas;
+    texto += QStringLiteral("\r\nSELECT ") + columnas.join(QStringLiteral(", "));
     texto += QStringLiteral(" FROM V_TA_CPTE WHERE CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO = ") + libro;
     adodb::Recordset rs;
     if (!cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &rs).ok())
@@ -268,7 +283,7 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
         return Toma::Completo;
     const auto ultimo = EnteroDe(rs.Value(0L));
     const auto hasta = EnteroDe(rs.Value(1L));
-    if (!ultimo || !hasta || *ultimo >= *hasta || EnteroDe(rs.Value(2L)).value_or(-1) != *sucursal)
+    if (!ultimo || !hasta || *ultimo >= *hasta || EnteroDe(rs.Value(2L)).value_or(-1) != sucursal)
         return Toma::Completo;
     const qint64 numero = *ultimo == 0 ? 1 : *ultimo;
     const QVariant asiento = rs.Value(3L), comprobante = rs.Value(4L);
@@ -280,11 +295,59 @@ Numeracion::Toma Numeracion::TomaNumeroDirecto(const QString& TC, const QString&
         for (long i = 0; i < adjunta->columnas.size(); ++i)
             adjunta->valores << rs.Value(5 + i);
     }
-    talonario_ = static_cast<int>(*EnteroDe(talonario));
+    talonario_ = libro.toInt();
     Numero = Ceros(numero, 8);
     SentenciaSQL = Avance(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + claveLit + QStringLiteral(" AND TALONARIO=") + libro,
                           letra + QStringLiteral("_ULTIMO_NRO"), numero + 1, false);
     return Toma::Tomado;
+}
+
+std::optional<Numeracion::NumeroEnServidor> Numeracion::NumeroDirectoEnServidor(
+    const QString& TC, const QString& Sucursal, const QString& Letra, const QString& adjuntas,
+    const QStringList& columnas, adodb::Recordset* comprobacion, bool* fallo)
+{
+    const std::optional<QString> libro = LibroDirecto(TC, Sucursal, Letra, comprobacion, fallo);
+    if (!libro)
+        return std::nullopt;
+    const QString tc = TC.trimmed();
+    const qint64 sucursal = *Entero(Sucursal);
+    NumeroEnServidor n;
+    n.talonario = libro->toInt();
+    n.libro = QStringLiteral("CODIGO = ") + Lit(db_, Clave4(tc)) + QStringLiteral(" AND TALONARIO=") + *libro;
+    n.letra = LetraValida(Letra);
+    n.bloqueo = SentenciaBloqueo(db_, QStringLiteral("CPTE|") + tc.toUpper());
+    if (!adjuntas.isEmpty())
+        n.bloqueo += QStringLiteral("\r\n") + adjuntas;
+    // The read's columns named C0, C1... for the expressions over its row.
+    QStringList todas = LecturaBajoBloqueo(TC, Sucursal, Letra);
+    todas << columnas;
+    QString cols;
+    for (qsizetype i = 0; i < todas.size(); ++i)
+        cols += (i ? QStringLiteral(", ") : QString()) + todas[i] + QStringLiteral(" AS C") + QString::number(i);
+    // One row whether the book's row is there or not: without it the
+    // number is not settled. (TOP 1: the read is worked out once, not in
+    // every expression that names its columns.)
+    n.lectura = QStringLiteral("(SELECT 1 AS UNO) D LEFT JOIN (SELECT TOP 1 ") + cols
+        + QStringLiteral(" FROM V_TA_CPTE WHERE CODIGO = ") + Lit(db_, Clave4(tc)) + QStringLiteral(" AND TALONARIO = ")
+        + *libro + QStringLiteral(") L ON 1 = 1");
+    // TomaNumeroDirecto's checks: a counter below the range's end, this
+    // branch the book's, and no entry or voucher of the branch and letter
+    // at or past the proposal (numbers read as whole numbers, else not
+    // settled).
+    const QString e = QStringLiteral("tsql_entero(L.C%1)");
+    const QString propuesta = QStringLiteral("(CASE WHEN %1 = 0 THEN 1 ELSE %1 END)").arg(e.arg(0));
+    n.numero = QStringLiteral("CASE WHEN %1 < %2 AND %3 = %4 AND (L.C3 IS NULL OR %5 < %6) "
+                              "AND (L.C4 IS NULL OR tsql_entero(SUBSTRING(L.C4, 5, 8)) < %6) THEN %6 END")
+                   .arg(e.arg(0), e.arg(1), e.arg(2), QString::number(sucursal), e.arg(3), propuesta);
+    return n;
+}
+
+QString Numeracion::NumeroEnServidor::Avance(const QString& siguiente) const
+{
+    const QString col = letra + QStringLiteral("_ULTIMO_NRO");
+    return QStringLiteral(" UPDATE V_TA_CPTE SET ") + col + QStringLiteral(" = ") + siguiente + QStringLiteral(" WHERE ")
+        + libro + QStringLiteral(" AND (") + col + QStringLiteral(" IS NULL OR ") + col + QStringLiteral(" < ")
+        + siguiente + QStringLiteral(")");
 }
 
 // ---------------------------------------------------------------------------

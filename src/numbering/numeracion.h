@@ -28,6 +28,8 @@
 // included; the writer then numbers again in a new transaction.
 #pragma once
 
+#include <optional>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -88,6 +90,31 @@ public:
     Toma TomaNumeroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
                            QString& SentenciaSQL, LecturaAdjunta* adjunta = nullptr,
                            adodb::Recordset* comprobacion = nullptr);
+    // TomaNumeroDirecto's number taken by the server itself, where the
+    // engine can: the series' lock (`bloqueo`, then `adjuntas`' own locks),
+    // and `lectura`, one row read under it (the book's counter and range,
+    // the highest numbers used, then `columnas`' reads, as C0, C1...), from
+    // which `numero` (an expression over that row, named L) gives the
+    // number, NULL where TomaNumeroDirecto would leave it to the full
+    // procedure. Nothing when the book is not one TomaNumeroDirecto takes
+    // from (Completo) or its check could not be read (`fallo`). The
+    // writer's statements carry the number as the server's value, so that
+    // the lock, the number and every statement that uses it go to the server
+    // together and the series is held only while it runs them.
+    struct NumeroEnServidor {
+        QString bloqueo;
+        QString lectura;
+        QString numero;
+        int talonario = 0;
+        // The book's record of the number used, `siguiente` the expression
+        // of the number after it.
+        QString Avance(const QString& siguiente) const;
+        QString libro, letra;
+    };
+    std::optional<NumeroEnServidor> NumeroDirectoEnServidor(const QString& TC, const QString& Sucursal,
+                                                            const QString& Letra, const QString& adjuntas,
+                                                            const QStringList& columnas,
+                                                            adodb::Recordset* comprobacion, bool* fallo);
     // The read that TomaNumeroDirecto makes before the series' lock to
     // check that the book is TC's only one, of the branch and letter given,
     // numbered here, and that the series has its lock row; empty where
@@ -136,6 +163,12 @@ public:
 
 private:
     QString Cfg(const QString& clave);
+    // TomaNumeroDirecto's check before the lock: the book's number, or
+    // nothing (Completo, or Fallo with `fallo`).
+    std::optional<QString> LibroDirecto(const QString& TC, const QString& Sucursal, const QString& Letra,
+                                        adodb::Recordset* comprobacion, bool* fallo);
+    // The columns of the read under the series' lock.
+    QStringList LecturaBajoBloqueo(const QString& TC, const QString& Sucursal, const QString& Letra);
     DB_Dll& db_;
     int& talonario_;
     bool fallo_ = false;

@@ -561,6 +561,96 @@ TEST_P(FasesCierreTest, CierresSeguidosNumeranTicketYAsientoJuntos)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A close whose numbers are taken with its last statements (on the server,
+// the series' lock, the numbers and every statement that uses them in one
+// message) and one of those statements is refused: the operator hears the
+// server's refusal, nothing of that close is stored (no ticket, no line or
+// stock row under its number or a provisional one, no entry, the book where
+// it was, the account still open), and once the fault is gone the same
+// close takes the next number: neither series skips one.
+TEST_P(FasesCierreTest, FallaEnLosUltimosMensajesNoGrabaNada)
+{
+    struct Caso {
+        const char* nombre;
+        bool insercion;
+        const char* tabla;
+        const char* columna;
+        const char* patron;
+    };
+    const Caso casos[] = {
+        {"el comprobante", true, "V_MV_CPTE", "TC", "TK%"},
+        {"el asiento", true, "MV_ASIENTOS", "TC", "TK%"},
+        {"el stock en vigor", false, "V_MV_STOCK", "TC", "TK%"},
+        {"el talonario", false, "V_TA_CPTE", "CODIGO", "TK%"},
+    };
+    bool primero = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (!primero)
+            Reinicia();
+        primero = false;
+        SinCopias();
+        // The first close creates both series' lock rows.
+        Cierra();
+        const QString asiento = Valor("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'");
+        const auto guardado = [this] {
+            return QStringList{
+                generaciontest::Filas("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE")
+                    .join(','),
+                generaciontest::Filas("SELECT IDCOMPROBANTE, COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' "
+                                      "GROUP BY IDCOMPROBANTE ORDER BY IDCOMPROBANTE")
+                    .join(','),
+                generaciontest::Filas("SELECT IDCOMPROBANTE, COUNT(*), MIN(ANULADO) FROM V_MV_STOCK WHERE TC = 'TK' "
+                                      "GROUP BY IDCOMPROBANTE ORDER BY IDCOMPROBANTE")
+                    .join(','),
+                generaciontest::Filas("SELECT NUMERO, COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TK' GROUP BY NUMERO")
+                    .join(','),
+                Valor("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'")};
+        };
+        account::ModeloCuenta suya(cuenta.grilla);
+        generation::GeneracionComprobante g(suya);
+        generation::InstalaFasesCierre(g);
+        generaciontest::CuentaDeEstacion(g, *gen, 61, 601);
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        const QStringList antes = guardado();
+        const QString falla = caso.insercion
+            ? testsupport::FallaAlInsertar(texto, GetParam(), caso.tabla, caso.columna, caso.patron)
+            : testsupport::FallaAlActualizar(texto, GetParam(), caso.tabla, caso.columna, caso.patron);
+        ASSERT_TRUE(falla.isEmpty()) << falla.toStdString();
+        const QString disparador = caso.insercion ? QStringLiteral("falla_al_insertar") : QStringLiteral("falla_al_actualizar");
+        op.Responde(ui::vbOK, disparador);
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        EXPECT_TRUE(g.ErrorGrabacion);
+        EXPECT_FALSE(g.Grabado);
+        EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(guardado().join('\n').toStdString(), antes.join('\n').toStdString());
+        Espera("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = 601", {"A"});
+
+        const QString quita = GetParam() == "sqlite"
+            ? testsupport::NativeExec(texto, QStringLiteral("DROP TRIGGER ") + disparador)
+            : testsupport::NativeExec(texto, QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1()")
+                                                 .arg(disparador, QString::fromUtf8(caso.tabla).toLower()));
+        ASSERT_TRUE(quita.isEmpty()) << quita.toStdString();
+        g.ErrorGrabacion = false;
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(g.ErrorGrabacion);
+        Espera("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
+               {"000100000001B", "000100000002B"});
+        Espera("SELECT IDCOMPROBANTE, COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' GROUP BY IDCOMPROBANTE "
+               "ORDER BY IDCOMPROBANTE",
+               {"000100000001B|2", "000100000002B|2"});
+        Espera("SELECT MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK' "
+               "AND NUMERO = '00000002'",
+               {QStringLiteral("%1|%1").arg(asiento.toLong() + 1)});
+        Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"3"});
+        EXPECT_EQ(g.mSucNroLetra.toStdString(), "000100000002B");
+        Balancea(QStringLiteral("TK"));
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 // An account's first save and its close, through the program's steps, on a
 // station that saved and closed before, take few round trips to the server.
 // The save's reads before its account's number is reserved go in one

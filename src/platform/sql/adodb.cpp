@@ -938,6 +938,12 @@ bool EstacionesEscribenALaVez(const Connection& cn)
     return c && c->isOpen && c->backend && c->backend->writersAtOnce();
 }
 
+bool NumerosEnElServidor(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend && !c->backend->serverValueFunction().isEmpty();
+}
+
 QString SentenciaDeTurno(const Connection& cn, const QString& clave)
 {
     const ConnectionImpl* c = cn.impl();
@@ -1127,6 +1133,91 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
                 return c->fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
             lista.insert(lista.end(), tr->statements.begin(), tr->statements.end());
         }
+        return c->runStatements(lista, rows, nullptr);
+    });
+}
+
+namespace {
+
+// Each text literal of a translated statement that holds a stand-in, given
+// to `funcion` (quoted names and the literals' doubled apostrophes kept).
+void ValoresEnServidor(std::vector<tsql::Statement>& lista, QChar marca, const QString& funcion)
+{
+    for (tsql::Statement& st : lista) {
+        if (st.sql.contains(marca)) {
+            const QString& s = st.sql;
+            QString r;
+            r.reserve(s.size() + 32);
+            for (qsizetype i = 0; i < s.size();) {
+                const QChar ch = s[i];
+                if (ch != u'\'' && ch != u'"') {
+                    r += ch;
+                    ++i;
+                    continue;
+                }
+                qsizetype fin = i + 1;
+                while (fin < s.size()) {
+                    if (s[fin] == ch) {
+                        if (fin + 1 < s.size() && s[fin + 1] == ch) {
+                            fin += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    ++fin;
+                }
+                const QStringView pieza = QStringView(s).mid(i, fin + 1 - i);
+                if (ch == u'\'' && pieza.contains(marca)) {
+                    // Worked out once for the statement.
+                    r += QStringLiteral("(SELECT ");
+                    r += funcion;
+                    r += u'(';
+                    r += pieza;
+                    r += QStringLiteral("))");
+                } else {
+                    r += pieza;
+                }
+                i = fin + 1;
+            }
+            st.sql = std::move(r);
+        }
+        ValoresEnServidor(st.thenPart, marca, funcion);
+        ValoresEnServidor(st.elsePart, marca, funcion);
+    }
+}
+
+}  // namespace
+
+Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const TextoPreparado& preparado,
+                                   const QString& resto, QChar marca, long options, Recordset* rs)
+{
+    ConnectionImpl* c = cn.impl();
+    c->descartaAnticipadas();
+    if (c->lost && !c->resume())
+        return c->lostStatus();
+    const QString funcion = c->isOpen && c->backend ? c->backend->serverValueFunction() : QString();
+    if (funcion.isEmpty() || !c->translator)
+        return c->fail(errors::Make(adErrFeatureNotAvailable, 0, QStringLiteral("0A000"),
+                                    QStringLiteral("The server does not take numbers itself.")));
+    return ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
+        Error err;
+        if (!c->applyTimeout(&err))
+            return c->fail(err);
+        std::vector<tsql::Statement> lista;
+        for (const QString* texto : {&cabeza, &preparado.texto, &resto}) {
+            if (texto == &preparado.texto && preparado.traduccion) {
+                lista.insert(lista.end(), preparado.traduccion->statements.begin(),
+                             preparado.traduccion->statements.end());
+                continue;
+            }
+            if (texto->trimmed().isEmpty())
+                continue;
+            const auto tr = c->translator->Translate(*texto);
+            if (!tr->ok())
+                return c->fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
+            lista.insert(lista.end(), tr->statements.begin(), tr->statements.end());
+        }
+        ValoresEnServidor(lista, marca, funcion);
         return c->runStatements(lista, rows, nullptr);
     });
 }

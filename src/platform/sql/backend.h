@@ -129,6 +129,11 @@ public:
     // Whether several sessions hold write transactions at once, each
     // waiting only on the rows another holds (false: one writer at a time).
     virtual bool writersAtOnce() const { return true; }
+    // The function of the engine's SQL that gives a text literal holding
+    // stand-ins of numbers with each stand-in replaced by the number the
+    // server took in the same transaction (see EjecutaConNumerosEnServidor);
+    // empty where the engine takes no number itself.
+    virtual QString serverValueFunction() const { return {}; }
     // A statement of this engine's dialect that queues the transaction, in
     // order of arrival, on `key` until it ends; empty where there is none.
     virtual QString turnStatement(const QString& key) const

@@ -28,6 +28,12 @@ bool EstacionesEscribenALaVez(const Connection& cn);
 // such queue (the row's own lock then orders the writers).
 QString SentenciaDeTurno(const Connection& cn, const QString& clave);
 
+// Whether the server can take a numbering series' numbers itself, in the
+// message that writes them (EjecutaConNumerosEnServidor): the series is then
+// held while the server runs that message, and no station's own work waits
+// inside it.
+bool NumerosEnElServidor(const Connection& cn);
+
 // Statements, in the suite's SQL, that lock `clave` until the transaction
 // ends: `compartido` is held by any number of transactions at once and
 // keeps out only `exclusivo`, which one transaction holds alone; a request

@@ -148,6 +148,13 @@ std::pair<quint32, quint32> ParDeSesion(const QString& key)
     return {static_cast<quint32>(n >> 32) & 0x7fffffffu, static_cast<quint32>(n) & 0x7fffffffu};
 }
 
+// The function that gives a number the server took in place of its
+// stand-in (serverValueFunction), and the form a literal given to it takes
+// in a statement: a value computed once per statement.
+constexpr QLatin1StringView kValorEnServidor("tsql_n");
+constexpr QLatin1StringView kValorEnServidorAbre("(SELECT tsql_n(");
+constexpr QLatin1StringView kValorEnServidorCierra("))");
+
 // One statement of a pipelined batch: a text sent as it is, rows of one
 // INSERT shape with their literals bound, or another statement with its
 // literals bound.
@@ -170,6 +177,7 @@ public:
     void close() override
     {
         inTransaction_ = false;
+        inicioPendiente_.clear();
         socket_ = -1;
         olvidaPreparadas();
         closeDatabase();
@@ -182,6 +190,8 @@ public:
     bool setCommandTimeout(long seconds, Error* err) override
     {
         commandTimeout_ = seconds;
+        if (!iniciaPendiente(err))
+            return false;
         const ArmedWait wait = waits();
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
@@ -195,22 +205,31 @@ public:
         const QString level = isolationLevel == adXactSerializable    ? QStringLiteral("SERIALIZABLE")
                               : isolationLevel == adXactRepeatableRead ? QStringLiteral("REPEATABLE READ")
                                                                        : QStringLiteral("READ COMMITTED");
-        const ArmedWait wait = waits();
-        if (!execQt(QStringLiteral("BEGIN ISOLATION LEVEL ") + level + QStringLiteral(";") + kSavepoint, nullptr,
-                    nullptr, err, {}))
-            return false;
+        // The start goes to the server with the transaction's first
+        // statement (see inicioPendiente_).
+        (void)err;
+        inicioPendiente_ = QStringLiteral("BEGIN ISOLATION LEVEL ") + level;
         inTransaction_ = true;
         return true;
     }
     bool commit(Error* err) override
     {
         inTransaction_ = false;
+        // A transaction that never reached the server has nothing to end.
+        if (!inicioPendiente_.isEmpty()) {
+            inicioPendiente_.clear();
+            return true;
+        }
         const ArmedWait wait = waits();
         return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
     }
     bool rollback(Error* err) override
     {
         inTransaction_ = false;
+        if (!inicioPendiente_.isEmpty()) {
+            inicioPendiente_.clear();
+            return true;
+        }
         const ArmedWait wait = waits();
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
@@ -225,9 +244,12 @@ public:
         deadline_.setNotice(std::chrono::milliseconds(kWaitNoticeMs), std::move(notice));
     }
     // The server's own word, from its last answer: a transaction open, or
-    // failed (every statement refused until it ends).
+    // failed (every statement refused until it ends); a transaction whose
+    // start has not been sent yet is open.
     bool transactionOpen(int) override
     {
+        if (!inicioPendiente_.isEmpty())
+            return true;
         PGconn* cn = session();
         if (!cn)
             return false;
@@ -253,6 +275,9 @@ public:
     bool readsAhead() const override { return true; }
     // The server's transaction-level advisory lock on a number drawn from
     // the key: its waiters are granted it in their order of arrival.
+    // tsql_n: the numbers tsql_pon took, in the session, in place of their
+    // stand-ins.
+    QString serverValueFunction() const override { return kValorEnServidor; }
     QString turnStatement(const QString& key) const override
     {
         return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(AdvisoryKey(key));
@@ -368,6 +393,17 @@ protected:
 
 private:
     bool setup(Error* err);
+    // The transaction's start, not sent yet, sent alone (with the
+    // savepoint its statements run under) before a statement that cannot
+    // carry it.
+    bool iniciaPendiente(Error* err)
+    {
+        if (inicioPendiente_.isEmpty())
+            return true;
+        const QString inicio = std::exchange(inicioPendiente_, QString());
+        const ArmedWait wait = waits();
+        return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
+    }
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements as a pipeline (see Envio).
@@ -396,6 +432,11 @@ private:
     int socket_ = -1;
     long commandTimeout_ = 0;
     bool inTransaction_ = false;
+    // A transaction begun and not yet sent: its BEGIN rides ahead of the
+    // first statements that go as one message (a batch, reads sent ahead),
+    // a round trip less; any other statement sends it alone first. Empty
+    // once sent.
+    QString inicioPendiente_;
     bool statementRollback_ = true;
     QString sessionName_;
 
@@ -511,7 +552,7 @@ bool PostgresBackend::setup(Error* err)
     }
     if (!q.value(2).isNull())
         sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v1'")) && q.next())
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v2'")) && q.next())
         return true;
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -542,7 +583,26 @@ bool PostgresBackend::setup(Error* err)
         "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '#!~~') THEN "
         "CREATE OPERATOR #!~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tsql_notlike); END IF; "
         "END $$",
+        // A number a writer's message takes on the server (its series locked
+        // just before): tsql_entero reads a value as a whole number (NULL when
+        // it is not one), tsql_pon keeps number k of the session (as text,
+        // padded with zeros to `ancho`) and refuses one not settled (NULL),
+        // tsql_n gives a text with each stand-in of a number (U+E000, then
+        // U+E100 + k, then six more characters) replaced by number k.
+        "CREATE OR REPLACE FUNCTION tsql_entero(v anyelement) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT CASE WHEN btrim(v::text) COLLATE \"C\" ~ '^[+-]?[0-9]{1,18}([.]0*)?$' THEN btrim(v::text)::numeric::bigint END $$",
+        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE plpgsql "
+        "VOLATILE AS $$ DECLARE v text; BEGIN "
+        "IF n IS NULL THEN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
+        "' not settled on the server'; END IF; "
+        "v := CASE WHEN ancho > 0 THEN lpad(n::text, ancho, '0') ELSE n::text END; "
+        "PERFORM set_config('tsql.n' || k, v, false); RETURN v; END $$",
+        "CREATE OR REPLACE FUNCTION tsql_n(t text) RETURNS text LANGUAGE plpgsql STABLE AS $$ "
+        "DECLARE p integer; r text := ''; BEGIN LOOP p := strpos(t, chr(57344)); EXIT WHEN p = 0; "
+        "r := r || substr(t, 1, p - 1) || current_setting('tsql.n' || (ascii(substr(t, p + 1, 1)) - 57600)); "
+        "t := substr(t, p + 8); END LOOP; RETURN r || t; END $$",
         "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
     for (const char* s : setup) {
@@ -599,6 +659,8 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
+    if (!iniciaPendiente(err))
+        return false;
     const ArmedWait wait = waits();
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
@@ -964,6 +1026,23 @@ bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
             alguno = true;
             continue;
         }
+        // A number the server took (the literal given to its function,
+        // bound), inside an expression of no other literal.
+        if (const qsizetype abre = item.indexOf(kValorEnServidorAbre); abre >= 0) {
+            const qsizetype desde = abre + kValorEnServidorAbre.size();
+            const qsizetype fin = desde < item.size() && item[desde] == u'\'' ? FinDeComillas(item, desde) : item.size();
+            if (fin >= item.size() || !item.sliced(fin + 1).startsWith(kValorEnServidorCierra))
+                return false;
+            const QStringView antes = item.first(desde), despues = item.sliced(fin + 1);
+            if (antes.count(u'\'') || despues.contains(u'\'') || antes.contains(kMarca) || despues.contains(kMarca))
+                return false;
+            patron += antes;
+            if (!LigaLiteral(item.sliced(desde, fin + 1 - desde), patron, valores))
+                return false;
+            patron += despues;
+            alguno = true;
+            continue;
+        }
         if (item.isEmpty() || item.contains(u'\'') || item.contains(kMarca))
             return false;
         patron += item;
@@ -1189,6 +1268,12 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
         return es(k, Pieza::Palabra) && texto(k).compare(w, Qt::CaseInsensitive) == 0;
     };
     const auto operador = [&](size_t k, QStringView op) { return es(k, Pieza::Operador) && texto(k) == op; };
+    // A number the server took: (SELECT tsql_n('...')) from piece k on,
+    // its literal bound as any value there.
+    const auto valorEnServidor = [&](size_t k) {
+        return es(k, Pieza::Abre) && palabra(k + 1, QLatin1StringView("SELECT")) && palabra(k + 2, kValorEnServidor)
+            && es(k + 3, Pieza::Abre) && es(k + 4, Pieza::Texto) && es(k + 5, Pieza::Cierra) && es(k + 6, Pieza::Cierra);
+    };
     if (!palabra(0, QLatin1StringView("SELECT")) && !palabra(0, QLatin1StringView("UPDATE"))
         && !palabra(0, QLatin1StringView("DELETE")))
         return false;
@@ -1211,7 +1296,7 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
             listas.push_back(k >= 2 && palabra(k - 1, QLatin1StringView("IN"))
                              && (columna(k - 2) || (k >= 3 && palabra(k - 2, QLatin1StringView("NOT")) && columna(k - 3)))
                              && (es(k + 1, Pieza::Texto) || es(k + 1, Pieza::Numero)
-                                 || (operador(k + 1, u"-") && es(k + 2, Pieza::Numero))));
+                                 || (operador(k + 1, u"-") && es(k + 2, Pieza::Numero)) || valorEnServidor(k + 1)));
             continue;
         }
         if (p.clase == Pieza::Cierra) {
@@ -1235,7 +1320,9 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
         bool valor;
         const bool desigual = operador(k - 1, u"<") || operador(k - 1, u">") || operador(k - 1, u"<=")
             || operador(k - 1, u">=");
-        if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma)))
+        if (k >= 4 && valorEnServidor(k - 4))
+            valor = true;
+        else if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma)))
             valor = es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra);
         else
             valor = k >= 2 && cierra && columna(k - 2)
@@ -1425,6 +1512,16 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     PGconn* cn = session();
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    if (!inicioPendiente_.isEmpty()) {
+        // The transaction's start and its savepoint lead the batch.
+        QStringList conInicio{std::exchange(inicioPendiente_, QString()), kSavepoint};
+        conInicio << sqls;
+        const bool ok = execAll(conInicio, err, rows, commit, commitFailed);
+        // A start the server did not take is sent again with what follows.
+        if (!ok && !commit && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+            inicioPendiente_ = conInicio.front();
+        return ok;
+    }
     const ArmedWait wait = waits();
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
@@ -1700,15 +1797,21 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     const ArmedWait wait = waits();
     const int cabeza = inTransaction_ ? 2 : 0;
     QString texto;
-    if (inTransaction_)
+    // A transaction not yet sent starts at the head of the message.
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    if (!inicio.isEmpty())
+        texto = inicio + QStringLiteral(";") + kSavepoint + QStringLiteral(";\n");
+    else if (inTransaction_)
         texto = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint + QStringLiteral(";\n");
     for (const QString& s : sqls) {
         texto += s;
         // On a line of its own, so that a closing comment cannot swallow it.
         texto += QStringLiteral("\n;\n");
     }
-    if (!PQsendQuery(cn, texto.toUtf8().constData()))
+    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
+        inicioPendiente_ = inicio;
         return;
+    }
     int respuesta = 0;
     bool fallo = false, falloEnLectura = false;
     while (PGresult* r = PQgetResult(cn)) {
@@ -1727,6 +1830,8 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
         ++respuesta;
         PQclear(r);
     }
+    if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+        inicioPendiente_ = inicio;
     if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
     if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)

@@ -33,4 +33,15 @@ TextoPreparado Prepara(Connection& cn, const QString& texto);
 Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const QString& resto,
                         const std::vector<std::pair<QString, QString>>& valores, long options, Recordset* rs);
 
+// Runs `cabeza` (the locks and the statement that takes the numbers on the
+// server, with tsql_pon), then the prepared text, then `resto` (both
+// translated now where not yet), as EjecutaPreparado runs them, but with
+// the stand-ins (each `marca` followed by seven characters, the second
+// naming the number, 0xE100 + its index) left for the server to replace:
+// every text literal holding one is given, once per statement, to the
+// engine's function that replaces them (a stand-in used as a number is written
+// CAST('<stand-in>' AS BIGINT)). Only where NumerosEnElServidor.
+Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const TextoPreparado& preparado,
+                                   const QString& resto, QChar marca, long options, Recordset* rs);
+
 }  // namespace adodb
