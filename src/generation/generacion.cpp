@@ -1783,10 +1783,13 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         return;
     }
     // The server could not settle the numbers itself (a book or series
-    // that the other way handles): nothing is stored, and the close is
-    // built again to take them that way.
+    // that the other way handles), or a key the server's numbers gave was
+    // taken meanwhile outside the series: nothing is stored, and the close
+    // is built again to take them that way, which knows its numbers before
+    // it sends them and so can offer another one.
     if (!c.cabezaEnServidor.isEmpty() && cn.errors().Count() > 0
-        && cn.errors().Item(0).Description.contains(QLatin1String("tsql_pon:"))) {
+        && (cn.errors().Item(0).Description.contains(QLatin1String("tsql_pon:"))
+            || cn.errors().Item(0).NativeError == adodb::nativeDuplicateKey)) {
         Deshace(c);
         Grabado = false;
         sinNumerosEnServidor_ = true;
