@@ -502,7 +502,9 @@ QString GeneracionComprobante::Lit(const QString& texto)
 
 QString GeneracionComprobante::Num(Importe valor)
 {
-    return valor.TextoPlano();
+    // Most amounts of a row are none: their text is kept once.
+    static const QString kCero = Importe().TextoPlano();
+    return valor.EsCero() ? kCero : valor.TextoPlano();
 }
 
 QDateTime GeneracionComprobante::FechaServidor()

@@ -333,6 +333,12 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         return true;
     };
     bool alguna = false;
+    // The last row bound and its values: a row of the same form that
+    // writes a literal as that row did (the voucher's key, its date, a
+    // unit) shares the value read there.
+    std::shared_ptr<const Statement> moldePrevio;
+    std::vector<Literal> previos;
+    QVariantList valoresPrevios;
     while (i < text.size()) {
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
         std::shared_ptr<const Statement> molde;
@@ -348,8 +354,23 @@ std::optional<Translation> Translator::translateRows(const QString& text)
             return std::nullopt;
         Statement st = *molde;
         st.params.reserve(static_cast<qsizetype>(literales.size()));
-        for (const Literal& l : literales)
+        const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
+        for (size_t k = 0; k < literales.size(); ++k) {
+            const Literal& l = literales[k];
+            if (comoLaPrevia) {
+                const Literal& p = previos[k];
+                const qsizetype largo = l.hasta - l.desde;
+                if (p.hasta - p.desde == largo
+                    && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
+                    st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
+                    continue;
+                }
+            }
             st.params.push_back(Valor(text, l));
+        }
+        moldePrevio = molde;
+        std::swap(previos, literales);
+        valoresPrevios = st.params;
         r.statements.push_back(std::move(st));
         alguna = true;
         corrida = fin;
