@@ -308,6 +308,9 @@ public:
     // its own place (empty where the account has none).
     void Empieza(const QStringList& valores)
     {
+        // An engine that reads nothing ahead has nothing to note.
+        if (!adodb::LeeAnticipado(cn_))
+            return;
         valores_ = valores;
         QStringList textos;
         for (QString t : adodb::LecturasPrevistas(cn_, clave_)) {
