@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #ifdef EOF
 #undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
@@ -264,8 +266,10 @@ private:
     // The kept statement run last and its text (run).
     QString ultimoTexto_;
     sqlite3_stmt* ultimo_ = nullptr;
-    // The texts bound to the statement being stepped, as UTF-8 (step).
+    // The texts bound to the statement being stepped, as UTF-8 (step),
+    // and whether a step is using them.
     QByteArray textos_;
+    bool textosEnUso_ = false;
     // The columns of the kept statements, read once for each time SQLite
     // prepares them (another station's schema change makes it prepare a
     // statement again, and its columns may change with it).
@@ -644,9 +648,15 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
         for (const QVariant& v : binds)
             if (v.typeId() == QMetaType::QString)
                 lugar += 3 * static_cast<const QString*>(v.constData())->size() + 1;
-        if (lugar > textos_.size())
-            textos_.resize(std::max(lugar, 2 * textos_.size()));
-        char* libre = textos_.data();
+        // A statement run while another waits (from the notice of a wait)
+        // binds from a buffer of its own.
+        QByteArray propio;
+        QByteArray& textos = textosEnUso_ ? propio : textos_;
+        const bool enUso = std::exchange(textosEnUso_, true);
+        const auto libera = qScopeGuard([&] { textosEnUso_ = enUso; });
+        if (lugar > textos.size())
+            textos.resize(std::max(lugar, 2 * textos.size()));
+        char* libre = textos.data();
         for (int b = 0; b < binds.size(); ++b) {
             const QVariant& v = binds[b];
             if (v.isNull()) {
