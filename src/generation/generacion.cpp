@@ -76,15 +76,20 @@ const QChar kMarca(0xE000);
 // translation keeps as it is.
 bool MarcasEnLiterales(const QString& sentencia)
 {
-    // The stand-ins are found by a search; the text is walked only up to
-    // the last of them, counting apostrophes.
-    const QChar* c = sentencia.constData();
+    // The stand-ins are found by a search, and so are the apostrophes
+    // before each of them, counted up to the last stand-in.
     bool dentro = false;
+    qsizetype comilla = -1;  // the next apostrophe not yet counted (-1: none is left)
     qsizetype desde = 0;
     for (qsizetype m = sentencia.indexOf(kMarca); m >= 0; m = sentencia.indexOf(kMarca, m + 1)) {
-        for (; desde < m; ++desde)
-            if (c[desde] == u'\'')
-                dentro = !dentro;
+        for (;;) {
+            if (comilla < desde)
+                comilla = sentencia.indexOf(u'\'', desde);
+            if (comilla < 0 || comilla > m)
+                break;
+            dentro = !dentro;
+            desde = comilla + 1;
+        }
         if (!dentro)
             return false;
     }
@@ -329,6 +334,9 @@ public:
     // its own place (empty where the account has none).
     void Empieza(const QStringList& valores)
     {
+        // An engine that reads nothing ahead has nothing to note.
+        if (!adodb::LeeAnticipado(cn_))
+            return;
         valores_ = valores;
         QStringList textos;
         for (QString t : adodb::LecturasPrevistas(cn_, clave_)) {
@@ -529,7 +537,9 @@ QString GeneracionComprobante::Lit(const QString& texto)
 
 QString GeneracionComprobante::Num(Importe valor)
 {
-    return valor.TextoPlano();
+    // Most amounts of a row are none: their text is kept once.
+    static const QString kCero = Importe().TextoPlano();
+    return valor.EsCero() ? kCero : valor.TextoPlano();
 }
 
 QDateTime GeneracionComprobante::FechaServidor()

@@ -55,6 +55,10 @@ QString SinComillas(const QString& v)
 QString Num(Importe v)
 {
     const std::int64_t c = v.Crudo();
+    // Most amounts of a stock row are none: their text is kept once.
+    static const QString kCero = Importe().TextoCuatroDecimales();
+    if (c == 0)
+        return kCero;
     if (c <= -1000000000000000LL || c >= 1000000000000000LL)
         return QString::number(v.ADouble(), 'f', 4);
     return v.TextoCuatroDecimales();

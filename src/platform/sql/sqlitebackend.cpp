@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QScopeGuard>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -23,10 +24,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #ifdef EOF
 #undef EOF  // sqlite3.h brings stdio's macro; the recordset has a member of that name
@@ -225,6 +229,8 @@ private:
     bool step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affected, Error* err, const QVariantList& binds);
     void dropStatements()
     {
+        ultimoTexto_.clear();
+        ultimo_ = nullptr;
         for (sqlite3_stmt* st : std::as_const(statements))
             sqlite3_finalize(st);
         statements.clear();
@@ -257,6 +263,13 @@ private:
     std::function<void(bool)> avisoEspera_;
     // Prepared statements by text, reused while the schema stays.
     QHash<QString, sqlite3_stmt*> statements;
+    // The kept statement run last and its text (run).
+    QString ultimoTexto_;
+    sqlite3_stmt* ultimo_ = nullptr;
+    // The texts bound to the statement being stepped, as UTF-8 (step),
+    // and whether a step is using them.
+    QByteArray textos_;
+    bool textosEnUso_ = false;
     // The columns of the kept statements, read once for each time SQLite
     // prepares them (another station's schema change makes it prepare a
     // statement again, and its columns may change with it).
@@ -578,7 +591,16 @@ bool SqliteBackend::run(const QString& sql, RowSet* rows, long* affected, Error*
 {
     const FinDeEspera fin{*this};
     // A single statement seen before runs on its prepared form.
+    // The rows of a batch that share one statement share its very text:
+    // the last one found is asked first by where its text is kept (a text
+    // that owns its storage, held here, so no other text can be kept there
+    // meanwhile).
+    if (ultimo_ && sql.constData() == ultimoTexto_.constData() && sql.size() == ultimoTexto_.size())
+        return step(ultimo_, true, rows, affected, err, binds);
     if (sqlite3_stmt* cached = statements.value(sql)) {
+        const bool propio = sql.capacity() > 0;
+        ultimoTexto_ = propio ? sql : QString();
+        ultimo_ = propio ? cached : nullptr;
         return step(cached, true, rows, affected, err, binds);
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -613,13 +635,28 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
     int rc = SQLITE_OK;
     {
         // The texts bound stay here until the statement is reset, so SQLite
-        // need not copy them.
+        // need not copy them. A row's texts are written one after another
+        // into the backend's own buffer (room for the longest UTF-8 made
+        // first, so nothing moves while they are bound); any other text
+        // bound is held on its own.
         std::vector<QByteArray> held;
-        held.reserve(static_cast<size_t>(binds.size()));
         auto bindText = [&](int index, QByteArray t) {
             held.push_back(std::move(t));
             sqlite3_bind_text(st, index, held.back().constData(), static_cast<int>(held.back().size()), SQLITE_STATIC);
         };
+        qsizetype lugar = 0;
+        for (const QVariant& v : binds)
+            if (v.typeId() == QMetaType::QString)
+                lugar += 3 * static_cast<const QString*>(v.constData())->size() + 1;
+        // A statement run while another waits (from the notice of a wait)
+        // binds from a buffer of its own.
+        QByteArray propio;
+        QByteArray& textos = textosEnUso_ ? propio : textos_;
+        const bool enUso = std::exchange(textosEnUso_, true);
+        const auto libera = qScopeGuard([&] { textosEnUso_ = enUso; });
+        if (lugar > textos.size())
+            textos.resize(std::max(lugar, 2 * textos.size()));
+        char* libre = textos.data();
         for (int b = 0; b < binds.size(); ++b) {
             const QVariant& v = binds[b];
             if (v.isNull()) {
@@ -645,9 +682,23 @@ bool SqliteBackend::step(sqlite3_stmt* st, bool keep, RowSet* rows, long* affect
                 sqlite3_bind_blob(st, b + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 break;
             }
-            case QMetaType::QString:
-                bindText(b + 1, static_cast<const QString*>(v.constData())->toUtf8());
+            case QMetaType::QString: {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                const qsizetype n = t.size();
+                if (QtPrivate::isAscii(t)) {
+                    const char16_t* u = reinterpret_cast<const char16_t*>(t.constData());
+                    for (qsizetype k = 0; k < n; ++k)
+                        libre[k] = static_cast<char>(u[k]);
+                    sqlite3_bind_text(st, b + 1, libre, static_cast<int>(n), SQLITE_STATIC);
+                    libre += n;
+                } else {
+                    const QByteArray u = t.toUtf8();
+                    std::memcpy(libre, u.constData(), static_cast<size_t>(u.size()));
+                    sqlite3_bind_text(st, b + 1, libre, static_cast<int>(u.size()), SQLITE_STATIC);
+                    libre += u.size();
+                }
                 break;
+            }
             default:
                 bindText(b + 1, v.toString().toUtf8());
             }

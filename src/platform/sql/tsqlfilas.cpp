@@ -22,6 +22,7 @@
 // the full translation, which then reads it as one text.
 #include "platform/sql/tsqltokens.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tsql {
@@ -57,6 +58,7 @@ bool Blanco(QChar c) { return c == u' ' || c == u'\t'; }
 bool FinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
 
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales);
+qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales);
 
 // After an item of a parenthesized list, at `i` (blanks passed over): a
 // comma (1, another item follows) or the closing parenthesis (0), passed
@@ -138,8 +140,21 @@ qsizetype LeeFila(const QString& texto, qsizetype i, QString& forma, std::vector
 }
 
 // The values of a row from `i` (after "VALUES ("), its form so far in
-// `forma`.
+// `forma`. The form is written straight into its storage, with room made
+// first for the rest of the text (a literal's mark is never longer than
+// the literal): its room is kept from row to row.
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales)
+{
+    const qsizetype hecho = forma.size();
+    forma.resize(hecho + texto.size() - i);
+    QChar* const base = forma.data();
+    QChar* f = base + hecho;
+    const qsizetype fin = LeeValores(texto, i, f, literales);
+    forma.truncate(fin < 0 ? hecho : f - base);
+    return fin;
+}
+
+qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales)
 {
     const QChar* s = texto.constData();
     const qsizetype n = texto.size();
@@ -191,8 +206,8 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vec
             return -1;
         }
         if (i > desde && !literales.empty() && literales.back().desde == desde) {
-            forma += QStringView(s + copiado, desde - copiado);
-            forma += QChar(literales.back().texto ? u'\x01' : u'\x02');
+            f = std::copy(s + copiado, s + desde, f);
+            *f++ = QChar(literales.back().texto ? u'\x01' : u'\x02');
             copiado = i;
         }
         const int sigue = Separador(s, n, i);
@@ -202,7 +217,7 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vec
             break;
         }
     }
-    forma += QStringView(s + copiado, i - copiado);
+    f = std::copy(s + copiado, s + i, f);
     blancos();
     if (i < n && !FinDeLinea(s[i]))
         return -1;
@@ -212,8 +227,34 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vec
 // The value a literal is bound with, as the full translation binds it.
 QVariant Valor(const QString& texto, const Literal& l)
 {
-    if (!l.texto)
-        return numberValue(QString::fromRawData(texto.constData() + l.desde, l.hasta - l.desde));
+    if (!l.texto) {
+        // Most numbers of a row are short, whole or with a few decimals:
+        // read here, digit by digit, to the value the full translation
+        // reads. A decimal of at most 15 digits is its digits as a whole
+        // number divided by a power of ten, both exact in a double, and
+        // the division rounds once, as reading the text does. Any other
+        // number is read as the full translation reads it.
+        static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const QChar* s = texto.constData() + l.desde;
+        const qsizetype n = l.hasta - l.desde;
+        if (n > 0 && n <= 18) {
+            qlonglong v = 0;
+            qsizetype k = 0;
+            for (; k < n && s[k] >= u'0' && s[k] <= u'9'; ++k)
+                v = v * 10 + (s[k].unicode() - u'0');
+            if (k == n)
+                return QVariant(v);
+            const qsizetype punto = k;
+            if (punto > 0 && s[k] == u'.' && n - 1 <= 15) {
+                for (++k; k < n && s[k] >= u'0' && s[k] <= u'9'; ++k)
+                    v = v * 10 + (s[k].unicode() - u'0');
+                if (k == n && n - punto - 1 > 0)
+                    return QVariant(static_cast<double>(v) / kPotencias[n - punto - 1]);
+            }
+        }
+        return numberValue(QString::fromRawData(s, n));
+    }
     const qsizetype a = l.desde + (texto[l.desde] == u'\'' ? 1 : 2);
     QString v(texto.constData() + a, l.hasta - 1 - a);
     if (l.doble)
@@ -292,6 +333,12 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         return true;
     };
     bool alguna = false;
+    // The last row bound and its values: a row of the same form that
+    // writes a literal as that row did (the voucher's key, its date, a
+    // unit) shares the value read there.
+    std::shared_ptr<const Statement> moldePrevio;
+    std::vector<Literal> previos;
+    QVariantList valoresPrevios;
     while (i < text.size()) {
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
         std::shared_ptr<const Statement> molde;
@@ -307,8 +354,23 @@ std::optional<Translation> Translator::translateRows(const QString& text)
             return std::nullopt;
         Statement st = *molde;
         st.params.reserve(static_cast<qsizetype>(literales.size()));
-        for (const Literal& l : literales)
+        const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
+        for (size_t k = 0; k < literales.size(); ++k) {
+            const Literal& l = literales[k];
+            if (comoLaPrevia) {
+                const Literal& p = previos[k];
+                const qsizetype largo = l.hasta - l.desde;
+                if (p.hasta - p.desde == largo
+                    && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
+                    st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
+                    continue;
+                }
+            }
             st.params.push_back(Valor(text, l));
+        }
+        moldePrevio = molde;
+        std::swap(previos, literales);
+        valoresPrevios = st.params;
         r.statements.push_back(std::move(st));
         alguna = true;
         corrida = fin;

@@ -331,6 +331,12 @@ TEST(TsqlCache, BatchRowsTranslateAsTheFullTranslation)
         "INSERT INTO V (TC,ID,N,Q,D,E,F) VALUES ('TK','%1',0,2.5,NULL,'a\rb',N'')\r"
         "INSERT INTO V(TC,ID) VALUES ( 'PE' , '%1' )\r"
         "UPDATE V SET N = %1 WHERE ID = '%1'\r",
+        // Numbers as the rows write them: whole, with decimals, long, with
+        // a point at an end, in their shortest and longest forms.
+        "INSERT INTO V (TC,ID,N,Q,D,E) VALUES ('M','%1',2066.1157,0.0001,123456789012345.6,12345678901234.5)\r"
+        "INSERT INTO V (TC,ID,N,Q,D,E) VALUES ('N','%1',999999999999999999,1234567890123456789,007,0.30000000000000004)\r"
+        "INSERT INTO V (TC,ID,N,Q,D) VALUES ('O','%1',%1.%1,%1%1%1.5,0.0)\r"
+        "INSERT INTO V (TC,ID,N,Q) VALUES ('Q','%1',12.,.5)\r",
         // A row that is the statement of an IF, or of its ELSE.
         "IF EXISTS (SELECT 1 FROM V WHERE ID = '%1')\rINSERT INTO V (TC,ID) VALUES ('IF','%1')\r"
         "ELSE\rINSERT INTO V (TC,ID) VALUES ('EL','%1')\r"
