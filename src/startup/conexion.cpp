@@ -177,7 +177,8 @@ bool EsquemaAlDia(DB_Dll& db)
     if (version == 0)
         return true;
     const QString tiene = version == def.Version()
-        ? QStringLiteral("es de la versión %1, pero le faltan tablas o columnas de esta versión del programa").arg(version)
+        ? QStringLiteral("es de la versión %1, pero sus tablas, columnas, vistas o disparadores no son los de esta "
+                         "versión del programa").arg(version)
         : QStringLiteral("es de la versión %1").arg(version);
     return ArranqueFallido(db, QStringLiteral("La base de datos %1 del servidor %2 %3, y este programa necesita la "
                                               "versión %4: nada se grabaría bien en ella. Pida al administrador que "

@@ -493,6 +493,22 @@ TEST_P(Entrada, VersionDeLaBaseContraLaDelPrograma)
         EXPECT_EQ(lee("SELECT Version FROM SCHEMA_VERSION").toInt(), def.Version() - 1);
     }
 
+    // A server's database of the program's version whose layout is another
+    // (a trigger changed since, say) is refused for what it is.
+    if (GetParam() != "sqlite") {
+        ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'otra'").arg(def.Version()));
+        startup::ReiniciaContexto();
+        op.Responde(vbOK, QStringLiteral("es de la versión %1, pero sus tablas, columnas, vistas o disparadores no son "
+                                         "los de esta versión del programa")
+                              .arg(def.Version()));
+        PrincipalHotel misma;
+        misma.NombreInstancia = "recepcion-prueba-misma";
+        misma.AperturaCaja = [&] { return apertura = true; };
+        EXPECT_EQ(misma.Main(Argumentos(texto)), PrincipalHotel::Resultado::SinConexion);
+        EXPECT_FALSE(apertura);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+
     // A database of a later version than the program's.
     ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1").arg(def.Version() + 1));
     startup::ReiniciaContexto();
