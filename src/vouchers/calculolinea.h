@@ -59,9 +59,9 @@ struct CeldaLinea {
         PrecioConIva,  // the line's unit price with VAT, copied as it stands
     };
     Forma forma = Forma::Igual;
+    int decimales = 0;
     platform::lib::Importe importe;
     double numero = 0;
-    int decimales = 0;
 
     // What the cell reads as an amount, given what it held before.
     platform::lib::Importe Valor(platform::lib::Importe antes, platform::lib::Importe precioConIva = {}) const

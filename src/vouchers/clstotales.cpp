@@ -278,12 +278,12 @@ namespace {
     return !g.ValorEn(fila, columna) && g.VistaTexto(fila, columna).isEmpty();
 }
 
-double NumeroSiHay(const Grilla& g, int fila, int columna)
+[[gnu::always_inline]] inline double NumeroSiHay(const Grilla& g, int fila, int columna)
 {
     return CeldaVacia(g, fila, columna) ? 0.0 : vouchers::NumeroCelda(g, fila, columna);
 }
 
-Importe ImporteSiHay(const Grilla& g, int fila, int columna)
+[[gnu::always_inline]] inline Importe ImporteSiHay(const Grilla& g, int fila, int columna)
 {
     return CeldaVacia(g, fila, columna) ? Importe() : vouchers::ImporteCelda(g, fila, columna);
 }
