@@ -59,9 +59,9 @@ struct CeldaLinea {
         PrecioConIva,  // the line's unit price with VAT, copied as it stands
     };
     Forma forma = Forma::Igual;
+    int decimales = 0;
     platform::lib::Importe importe;
     double numero = 0;
-    int decimales = 0;
 
     // What the cell reads as an amount, given what it held before.
     platform::lib::Importe Valor(platform::lib::Importe antes, platform::lib::Importe precioConIva = {}) const
@@ -95,20 +95,22 @@ struct ResultadoLineaArticulo {
 
 class CalculoLineaArticulo {
 public:
+    using Importe = platform::lib::Importe;
     explicit CalculoLineaArticulo(const PeticionLineaArticulo& peticion) : p_(peticion) {}
 
+    // The steps, defined in line (pasoslinea.h) where they run.
     // The unit discount (with it the line's discount, as a first figure).
-    void Descuento();
+    inline void Descuento();
     // The unit price shown for the letter.
-    void Precio();
+    inline void Precio();
     // The prices laid out with their decimals.
-    void FormateaPrecios();
+    inline void FormateaPrecios();
     // The line's discount and total.
-    void Total();
+    inline void Total();
     // The total shown, taxes included.
-    void TotalMostrado();
+    inline void TotalMostrado();
     // With final prices: the unit price shown with its taxes.
-    void PrecioFinal();
+    inline void PrecioFinal();
 
     const ResultadoLineaArticulo& Resultado() const { return r_; }
 

@@ -10,7 +10,7 @@
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
-#include "vouchers/calculolinea.h"
+#include "vouchers/pasoslinea.h"
 #include "vouchers/calculototales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/formatoimporte.h"
@@ -267,6 +267,35 @@ bool clsTotales::LineaConIvaIncluido(const QString& letra) const
     return Igual(l, "B") || Igual(l, "C") || preciosFinales_;
 }
 
+namespace {
+
+// Whether a cell holds nothing (no figure, no text): what NumeroCelda and
+// ImporteCelda read as zero without looking further. Most lines leave the
+// cells of the rarer figures (exempt flag, fuel tax, equivalent quantity)
+// empty, and every line reads them.
+[[gnu::always_inline]] inline bool CeldaVacia(const Grilla& g, int fila, int columna)
+{
+    return !g.ValorEn(fila, columna) && g.VistaTexto(fila, columna).isEmpty();
+}
+
+[[gnu::always_inline]] inline double NumeroSiHay(const Grilla& g, int fila, int columna)
+{
+    return CeldaVacia(g, fila, columna) ? 0.0 : vouchers::NumeroCelda(g, fila, columna);
+}
+
+[[gnu::always_inline]] inline Importe ImporteSiHay(const Grilla& g, int fila, int columna)
+{
+    return CeldaVacia(g, fila, columna) ? Importe() : vouchers::ImporteCelda(g, fila, columna);
+}
+
+// An empty request, never written, which every line's request starts as: a
+// copy of an object the compiler cannot see through takes a few wide moves,
+// where a request built in place is cleared on every line by a string
+// instruction slow to start.
+PeticionLineaArticulo peticionVacia;
+
+}  // namespace
+
 void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, const QString& /*Idarticulo*/,
                                         bool TotalFinal, bool /*Compras*/, bool EsExentoDeIvaArticulos,
                                         bool Redondear)
@@ -282,7 +311,7 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
 
     // The line's figures and the voucher's conditions; a figure only some
     // cases use is read where one of them applies.
-    PeticionLineaArticulo p;
+    PeticionLineaArticulo p = peticionVacia;
     p.letraB = letraB || comoB || LineaConIvaIncluido(letra);
     p.exentoArticulos = EsExentoDeIvaArticulos;
     p.totalFinal = TotalFinal;
@@ -293,15 +322,15 @@ void clsTotales::TotalizaLineaArticulos(Grilla* g, long Linea, QString& letra, c
     p.base = ImporteCelda(g, Linea, ColArt::AuxPrecioSinIVA);
     p.porcDto = NumeroCelda(g, Linea, ColArt::PorcDto);
     p.cantidad = NumeroCelda(g, Linea, ColArt::Cantidad);
-    p.exento = NumeroCelda(g, Linea, ColArt::AuxEsExento) != 0;
+    p.exento = NumeroSiHay(*g, fila, ColArt::AuxEsExento) != 0;
     p.listaConIva = g->VistaTexto(fila, ColArt::AuxListaConIVA) == QLatin1String("-1");
     if (p.listaConIva)
         p.precioConIva = ImporteCelda(g, Linea, ColArt::AuxPrecioConIVA);
     else if (!p.letraB || p.exentoArticulos)
         p.tasaLineaImporte = ImporteCelda(g, Linea, ColArt::AuxTasaIVA);
     p.impuestos = ImporteCelda(g, Linea, ColArt::Impuestos);
-    p.itc = ImporteCelda(g, Linea, ColArt::ITC);
-    const bool masDeUnaEquiv = NumeroCelda(g, Linea, ColArt::CantEquiv) > 1;
+    p.itc = ImporteSiHay(*g, fila, ColArt::ITC);
+    const bool masDeUnaEquiv = NumeroSiHay(*g, fila, ColArt::CantEquiv) > 1;
     p.decimales = DecimalesDeFormato(Redondear ? ModGlobal::DecimalesConfigurados : ModGlobal::SinFormato);
     p.decimalesPrecio = masDeUnaEquiv && !Redondear ? 3 : p.decimales;
     p.decimalesFinal = masDeUnaEquiv ? 3 : p.decimales;
