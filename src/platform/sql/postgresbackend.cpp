@@ -404,6 +404,8 @@ private:
         const ArmedWait wait = waits();
         return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
     }
+    // One statement outside a transaction, as one message of text.
+    bool execSuelta(PGconn* cn, const QString& sql, RowSet* rows, long* affected, Error* err);
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements as a pipeline (see Envio).
@@ -657,6 +659,13 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
     }
 }
 
+namespace {
+bool UnaSentencia(const QString& sql);
+bool EsError(ExecStatusType estado);
+Error ErrorDe(const PGresult* r);
+void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false);
+}  // namespace
+
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
     if (!iniciaPendiente(err))
@@ -664,8 +673,15 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     const ArmedWait wait = waits();
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
-    if (!inTransaction_ || !statementRollback_)
+    if (!inTransaction_ || !statementRollback_) {
+        // A statement alone outside a transaction, without bound values (a
+        // read of the suite's, mostly): straight to the client library, its
+        // rows read as the reads sent ahead read theirs.
+        if (!inTransaction_ && binds.isEmpty())
+            if (PGconn* cn = session(); cn && UnaSentencia(sql))
+                return execSuelta(cn, sql, rows, affected, err);
         return execQt(sql, rows, affected, err, binds);
+    }
     // The next savepoint follows the statement in its own text, on a line
     // of its own so that a closing comment cannot swallow it; a statement
     // with bound values goes alone (prepared) and the savepoint after it.
@@ -723,12 +739,17 @@ QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
     if (PQgetisnull(r, row, col))
         return QVariant();
     const char* v = PQgetvalue(r, row, col);
-    const QString t = QString::fromUtf8(v, PQgetlength(r, row, col));
+    // Numbers and truth values read from the bytes themselves (ASCII).
+    const QByteArrayView b(v, PQgetlength(r, row, col));
     switch (type) {
-    case QMetaType::Bool: return QVariant(t == u"t");
-    case QMetaType::LongLong: return QVariant(t.toLongLong());
-    case QMetaType::Int: return QVariant(t.toInt());
-    case QMetaType::Double: return QVariant(t.toDouble());
+    case QMetaType::Bool: return QVariant(b == "t");
+    case QMetaType::LongLong: return QVariant(b.toLongLong());
+    case QMetaType::Int: return QVariant(b.toInt());
+    case QMetaType::Double: return QVariant(b.toDouble());
+    default: break;
+    }
+    const QString t = QString::fromUtf8(b);
+    switch (type) {
     case QMetaType::QDate: return QVariant(QDate::fromString(t, Qt::ISODate));
     case QMetaType::QTime: return QVariant(QTime::fromString(t.left(8), Qt::ISODate));
     case QMetaType::QDateTime: {
@@ -745,7 +766,7 @@ QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
 
 // A result's rows; `agrega`: after those of an earlier result of the same
 // statement (its rows one by one).
-void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false)
+void RowsOf(const PGresult* r, RowSet* rows, bool agrega)
 {
     const int cols = PQnfields(r);
     std::vector<QMetaType::Type> types;
@@ -963,13 +984,37 @@ void AgregaUtf8(QByteArray& destino, QStringView texto)
 // and for a text with a zero inside (the zero would end its value).
 bool LigaLiteral(QStringView item, QString& patron, QByteArray& valores)
 {
-    if (item.size() >= 2 && item.front() == u'\'' && FinDeComillas(item, 0) == item.size() - 1) {
-        if (item.contains(QChar()))
-            return false;
-        QStringView resto = item.sliced(1, item.size() - 2);
-        for (qsizetype k; (k = resto.indexOf(u'\'')) >= 0; resto = resto.sliced(k + 2))
-            AgregaUtf8(valores, resto.first(k + 1));
-        AgregaUtf8(valores, resto);
+    if (item.size() >= 2 && item.front() == u'\'' && item.back() == u'\'') {
+        // One pass: the closing apostrophe is the last character, every
+        // apostrophe inside is doubled (and taken once), no zero inside; a
+        // text of plain ASCII is copied as it goes, any other in UTF-8.
+        const QStringView dentro = item.sliced(1, item.size() - 2);
+        const qsizetype antes = valores.size();
+        valores.resize(antes + dentro.size() + 1);
+        char* p = valores.data() + antes;
+        bool ascii = true;
+        for (qsizetype k = 0; k < dentro.size(); ++k) {
+            const char16_t c = dentro[k].unicode();
+            if (c == u'\'') {
+                if (k + 1 >= dentro.size() || dentro[k + 1] != u'\'') {
+                    valores.truncate(antes);
+                    return false;
+                }
+                ++k;
+            } else if (c == 0) {
+                valores.truncate(antes);
+                return false;
+            }
+            if (c >= 0x80)
+                ascii = false;
+            *p++ = static_cast<char>(c);
+        }
+        if (ascii) {
+            valores.truncate(p - valores.constData());
+        } else {
+            valores.truncate(antes);
+            AgregaUtf8(valores, dentro.toString().replace(QStringLiteral("''"), QStringLiteral("'")));
+        }
         valores += '\0';
         patron += kMarca;
         patron += u't';
@@ -1438,7 +1483,16 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
         // Another statement with its literals bound, one shape of its own
         // (with more values than a statement takes, it goes as text).
         bool rango = false;
-        if (!insert && LigaSentencia(sqls[i], patron, valores, &rango)) {
+        // A text met before as a statement with a range (the numbering's
+        // reads under its lock, each close) is prepared as it stands,
+        // without reading its literals out again to find that out.
+        const bool rangoVisto = !insert && rangosVistos.contains(sqls[i]);
+        if (rangoVisto) {
+            patron = sqls[i];
+            valores.truncate(0);
+            rango = true;
+        }
+        if (rangoVisto || (!insert && LigaSentencia(sqls[i], patron, valores, &rango))) {
             // A range's bounds decide its plan (an index walked to its first
             // row, or every row of the range read and sorted), which a plan
             // kept for any values would guess: such a statement keeps all its
@@ -1447,7 +1501,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
             // numbering's reads under its lock, for one series) is prepared
             // as it stands, so that its plan is kept.
             bool comoTexto = false;
-            if (rango) {
+            if (rango && !rangoVisto) {
                 patron = QStringView(sqls[i]).trimmed().toString();
                 valores.truncate(0);
                 comoTexto = !rangosVistos.contains(patron);
@@ -1581,6 +1635,41 @@ bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err,
         olvidaPreparadas();
     }
     return terminaLote(cn, fallo, commit, commitFailed);
+}
+
+bool PostgresBackend::execSuelta(PGconn* cn, const QString& sql, RowSet* rows, long* affected, Error* err)
+{
+    if (!PQsendQuery(cn, sql.toUtf8().constData())) {
+        *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
+                                              : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
+        if (PQstatus(cn) == CONNECTION_BAD)
+            olvidaPreparadas();
+        return false;
+    }
+    bool respondida = false, fallo = false;
+    while (PGresult* r = PQgetResult(cn)) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (!fallo) {
+            if (EsError(estado)) {
+                fallo = true;
+                *err = ErrorDe(r);
+            } else if (estado == PGRES_TUPLES_OK) {
+                if (rows)
+                    RowsOf(r, rows);
+            } else if (affected) {
+                // As the driver counts: the rows the command names, 0 when it names none.
+                *affected = QByteArrayView(PQcmdTuples(r)).toLong();
+            }
+        }
+        respondida = true;
+        PQclear(r);
+    }
+    if (PQstatus(cn) == CONNECTION_BAD || (!fallo && !respondida)) {
+        fallo = true;
+        *err = errors::LostConnection();
+        olvidaPreparadas();
+    }
+    return !fallo;
 }
 
 // The end of a batch: with its COMMIT, whether the failure was the
