@@ -1757,8 +1757,9 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
             : cn.Execute(resto, nullptr, adodb::adExecuteAllOrNothing, &leida).ok();
         if (ok && enServidor) {
             QStringList numeros;
-            const long primera = 4;
             if (leida.State() == adodb::adStateOpen && !leida.EOF()) {
+                // The numbers are the read's last columns.
+                const long primera = leida.FieldCount() - static_cast<long>(c.marcasEnServidor.size());
                 for (long i = 0; i < c.marcasEnServidor.size(); ++i)
                     numeros << FuncionesGenerales::ValorTexto(leida.Value(primera + i)).trimmed();
             } else {

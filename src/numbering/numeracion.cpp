@@ -40,14 +40,21 @@ QString Clave4(const QString& tc)
 // The statement that records a used number in a book's counter. The
 // counter moves forward only: a writer that commits after a later number
 // was recorded leaves it as it is.
-QString Avance(const QString& tabla, const QString& donde, const QString& colUltimo, qint64 numero, bool conFecha)
+// `numero` is the number's text, or an expression the server works out.
+QString Avance(const QString& tabla, const QString& donde, const QString& colUltimo, const QString& numero,
+               bool conFecha)
 {
     QString sql = QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + colUltimo + QStringLiteral(" = ")
-        + QString::number(numero);
+        + numero;
     if (conFecha)
         sql += QStringLiteral(", fechahora_modificacion = ") + adodb::IsoDateLiteral(QDateTime::currentDateTime());
     return sql + QStringLiteral(" WHERE ") + donde + QStringLiteral(" AND (") + colUltimo + QStringLiteral(" IS NULL OR ")
-        + colUltimo + QStringLiteral(" < ") + QString::number(numero) + QStringLiteral(")");
+        + colUltimo + QStringLiteral(" < ") + numero + QStringLiteral(")");
+}
+
+QString Avance(const QString& tabla, const QString& donde, const QString& colUltimo, qint64 numero, bool conFecha)
+{
+    return Avance(tabla, donde, colUltimo, QString::number(numero), conFecha);
 }
 
 // The types whose receipt book's proposal stands once no entry holds it.
@@ -344,10 +351,7 @@ std::optional<Numeracion::NumeroEnServidor> Numeracion::NumeroDirectoEnServidor(
 
 QString Numeracion::NumeroEnServidor::Avance(const QString& siguiente) const
 {
-    const QString col = letra + QStringLiteral("_ULTIMO_NRO");
-    return QStringLiteral(" UPDATE V_TA_CPTE SET ") + col + QStringLiteral(" = ") + siguiente + QStringLiteral(" WHERE ")
-        + libro + QStringLiteral(" AND (") + col + QStringLiteral(" IS NULL OR ") + col + QStringLiteral(" < ")
-        + siguiente + QStringLiteral(")");
+    return ast::Avance(QStringLiteral("V_TA_CPTE"), libro, letra + QStringLiteral("_ULTIMO_NRO"), siguiente, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -404,8 +404,12 @@ private:
         const ArmedWait wait = waits();
         return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
     }
-    // One statement outside a transaction, as one message of text.
-    bool execSuelta(PGconn* cn, const QString& sql, RowSet* rows, long* affected, Error* err);
+    // `texto` sent as one message and its answers read: the rows of its
+    // reads, the rows a command names (`affected`), the first refusal;
+    // fewer answers than `esperadas`, or a connection gone, is a lost
+    // connection. `enviado`: false when the message could not be sent.
+    bool enviaTexto(PGconn* cn, const QString& texto, qsizetype esperadas, RowSet* rows, long* affected, Error* err,
+                    bool* enviado = nullptr);
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements as a pipeline (see Envio).
@@ -679,7 +683,7 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
         // rows read as the reads sent ahead read theirs.
         if (!inTransaction_ && binds.isEmpty())
             if (PGconn* cn = session(); cn && UnaSentencia(sql))
-                return execSuelta(cn, sql, rows, affected, err);
+                return enviaTexto(cn, sql, 1, rows, affected, err);
         return execQt(sql, rows, affected, err, binds);
     }
     // The next savepoint follows the statement in its own text, on a line
@@ -1608,45 +1612,27 @@ bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err,
     if (commit)
         texto += QStringLiteral("COMMIT");
     const qsizetype esperadas = sentencias.size() + (commit ? 1 : 0);
-    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
-        *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
-                                              : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
+    bool enviado = true;
+    const bool fallo = !enviaTexto(cn, texto, esperadas, rows, nullptr, err, &enviado);
+    if (!enviado)
         return false;
-    }
-    qsizetype respondidas = 0;
-    bool fallo = false;
-    while (PGresult* r = PQgetResult(cn)) {
-        const ExecStatusType estado = PQresultStatus(r);
-        if (estado == PGRES_TUPLES_OK && rows && !fallo)
-            RowsOf(r, rows);
-        if (EsError(estado) && !fallo) {
-            fallo = true;
-            *err = ErrorDe(r);
-        }
-        ++respondidas;
-        PQclear(r);
-    }
-    if (!fallo && (respondidas < esperadas || PQstatus(cn) == CONNECTION_BAD)) {
-        fallo = true;
-        *err = errors::LostConnection();
-    }
-    if (fallo && PQstatus(cn) == CONNECTION_BAD) {
-        *err = errors::LostConnection();
-        olvidaPreparadas();
-    }
     return terminaLote(cn, fallo, commit, commitFailed);
 }
 
-bool PostgresBackend::execSuelta(PGconn* cn, const QString& sql, RowSet* rows, long* affected, Error* err)
+bool PostgresBackend::enviaTexto(PGconn* cn, const QString& texto, qsizetype esperadas, RowSet* rows, long* affected,
+                                 Error* err, bool* enviado)
 {
-    if (!PQsendQuery(cn, sql.toUtf8().constData())) {
+    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
         *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
                                               : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
         if (PQstatus(cn) == CONNECTION_BAD)
             olvidaPreparadas();
+        if (enviado)
+            *enviado = false;
         return false;
     }
-    bool respondida = false, fallo = false;
+    qsizetype respondidas = 0;
+    bool fallo = false;
     while (PGresult* r = PQgetResult(cn)) {
         const ExecStatusType estado = PQresultStatus(r);
         if (!fallo) {
@@ -1661,16 +1647,20 @@ bool PostgresBackend::execSuelta(PGconn* cn, const QString& sql, RowSet* rows, l
                 *affected = QByteArrayView(PQcmdTuples(r)).toLong();
             }
         }
-        respondida = true;
+        ++respondidas;
         PQclear(r);
     }
-    if (PQstatus(cn) == CONNECTION_BAD || (!fallo && !respondida)) {
+    if (!fallo && (respondidas < esperadas || PQstatus(cn) == CONNECTION_BAD)) {
         fallo = true;
+        *err = errors::LostConnection();
+    }
+    if (fallo && PQstatus(cn) == CONNECTION_BAD) {
         *err = errors::LostConnection();
         olvidaPreparadas();
     }
     return !fallo;
 }
+
 
 // The end of a batch: with its COMMIT, whether the failure was the
 // COMMIT's is the server's word (it ended the transaction), never a count
