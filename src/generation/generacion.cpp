@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <cmath>
 #include <exception>
@@ -2083,9 +2084,15 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     }
     if (mNumero.toLongLong() == 0)
         mNumero = QStringLiteral("00000001");
+    // The proposal has just read that its number has no entry, and only
+    // reads ran since: that answer serves. In the writer's transaction the
+    // series' lock it took holds off every other writer of the number;
+    // outside one the number is a proposal only, taken again under that
+    // lock by the close that stores it.
+    bool sinAsiento = num.SinAsiento(tipo, mSucursal, mNumero, mLetra);
     ast::Asientos asientos(db_);
     int contador = 100;
-    while (asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
+    while (!std::exchange(sinAsiento, false) && asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
         if (Pregunta && contador == 100
             && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
                                          "sistema intentará reasignar un nuevo numero"),
