@@ -339,6 +339,7 @@ public:
         if (!adodb::LeeAnticipado(cn_))
             return;
         valores_ = valores;
+        sinAnticipar_.clear();
         QStringList textos;
         for (QString t : adodb::LecturasPrevistas(cn_, clave_)) {
             bool completo = true;
@@ -365,11 +366,24 @@ public:
             return;
         empezado_ = false;
         QStringList textos = adodb::LecturasAnotadas(cn_);
-        for (QString& t : textos)
+        for (QString& t : textos) {
             for (qsizetype i = 0; i < valores_.size(); ++i)
                 if (!valores_[i].isEmpty())
                     ReemplazaPalabra(t, valores_[i], Marca(i));
+            for (const QString& v : sinAnticipar_)
+                ReemplazaPalabra(t, v, Marca(-1));
+        }
+        textos.removeIf([](const QString& t) { return t.contains(Marca(-1)); });
         adodb::LecturasPrevistas(cn_, clave_) = textos;
+    }
+    // A value this run's reads name that the next run cannot know before
+    // its reads (the voucher number it proposes): the next run reads
+    // nothing ahead that names it, which would only read another number's
+    // rows in vain.
+    void SinAnticipar(const QString& valor)
+    {
+        if (valor.size() >= 3)
+            sinAnticipar_ << valor;
     }
 
 private:
@@ -398,6 +412,7 @@ private:
     adodb::Connection& cn_;
     QString clave_;
     QStringList valores_;
+    QStringList sinAnticipar_;
     bool empezado_ = false;
 };
 
@@ -872,8 +887,11 @@ void GeneracionComprobante::UnaCorrida()
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
             AgregaLineas(c.s, c.tc, c.id);
-            if (!CerrandoMesa)
+            if (!CerrandoMesa) {
                 AsignarNumeroComprobante(true, false);
+                dentro.SinAnticipar(mNumero);
+                dentro.SinAnticipar(mSucursal + mNumero + mLetra);
+            }
         }
 
         if (CerrandoMesa && !Cierre(c)) {
