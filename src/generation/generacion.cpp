@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <cmath>
 #include <exception>
@@ -338,6 +339,7 @@ public:
         if (!adodb::LeeAnticipado(cn_))
             return;
         valores_ = valores;
+        sinAnticipar_.clear();
         QStringList textos;
         for (QString t : adodb::LecturasPrevistas(cn_, clave_)) {
             bool completo = true;
@@ -364,11 +366,24 @@ public:
             return;
         empezado_ = false;
         QStringList textos = adodb::LecturasAnotadas(cn_);
-        for (QString& t : textos)
+        for (QString& t : textos) {
             for (qsizetype i = 0; i < valores_.size(); ++i)
                 if (!valores_[i].isEmpty())
                     ReemplazaPalabra(t, valores_[i], Marca(i));
+            for (const QString& v : sinAnticipar_)
+                ReemplazaPalabra(t, v, Marca(-1));
+        }
+        textos.removeIf([](const QString& t) { return t.contains(Marca(-1)); });
         adodb::LecturasPrevistas(cn_, clave_) = textos;
+    }
+    // A value this run's reads name that the next run cannot know before
+    // its reads (the voucher number it proposes): the next run reads
+    // nothing ahead that names it, which would only read another number's
+    // rows in vain.
+    void SinAnticipar(const QString& valor)
+    {
+        if (valor.size() >= 3)
+            sinAnticipar_ << valor;
     }
 
 private:
@@ -397,6 +412,7 @@ private:
     adodb::Connection& cn_;
     QString clave_;
     QStringList valores_;
+    QStringList sinAnticipar_;
     bool empezado_ = false;
 };
 
@@ -871,8 +887,11 @@ void GeneracionComprobante::UnaCorrida()
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
             AgregaLineas(c.s, c.tc, c.id);
-            if (!CerrandoMesa)
+            if (!CerrandoMesa) {
                 AsignarNumeroComprobante(true, false);
+                dentro.SinAnticipar(mNumero);
+                dentro.SinAnticipar(mSucursal + mNumero + mLetra);
+            }
         }
 
         if (CerrandoMesa && !Cierre(c)) {
@@ -2083,9 +2102,15 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     }
     if (mNumero.toLongLong() == 0)
         mNumero = QStringLiteral("00000001");
+    // The proposal has just read that its number has no entry, and only
+    // reads ran since: that answer serves. In the writer's transaction the
+    // series' lock it took holds off every other writer of the number;
+    // outside one the number is a proposal only, taken again under that
+    // lock by the close that stores it.
+    bool sinAsiento = num.SinAsiento(tipo, mSucursal, mNumero, mLetra);
     ast::Asientos asientos(db_);
     int contador = 100;
-    while (asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
+    while (!std::exchange(sinAsiento, false) && asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
         if (Pregunta && contador == 100
             && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
                                          "sistema intentará reasignar un nuevo numero"),

@@ -230,6 +230,7 @@ std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, cons
 bool Asientos::ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                              QString* Referencia, const QString& Cuenta, bool SinBloqueo)
 {
+    asientoLeido_ = false;
     if (TC.trimmed().compare(QStringLiteral("OC"), Qt::CaseInsensitive) == 0)
         return false;
     QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
@@ -240,7 +241,10 @@ bool Asientos::ExisteAsiento(const QString& TC, const QString& Sucursal, const Q
     if (!Cuenta.isEmpty())
         sql += QStringLiteral(" AND CUENTA = ") + Lit(db_, Cuenta);
     adodb::Recordset rs;
-    if (!Abre(db_, sql, rs) || !HayFila(rs))
+    if (!Abre(db_, sql, rs))
+        return false;
+    asientoLeido_ = true;
+    if (!HayFila(rs))
         return false;
     if (Referencia)
         *Referencia = ReferenciaAsiento(rs.Value(QStringLiteral("Mes_Operativo")),

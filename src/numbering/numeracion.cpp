@@ -37,6 +37,12 @@ QString Clave4(const QString& tc)
     return FuncionesGenerales::FormateaClave(tc.trimmed(), 4);
 }
 
+// A voucher number as SinAsiento compares it.
+QString ClaveSinAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra)
+{
+    return QStringList{tc, sucursal, numero, letra}.join(QChar(0));
+}
+
 // The statement that records a used number in a book's counter. The
 // counter moves forward only: a writer that commits after a later number
 // was recorded leaves it as it is.
@@ -96,6 +102,7 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
                                          const QString& UNegocio)
 {
     fallo_ = false;
+    sinAsiento_.clear();
     if (TC.trimmed().isEmpty())
         return;
     const QString tcNumeracion = ObtieneTCNumeracion(TC);
@@ -156,13 +163,24 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         return true;
     };
 
+    // The proposal's own entries; a number read without any is noted (SinAsiento).
+    auto existeAsiento = [&] {
+        Asientos asientos(db_);
+        const bool existe = asientos.ExisteAsiento(tc, Sucursal, Numero, Letra);
+        if (!existe && asientos.AsientoLeido()) {
+            sinAsiento_ = ClaveSinAsiento(tc, Sucursal, Numero, Letra);
+            nivelSinAsiento_ = db_.gCnn.TransactionLevel();
+        }
+        return existe;
+    };
+
     if (EsUno(tc, {"VJ"})) {
         if (existeClave(QStringLiteral("MV_VIAJES")))
             pasaMaximoClave(QStringLiteral("MV_VIAJES"));
     } else if (EsUno(tc, {"AJP", "AJN", "VS", "IR"})) {
         if (existeClave(QStringLiteral("V_MV_STOCK")))
             pasaMaximoClave(QStringLiteral("V_MV_STOCK"));
-    } else if (Asientos(db_).ExisteAsiento(tc, Sucursal, Numero, Letra)) {
+    } else if (existeAsiento()) {
         const bool habiaMaximo = siguienteDe(LecturaDelMayor(
             QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
             QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ")
@@ -186,6 +204,13 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         db_.EjecutaConsultaSQL(borra);
     }
     db_.CierraRecordset(rs);
+}
+
+bool Numeracion::SinAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+                            const QString& Letra) const
+{
+    return !sinAsiento_.isEmpty() && nivelSinAsiento_ == db_.gCnn.TransactionLevel()
+        && sinAsiento_ == ClaveSinAsiento(TC.trimmed(), Sucursal, Numero, Letra);
 }
 
 QString Numeracion::LecturaComprobacionDirecta(const QString& TC, const QString& Sucursal, const QString& Letra)

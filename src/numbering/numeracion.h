@@ -153,6 +153,13 @@ public:
     // or the connection's errors say why). "No book" is no failure.
     bool Fallo() const { return fallo_; }
 
+    // Whether the last Obtener_Nro_Comprobante checked the entries of this
+    // very number (TC, branch, number, letter) and read that it has none,
+    // at the transaction level the connection is at now. The caller that
+    // checks the number it was given again, with nothing written and no
+    // lock taken or given up since, may take this answer instead.
+    bool SinAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) const;
+
     // The type whose receipt books number TC (configuration "NUM_" + TC),
     // or TC itself.
     QString ObtieneTCNumeracion(const QString& TC);
@@ -172,6 +179,9 @@ private:
     DB_Dll& db_;
     int& talonario_;
     bool fallo_ = false;
+    // SinAsiento's number and the transaction level it was read at.
+    QString sinAsiento_;
+    int nivelSinAsiento_ = -1;
 };
 
 // The letter of a sales voucher: "C" unless the company's VAT condition is

@@ -863,6 +863,20 @@ TEST_P(GeneracionTest, GuardarNoPreguntaPorUnNumeroTomado)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A proposed number whose voucher is on file without an entry moves on past
+// the branch's highest voucher: the entries of the number it moves to are
+// read then, never taken from the first number's.
+TEST_P(GeneracionTest, GuardarLeeLosAsientosDelNumeroAlQueSalta)
+{
+    Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001B', 0)");
+    Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, [DEBE-HABER], IMPORTE) VALUES ('TK', '0001', "
+            "'00000002', 'B', '112010001', 'D', 1)");
+    gen->Ejecuta(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(gen->ErrorGrabacion);
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().first().texto.toStdString();
+    EXPECT_EQ(gen->mNumero, "00000003");
+}
+
 // Refusals before anything is written, by the account's own data.
 TEST_P(GeneracionTest, ValidacionRechazaSinEscribir)
 {
