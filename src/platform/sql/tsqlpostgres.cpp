@@ -230,7 +230,8 @@ protected:
         change.push(sql);
     }
     // Statement triggers whose transition tables are named inserted and
-    // deleted: one function and one trigger per event.
+    // deleted: one function and one trigger per event. A change of what
+    // this writes raises kFormaDeDisparadores (tsql.h).
     QString triggerRows(bool, const QString&) const override { return QString(); }
     void createTrigger(const Trigger& d, std::vector<Statement>& out) override
     {
