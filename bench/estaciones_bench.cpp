@@ -28,7 +28,8 @@
 // Needs a PostgreSQL server it may create a database on:
 //   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
 //   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
-// RECEPCION_BENCH_CIERRES sets the closes per station (default 25),
+// RECEPCION_BENCH_CIERRES sets the closes per station (default 100: a
+// count's run of 25 lasts about a second, too short for a steady ratio),
 // RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50") and
 // RECEPCION_BENCH_VUELTAS the alternations of each count (default 1).
 // Each station keeps its lease as a running fiscal station does (its own
@@ -398,7 +399,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const int cierres = qEnvironmentVariableIsEmpty("RECEPCION_BENCH_CIERRES")
-        ? 25
+        ? 100
         : qEnvironmentVariableIntValue("RECEPCION_BENCH_CIERRES");
     QList<int> cuentas;
     for (const QString& n : qEnvironmentVariable("RECEPCION_BENCH_ESTACIONES", QStringLiteral("1 8 20 50"))

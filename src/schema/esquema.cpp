@@ -1,6 +1,7 @@
 #include "schema/esquema.h"
 
 #include "platform/sql/servername.h"
+#include "platform/sql/tsql.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -400,6 +401,9 @@ QString Definicion::Huella() const {
             h.addData(a.nombre.toUtf8());
             for (const QString& s : a.sentencias) h.addData(s.simplified().toUtf8());
         }
+    // The triggers as the engine runs them: their text, and the form the
+    // translation writes them in where the engine does not read T-SQL.
+    if (!disparadores_.empty()) h.addData(QByteArray::number(tsql::kFormaDeDisparadores));
     return QString::fromLatin1(h.result().toHex());
 }
 

@@ -29,6 +29,12 @@ namespace tsql {
 
 enum class Dialect { SQLite, PostgreSQL };
 
+// The form in which a trigger is written for the engines that do not read
+// T-SQL, raised whenever that form changes: the schema's digest covers it,
+// so that every database writes its triggers again in the form of the
+// program that opens it.
+inline constexpr int kFormaDeDisparadores = 2;
+
 struct Token {
     enum Kind : unsigned char { Word, Name, String, Number, Variable, Op, LParen, RParen, Comma, Dot, Semicolon };
     Kind kind = Word;

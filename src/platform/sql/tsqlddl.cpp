@@ -497,7 +497,7 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     // it reads, and whether it covers a BEGIN ... END block or one statement.
     QString si;
     int leeSi = Trigger::None;
-    bool bloqueSi = false;
+    bool bloqueSi = false, siFijo = false;
     while (k < end && error.isEmpty()) {
         if (at(k).kind == Token::Semicolon) {
             ++k;
@@ -538,6 +538,7 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
                          156);
                 break;
             }
+            siFijo = soloFilasDelDisparador(k + 2, rp);
             k = rp + 1;
             bloqueSi = eq(at(k), "begin") && !isTranWord(k + 1);
             if (bloqueSi)
@@ -599,7 +600,7 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             break;
         }
         for (const Statement& st : una)
-            d.statements.push_back({st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0), si});
+            d.statements.push_back({st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0), si, !si.isEmpty() && siFijo});
         if (!bloqueSi)
             si.clear();
     }
@@ -615,6 +616,33 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     if (d.statements.empty())
         return falla(QStringLiteral("Incorrect syntax near 'AS'."), 102);
     createTrigger(d, out);
+}
+
+bool Worker::soloFilasDelDisparador(int lp, int rp) const
+{
+    // Every FROM and JOIN names inserted or deleted, and a FROM list holds
+    // that one name (no comma before its WHERE or the end of its query).
+    const auto filas = [&](int j) {
+        QString bare;
+        qualifiedName(j, rp, bare);
+        return bare.compare(QLatin1String("inserted"), Qt::CaseInsensitive) == 0
+            || bare.compare(QLatin1String("deleted"), Qt::CaseInsensitive) == 0;
+    };
+    for (int j = lp; j < rp; ++j) {
+        if (eq(at(j), "join"))
+            return false;
+        if (!eq(at(j), "from"))
+            continue;
+        if (!filas(j + 1))
+            return false;
+        for (int q = j + 1; q < rp && !eqAny(at(q), {"where", "group", "order"}); ++q) {
+            if (at(q).kind == Token::RParen)
+                break;
+            if (at(q).kind == Token::LParen || at(q).kind == Token::Comma)
+                return false;
+        }
+    }
+    return true;
 }
 
 QString Worker::triggerMerge(int s, int e)

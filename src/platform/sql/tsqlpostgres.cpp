@@ -230,7 +230,8 @@ protected:
         change.push(sql);
     }
     // Statement triggers whose transition tables are named inserted and
-    // deleted: one function and one trigger per event.
+    // deleted: one function and one trigger per event. A change of what
+    // this writes raises kFormaDeDisparadores (tsql.h).
     QString triggerRows(bool, const QString&) const override { return QString(); }
     void createTrigger(const Trigger& d, std::vector<Statement>& out) override
     {
@@ -264,16 +265,26 @@ protected:
             // on a duplicate key.
             // A statement that only locks rows takes them for update in its
             // order, its rows read for nothing. Statements under one
-            // condition go in one IF.
+            // condition go in one IF. A condition that reads only the
+            // trigger's rows cannot change while the trigger runs: all of
+            // them are asked at its start, in one statement, each once
+            // however many statements it covers (every statement of the
+            // function pays for its own executor and snapshot).
+            QStringList fijas;
+            for (const auto& st : d.statements)
+                if ((st.lee & ~Trigger::Locks) != e.omite && st.siFijo && !fijas.contains(st.si))
+                    fijas << st.si;
             QString cuerpo, si;
-            for (const auto& [sql, lee, suyo] : d.statements) {
+            for (const auto& [sql, lee, suyo, fija] : d.statements) {
                 if ((lee & ~Trigger::Locks) == e.omite)
                     continue;
                 if (suyo != si) {
                     if (!si.isEmpty())
                         cuerpo += QStringLiteral("END IF; ");
                     if (!suyo.isEmpty())
-                        cuerpo += QStringLiteral("IF ") + suyo + QStringLiteral(" THEN ");
+                        cuerpo += QStringLiteral("IF ")
+                            + (fija ? QStringLiteral("tsql_si%1").arg(fijas.indexOf(suyo) + 1) : suyo)
+                            + QStringLiteral(" THEN ");
                     si = suyo;
                 }
                 const QString t = sql.trimmed();
@@ -290,9 +301,18 @@ protected:
                 continue;
             if (!si.isEmpty())
                 cuerpo += QStringLiteral("END IF; ");
-            sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 BEGIN %3"
+            QString declara;
+            if (!fijas.isEmpty()) {
+                QStringList variables;
+                for (qsizetype v = 1; v <= fijas.size(); ++v)
+                    variables << QStringLiteral("tsql_si%1").arg(v);
+                declara = QStringLiteral("DECLARE ") + variables.join(QStringLiteral(" boolean; ")) + QStringLiteral(" boolean; ");
+                cuerpo = QStringLiteral("SELECT ") + fijas.join(QStringLiteral(", ")) + QStringLiteral(" INTO ")
+                    + variables.join(QStringLiteral(", ")) + QStringLiteral("; ") + cuerpo;
+            }
+            sentencia(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS %2 %4BEGIN %3"
                                      "RETURN NULL; END %2")
-                          .arg(nombre, comillas, cuerpo));
+                          .arg(nombre, comillas, cuerpo, declara));
             sentencia(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT EXECUTE "
                                      "FUNCTION %1()")
                           .arg(nombre, QLatin1String(e.nombre), quote(d.table), QLatin1String(e.tablas)));

@@ -190,7 +190,7 @@ protected:
         for (const Parte& p : partes) {
             // The part's statements in stretches of one condition.
             std::vector<std::pair<QString, QStringList>> tramos;
-            for (const auto& [sql, lee, si] : d.statements)
+            for (const auto& [sql, lee, si, fija] : d.statements)
                 if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None))) {
                     if (tramos.empty() || tramos.back().first != si)
                         tramos.push_back({si, {}});

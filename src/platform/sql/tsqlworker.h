@@ -191,6 +191,9 @@ protected:
             QString sql;    // rewritten statement
             int lee = 0;    // what it reads
             QString si;     // its condition, empty for none
+            // The condition reads the trigger's rows and no table: its value
+            // holds for the whole run of the trigger.
+            bool siFijo = false;
         };
         std::vector<Sentencia> statements;
     };
@@ -267,6 +270,8 @@ protected:
     void createTrigger(int& i, int end, std::vector<Statement>& out);
     bool triggerRowsAt(int i, int e, const QString& sp, QString& out);
     QString triggerMerge(int s, int e);
+    // The tokens lp..rp of a trigger's condition read the trigger's rows and no table.
+    bool soloFilasDelDisparador(int lp, int rp) const;
     bool inTrigger_ = false;     // rewriting a trigger's statements
     QString triggerTable_;       // the trigger's table
     int triggerReads_ = 0;       // Trigger::Reads of the statement being rewritten

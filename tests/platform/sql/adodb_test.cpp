@@ -299,6 +299,9 @@ TEST_P(SqlLayer, ATriggersConditionRunsItsStatementsOnlyWhenItHolds)
                                 "UPDATE CAMBIOS SET QUE = 'b2' WHERE QUE = 'big' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM inserted) "
                                 "END "
                                 "UPDATE CAMBIOS SET QUE = 'b3' WHERE QUE = 'b2' AND IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM inserted) "
+                                // Asked where it stands: it reads what the statements before it wrote.
+                                "IF EXISTS (SELECT 1 FROM inserted i WHERE i.IDCOMPROBANTE IN (SELECT IDCOMPROBANTE FROM CAMBIOS WHERE QUE = 'b3')) "
+                                "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'b4', ID FROM inserted WHERE IMPORTE > 5 "
                                 "IF EXISTS (SELECT 1 FROM deleted d WHERE d.IMPORTE > 5) "
                                 "INSERT INTO CAMBIOS (IDCOMPROBANTE, QUE, ID) SELECT IDCOMPROBANTE, 'out', ID FROM deleted WHERE IMPORTE > 5 "
                                 "END"))
@@ -317,9 +320,10 @@ TEST_P(SqlLayer, ATriggersConditionRunsItsStatementsOnlyWhenItHolds)
                     .ok())
         << describe();
     // The block ran before the statement after it (big, b2, then b3).
-    EXPECT_EQ(cambios(), (QStringList{"0001-00000011|b3", "0001-00000011|in", "0001-00000012|in"}));
+    EXPECT_EQ(cambios(), (QStringList{"0001-00000011|b3", "0001-00000011|b4", "0001-00000011|in", "0001-00000012|in"}));
     ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE TC = 'C'")).ok()) << describe();
-    EXPECT_EQ(cambios(), (QStringList{"0001-00000011|b3", "0001-00000011|in", "0001-00000011|out", "0001-00000012|in"}));
+    EXPECT_EQ(cambios(),
+              (QStringList{"0001-00000011|b3", "0001-00000011|b4", "0001-00000011|in", "0001-00000011|out", "0001-00000012|in"}));
     ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM V_MV_CPTE WHERE IDCOMPROBANTE IN ('0001-00000010', '0001-00000012')")).ok())
         << describe();
     EXPECT_EQ(cambios(), QStringList{});

@@ -135,17 +135,21 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
         }
     }
     // IF EXISTS on the rows coming in or going out: its statements in one
-    // IF where a trigger sees a statement's rows at once; where it sees
-    // them one by one, in a trigger of their own that asks it of the row,
-    // the triggers of one moment created last to first (the engine runs
-    // the newest first), so the statements keep their order.
+    // IF where a trigger sees a statement's rows at once (a condition on
+    // those rows alone asked once, with the others, at the trigger's start;
+    // one that reads a table, where it stands); where it sees them one by
+    // one, in a trigger of their own that asks it of the row, the triggers
+    // of one moment created last to first (the engine runs the newest
+    // first), so the statements keep their order.
     const QString condicionado = QStringLiteral(
         "CREATE OR ALTER TRIGGER TR_C ON A AFTER INSERT, UPDATE AS BEGIN "
         "IF EXISTS (SELECT 1 FROM deleted d WHERE d.T = 'x') UPDATE S SET N = N - 1 WHERE S.K IN (SELECT K FROM deleted) "
         "IF EXISTS (SELECT 1 FROM inserted i WHERE i.T = 'x') BEGIN "
         "UPDATE S SET N = N + 1 WHERE S.K IN (SELECT K FROM inserted) "
         "UPDATE S SET M = 1 WHERE S.K IN (SELECT K FROM inserted) END "
-        "UPDATE S SET N = N + 2 WHERE S.K IN (SELECT K FROM inserted) END");
+        "UPDATE S SET N = N + 2 WHERE S.K IN (SELECT K FROM inserted) "
+        "IF EXISTS (SELECT 1 FROM inserted i WHERE i.K IN (SELECT K FROM S WHERE M = 1)) UPDATE S SET M = 2 WHERE S.K IN (SELECT K FROM inserted) "
+        "IF EXISTS (SELECT 1 FROM inserted i WHERE i.T = 'x') UPDATE S SET M = 3 WHERE S.K IN (SELECT K FROM inserted) END");
     for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
         const tsql::Translation t = tsql::Translator(d).TranslateUncached(condicionado);
         ASSERT_TRUE(t.ok()) << t.error.toStdString();
@@ -161,9 +165,15 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_TRUE(todo.contains(QStringLiteral("CREATE TRIGGER \"TR_C_upd_antes\" BEFORE UPDATE ON \"A\" FOR EACH ROW WHEN EXISTS (")));
             EXPECT_TRUE(todo.contains(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_C_ins_3\"")));
         } else {
-            EXPECT_EQ(todo.count(QStringLiteral("IF EXISTS (SELECT 1 FROM deleted")), 1);
-            EXPECT_EQ(todo.count(QStringLiteral("IF EXISTS (SELECT 1 FROM inserted")), 2);
-            EXPECT_EQ(todo.count(QStringLiteral("END IF;")), 3);
+            EXPECT_TRUE(todo.contains(QStringLiteral(
+                "DECLARE tsql_si1 boolean; BEGIN SELECT EXISTS (SELECT 1 FROM inserted i WHERE i.T = 'x') INTO tsql_si1; IF tsql_si1 THEN")));
+            EXPECT_TRUE(todo.contains(QStringLiteral(
+                "DECLARE tsql_si1 boolean; tsql_si2 boolean; BEGIN SELECT EXISTS (SELECT 1 FROM deleted d WHERE d.T = 'x'), "
+                "EXISTS (SELECT 1 FROM inserted i WHERE i.T = 'x') INTO tsql_si1, tsql_si2; IF tsql_si1 THEN")));
+            EXPECT_EQ(todo.count(QStringLiteral("IF EXISTS (SELECT 1 FROM inserted i WHERE i.K IN (SELECT K FROM")), 2);
+            EXPECT_EQ(todo.count(QStringLiteral("IF tsql_si1 THEN")), 3);
+            EXPECT_EQ(todo.count(QStringLiteral("IF tsql_si2 THEN")), 2);
+            EXPECT_EQ(todo.count(QStringLiteral("END IF;")), 7);
             EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("THEN UPDATE [^;]*; UPDATE [^;]*; END IF; UPDATE"))));
         }
     }
