@@ -1626,11 +1626,11 @@ bool GeneracionComprobante::NumerosEnServidor(Corrida& c, const QString& tcNumer
     // The statement that takes them: the voucher's, then each deferred
     // number over its own columns of the read.
     QString toma = QStringLiteral("SELECT tsql_pon(0, ") + n->numero + QStringLiteral(", 8)");
-    qsizetype columna = 5;
+    qsizetype columna = 0;
     for (size_t k = 0; k < diferidos_.size(); ++k) {
         QStringList suyas;
         for (qsizetype i = 0; i < diferidos_[k].lectura.columnas.size(); ++i)
-            suyas << QStringLiteral("L.C") + QString::number(columna++);
+            suyas << QStringLiteral("L.C") + QString::number(n->posiciones.value(columna++));
         toma += QStringLiteral(", tsql_pon(") + QString::number(k + 1) + QStringLiteral(", ")
             + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(", 0)");
     }

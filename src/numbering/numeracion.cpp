@@ -325,7 +325,14 @@ std::optional<Numeracion::NumeroEnServidor> Numeracion::NumeroDirectoEnServidor(
         n.bloqueo += QStringLiteral("\r\n") + adjuntas;
     // The read's columns named C0, C1... for the expressions over its row.
     QStringList todas = LecturaBajoBloqueo(TC, Sucursal, Letra);
-    todas << columnas;
+    for (const QString& columna : columnas) {
+        qsizetype i = todas.indexOf(columna);
+        if (i < 0) {
+            i = todas.size();
+            todas << columna;
+        }
+        n.posiciones << i;
+    }
     QString cols;
     for (qsizetype i = 0; i < todas.size(); ++i)
         cols += (i ? QStringLiteral(", ") : QString()) + todas[i] + QStringLiteral(" AS C") + QString::number(i);
