@@ -13,3 +13,7 @@ CREATE TABLE MV_ASIENTOSCCOSTO (
     FECHA DATETIME
 );
 CREATE INDEX IX_MV_ASIENTOSCCOSTO_1 ON MV_ASIENTOSCCOSTO (MES_OPERATIVO, PERIODO, TIPO_REG);
+-- The highest entry number of a month's register is read while the
+-- entries' series is held: from the end of this index, not by sorting the
+-- month's rows.
+CREATE INDEX IX_MV_ASIENTOSCCOSTO_2 ON MV_ASIENTOSCCOSTO (PERIODO, MES_OPERATIVO, TIPO_REG, [NUMERO ASIENTO]);

@@ -246,7 +246,7 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
     static const QLatin1String kValores(") VALUES (");
     const QString clave = tc + QLatin1Char(',') + id;
     const QString claveProvisional = tc + QLatin1Char(',') + provisional;
-    bool alguna = false;
+    bool alguna = false, conClave = false, conProvisional = false;
     for (qsizetype i = desde; i < hasta; ++i) {
         QString& t = s[i];
         if (!t.contains(clave) && (provisional.isEmpty() || !t.contains(claveProvisional)))
@@ -264,6 +264,10 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
                 qsizetype cierre = fin - 1;
                 while (t[cierre] != u')')
                     --cierre;
+                if (parte.contains(clave))
+                    conClave = true;
+                else
+                    conProvisional = true;
                 t.insert(cierre, QLatin1String(", 1"));
                 t.insert(valores, QLatin1String(", ANULADO"));
                 fin += 12;
@@ -274,11 +278,17 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
     }
     if (!alguna)
         return QString();
+    // The rows are found by the one key they were written under where
+    // there is one (the provisional key, where they all went ahead): an
+    // equality on the whole key is a probe of its index, where a list that
+    // holds a number the server works out in the statement may be read as
+    // every row of the type.
+    const QString donde = provisional.isEmpty() || !conProvisional ? QStringLiteral("= ") + id
+        : !conClave ? QStringLiteral("= ") + provisional
+                    : QStringLiteral("IN (") + id + QStringLiteral(", ") + provisional + u')';
     return QStringLiteral("UPDATE V_MV_STOCK SET ")
         + (provisional.isEmpty() ? QString() : QStringLiteral("IDCOMPROBANTE = ") + id + QStringLiteral(", "))
-        + QStringLiteral("ANULADO = 0 WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ")
-        + (provisional.isEmpty() ? QStringLiteral("= ") + id
-                                 : QStringLiteral("IN (") + id + QStringLiteral(", ") + provisional + u')')
+        + QStringLiteral("ANULADO = 0 WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ") + donde
         + QStringLiteral(" AND ANULADO = 1");
 }
 
@@ -454,6 +464,10 @@ struct GeneracionComprobante::Corrida {
     QString cabezaEnServidor;
     QStringList marcasEnServidor;
     std::vector<NumeroDiferido> diferidosEnServidor;
+    // The save's mark, and whether it (with the version bump) already went
+    // with the rows sent ahead of the numbering series.
+    database::MarcaDeGrabacion marca;
+    bool marcaAdelantada = false;
 };
 
 GeneracionComprobante::GeneracionComprobante() : GeneracionComprobante(gDB()) {}
@@ -921,7 +935,7 @@ void GeneracionComprobante::UnaCorrida()
             abandona();
             return;
         }
-        if (!c.version.isEmpty())
+        if (!c.version.isEmpty() && !c.marcaAdelantada)
             Agrega(c.s, c.version);
         EjecutaLote(c);
         if (!Grabado) {
@@ -1319,9 +1333,15 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             adodb::Connection& cn = db_.gCnn;
             cn.errors().Clear();
             c.enTransaccion = true;
+            // The account's version bump (after the room row written again)
+            // and the save's mark need no number: they go here, so that the
+            // series is not held while the server writes them.
+            c.marca = database::MarcaDeGrabacion(QStringLiteral("el comprobante"));
+            c.marcaAdelantada = true;
             TextoLote = kInicioLote
                 + (enMensaje.bloqueo.isEmpty() ? QString() : enMensaje.bloqueo + QStringLiteral("\r\n"))
                 + TextoDeSentencias(c.s, 0, adelantadas)
+                + (c.version.isEmpty() ? QString() : kCR + c.version) + kCR + c.marca.Sentencia()
                 + (enMensaje.lectura.isEmpty() ? QString() : QStringLiteral("\r\n") + enMensaje.lectura);
             adodb::Recordset estado;
             if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing, &estado).ok() || cn.errors().Count() > 0) {
@@ -1625,11 +1645,11 @@ bool GeneracionComprobante::NumerosEnServidor(Corrida& c, const QString& tcNumer
     // The statement that takes them: the voucher's, then each deferred
     // number over its own columns of the read.
     QString toma = QStringLiteral("SELECT tsql_pon(0, ") + n->numero + QStringLiteral(", 8)");
-    qsizetype columna = 5;
+    qsizetype columna = 0;
     for (size_t k = 0; k < diferidos_.size(); ++k) {
         QStringList suyas;
         for (qsizetype i = 0; i < diferidos_[k].lectura.columnas.size(); ++i)
-            suyas << QStringLiteral("L.C") + QString::number(columna++);
+            suyas << QStringLiteral("L.C") + QString::number(n->posiciones.value(columna++));
         toma += QStringLiteral(", tsql_pon(") + QString::number(k + 1) + QStringLiteral(", ")
             + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(", 0)");
     }
@@ -1738,9 +1758,11 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     adodb::Connection& cn = db_.gCnn;
     cn.errors().Clear();
     c.enTransaccion = true;
-    const database::MarcaDeGrabacion marca(CerrandoMesa ? QStringLiteral("el comprobante")
-                                           : Cobrando   ? QStringLiteral("el cobro")
-                                                        : QStringLiteral("la cuenta"));
+    if (!c.marcaAdelantada)
+        c.marca = database::MarcaDeGrabacion(CerrandoMesa ? QStringLiteral("el comprobante")
+                                             : Cobrando   ? QStringLiteral("el cobro")
+                                                          : QStringLiteral("la cuenta"));
+    const database::MarcaDeGrabacion& marca = c.marca;
 
     // Any failure rolls the whole save back (below), so the statements need
     // no way back one by one: the batch, the read of the account it leaves
@@ -1763,7 +1785,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         if (enServidor)
             consulta.insert(consulta.indexOf(QStringLiteral(" FROM ")), tomados);
         resto += consulta;
-        resto += kCR + marca.Sentencia();
+        if (!c.marcaAdelantada)
+            resto += kCR + marca.Sentencia();
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
         adodb::Recordset leida;
@@ -2060,7 +2083,7 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
         adodb::Recordset rs;
         QString ultimo;
         if (rs.Open(ast::LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                                         QStringLiteral("TC = ") + Lit(tipo)
+                                         QStringLiteral("TC = ") + Lit(tipo) + ast::RangoDeSucursal(mSucursal)
                                              + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Lit(mSucursal),
                                          QStringLiteral("ULTIMO")),
                     &db_.gCnn)

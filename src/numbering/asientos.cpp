@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "numbering/asientos.h"
@@ -361,6 +362,15 @@ QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QStri
 QString LecturaDelMayor(const QString& columna, const QString& tabla, const QString& condicion, const QString& alias)
 {
     return QStringLiteral("SELECT ") + MayorDeLaSerie(columna, tabla, condicion) + QStringLiteral(" AS ") + alias;
+}
+
+QString RangoDeSucursal(const QString& sucursal)
+{
+    const QString s = sucursal.trimmed();
+    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    return QStringLiteral(" AND IDCOMPROBANTE >= '") + s + QStringLiteral("00000000' AND IDCOMPROBANTE <= '") + s
+        + QStringLiteral("99999999Z'");
 }
 
 }  // namespace ast

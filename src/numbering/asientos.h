@@ -96,5 +96,12 @@ QString ReferenciaAsiento(const QVariant& Mes, const QVariant& NumeroAsiento);
 QString MayorDeLaSerie(const QString& columna, const QString& tabla, const QString& condicion);
 // The same value read on its own, in the column `alias`.
 QString LecturaDelMayor(const QString& columna, const QString& tabla, const QString& condicion, const QString& alias);
+// The keys of a branch's vouchers (its four digits, eight digits and a
+// letter) as a range of IDCOMPROBANTE, to go with a condition on the
+// branch: the highest key of the branch is then read from the end of that
+// range of the key's index, not by passing over every voucher of the type
+// of other branches (or of none yet known to the server's statistics).
+// Empty for a branch that is not four digits.
+QString RangoDeSucursal(const QString& sucursal);
 
 }  // namespace ast

@@ -133,8 +133,9 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     auto pasaMaximoClave = [&](const QString& tabla) {
         if (!Abre(db_,
                   LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), tabla,
-                                  QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ")
-                                      + sucLit + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit,
+                                  QStringLiteral("TC = ") + tcLit + RangoDeSucursal(Sucursal)
+                                      + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + sucLit
+                                      + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit,
                                   QStringLiteral("ULTIMO")),
                   rs))
             return;
@@ -277,10 +278,7 @@ QStringList Numeracion::LecturaBajoBloqueo(const QString& TC, const QString& Suc
                            QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ") + sucLit
                                + QStringLiteral(" AND LETRA = ") + letLit),
             MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                           QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND IDCOMPROBANTE >= ")
-                               + Lit(db_, Ceros(sucursal, 4) + QStringLiteral("00000000"))
-                               + QStringLiteral(" AND IDCOMPROBANTE <= ")
-                               + Lit(db_, Ceros(sucursal, 4) + QStringLiteral("99999999Z"))
+                           QStringLiteral("TC = ") + claveLit + RangoDeSucursal(Ceros(sucursal, 4))
                                + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit)};
 }
 
@@ -352,7 +350,14 @@ std::optional<Numeracion::NumeroEnServidor> Numeracion::NumeroDirectoEnServidor(
         n.bloqueo += QStringLiteral("\r\n") + adjuntas;
     // The read's columns named C0, C1... for the expressions over its row.
     QStringList todas = LecturaBajoBloqueo(TC, Sucursal, Letra);
-    todas << columnas;
+    for (const QString& columna : columnas) {
+        qsizetype i = todas.indexOf(columna);
+        if (i < 0) {
+            i = todas.size();
+            todas << columna;
+        }
+        n.posiciones << i;
+    }
     QString cols;
     for (qsizetype i = 0; i < todas.size(); ++i)
         cols += (i ? QStringLiteral(", ") : QString()) + todas[i] + QStringLiteral(" AS C") + QString::number(i);

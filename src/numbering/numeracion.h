@@ -110,6 +110,9 @@ public:
         // of the number after it.
         QString Avance(const QString& siguiente) const;
         QString libro, letra;
+        // Where each of `columnas` is read (its C number): a read the
+        // book's own reads already make is not made twice.
+        QList<qsizetype> posiciones;
     };
     std::optional<NumeroEnServidor> NumeroDirectoEnServidor(const QString& TC, const QString& Sucursal,
                                                             const QString& Letra, const QString& adjuntas,

@@ -577,11 +577,16 @@ TEST_P(FasesCierreTest, FallaEnLosUltimosMensajesNoGrabaNada)
         const char* columna;
         const char* patron;
     };
+    // (A null pattern: the account's version after its save, plus one; the
+    // version's bump and the save's mark go ahead of the numbering series
+    // on the server.)
     const Caso casos[] = {
         {"el comprobante", true, "V_MV_CPTE", "TC", "TK%"},
         {"el asiento", true, "MV_ASIENTOS", "TC", "TK%"},
         {"el stock en vigor", false, "V_MV_STOCK", "TC", "TK%"},
         {"el talonario", false, "V_TA_CPTE", "CODIGO", "TK%"},
+        {"la marca de la grabación", true, "AUX_MARCAS_GRABACION", "GRABACION", "el comprobante%"},
+        {"la versión de la cuenta", false, "H_MV_HABITACION", "VERSION", nullptr},
     };
     bool primero = true;
     for (const Caso& caso : casos) {
@@ -614,9 +619,12 @@ TEST_P(FasesCierreTest, FallaEnLosUltimosMensajesNoGrabaNada)
         g.Ejecuta(QStringLiteral("GRABAR"));
         ASSERT_FALSE(g.ErrorGrabacion);
         const QStringList antes = guardado();
+        const QString patron = caso.patron
+            ? QString::fromUtf8(caso.patron)
+            : QString::number(Valor("SELECT VERSION FROM H_MV_HABITACION WHERE IDRESERVA = 601").toLongLong() + 1);
         const QString falla = caso.insercion
-            ? testsupport::FallaAlInsertar(texto, GetParam(), caso.tabla, caso.columna, caso.patron)
-            : testsupport::FallaAlActualizar(texto, GetParam(), caso.tabla, caso.columna, caso.patron);
+            ? testsupport::FallaAlInsertar(texto, GetParam(), caso.tabla, caso.columna, patron)
+            : testsupport::FallaAlActualizar(texto, GetParam(), caso.tabla, caso.columna, patron);
         ASSERT_TRUE(falla.isEmpty()) << falla.toStdString();
         const QString disparador = caso.insercion ? QStringLiteral("falla_al_insertar") : QStringLiteral("falla_al_actualizar");
         op.Responde(ui::vbOK, disparador);
@@ -649,6 +657,77 @@ TEST_P(FasesCierreTest, FallaEnLosUltimosMensajesNoGrabaNada)
         Balancea(QStringLiteral("TK"));
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
+}
+
+// Two stations on the server: a close that fails after its numbers were
+// taken (its ticket refused in the message that takes them) gives them back,
+// and the other station's next close takes them, with no gap; once the
+// fault is gone the first station closes on the next numbers. The tickets
+// and entries are numbered in the order the closes were stored.
+TEST_P(FasesCierreTest, OtraEstacionTomaLosNumerosDeUnCierreFallido)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    SinCopias();
+    // The first close creates both series' lock rows.
+    Cierra();
+    const long asiento = Valor("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK'").toLong();
+    DB_Dll dbA, dbB;
+    ASSERT_TRUE(generaciontest::AbreEstacion(dbA, texto));
+    ASSERT_TRUE(generaciontest::AbreEstacion(dbB, texto));
+    const auto graba = [&](DB_Dll& db, account::ModeloCuenta& suya, int habitacion, int reserva) {
+        auto g = std::make_unique<generation::GeneracionComprobante>(suya, db);
+        generation::InstalaFasesCierre(*g);
+        generaciontest::CuentaDeEstacion(*g, *gen, habitacion, reserva);
+        g->Ejecuta(QStringLiteral("GRABAR"));
+        EXPECT_FALSE(g->ErrorGrabacion);
+        return g;
+    };
+    account::ModeloCuenta cuentaA(cuenta.grilla), cuentaB1(cuenta.grilla), cuentaB2(cuenta.grilla);
+    auto a = graba(dbA, cuentaA, 71, 701);
+    auto b1 = graba(dbB, cuentaB1, 72, 702);
+    auto b2 = graba(dbB, cuentaB2, 73, 703);
+    const QString comandaA = Valor("SELECT COMANDA FROM H_MV_HABITACION WHERE IDRESERVA = 701");
+    ASSERT_FALSE(comandaA.isEmpty());
+
+    b1->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(b1->ErrorGrabacion);
+    // Station A's ticket (the one that comes from its pending voucher) is
+    // refused where it is written, after its numbers.
+    const QString falla = testsupport::NativeExec(
+        texto, QStringLiteral("CREATE FUNCTION falla_de_a() RETURNS trigger AS $$ BEGIN "
+                              "IF NEW.tc = 'TK' AND rtrim(NEW.comprobanteorigen) = '9999%1X' THEN "
+                              "RAISE EXCEPTION 'falla_de_a'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
+                              "CREATE TRIGGER falla_de_a BEFORE INSERT ON v_mv_cpte FOR EACH ROW "
+                              "EXECUTE FUNCTION falla_de_a()")
+                   .arg(comandaA.toLongLong(), 8, 10, QLatin1Char('0')));
+    ASSERT_TRUE(falla.isEmpty()) << falla.toStdString();
+    op.Responde(ui::vbOK, QStringLiteral("falla_de_a"));
+    a->Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(a->ErrorGrabacion);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(dbA.gCnn.TransactionLevel(), 0);
+    b2->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(b2->ErrorGrabacion);
+    const QString quita =
+        testsupport::NativeExec(texto, QStringLiteral("DROP TRIGGER falla_de_a ON v_mv_cpte; DROP FUNCTION falla_de_a()"));
+    ASSERT_TRUE(quita.isEmpty()) << quita.toStdString();
+    a->ErrorGrabacion = false;
+    a->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(a->ErrorGrabacion);
+
+    // Ticket 2 is B's first account, 3 its second (A's failed numbers), 4
+    // A's account; each with the next entry number.
+    Espera("SELECT IDRESERVA, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDRESERVA IN (701, 702, 703) "
+           "ORDER BY IDCOMPROBANTEG",
+           {"702|000100000002B", "703|000100000003B", "701|000100000004B"});
+    Espera("SELECT NUMERO, MIN([NUMERO ASIENTO]), MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE TC = 'TK' "
+           "AND NUMERO > '00000001' GROUP BY NUMERO ORDER BY NUMERO",
+           {QStringLiteral("00000002|%1|%1").arg(asiento + 1), QStringLiteral("00000003|%1|%1").arg(asiento + 2),
+            QStringLiteral("00000004|%1|%1").arg(asiento + 3)});
+    Espera("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'", {"5"});
+    Balancea(QStringLiteral("TK"));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // An account's first save and its close, through the program's steps, on a
