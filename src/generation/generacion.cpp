@@ -2083,7 +2083,7 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
         adodb::Recordset rs;
         QString ultimo;
         if (rs.Open(ast::LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                                         QStringLiteral("TC = ") + Lit(tipo) + ast::RangoDeSucursal(mSucursal)
+                                         QStringLiteral("TC = ") + Lit(tipo) + ast::RangoDeSucursal(db_, mSucursal)
                                              + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") + Lit(mSucursal),
                                          QStringLiteral("ULTIMO")),
                     &db_.gCnn)

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdio>
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "numbering/asientos.h"
@@ -364,13 +363,13 @@ QString LecturaDelMayor(const QString& columna, const QString& tabla, const QStr
     return QStringLiteral("SELECT ") + MayorDeLaSerie(columna, tabla, condicion) + QStringLiteral(" AS ") + alias;
 }
 
-QString RangoDeSucursal(const QString& sucursal)
+QString RangoDeSucursal(DB_Dll& db, const QString& sucursal)
 {
     const QString s = sucursal.trimmed();
-    if (s.size() != 4 || !std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (s.isEmpty())
         return {};
-    return QStringLiteral(" AND IDCOMPROBANTE >= '") + s + QStringLiteral("00000000' AND IDCOMPROBANTE <= '") + s
-        + QStringLiteral("99999999Z'");
+    return QStringLiteral(" AND IDCOMPROBANTE >= ") + Lit(db, s + QStringLiteral("00000000"))
+        + QStringLiteral(" AND IDCOMPROBANTE <= ") + Lit(db, s + QStringLiteral("99999999Z"));
 }
 
 }  // namespace ast

@@ -101,7 +101,7 @@ QString LecturaDelMayor(const QString& columna, const QString& tabla, const QStr
 // branch: the highest key of the branch is then read from the end of that
 // range of the key's index, not by passing over every voucher of the type
 // of other branches (or of none yet known to the server's statistics).
-// Empty for a branch that is not four digits.
-QString RangoDeSucursal(const QString& sucursal);
+// Empty for no branch.
+QString RangoDeSucursal(DB_Dll& db, const QString& sucursal);
 
 }  // namespace ast

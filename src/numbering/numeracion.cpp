@@ -133,7 +133,7 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     auto pasaMaximoClave = [&](const QString& tabla) {
         if (!Abre(db_,
                   LecturaDelMayor(QStringLiteral("IDCOMPROBANTE"), tabla,
-                                  QStringLiteral("TC = ") + tcLit + RangoDeSucursal(Sucursal)
+                                  QStringLiteral("TC = ") + tcLit + RangoDeSucursal(db_, Sucursal)
                                       + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + sucLit
                                       + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + letLit,
                                   QStringLiteral("ULTIMO")),
@@ -278,7 +278,7 @@ QStringList Numeracion::LecturaBajoBloqueo(const QString& TC, const QString& Suc
                            QStringLiteral("TC = ") + claveLit + QStringLiteral(" AND SUCURSAL = ") + sucLit
                                + QStringLiteral(" AND LETRA = ") + letLit),
             MayorDeLaSerie(QStringLiteral("IDCOMPROBANTE"), QStringLiteral("V_MV_CPTE"),
-                           QStringLiteral("TC = ") + claveLit + RangoDeSucursal(Ceros(sucursal, 4))
+                           QStringLiteral("TC = ") + claveLit + RangoDeSucursal(db_, Ceros(sucursal, 4))
                                + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1) = ") + letLit)};
 }
 

@@ -694,15 +694,11 @@ TEST_P(FasesCierreTest, OtraEstacionTomaLosNumerosDeUnCierreFallido)
     ASSERT_FALSE(b1->ErrorGrabacion);
     // Station A's ticket (the one that comes from its pending voucher) is
     // refused where it is written, after its numbers.
-    const QString falla = testsupport::NativeExec(
-        texto, QStringLiteral("CREATE FUNCTION falla_de_a() RETURNS trigger AS $$ BEGIN "
-                              "IF NEW.tc = 'TK' AND rtrim(NEW.comprobanteorigen) = '9999%1X' THEN "
-                              "RAISE EXCEPTION 'falla_de_a'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; "
-                              "CREATE TRIGGER falla_de_a BEFORE INSERT ON v_mv_cpte FOR EACH ROW "
-                              "EXECUTE FUNCTION falla_de_a()")
-                   .arg(comandaA.toLongLong(), 8, 10, QLatin1Char('0')));
+    const QString falla = testsupport::FallaAlInsertar(
+        texto, GetParam(), QStringLiteral("V_MV_CPTE"), QStringLiteral("COMPROBANTEORIGEN"),
+        QStringLiteral("9999%1X%").arg(comandaA.toLongLong(), 8, 10, QLatin1Char('0')));
     ASSERT_TRUE(falla.isEmpty()) << falla.toStdString();
-    op.Responde(ui::vbOK, QStringLiteral("falla_de_a"));
+    op.Responde(ui::vbOK, QStringLiteral("falla_al_insertar"));
     a->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(a->ErrorGrabacion);
     EXPECT_EQ(op.Pendientes(), 0);
@@ -710,7 +706,7 @@ TEST_P(FasesCierreTest, OtraEstacionTomaLosNumerosDeUnCierreFallido)
     b2->Ejecuta(QStringLiteral("CERRARMESA"));
     ASSERT_FALSE(b2->ErrorGrabacion);
     const QString quita =
-        testsupport::NativeExec(texto, QStringLiteral("DROP TRIGGER falla_de_a ON v_mv_cpte; DROP FUNCTION falla_de_a()"));
+        testsupport::NativeExec(texto, QStringLiteral("DROP TRIGGER falla_al_insertar ON v_mv_cpte; DROP FUNCTION falla_al_insertar()"));
     ASSERT_TRUE(quita.isEmpty()) << quita.toStdString();
     a->ErrorGrabacion = false;
     a->Ejecuta(QStringLiteral("CERRARMESA"));
