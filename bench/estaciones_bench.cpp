@@ -25,6 +25,14 @@
 // the end the tickets are numbered 1..N without a gap or a repeat, each
 // with an entry number of its own.
 //
+// Each count also runs "alone": what the server does with the stations'
+// own messages when the program costs nothing (bench/repeticion.h). A run
+// of its own, not timed, has every station talk through a relay that keeps
+// its messages; then one bare client per station sends one of its save-
+// and-close cycles again and again, all at once, with the balances kept.
+// Target: at 50 stations the stations close at 0.9 or more of the closes
+// per second of the server alone.
+//
 // Needs a PostgreSQL server it may create a database on:
 //   PGPORT=$(scripts/pg.sh start /tmp/pg-bench)
 //   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" build/bench/bench/estaciones_bench
@@ -36,6 +44,7 @@
 // small connection, renewed every 10 s between closes, as its heartbeat
 // renews it); RECEPCION_BENCH_ARRIENDO=0 runs the stations without it.
 #include "apoyo_bench.h"
+#include "repeticion.h"
 #include "account/modelocuenta.h"
 #include "generation/arriendoestacion.h"
 #include "generation/fasescierre.h"
@@ -55,6 +64,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -84,12 +95,14 @@ QMap<QString, QString> Parametros()
     return p;
 }
 
-QString TextoConexion()
+// The benchmark's database; through a relay on the loopback when `relevo`
+// names its port.
+QString TextoConexion(int relevo = 0)
 {
     const auto p = Parametros();
     return QStringLiteral("Provider=SQLOLEDB;Server=pg:%1:%2;Database =%3;UId=%4;Pwd=%5;")
-        .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-             p.value(QStringLiteral("port"), QStringLiteral("5432")), kBase,
+        .arg(relevo ? QStringLiteral("127.0.0.1") : p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+             relevo ? QString::number(relevo) : p.value(QStringLiteral("port"), QStringLiteral("5432")), kBase,
              p.value(QStringLiteral("user"), QStringLiteral("postgres")), p.value(QStringLiteral("password")));
 }
 
@@ -216,15 +229,32 @@ double Cierra(Estacion& e)
 
 // Opens, warms up with two closes, says "listo", waits for a line on its
 // input, closes `cierres` accounts and prints each close's time and the
-// window it closed in.
-int CorreEstacion(int numero, int cierres)
+// window it closed in. With `guion`, the station talks to the server
+// through a relay that keeps its messages, and writes one save-and-close
+// of them there for a bare client to send again ("guion ok").
+int CorreEstacion(int numero, int cierres, const QString& guion)
 {
     Estacion e;
     e.numero = numero;
     Operador operador;
     e.operador = &operador;
     platform::ui::OperadorInstalado instalado(operador);
-    gDB().OpenServerADODB(false, 3, TextoConexion(), false, false);
+    // The relay outlives the station: its connections end only with the
+    // process.
+    repeticion::Grabadora* grabadora = nullptr;
+    if (!guion.isEmpty()) {
+        // The relay reads the protocol in the clear.
+        qputenv("PGSSLMODE", "disable");
+        qputenv("PGGSSENCMODE", "disable");
+        grabadora = new repeticion::Grabadora;
+        const auto p = Parametros();
+        if (!grabadora->Empieza(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+                                p.value(QStringLiteral("port"), QStringLiteral("5432")))) {
+            std::printf("error no relay\n");
+            return 1;
+        }
+    }
+    gDB().OpenServerADODB(false, 3, TextoConexion(grabadora ? grabadora->Puerto() : 0), false, false);
     if (!gDB().gOpenFlag) {
         std::printf("error no abre\n");
         return 1;
@@ -266,8 +296,15 @@ int CorreEstacion(int numero, int cierres)
     for (int i = 0; i < cierres; ++i) {
         if (arriendo)
             generation::RenuevaArriendo(gDB());
+        if (grabadora)
+            grabadora->Marca();
         const double ms = Cierra(e);
+        if (grabadora)
+            grabadora->Marca();
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
+    }
+    if (grabadora) {
+        std::printf("guion %s\n", repeticion::Guarda(grabadora->Elige(), guion) ? "ok" : "none");
     }
     std::printf("reintentos %d\n", e.reintentos);
     std::printf("interbloqueos %d\n", operador.interbloqueos);
@@ -292,15 +329,96 @@ struct Medida {
     int cierres = 0, fallas = 0;
     int reintentos = 0;     // saves and closes done again after a lost connection
     int interbloqueos = 0;  // saves and closes the server cancelled as a deadlock
+    int guiones = 0;        // stations whose cycle was kept to be sent again
+    QByteArray error;       // the first refusal of a cycle sent again
 };
 
-Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
+// The server alone on the stations' own messages: one bare client per
+// station's kept cycle, each on its own connection, two cycles to warm up
+// (one at a time), then `cierres` cycles all at once; closes per second over the window in
+// which they all ran.
+Medida Repite(const QString& guiones, int estaciones, int cierres)
+{
+    const auto p = Parametros();
+    QByteArray conexion = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 sslmode=disable")
+                              .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+                                   p.value(QStringLiteral("port"), QStringLiteral("5432")),
+                                   p.value(QStringLiteral("user"), QStringLiteral("postgres")), kBase)
+                              .toUtf8();
+    if (p.contains(QStringLiteral("password")))
+        conexion += " password=" + p.value(QStringLiteral("password")).toUtf8();
+    Medida m;
+    std::vector<std::unique_ptr<repeticion::Repetidor>> clientes;
+    for (int k = 0; k < estaciones; ++k) {
+        // The first of the station's kept cycles that goes through twice:
+        // one that took its number in a message of its own, or that the
+        // server found taken, cannot be sent again as it is.
+        std::unique_ptr<repeticion::Repetidor> elegido;
+        for (const repeticion::Guion& g : repeticion::Lee(QStringLiteral("%1/%2").arg(guiones).arg(k))) {
+            auto c = std::make_unique<repeticion::Repetidor>();
+            if (c->Abre(conexion, g) && c->Ciclo() && c->Ciclo()) {
+                elegido = std::move(c);
+                break;
+            }
+            m.error = c->Error();
+        }
+        if (!elegido) {
+            m.fallas += cierres;
+            if (m.error.isEmpty())
+                m.error = "no cycle was kept";
+            return m;
+        }
+        m.error.clear();
+        clientes.push_back(std::move(elegido));
+    }
+    std::atomic<int> listos{0};
+    std::vector<double> desde(clientes.size()), hasta(clientes.size());
+    std::vector<int> hechos(clientes.size()), fallas(clientes.size());
+    std::vector<QByteArray> errores(clientes.size());
+    std::vector<std::thread> hilos;
+    for (size_t k = 0; k < clientes.size(); ++k)
+        hilos.emplace_back([&, k] {
+            auto& c = *clientes[k];
+            ++listos;
+            while (listos < int(clientes.size()))
+                std::this_thread::yield();
+            desde[k] = Ahora();
+            for (int i = 0; i < cierres; ++i) {
+                if (c.Ciclo()) {
+                    ++hechos[k];
+                } else {
+                    ++fallas[k];
+                    if (errores[k].isEmpty())
+                        errores[k] = c.Error();
+                }
+            }
+            hasta[k] = Ahora();
+        });
+    for (auto& h : hilos)
+        h.join();
+    for (size_t k = 0; k < clientes.size(); ++k) {
+        m.cierres += hechos[k];
+        m.fallas += fallas[k];
+        if (m.error.isEmpty())
+            m.error = errores[k];
+    }
+    const double a = *std::min_element(desde.begin(), desde.end()), b = *std::max_element(hasta.begin(), hasta.end());
+    m.porSegundo = b > a ? m.cierres * 1000.0 / (b - a) : 0;
+    return m;
+}
+
+// The stations at once; with `guiones`, each station keeps its messages and
+// writes one cycle of them to the folder (file k for station k).
+Medida Corre(const QString& programa, int primera, int estaciones, int cierres, const QString& guiones = {})
 {
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int k = 0; k < estaciones; ++k) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(programa, {QStringLiteral("--estacion"), QString::number(primera + k), QString::number(cierres)});
+        QStringList args{QStringLiteral("--estacion"), QString::number(primera + k), QString::number(cierres)};
+        if (!guiones.isEmpty())
+            args << QStringLiteral("%1/%2").arg(guiones).arg(k);
+        p->start(programa, args);
         procesos.push_back(std::move(p));
     }
     for (auto& p : procesos) {
@@ -327,6 +445,8 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres)
                 ++m.fallas;
             } else if (partes.value(0) == "reintentos") {
                 m.reintentos += partes.value(1).toInt();
+            } else if (partes.value(0) == "guion") {
+                m.guiones += partes.value(1) == "ok" ? 1 : 0;
             } else if (partes.value(0) == "interbloqueos") {
                 m.interbloqueos += partes.value(1).toInt();
             } else if (partes.value(0) == "ventana") {
@@ -390,7 +510,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 4 && qstrcmp(argv[1], "--estacion") == 0)
-        return CorreEstacion(std::atoi(argv[2]), std::atoi(argv[3]));
+        return CorreEstacion(std::atoi(argv[2]), std::atoi(argv[3]), argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString());
 
     if (qEnvironmentVariableIsEmpty("RECEPCION_BENCH_PG")) {
         std::printf("RECEPCION_BENCH_PG is not set: start a throw-away server with scripts/pg.sh and name it, e.g.\n"
@@ -433,9 +553,21 @@ int main(int argc, char** argv)
     bool met = true;
     double anterior = 0, porSegundo20 = 0;
     int primera = 0;
-    QStringList cocientes;
+    QStringList cocientes, frenteAlServidor;
+    QTemporaryDir carpeta;
     for (int n : cuentas) {
-        std::vector<double> con, sin;
+        // Each station's own messages for one save and close, kept through a
+        // relay in a run of their own (the relay's hop is not timed), with the
+        // balances kept.
+        const QString guiones = carpeta.filePath(QStringLiteral("%1").arg(n));
+        QDir().mkpath(guiones);
+        if (!saldos(true))
+            return 1;
+        const Medida grabada = Corre(QCoreApplication::applicationFilePath(), primera, n, 6, guiones);
+        primera += n;
+        if (grabada.guiones < n)
+            std::printf("%8d  only %d of the stations kept a cycle to send again\n", n, grabada.guiones);
+        std::vector<double> con, sin, solo;
         for (int v = 0; v < vueltas; ++v) {
             for (const bool conSaldos : {v % 2 == 0, v % 2 != 0}) {
                 if (!saldos(conSaldos))
@@ -457,19 +589,36 @@ int main(int argc, char** argv)
                 if (n >= 50 && m.p99 >= 1000)
                     met = false;
             }
+            // The server alone on the same messages, balances kept.
+            if (!saldos(true))
+                return 1;
+            const Medida r = Repite(guiones, n, cierres);
+            std::printf("%8d  %8s  %8.1f  %12s  %6s  %6s  %6d  %9s  %5s%s\n", n, "alone", r.porSegundo, "", "", "",
+                        r.fallas, "", "", r.error.isEmpty() ? "" : ("  (" + r.error + ")").constData());
+            std::fflush(stdout);
+            solo.push_back(r.porSegundo);
+            if (r.fallas > 0)
+                met = false;
         }
         if (!saldos(true))
             return 1;
-        // The best run of each side: the host slows one run or another.
+        // The best run of each side (the host slows one run or another),
+        // and their ratio, told in `lineas`.
         const double porSegundo = *std::max_element(con.begin(), con.end());
-        const double sinSaldos = *std::max_element(sin.begin(), sin.end());
-        const double cociente = sinSaldos > 0 ? porSegundo / sinSaldos : 0;
-        cocientes << QStringLiteral("%1 stations: %2 closes/s with the balances kept, %3 without: %4")
-                         .arg(n)
-                         .arg(porSegundo, 0, 'f', 1)
-                         .arg(sinSaldos, 0, 'f', 1)
-                         .arg(cociente, 0, 'f', 2);
-        if (n >= 20 && cociente < 0.9)
+        const auto compara = [&](QStringList& lineas, const std::vector<double>& otro, const QString& texto) {
+            const double mejor = *std::max_element(otro.begin(), otro.end());
+            const double cociente = mejor > 0 ? porSegundo / mejor : 0;
+            lineas << texto.arg(n).arg(porSegundo, 0, 'f', 1).arg(mejor, 0, 'f', 1).arg(cociente, 0, 'f', 2);
+            return cociente;
+        };
+        if (compara(cocientes, sin, QStringLiteral("%1 stations: %2 closes/s with the balances kept, %3 without: %4"))
+                < 0.9
+            && n >= 20)
+            met = false;
+        if (compara(frenteAlServidor, solo,
+                    QStringLiteral("%1 stations: %2 closes/s, the server alone on their messages %3: %4"))
+                < 0.9
+            && n >= 50)
             met = false;
         if (n <= QThread::idealThreadCount() && porSegundo < anterior)
             met = false;
@@ -482,6 +631,9 @@ int main(int argc, char** argv)
     std::printf("\ncloses per second with the balances kept against without (best run of each; target 0.9 from "
                 "20 stations):\n  %s\n",
                 qPrintable(cocientes.join(QStringLiteral("\n  "))));
+    std::printf("\ncloses per second of the stations (balances kept) against the server alone on the same "
+                "messages (best run of each; target 0.9 at 50 stations):\n  %s\n",
+                qPrintable(frenteAlServidor.join(QStringLiteral("\n  "))));
     const QString series = Series();
     std::printf("\n%s\n", qPrintable(series));
     if (!series.startsWith(QLatin1String("series:")))

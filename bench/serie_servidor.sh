@@ -3,7 +3,10 @@
 # without the program: pgbench sessions run on a throw-away database what a
 # close asks of the server, at 20 and 50 sessions, alternated, every run
 # reported: how much of what estaciones_bench loses from 20 to 50 stations
-# the server loses on its own.
+# the server loses on its own. Its tables are a small model of the suite's
+# (few columns and indexes, the balance row moved by hand): the server alone
+# on the program's very messages, on the suite's own tables and triggers, is
+# estaciones_bench's "alone" row.
 #
 # Each session's transaction, in three forms:
 #   mensajes  the close in the messages the program sends (one round trip
