@@ -20,11 +20,12 @@
 // Targets: closes per second grow with the stations up to the
 // machine's cores and do not fall past them (50 stations at least as many
 // as 20, or no further below them than the server alone falls), p50 of one
-// station under 10 ms, p99 under 250 ms at 20 stations and under 1 s at
-// 50; no close fails, none deadlocks; from 20 stations on, closes per
-// second with the keeping within 0.9 of those without; and at the end the
-// tickets are numbered 1..N without a gap or a repeat, each with an entry
-// number of its own.
+// station under 10 ms, p99 under 250 ms at 20 stations and at 50 under
+// 1 s and under 2.5 times fifty of one station's closes in turn; no close
+// fails, none deadlocks; from 20 stations on, closes per second with the
+// keeping within 0.9 of those without; and at the end the tickets are
+// numbered 1..N without a gap or a repeat, each with an entry number of its
+// own.
 //
 // Each count also runs "alone": what the server does with the stations'
 // own messages when the program costs nothing (bench/repeticion.h). A run
@@ -553,6 +554,7 @@ int main(int argc, char** argv)
     std::printf("stations  balances  closes/s  close p50 ms  p99 ms  max ms  failed  deadlocks  again\n");
     bool met = true;
     double anterior = 0, porSegundo20 = 0, solo20 = 0;
+    double unaEstacion = 0;  // one station's close, p50 ms
     int primera = 0;
     QStringList cocientes, frenteAlServidor;
     QTemporaryDir carpeta;
@@ -585,9 +587,15 @@ int main(int argc, char** argv)
                     continue;
                 if (n == 1 && m.p50 >= 10)
                     met = false;
+                if (n == 1)
+                    unaEstacion = unaEstacion > 0 ? std::min(unaEstacion, m.p50) : m.p50;
                 if (n >= 20 && n < 50 && m.p99 >= 250)
                     met = false;
-                if (n >= 50 && m.p99 >= 1000)
+                // Fifty stations: a close waits no more than two and a half
+                // times fifty closes of one station in turn (1 s without that
+                // count).
+                const double enTurno = unaEstacion > 0 ? 2.5 * n * unaEstacion : 1000;
+                if (n >= 50 && m.p99 >= std::min(1000.0, enTurno))
                     met = false;
             }
             // The server alone on the same messages, balances kept.
