@@ -105,4 +105,11 @@ inline QString owned(const QString& t)
 QVariant numberValue(const QString& text);
 QString quoteString(const QString& v);
 
+// A text literal written between apostrophes (each one inside doubled) at
+// p, which has room for 2 + 2 * v.size() characters; `recorta`: without its
+// trailing blanks, unless it is all blanks (it is compared with blanks cut
+// from a fixed-width text, e.g. a SUBSTRING of a key). Returns the end of
+// what was written.
+QChar* WriteTextLiteral(QChar* p, QStringView v, bool recorta);
+
 }  // namespace tsql::detail
