@@ -277,30 +277,40 @@ QVariant Valor(const QString& texto, const Literal& l)
     return v;
 }
 
-// The statement's text of a form whose literals are written into it, with
-// each literal's value: a text's value (its quotes single), a number as
-// written.
+// A literal of a row as it is written into its form's statement: a number
+// as it stands, a text from between its apostrophes (each one inside
+// already doubled, as the statement writes it).
 struct Escrito {
-    QString valor;  // a text's (its apostrophes single); empty for a number
-    QStringView numero;
+    QStringView crudo;
     bool texto = false;
 };
 
+// The statement's text of a form whose literals are written into it, with
+// the row's literals at their places; `recorta`: the texts that lose their
+// trailing blanks there (unless all blanks, as the full translation writes
+// them).
 QString Escribe(const QString& molde, const std::vector<std::pair<qsizetype, qsizetype>>& lugares,
                 const std::vector<char>& recorta, const std::vector<Escrito>& valores)
 {
     qsizetype largo = molde.size();
     for (const Escrito& v : valores)
-        largo += v.texto ? 2 + 2 * v.valor.size() : v.numero.size();
+        largo += v.crudo.size() + 2;
     QString sql(largo, Qt::Uninitialized);
     QChar* const inicio = sql.data();
     QChar* p = inicio;
     qsizetype desde = 0;
     for (size_t k = 0; k < valores.size(); ++k) {
         p = std::copy_n(molde.constData() + desde, lugares[k].first - desde, p);
-        const Escrito& v = valores[k];
-        p = v.texto ? detail::WriteTextLiteral(p, v.valor, recorta[k] != 0)
-                    : std::copy_n(v.numero.constData(), v.numero.size(), p);
+        QStringView v = valores[k].crudo;
+        if (valores[k].texto) {
+            if (recorta[k])
+                v = detail::SinBlancosFinales(v);
+            *p++ = u'\'';
+            p = std::copy_n(v.constData(), v.size(), p);
+            *p++ = u'\'';
+        } else {
+            p = std::copy_n(v.constData(), v.size(), p);
+        }
         desde = lugares[k].second;
     }
     p = std::copy_n(molde.constData() + desde, molde.size() - desde, p);
@@ -314,13 +324,12 @@ void Escritos(const QString& texto, const std::vector<Literal>& literales, std::
     valores.clear();
     valores.reserve(literales.size());
     for (const Literal& l : literales) {
-        Escrito e;
-        e.texto = l.texto;
-        if (l.texto)
-            e.valor = Valor(texto, l).toString();
-        else
-            e.numero = QStringView(texto).sliced(l.desde, l.hasta - l.desde);
-        valores.push_back(std::move(e));
+        if (l.texto) {
+            const qsizetype a = l.desde + (texto[l.desde] == u'\'' ? 1 : 2);
+            valores.push_back({QStringView(texto).sliced(a, l.hasta - 1 - a), true});
+        } else {
+            valores.push_back({QStringView(texto).sliced(l.desde, l.hasta - l.desde), false});
+        }
     }
 }
 

@@ -509,7 +509,15 @@ QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
     }
     // A compared literal loses its trailing blanks where the dialect wants
     // it.
-    return WriteTextLiteral(p, t.text, compared && trimsComparedLiterals());
+    const QStringView v = compared && trimsComparedLiterals() ? SinBlancosFinales(t.text) : QStringView(t.text);
+    *p++ = u'\'';
+    for (const QChar c : v) {
+        if (c == u'\'')
+            *p++ = c;
+        *p++ = c;
+    }
+    *p++ = u'\'';
+    return p;
 }
 
 void Worker::appendValue(QString& out, const Token& t, bool compared) const

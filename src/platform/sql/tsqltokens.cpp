@@ -286,23 +286,12 @@ QVariant numberValue(const QString& text)
     return whole ? QVariant(v) : QVariant(text.toDouble());
 }
 
-QChar* WriteTextLiteral(QChar* p, QStringView v, bool recorta)
+QStringView SinBlancosFinales(QStringView v)
 {
-    if (recorta) {
-        qsizetype n = v.size();
-        while (n > 0 && v[n - 1] == u' ')
-            --n;
-        if (n > 0 && !v.first(n).trimmed().isEmpty())
-            v = v.first(n);
-    }
-    *p++ = u'\'';
-    for (const QChar c : v) {
-        if (c == u'\'')
-            *p++ = c;
-        *p++ = c;
-    }
-    *p++ = u'\'';
-    return p;
+    qsizetype n = v.size();
+    while (n > 0 && v[n - 1] == u' ')
+        --n;
+    return n > 0 && !v.first(n).trimmed().isEmpty() ? v.first(n) : v;
 }
 
 QString quoteString(const QString& v)

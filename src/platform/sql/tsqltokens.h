@@ -105,11 +105,9 @@ inline QString owned(const QString& t)
 QVariant numberValue(const QString& text);
 QString quoteString(const QString& v);
 
-// A text literal written between apostrophes (each one inside doubled) at
-// p, which has room for 2 + 2 * v.size() characters; `recorta`: without its
-// trailing blanks, unless it is all blanks (it is compared with blanks cut
-// from a fixed-width text, e.g. a SUBSTRING of a key). Returns the end of
-// what was written.
-QChar* WriteTextLiteral(QChar* p, QStringView v, bool recorta);
+// A compared text without its trailing blanks, where the dialect cuts
+// them; an all-blank one stays: it is compared with blanks cut from a
+// fixed-width text (e.g. a SUBSTRING of a key).
+QStringView SinBlancosFinales(QStringView v);
 
 }  // namespace tsql::detail
