@@ -227,6 +227,98 @@ TEST_P(LecturasAnticipadas, SeAnotanLasLecturasHastaLaPrimeraEscritura)
     EXPECT_TRUE(LecturasPrevistas(cn_, QStringLiteral("otra tarea")).isEmpty());
 }
 
+// A read alone outside a transaction, and a read sent ahead, go on a
+// server with their values bound to a shape the session prepared once:
+// each answers as the same read as text does (inside a transaction, where
+// a read alone goes as it stands), the same rows in the same types, or the
+// same error; a second time, from its prepared shape, alike.
+TEST_P(LecturasAnticipadas, LasLecturasLigadasRespondenComoSuTexto)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE TA_VALORES (K INT NOT NULL PRIMARY KEY, T VARCHAR(20) NULL, "
+                                           "C CHAR(5) NULL, M MONEY NULL, I INT NULL)"))
+                    .ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO TA_VALORES (K, T, C, M, I) VALUES (1, 'O''Neil', 'ab', 1.5, 5)\r\n"
+                                           "INSERT INTO TA_VALORES (K, T, C, M, I) VALUES (2, NULL, NULL, NULL, NULL)\r\n"
+                                           "INSERT INTO TA_VALORES (K, T, C, M, I) VALUES (3, 'ab  ', 'AB', -2.25, -3)\r\n"
+                                           "INSERT INTO TA_VALORES (K, T, C, M, I) VALUES (4, 'x', 'x''y', 0, 2147483647)"))
+                    .ok());
+    // Each cell with its type, untrimmed; "<error N>" for a failure.
+    const auto lee = [this](const QString& sql) {
+        Recordset rs;
+        if (!rs.Open(sql, &cn_).ok()) {
+            const QString e = QStringLiteral("<error %1>").arg(cn_.errors().Count() ? cn_.errors().Item(0).NativeError : 0);
+            cn_.errors().Clear();
+            return e;
+        }
+        QStringList filas;
+        for (; !rs.EOF(); rs.MoveNext()) {
+            QStringList celdas;
+            for (long i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant v = rs.Value(i);
+                celdas << (v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName()) + u':' + v.toString());
+            }
+            filas << celdas.join(u'|');
+        }
+        return filas.join(u'\n');
+    };
+    const char* const casos[] = {
+        "SELECT K, T FROM TA_VALORES WHERE T = 'O''Neil'",
+        "SELECT K FROM TA_VALORES WHERE T = 'AB' ORDER BY K",
+        "SELECT K, C FROM TA_VALORES WHERE C = 'x''y'",
+        "SELECT K, M FROM TA_VALORES WHERE M = 1.5",
+        "SELECT K, I FROM TA_VALORES WHERE I = -3",
+        "SELECT K FROM TA_VALORES WHERE I = 2147483648",
+        "SELECT K FROM TA_VALORES WHERE T IS NULL AND K = 2",
+        "SELECT K FROM TA_VALORES WHERE T = ''",
+        "SELECT * FROM TA_VALORES WHERE K = 4",
+        "SELECT K, C FROM TA_VALORES WHERE C <> 'ab' ORDER BY K",
+        "SELECT K FROM TA_VALORES WHERE T IN ('o''neil', 'X') ORDER BY K",
+        "SELECT K FROM TA_VALORES WHERE K IN (1, 2, 3, 4, 5, 6, 7, 8, 9) ORDER BY K",
+        "SELECT K FROM TA_VALORES WHERE K >= 2 AND K < 4 ORDER BY K",
+        "SELECT K FROM TA_VALORES WHERE I = 'abc'",
+        "SELECT K FROM TA_VALORES WHERE T = 5",
+    };
+    for (const char* caso : casos) {
+        const QString sql = QString::fromUtf8(caso);
+        SCOPED_TRACE(caso);
+        ASSERT_TRUE(cn_.BeginTrans().ok());
+        const QString comoTexto = lee(sql);
+        ASSERT_TRUE(cn_.CommitTrans().ok());
+        for (int vez = 0; vez < 2; ++vez) {
+            EXPECT_EQ(lee(sql).toStdString(), comoTexto.toStdString()) << "alone, " << vez;
+            AnticipaLecturas(cn_, {sql, kNotas});
+            EXPECT_EQ(cn_.errors().Count(), 0);
+            EXPECT_EQ(lee(sql).toStdString(), comoTexto.toStdString()) << "sent ahead, " << vez;
+            EXPECT_EQ(Lee(kNotas).toStdString(), "1|uno");
+        }
+    }
+}
+
+// A read of every column prepared before another station changes its
+// table's columns is refused by the server (its rows would come in other
+// columns than those it was prepared for): alone, it is read again as text
+// at once; sent ahead, it is read again on its own. Either way the caller
+// gets the new columns and no error.
+TEST_P(LecturasAnticipadas, UnaLecturaDeTodasLasColumnasLeeLasNuevas)
+{
+    const QString todas = QStringLiteral("SELECT * FROM TA_NOTAS WHERE ID = 1");
+    const QString notas = QStringLiteral("SELECT * FROM TA_NOTAS WHERE ID = 1 AND TEXTO = 'uno'");
+    EXPECT_EQ(Lee(todas).toStdString(), "1|uno");
+    AnticipaLecturas(cn_, {notas, kCaja});
+    EXPECT_EQ(Lee(notas).toStdString(), "1|uno");
+    OtraEstacion(QStringLiteral("ALTER TABLE TA_NOTAS ADD EXTRA VARCHAR(5) NULL"));
+    OtraEstacion(QStringLiteral("UPDATE TA_NOTAS SET EXTRA = 'e' WHERE ID = 1"));
+    EXPECT_EQ(Lee(todas).toStdString(), "1|uno|e");
+    EXPECT_EQ(cn_.errors().Count(), 0);
+    AnticipaLecturas(cn_, {notas, kCaja});
+    EXPECT_EQ(Lee(notas).toStdString(), "1|uno|e");
+    EXPECT_EQ(cn_.errors().Count(), 0);
+    // And once more, from the shapes prepared again.
+    EXPECT_EQ(Lee(todas).toStdString(), "1|uno|e");
+    AnticipaLecturas(cn_, {notas, kCaja});
+    EXPECT_EQ(Lee(notas).toStdString(), "1|uno|e");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, LecturasAnticipadas, testing::ValuesIn(testsupport::Engines()), Nombre);
 
 }  // namespace
