@@ -256,11 +256,10 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
             if (fin < 0)
                 fin = t.size();
             const QStringView parte = QStringView(t).mid(p, fin - p);
-            // Only a stock row's line is searched further.
-            const qsizetype valores = TablaConClave(parte) == QLatin1String("V_MV_STOCK") ? t.indexOf(kValores, p) : -1;
-            if (valores > p && valores < fin
+            const qsizetype valores = t.indexOf(kValores, p);
+            if (TablaConClave(parte) == QLatin1String("V_MV_STOCK")
                 && (parte.count(clave) + (provisional.isEmpty() ? 0 : parte.count(claveProvisional))) == 1
-                && parte.trimmed().endsWith(u')')
+                && valores > p && valores < fin && parte.trimmed().endsWith(u')')
                 && !parte.contains(QLatin1String("ANULADO"), Qt::CaseInsensitive)) {
                 qsizetype cierre = fin - 1;
                 while (t[cierre] != u')')

@@ -412,15 +412,10 @@ private:
                     bool* enviado = nullptr);
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
-    // The statements as a pipeline (see Envio). `porLectura`: the rows of
-    // each statement that answers rows, one set each, in order (in place of
-    // `rows`); `caduca`: set when a prepared read failed because its table
-    // changed under it (the server refused its columns).
+    // The statements as a pipeline (see Envio).
     bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
-                     bool* commitFailed, std::vector<RowSet>* porLectura = nullptr, bool* caduca = nullptr);
+                     bool* commitFailed);
     bool terminaLote(PGconn* cn, bool fallo, bool commit, bool* commitFailed);
-    void terminaLecturas(PGconn* cn, const QString& inicio, bool falloEnLectura, bool ok, qsizetype lecturas,
-                         std::vector<RowSet>* rows);
     void olvidaPreparadas()
     {
         preparadas_.clear();
@@ -457,16 +452,15 @@ private:
     // for a change's or a read's: at most kMaxPreparadas of them holding at
     // most kMaxValoresPreparados values, the one unused the longest released
     // to make room for a new one. A room account's close and the account's
-    // saves before it take some thirty shapes of writes, and up to forty
-    // with other numbers of lines, and some twenty of reads; the rest is
-    // room for the station's other work between closes, so that it does not
-    // push the close's shapes out.
+    // saves before it take some thirty shapes, and up to forty with other
+    // numbers of lines; the rest is room for the station's other work
+    // between closes, so that it does not push the close's shapes out.
     struct Preparada {
         QByteArray nombre;
         qsizetype valores = 0;
         quint64 lote = 0;  // the last batch that ran it
     };
-    static constexpr qsizetype kMaxPreparadas = 96;
+    static constexpr qsizetype kMaxPreparadas = 64;
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
@@ -671,8 +665,6 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
 
 namespace {
 bool UnaSentencia(const QString& sql);
-bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QString>& rangosVistos,
-                bool lecturas = false);
 bool EsError(ExecStatusType estado);
 Error ErrorDe(const PGresult* r);
 void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false);
@@ -690,27 +682,8 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
         // read of the suite's, mostly): straight to the client library, its
         // rows read as the reads sent ahead read theirs.
         if (!inTransaction_ && binds.isEmpty())
-            if (PGconn* cn = session(); cn && UnaSentencia(sql)) {
-                // A read whose values are compared with a column goes with
-                // them bound to a shape the session prepared once, as the
-                // reads sent ahead do; refused because its table changed
-                // under it, it is read again as text.
-                std::vector<Envio> envios;
-                if (QStringView(sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive)
-                    && ArmaEnvios({sql}, envios, rangosVistos_, true) && envios.size() == 1
-                    && !envios.front().clave.isEmpty() && PQenterPipelineMode(cn)) {
-                    bool caduca = false;
-                    std::vector<RowSet> filas;
-                    if (execTuberia(cn, envios, err, nullptr, false, nullptr, &filas, &caduca)) {
-                        if (rows && !filas.empty())
-                            *rows = std::move(filas.front());
-                        return true;
-                    }
-                    if (!caduca)
-                        return false;
-                }
+            if (PGconn* cn = session(); cn && UnaSentencia(sql))
                 return enviaTexto(cn, sql, 1, rows, affected, err);
-            }
         return execQt(sql, rows, affected, err, binds);
     }
     // The next savepoint follows the statement in its own text, on a line
@@ -1328,10 +1301,8 @@ bool CierraOperando(QStringView w)
 // text elsewhere, a select list with a star (its columns may change under
 // a prepared statement), or anything the reading does not follow: false,
 // the statement goes as text. `rango`: a value bound is a bound of a range
-// (< > <= >=). `lectura`: a read whose caller reads it again as text when
-// the server refuses the columns it was prepared for; its star is taken,
-// its list of more than eight values is not.
-bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango, bool lectura = false)
+// (< > <= >=).
+bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango)
 {
     patron.truncate(0);
     *rango = false;
@@ -1365,13 +1336,11 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
         return k == 0 || !operador(k - 1, u"::");
     };
     std::vector<bool> listas;  // each open parenthesis: whether it holds an IN list
-    int enLista = 0;           // values bound in the last list opened
     qsizetype copiado = 0;
     bool alguno = false;
     for (size_t k = 0; k < n; ++k) {
         const Pieza& p = piezas[k];
         if (p.clase == Pieza::Abre) {
-            enLista = 0;
             // A list of values (not a query, whose ORDER BY 1 is a column).
             listas.push_back(k >= 2 && palabra(k - 1, QLatin1StringView("IN"))
                              && (columna(k - 2) || (k >= 3 && palabra(k - 2, QLatin1StringView("NOT")) && columna(k - 3)))
@@ -1385,7 +1354,7 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
             listas.pop_back();
             continue;
         }
-        if (!lectura && operador(k, u"*") && k > 0
+        if (operador(k, u"*") && k > 0
             && (palabra(k - 1, QLatin1StringView("SELECT")) || palabra(k - 1, QLatin1StringView("DISTINCT"))
                 || es(k - 1, Pieza::Coma) || (es(k - 1, Pieza::Otra) && texto(k - 1) == u".")))
             return false;
@@ -1402,15 +1371,8 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
             || operador(k - 1, u">=");
         if (k >= 4 && valorEnServidor(k - 4))
             valor = true;
-        else if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma))) {
+        else if (k > 0 && !listas.empty() && listas.back() && (es(k - 1, Pieza::Abre) || es(k - 1, Pieza::Coma)))
             valor = es(ultima + 1, Pieza::Coma) || es(ultima + 1, Pieza::Cierra);
-            // A read's list of more than eight values stays written: the
-            // server looks each row up in a written list by hashing it
-            // once, and compares it with a bound list item by item (through
-            // the case-insensitive collation, dearer than the planning).
-            if (valor && lectura && ++enLista > 8)
-                return false;
-        }
         else
             valor = k >= 2 && cierra && columna(k - 2)
                 && (operador(k - 1, u"=") || operador(k - 1, u"<>") || operador(k - 1, u"!=") || desigual);
@@ -1461,9 +1423,8 @@ constexpr int kTramos[] = {16, 4, 1};
 constexpr qsizetype kRangosVistos = 256;
 
 // The batch as pipelined statements; false when a text is not one
-// statement alone. `lecturas`: the texts are reads whose refusal the caller
-// answers by reading again as text (LigaSentencia's `lectura`).
-bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QString>& rangosVistos, bool lecturas)
+// statement alone.
+bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QString>& rangosVistos)
 {
     envios.reserve(static_cast<size_t>(sqls.size()));
     QString patron, otro;
@@ -1535,7 +1496,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
             valores.truncate(0);
             rango = true;
         }
-        if (rangoVisto || (!insert && LigaSentencia(sqls[i], patron, valores, &rango, lecturas))) {
+        if (rangoVisto || (!insert && LigaSentencia(sqls[i], patron, valores, &rango))) {
             // A range's bounds decide its plan (an index walked to its first
             // row, or every row of the range read and sorted), which a plan
             // kept for any values would guess: such a statement keeps all its
@@ -1718,7 +1679,7 @@ bool PostgresBackend::terminaLote(PGconn* cn, bool fallo, bool commit, bool* com
 // the COMMIT, and one synchronisation; the server skips everything after
 // the first failure up to it. The answers come back in the order sent.
 bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
-                                  bool* commitFailed, std::vector<RowSet>* porLectura, bool* caducada)
+                                  bool* commitFailed)
 {
     enum class Que { Ejecuta, Prepara, Libera, Commit };
     struct Espera {
@@ -1852,13 +1813,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                         caduca = &w;
                 }
             } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
-                if (porLectura && !fallo) {
-                    if (!conFilas)
-                        porLectura->emplace_back();
-                    RowsOf(r, &porLectura->back(), conFilas);
-                } else if (rows && !fallo) {
+                if (rows && !fallo)
                     RowsOf(r, rows, conFilas);
-                }
                 conFilas = true;
             } else if (estado == PGRES_COMMAND_OK) {
                 if (w.que == Que::Prepara) {
@@ -1896,8 +1852,6 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                 valoresPreparados_ += p.valores;
             }
         }
-        if (caduca && caducada)
-            *caducada = true;
         if (caduca) {
             if (auto it = preparadas_.find(caduca->clave); it != preparadas_.end() && it->nombre == caduca->nombre) {
                 valoresPreparados_ -= it->valores;
@@ -1910,14 +1864,10 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     return terminaLote(cn, fallo, commit, commitFailed);
 }
 
-// Reads sent ahead go in one round trip, whose answers are read to the last.
-// Inside a transaction the statement savepoint is set again at their head
-// (as the statement before them left it), so that a failed read goes back
-// to just before the reads, as it would alone. Reads whose values are
-// compared with a column go with those values bound to a shape the session
-// prepared once (as the writes do), so that the server does not plan them
-// again at every save; a shape whose table changed under it fails there
-// and is read again on its own, as any read that fails ahead is.
+// Reads sent ahead go as one message, whose answers are read to the last.
+// Inside a transaction the statement savepoint is set again at the head of
+// the message (as the statement before them left it), so that a failed read
+// goes back to just before the reads, as it would alone.
 void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* rows)
 {
     PGconn* cn = session();
@@ -1925,26 +1875,9 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
         return;
     const ArmedWait wait = waits();
     const int cabeza = inTransaction_ ? 2 : 0;
+    QString texto;
     // A transaction not yet sent starts at the head of the message.
     const QString inicio = std::exchange(inicioPendiente_, QString());
-    {
-        QStringList conCabeza;
-        if (!inicio.isEmpty())
-            conCabeza << inicio << kSavepoint;
-        else if (inTransaction_)
-            conCabeza << QStringLiteral("RELEASE SAVEPOINT tsql_statement") << kSavepoint;
-        conCabeza << sqls;
-        std::vector<Envio> envios;
-        if (ArmaEnvios(conCabeza, envios, rangosVistos_, true)
-            && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
-            && PQenterPipelineMode(cn)) {
-            Error err;
-            const bool ok = execTuberia(cn, envios, &err, nullptr, false, nullptr, rows);
-            terminaLecturas(cn, inicio, !ok && err.NativeError != nativeLostConnection, ok, sqls.size(), rows);
-            return;
-        }
-    }
-    QString texto;
     if (!inicio.isEmpty())
         texto = inicio + QStringLiteral(";") + kSavepoint + QStringLiteral(";\n");
     else if (inTransaction_)
@@ -1976,20 +1909,11 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
         ++respuesta;
         PQclear(r);
     }
-    terminaLecturas(cn, inicio, falloEnLectura, !fallo, sqls.size(), rows);
-}
-
-// After the reads sent ahead: a transaction's start the server did not take
-// is sent again with what follows; a failed read inside the transaction goes
-// back to before the reads; with the connection gone nothing read is kept.
-void PostgresBackend::terminaLecturas(PGconn* cn, const QString& inicio, bool falloEnLectura, bool ok,
-                                      qsizetype lecturas, std::vector<RowSet>* rows)
-{
     if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
         inicioPendiente_ = inicio;
     if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
-    if (!ok && static_cast<size_t>(lecturas) > rows->size() && PQstatus(cn) != CONNECTION_OK)
+    if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
         rows->clear();
 }
 

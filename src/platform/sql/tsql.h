@@ -110,11 +110,9 @@ private:
     // A batch whose rows of literals are read without the tokenizer
     // (tsqlfilas.cpp); nothing when it has none, or cannot be read so.
     std::optional<Translation> translateRows(const QString& text);
-    // What a row's form (its text without its literals) translates into.
-    struct RowForm;
-    // The translation of a row's form, found or made from `linea`, its
-    // first row; null when the form is not read so.
-    std::shared_ptr<const RowForm> rowForm(const QString& forma, QStringView linea, size_t literales);
+    // The statement of a row's form (its text without its literals), found
+    // or made from `linea`, its first row; null when the form is not read so.
+    std::shared_ptr<const Statement> rowForm(const QString& forma, QStringView linea, size_t literales);
 
     Dialect dialect_;
     TextColumnProbe probe_;
@@ -122,7 +120,7 @@ private:
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     std::unique_ptr<ShapeCache> shapes_;
-    QHash<QString, std::shared_ptr<const RowForm>> rows_;  // by row form (under mutex_)
+    QHash<QString, std::shared_ptr<const Statement>> rows_;  // by row form (under mutex_)
 };
 
 }  // namespace tsql

@@ -1,4 +1,4 @@
-// A save's batch: its rows of literals read without the tokenizer.
+// A save's batch on SQLite: its rows of literals read without the tokenizer.
 //
 // A save writes most of its rows as one statement each, on a line of its
 // own, of the form
@@ -6,22 +6,16 @@
 // and the rows of one table differ only in their literals. Such a line is
 // read by one pass over its characters: its text with each literal left out
 // (the row's form) finds the statement its first row of that form was
-// translated into, and the line's literals go into it in order: bound to
-// it where the dialect binds literals (SQLite), written into its text at
-// their places where the dialect writes them (PostgreSQL). The rest of the
-// batch (and any line not exactly of that form) is translated as ever, in
-// the runs between those rows.
+// translated into, and the line's literals are bound to it in order. The
+// rest of the batch (and any line not exactly of that form) is translated
+// as ever, in the runs between those rows.
 //
 // A form is kept only when the full translation of its first row gives one
-// statement that takes every literal of the line in the order it stands:
+// statement that binds every literal of the line in the order it stands:
 // the row is translated a second time with a distinct value in each literal,
-// and the statement and the values bound (or the places where the values
-// are written, found once each and in order) must show exactly that; where
-// literals are written, a third time with blanks after each text, which
-// tells which texts lose their trailing blanks, and the first row and the
-// third must each come out of the form as their full translation did. A
-// form that does not (a literal kept in the statement's text, a sign taken
-// into the value) is kept as not to be read this way.
+// and the statement and the values bound must show exactly that. A form that
+// does not (a literal kept in the statement's text, a sign taken into the
+// value) is kept as not to be read this way.
 //
 // A run between rows is translated on its own; a run that cannot be (an IF
 // or a BEGIN whose statement is the next row) sends the whole batch through
@@ -32,15 +26,6 @@
 #include <array>
 
 namespace tsql {
-
-// The statement a row's form is translated into (without values); where the
-// dialect writes literals into the text, where each stands in its text and
-// whether a text loses its trailing blanks there.
-struct Translator::RowForm {
-    Statement proto;
-    std::vector<std::pair<qsizetype, qsizetype>> places;
-    std::vector<char> recorta;
-};
 
 namespace {
 
@@ -277,62 +262,6 @@ QVariant Valor(const QString& texto, const Literal& l)
     return v;
 }
 
-// A literal of a row as it is written into its form's statement: a number
-// as it stands, a text from between its apostrophes (each one inside
-// already doubled, as the statement writes it).
-struct Escrito {
-    QStringView crudo;
-    bool texto = false;
-};
-
-// The statement's text of a form whose literals are written into it, with
-// the row's literals at their places; `recorta`: the texts that lose their
-// trailing blanks there (unless all blanks, as the full translation writes
-// them).
-QString Escribe(const QString& molde, const std::vector<std::pair<qsizetype, qsizetype>>& lugares,
-                const std::vector<char>& recorta, const std::vector<Escrito>& valores)
-{
-    qsizetype largo = molde.size();
-    for (const Escrito& v : valores)
-        largo += v.crudo.size() + 2;
-    QString sql(largo, Qt::Uninitialized);
-    QChar* const inicio = sql.data();
-    QChar* p = inicio;
-    qsizetype desde = 0;
-    for (size_t k = 0; k < valores.size(); ++k) {
-        p = std::copy_n(molde.constData() + desde, lugares[k].first - desde, p);
-        QStringView v = valores[k].crudo;
-        if (valores[k].texto) {
-            if (recorta[k])
-                v = detail::SinBlancosFinales(v);
-            *p++ = u'\'';
-            p = std::copy_n(v.constData(), v.size(), p);
-            *p++ = u'\'';
-        } else {
-            p = std::copy_n(v.constData(), v.size(), p);
-        }
-        desde = lugares[k].second;
-    }
-    p = std::copy_n(molde.constData() + desde, molde.size() - desde, p);
-    sql.truncate(p - inicio);
-    return sql;
-}
-
-// A row's literals to be written.
-void Escritos(const QString& texto, const std::vector<Literal>& literales, std::vector<Escrito>& valores)
-{
-    valores.clear();
-    valores.reserve(literales.size());
-    for (const Literal& l : literales) {
-        if (l.texto) {
-            const qsizetype a = l.desde + (texto[l.desde] == u'\'' ? 1 : 2);
-            valores.push_back({QStringView(texto).sliced(a, l.hasta - 1 - a), true});
-        } else {
-            valores.push_back({QStringView(texto).sliced(l.desde, l.hasta - l.desde), false});
-        }
-    }
-}
-
 // Where the next line that may be a row starts, from `i` (outside any
 // literal, name or comment), or the text's end. A text left open (a
 // literal, a name or a comment) gives -1.
@@ -407,13 +336,12 @@ std::optional<Translation> Translator::translateRows(const QString& text)
     // The last row bound and its values: a row of the same form that
     // writes a literal as that row did (the voucher's key, its date, a
     // unit) shares the value read there.
-    std::shared_ptr<const RowForm> moldePrevio;
+    std::shared_ptr<const Statement> moldePrevio;
     std::vector<Literal> previos;
     QVariantList valoresPrevios;
-    std::vector<Escrito> escritos;
     while (i < text.size()) {
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
-        std::shared_ptr<const RowForm> molde;
+        std::shared_ptr<const Statement> molde;
         if (fin > 0)
             molde = rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
         if (!molde) {
@@ -424,31 +352,25 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         }
         if (!traduceCorrida(i))
             return std::nullopt;
-        Statement st = molde->proto;
-        if (dialect_ == Dialect::PostgreSQL) {
-            // Written into the text at their places.
-            Escritos(text, literales, escritos);
-            st.sql = Escribe(molde->proto.sql, molde->places, molde->recorta, escritos);
-        } else {
-            st.params.reserve(static_cast<qsizetype>(literales.size()));
-            const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
-            for (size_t k = 0; k < literales.size(); ++k) {
-                const Literal& l = literales[k];
-                if (comoLaPrevia) {
-                    const Literal& p = previos[k];
-                    const qsizetype largo = l.hasta - l.desde;
-                    if (p.hasta - p.desde == largo
-                        && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
-                        st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
-                        continue;
-                    }
+        Statement st = *molde;
+        st.params.reserve(static_cast<qsizetype>(literales.size()));
+        const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
+        for (size_t k = 0; k < literales.size(); ++k) {
+            const Literal& l = literales[k];
+            if (comoLaPrevia) {
+                const Literal& p = previos[k];
+                const qsizetype largo = l.hasta - l.desde;
+                if (p.hasta - p.desde == largo
+                    && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
+                    st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
+                    continue;
                 }
-                st.params.push_back(Valor(text, l));
             }
-            moldePrevio = molde;
-            std::swap(previos, literales);
-            valoresPrevios = st.params;
+            st.params.push_back(Valor(text, l));
         }
+        moldePrevio = molde;
+        std::swap(previos, literales);
+        valoresPrevios = st.params;
         r.statements.push_back(std::move(st));
         alguna = true;
         corrida = fin;
@@ -461,8 +383,7 @@ std::optional<Translation> Translator::translateRows(const QString& text)
     return r;
 }
 
-std::shared_ptr<const Translator::RowForm> Translator::rowForm(const QString& forma, QStringView linea,
-                                                               size_t literales)
+std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStringView linea, size_t literales)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -472,90 +393,41 @@ std::shared_ptr<const Translator::RowForm> Translator::rowForm(const QString& fo
     }
     const QString fila = linea.toString();
     // The first row of this form: translated in full, and again with a
-    // distinct value in each literal, which must come back bound in order
-    // (or written, each once and in order).
-    std::shared_ptr<const RowForm> molde;
-    QString otra, conBlancos;
+    // distinct value in each literal, which must come back bound in order.
+    std::shared_ptr<const Statement> molde;
+    QString otra;
     std::vector<Literal> suyos;
     QString formaFila;
     LeeFila(fila, 0, formaFila, suyos);
     QVariantList esperados, distintos;
-    // Where literals are written: each distinct value as written.
-    QStringList marcas;
     qsizetype copiado = 0;
     for (size_t k = 0; k < suyos.size(); ++k) {
         const Literal& l = suyos[k];
         otra += QStringView(fila).sliced(copiado, l.desde - copiado);
-        conBlancos += QStringView(fila).sliced(copiado, l.desde - copiado);
         esperados.push_back(Valor(fila, l));
         if (l.texto) {
             const QString v = QStringLiteral("v%1").arg(k);
             otra += QLatin1Char('\'') + v + QLatin1Char('\'');
-            conBlancos += QLatin1Char('\'') + v + QStringLiteral("  '");
             distintos.push_back(v);
-            marcas << QLatin1Char('\'') + v + QLatin1Char('\'');
         } else {
             const qlonglong v = 700000001 + static_cast<qlonglong>(k);
             otra += QString::number(v);
-            conBlancos += QString::number(v);
             distintos.push_back(v);
-            marcas << QString::number(v);
         }
         copiado = l.hasta;
     }
     otra += QStringView(fila).sliced(copiado);
-    conBlancos += QStringView(fila).sliced(copiado);
     const Translation una = translate(fila, nullptr);
     const Translation dos = translate(otra, nullptr);
     const auto sola = [](const Translation& t) {
         return t.ok() && t.statements.size() == 1 && t.statements[0].kind == Statement::Sql
             && t.statements[0].thenPart.empty() && t.statements[0].elsePart.empty();
     };
-    if (dialect_ == Dialect::PostgreSQL) {
-        const Translation tres = translate(conBlancos, nullptr);
-        if (suyos.size() == literales && sola(una) && sola(dos) && sola(tres) && una.statements[0].params.isEmpty()
-            && dos.statements[0].params.isEmpty() && tres.statements[0].params.isEmpty()) {
-            auto f = std::make_shared<RowForm>();
-            const QString& d = dos.statements[0].sql;
-            bool ok = true;
-            qsizetype desde = 0;
-            for (qsizetype k = 0; ok && k < marcas.size(); ++k) {
-                const qsizetype en = d.indexOf(marcas[k], desde);
-                ok = en >= 0 && d.indexOf(marcas[k]) == en && d.indexOf(marcas[k], en + 1) < 0;
-                if (ok) {
-                    f->places.emplace_back(en, en + marcas[k].size());
-                    desde = en + marcas[k].size();
-                }
-            }
-            // Which texts lose their trailing blanks, and the first row and
-            // the one with blanks made from the form as in full.
-            std::vector<Escrito> valores;
-            for (size_t k = 0; ok && k < suyos.size(); ++k)
-                f->recorta.push_back(suyos[k].texto
-                                         && !tres.statements[0].sql.contains(QStringLiteral("'v%1  '").arg(k)));
-            if (ok) {
-                Escritos(fila, suyos, valores);
-                ok = Escribe(d, f->places, f->recorta, valores) == una.statements[0].sql;
-            }
-            if (ok) {
-                std::vector<Literal> conSusBlancos;
-                QString formaBlancos;
-                LeeFila(conBlancos, 0, formaBlancos, conSusBlancos);
-                Escritos(conBlancos, conSusBlancos, valores);
-                ok = conSusBlancos.size() == suyos.size()
-                    && Escribe(d, f->places, f->recorta, valores) == tres.statements[0].sql;
-            }
-            if (ok) {
-                f->proto = dos.statements[0];
-                molde = std::move(f);
-            }
-        }
-    } else if (suyos.size() == literales && sola(una) && sola(dos) && una.statements[0].sql == dos.statements[0].sql
-               && una.statements[0].params == esperados && dos.statements[0].params == distintos) {
-        auto f = std::make_shared<RowForm>();
-        f->proto = una.statements[0];
-        f->proto.params.clear();
-        molde = std::move(f);
+    if (suyos.size() == literales && sola(una) && sola(dos) && una.statements[0].sql == dos.statements[0].sql
+        && una.statements[0].params == esperados && dos.statements[0].params == distintos) {
+        auto st = std::make_shared<Statement>(una.statements[0]);
+        st->params.clear();
+        molde = std::move(st);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (rows_.size() > 4000)

@@ -507,9 +507,17 @@ QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
         std::copy_n(t.text.constData(), t.text.size(), p);
         return p + t.text.size();
     }
+    QStringView v(t.text);
     // A compared literal loses its trailing blanks where the dialect wants
-    // it.
-    const QStringView v = compared && trimsComparedLiterals() ? SinBlancosFinales(t.text) : QStringView(t.text);
+    // it, but an all-blank one stays: it is compared with blanks cut from a
+    // fixed-width text (e.g. a SUBSTRING of a key).
+    if (compared && trimsComparedLiterals()) {
+        qsizetype n = v.size();
+        while (n > 0 && v[n - 1] == u' ')
+            --n;
+        if (n > 0 && !v.first(n).trimmed().isEmpty())
+            v = v.first(n);
+    }
     *p++ = u'\'';
     for (const QChar c : v) {
         if (c == u'\'')

@@ -286,14 +286,6 @@ QVariant numberValue(const QString& text)
     return whole ? QVariant(v) : QVariant(text.toDouble());
 }
 
-QStringView SinBlancosFinales(QStringView v)
-{
-    qsizetype n = v.size();
-    while (n > 0 && v[n - 1] == u' ')
-        --n;
-    return n > 0 && !v.first(n).trimmed().isEmpty() ? v.first(n) : v;
-}
-
 QString quoteString(const QString& v)
 {
     QString r;

@@ -105,9 +105,4 @@ inline QString owned(const QString& t)
 QVariant numberValue(const QString& text);
 QString quoteString(const QString& v);
 
-// A compared text without its trailing blanks, where the dialect cuts
-// them; an all-blank one stays: it is compared with blanks cut from a
-// fixed-width text (e.g. a SUBSTRING of a key).
-QStringView SinBlancosFinales(QStringView v);
-
 }  // namespace tsql::detail

@@ -233,16 +233,12 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         SCOPED_TRACE(c.sentencia);
         const QStringList antes = postgres() ? formas() : QStringList();
         llena();
-        // As text: alone, inside a transaction (where a read alone is not
-        // bound either).
-        ASSERT_TRUE(cn_.BeginTrans().ok());
         Recordset comoTexto;
         const Status texto = cn_.Execute(sentencia, nullptr, adOptionUnspecified, &comoTexto);
         const long nativoTexto = texto.ok() ? 0 : cn_.errors().Item(0).NativeError;
         const QString estadoTexto = texto.ok() ? QString() : cn_.errors().Item(0).SQLState;
         const QStringList filasTexto = contents(comoTexto);
         const QStringList tablaTexto = rows(todo);
-        ASSERT_TRUE(cn_.CommitTrans().ok()) << describe();
         llena();
         // Its shape, once prepared, serves the second text too.
         for (int vez = 0; vez < 2; ++vez) {
@@ -448,14 +444,14 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     ASSERT_TRUE(batch(texto(400, 21, "'05'")).ok()) << describe();
     EXPECT_EQ(prepared().size(), primeras.size());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM R WHERE K >= 300")), QStringList{"21"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM R WHERE K IN (1, 100, 400) ORDER BY K")),
+              (QStringList{"u1", "u100", "u400"}));
 
     // A text of changes alike: lost with its session, prepared again on
     // the next one.
     const QString cambios = QStringLiteral("UPDATE R SET T = 'v' WHERE K = 1 UPDATE R SET C = 9 WHERE K = 2 ");
     ASSERT_TRUE(batch(cambios).ok()) << describe();
     EXPECT_EQ(prepared().size(), primeras.size() + 1);  // its other change is a row's
-    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM R WHERE K IN (1, 100, 400) ORDER BY K")),
-              (QStringList{"v", "u100", "u400"}));
     corta();
     EXPECT_FALSE(cn_.Execute(cambios, nullptr, adExecuteAllOrNothing).ok());
     EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeLostConnection);
@@ -556,7 +552,7 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
     ASSERT_TRUE(batch(cambio.arg(2)).ok()) << describe();
     EXPECT_EQ(rows(preparada), forma);
     int k = 0;
-    for (int forma = 1; forma < 128; ++forma) {
+    for (int forma = 1; forma < 80; ++forma) {
         QStringList usadas;
         for (qsizetype c = 0; c < columnas.size(); ++c)
             if (forma & (1 << c))
@@ -570,7 +566,7 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
         }
         ASSERT_TRUE(batch(texto).ok()) << forma << describe();
     }
-    EXPECT_LE(prepared().size(), 96);
+    EXPECT_LE(prepared().size(), 64);
     EXPECT_GE(prepared().size(), 8);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM W")), QStringList{QString::number(k)});
     EXPECT_EQ(rows(preparada), QStringList());
