@@ -305,9 +305,8 @@ int CorreEstacion(int numero, int cierres, const QString& guion)
             grabadora->Marca();
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
     }
-    if (grabadora) {
+    if (grabadora)
         std::printf("guion %s\n", repeticion::Guarda(grabadora->Elige(), guion) ? "ok" : "none");
-    }
     std::printf("reintentos %d\n", e.reintentos);
     std::printf("interbloqueos %d\n", operador.interbloqueos);
     std::printf("ventana %.3f %.3f\n", desde, Ahora());
@@ -337,18 +336,13 @@ struct Medida {
 
 // The server alone on the stations' own messages: one bare client per
 // station's kept cycle, each on its own connection, two cycles to warm up
-// (one at a time), then `cierres` cycles all at once; closes per second over the window in
-// which they all ran.
+// (one at a time), then `cierres` cycles all at once; closes per second
+// over the window in which they all ran.
 Medida Repite(const QString& guiones, int estaciones, int cierres)
 {
-    const auto p = Parametros();
-    QByteArray conexion = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 sslmode=disable")
-                              .arg(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-                                   p.value(QStringLiteral("port"), QStringLiteral("5432")),
-                                   p.value(QStringLiteral("user"), QStringLiteral("postgres")), kBase)
-                              .toUtf8();
-    if (p.contains(QStringLiteral("password")))
-        conexion += " password=" + p.value(QStringLiteral("password")).toUtf8();
+    // The server as the benchmark names it (a later keyword overrides an
+    // earlier one), on the benchmark's database.
+    const QByteArray conexion = qgetenv("RECEPCION_BENCH_PG") + " dbname=" + kBase.toUtf8() + " sslmode=disable";
     Medida m;
     std::vector<std::unique_ptr<repeticion::Repetidor>> clientes;
     for (int k = 0; k < estaciones; ++k) {
@@ -613,18 +607,19 @@ int main(int argc, char** argv)
             return 1;
         // The best run of each side (the host slows one run or another),
         // and their ratio, told in `lineas`.
-        const double porSegundo = *std::max_element(con.begin(), con.end());
-        const auto compara = [&](QStringList& lineas, const std::vector<double>& otro, const QString& texto) {
-            const double mejor = *std::max_element(otro.begin(), otro.end());
-            const double cociente = mejor > 0 ? porSegundo / mejor : 0;
-            lineas << texto.arg(n).arg(porSegundo, 0, 'f', 1).arg(mejor, 0, 'f', 1).arg(cociente, 0, 'f', 2);
+        const auto mejor = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+        const double porSegundo = mejor(con), alone = mejor(solo);
+        const auto compara = [&](QStringList& lineas, double otro, const QString& texto) {
+            const double cociente = otro > 0 ? porSegundo / otro : 0;
+            lineas << texto.arg(n).arg(porSegundo, 0, 'f', 1).arg(otro, 0, 'f', 1).arg(cociente, 0, 'f', 2);
             return cociente;
         };
-        if (compara(cocientes, sin, QStringLiteral("%1 stations: %2 closes/s with the balances kept, %3 without: %4"))
+        if (compara(cocientes, mejor(sin),
+                    QStringLiteral("%1 stations: %2 closes/s with the balances kept, %3 without: %4"))
                 < 0.9
             && n >= 20)
             met = false;
-        if (compara(frenteAlServidor, solo,
+        if (compara(frenteAlServidor, alone,
                     QStringLiteral("%1 stations: %2 closes/s, the server alone on their messages %3: %4"))
                 < 0.9
             && n >= 50)
@@ -633,7 +628,6 @@ int main(int argc, char** argv)
             met = false;
         // Past the cores the series' window sets the pace: fifty may fall
         // below twenty only as far as the server alone falls between them.
-        const double alone = *std::max_element(solo.begin(), solo.end());
         if (n >= 50 && porSegundo < porSegundo20
             && (solo20 <= 0 || porSegundo / porSegundo20 < alone / solo20))
             met = false;

@@ -5,8 +5,8 @@
 // server's answers where the station waited. Only the marks a save leaves
 // to be found after a lost COMMIT (32 hexadecimal digits, unique by rule)
 // and the account's pending voucher ("9999", the account's eight digits,
-// "X": a new account each time, outside the desk's own) are drawn anew for
-// every repetition, with the same length.
+// "X"; a new one each time, "9999R" and seven digits, outside the desk's
+// own) are drawn anew for every repetition, with the same length.
 #pragma once
 
 #include <libpq-fe.h>
@@ -39,6 +39,27 @@ namespace repeticion {
 inline quint32 Entero(const char* p)
 {
     return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8) | uchar(p[3]);
+}
+
+// The whole length of the typed message at `pos` of `b` (its type, its
+// length and its body), or 0 while it has not all arrived.
+inline qsizetype LargoDeMensaje(const QByteArray& b, qsizetype pos)
+{
+    if (b.size() - pos < 5)
+        return 0;
+    const qsizetype largo = qsizetype(Entero(b.constData() + pos + 1)) + 1;
+    return b.size() - pos < largo ? 0 : largo;
+}
+
+// A simple query's message.
+inline QByteArray Consulta(const QByteArray& texto)
+{
+    const quint32 largo = quint32(texto.size() + 5);
+    QByteArray q;
+    q += 'Q';
+    for (int corrimiento : {24, 16, 8, 0})
+        q += char(largo >> corrimiento);
+    return q + texto + '\0';
 }
 
 // Writes all of `datos` to a socket that may not take it at once.
@@ -92,20 +113,10 @@ inline QByteArray Cadena(const QByteArray& m, int& pos)  // a C string of a mess
 }
 
 // A relay on the loopback to the server: every connection it takes goes on
-// to host:port; the first one's messages are kept.
+// to host:port; the first one's messages are kept. It lives as long as the
+// process (its connections end only with it).
 class Grabadora {
 public:
-    ~Grabadora()
-    {
-        fin_ = true;
-        if (escucha_ >= 0)
-            ::shutdown(escucha_, SHUT_RDWR);
-        if (aceptador_.joinable())
-            aceptador_.join();
-        if (escucha_ >= 0)
-            ::close(escucha_);
-    }
-
     bool Empieza(const QString& host, const QString& puerto)
     {
         host_ = host.toUtf8();
@@ -119,7 +130,7 @@ public:
             || ::listen(escucha_, 8) != 0 || ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
             return false;
         puertoPropio_ = ntohs(a.sin_port);
-        aceptador_ = std::thread([this] { Acepta(); });
+        std::thread([this] { Acepta(); }).detach();
         return true;
     }
     int Puerto() const { return puertoPropio_; }
@@ -200,7 +211,7 @@ private:
     void Acepta()
     {
         bool primera = true;
-        while (!fin_) {
+        for (;;) {
             const int cliente = ::accept(escucha_, nullptr, nullptr);
             if (cliente < 0)
                 return;
@@ -259,23 +270,23 @@ private:
                     continue;
                 if (lado == 0) {
                     deServidor.append(buf, n);
-                    int pos = 0;
+                    qsizetype pos = 0;
                     while (sueltos > 0 && pos < deServidor.size()) {
                         ++pos;
                         --sueltos;
                     }
-                    while (!arranque && deServidor.size() - pos >= 5) {
-                        const quint32 largo = Entero(deServidor.constData() + pos + 1);
-                        if (deServidor.size() - pos < qsizetype(largo) + 1)
+                    while (!arranque) {
+                        const qsizetype largo = LargoDeMensaje(deServidor, pos);
+                        if (largo == 0)
                             break;
                         if (deServidor[pos] == 'Z')
                             ++listos;
-                        pos += int(largo) + 1;
+                        pos += largo;
                     }
                     deServidor.remove(0, pos);
                 } else {
                     deCliente.append(buf, n);
-                    int pos = 0;
+                    qsizetype pos = 0;
                     for (;;) {
                         if (arranque) {
                             if (deCliente.size() - pos < 8)
@@ -291,13 +302,11 @@ private:
                                 arranque = false;
                             continue;
                         }
-                        if (deCliente.size() - pos < 5)
+                        const qsizetype largo = LargoDeMensaje(deCliente, pos);
+                        if (largo == 0)
                             break;
-                        const quint32 largo = Entero(deCliente.constData() + pos + 1);
-                        if (deCliente.size() - pos < qsizetype(largo) + 1)
-                            break;
-                        Mensaje m{deCliente[pos], deCliente.mid(pos, int(largo) + 1), listos};
-                        pos += int(largo) + 1;
+                        Mensaje m{deCliente[pos], deCliente.mid(pos, largo), listos};
+                        pos += largo;
                         if (m.tipo == 'p')  // a password never stays in memory
                             continue;
                         std::lock_guard<std::mutex> l(m_);
@@ -316,8 +325,6 @@ private:
     QByteArray host_, puerto_;
     int escucha_ = -1;
     int puertoPropio_ = 0;
-    std::atomic<bool> fin_{false};
-    std::thread aceptador_;
     mutable std::mutex m_;
     std::vector<Mensaje> mensajes_;
     std::vector<qsizetype> marcas_;
@@ -450,17 +457,8 @@ public:
                 break;
         }
         if (estado_ != 'I' && PQstatus(cn_) == CONNECTION_OK) {
-            const QByteArray rollback("ROLLBACK");
-            QByteArray q("Q\0\0\0\0", 5);
-            q += rollback;
-            q += '\0';
-            const quint32 largo = quint32(q.size() - 1);
-            q[1] = char(largo >> 24);
-            q[2] = char(largo >> 16);
-            q[3] = char(largo >> 8);
-            q[4] = char(largo);
             const QByteArray previo = error_;
-            Vuela(q, 1);
+            Vuela(Consulta("ROLLBACK"), 1);
             if (error_.isEmpty())
                 error_ = previo.isEmpty() ? QByteArray("the cycle left its transaction open") : previo;
         }
@@ -478,17 +476,14 @@ private:
             return false;
         }
         while (esperas > 0) {
-            while (leido_.size() >= 5) {
-                const quint32 largo = Entero(leido_.constData() + 1);
-                if (leido_.size() < qsizetype(largo) + 1)
-                    break;
+            while (const qsizetype largo = LargoDeMensaje(leido_, 0)) {
                 const char tipo = leido_[0];
                 if (tipo == 'Z') {
                     --esperas;
                     estado_ = leido_[5];
                 } else if (tipo == 'E' && error_.isEmpty()) {
                     // Its human-readable text: the field 'M'.
-                    for (int pos = 5; pos < int(largo) + 1 && leido_[pos] != '\0';) {
+                    for (int pos = 5; pos < largo && leido_[pos] != '\0';) {
                         const char campo = leido_[pos++];
                         const QByteArray valor = Cadena(leido_, pos);
                         if (campo == 'M')
@@ -497,7 +492,7 @@ private:
                     if (error_.isEmpty())
                         error_ = "refused";
                 }
-                leido_.remove(0, int(largo) + 1);
+                leido_.remove(0, largo);
                 if (esperas == 0)
                     break;
             }
