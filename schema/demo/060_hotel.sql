@@ -1,6 +1,7 @@
 -- The hotel: three room types, thirty rooms on two floors with their states, the season
 -- of each day (days without a row are low season), guests, reservations and one occupied
--- room with its open account.
+-- room with its open account. Dates are written on the demo's day, 12/12/2026; a demo
+-- made on another day has them moved to it (schema::CargarDemo).
 INSERT INTO H_TA_TIPOHABITACION (idTipo, Descripcion, IdArticulo, Capacidad) VALUES ('   1', 'Simple', 'HAB_1', 1);
 INSERT INTO H_TA_TIPOHABITACION (idTipo, Descripcion, IdArticulo, Capacidad) VALUES ('   2', 'Doble', 'HAB_2', 2);
 INSERT INTO H_TA_TIPOHABITACION (idTipo, Descripcion, IdArticulo, Capacidad) VALUES ('   3', 'Suite', 'HAB_3', 4);

@@ -275,6 +275,135 @@ QString DefinicionParaAgregar(QString def) {
     return def.simplified();
 }
 
+// ---------------------------------------------------------------------------
+// The demo dated on another day
+
+// The years a dated demo works in: from the year before its day's to three
+// years after it.
+constexpr int kAniosAntesDelDia = 1;
+constexpr int kAniosDespuesDelDia = 3;
+
+// A date the engine reads back (a date, a date and time, or their ISO text).
+QDate FechaLeida(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString Comillas(QString texto) { return QLatin1Char('\'') + texto.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The season calendar is written for the demo's own years and made again
+// for a dated demo's years (FechaAniosDemo), so its rows keep their dates.
+bool EsDelCalendario(const QString& sentencia) {
+    static const QRegularExpression re(QStringLiteral("^\\s*INSERT\\s+INTO\\s+MA_CALENDARIO\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sentencia).hasMatch();
+}
+
+// A statement of the demo's rows with each of its date literals ('yyyy-MM-dd',
+// with or without its time) moved from the demo's day to `dia`.
+QString FechaSentenciaDemo(const QString& sentencia, const QDate& dia) {
+    if (EsDelCalendario(sentencia)) return sentencia;
+    static const QRegularExpression fecha(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})((?: \\d{2}:\\d{2}:\\d{2})?)$"));
+    const qint64 dias = DiaDeLaDemo().daysTo(dia);
+    const qsizetype n = sentencia.size();
+    QString r;
+    r.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        if (sentencia.at(i) != QLatin1Char('\'')) {
+            r += sentencia.at(i++);
+            continue;
+        }
+        // A literal, to its closing apostrophe ('' inside it is one).
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sentencia.at(j) == QLatin1Char('\'')) {
+                if (j + 1 < n && sentencia.at(j + 1) == QLatin1Char('\'')) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        const auto m = fecha.match(sentencia.mid(i + 1, j - i - 1));
+        const QDate d = m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : QDate();
+        if (d.isValid())
+            r += QLatin1Char('\'') + d.addDays(dias).toString(Qt::ISODate) + m.captured(2) + QLatin1Char('\'');
+        else
+            r += sentencia.mid(i, j + 1 - i);
+        i = j + 1;
+    }
+    return r;
+}
+
+// The years a demo dated on `dia` works in, on the rows just loaded: the
+// season calendar, the fiscal years, the operating-date range, the current
+// period and the exchange rate's first day; and each cash entry's month and
+// period, which follow its moved date.
+adodb::Status FechaAniosDemo(adodb::Connection& cn, const QDate& dia) {
+    const QString donde = QStringLiteral("demo/dated ") + dia.toString(Qt::ISODate);
+    const int primero = dia.year() - kAniosAntesDelDia, ultimo = dia.year() + kAniosDespuesDelDia;
+    const auto leer = [&](const QString& sql, const std::function<void(adodb::Recordset&)>& fila) -> adodb::Status {
+        adodb::Recordset rs;
+        const adodb::Status st = rs.Open(sql, &cn);
+        if (!st) return Falla(cn, donde, sql, st);
+        for (; !rs.EOF(); rs.MoveNext()) fila(rs);
+        return {};
+    };
+    // The seasons of the demo's own year, by month and day.
+    const int propio = DiaDeLaDemo().year();
+    std::map<std::pair<int, int>, QString> temporadas;
+    auto st = leer(QStringLiteral("SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha >= ") +
+                       adodb::IsoDateLiteral(QDate(propio, 1, 1)) + QStringLiteral(" AND fecha < ") +
+                       adodb::IsoDateLiteral(QDate(propio + 1, 1, 1)),
+                   [&](adodb::Recordset& rs) {
+                       const QDate d = FechaLeida(rs.Value(0L));
+                       if (d.isValid()) temporadas[{d.month(), d.day()}] = rs.Value(1L).toString();
+                   });
+    if (!st) return st;
+    QList<QDate> asientos;
+    st = leer(QStringLiteral("SELECT DISTINCT FECHA FROM MV_ASIENTOS"), [&](adodb::Recordset& rs) {
+        const QDate d = FechaLeida(rs.Value(0L));
+        if (d.isValid()) asientos << d;
+    });
+    if (!st) return st;
+
+    const auto texto = [](const QDate& d, const char* hora) {
+        return Comillas(d.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(hora));
+    };
+    QStringList sentencias{QStringLiteral("DELETE FROM MA_CALENDARIO"), QStringLiteral("DELETE FROM MV_EJERCICIOS")};
+    for (int anio = primero; anio <= ultimo; ++anio) {
+        for (QDate d(anio, 1, 1); d.year() == anio; d = d.addDays(1)) {
+            const auto t = temporadas.find({d.month(), d.month() == 2 && d.day() == 29 ? 28 : d.day()});
+            if (t != temporadas.end())
+                sentencias << QStringLiteral("INSERT INTO MA_CALENDARIO (fecha, Temporada) VALUES (%1, %2)")
+                                  .arg(adodb::IsoDateLiteral(d), Comillas(t->second));
+        }
+        const QString desde = adodb::IsoDateLiteral(QDate(anio, 1, 1)), hasta = adodb::IsoDateLiteral(QDate(anio, 12, 31));
+        sentencias << QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, DESDE, HASTA, [FECHA DESDE], "
+                                     "[FECHA HASTA]) VALUES ('%1', 'Ejercicio %1', %2, %3, %2, %3)")
+                          .arg(QString::number(anio), desde, hasta);
+    }
+    const QDate inicio(primero, 1, 1);
+    const auto cfg = [](const char* clave, const QString& valor) {
+        return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = %1 WHERE Clave = '%2'").arg(valor, QLatin1String(clave));
+    };
+    sentencias << cfg("FECHAOPERDESDE", texto(inicio, "00:00:00"))
+               << cfg("FECHAOPERHASTA", texto(QDate(ultimo, 12, 31), "23:59:59"))
+               << cfg("PERIODO", Comillas(QString::number(dia.year())))
+               << QStringLiteral("UPDATE TA_COTIZACION SET FECHA_HORA = %1, FECHAHORA = %1").arg(adodb::IsoDateLiteral(inicio));
+    for (const QDate& d : asientos)
+        sentencias << QStringLiteral("UPDATE MV_ASIENTOS SET MES_OPERATIVO = '%1', PERIODO = '%2' WHERE FECHA >= %3 AND "
+                                     "FECHA < %4")
+                          .arg(QString::number(d.month()), QString::number(d.year()), adodb::IsoDateLiteral(d),
+                               adodb::IsoDateLiteral(d.addDays(1)));
+    for (const QString& s : sentencias)
+        if (auto r = Ejecutar(cn, donde, s); !r) return r;
+    return {};
+}
+
 }  // namespace
 
 QStringList SepararSentencias(const QString& texto) {
@@ -564,14 +693,24 @@ adodb::Status CrearConfiguracionEstadisticas(adodb::Connection& cn, const Defini
     return st;
 }
 
-adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def) {
+QDate DiaDeLaDemo() { return QDate(2026, 12, 12); }
+
+QDate HoyEnLaBase(adodb::Connection& cn) {
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT getDate()"), &cn).ok() || rs.EOF()) return {};
+    return FechaLeida(rs.Value(0L));
+}
+
+adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def) { return CargarDemo(cn, QDate(), def); }
+
+adodb::Status CargarDemo(adodb::Connection& cn, const QDate& dia, const Definicion& def) {
     return EnTransaccion(cn, [&]() -> adodb::Status {
         for (const Archivo& a : def.Demo())
             for (const QString& s : a.sentencias) {
-                auto st = Ejecutar(cn, QStringLiteral("demo/") + a.nombre, s);
+                auto st = Ejecutar(cn, QStringLiteral("demo/") + a.nombre, dia.isValid() ? FechaSentenciaDemo(s, dia) : s);
                 if (!st) return st;
             }
-        return {};
+        return dia.isValid() ? FechaAniosDemo(cn, dia) : adodb::Status{};
     });
 }
 

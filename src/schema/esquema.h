@@ -17,6 +17,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "platform/sql/adodb.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -95,7 +96,28 @@ adodb::Status Actualizar(adodb::Connection& cn, const Definicion& def = Definici
 // there, from the same definition, when it is missing.
 adodb::Status CrearConfiguracionEstadisticas(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
 
-// Runs the demo hotel's rows in order, in one transaction.
+// The day the demo's rows are written on (12/12/2026): the demo hotel's
+// operating date, the day its stay in progress began and its cash desk
+// worked. Its other rows keep their distance to it: the stay ends four days
+// later, reservation 2 begins eight days later, reservation 3 twenty-four.
+QDate DiaDeLaDemo();
+
+// Today on the database's clock (the server's; a database file's is this
+// machine's): the day a new demo is dated on. Invalid when it cannot be read.
+QDate HoyEnLaBase(adodb::Connection& cn);
+
+// Runs the demo hotel's rows in order, in one transaction, as they are
+// written (dated on DiaDeLaDemo()).
 adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def = Definicion::Incorporada());
+// The same rows dated on `dia`: every date of the rows moves by the days
+// from DiaDeLaDemo() to `dia` (stays, reservations, the room history,
+// guests, the open account, the cash desk's movements with their month and
+// period, the lots' expiry), and the years the hotel works in run from the
+// year before `dia`'s to three years after it: one fiscal year each, the
+// operating-date range (FECHAOPERDESDE to FECHAOPERHASTA), the exchange
+// rate from their first day, and the season calendar, each year with the
+// seasons the rows give the demo's own year (29 February those of the
+// 28th); the current period (PERIODO) is `dia`'s year.
+adodb::Status CargarDemo(adodb::Connection& cn, const QDate& dia, const Definicion& def = Definicion::Incorporada());
 
 }  // namespace schema

@@ -73,10 +73,11 @@ struct Cuenta {
     const QString* condicion = nullptr;  // the condition of sale asked for the types that have a choice
 };
 
-QString Fecha(int diasAntes, int hora = -1)
+// The day `diasAntes` before the operating date, "dd/MM/yyyy" (at `hora`
+// o'clock when given).
+QString Fecha(const QDate& operativa, int diasAntes, int hora = -1)
 {
-    const QDate d = QDate::fromString(QString::fromLatin1(kFechaOperativaDemo), QStringLiteral("dd/MM/yyyy"))
-                        .addDays(-diasAntes);
+    const QDate d = operativa.addDays(-diasAntes);
     QString t = d.toString(QStringLiteral("dd/MM/yyyy"));
     if (hora >= 0)
         t += QStringLiteral(" %1:00").arg(hora, 2, 10, QLatin1Char('0'));
@@ -119,7 +120,7 @@ struct Trabajo {
 
 class Jornadas {
 public:
-    explicit Jornadas(QString* error) : error_(error) {}
+    Jornadas(const QDate& operativa, QString* error) : operativa_(operativa), error_(error) {}
 
     bool Abre(Trabajo& w, const Cuenta& c)
     {
@@ -206,6 +207,8 @@ public:
     }
 
 private:
+    QString Fecha(int diasAntes, int hora = -1) const { return tools::Fecha(operativa_, diasAntes, hora); }
+
     // The station as the account's user and cash register set it.
     void Usa(const Cuenta& c)
     {
@@ -236,12 +239,13 @@ private:
         return true;
     }
 
+    QDate operativa_;
     QString* error_;
 };
 
 }  // namespace
 
-bool CreaComprobantesDemo(QString* error)
+bool CreaComprobantesDemo(const QDate& operativa, QString* error)
 {
     // Nobody answers here: any question is a failure.
     platform::ui::OperadorGuionado op;
@@ -290,7 +294,7 @@ bool CreaComprobantesDemo(QString* error)
                           {"BAR002", "Agua mineral 500 cc", "UN", 1, 1100, 700, 21, 2200, "Reclamo"}},
                          nullptr};
 
-    Jornadas j(error);
+    Jornadas j(operativa, error);
     // A refused step says what the program asked on the way.
     const auto dijo = [&](bool ok) {
         if (!ok && error && !op.Inesperadas().isEmpty())

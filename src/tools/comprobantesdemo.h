@@ -6,9 +6,9 @@
 //
 //   gDB().OpenServerADODB(false, 3, "Server=SQLITE;Database=/tmp/demo.db", false, false);
 //   QString error;
-//   if (!tools::CreaComprobantesDemo(&error)) ...
+//   if (!tools::CreaComprobantesDemo(dia, &error)) ...
 //
-// The days (the operating date D is kFechaOperativaDemo):
+// The days (D is the operating date the demo is dated on):
 //   D-2  a pro-forma invoice (FP) on the customer's current account, never
 //        collected; a ticket (TK) charged at once with its receipt (CBCT);
 //   D-1  a ticket for a registered taxpayer, issued as a ticket-invoice
@@ -22,18 +22,17 @@
 // printed.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace tools {
 
-// The operating date the demo hotel works on ("dd/MM/yyyy"): the date of its
-// last sales vouchers, which the cash opening proposes.
-inline constexpr char kFechaOperativaDemo[] = "12/12/2026";
-
-// Writes the days of vouchers on the main database object, which is open on
-// a demo database that holds none of them yet. False, with the reason in
-// `error`, when a save was refused or the program asked the operator
-// anything (nothing may be asked here).
-bool CreaComprobantesDemo(QString* error);
+// Writes the days of vouchers up to `operativa`, the operating date the demo
+// hotel works on (the day its rows are dated on): the date of its last sales
+// vouchers, which the cash opening proposes. The main database object is
+// open on a demo database that holds none of them yet. False, with the
+// reason in `error`, when a save was refused or the program asked the
+// operator anything (nothing may be asked here).
+bool CreaComprobantesDemo(const QDate& operativa, QString* error);
 
 }  // namespace tools

@@ -5,7 +5,8 @@
 //   recepcion-demo --estacion DIR [--punto-de-venta N]
 //
 // A missing database is created with the schema, the demo rows and the demo
-// days of vouchers (made by the program's own close and charge); an
+// days of vouchers (made by the program's own close and charge), dated
+// around the day it is made (today on the database's clock); an
 // existing one is brought up to the program's schema, keeping its rows (the
 // demo's own rows change only in the demo hotel's database); --rebuild drops it and creates it again. --estacion writes this station's
 // printer files (Printers.Fis, Comanderas.cfg) into the data folder DIR when
@@ -21,6 +22,7 @@
 #include "tools/comprobantesdemo.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -162,16 +164,23 @@ QStringList DemoSaldosDeLotes() {
                 + QStringLiteral(" WHERE ") + conLotes.arg(QStringLiteral("STK_STOCK_UDKG"))};
 }
 
-// Applies the schema; a new database also gets the demo rows. An existing
+// Applies the schema; a new database also gets the demo rows, dated on
+// today (`dia`, on the database's clock). An existing
 // one is brought up to the schema; when it is the demo, its users get the
 // demo's password when they have none, its customer 112010003 the demo's
 // perception when the demo has none, its sales receipt books letter C, and
 // its prices, set menu and lot balances the demo's at the upgrades that
 // need them.
-int Preparar(adodb::Connection& cn, bool nueva) {
+int Preparar(adodb::Connection& cn, bool nueva, QDate& dia) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
-        if (auto st = schema::CargarDemo(cn); !st) return Fallo(QStringLiteral("demo rows"), st);
+        dia = schema::HoyEnLaBase(cn);
+        if (!dia.isValid()) {
+            err() << "recepcion-demo: demo rows: cannot read the database's date\n";
+            err().flush();
+            return 1;
+        }
+        if (auto st = schema::CargarDemo(cn, dia); !st) return Fallo(QStringLiteral("demo rows"), st);
         return 0;
     }
     const int version = schema::VersionDe(cn);
@@ -197,9 +206,9 @@ int Preparar(adodb::Connection& cn, bool nueva) {
     return 0;
 }
 
-// The days of vouchers of a new demo, written through the program's main
-// database object on the database just made.
-int Comprobantes(const QString& texto) {
+// The days of vouchers of a new demo up to its day `dia`, written through
+// the program's main database object on the database just made.
+int Comprobantes(const QString& texto, const QDate& dia) {
     DB_Dll& db = gDB();
     db.gUsuario = QStringLiteral("admin");
     db.OpenServerADODB(false, 3, texto, false, false);
@@ -209,7 +218,7 @@ int Comprobantes(const QString& texto) {
         return 1;
     }
     QString error;
-    const bool ok = tools::CreaComprobantesDemo(&error);
+    const bool ok = tools::CreaComprobantesDemo(dia, &error);
     LiberaDB();
     if (!ok) {
         err() << "recepcion-demo: vouchers: " << error << "\n";
@@ -240,14 +249,15 @@ int Sqlite(const QString& ruta, bool rehacer) {
     }
     const QString texto = QStringLiteral("Server=SQLITE;Database=") + abs;
     int r = 0;
+    QDate dia;
     {
         adodb::Connection cn;
         if (auto st = cn.Open(texto); !st)
             return Fallo(QStringLiteral("open ") + abs, st);
-        r = Preparar(cn, nueva);
+        r = Preparar(cn, nueva, dia);
         cn.Close();
     }
-    if (r == 0 && nueva) r = Comprobantes(texto);
+    if (r == 0 && nueva) r = Comprobantes(texto, dia);
     if (r != 0 && nueva) {
         for (const char* suf : {"", "-wal", "-shm", "-journal"}) QFile::remove(abs + QLatin1String(suf));
     }
@@ -313,13 +323,14 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-server"));
     int r = 0;
+    QDate dia;
     {
         adodb::Connection cn;
         if (auto st = cn.Open(TextoAdo(k, nombre), usuario, clave); !st) return Fallo(QStringLiteral("open ") + nombre, st);
-        r = Preparar(cn, nueva);
+        r = Preparar(cn, nueva, dia);
         cn.Close();
     }
-    if (r == 0 && nueva) r = Comprobantes(TextoAdo(k, nombre));
+    if (r == 0 && nueva) r = Comprobantes(TextoAdo(k, nombre), dia);
     return r;
 }
 

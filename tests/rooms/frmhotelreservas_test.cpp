@@ -10,6 +10,7 @@
 #include "rooms/frmhotelcargahuesped.h"
 #include "rooms/frmhotelreservas.h"
 #include "rooms/modhotel.h"
+#include "startup/modglobal.h"
 
 #include <QTest>
 #include <QHeaderView>
@@ -353,6 +354,12 @@ TEST_P(Ventana, OcuparDesdeElCuadro)
 
 TEST_P(Ventana, HuespedesDeUnaReserva)
 {
+    // The notice lists the holder's reservations not in progress: reservation
+    // 2 is put a week ahead of the server's clock, whatever the day.
+    const QDate desde = ModGlobal::FechaServidor().date().addDays(7);
+    Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = " + adodb::IsoDateLiteral(QDateTime(desde, QTime(10, 1)))
+            + ", FechaHoraHasta = " + adodb::IsoDateLiteral(QDateTime(desde.addDays(7), QTime(10, 0)))
+            + " WHERE IdReserva = 2");
     rooms::VentanaReservasHotel ventana;
     QStringList cargados;
     op.Ventana([&](QObject* o) {
@@ -361,7 +368,7 @@ TEST_P(Ventana, HuespedesDeUnaReserva)
         EXPECT_FALSE(w.txtfields.Caja("Nombre")->isEnabled());
         EXPECT_EQ(w.txtfields.Texto("NroDocumento"), "25333444");
         EXPECT_EQ(w.txtfields.Texto("Nombre"), "Carolina Diaz");
-        EXPECT_EQ(w.txtfields.Texto("FHDesde"), "20/12/2026");
+        EXPECT_EQ(w.txtfields.Texto("FHDesde"), desde.toString("dd/MM/yyyy"));
         EXPECT_EQ(w.txtfields.Texto("HsHasta"), "10:00");
         EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 0), "8");
         EXPECT_EQ(w.MSFlexGrid1().TextMatrix(1, 1), "108");

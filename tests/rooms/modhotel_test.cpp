@@ -238,7 +238,7 @@ TEST_P(ModHotel, CancelarNoLiberaUnaHabitacionOcupadaPorOtraEstadia)
 {
     // Room 5 is occupied today by the demo's stay 1; a later booking of it
     // is cancelled and the room stays occupied.
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = ModGlobal::FechaServidor().date();  // the day the program judges by
     const int id = Reserva("5", hoy.addDays(40).toString("yyyy-MM-dd") + " 10:01:00",
                            hoy.addDays(42).toString("yyyy-MM-dd") + " 10:00:00", "PR");
     Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '" + hoy.addDays(-1).toString("yyyy-MM-dd")

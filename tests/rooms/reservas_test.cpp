@@ -6,6 +6,7 @@
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/modhotel.h"
 #include "rooms/reservas.h"
+#include "startup/modglobal.h"
 #include "support/estacionrelevada.h"
 
 #include <atomic>
@@ -126,7 +127,7 @@ TEST_P(Reservas, EstadosDeLasHabitacionesAlGrabar)
         EXPECT_EQ(Valor("SELECT Estado FROM H_RESERVAS WHERE IdReserva = " + id).trimmed(), c.estado) << c.hab;
     }
     // Room 5 is occupied by the stay in progress: a later booking keeps it occupied.
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = ModGlobal::FechaServidor().date();  // the day the program judges by
     Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = '" + hoy.addDays(-1).toString("yyyy-MM-dd")
             + " 10:01:00', FechaHoraHasta = '" + hoy.addDays(2).toString("yyyy-MM-dd") + " 10:00:00' WHERE IdReserva = 1");
     auto r = Nueva({"5"}, hoy.addDays(30).toString("dd/MM/yyyy") + " 10:01", hoy.addDays(31).toString("dd/MM/yyyy") + " 10:00");
@@ -268,7 +269,7 @@ TEST_P(Reservas, ProvinciaDelPadron)
 
 TEST_P(Reservas, AvisoDeOtrasReservasDelHuesped)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = ModGlobal::FechaServidor().date();  // the day the program judges by
     auto fecha = [&](int dias) { return hoy.addDays(dias).toString("yyyy-MM-dd"); };
     // In progress now: not announced; next month: announced.
     Reserva("9", fecha(-1) + " 10:01:00", fecha(1) + " 10:00:00", "CO");

@@ -4,8 +4,11 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "schema/esquema.h"
 #include "support/testdb.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QStringList>
 
@@ -32,10 +35,11 @@ protected:
     void TearDown() override { cn_.Close(); }
 
     // The rows of a query, each as its columns' texts, trimmed.
-    QList<QStringList> Filas(const QString& sql) {
+    QList<QStringList> Filas(const QString& sql) { return FilasEn(cn_, sql); }
+    static QList<QStringList> FilasEn(adodb::Connection& cn, const QString& sql) {
         QList<QStringList> filas;
         adodb::Recordset rs;
-        const auto st = rs.Open(sql, &cn_);
+        const auto st = rs.Open(sql, &cn);
         EXPECT_TRUE(st.ok()) << S(sql) << ": " << S(st.Description);
         if (!st.ok()) return filas;
         for (; !rs.EOF(); rs.MoveNext()) {
@@ -209,6 +213,113 @@ TEST_P(DemoHotel, LasVistasDelSistemaMuestranLasFilasDelDemo) {
     EXPECT_FALSE(Valor("SELECT CODIGO FROM VT_TA_CPTE WHERE CODIGO = 'TKFC'").isEmpty());
     EXPECT_DOUBLE_EQ(Valor("SELECT PRECIO2 FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = 'HAB_2' AND "
                            "IDLISTA = '   1' AND TIPOLISTA = 'V'").toDouble(), 68000);
+}
+
+// Dated on another day, as recepcion-demo makes it on the day it runs: each
+// date of the rows keeps its distance to the demo's own day (12/12/2026), so
+// the stay in progress begins on the day and the reservations follow in the
+// next weeks; the hotel's years run from the year before the day to three
+// after it, each with the seasons of the demo's own year, and the cash
+// desk's entries carry the month and period of their moved day.
+TEST_P(DemoHotel, FechadaEnOtroDia) {
+    // A date or date and time read back, as "yyyy-MM-dd HH:mm:ss".
+    const auto momento = [](QString t) { return t.replace('T', ' ').left(19); };
+    const auto dt = [&](const QString& t) { return QDateTime::fromString(momento(t), "yyyy-MM-dd HH:mm:ss"); };
+    // Each date of the rows (the last column) with the columns that tell its row.
+    const QStringList fechas{
+        "SELECT IdReserva, FechaHoraDesde FROM H_RESERVAS ORDER BY IdReserva",
+        "SELECT IdReserva, FechaHoraHasta FROM H_RESERVAS ORDER BY IdReserva",
+        "SELECT IdReserva, FechaHsReserva FROM H_RESERVAS ORDER BY IdReserva",
+        "SELECT IDHABITACION, IDESTADO, FECHAHS FROM H_HISTORIAL_ESTADOS ORDER BY IDHABITACION, FECHAHS",
+        "SELECT NroDocumento, Fecha FROM H_HUESPED ORDER BY NroDocumento",
+        "SELECT IDHABITACION, FHALTA FROM H_MV_HABITACION ORDER BY IDHABITACION",
+        "SELECT IDHABITACION, FHOPERATIVA FROM H_MV_HABITACION ORDER BY IDHABITACION",
+        "SELECT TC, IDCOMPROBANTE, FECHA FROM V_MV_CPTE ORDER BY TC, IDCOMPROBANTE",
+        "SELECT TC, IDCOMPROBANTE, FECHAESTINICIO FROM V_MV_CPTE WHERE FECHAESTINICIO IS NOT NULL ORDER BY TC, IDCOMPROBANTE",
+        "SELECT IDCOMPROBANTE, SECUENCIA, SUSTITUTO_DE FROM V_MV_CPTEINSUMOS ORDER BY IDCOMPROBANTE, SECUENCIA",
+        "SELECT IDARTICULO, IdDeposito, NroLote, Vencimiento FROM STK_SERIES_Y_LOTES ORDER BY IDARTICULO, IdDeposito, NroLote",
+        "SELECT TC, NUMERO, SECUENCIA, FECHA FROM MV_ASIENTOS ORDER BY TC, NUMERO, SECUENCIA",
+        "SELECT TC, NUMERO, SECUENCIA, FECHASUBDIARIO FROM MV_ASIENTOS ORDER BY TC, NUMERO, SECUENCIA",
+        "SELECT TC, NUMERO, SECUENCIA, FECHAHORA_GRABACION FROM MV_ASIENTOS ORDER BY TC, NUMERO, SECUENCIA",
+    };
+    // The demo's own year's seasons: the count of its days and a few of them.
+    const int diasConTemporada = Cantidad("SELECT COUNT(*) FROM MA_CALENDARIO WHERE fecha >= '2026-01-01 00:00:00' AND "
+                                          "fecha < '2027-01-01 00:00:00'");
+    ASSERT_GT(diasConTemporada, 0);
+    const struct {
+        int mes, dia;
+        const char* temporada;  // empty: low season (no row)
+    } temporadas[] = {{1, 15, "AL"}, {2, 28, "AL"}, {3, 10, "ME"}, {6, 10, ""}, {7, 20, "AL"}, {12, 19, ""}, {12, 24, "ES"}};
+
+    for (const QDate dia : {QDate(2027, 1, 1), QDate(2027, 6, 15), QDate(2028, 2, 29), QDate(2030, 3, 1)}) {
+        SCOPED_TRACE(S(dia.toString(Qt::ISODate)));
+        const qint64 corrido = QDate(2026, 12, 12).daysTo(dia);
+        const QString texto = testsupport::FreshSchemaDatabase(GetParam(), false);
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        const auto st = schema::CargarDemo(cn, dia);
+        ASSERT_TRUE(st.ok()) << S(st.Description);
+        const auto valor = [&](const QString& sql) {
+            const auto f = FilasEn(cn, sql);
+            return f.isEmpty() || f.first().isEmpty() ? QString() : f.first().first();
+        };
+
+        for (const QString& sql : fechas) {
+            SCOPED_TRACE(S(sql));
+            const auto antes = Filas(sql), despues = FilasEn(cn, sql);
+            ASSERT_EQ(antes.size(), despues.size());
+            ASSERT_FALSE(antes.isEmpty());
+            for (qsizetype i = 0; i < antes.size(); ++i) {
+                EXPECT_EQ(antes[i].mid(0, antes[i].size() - 1), despues[i].mid(0, despues[i].size() - 1));
+                EXPECT_EQ(dt(despues[i].last()), dt(antes[i].last()).addDays(corrido)) << S(despues[i].last());
+            }
+        }
+        // Today's stay, the reservations of the coming weeks.
+        const QString d = dia.toString(Qt::ISODate);
+        EXPECT_EQ(momento(valor("SELECT FechaHoraDesde FROM H_RESERVAS WHERE IdReserva = 1")), d + " 10:01:00");
+        EXPECT_EQ(momento(valor("SELECT FechaHoraDesde FROM H_RESERVAS WHERE IdReserva = 2")),
+                  dia.addDays(8).toString(Qt::ISODate) + " 10:01:00");
+        EXPECT_EQ(momento(valor("SELECT FechaHoraHasta FROM H_RESERVAS WHERE IdReserva = 3")),
+                  dia.addDays(31).toString(Qt::ISODate) + " 10:00:00");
+        EXPECT_EQ(momento(valor("SELECT FHOPERATIVA FROM H_MV_HABITACION")), d + " 00:00:00");
+        // The cash desk's entries of the day, in its month and period.
+        EXPECT_EQ(FilasEn(cn, "SELECT DISTINCT MES_OPERATIVO, PERIODO FROM MV_ASIENTOS"),
+                  (QList<QStringList>{{QString::number(dia.month()), QString::number(dia.year())}}));
+
+        // The years around the day.
+        const int primero = dia.year() - 1, ultimo = dia.year() + 3;
+        QList<QStringList> ejercicios;
+        for (int a = primero; a <= ultimo; ++a)
+            ejercicios << QStringList{QString::number(a), "Ejercicio " + QString::number(a),
+                                      QString::number(a) + "-01-01 00:00:00", QString::number(a) + "-12-31 00:00:00"};
+        auto leidos = FilasEn(cn, "SELECT PERIODO, DESCRIPCION, DESDE, HASTA FROM MV_EJERCICIOS ORDER BY PERIODO");
+        for (auto& e : leidos)
+            for (int c : {2, 3}) e[c] = momento(e[c]);
+        EXPECT_EQ(leidos, ejercicios);
+        const auto cfg = [&](const char* clave) {
+            return valor(QString("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = '%1'").arg(clave));
+        };
+        EXPECT_EQ(cfg("FECHAOPERDESDE"), QString::number(primero) + "-01-01 00:00:00");
+        EXPECT_EQ(cfg("FECHAOPERHASTA"), QString::number(ultimo) + "-12-31 23:59:59");
+        EXPECT_EQ(cfg("PERIODO"), QString::number(dia.year()));
+        EXPECT_EQ(momento(valor("SELECT FECHA_HORA FROM TA_COTIZACION")), QString::number(primero) + "-01-01 00:00:00");
+        EXPECT_EQ(momento(valor("SELECT MIN(fecha) FROM MA_CALENDARIO")).left(4), QString::number(primero));
+        EXPECT_EQ(momento(valor("SELECT MAX(fecha) FROM MA_CALENDARIO")).left(4), QString::number(ultimo));
+        for (int a = primero; a <= ultimo; ++a) {
+            SCOPED_TRACE(a);
+            const QString desde = QString("'%1-01-01 00:00:00'").arg(a), hasta = QString("'%1-01-01 00:00:00'").arg(a + 1);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CALENDARIO WHERE fecha >= " + desde + " AND fecha < " + hasta).toInt(),
+                      diasConTemporada + (QDate::isLeapYear(a) ? 1 : 0));
+            for (const auto& t : temporadas)
+                EXPECT_EQ(valor(QString("SELECT Temporada FROM MA_CALENDARIO WHERE fecha = '%1'")
+                                    .arg(QDate(a, t.mes, t.dia).toString(Qt::ISODate) + " 00:00:00")),
+                          t.temporada)
+                    << t.mes << '/' << t.dia;
+            if (QDate::isLeapYear(a))
+                EXPECT_EQ(valor(QString("SELECT Temporada FROM MA_CALENDARIO WHERE fecha = '%1-02-29 00:00:00'").arg(a)), "AL");
+        }
+        cn.Close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DemoHotel, ::testing::ValuesIn(testsupport::Engines()),

@@ -10,6 +10,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operadorguionado.h"
 #include "startup/contexto.h"
+#include "support/demodehoy.h"
 #include "support/testdb.h"
 
 #include <QStringList>
@@ -47,6 +48,9 @@ class BaseConFixture : public ::testing::TestWithParam<std::string> {
 protected:
     // With the demo hotel's rows, or the bare schema.
     virtual bool ConDemo() const { return false; }
+    // The demo dated on today (see testsupport::FreshDemoDatabaseOfToday),
+    // not on its own day: for tests of what the program dates by the clock.
+    virtual bool DemoDeHoy() const { return false; }
 
     void SetUp() override
     {
@@ -54,7 +58,8 @@ protected:
         LiberaDB();
         platform::lib::Estacion::EstableceCarpetaDatos(datos.path());
         platform::lib::Estacion::EstableceCarpetaTemporal(temporal.path());
-        texto = testsupport::FreshSchemaDatabase(GetParam(), ConDemo());
+        texto = DemoDeHoy() ? testsupport::FreshDemoDatabaseOfToday(GetParam(), &diaDemo)
+                            : testsupport::FreshSchemaDatabase(GetParam(), ConDemo());
         instalado = std::make_unique<platform::ui::OperadorInstalado>(op);
         DB_Dll& db = gDB();
         db.gUsuario = QStringLiteral("ADMIN");
@@ -109,6 +114,7 @@ protected:
 
     QTemporaryDir datos, temporal;
     QString texto;
+    QDate diaDemo;  // the day the demo is dated on, with DemoDeHoy()
     platform::ui::OperadorGuionado op;
     std::unique_ptr<platform::ui::OperadorInstalado> instalado;
 };

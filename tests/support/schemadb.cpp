@@ -7,6 +7,7 @@
 // of a run share it; on PostgreSQL each database gets the schema applied.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 #include "support/testdb.h"
+#include "support/demodehoy.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -165,6 +166,28 @@ QString FreshSchemaDatabase(const std::string& engine, bool demo) {
     if (QFile::exists(it->second + wal)) QFile::copy(it->second + wal, destino + wal);
     // The copy is the test's own: writable whatever the template's mode.
     QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return texto;
+}
+
+QString FreshDemoDatabaseOfToday(const std::string& engine, QDate* dia) {
+    // Dated on its own day, the demo is loaded on each database (no template
+    // would outlive the day it was made on).
+    const QString texto = FreshSchemaDatabase(engine, false);
+    adodb::Connection cn;
+    if (auto st = cn.Open(texto); !st) {
+        ADD_FAILURE() << "open " << texto.toStdString() << ": " << st.Description.toStdString();
+        return texto;
+    }
+    const QDate hoy = schema::HoyEnLaBase(cn);
+    if (!hoy.isValid()) {
+        ADD_FAILURE() << "cannot read today's date on " << engine;
+        return texto;
+    }
+    if (auto st = schema::CargarDemo(cn, hoy); !st)
+        ADD_FAILURE() << "demo rows of " << hoy.toString(Qt::ISODate).toStdString() << " on " << engine << ": "
+                      << st.Description.toStdString();
+    cn.Close();
+    if (dia) *dia = hoy;
     return texto;
 }
 

@@ -56,6 +56,11 @@ protected:
         startup::ctx().gCantidadDecimales = "2";
         gDB().OpenServerADODB(false, 3, texto, false, false);
         ASSERT_TRUE(gDB().gOpenFlag) << texto.toStdString();
+        // The day the tool dated the demo on: its open account's operating date.
+        const QStringList operativa = Filas("SELECT FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = '   5'");
+        ASSERT_EQ(operativa.size(), 1);
+        dia = QDate::fromString(operativa.first().left(10), Qt::ISODate);
+        ASSERT_TRUE(dia.isValid()) << operativa.first().toStdString();
     }
     void TearDown() override
     {
@@ -96,8 +101,8 @@ protected:
     QStringList Pagina()
     {
         pages::FiltrosControl f;
-        f.Fecha_Desde = QDate::fromString(tools::kFechaOperativaDemo, "dd/MM/yyyy").addDays(-2).toString("dd/MM/yyyy");
-        f.Fecha_Hasta = tools::kFechaOperativaDemo;
+        f.Fecha_Desde = dia.addDays(-2).toString("dd/MM/yyyy");
+        f.Fecha_Hasta = dia.toString("dd/MM/yyyy");
         pages::clsCtrolCptesHotel w;
         w.Encolumnar = [] { return true; };
         const QString ruta = dir.filePath("Truf_CtrolCptes.htm");
@@ -107,14 +112,11 @@ protected:
         return QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
     }
 
-    static QString Desde()
-    {
-        return platform::lib::FuncionesGenerales::FechaSQL(
-            QDate::fromString(tools::kFechaOperativaDemo, "dd/MM/yyyy").addDays(-2).toString("dd/MM/yyyy"));
-    }
+    QString Desde() const { return platform::lib::FuncionesGenerales::FechaSQL(dia.addDays(-2)); }
 
     QTemporaryDir dir;
     QString texto, base;
+    QDate dia;
 };
 
 // What the demo's closes and charges wrote, as the Control tab's page shows
@@ -181,21 +183,20 @@ TEST_P(ComprobantesDemo, LosMotivosDeDescuentoDeLaDemo)
                   .join(", ")
                   .toStdString(),
               "Convenio, Demora, Reclamo");
-    const QString dia = platform::lib::FuncionesGenerales::FechaSQL(
-        QDate::fromString(tools::kFechaOperativaDemo, "dd/MM/yyyy").addDays(-3).toString("dd/MM/yyyy"));
-    EXPECT_EQ(Filas("SELECT TC, CONVERT(INT, IMPORTE) FROM V_MV_CPTE WHERE TC <> 'PE' AND FECHA = " + dia
+    const QString rebajas = platform::lib::FuncionesGenerales::FechaSQL(dia.addDays(-3));
+    EXPECT_EQ(Filas("SELECT TC, CONVERT(INT, IMPORTE) FROM V_MV_CPTE WHERE TC <> 'PE' AND FECHA = " + rebajas
                     + " ORDER BY TC")
                   .join(' ')
                   .toStdString(),
               "CBCT|42900 TK|42900");
     EXPECT_EQ(Filas("SELECT l.IDARTICULO, CONVERT(INT, l.IMPORTE), CONVERT(INT, l.PRECIOOLD), l.CONTROLADOPOR FROM "
                     "V_MV_CPTEINSUMOS l INNER JOIN V_MV_CPTE c ON c.TC = l.TC AND c.IDCOMPROBANTE = l.IDCOMPROBANTE "
-                    "WHERE l.TC = 'TK' AND c.FECHA = " + dia + " ORDER BY l.ID")
+                    "WHERE l.TC = 'TK' AND c.FECHA = " + rebajas + " ORDER BY l.ID")
                   .join(' ')
                   .toStdString(),
               "HAB_1|37800|42000|Convenio BAR001|2000|2500|Demora "
               "BAR002|1100|2200|Reclamo");
-    EXPECT_EQ(Filas("SELECT TC, NUMERO FROM MV_ASIENTOS WHERE FECHA = " + dia + " GROUP BY TC, NUMERO "
+    EXPECT_EQ(Filas("SELECT TC, NUMERO FROM MV_ASIENTOS WHERE FECHA = " + rebajas + " GROUP BY TC, NUMERO "
                     "HAVING SUM(CASE WHEN [DEBE-HABER] = 'D' THEN IMPORTE ELSE -IMPORTE END) <> 0")
                   .join(' ')
                   .toStdString(),

@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -39,6 +40,35 @@ int Contar(const QString& texto, const QString& sql) {
 bool Ejecuta(const QString& texto, const QString& sql) {
     adodb::Connection cn;
     return cn.Open(texto).ok() && cn.Execute(sql).ok();
+}
+
+// A new demo is dated on the day it is made (today on the database's clock,
+// or yesterday's when it was made just before midnight): its open account
+// and its last sale are on that day, which the cash opening proposes; its
+// reservations fall in the weeks the Reservas tab shows; its operating-date
+// range runs three years past it.
+void CompruebaFechadaHoy(const QString& texto) {
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    const QDate hoy = schema::HoyEnLaBase(cn);
+    ASSERT_TRUE(hoy.isValid());
+    const auto fecha = [&](const QString& sql) {
+        adodb::Recordset rs;
+        if (!rs.Open(sql, &cn).ok() || rs.EOF()) return QDate();
+        const QVariant v = rs.Value(0L);
+        return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                          : QDate::fromString(v.toString().left(10), Qt::ISODate);
+    };
+    const QDate dia = fecha(QStringLiteral("SELECT FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = '   5'"));
+    EXPECT_TRUE(dia == hoy || dia == hoy.addDays(-1)) << dia.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(fecha(QStringLiteral("SELECT MAX(FECHA) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC', 'FP', 'FC')")), dia);
+    for (const char* reserva : {"2", "3"}) {
+        const QDate desde = fecha(QStringLiteral("SELECT FechaHoraDesde FROM H_RESERVAS WHERE IdReserva = ") + QLatin1String(reserva));
+        EXPECT_GT(desde, dia) << reserva;
+        EXPECT_LE(desde, dia.addDays(30)) << reserva;
+    }
+    EXPECT_EQ(fecha(QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'FECHAOPERHASTA'")),
+              QDate(dia.year() + 3, 12, 31));
 }
 
 // The demo's own data on a demo database made with `args` and reached
@@ -159,6 +189,7 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     EXPECT_EQ(QFileInfo(ruta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     const int habitaciones = Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES"));
     EXPECT_GT(habitaciones, 0);
+    CompruebaFechadaHoy(texto);
 
     // A second run keeps what the database holds. A demo of a version made
     // before its prices were declared final has them declared by the
@@ -237,6 +268,7 @@ TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
     }
     const QString texto = QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5").arg(host, port, base, user, clave);
     EXPECT_GT(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), 0);
+    CompruebaFechadaHoy(texto);
     CompruebaDatosDelDemo(texto, {QStringLiteral("--pg"), pg, QStringLiteral("--db"), base});
 
     {

@@ -445,7 +445,7 @@ TEST_P(Enlaces, SaldosDeCajaDelDiaDelServidor)
                 "MONEDA) VALUES (" + fecha + ", 'ZZ', '0009', '00000001', 'X', '111010001', '   1', 'D', "
                 + importe + ", '   1')");
     };
-    linea(FuncionesGenerales::FechaSQL(QDate::currentDate()), "77");
+    linea(FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor().date()), "77");
     linea(FuncionesGenerales::FechaSQL(QStringLiteral("13/12/2026")), "5000");
     startup::ctx().gIdCaja = "   1";
     FrmCrtolHotel& w = AbrePrograma();

@@ -23,6 +23,7 @@
 #include "platform/ui/operadorqt.h"
 #include "platform/ui/vistagrilla.h"
 #include "platform/ui/vistapagina.h"
+#include "lookup/fhocx.h"
 #include "rooms/instalareservas.h"
 #include "rooms/reservas.h"
 #include "stationfiles/estaciondemo.h"
@@ -173,6 +174,10 @@ private:
 
 class Jornada : public cuentatest::CuentaFixture {
 protected:
+    // The day is today's, as a demo made today: the cash opening proposes
+    // it and every window dates by it.
+    bool DemoDeHoy() const override { return true; }
+
     // The demo station (its fiscal and kitchen printers) and the cash
     // opening as the operator accepts it: Enter on the proposed date, Enter
     // on ">>".
@@ -201,8 +206,8 @@ TEST_P(Jornada, UnDiaPorTeclado)
     AbreCaja(o);
     if (HasFatalFailure())
         return;
-    const QString fecha = startup::ctx().gFechaOperativa;
-    EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+    // The opening proposed today, the day the demo was dated on.
+    EXPECT_EQ(startup::ctx().gFechaOperativa, diaDemo.toString("dd/MM/yyyy"));
 
     bool terminado = false;
     ventana.reset(controlwindow::CreaVentanaControl([&terminado](FrmCrtolHotel& w) {
@@ -228,8 +233,9 @@ TEST_P(Jornada, UnDiaPorTeclado)
     // Enter in the date loads the board; Enter on its first room, a free
     // one, opens the walk-in window, which its save closes.
     o.Luego("frmHotelReservas", [&](QWidget&) { huesped("20111222"); });
-    // The guest's demo reservation (12/12 to 16/12/2026) is listed to the
-    // operator once the clock is outside it: Enter acknowledges the notice.
+    // The guest's demo reservation (its stay from today at 10:01 to four
+    // days later) is listed to the operator while the clock is outside it:
+    // Enter acknowledges the notice.
     if (!rooms::Reservas::verificaReservasHuesped(QStringLiteral("20111222")).isEmpty())
         o.Luego("Hay reservas registradas", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
     o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
@@ -325,7 +331,10 @@ TEST_P(Jornada, UnDiaPorTeclado)
     o.Tecla(Qt::Key_Down);
     o.Tecla(Qt::Key_Right);
     o.Tecla(Qt::Key_Right);
-    const QString manana = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+    // The grid's days start on the day the tab shows first.
+    const QDate primerDia = QDate::fromString(reservas->FhOcx1->Fh_Desde, "dd/MM/yyyy");
+    ASSERT_TRUE(primerDia.isValid()) << reservas->FhOcx1->Fh_Desde.toStdString();
+    const QString manana = primerDia.addDays(1).toString("dd/MM/yyyy");
     EXPECT_EQ(dias.TextMatrix(dias.Row(), 0), "2 - 102");
     EXPECT_TRUE(dias.TextMatrix(0, dias.Col()).endsWith(manana)) << dias.TextMatrix(0, dias.Col()).toStdString();
     o.Luego("frmHotelReservas", [&](QWidget&) {
@@ -336,7 +345,7 @@ TEST_P(Jornada, UnDiaPorTeclado)
     o.Tecla(Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return o.Pendientes() == 0 && !QApplication::activeModalWidget(); }));
     const QString nueva = Fila("SELECT MAX(IDRESERVA) FROM H_RESERVAS WHERE NRODOCUMENTO = '33777888'");
-    const QString pasado = QDate::currentDate().addDays(2).toString("dd/MM/yyyy");
+    const QString pasado = primerDia.addDays(2).toString("dd/MM/yyyy");
     EXPECT_EQ(Fila("SELECT ESTADO, FECHAHORADESDE, FECHAHORAHASTA FROM H_RESERVAS WHERE IDRESERVA = " + nueva),
               "PR|" + manana + " 10:01:00|" + pasado + " 10:00:00");
     EXPECT_EQ(Fila("SELECT IDHABITACION, CANTIDAD FROM H_RESERVAS_DET WHERE IDRESERVA = " + nueva), "2|1");
@@ -487,8 +496,8 @@ TEST_P(Jornada, UnCobroFallidoNoDejaLaHabitacion)
     // The account was sold the day before; the accounts are mended; F9 on
     // the account tab, the room from the list, its payment proposed in
     // cash, F2.
-    const QString ayer = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
-    Ejecuta("UPDATE H_MV_HABITACION SET FHOPERATIVA = " + platform::lib::FuncionesGenerales::FechaSQL(QDate::currentDate().addDays(-1))
+    const QString ayer = diaDemo.addDays(-1).toString("dd/MM/yyyy");
+    Ejecuta("UPDATE H_MV_HABITACION SET FHOPERATIVA = " + platform::lib::FuncionesGenerales::FechaSQL(diaDemo.addDays(-1))
             + " WHERE IDHABITACION = '   5' AND IDRESERVA = " + reserva);
     Ejecuta("UPDATE TA_CUENTASIVA SET CB_RETIVA = '" + cuentasIva.section('|', 0, 0) + "', CFI_RETPERC = '"
             + cuentasIva.section('|', 1, 1) + "'");
@@ -512,7 +521,7 @@ TEST_P(Jornada, UnCobroFallidoNoDejaLaHabitacion)
                    + "' AND NUMERO = '" + id.mid(4, 8) + "'"),
               ayer);
     // The station goes on working on its own date.
-    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), diaDemo.toString("dd/MM/yyyy"));
     EXPECT_TRUE(o.faltas.isEmpty()) << o.faltas.join('\n').toStdString();
 }
 
