@@ -98,28 +98,71 @@ bool PuntoVentaFiscal(const QString& ini, int puntoVenta, QString* error) {
     return false;
 }
 
-}  // namespace
-
-bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error, int puntoVenta) {
-    // A folder made here is private to its user, as the data folder is.
-    if (!QFileInfo(carpeta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(carpeta)) {
-        if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
-        return false;
-    }
-    const QDir dir(carpeta);
-    const QString clave = estacion.trimmed();
-    return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
-                          {Fiscal(clave)}, error)
-        && PuertoFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), error)
-        && PuntoVentaFiscal(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), puntoVenta, error)
-        && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoCocinaDemo,
-                           QStringLiteral("COCINA"), error)
-        && PuertoComandera(dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion()), PuertoBarDemo,
-                           QStringLiteral("BAR"), error)
+// The kitchen printers: their ports and Comanderas.cfg.
+bool Comanderas(const QDir& dir, const QString& clave, QString* error) {
+    const QString ini = dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion());
+    return PuertoComandera(ini, PuertoCocinaDemo, QStringLiteral("COCINA"), error)
+        && PuertoComandera(ini, PuertoBarDemo, QStringLiteral("BAR"), error)
         && EscribeSiFalta(dir.filePath(QLatin1String(RegistroComandera::Archivo)), RegistroComandera::Largo,
                           {Comandera(clave, QStringLiteral("COCINA"), PuertoCocinaDemo),
                            Comandera(clave, QStringLiteral("BAR"), PuertoBarDemo)},
                           error);
+}
+
+// The station's folder, a relative one from the working folder; one made
+// here is private to its user, as the data folder is.
+bool Carpeta(const QString& carpeta, QDir& dir, QString* error) {
+    const QString ruta = QFileInfo(carpeta).absoluteFilePath();
+    if (!QFileInfo(ruta).isDir() && !platform::lib::Estacion::AseguraCarpetaPrivada(ruta)) {
+        if (error) *error = carpeta + QStringLiteral(": cannot create the folder");
+        return false;
+    }
+    dir = QDir(ruta);
+    return true;
+}
+
+// The model that the station's record of Printers.Fis names (blank: none).
+QString ModeloDeLaEstacion(const QString& ruta, const QString& clave) {
+    using R = RegistroImpresoraFiscal;
+    const platform::lib::ArchivoRegistros archivo(ruta, R::Largo);
+    for (const QByteArray& registro : archivo.LeeTodos()) {
+        const QStringList c = R::Formato().Separa(registro);
+        // The key as the program reads it: without NUL, Chr(255) or line feeds.
+        QString estacion = c.value(R::Estacion);
+        estacion.remove(QChar(0)).remove(QChar(0xFF)).remove(QLatin1Char('\n'));
+        if (estacion.trimmed().compare(clave, Qt::CaseInsensitive) != 0) continue;
+        if (const QString modelo = platform::lib::TextoCampoFijo(c.value(R::Modelo)); !modelo.isEmpty()) return modelo;
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error, int puntoVenta) {
+    QDir dir;
+    if (!Carpeta(carpeta, dir, error)) return false;
+    const QString clave = estacion.trimmed();
+    const QString ini = dir.filePath(platform::lib::ArchivoIni::ArchivoEstacion());
+    return EscribeSiFalta(dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo)), RegistroImpresoraFiscal::Largo,
+                          {Fiscal(clave)}, error)
+        && PuertoFiscal(ini, error) && PuntoVentaFiscal(ini, puntoVenta, error) && Comanderas(dir, clave, error);
+}
+
+bool EscribeArchivosSinFiscal(const QString& carpeta, const QString& estacion, QString* error) {
+    QDir dir;
+    if (!Carpeta(carpeta, dir, error)) return false;
+    const QString clave = estacion.trimmed();
+    const QString fis = dir.filePath(QLatin1String(RegistroImpresoraFiscal::Archivo));
+    if (const QString modelo = ModeloDeLaEstacion(fis, clave); !modelo.isEmpty()) {
+        if (error)
+            *error = fis + QStringLiteral(": the station ") + clave + QStringLiteral(" has the fiscal printer ") + modelo
+                + QStringLiteral(" there; give the station without a fiscal printer a data folder of its own");
+        return false;
+    }
+    using R = RegistroImpresoraFiscal;
+    QStringList sinModelo(R::CantidadCampos);
+    sinModelo[R::Estacion] = clave;
+    return EscribeSiFalta(fis, R::Largo, {R::Formato().Arma(sinModelo)}, error) && Comanderas(dir, clave, error);
 }
 
 }  // namespace stationfiles

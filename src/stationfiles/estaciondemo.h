@@ -1,5 +1,6 @@
 // The demo station's printer files: a fiscal printer and the kitchen
-// printers "COCINA" and "BAR" that the demo's voucher types print on.
+// printers "COCINA" and "BAR" that the demo's voucher types print on; or,
+// for a station without a fiscal printer, the kitchen printers alone.
 #pragma once
 
 #include <QString>
@@ -30,5 +31,14 @@ inline constexpr const char* PuertoBarDemo = "COM3";
 // reason when a file cannot be written.
 bool EscribeArchivosDemo(const QString& carpeta, const QString& estacion, QString* error = nullptr,
                          int puntoVenta = 0);
+
+// Writes, into `carpeta`, the files of a station `estacion` without a fiscal
+// printer: the kitchen printers as EscribeArchivosDemo writes them, and in
+// Printers.Fis, when it holds nothing, the station's record naming no model
+// (a record without a model gives no printer, and a file that holds one is
+// kept by a later EscribeArchivosDemo, so the station stays without one). A
+// Printers.Fis whose record for the station names a model is refused, and
+// nothing is written: that folder gives the station a fiscal printer.
+bool EscribeArchivosSinFiscal(const QString& carpeta, const QString& estacion, QString* error = nullptr);
 
 }  // namespace stationfiles

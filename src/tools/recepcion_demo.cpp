@@ -3,6 +3,7 @@
 //   recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR [--punto-de-venta N]]
 //   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR [--punto-de-venta N]]
 //   recepcion-demo --estacion DIR [--punto-de-venta N]
+//   recepcion-demo (--sqlite PATH | --pg ... --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal [--impresora COLA]
 //
 // A missing database is created with the schema, the demo rows and the demo
 // days of vouchers (made by the program's own close and charge), dated
@@ -13,13 +14,18 @@
 // they are missing; existing ones are kept. --punto-de-venta sets the point
 // of sale of that station's fiscal printer (default 2): a second station on
 // the same database takes another one (3), so that the two printers never
-// propose the same ticket number.
+// propose the same ticket number. --sin-fiscal sets this station up without
+// a fiscal printer: its own print settings in the database send its sales
+// vouchers through the report engine to the CUPS queue COLA (default "PDF"),
+// and --estacion writes it the kitchen printers' files and no fiscal printer.
+// Relative paths are taken from the working folder.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "stationfiles/estaciondemo.h"
 #include "tools/comprobantesdemo.h"
+#include "tools/estacionsinfiscal.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -44,7 +50,9 @@ int Uso() {
     err() << "use: recepcion-demo --sqlite PATH [--rebuild] [--estacion DIR [--punto-de-venta N]]\n"
              "     recepcion-demo --pg \"host=H port=P user=U [password=W]\" --db NAME [--rebuild] [--estacion DIR "
              "[--punto-de-venta N]]\n"
-             "     recepcion-demo --estacion DIR [--punto-de-venta N]\n";
+             "     recepcion-demo --estacion DIR [--punto-de-venta N]\n"
+             "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal "
+             "[--impresora COLA]\n";
     err().flush();
     return 2;
 }
@@ -334,17 +342,34 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
     return r;
 }
 
+// This station without a fiscal printer: its print settings in the database
+// that `texto` reaches, the database already prepared.
+int ImpresionSinFiscal(const QString& texto, const QString& usuario, const QString& clave, const QString& cola) {
+    adodb::Connection cn;
+    if (auto st = cn.Open(texto, usuario, clave); !st) return Fallo(QStringLiteral("open"), st);
+    const QString estacion = platform::lib::Estacion::EquipoUsuario();
+    if (auto st = tools::ImpresionSinFiscal(cn, estacion, cola); !st)
+        return Fallo(QStringLiteral("print settings of ") + estacion, st);
+    cn.Close();
+    QTextStream(stdout) << "recepcion-demo: the station " << estacion
+                        << " has no fiscal printer: its vouchers print on the queue " << cola << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QString sqlite, pg, db, estacion;
-    bool rehacer = false;
+    bool rehacer = false, sinFiscal = false;
+    QString cola;
     int puntoVenta = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--rebuild")) rehacer = true;
+        else if (a == QLatin1String("--sin-fiscal")) sinFiscal = true;
+        else if (a == QLatin1String("--impresora") && i + 1 < args.size() && tools::ColaValida(args[i + 1])) cola = args[++i];
         else if (a == QLatin1String("--sqlite") && i + 1 < args.size()) sqlite = args[++i];
         else if (a == QLatin1String("--pg") && i + 1 < args.size()) pg = args[++i];
         else if (a == QLatin1String("--db") && i + 1 < args.size()) db = args[++i];
@@ -358,15 +383,30 @@ int main(int argc, char** argv) {
     const bool soloEstacion = sqlite.isEmpty() && pg.isEmpty() && db.isEmpty() && !rehacer && !estacion.isEmpty();
     if (!soloEstacion && (sqlite.isEmpty() == pg.isEmpty() || (!pg.isEmpty() && db.isEmpty()))) return Uso();
     if (puntoVenta > 0 && estacion.isEmpty()) return Uso();
+    // A station without a fiscal printer has its settings in a database, and no printer's point of sale.
+    if (sinFiscal && (soloEstacion || puntoVenta > 0)) return Uso();
+    if (!cola.isEmpty() && !sinFiscal) return Uso();
+    if (cola.isEmpty()) cola = QLatin1String(tools::kColaSinFiscal);
     if (!estacion.isEmpty()) {
         QString error;
-        if (!stationfiles::EscribeArchivosDemo(estacion, platform::lib::Estacion::EquipoUsuario(), &error, puntoVenta)) {
+        const QString clave = platform::lib::Estacion::EquipoUsuario();
+        if (!(sinFiscal ? stationfiles::EscribeArchivosSinFiscal(estacion, clave, &error)
+                        : stationfiles::EscribeArchivosDemo(estacion, clave, &error, puntoVenta))) {
             err() << "recepcion-demo: station files: " << error << "\n";
             err().flush();
             return 1;
         }
     }
     if (soloEstacion) return 0;
-    if (!sqlite.isEmpty()) return Sqlite(sqlite, rehacer);
-    return Postgres(pg, db, rehacer);
+    if (!sqlite.isEmpty()) {
+        const int r = Sqlite(sqlite, rehacer);
+        if (r != 0 || !sinFiscal) return r;
+        return ImpresionSinFiscal(QStringLiteral("Server=SQLITE;Database=") + QFileInfo(sqlite).absoluteFilePath(),
+                                  QString(), QString(), cola);
+    }
+    const int r = Postgres(pg, db, rehacer);
+    if (r != 0 || !sinFiscal) return r;
+    const auto k = Claves(pg);
+    return ImpresionSinFiscal(TextoAdo(k, db.toLower()), k.value(QStringLiteral("user")),
+                              k.value(QStringLiteral("password")), cola);
 }

@@ -2,9 +2,15 @@
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 #include "support/testdb.h"
 
+#include "platform/lib/archivoini.h"
+#include "platform/lib/archivoregistros.h"
+#include "platform/lib/estacion.h"
+#include "stationfiles/archivosestacion.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,8 +25,10 @@ struct Salida {
     QString error;
 };
 
-Salida Correr(const QStringList& args) {
+// The tool run with `args`, from the working folder `carpeta` when given.
+Salida Correr(const QStringList& args, const QString& carpeta = QString()) {
     QProcess p;
+    if (!carpeta.isEmpty()) p.setWorkingDirectory(carpeta);
     p.start(QStringLiteral(RECEPCION_DEMO_TOOL), args);
     Salida s;
     if (!p.waitForFinished(300000)) return s;
@@ -242,12 +250,175 @@ TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
         {{QStringLiteral("--pg"), QStringLiteral("host=127.0.0.1")}, 2},
         {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--pg"), QStringLiteral("host=x"), QStringLiteral("--db"), QStringLiteral("d")}, 2},
         {{QStringLiteral("--pg"), QStringLiteral("host=127.0.0.1"), QStringLiteral("--db"), QStringLiteral("x; DROP DATABASE postgres")}, 2},
+        // A station without a fiscal printer has its settings in a database
+        // and no fiscal printer's point of sale; a queue is named only for it,
+        // and only as CUPS names one.
+        {{QStringLiteral("--sin-fiscal")}, 2},
+        {{QStringLiteral("--estacion"), QStringLiteral("d"), QStringLiteral("--sin-fiscal")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--estacion"), QStringLiteral("d"),
+          QStringLiteral("--sin-fiscal"), QStringLiteral("--punto-de-venta"), QStringLiteral("3")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--impresora"), QStringLiteral("PDF")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--sin-fiscal"), QStringLiteral("--impresora"),
+          QStringLiteral("Mi cola")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--sin-fiscal"), QStringLiteral("--impresora"),
+          QStringLiteral("PDF|cups-pdf:/")}, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(Correr(c.args).codigo, c.codigo);
     }
 }
+
+// The test server's connection parameters (RECEPCION_TEST_PG), with libpq's defaults.
+QMap<QString, QString> ClavesPg() {
+    QMap<QString, QString> k{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                             {QStringLiteral("port"), QStringLiteral("5432")},
+                             {QStringLiteral("user"), QStringLiteral("postgres")}};
+    for (const QString& par : qEnvironmentVariable("RECEPCION_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        k[par.section(QLatin1Char('='), 0, 0).toLower()] = par.section(QLatin1Char('='), 1);
+    return k;
+}
+
+// The database of one engine for a test that makes it with the tool: the
+// tool's arguments for it and the connection text that reaches it.
+struct BaseDelMotor {
+    QStringList args;
+    QString texto;
+};
+BaseDelMotor BaseDe(const std::string& motor, const QString& archivo, const QString& nombre) {
+    if (motor != "postgres")
+        return {{QStringLiteral("--sqlite"), archivo}, QStringLiteral("Server=SQLITE;Database=") + archivo};
+    const auto k = ClavesPg();
+    return {{QStringLiteral("--pg"), qEnvironmentVariable("RECEPCION_TEST_PG"), QStringLiteral("--db"), nombre},
+            QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5")
+                .arg(k[QStringLiteral("host")], k[QStringLiteral("port")], nombre, k[QStringLiteral("user")],
+                     k[QStringLiteral("password")])};
+}
+
+void BorraBasePg(const QString& base) {
+    {
+        const auto k = ClavesPg();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-borra"));
+        db.setHostName(k[QStringLiteral("host")]);
+        db.setPort(k[QStringLiteral("port")].toInt());
+        db.setUserName(k[QStringLiteral("user")]);
+        db.setPassword(k[QStringLiteral("password")]);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base + QStringLiteral(" WITH (FORCE)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-borra"));
+}
+
+// The station's records of a station file: the model (Printers.Fis) or the
+// printer's name (Comanderas.cfg) of each record of `estacion`.
+template <class R>
+QStringList RegistrosDe(const QString& archivo, const QString& estacion, int campo) {
+    QStringList r;
+    for (const QByteArray& b : platform::lib::ArchivoRegistros(archivo, R::Largo).LeeTodos()) {
+        const QStringList c = R::Formato().Separa(b);
+        if (platform::lib::TextoCampoFijo(c.value(R::Estacion)).compare(estacion, Qt::CaseInsensitive) == 0)
+            r << platform::lib::TextoCampoFijo(c.value(campo));
+    }
+    return r;
+}
+
+class SinImpresoraFiscal : public ::testing::TestWithParam<std::string> {};
+
+// A station without a fiscal printer set up by the tool on a fresh demo,
+// every path relative to the working folder: its own print settings send
+// every type and letter that the settings for every station send to the
+// fiscal printer to the PDF queue; its data folder gets the kitchen
+// printers and a printer file whose record for it names no model, which a
+// later --estacion (as ./run runs it) leaves so. Run again with another
+// queue, it moves the station's printed types there and keeps what the
+// operator sent elsewhere; a folder that gives the station a fiscal printer
+// is refused with nothing written.
+TEST_P(SinImpresoraFiscal, LaEstacionQuedaConSuImpresionYSusArchivos) {
+    if (GetParam() == "postgres" && qEnvironmentVariable("RECEPCION_TEST_PG").isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QStringLiteral("recepcion_demo_sin_fiscal_%1").arg(QCoreApplication::applicationPid());
+    BaseDelMotor b = BaseDe(GetParam(), QStringLiteral("datos/demo.db"), base);
+    if (GetParam() != "postgres") b.texto = QStringLiteral("Server=SQLITE;Database=") + dir.filePath(QStringLiteral("datos/demo.db"));
+    struct Borra {
+        QString base;
+        ~Borra() {
+            if (!base.isEmpty()) BorraBasePg(base);
+        }
+    } borra{GetParam() == "postgres" ? base : QString()};
+    const QString estacion = platform::lib::Estacion::EquipoUsuario();
+    const QString esta = QStringLiteral("USUARIO = '%1'").arg(QString(estacion).replace('\'', QStringLiteral("''")));
+    const QString alFiscal = QStringLiteral(
+        "SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE USUARIO IS NULL AND DESTINODEFAULT = 'Controlador Fiscal:'");
+
+    Salida s = Correr(b.args + QStringList{QStringLiteral("--rebuild"), QStringLiteral("--estacion"), QStringLiteral("datos"),
+                                           QStringLiteral("--sin-fiscal")},
+                      dir.path());
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    const int fiscales = Contar(b.texto, alFiscal);
+    ASSERT_GT(fiscales, 0);
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE ") + esta), fiscales);
+    // One row of its own for each type and letter that goes to the fiscal printer, on the queue.
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE s JOIN TA_CONFIG_IMP_CPTE g ON "
+                                             "g.TC = s.TC AND g.LETRA = s.LETRA AND g.USUARIO IS NULL AND "
+                                             "g.DESTINODEFAULT = 'Controlador Fiscal:' WHERE s.DESTINODEFAULT = "
+                                             "'Impresora' AND s.IMPRESORA = 'PDF' AND s.CANTCOPIAS = g.CANTCOPIAS AND s.")
+                                  + esta),
+              fiscales);
+    // The demo's own vouchers and the settings of every station stay.
+    EXPECT_GT(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'")), 0);
+    EXPECT_EQ(Contar(b.texto, alFiscal), fiscales);
+
+    const QString carpeta = dir.filePath(QStringLiteral("datos"));
+    const QString fis = carpeta + QLatin1Char('/') + QLatin1String(stationfiles::RegistroImpresoraFiscal::Archivo);
+    const QString ini = carpeta + QLatin1Char('/') + platform::lib::ArchivoIni::ArchivoEstacion();
+    using Fiscal = stationfiles::RegistroImpresoraFiscal;
+    using Comandera = stationfiles::RegistroComandera;
+    EXPECT_EQ(RegistrosDe<Fiscal>(fis, estacion, Fiscal::Modelo), QStringList{QString()});
+    EXPECT_EQ(RegistrosDe<Comandera>(carpeta + QLatin1Char('/') + QLatin1String(Comandera::Archivo), estacion,
+                                     Comandera::NombreComandera),
+              (QStringList{QStringLiteral("COCINA"), QStringLiteral("BAR")}));
+    EXPECT_EQ(platform::lib::ArchivoIni::LeeIni(ini, QStringLiteral("Comanderas"), QStringLiteral("COM2")),
+              QStringLiteral("comanda-COCINA.txt"));
+    EXPECT_EQ(platform::lib::ArchivoIni::LeeIni(ini, QStringLiteral("ImpresoraFiscal"), QStringLiteral("COM1")), QString());
+    EXPECT_EQ(QFileInfo(carpeta).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // As ./run runs it on that folder: the station keeps no fiscal printer.
+    s = Correr(b.args + QStringList{QStringLiteral("--estacion"), QStringLiteral("datos")}, dir.path());
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    EXPECT_EQ(RegistrosDe<Fiscal>(fis, estacion, Fiscal::Modelo), QStringList{QString()});
+
+    // Another queue; a type the operator sent to the screen stays there.
+    ASSERT_TRUE(Ejecuta(b.texto, QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Pantalla' WHERE TC = "
+                                                "'FC' AND LETRA = 'A' AND ") + esta));
+    s = Correr(b.args + QStringList{QStringLiteral("--sin-fiscal"), QStringLiteral("--impresora"), QStringLiteral("Oficina")},
+               dir.path());
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE ") + esta), fiscales);
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE DESTINODEFAULT = 'Impresora' "
+                                             "AND IMPRESORA = 'Oficina' AND ") + esta),
+              fiscales - 1);
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE DESTINODEFAULT = 'Pantalla' "
+                                             "AND TC = 'FC' AND LETRA = 'A' AND ") + esta),
+              1);
+
+    // A folder where the station has its fiscal printer.
+    s = Correr({QStringLiteral("--estacion"), QStringLiteral("fiscal")}, dir.path());
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    const QString fisFiscal = dir.filePath(QStringLiteral("fiscal/")) + QLatin1String(Fiscal::Archivo);
+    ASSERT_EQ(RegistrosDe<Fiscal>(fisFiscal, estacion, Fiscal::Modelo).size(), 1);
+    ASSERT_TRUE(Ejecuta(b.texto, QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE ") + esta));
+    s = Correr(b.args + QStringList{QStringLiteral("--estacion"), QStringLiteral("fiscal"), QStringLiteral("--sin-fiscal")},
+               dir.path());
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.error.contains(QStringLiteral("fiscal printer"))) << s.error.toStdString();
+    EXPECT_FALSE(RegistrosDe<Fiscal>(fisFiscal, estacion, Fiscal::Modelo).value(0).isEmpty());
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE ") + esta), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, SinImpresoraFiscal, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
 
 TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
     const QString pg = qEnvironmentVariable("RECEPCION_TEST_PG");
@@ -258,29 +429,11 @@ TEST(RecepcionDemo, CargaLaBaseEnPostgres) {
     Salida s = Correr({QStringLiteral("--pg"), pg, QStringLiteral("--db"), base, QStringLiteral("--rebuild")});
     EXPECT_EQ(s.codigo, 0) << s.error.toStdString();
 
-    QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("5432"), user = QStringLiteral("postgres"), clave;
-    for (const QString& par : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = par.section(QLatin1Char('='), 0, 0).toLower(), v = par.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) host = v;
-        if (k == QLatin1String("port")) port = v;
-        if (k == QLatin1String("user")) user = v;
-        if (k == QLatin1String("password")) clave = v;
-    }
-    const QString texto = QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5").arg(host, port, base, user, clave);
+    const QString texto = BaseDe("postgres", QString(), base).texto;
     EXPECT_GT(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM H_MA_HABITACIONES")), 0);
     CompruebaFechadaHoy(texto);
     CompruebaDatosDelDemo(texto, {QStringLiteral("--pg"), pg, QStringLiteral("--db"), base});
-
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-test"));
-        db.setHostName(host);
-        db.setPort(port.toInt());
-        db.setUserName(user);
-        db.setPassword(clave);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base + QStringLiteral(" WITH (FORCE)"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("recepcion-demo-test"));
+    BorraBasePg(base);
 }
 
 }  // namespace

@@ -38,7 +38,15 @@
 #include "platform/lib/estacion.h"
 #include "stationfiles/archivosestacion.h"
 #include "stationfiles/estaciondemo.h"
+#include "printing/auxiliarcomprobantes.h"
+#include "printing/imprimircomprobante.h"
+#include "printing/instalaimpresion.h"
+#include "platform/report/dll_print.h"
+#include "support/textopdf.h"
 #include <QRegularExpression>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QFile>
@@ -1307,6 +1315,104 @@ TEST_P(FlujoFiscal, AStationWithoutAFiscalPrinterClosesWhatThePrinterCannotTake)
         SCOPED_TRACE(c.nombre);
         CierraYCobra(w, c);
     }
+}
+
+// A station without a fiscal printer as the demo tool sets it up
+// ("--sin-fiscal") on this demo database and the station's data folder:
+// the program finds no fiscal printer there, numbers the room's ticket from
+// its receipt book, and prints it after the close from the stored voucher
+// through the report engine on the queue the station's settings name (a
+// queue this computer does not have, which the engine names when it
+// refuses it). The document it made, written as the PDF the queue would
+// have made, prints the total the totals window showed and the voucher
+// stores.
+TEST_P(Flujo, AStationSetUpWithoutAFiscalPrinterPrintsItsCloseThroughTheReports)
+{
+    // The tool's arguments for this test's database.
+    const QString base = QRegularExpression(R"(Database\s*=\s*([^;]*))").match(texto).captured(1).trimmed();
+    QStringList args{"--sqlite", base};
+    if (GetParam() == "postgres")
+        args = {"--pg", qEnvironmentVariable("RECEPCION_TEST_PG"), "--db", base};
+    const QString cola = QStringLiteral("recepcion-sin-cola-%1").arg(QCoreApplication::applicationPid());
+    QProcess herramienta;
+    herramienta.start(QStringLiteral(RECEPCION_DEMO_TOOL),
+                      args + QStringList{"--estacion", datos.path(), "--sin-fiscal", "--impresora", cola});
+    ASSERT_TRUE(herramienta.waitForFinished(300000));
+    ASSERT_EQ(herramienta.exitCode(), 0) << herramienta.readAllStandardError().toStdString();
+
+    // The program's forms beside it, its print rows and its print of the
+    // closed voucher on the destination the station's settings give.
+    QTemporaryDir programa;
+    for (const QString& f : QDir(QStringLiteral(RECEPCION_FORMULARIOS)).entryList({"*.rpt"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RECEPCION_FORMULARIOS) + '/' + f, programa.filePath(f)));
+    platform::report::ReiniciaMotorReportes();
+    platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
+    printing::InstalaImpresion();
+    const generation::Servicios guardados = generation::ServiciosCierre();
+    struct Restaura {
+        generation::Servicios s;
+        ~Restaura()
+        {
+            generation::ServiciosCierre() = s;
+            platform::lib::Estacion::EstableceCarpetaPrograma(QString());
+            platform::report::ReiniciaMotorReportes();
+        }
+    } restaura{guardados};
+    auto& s = generation::ServiciosCierre();
+    s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num, const QString& letra,
+                                      const QString& complemento, int lineas) {
+        QString tipo = tc;
+        printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
+                                             QString(), QString(), QString(), QString(), QString(), false);
+    };
+    QStringList impresos;
+    s.ImprimirComprobante = [&impresos](const generation::Impresion& i) {
+        impresos << i.Tipo.trimmed() + ' ' + i.IdComprobante;
+        printing::ImpresionComprobante p;
+        p.TC = i.Tipo;
+        p.IdComprobante = i.IdComprobante;
+        p.IdComplemento = i.Complemento;
+        p.Reporte = i.Seleccion;
+        p.CodigoDestino = -1;
+        printing::ImprimirComprobante(p);
+    };
+    ASSERT_FALSE(s.EstacionConFiscal());
+
+    auto& w = AbreTodo();
+    AbreParaCliente(w, "M1", "112010001");
+    DosCafes(w);
+    vistos.clear();
+    TotalesAcepta(false);
+    op.Responde(vbOK, QStringLiteral("No se pudo imprimir el reporte: no se encuentra la impresora ") + cola);
+    TotalesAcepta(true, false);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(op.Pendientes(), 0);
+    ASSERT_FALSE(vistos.isEmpty());
+
+    // Numbered from the ticket's receipt book (letter B, point of sale 1),
+    // nothing waiting for a fiscal printer.
+    const QStringList cpte = Fila("SELECT IDCOMPROBANTE, IMPORTE, COALESCE(PENDIENTEFISCAL, 0) FROM V_MV_CPTE WHERE "
+                                  "TC = 'TK' AND IDCOMPLEMENTO = 0").split('|');
+    ASSERT_EQ(cpte.size(), 3);
+    EXPECT_EQ(cpte[0], "000100000001B");
+    EXPECT_EQ(cpte[2], "0");
+    EXPECT_EQ(impresos, QStringList{"TK " + cpte[0]});
+
+    auto& motor = platform::report::MotorReportes();
+    QString error;
+    const QString pdf = programa.filePath("TICKET_B_0001-00000001.pdf");
+    ASSERT_TRUE(platform::report::DLL_Print::EscribePdf(motor.UltimoDocumento(), pdf, error)) << error.toStdString();
+    const testsupport::PdfLeido leido = testsupport::LeePdf(pdf);
+    QString total;
+    for (const QString& l : leido.Lineas)
+        if (const auto m = QRegularExpression("^TOTAL (-?[0-9.,]+)$").match(l); m.hasMatch())
+            total = m.captured(1);
+    const auto importe = [](const QString& t) { return FuncionesGenerales::TextoAImporte(t).TextoPlano().toStdString(); };
+    ASSERT_FALSE(total.isEmpty()) << leido.Lineas.join('\n').toStdString();
+    EXPECT_EQ(importe(total), importe(vistos.first().total));
+    EXPECT_EQ(importe(total), platform::lib::Importe::Lee(cpte[1], QLocale::c()).value_or(platform::lib::Importe()).TextoPlano().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FlujoFiscal, ::testing::ValuesIn(testsupport::Engines()),
