@@ -4,7 +4,6 @@
 #include "cash/desk/apertura.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "database/db_dll.h"
-#include "generation/pendientefiscal.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
 #include "platform/ui/operadorqt.h"
@@ -31,10 +30,9 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
         entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(InstalaSubsistemas); };
         switch (entrada.Main(platform::lib::Estacion::ArgumentosComando())) {
         case startup::PrincipalHotel::Resultado::VentanaControl:
+            // The window's unload lets the station's claims go, before the
+            // database object is released.
             codigo = QApplication::exec();
-            // The station stops: its claims are a stopped station's now,
-            // without waiting for its lease to lapse.
-            generation::SueltaEstacionFiscal(gDB());
             break;
         case startup::PrincipalHotel::Resultado::AperturaCancelada:
             codigo = 0;

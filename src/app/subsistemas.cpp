@@ -10,11 +10,13 @@
 #include "app/instalaconversion.h"
 #include "controlwindow/config/instalaconfiguracion.h"
 #include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
 #include "drilldown/instala.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/fasescierre.h"
 #include "generation/instalageneracion.h"
+#include "generation/pendientefiscal.h"
 #include "generation/servicioscierre.h"
 #include "lookup/clscons3.h"
 #include "mail/imp_recibos.h"
@@ -64,6 +66,17 @@ public:
 private:
     controlwindow::Anfitrion& w_;
     workflow::ComandosCuenta& comandos_;
+};
+
+// The station's claims on the fiscal vouchers it prints: a station that
+// stops lets them go as its window unloads, on its connection still open
+// (the database object goes right after), so that its lease is removed and
+// no other station waits for it to lapse.
+class EstacionEnMarcha final : public controlwindow::ContribucionPestana {
+public:
+    controlwindow::Pestana Lugar() const override { return controlwindow::TabHabitacion; }
+    QWidget* Panel() override { return nullptr; }
+    void Descarga() override { generation::SueltaEstacionFiscal(gDB()); }
 };
 
 // The table dialogs: the waiter, the destination room, the table data (a
@@ -157,6 +170,7 @@ void InstalaComprobanteFiscal()
 void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
 {
     InstalaLatido(ventana);
+    ventana.Agrega(std::make_unique<EstacionEnMarcha>());
     InstalaFiscal(ventana);
     InstalaCajaDiaria(ventana);
     InstalaCierreCaja(ventana);

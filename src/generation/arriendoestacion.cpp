@@ -41,6 +41,18 @@ struct Arriendo {
     bool limpiado = false; // the day-old rows were removed
 };
 
+RelojArriendo& RelojFijado()
+{
+    static RelojArriendo reloj;
+    return reloj;
+}
+
+Reloj::time_point Ahora()
+{
+    const RelojArriendo& reloj = RelojFijado();
+    return reloj ? reloj() : Reloj::now();
+}
+
 QString Tabla()
 {
     return QString::fromLatin1(kTablaArriendos);
@@ -95,13 +107,13 @@ bool Escribe(DB_Dll& db, Arriendo& a)
 
 bool Renueva(DB_Dll& db, Arriendo& a)
 {
-    a.intento = Reloj::now();
+    a.intento = Ahora();
     // A connection the server ended meanwhile (its restart) is found so by
     // the renewal's statement, and opened again for a second one; one that
     // could not be opened is tried again at the next call.
     const bool abierta = a.cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(a.cn);
     if (!Escribe(db, a) && !(abierta && Escribe(db, a))) {
-        a.fallida = Reloj::now() - a.intento < std::chrono::seconds(1);
+        a.fallida = Ahora() - a.intento < std::chrono::seconds(1);
         return false;
     }
     a.fallida = false;
@@ -129,6 +141,11 @@ void Termina(DB_Dll& db, Arriendo& a)
 
 }  // namespace
 
+void EstableceRelojArriendo(RelojArriendo reloj)
+{
+    RelojFijado() = std::move(reloj);
+}
+
 void ArriendaEstacion(DB_Dll& db, const QString& estacion)
 {
     if (!adodb::VidaPorArriendo(db.gCnn) || estacion.isEmpty())
@@ -153,7 +170,7 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
 void RenuevaArriendo(DB_Dll& db)
 {
     Arriendo* a = DeLaConexion(db);
-    if (a && (a->fallida || Reloj::now() - a->intento >= std::chrono::seconds(kSegundosRenovacion)))
+    if (a && (a->fallida || Ahora() - a->intento >= std::chrono::seconds(kSegundosRenovacion)))
         Renueva(db, *a);
 }
 
@@ -164,7 +181,7 @@ bool ArriendoAlDia(DB_Dll& db)
     Arriendo* a = DeLaConexion(db);
     if (!a)
         return false;
-    if (a->alguna && Reloj::now() - a->renovado < std::chrono::seconds(kSegundosArriendo / 3))
+    if (a->alguna && Ahora() - a->renovado < std::chrono::seconds(kSegundosArriendo / 3))
         return true;
     return Renueva(db, *a);
 }

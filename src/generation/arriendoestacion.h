@@ -36,6 +36,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class DB_Dll;
@@ -51,6 +53,12 @@ inline constexpr int kSegundosArriendo = 90;
 // connection.
 inline constexpr int kSegundosRenovacion = 10;
 inline constexpr const char* kTablaArriendos = "AUX_ESTACIONES_EN_MARCHA";
+
+// The clock the renewal's period and the lease's freshness are counted on
+// (the system's steady clock); empty sets that one back. A test sets its own
+// to say when a period has passed.
+using RelojArriendo = std::function<std::chrono::steady_clock::time_point()>;
+void EstableceRelojArriendo(RelojArriendo reloj);
 
 // Starts the lease of the station named `estacion` on `db` (renewed now),
 // kept with the connection; a lease under another name ends first. Nothing

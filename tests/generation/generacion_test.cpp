@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <memory>
 #include <set>
+#include <thread>
 
 using generation::GeneracionComprobante;
 using platform::lib::Importe;
@@ -1039,7 +1040,10 @@ TEST_P(GeneracionTest, DosEstacionesCierranALaVez)
 // Two stations close accounts of the same articles, one with its lines in
 // the other's reverse order, at once, over and over: no close is refused
 // (neither waits on the other crosswise for the balances), and the balances
-// hold every sale.
+// hold every sale. The order itself is then checked apart from chance: while
+// another session holds the balance of the first article in the shared order
+// (BAR001), a close whose lines come in another order (the room's night
+// first) waits for it before it locks the night's balance.
 TEST_P(GeneracionTest, DosEstacionesVendenLosMismosArticulosEnOrdenInverso)
 {
     if (GetParam() != "postgres")
@@ -1051,35 +1055,60 @@ TEST_P(GeneracionTest, DosEstacionesVendenLosMismosArticulosEnOrdenInverso)
         return f.value(0) == QLatin1String("NULL") ? 0.0 : f.value(0).toDouble();
     };
     const double habitacion = saldo("HAB_2"), cafe = saldo("BAR001");
+    // One close of room `habitacion`, its lines as the account has them (the
+    // night first) or with the night and the coffees swapped.
+    const auto cierra = [&](DB_Dll& db, int habitacion, int vuelta, bool inverso, QStringList& errores) {
+        vouchers::GrillaArticulos grilla;
+        grilla.SetRows(cuenta.grilla.Rows());
+        for (int r = 0; r < cuenta.grilla.Rows(); ++r)
+            for (int c = 0; c < cuenta.grilla.Cols(); ++c)
+                grilla.SetTextMatrix(inverso && (r == 1 || r == 2) ? 3 - r : r, c, cuenta.grilla.TextMatrix(r, c));
+        account::ModeloCuenta suya(grilla);
+        GeneracionComprobante g(suya, db);
+        generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + vuelta);
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        if (g.ErrorGrabacion || !g.Grabado)
+            errores << QStringLiteral("error en la vuelta %1").arg(vuelta);
+    };
     auto trabaja = [&](int habitacion, bool inverso, QStringList& errores) {
         DB_Dll db;
         if (!generaciontest::AbreEstacion(db, texto)) {
             errores << QStringLiteral("sin conexion");
             return;
         }
-        vouchers::GrillaArticulos grilla;
-        grilla.SetRows(cuenta.grilla.Rows());
-        for (int r = 0; r < cuenta.grilla.Rows(); ++r)
-            for (int c = 0; c < cuenta.grilla.Cols(); ++c)
-                grilla.SetTextMatrix(inverso && (r == 1 || r == 2) ? 3 - r : r, c, cuenta.grilla.TextMatrix(r, c));
-        for (int i = 0; i < kVueltas; ++i) {
-            account::ModeloCuenta suya(grilla);
-            GeneracionComprobante g(suya, db);
-            generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion + i);
-            g.Ejecuta(QStringLiteral("GRABAR"));
-            g.Ejecuta(QStringLiteral("CERRARMESA"));
-            if (g.ErrorGrabacion || !g.Grabado)
-                errores << QStringLiteral("error en la vuelta %1").arg(i);
-        }
+        for (int i = 0; i < kVueltas; ++i)
+            cierra(db, habitacion, i, inverso, errores);
     };
     QStringList a, b;
     testsupport::AlMismoTiempo([&] { trabaja(7, false, a); }, [&] { trabaja(8, true, b); });
     EXPECT_TRUE(a.isEmpty()) << a.join('\n').toStdString();
     EXPECT_TRUE(b.isEmpty()) << b.join('\n').toStdString();
-    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas);
+
+    DB_Dll db;
+    ASSERT_TRUE(generaciontest::AbreEstacion(db, texto));
+    adodb::Recordset deDb;
+    ASSERT_TRUE(deDb.Open(QStringLiteral("SELECT pg_backend_pid()"), &db.gCnn).ok());
+    const QString deA = deDb.Value(0L).toString();
+    deDb.Close();
+    adodb::Connection retiene;
+    ASSERT_TRUE(retiene.Open(texto).ok());
+    ASSERT_TRUE(retiene.BeginTrans().ok());
+    ASSERT_TRUE(retiene.Execute(QStringLiteral("UPDATE STK_SALDOS_UNIDADES SET STOCK = STOCK WHERE IDARTICULO = 'BAR001'")).ok());
+    QStringList otra;
+    std::thread cierre([&] { cierra(db, 7, kVueltas, false, otra); });
+    // The close waits on a lock; the night's balances are free meanwhile.
+    EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(texto, deA));
+    for (const char* tabla : {"STK_SALDOS_UNIDADES", "STK_STOCK_UDKG"})
+        EXPECT_TRUE(testsupport::FilasLibres(texto, QLatin1String(tabla), QStringLiteral("IDARTICULO = 'HAB_2'"))) << tabla;
+    ASSERT_TRUE(retiene.RollbackTrans().ok());
+    cierre.join();
+    EXPECT_TRUE(otra.isEmpty()) << otra.join('\n').toStdString();
+
+    EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), 2 * kVueltas + 1);
     // Each close sells a night of the room and two coffees.
-    EXPECT_EQ(saldo("HAB_2"), habitacion - 2 * kVueltas);
-    EXPECT_EQ(saldo("BAR001"), cafe - 4 * kVueltas);
+    EXPECT_EQ(saldo("HAB_2"), habitacion - (2 * kVueltas + 1));
+    EXPECT_EQ(saldo("BAR001"), cafe - 2 * (2 * kVueltas + 1));
     // The rows that went in ahead are all in force under their number.
     EXPECT_EQ(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO = 1 OR IDCOMPROBANTE LIKE '%P%')"), 0);
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -297,7 +298,10 @@ TEST_P(SaldosStock, LaVersionAnteriorSumaLosMovimientosAlStockEnUnidades)
 // as a close writes them (its rows first, not yet in force, then put in
 // force by one statement near its commit), at once, over and over: every
 // transaction commits, none waits on the other crosswise, and the balances
-// hold every sale.
+// hold every sale. The order itself is then checked apart from chance:
+// while another session holds the balance of the first article in the
+// shared order, a voucher written in the reverse order waits for it before
+// it locks the balance of any other article.
 TEST_P(SaldosStock, DosEstacionesMuevenLosMismosArticulosEnOrdenInverso)
 {
     if (GetParam() != "postgres")
@@ -334,11 +338,31 @@ TEST_P(SaldosStock, DosEstacionesMuevenLosMismosArticulosEnOrdenInverso)
     for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
         testsupport::AlMismoTiempo([&] { vende(a, 1, vuelta, false); }, [&] { vende(b, 2, vuelta, true); });
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
-    EXPECT_EQ(Unidad("BAR001", "UN"), QString::number(-2 * kVueltas));
-    EXPECT_EQ(Unidad("BAR003", "UN"), QString::number(-2 * kVueltas));
-    EXPECT_EQ(Unidad("BAR007", "UN"), QString::number(9 - 2 * kVueltas));
-    EXPECT_EQ(EnUnidades("BAR002"), QString::number(-2 * kVueltas));
-    EXPECT_EQ(Lote("L2026-01"), QString::number(6 - 2 * kVueltas));
+
+    adodb::Connection retiene;
+    ASSERT_TRUE(retiene.Open(texto).ok());
+    ASSERT_TRUE(retiene.BeginTrans().ok());
+    ASSERT_TRUE(retiene.Execute("UPDATE STK_SALDOS_UNIDADES SET STOCK = STOCK WHERE IDARTICULO = 'BAR001'").ok());
+    adodb::Recordset pid;
+    ASSERT_TRUE(pid.Open("SELECT pg_backend_pid()", &b).ok());
+    const QString deB = pid.Value(0L).toString();
+    pid.Close();
+    std::thread inversa([&] { vende(b, 2, kVueltas, true); });
+    // B waits on a lock (BAR001's balance, if it keeps the order); the other
+    // articles' balances are free meanwhile.
+    EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(texto, deB));
+    for (const char* tabla : {"STK_SALDOS_UNIDADES", "STK_STOCK_UDKG"})
+        EXPECT_TRUE(testsupport::FilasLibres(texto, QLatin1String(tabla), "IDARTICULO IN ('BAR002', 'BAR003', 'BAR007')"))
+            << tabla;
+    ASSERT_TRUE(retiene.RollbackTrans().ok());
+    inversa.join();
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+
+    EXPECT_EQ(Unidad("BAR001", "UN"), QString::number(-2 * kVueltas - 1));
+    EXPECT_EQ(Unidad("BAR003", "UN"), QString::number(-2 * kVueltas - 1));
+    EXPECT_EQ(Unidad("BAR007", "UN"), QString::number(9 - 2 * kVueltas - 1));
+    EXPECT_EQ(EnUnidades("BAR002"), QString::number(-2 * kVueltas - 1));
+    EXPECT_EQ(Lote("L2026-01"), QString::number(6 - 2 * kVueltas - 1));
     a.Close();
     b.Close();
 }

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -270,6 +271,23 @@ QString NativeExec(const QString& connectionText, const QString& sql)
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+bool SesionEsperaUnBloqueo(const QString& connectionText, const QString& pid)
+{
+    const QString espera = QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1 AND "
+                                          "wait_event_type = 'Lock') THEN RAISE EXCEPTION 'sin espera'; END IF; END $$")
+                               .arg(pid.toLongLong());
+    for (QDeadlineTimer fin(10000); !fin.hasExpired(); QThread::msleep(10))
+        if (NativeExec(connectionText, espera).isEmpty())
+            return true;
+    return false;
+}
+
+bool FilasLibres(const QString& connectionText, const QString& tabla, const QString& condicion)
+{
+    return NativeExec(connectionText, QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE NOWAIT").arg(tabla, condicion))
+        .isEmpty();
 }
 
 void AlMismoTiempo(const std::function<void()>& a, const std::function<void()>& b)

@@ -39,6 +39,13 @@ QString FreshDatabaseFrom(const QString& templateName);
 // the engine's error text, empty on success.
 QString NativeExec(const QString& connectionText, const QString& sql);
 
+// PostgreSQL only, for lock orders: whether the server's session `pid` of
+// the database waits for a lock (looked at until it does, for up to ten
+// seconds), and whether the rows of `tabla` that `condicion` picks are free
+// of every other session's lock now (asked without waiting).
+bool SesionEsperaUnBloqueo(const QString& connectionText, const QString& pid);
+bool FilasLibres(const QString& connectionText, const QString& tabla, const QString& condicion);
+
 // Two stations at once: runs both on threads of their own and waits for both.
 void AlMismoTiempo(const std::function<void()>& a, const std::function<void()>& b);
 

@@ -783,9 +783,12 @@ void OnReopen(Connection& connection, std::function<void()> alVolver)
 SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
 {
     ConnectionImpl* c = connection.impl();
-    // Only a connection at rest, keeping locks that tell the others it runs.
+    // Only a connection at rest, keeping locks that tell the others it runs:
+    // none of its statements is running (this one may be called while one
+    // waits, from an event loop it runs).
     if (c->reconnecting || c->withoutSessionLocks || c->sessionLocks.isEmpty() || !c->backend
-        || !c->backend->keepsSessionLocks() || c->tranLevel > 0 || c->tranLost || c->deadInTran)
+        || !c->backend->keepsSessionLocks() || c->tranLevel > 0 || c->tranLost || c->deadInTran
+        || c->backend->sessionBusy())
         return SesionMantenida::Intacta;
     if (c->isOpen && !c->lost) {
         if (c->backend->transactionOpen(c->tranLevel))

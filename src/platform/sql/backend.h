@@ -195,6 +195,9 @@ public:
     // sent meanwhile (its word that it ends the session, the connection's
     // end) is read. False when it is there or the engine cannot tell so.
     virtual bool sessionGoneWhileIdle() { return false; }
+    // Whether a statement of the session is being sent or answered now
+    // (from any thread): the session is not at rest.
+    virtual bool sessionBusy() const { return false; }
     virtual bool takeSessionLock(const QString& key)
     {
         (void)key;

@@ -185,6 +185,15 @@ Error LostConnection()
                                "servidor esté en marcha, y vuelva a intentarlo: el programa se conecta de nuevo."));
 }
 
+Error SessionBusy()
+{
+    // ADO's number for an operation asked while the connection still runs one.
+    constexpr long kSigueEjecutando = 3711;
+    return Make(kSigueEjecutando, 0, QStringLiteral("HY010"),
+                QStringLiteral("La conexión con la base de datos está ocupada con otra sentencia que todavía no "
+                               "terminó: esta no se envió y no se grabó nada. Vuelva a intentarlo."));
+}
+
 Error LostTransaction()
 {
     return Make(adErrCommandText, nativeLostTransaction, QStringLiteral("25000"),

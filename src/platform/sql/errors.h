@@ -42,6 +42,9 @@ Error Make(long number, long native, const QString& state, const QString& descri
 Error LostConnection();
 // A statement sent for a transaction that a lost connection has ended.
 Error LostTransaction();
+// A statement refused, unsent, because another one of the same connection
+// is still running on it (started from code that runs while that one waits).
+Error SessionBusy();
 
 // SQLite: the extended result code and the library's message.
 Error FromSqlite(int extendedCode, const QString& message);

@@ -176,11 +176,15 @@ public:
     bool open(const OpenRequest& request, Error* err) override;
     void close() override
     {
+        // A statement another thread runs on the session ends first.
+        const bool propio = turno_.toma();
         inTransaction_ = false;
         inicioPendiente_.clear();
         socket_ = -1;
         olvidaPreparadas();
         closeDatabase();
+        if (propio)
+            turno_.suelta();
     }
     std::unique_ptr<tsql::Translator> makeTranslator() override
     {
@@ -193,6 +197,8 @@ public:
         if (!iniciaPendiente(err))
             return false;
         const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
             *err = mapError(q.lastError());
@@ -214,23 +220,29 @@ public:
     }
     bool commit(Error* err) override
     {
-        inTransaction_ = false;
         // A transaction that never reached the server has nothing to end.
         if (!inicioPendiente_.isEmpty()) {
+            inTransaction_ = false;
             inicioPendiente_.clear();
             return true;
         }
         const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
+        inTransaction_ = false;
         return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
     }
     bool rollback(Error* err) override
     {
-        inTransaction_ = false;
         if (!inicioPendiente_.isEmpty()) {
+            inTransaction_ = false;
             inicioPendiente_.clear();
             return true;
         }
         const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
+        inTransaction_ = false;
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
@@ -261,6 +273,14 @@ public:
     // connection's close), a healthy one has nothing or a notice.
     bool sessionGoneWhileIdle() override
     {
+        // A session a statement holds is not idle; nothing else may read
+        // from it meanwhile.
+        if (!turno_.intenta())
+            return false;
+        struct Suelta {
+            TurnoDeSesion& t;
+            ~Suelta() { t.suelta(); }
+        } suelta{turno_};
         PGconn* cn = session();
         if (!cn || PQstatus(cn) == CONNECTION_BAD)
             return true;
@@ -271,6 +291,7 @@ public:
             return false;
         return !PQconsumeInput(cn) || PQstatus(cn) == CONNECTION_BAD;
     }
+    bool sessionBusy() const override { return turno_.enUso(); }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     bool readsAhead() const override { return true; }
     // The server's transaction-level advisory lock on a number drawn from
@@ -400,8 +421,10 @@ private:
     {
         if (inicioPendiente_.isEmpty())
             return true;
-        const QString inicio = std::exchange(inicioPendiente_, QString());
         const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
+        const QString inicio = std::exchange(inicioPendiente_, QString());
         return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
     }
     // `texto` sent as one message and its answers read: the rows of its
@@ -431,10 +454,22 @@ private:
     // answers) and ends as a lost connection. No time-out, no deadline.
     static constexpr long kGraceSeconds = 5;
     static constexpr int kWaitNoticeMs = 400;
-    ArmedWait waits() { return ArmedWait(deadline_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0); }
+    // Every statement holds the session's turn while it is sent and
+    // answered (see TurnoDeSesion): one that cannot take it is refused,
+    // unsent (ocupada).
+    ArmedWait waits()
+    {
+        return ArmedWait(deadline_, turno_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0);
+    }
+    static bool ocupada(Error* err)
+    {
+        *err = errors::SessionBusy();
+        return false;
+    }
 
     OpenRequest request_;
     WaitDeadline deadline_;
+    TurnoDeSesion turno_;
     int socket_ = -1;
     long commandTimeout_ = 0;
     bool inTransaction_ = false;
@@ -536,6 +571,8 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
 bool PostgresBackend::setup(Error* err)
 {
     const ArmedWait wait = waits();
+    if (!wait)
+        return ocupada(err);
     QSqlQuery q(db_);
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty() && !zone.contains('\''))
@@ -643,6 +680,8 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
     for (;;) {
         {
             const ArmedWait espera = waits();
+            if (!espera)
+                return SessionEnd::Unknown;
             QSqlQuery q(db_);
             if (!q.exec(QStringLiteral("SELECT COUNT(*)") + esa) || !q.next())
                 return SessionEnd::Unknown;
@@ -675,6 +714,8 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     if (!iniciaPendiente(err))
         return false;
     const ArmedWait wait = waits();
+    if (!wait)
+        return ocupada(err);
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
     if (!inTransaction_ || !statementRollback_) {
@@ -1581,6 +1622,8 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
         return ok;
     }
     const ArmedWait wait = waits();
+    if (!wait)
+        return ocupada(err);
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
     // prepared, without being parsed again, with the plans the server keeps
@@ -1874,6 +1917,8 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     if (!cn || sqls.isEmpty() || (inTransaction_ && !statementRollback_))
         return;
     const ArmedWait wait = waits();
+    if (!wait)
+        return;
     const int cabeza = inTransaction_ ? 2 : 0;
     QString texto;
     // A transaction not yet sent starts at the head of the message.

@@ -112,4 +112,42 @@ void WaitDeadline::watch()
     }
 }
 
+bool TurnoDeSesion::toma()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::thread::id yo = std::this_thread::get_id();
+    if (tomado_ && dueno_ == yo)
+        return false;
+    libre_.wait(lock, [this] { return !tomado_; });
+    tomado_ = true;
+    dueno_ = yo;
+    return true;
+}
+
+bool TurnoDeSesion::intenta()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tomado_)
+        return false;
+    tomado_ = true;
+    dueno_ = std::this_thread::get_id();
+    return true;
+}
+
+void TurnoDeSesion::suelta()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tomado_ = false;
+        dueno_ = std::thread::id();
+    }
+    libre_.notify_one();
+}
+
+bool TurnoDeSesion::enUso() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tomado_;
+}
+
 }  // namespace adodb

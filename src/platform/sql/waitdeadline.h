@@ -60,16 +60,62 @@ private:
     std::chrono::steady_clock::time_point sleepsUntil_ = std::chrono::steady_clock::time_point::max();
 };
 
-// Arms a deadline for one call, disarmed when it goes out of scope.
+// One command at a time on a client's session. The client library takes a
+// command only once every answer of the one before has been read: a command
+// sent while another is still running on the same session is refused
+// ("another command is already in progress"), and two threads in the library
+// at once on one session corrupt it. So each command holds the session's
+// turn from its sending to its last answer: a command from another thread
+// waits for the turn; one from the thread that holds it (code run while its
+// own command waits: a notice, a timer of an event loop) is refused before
+// anything is sent, as is a look that must not wait (intenta).
+class TurnoDeSesion {
+public:
+    TurnoDeSesion() = default;
+    TurnoDeSesion(const TurnoDeSesion&) = delete;
+    TurnoDeSesion& operator=(const TurnoDeSesion&) = delete;
+
+    // Takes the turn, waiting while another thread holds it; false, with
+    // nothing taken, when this thread holds it already.
+    bool toma();
+    // Takes the turn only when no one holds it.
+    bool intenta();
+    void suelta();
+    // Whether a command holds the turn now.
+    bool enUso() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable libre_;
+    bool tomado_ = false;
+    std::thread::id dueno_{};
+};
+
+// One call's hold on the session: its turn (see TurnoDeSesion) and the
+// deadline armed for its waits, both let go when it goes out of scope.
+// False when the turn could not be taken: the call sends nothing.
 class ArmedWait {
 public:
-    ArmedWait(WaitDeadline& d, int fd, long seconds) : d_(d) { d_.arm(fd, seconds); }
-    ~ArmedWait() { d_.disarm(); }
+    ArmedWait(WaitDeadline& d, TurnoDeSesion& t, int fd, long seconds) : d_(d), t_(t), tomado_(t.toma())
+    {
+        if (tomado_)
+            d_.arm(fd, seconds);
+    }
+    ~ArmedWait()
+    {
+        if (!tomado_)
+            return;
+        d_.disarm();
+        t_.suelta();
+    }
     ArmedWait(const ArmedWait&) = delete;
     ArmedWait& operator=(const ArmedWait&) = delete;
+    explicit operator bool() const { return tomado_; }
 
 private:
     WaitDeadline& d_;
+    TurnoDeSesion& t_;
+    const bool tomado_;
 };
 
 }  // namespace adodb

@@ -3387,7 +3387,9 @@ TEST_P(CierreFiscal, UnReclamoSeJuzgaPorLaSesionDeSuEstacion)
 // cash closing find the ticket held by A, ask nothing and write nothing to
 // it; A, reconnected, prints it. A running station whose lease lapsed keeps
 // it by its lock. A station gone for good (session gone, lease lapsed) leaves
-// it free, and only then.
+// it free, and only then: a lease not renewed for longer than it lasts is
+// still current while the server has not been up that long either (no
+// station could renew it while the server was down).
 TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
 {
     if (GetParam() != "postgres")
@@ -3398,6 +3400,7 @@ TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
         Sesion sesion;  // what becomes of A's sessions
         int edad;       // seconds since A's last renewal, by the server's clock
         bool libre;     // another station may take the ticket over
+        int arranque = 0;  // seconds the server has been up, when fewer than the lease lasts
     };
     const int arriendo = generation::kSegundosArriendo;
     const Caso casos[] = {
@@ -3405,6 +3408,7 @@ TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
         {"sesion terminada, arriendo a punto de vencer", Sesion::Terminada, arriendo - 5, false},
         {"en marcha, arriendo vencido", Sesion::Viva, arriendo + 1, false},
         {"ida para siempre", Sesion::Terminada, arriendo + 1, true},
+        {"arriendo vencido, servidor recien arrancado", Sesion::Reinicio, arriendo + 60, false, arriendo - 30},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -3436,7 +3440,29 @@ TEST_P(CierreFiscal, UnReclamoEsDeSuEstacionMientrasRenuevaSuArriendo)
                 QThread::msleep(20);
         }
         FechaArriendo(deA, c.edad);
+        if (c.arranque > 0) {
+            // The server as if started c.arranque seconds ago: its start is
+            // read through the search path, where a function of this
+            // database comes first for the station's session.
+            ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("CREATE FUNCTION public.pg_postmaster_start_time() "
+                                                                    "RETURNS timestamptz LANGUAGE sql AS $$ SELECT "
+                                                                    "clock_timestamp() - interval '%1 seconds' $$")
+                                                         .arg(c.arranque)),
+                      QString());
+            ASSERT_EQ(Valor("SELECT set_config('search_path', 'public, pg_catalog', false)"), "public, pg_catalog");
+            ASSERT_EQ(Valor("SELECT CASE WHEN " + adodb::InicioDelServidorUtc(gDB().gCnn) + " > "
+                            + adodb::IsoDateLiteral(database::HoraUtcDelServidor(gDB().gCnn).addSecs(-arriendo))
+                            + " THEN 1 ELSE 0 END"),
+                      "1");
+        }
         EXPECT_EQ(generation::ReclamoLibre(gDB(), deA), c.libre);
+        // The statement that takes a claim over asks the lease itself (the
+        // lock apart): lapsed once older than it lasts, since its renewal and
+        // since the server's start.
+        const bool vencido = c.edad > arriendo && c.arranque == 0;
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPLEMENTO = 0 AND "
+                        + generation::CondicionArriendoVencido(gDB(), deA)),
+                  vencido ? "1" : "0");
         if (c.libre) {
             ImprimeElTicketDetenido();
             continue;

@@ -16,6 +16,7 @@
 #include "generation/arriendoestacion.h"
 #include "generation/pendientefiscal.h"
 #include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/operadorguionado.h"
 #include "support/operadordelegado.h"
@@ -70,6 +71,7 @@ struct Servidor {
     QString texto;
     std::unique_ptr<DB_Dll> a, c;
     QString deA, deC;
+    QString claveA;  // A's session lock
     std::unique_ptr<QObject> latidoA;
     std::unique_ptr<QProcess> vuelta;
     qint64 volvio = -1;  // ms since the stop, once back (the last time)
@@ -141,6 +143,9 @@ protected:
         ASSERT_TRUE(generation::RetieneEstacionFiscal(*s.a));
         ASSERT_TRUE(generation::RetieneEstacionFiscal(*s.c));
         s.deA = generation::EstacionFiscal(*s.a);
+        for (const QString& k : adodb::BloqueosDeSesion(s.a->gCnn))
+            s.claveA = k;
+        ASSERT_FALSE(s.claveA.isEmpty());
         s.deC = generation::EstacionFiscal(*s.c);
         for (const auto& [id, de] : {std::pair{kTicketA, s.deA}, std::pair{kTicketC, s.deC}})
             ASSERT_TRUE(s.a->gCnn
@@ -194,11 +199,18 @@ protected:
             EXPECT_EQ(generation::ReclamaNoImpreso(b, QStringLiteral("TK"), id), generation::Reclamo::Ajeno);
         }
         intactos();
+        // A is told as its session stands on the server: connected once its
+        // heartbeat has reconnected it (nothing of A runs meanwhile: its
+        // heartbeat beats only in the test's event loop), else running
+        // until its lease ends.
+        const adodb::Retencion deA = adodb::BloqueoDeSesionRetenido(b.gCnn, s.claveA);
+        ASSERT_NE(deA, adodb::Retencion::NoSeSabe);
+        const bool conectada = deA == adodb::Retencion::Retenido;
         QString mensaje;
         EXPECT_EQ(generation::OfreceAnularNoImpreso(b, QStringLiteral("TK"), kTicketA, mensaje),
                   generation::Ofrecimiento::Retenido);
-        EXPECT_TRUE(mensaje.contains("sigue conectada a la base de datos") || mensaje.contains("puede seguir en marcha hasta las"))
-            << mensaje.toStdString();
+        EXPECT_EQ(mensaje.contains("sigue conectada a la base de datos"), conectada) << mensaje.toStdString();
+        EXPECT_EQ(mensaje.contains("puede seguir en marcha hasta las"), !conectada) << mensaje.toStdString();
         EXPECT_EQ(generation::OfreceAnularNoImpreso(b, QStringLiteral("TK"), kTicketC, mensaje),
                   cLibre ? generation::Ofrecimiento::Declinado : generation::Ofrecimiento::Retenido);
         if (!cLibre)

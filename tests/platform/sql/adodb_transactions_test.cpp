@@ -9,6 +9,7 @@
 #include "support/testdb.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -467,6 +468,75 @@ TEST_P(Transactions, ATurnLastsUntilTheTransactionEnds)
     ASSERT_TRUE(cn_.Execute(turno).ok());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok());
     EXPECT_EQ(turnos(), 0);
+}
+
+// One statement at a time on a connection. A statement another thread
+// sends while one of the connection's own waits (for a lock another session
+// holds) goes once that one has ended, and each gets its own answer; one
+// sent by code that runs while the connection's statement still holds it
+// (the end of its wait's notice) is refused, unsent, and the connection
+// works on.
+TEST_P(Transactions, OneStatementAtATimeOnAConnection)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a server's session, waited on while another session holds a lock";
+    const QString toma = QStringLiteral("SELECT pg_advisory_xact_lock(4242)");
+    Connection otra;
+    ASSERT_TRUE(otra.Open(text_).ok());
+    const auto retiene = [&] { ASSERT_TRUE(otra.Execute(QStringLiteral("SELECT pg_advisory_lock(4242)")).ok()); };
+    // The connection's statement is waiting once its notice is given.
+    std::atomic<bool> esperando{false}, anida{false};
+    Status anidada{0, QString(), QString()};
+    bool anidadaEnviada = false;
+    OnLockWait(cn_, [&](bool espera) {
+        if (espera) {
+            esperando = true;
+        } else if (anida.exchange(false)) {
+            anidadaEnviada = true;
+            anidada = cn_.Execute(QStringLiteral("SELECT 1"));
+        }
+    });
+    const auto esperaAviso = [&] {
+        for (int i = 0; i < 3000 && !esperando; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return esperando.load();
+    };
+
+    // Code that runs as the statement's wait ends, on its own thread.
+    retiene();
+    anida = true;
+    std::thread suelta([&] {
+        if (esperaAviso())
+            otra.Execute(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    });
+    EXPECT_TRUE(cn_.Execute(toma).ok());
+    suelta.join();
+    ASSERT_TRUE(anidadaEnviada);
+    EXPECT_FALSE(anidada.ok());
+    EXPECT_EQ(anidada.Number, 3711);
+    EXPECT_TRUE(cn_.Execute(QStringLiteral("SELECT 1")).ok());
+
+    // Another thread, while the statement waits: its statement goes after.
+    retiene();
+    esperando = false;
+    Status primera{0, QString(), QString()};
+    std::thread espera([&] { primera = cn_.Execute(toma); });
+    ASSERT_TRUE(esperaAviso());
+    std::atomic<bool> respondida{false};
+    std::thread libera([&] {
+        for (int i = 0; i < 100 && !respondida; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        otra.Execute(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    });
+    Recordset rs;
+    const Status segunda = rs.Open(QStringLiteral("SELECT 2"), &cn_);
+    respondida = true;
+    libera.join();
+    espera.join();
+    EXPECT_TRUE(primera.ok()) << primera.Description.toStdString();
+    ASSERT_TRUE(segunda.ok()) << segunda.Description.toStdString();
+    EXPECT_EQ(rs.Value(0L).toInt(), 2);
+    OnLockWait(cn_, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
