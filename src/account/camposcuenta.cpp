@@ -182,15 +182,47 @@ bool CamposCuenta::EntraLinea(const QString& codigo)
         g.SetRows(g.Rows() + 1);
         fila = g.Rows() - 1;
     }
-    g.MueveA(fila, vouchers::ColArt::Codigo);
-    cuenta_.Cmn().TextPropiedades(editor_, vouchers::ColArt::Codigo);
-    PoneTexto(editor_, codigo);
-    const bool ok = cuenta_.CampoValida(editor_);
-    if (ok) {
-        g.SetTextMatrix(fila, vouchers::ColArt::Codigo, editor_->property("text").toString());
+    const bool ok = EntraCelda(fila, vouchers::ColArt::Codigo, QString(), codigo);
+    if (ok)
         cuenta_.EditKeyCode(13);
-    }
     return ok;
+}
+
+bool CamposCuenta::EntraCelda(int fila, int col, const QString& dataField, const QString& texto)
+{
+    auto& g = cuenta_.Grilla();
+    g.MueveA(fila, col);
+    cuenta_.Cmn().TextPropiedades(editor_, col);
+    if (!dataField.isEmpty())
+        platform::ui::SetDataField(editor_, dataField);
+    PoneTexto(editor_, texto);
+    const bool ok = cuenta_.CampoValida(editor_);
+    if (ok)
+        g.SetTextMatrix(fila, col, editor_->property("text").toString());
+    return ok;
+}
+
+bool CamposCuenta::EntraLineaConLotes(const QString& codigo)
+{
+    auto& g = cuenta_.Grilla();
+    if (!EntraLinea(codigo))
+        return false;
+    const int fila = g.Row();
+    if (!vouchers::LineaConLotes(g, fila))
+        return true;
+    const int col = g.Col();
+    const QString cantidad = g.TextMatrix(fila, vouchers::ColArt::Cantidad).trimmed();
+    if (EntraCelda(fila, vouchers::ColArt::Cantidad, QStringLiteral("CANTIDAD"), cantidad)) {
+        g.MueveA(fila, col);
+        return true;
+    }
+    // The line goes as the operator's "Eliminar Linea" takes it: its code
+    // emptied and validated (which saves the account), then the row.
+    g.SetTextMatrix(fila, vouchers::ColArt::Codigo, QString());
+    if (EntraCelda(fila, vouchers::ColArt::Codigo, QStringLiteral("Idarticulo"), QString()))
+        g.RemoveItem(fila);
+    cuenta_.TotalizarRapido();
+    return false;
 }
 
 bool CamposCuenta::EntraAlojamiento(const QString& mesa)

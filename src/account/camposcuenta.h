@@ -127,6 +127,12 @@ public:
     // A line entered as the operator would: a new last line whose article
     // cell receives `codigo` and is validated.
     bool EntraLinea(const QString& codigo);
+    // An article's line entered from a button (the touch panel): as
+    // EntraLinea, and a lot or serial article's quantity then goes through
+    // the quantity cell, which asks for its lots. A cancelled or refused lot
+    // window takes the new line away again, so no line holds a quantity
+    // without its lots. True when the line stays.
+    bool EntraLineaConLotes(const QString& codigo);
 
     // The lookup of the current field, chosen by its Tag: the chosen key is
     // written into the field and confirmed as if Enter had been pressed.
@@ -170,6 +176,10 @@ public:
     static QString RechazoHabitacion(const QString& numero, const QString& fecha, QString* codigo = nullptr);
 
 private:
+    // The cell editor put on (fila, col) with `texto` (and `dataField`, when
+    // given) and validated as if the operator had typed it; the accepted
+    // text goes into the cell.
+    bool EntraCelda(int fila, int col, const QString& dataField, const QString& texto);
     void CasoMozo(const QString& valor, QObject* texto);
     void CasoMesa(const QString& valor, QObject* texto);
     void CasoComanda(const QString& valor, QObject* texto);

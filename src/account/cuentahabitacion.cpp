@@ -165,6 +165,7 @@ ServiciosCuenta ServiciosCuenta::PorDefecto()
                                  const QString& seriesAnt, QString& lotes, QString& series, bool, bool) {
         lotes = lotesAnt;
         series = seriesAnt;
+        return false;
     };
     return s;
 }
@@ -192,8 +193,8 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
         // kitchen quantity (vouchers::ColArt::CantidadPreparada).
         const bool talle = false;
         QString deposito;  // the configured default deposit
-        stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt, lotes,
-                                                series, porLote, porSerie, talle, deposito, true);
+        return stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt,
+                                                       lotes, series, porLote, porSerie, talle, deposito, true);
     };
     mTasaIvaDefecto = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
 }
@@ -718,19 +719,8 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
             if (vouchers::ClsCmnCptes::NumeroEsFraccion(valor))
                 return Rechaza(QStringLiteral("No puede fraccionar un Articulo que Use Lote o Serie"));
             if (!(mRevalidando && !g.TextMatrix(r, AuxNroLote).trimmed().isEmpty())) {
-                double cantidad = FuncionesGenerales::TextoADoble(valor);
-                QString lotes, series;
-                servicios_.PideSerieLote_Salidas(articulo, g.TextMatrix(r, Descripcion), cantidad,
-                                                 g.TextMatrix(r, AuxNroLote), g.TextMatrix(r, AuxNroSerie), lotes,
-                                                 series, porLote, porSerie);
-                // A pick whose lists would not fit the line's row is
-                // refused here, not when the account is saved.
-                const QString noCaben = vouchers::LotesQueNoCaben(lotes, series);
-                if (!noCaben.isEmpty())
-                    return Rechaza(noCaben);
-                g.SetTextMatrix(r, AuxNroLote, lotes);
-                g.SetTextMatrix(r, AuxNroSerie, series);
-                valor = vouchers::TextoNumero(cantidad);
+                if (!TomaLotes(r, valor))
+                    return;
                 PoneTexto(c.texto, valor);
             }
         }
@@ -738,6 +728,35 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
         TotalizaLinea(r, articulo);
     }
     GrabarModificacion();
+}
+
+bool CuentaHabitacion::TomaLotes(int fila, QString& cantidad)
+{
+    auto& g = grilla_;
+    double q = FuncionesGenerales::TextoADoble(cantidad);
+    QString lotes, series;
+    // A line of nothing takes nothing from any lot: its earlier picks go.
+    if (q != 0) {
+        const bool porLote = g.TextMatrix(fila, AuxPideLote) == QLatin1String("-1");
+        const bool porSerie = g.TextMatrix(fila, AuxPideSerie) == QLatin1String("-1");
+        if (!servicios_.PideSerieLote_Salidas(g.TextMatrix(fila, Codigo).trimmed(), g.TextMatrix(fila, Descripcion), q,
+                                              g.TextMatrix(fila, AuxNroLote), g.TextMatrix(fila, AuxNroSerie), lotes,
+                                              series, porLote, porSerie)) {
+            Cancela();
+            return false;
+        }
+        // A pick whose lists would not fit the line's row is refused here,
+        // not when the account is saved.
+        const QString noCaben = vouchers::LotesQueNoCaben(lotes, series);
+        if (!noCaben.isEmpty()) {
+            Rechaza(noCaben);
+            return false;
+        }
+    }
+    g.SetTextMatrix(fila, AuxNroLote, lotes);
+    g.SetTextMatrix(fila, AuxNroSerie, series);
+    cantidad = vouchers::TextoNumero(q);
+    return true;
 }
 
 void CuentaHabitacion::CasoDescuento(Campo& c)

@@ -98,9 +98,10 @@ struct ServiciosCuenta {
                        double& coeficiente)>
         Equivalencia;
     // The lots and serial numbers that leave stock for a line (pick list,
-    // quantity list); may change the quantity. The account installs the
-    // stock pick dialog.
-    std::function<void(const QString& articulo, const QString& descripcion, double& cantidad,
+    // quantity list); may change the quantity. True when the operator
+    // accepted the picks; false when he cancelled (the lists and quantity
+    // then come back as given). The account installs the stock pick dialog.
+    std::function<bool(const QString& articulo, const QString& descripcion, double& cantidad,
                        const QString& lotesAnt, const QString& seriesAnt, QString& lotes, QString& series,
                        bool porLote, bool porSerie)>
         PideSerieLote_Salidas;
@@ -221,6 +222,12 @@ private:
     void CasoArticulo(Campo& c);
     void CasoUnidad(Campo& c);
     void CasoCantidad(Campo& c);
+    // Takes `cantidad` of the line's lot or serial article into its lots
+    // through the pick window: true when the operator accepted picks that
+    // add up to it (`cantidad` then holds the quantity he agreed to, and the
+    // line's lists the picks); false when he cancelled or the picks were
+    // refused (told, and the line's quantity and lists left as they were).
+    bool TomaLotes(int fila, QString& cantidad);
     void CasoDescuento(Campo& c);
     void CasoImporte(Campo& c);
     // The reason of a discount or of a price below the list price; false

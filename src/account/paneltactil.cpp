@@ -230,7 +230,7 @@ void PanelTactil::OptThumb1_Click(int indice)
 {
     if (cuenta_.mMesaCerrada || indice < 0 || indice >= articulos_.size())
         return;
-    campos_.EntraLinea(articulos_[indice].tag.trimmed());
+    campos_.EntraLineaConLotes(articulos_[indice].tag.trimmed());
 }
 
 void PanelTactil::OptThumb2_Click(int indice)

@@ -260,9 +260,12 @@ bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataFie
             return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
         return true;
     }
-    // Pick mode: the lot or serial typed into a return's closing row.
-    if (EsConsultaDeSerieLote)
-        return true;
+    // Pick mode: the lot or serial typed into a return's closing row goes
+    // into the line's lists, whose separators it must not hold.
+    if (EsConsultaDeSerieLote) {
+        const QString separador = SeriesLotes::SeparadorEnCodigo(valor);
+        return separador.isEmpty() ? true : rechaza(separador);
+    }
     if (fila == 1) {
         grilla.SetTextMatrix(fila, 1, valor);
         CompletaTodoIgual();
@@ -316,6 +319,9 @@ bool CargaLotesySeries::Acepta()
         Aceptado = true;
         return true;
     }
+    if (!FilasConLote())
+        return false;
+    JuntaLoteTecleado();
     if (!ValidaCantidadCantidadPedida()
         && !detalle::AjustaCantidadPedida(SumaFilas(-1), Cantidad, MostrarForm,
                                           QStringLiteral("El Stock es Menor a la cantidad solicitada "),
@@ -325,6 +331,59 @@ bool CargaLotesySeries::Acepta()
     Series = lista(kCant, false);
     Aceptado = true;
     return true;
+}
+
+bool CargaLotesySeries::FilasConLote()
+{
+    auto rechaza = [](const QString& mensaje) {
+        MsgBox(mensaje, vbCritical, kAviso);
+        return false;
+    };
+    for (int f = 1; f < grilla.Rows(); ++f) {
+        const QString lote = grilla.TextMatrix(f, kLote).trimmed();
+        for (const QString& codigo : {lote, grilla.TextMatrix(f, kSerie).trimmed()})
+            if (const QString separador = SeriesLotes::SeparadorEnCodigo(codigo); !separador.isEmpty())
+                return rechaza(separador);
+        const double q = LeeCantidad(grilla.TextMatrix(f, kCant));
+        if (q == 0 || !EsLote)
+            continue;
+        // A quantity left in a cell by moving to another one was not checked
+        // when it was typed: the same rules hold for it here.
+        if (EsDevolucion() ? q > 0 : q < 0)
+            return rechaza(EsDevolucion() ? QStringLiteral("La Cantidad de una devolución no puede ser Mayor a Cero")
+                                          : QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        if (lote.isEmpty())
+            return rechaza(EsDevolucion()
+                               ? QStringLiteral("La fila %1 devuelve %2 sin lote: ingrese el lote al que vuelve la "
+                                                "cantidad.")
+                                     .arg(f)
+                                     .arg(TextoCantidad(q))
+                               : QStringLiteral("La fila %1 toma %2 sin lote: la cantidad sale de los lotes con "
+                                                "stock.")
+                                     .arg(f)
+                                     .arg(TextoCantidad(q)));
+        if (!EsDevolucion() && q > LeeCantidad(grilla.TextMatrix(f, kStock)))
+            return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock (lote ") + lote
+                           + QLatin1Char(')'));
+    }
+    return true;
+}
+
+void CargaLotesySeries::JuntaLoteTecleado()
+{
+    const int cierre = grilla.Rows() - 1;
+    if (!EsDevolucion() || cierre < 2 || ClaveFila(cierre) == QString(SeriesLotes::kSeparadorClave))
+        return;
+    for (int f = 1; f < cierre; ++f) {
+        if (ClaveFila(f).compare(ClaveFila(cierre), Qt::CaseInsensitive) != 0)
+            continue;
+        grilla.SetTextMatrix(f, kCant, TextoCantidad(LeeCantidad(grilla.TextMatrix(f, kCant))
+                                                     + LeeCantidad(grilla.TextMatrix(cierre, kCant))));
+        grilla.SetTextMatrix(cierre, kLote, QString());
+        grilla.SetTextMatrix(cierre, kSerie, QString());
+        grilla.SetTextMatrix(cierre, kCant, QStringLiteral("0"));
+        return;
+    }
 }
 
 void CargaLotesySeries::LlenarDemas(int fila, int columna)

@@ -82,9 +82,18 @@ public:
     bool EsDevolucion() const { return Cantidad < 0; }
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
-    // The accept key: checks the total and builds the lists; true when the
-    // dialog may hide.
+    // The accept key: checks the rows and the total and builds the lists;
+    // true when the dialog may hide.
     bool Acepta();
+    // Pick mode: every row taking a quantity of a lot article names its lot
+    // (a sale's from a listed lot that holds it, a return's listed or typed),
+    // and no lot or serial holds a separator of the lists. False (with its
+    // message) at the first row that does not.
+    bool FilasConLote();
+    // A return's lot typed into the closing row that the window also lists:
+    // its quantity joins that row's, so the pick list names each lot once
+    // (the stock writer counts a line's distinct picks).
+    void JuntaLoteTecleado();
     // Toolbar: copy the cell's text to the rows below / empty them.
     void LlenarDemas(int fila, int columna);
     void Blanquear(int fila, int columna);

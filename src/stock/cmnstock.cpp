@@ -183,7 +183,7 @@ bool CmnStock::TieneSPNL(const QString& Tcp, const QString& IdCptep)
     return hay;
 }
 
-void CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo,
+bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo,
                                      const QString& Descripcion, double& Cantidad, const QString& SeriesLoteAnt,
                                      const QString& CantidadANT, QString& SeriesLoteNvo, QString& CantidadesNvo,
                                      bool Lote, bool Serie, bool Talle, QString& Deposito, bool MostrarForm)
@@ -191,7 +191,7 @@ void CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
     if (Deposito.isEmpty())
         Deposito = detalle::Cfg(db_, QStringLiteral("DepositoDefault"));
     if (Cantidad == 0)
-        return;
+        return true;
     CargaLotesySeries d(db_);
     d.Cantidad = Cantidad;
     d.Articulo = Articulo;
@@ -213,6 +213,7 @@ void CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
     SeriesLoteNvo = d.Lotes;
     CantidadesNvo = d.Series;
     Cantidad = d.Cantidad;
+    return d.Aceptado;
 }
 
 void CmnStock::PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,

@@ -59,8 +59,9 @@ public:
 
     // The pick dialog of an outgoing line (see above). A zero quantity asks
     // nothing and leaves the lists; Cancel gives back the earlier lists and
-    // quantity.
-    void PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo, const QString& Descripcion,
+    // quantity. True when the operator accepted the picks (or nothing was
+    // asked); false when the window was cancelled or closed.
+    bool PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo, const QString& Descripcion,
                                double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
                                QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
                                QString& Deposito, bool MostrarForm);

@@ -8,6 +8,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "stock/cantidades.h"
 #include "stock/cmnstock.h"
 #include "stock/comun.h"
 #include "stock/serieslotes.h"
@@ -268,6 +269,44 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
     return e;
 }
 
+QString EscritorStock::LineaSinSusLotes(Grilla& g, int signo, const ParametrosStock& p)
+{
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double cantidad = Cant(g.TextMatrix(r, C::Cantidad));
+        if (g.TextMatrix(r, C::Codigo).trimmed().isEmpty() || cantidad == 0
+            || g.TextMatrix(r, C::AuxPideLote).trimmed() != QLatin1String("-1"))
+            continue;
+        // The entries exactly as the rows are made of them.
+        const int cuenta = CuentaEntradasLinea(g, r, signo, p.EsTransferencia, p.CuentaHabitacion);
+        double total = 0;
+        bool sinLote = false;
+        QString lote;
+        for (int n = 1;; ++n) {
+            const EntradaLinea ent =
+                ObtieneEntradaLinea(g, r, signo, p.EsTransferencia, p.LoteFijo, n, lote, p.CuentaHabitacion);
+            lote = ent.Lote;
+            if (!ent.Omitida) {
+                total += ent.Cantidad;
+                sinLote = sinLote || (ent.Cantidad != 0 && ent.Lote.trimmed().isEmpty());
+            }
+            if (!HayOtraEntradaLinea(g, r, signo, n, cuenta, p.CuentaHabitacion))
+                break;
+        }
+        if (sinLote || !detalle::MismaCantidad(total, cantidad)) {
+            const QString linea = QStringLiteral("La línea %1 (%2, cantidad %3)")
+                                      .arg(r)
+                                      .arg(g.TextMatrix(r, C::Codigo).trimmed())
+                                      .arg(TextoCantidad(cantidad));
+            return linea
+                + (sinLote ? QStringLiteral(" mueve stock sin lote")
+                           : QStringLiteral(" tiene lotes por %1").arg(TextoCantidad(total)))
+                + QStringLiteral(": el comprobante no se graba. Vuelva a elegir los lotes de la línea (Enter sobre su "
+                                 "cantidad).");
+        }
+    }
+    return QString();
+}
+
 bool EscritorStock::HayOtraEntradaLinea(const Grilla& g, int r, int signo, int n, int cuenta, bool cuentaHabitacion)
 {
     if (signo == 1 && !(CantidadesPropias(g, r, cuentaHabitacion) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
@@ -349,17 +388,6 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     e.tcOrigen = e.tcDelGrid ? kDelGrid : tcOrigen.trimmed().isEmpty() ? QStringLiteral("NULL") : Lit(tcOrigen);
     const QString cpteOrigen = SinComillas(p.ComprobanteOrigen).trimmed();
     e.cpteOrigen = e.cpteDelGrid ? kDelGrid : cpteOrigen.isEmpty() ? QStringLiteral("NULL") : Lit(cpteOrigen);
-    const QString irOblig = CfgV(QStringLiteral("IR_Oblig"));
-    const bool ordenObligatoria = !irOblig.isEmpty() && !Igual(irOblig, QStringLiteral("NO"));
-    // The reception date of the purchase order joins the voucher's batch.
-    if ((tc == QLatin1String("FCC") || tc == QLatin1String("RMC")) && Igual(tcOrigen.trimmed(), QStringLiteral("OC"))
-        && !ordenObligatoria && !cpteOrigen.isEmpty()) {
-        const QString cond = QStringLiteral(" where TC=") + Lit(tcOrigen) + QStringLiteral(" and IDCOMPROBANTE=")
-                             + Lit(cpteOrigen);
-        if (!Escribe(e, QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + e.fechaLit + cond
-                            + QStringLiteral(" and fecharecepcion is null")))
-            return false;
-    }
     // The type's system comes with its sign when the sign is read.
     QString sistema;
     bool sistemaLeido = false;
@@ -397,6 +425,28 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     int pasadas = (p.EsTransferencia || e.op) ? 2 : 1;
     if (e.op && e.spnl)
         pasadas = 1;
+    // Nothing is written before every lot line is known to move through its
+    // lots.
+    for (int pasada = 1; pasada <= pasadas && !e.op; ++pasada) {
+        const int signo = p.EsTransferencia ? (pasada == 1 ? -1 : 1) : e.signo;
+        const QString motivo = LineaSinSusLotes(g, signo, p);
+        if (!motivo.isEmpty()) {
+            Rechaza(motivo);
+            return false;
+        }
+    }
+    const QString irOblig = CfgV(QStringLiteral("IR_Oblig"));
+    const bool ordenObligatoria = !irOblig.isEmpty() && !Igual(irOblig, QStringLiteral("NO"));
+    // The reception date of the purchase order joins the voucher's batch.
+    if ((tc == QLatin1String("FCC") || tc == QLatin1String("RMC")) && Igual(tcOrigen.trimmed(), QStringLiteral("OC"))
+        && !ordenObligatoria && !cpteOrigen.isEmpty()) {
+        const QString cond = QStringLiteral(" where TC=") + Lit(tcOrigen) + QStringLiteral(" and IDCOMPROBANTE=")
+                             + Lit(cpteOrigen);
+        if (!Escribe(e, QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + e.fechaLit + cond
+                            + QStringLiteral(" and fecharecepcion is null")))
+            return false;
+    }
+
     e.secuencia = p.SecuenciaFija > 0 ? static_cast<int>(p.SecuenciaFija) : 0;
     if (e.op) {
         e.depDestLit = e.depLit;

@@ -17,7 +17,9 @@
 // discharge and the accounting entry number are reserved there.
 //
 // Refusals (ActualizaStock returns false and HayError is set): no business
-// unit, a voucher type without stock direction, a lot or serial number
+// unit, a voucher type without stock direction, a line of a lot article
+// whose lots do not add up to its quantity or that leaves any of it without
+// a lot (checked before anything is written), a lot or serial number
 // longer than its column, a stock voucher that could not be numbered, an
 // accounting entry that could not be numbered. Every value enters the
 // statements as an escaped literal; dates as ISO literals.
@@ -94,6 +96,10 @@ public:
                                             bool cuentaHabitacion = false);
     static bool HayOtraEntradaLinea(const platform::ui::Grilla& g, int r, int signo, int n, int cuenta,
                                     bool cuentaHabitacion = false);
+    // The message that refuses the voucher when a line of a lot article,
+    // read with `signo` as its rows would be written, does not move its
+    // whole quantity through named lots; empty when every such line does.
+    static QString LineaSinSusLotes(platform::ui::Grilla& g, int signo, const ParametrosStock& p);
     // The next automatic lot: one more than the highest numeric lot stored.
     QString ObtieneLoteAutomatico();
 

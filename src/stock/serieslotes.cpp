@@ -205,4 +205,15 @@ QString SeriesLotes::SerieDeClave(const QString& clave)
     return p < 0 ? QString() : clave.mid(p + 1);
 }
 
+QString SeriesLotes::SeparadorEnCodigo(const QString& codigo)
+{
+    for (const QChar c : {QChar(u'|'), kSeparadorClave}) {
+        if (codigo.contains(c))
+            return QStringLiteral("El lote o número de serie \"") + codigo.trimmed()
+                + QStringLiteral("\" contiene el carácter \"") + c
+                + QStringLiteral("\", que el sistema usa para separar lotes y series: ingrese el código sin él.");
+    }
+    return QString();
+}
+
 }  // namespace stock

@@ -85,6 +85,12 @@ public:
 
     // The raw entries of a list by the reading rules above (not trimmed).
     static QStringList Entradas(const QString& lista);
+
+    // A lot or serial typed by the operator goes into these lists: the
+    // message that refuses it when it holds one of their separators ("|",
+    // the pick key's character 255), naming the character; empty when the
+    // code may be stored.
+    static QString SeparadorEnCodigo(const QString& codigo);
 };
 
 }  // namespace stock

@@ -155,11 +155,18 @@ void ComandosCuenta::CambiaCantidad(int delta)
     if (fila < 1 || fila >= g.Rows())
         return;
     // One unit more or less, every decimal of the line's quantity kept.
-    const Importe cantidad = FuncionesGenerales::TextoAImporte(g.TextMatrix(fila, Col::Cantidad)) + Importe(delta);
+    const QString anterior = g.TextMatrix(fila, Col::Cantidad);
+    const Importe cantidad = FuncionesGenerales::TextoAImporte(anterior) + Importe(delta);
     const QString texto = vouchers::TextoImporte(cantidad);
     g.SetTextMatrix(fila, Col::Cantidad, texto);
-    if (ValidaCelda(fila, Col::Cantidad, QStringLiteral("CANTIDAD"), texto))
+    if (ValidaCelda(fila, Col::Cantidad, QStringLiteral("CANTIDAD"), texto)) {
         Cuenta()->TotalizarRapido();
+        return;
+    }
+    // Refused or cancelled (a lot window the operator closed): the line
+    // keeps the quantity its lots and its stored row hold.
+    if (g.TextMatrix(fila, Col::Cantidad) == texto)
+        g.SetTextMatrix(fila, Col::Cantidad, anterior);
 }
 
 void ComandosCuenta::CmdRestar_Click() { CambiaCantidad(-1); }

@@ -81,6 +81,7 @@ TEST_P(Cuenta, LotColumnHoldsLotsOnlyOnLinesWithLots)
         cant = 2;
         lotes = QStringLiteral("|L-01\xC3\xBF|");
         series = QStringLiteral("|2|");
+        return true;
     };
     op.Responde(ui::vbOK, "No puede fraccionar");
     EXPECT_FALSE(Celda(2, ColArt::Cantidad, "1,5"));
@@ -108,6 +109,7 @@ TEST_P(Cuenta, LotPickThatWouldNotFitTheLineIsRefused)
         cant = 2;
         l = lotes;
         s = series;
+        return true;
     };
     lotes = "|" + QString(998, 'L') + "|";
     series = "|2|";

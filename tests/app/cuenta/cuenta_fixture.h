@@ -8,6 +8,7 @@
 #include "account/instalacuenta.h"
 #include "vouchers/grillas.h"
 #include "generation/instalageneracion.h"
+#include "payments/frmmvventastotales.h"
 #include "payments/totalesventas.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace cuentatest {
@@ -142,6 +144,53 @@ protected:
                 return f->result();
             },
             "FrmCargaLotesySeries");
+    }
+    // What a totals window showed when the operator met it.
+    struct Visto {
+        QString total, condicion;
+    };
+    QList<Visto> vistos;
+    // The next totals window: checks that it shows a tab, the payments only
+    // on a charge and the totals otherwise; then accepts or cancels it.
+    void TotalesAcepta(bool conPagos, bool acepta = true)
+    {
+        op.Ventana([this, conPagos, acepta](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            d->show();
+            QTabWidget* tabs = d->SSTab1();
+            EXPECT_EQ(tabs->isTabVisible(payments::SolapaPagos), conPagos);
+            EXPECT_TRUE(tabs->isTabVisible(tabs->currentIndex()));
+            if (!conPagos)
+                EXPECT_EQ(tabs->currentIndex(), payments::SolapaTotales);
+            vistos << Visto{d->Caja("TOTAL")->text(), d->Logica().pCondicionIVA};
+            (acepta ? d->CmdAceptar() : d->CmdCancelar())->click();
+            return acepta ? 1 : 0;
+        }, "FrmMvVentasTotales");
+    }
+    // Free room 101 occupied from the board, the cursor on its account's
+    // second line, where the operator types an article.
+    controlwindow::FrmCrtolHotel& AbreCuenta101EnSegundaLinea()
+    {
+        auto& w = AbreTodo();
+        auto& cuadro = Cuadro(w);
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        if (g.Rows() < 3)
+            g.SetRows(3);
+        g.MueveA(2, 0);
+        return w;
+    }
+    // F8 with the close accepted and the charge that follows cancelled: the
+    // account waits for its charge.
+    void CierraConF8(controlwindow::FrmCrtolHotel& w)
+    {
+        vistos.clear();
+        TotalesAcepta(false);
+        TotalesAcepta(true, false);
+        int f8 = platform::ui::vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
     // The rows of a query, their cells trimmed and joined by "|", one row a line.
     QString Fila(const QString& sql)
