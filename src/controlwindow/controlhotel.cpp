@@ -85,7 +85,7 @@ void ControlHotel::LeeConfiguracionGeneral()
 {
     mUsaTipoArtEnDescripcion = EsSi(QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
     mProformaSinRegistracion = EsSi(QStringLiteral("UsaFacturaProformaSinRegistracion"));
-    mCondIva = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
+    mCondIva = ModGlobal::CondicionIvaEmpresa();
     mConsultaNoSelectiva = EsNo(QStringLiteral("ConsultaArticulosSelectiva"));
     mVentasModificaPrecio = EsSi(QStringLiteral("VentasModificaPrecio"));
     mPideDeposito = EsSi(QStringLiteral("PideDepositoEnCptes"));

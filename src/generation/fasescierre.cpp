@@ -779,15 +779,12 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
             linea(cuenta, ladoCliente, importe);
         a.MotivoVentaCpte = motivo;
     }
-    // The VAT of every rate the voucher carries; a customer who bears
-    // surcharge VAT (conditions 2 and 6) has it booked on its own account.
+    // The VAT of every rate the voucher carries, whatever the customer's
+    // condition (a voucher without VAT, a letter C or E, has none to book);
+    // the surcharge VAT of a customer who bears it on its own account.
     const Importe iva = t.mImporteIVA + t.mImporteIVA2 + t.mImporteIVA3 + t.mImporteIVA4;
-    if (condIva == 2 || condIva == 6) {
-        linea(cuentas.Iva, ladoVentas, iva);
-        linea(cuentas.IvaRecargo, ladoVentas, t.mImporteIVARec);
-    } else if (condIva == 1 || condIva == 3 || condIva == 4 || condIva == 5) {
-        linea(cuentas.Iva, ladoVentas, iva);
-    }
+    linea(cuentas.Iva, ladoVentas, iva);
+    linea(cuentas.IvaRecargo, ladoVentas, t.mImporteIVARec);
     for (const auto& [cuenta, importe] : ventas)
         linea(cuenta, ladoVentas, importe);
     linea(cuentas.Descuentos.trimmed().isEmpty() ? ctaDto : cuentas.Descuentos, ladoCliente, t.mImporteDescuento);

@@ -2387,7 +2387,12 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
     };
     // Every line carries the same voucher key.
     const QString tc = Lit(Clave(TC, 4)), id = Lit(Id);
-    const bool sinIva = vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
+    // The voucher's letter is the id's last character. An export (letter
+    // E) sells each line at its price without VAT: the line is stored at
+    // it, its total in the same proportion.
+    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(Id.mid(12, 1), startup::ctx().gCondIvaEmpresa);
+    const bool sinIva = precios.sinIva;
+    const bool exportacion = precios.sinIva && precios.netos;
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
         if (g.TextMatrix(r, ColArt::Codigo).isEmpty())
@@ -2404,10 +2409,14 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColArt::CantidadPreparada));
         f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColArt::CantidadPreparada));
         f.Pon(QStringLiteral("Costo"), num(r, ColArt::Costo));
-        f.Pon(QStringLiteral("Importe"), num(r, ColArt::Importe));
-        f.Pon(QStringLiteral("Importe_S_IVA"), num(r, ColArt::AuxPrecioSinIVA));
+        const Importe precio = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::Importe));
+        const Importe precioSinIva = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::AuxPrecioSinIVA));
+        const Importe total = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::Total));
+        const bool aNeto = exportacion && !precio.EsCero();
+        f.Pon(QStringLiteral("Importe"), Num(aNeto ? precioSinIva : precio));
+        f.Pon(QStringLiteral("Importe_S_IVA"), Num(precioSinIva));
         f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
-        f.Pon(QStringLiteral("Total"), num(r, ColArt::Total));
+        f.Pon(QStringLiteral("Total"), Num(aNeto ? total.Por(precioSinIva.ADouble() / precio.ADouble()) : total));
         f.Pon(QStringLiteral("Exento"),
               std::abs(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::AuxEsExento))) != 0 ? QStringLiteral("1")
                                                                                                      : QStringLiteral("0"));
@@ -2417,7 +2426,8 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         f.Pon(QStringLiteral("ControladoPor"), Lit(g.TextMatrix(r, ColArt::ControladoPor)));
         f.Pon(QStringLiteral("ImporteDto"), num(r, ColArt::AuxImporteDescuentoArticulo));
         f.Pon(QStringLiteral("PrecioOld"), num(r, ColArt::PrecioOld));
-        // A hotel whose sales carry no VAT sells the line untaxed.
+        // A hotel whose sales carry no VAT, or an export, sells the line
+        // untaxed.
         f.Pon(QStringLiteral("AlicIVA"), sinIva ? Num(Importe()) : num(r, ColArt::AuxTasaIVA));
         // What was picked on a line with lots goes with its row; any other
         // line keeps its entry date.

@@ -16,7 +16,7 @@ void TotalesVentas::AsignarNumeroComprobante()
 {
     vouchers::Pasos p(QStringLiteral("AsignarNumeroComprobante"), vouchers::Pasos::Dialogo::BaseDeDatos);
     QString condEmpresa, condCliente, letra, tc, sucursal, numero;
-    p.Corre([&] { condEmpresa = ModGlobal::Cfg(QStringLiteral("CONDIVA")); });
+    p.Corre([&] { condEmpresa = ModGlobal::CondicionIvaEmpresa(); });
     p.Corre([&] {
         condCliente = gDB().DatosTabla(QStringLiteral("MA_CUENTASADIC"), CABCUENTA.trimmed(), QStringLiteral("IVA"),
                                        QStringLiteral("Codigo"), 8, QString(), true, false);

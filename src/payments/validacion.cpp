@@ -168,7 +168,7 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             // A sale the printer prices turns the amount, once, into the
             // percentage the voucher stores: that of its net (all of it when
             // taken on the net, its part without VAT when taken on the
-            // total) in the partial, cut to four decimals. The window, the
+            // total) in the partial, rounded to four decimals. The window, the
             // printer, the voucher and the charge then work from that
             // percentage, and the box shows the discount it gives.
             vouchers::DescuentoDinero d = DescuentoAceptado();
@@ -180,7 +180,7 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
                 mensaje = kRangoPorcentaje;
                 return false;
             }
-            const double porcentaje = vouchers::PorcentajeCortado(r.porcDescuento);
+            const double porcentaje = vouchers::PorcentajeRedondeado(r.porcDescuento);
             mensaje = vouchers::LimiteDescuento(Importe::DeDouble(porcentaje), startup::ctx().gMaxDto);
             if (!mensaje.isEmpty())
                 return false;

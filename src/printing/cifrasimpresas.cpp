@@ -49,44 +49,41 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
 {
     CifrasImpresas c;
     // Each line as the voucher's money was worked out from it: its unit
-    // price without VAT on a letter A, with VAT otherwise, its internal
+    // price without VAT on a letter A or E, with VAT otherwise, its internal
     // taxes out of it, its own discount in it; a returned item takes its
     // amount back.
     std::vector<Importe> exactos;
+    const bool netos = p.discriminaIva || p.preciosNetos;
+    Importe lineas;
     for (const LineaCifras& l : p.lineas) {
-        const Importe precio = p.discriminaIva ? l.importeSinIva
-                                               : l.importe - (p.preciosFinales ? l.impuestos : Importe());
-        const Importe unitario = vouchers::PrecioFiscalArticulo(l.importe, l.importeSinIva, l.porcDto, p.discriminaIva,
+        const Importe precio = netos ? l.importeSinIva : l.importe - (p.preciosFinales ? l.impuestos : Importe());
+        const Importe unitario = vouchers::PrecioFiscalArticulo(l.importe, l.importeSinIva, l.porcDto, netos,
                                                                 p.preciosFinales, l.impuestos);
         Importe importe = unitario.Por(vouchers::CantidadFiscal(l.cantidad));
         if (l.cantidad < Importe())
             importe = -importe;
         c.lineas.push_back({precio.Redondeado(2), Importe()});
         exactos.push_back(importe);
+        lineas += importe;
     }
 
-    // What the stored figures leave for the lines, and the discount as the
-    // page shows it: the stored net discount on a letter A, the lines'
-    // cents placed so that they come to the net before it. Any other
-    // letter shows the discount with its VAT: what the lines, each to the
-    // cent, leave over the stored figures; without a discount the lines'
-    // cents are placed so that they come to those figures.
+    // What the stored figures leave for the lines, and the stored discount:
+    // net on a voucher whose lines are priced without VAT; with the VAT it
+    // takes off the lines on any other.
     const Importe fuera = p.ivaRecargo + p.internos + p.percepcionIB + p.percepcionIVA;
     Importe descuento = p.descuento, subtotal;
-    std::vector<Importe> importes;
-    if (p.discriminaIva) {
+    if (netos) {
         subtotal = p.netoGravado + p.netoNoGravado + descuento;
-        importes = RedondeaASuma(exactos, subtotal);
-    } else if (descuento.EsCero()) {
-        subtotal = p.total - fuera;
-        importes = RedondeaASuma(exactos, subtotal);
     } else {
-        for (const Importe& e : exactos) {
-            importes.push_back(e.Redondeado(2));
-            subtotal += importes.back();
+        if (!descuento.EsCero()) {
+            const Importe antes = p.netoAntes.EsCero() ? p.netoGravado + p.netoNoGravado + descuento : p.netoAntes;
+            descuento = antes.EsCero() ? descuento
+                                       : Importe::DeDouble(descuento.ADouble() * lineas.ADouble() / antes.ADouble())
+                                             .Redondeado(2);
         }
-        descuento = subtotal - (p.total - fuera);
+        subtotal = p.total - fuera + descuento;
     }
+    const std::vector<Importe> importes = RedondeaASuma(exactos, subtotal);
     for (size_t i = 0; i < importes.size(); ++i)
         c.lineas[i].importe = importes[i];
 

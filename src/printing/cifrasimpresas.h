@@ -9,10 +9,13 @@
 // voucher that breaks the VAT down (letter A), with VAT otherwise; never
 // with its internal taxes, which are a row of their own under the lines.
 // The rows under the lines are the stored figures; the discount of a
-// voucher that shows prices with VAT is shown with its VAT, as what the
-// lines leave over the stored figures. Otherwise the lines' amounts are
+// voucher that shows prices with VAT is the stored net discount with the
+// VAT it takes off the lines: in the proportion of the lines with VAT to
+// the stored net before the discount, to the cent. The lines' amounts are
 // rounded to the cent so that they add up to what the stored figures leave
-// for them. Every figure of the page adds up to the total:
+// for them (the cents rounding each line leaves, no more: a stored discount
+// that the stored total does not reflect leaves a page that does not add
+// up). Every figure of the page adds up to the total:
 //
 //   letter A:  lines = Subtotal;  Subtotal - Descuento = Neto gravado + No gravado;
 //              Neto gravado + No gravado + IVA by rate + IVA recargo
@@ -54,12 +57,14 @@ struct PedidoCifras {
     using Importe = platform::lib::Importe;
     std::vector<LineaCifras> lineas;
     bool discriminaIva = false;   // letter A of a hotel whose sales carry VAT
+    bool preciosNetos = false;    // the lines were priced without VAT (letters A and E)
     bool preciosFinales = false;  // the account's prices carry the internal taxes
     Importe total, netoGravado, netoNoGravado;
     double tasa[4] = {0, 0, 0, 0};
     Importe iva[4];
     Importe ivaRecargo, internos, percepcionIB, percepcionIVA;
-    Importe descuento;            // the voucher's net discount
+    Importe descuento;            // the voucher's net discount, as stored
+    Importe netoAntes;            // the net before the discounts, as stored (IMPORTE_S_IVA)
 };
 
 struct LineaImpresa {

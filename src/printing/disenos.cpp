@@ -320,7 +320,7 @@ struct LineasConCifras {
     CifrasImpresas cifras;
 };
 
-LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva)
+LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva, bool preciosNetos)
 {
     LineasConCifras r;
     r.filas = LineasComprobante(cabecera);
@@ -328,6 +328,7 @@ LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva)
     const auto numero = [](const Fila& f, const char* campo) { return vouchers::NumeroDeValor(f.Valor(QLatin1String(campo))); };
     PedidoCifras p;
     p.discriminaIva = discriminaIva;
+    p.preciosNetos = preciosNetos;
     p.preciosFinales = vouchers::EsSI(ModGlobal::Cfg(QStringLiteral("PreciosFinales")));
     const double tasaGeneral = numero(cabecera, "ALICIVA");
     for (const Fila& f : r.filas) {
@@ -355,19 +356,17 @@ LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva)
     p.internos = importe("IMPORTEIMPUESTOSINTERNOS");
     p.percepcionIB = importe("RETIBR_IMPORTE");
     p.percepcionIVA = importe("RETIVA_IMPORTE");
-    // The net before the discounts less the net after them; a voucher
-    // without that figure keeps its discounts in their own columns.
+    // The discounts as stored, and the net they came off.
+    for (const char* campo : {"IMPDESCUENTO1", "IMPDESCUENTO2", "IMPDESCUENTO3", "IMPDESCUENTO4"})
+        p.descuento += importe(campo);
     if (!cabecera.Valor(QStringLiteral("IMPORTE_S_IVA")).isNull())
-        p.descuento = importe("IMPORTE_S_IVA") - p.netoGravado - p.netoNoGravado;
-    else
-        for (const char* campo : {"IMPDESCUENTO1", "IMPDESCUENTO2", "IMPDESCUENTO3", "IMPDESCUENTO4"})
-            p.descuento += importe(campo);
+        p.netoAntes = importe("IMPORTE_S_IVA");
     r.cifras = CifrasComprobante(p);
     return r;
 }
 
 // Lines of a voucher from its print rows (or, without them, from its
-// stored lines). With `neto` (a voucher whose foot breaks the VAT down)
+// stored lines). With `neto` (a voucher priced without VAT: letters A and E)
 // prices and amounts are without VAT. An article row shows the figures of
 // its stored line; a row without one shows its own columns.
 QString CuerpoComprobante(const QList<Fila>& aux, const LineasConCifras& lineas, bool angosto, bool neto, QString& pie,
@@ -489,10 +488,10 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
     }
     QString pie, letras;
     // A letter A breaks the VAT down, unless the hotel's sales carry none.
-    const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
-        && !vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
-    const LineasConCifras lineas = c.Vacia() ? LineasConCifras{} : CifrasDe(c, discriminaIva);
-    h += CuerpoComprobante(aux, lineas, angosto, discriminaIva, pie, letras);
+    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(letra, startup::ctx().gCondIvaEmpresa);
+    const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 && !precios.sinIva;
+    const LineasConCifras lineas = c.Vacia() ? LineasConCifras{} : CifrasDe(c, discriminaIva, precios.netos);
+    h += CuerpoComprobante(aux, lineas, angosto, precios.netos, pie, letras);
     if (!c.Vacia()) {
         QList<QStringList> totales;
         for (const FilaPie& f : lineas.cifras.pie) {

@@ -140,7 +140,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
         Agrega(formulas, QStringLiteral("Telefono= ") + F(QStringLiteral("Telefono:") + telefono));
     }
     if (!En(p.Reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !En(tc, {"T3", "IR"}) && !stock) {
-        const QString condicion = gDB().DatosTabla(QStringLiteral("TA_CONDIVA"), cfg("CONDIVA"), QStringLiteral("DESCRIPCION"),
+        const QString condicion = gDB().DatosTabla(QStringLiteral("TA_CONDIVA"), ModGlobal::CondicionIvaEmpresa(), QStringLiteral("DESCRIPCION"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false);
         Agrega(formulas, QStringLiteral("Condicion IVA= ") + F(QStringLiteral("IVA:") + condicion));
         Agrega(formulas, QStringLiteral("CUIT= ") + F(QStringLiteral("CUIT:") + cuit));

@@ -374,10 +374,30 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gUtilizarFechaDia = EsSi(Cfg(QStringLiteral("UTILIZARFECHADIA")));
     c.gAsignacionAutomaticaLoteING = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
     c.gAsignacionAutomaticaLoteINGOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
-    long condicion = Numero(Cfg(QStringLiteral("CONDIVAEMPRESA")));
-    if (condicion == 0)
-        condicion = Numero(Cfg(QStringLiteral("CONDIVA")));
+    // The hotel's VAT condition: one figure for the whole program, which
+    // prices, numbers, books and prints by it. Two keys that name different
+    // conditions are told to the operator at start, with the one that holds.
+    const long empresa = Numero(Cfg(QStringLiteral("CONDIVAEMPRESA")));
+    const long condiva = Numero(Cfg(QStringLiteral("CONDIVA")));
+    const long condicion = empresa != 0 ? empresa : condiva;
     c.gCondIvaEmpresa = condicion == 0 ? 1 : static_cast<int>(condicion);
+    if (empresa != 0 && condiva != 0 && empresa != condiva)
+        platform::ui::MsgBox(
+            QStringLiteral("La configuración tiene dos condiciones de IVA distintas para el hotel: %1 en CONDIVAEMPRESA "
+                           "y %2 en CONDIVA. El programa calcula, numera, asienta e imprime los comprobantes con la "
+                           "condición %1. Si no es la del hotel, corrija las dos claves en la configuración.")
+                .arg(empresa)
+                .arg(condiva),
+            platform::ui::vbExclamation + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+}
+
+QString CondicionIvaEmpresa()
+{
+    // A hotel whose configuration names no condition has none to show.
+    if (ModGlobal::Cfg(QStringLiteral("CONDIVAEMPRESA")).trimmed().isEmpty()
+        && ModGlobal::Cfg(QStringLiteral("CONDIVA")).trimmed().isEmpty())
+        return QString();
+    return QString::number(ctx().gCondIvaEmpresa);
 }
 
 // ---------------------------------------------------------------------------

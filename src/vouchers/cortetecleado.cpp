@@ -32,11 +32,12 @@ QString PrecioTecleado(const QString& texto)
     return ModGlobal::FmtMoneda(texto, ModGlobal::DecimalesConfigurados, false);
 }
 
-double PorcentajeCortado(double porcentaje)
+double PorcentajeRedondeado(double porcentaje)
 {
     // Through its text, so that a percentage of four decimals or fewer,
-    // whose double may lie just below it, is kept as it reads.
-    return platform::lib::FuncionesGenerales::TextoADoble(PorcentajeTecleado(TextoNumero(porcentaje)));
+    // whose double may lie just below or above it, is kept as it reads.
+    const auto importe = Importe::Lee(TextoNumero(porcentaje), platform::lib::Regional::Locale());
+    return importe ? platform::lib::FuncionesGenerales::TextoADoble(TextoImporte(*importe)) : porcentaje;
 }
 
 }  // namespace vouchers

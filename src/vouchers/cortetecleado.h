@@ -38,9 +38,11 @@ QString PrecioTecleado(const QString& texto);
 inline QString PorcentajeTecleado(const QString& texto) { return CorteTecleado(texto, kDecimalesPorcentaje); }
 
 // A percentage worked out from what was typed (that of a discount typed as
-// an amount), cut as a typed percentage is: the figure the voucher stores.
+// an amount), rounded half to even to the four decimals the voucher stores
+// it with, as its text reads as an amount: the percentage whose discount is
+// nearest to the amount typed.
 //
-//   vouchers::PorcentajeCortado(100.0 * 9999.99 / 256971.9147);  // 3.8914
-double PorcentajeCortado(double porcentaje);
+//   vouchers::PorcentajeRedondeado(100.0 * 9999.99 / 256971.9147);  // 3.8915 (3.891472...)
+double PorcentajeRedondeado(double porcentaje);
 
 }  // namespace vouchers

@@ -34,7 +34,17 @@ Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDt
     return base;
 }
 
-bool VentasSinIva(int condicionIvaEmpresa) { return condicionIvaEmpresa == 5 || condicionIvaEmpresa == 7; }
+bool VentasSinIva(int condicionIvaEmpresa) { return condicionIvaEmpresa != 1; }
+
+PreciosDeLetra PreciosSegunLetra(const QString& letra, int condicionIvaEmpresa)
+{
+    const QString l = letra.trimmed().toUpper();
+    const bool exportacion = l == QLatin1String("E");
+    PreciosDeLetra p;
+    p.sinIva = VentasSinIva(condicionIvaEmpresa) || exportacion;
+    p.netos = exportacion || (l == QLatin1String("A") && !p.sinIva);
+    return p;
+}
 
 double CoeficienteInternos(Importe precio, Importe internos)
 {

@@ -34,6 +34,8 @@
 
 #include "platform/lib/importe.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace vouchers {
@@ -58,15 +60,27 @@ platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platf
                                             double porcDto, bool letraA, bool preciosFinales,
                                             platform::lib::Importe internos);
 
+// Whether the hotel's sales carry no VAT: a hotel not registered for VAT
+// (any condition but 1, which issues letter C) sells every line untaxed at
+// the price it shows, and no VAT or surcharge VAT is worked out, printed,
+// stored or booked.
+bool VentasSinIva(int condicionIvaEmpresa);
+
+// How the lines of a voucher of letter `letra` are priced: at their price
+// without VAT (`netos`: a letter A from a registered hotel, which breaks the
+// VAT down, and a letter E, an export, which carries none), and whether the
+// voucher carries no VAT at all (`sinIva`: a letter E, and every voucher of
+// a hotel whose sales carry none).
+struct PreciosDeLetra {
+    bool netos = false;
+    bool sinIva = false;
+};
+PreciosDeLetra PreciosSegunLetra(const QString& letra, int condicionIvaEmpresa);
+
 // The internal-tax coefficient an article line goes to the printer with:
 // 1 / (1 + internal taxes / unit price), to the printer field's eight
 // decimals. The printer adds to the line its amount divided by the
 // coefficient, less the amount: the internal taxes, outside the VAT base.
-// Whether the hotel's sales carry no VAT (its VAT condition is 5 or 7):
-// every line is sold untaxed at the price it shows, and no VAT is worked out,
-// printed, stored or booked by rate.
-bool VentasSinIva(int condicionIvaEmpresa);
-
 double CoeficienteInternos(platform::lib::Importe precio, platform::lib::Importe internos);
 
 struct LineaDinero {

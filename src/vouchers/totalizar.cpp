@@ -245,12 +245,14 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
                                       "al controlador fiscal. Quite esas líneas")
                        + kDesdeFacturacion);
     // A letter A goes to the printer at net prices (the fiscal printer
-    // numbers it by the customer); a company whose sales carry no VAT sells
-    // every line untaxed, at the price it shows.
-    const bool sinIva = VentasSinIva(startup::ctx().gCondIvaEmpresa);
-    const bool letraA = Igual(letra, "A") && !sinIva;
+    // numbers it by the customer), and a letter E is sold at them untaxed; a
+    // company whose sales carry no VAT sells every line untaxed, at the
+    // price it shows.
+    const PreciosDeLetra precios = PreciosSegunLetra(letra, startup::ctx().gCondIvaEmpresa);
+    const bool sinIva = precios.sinIva;
+    const bool netos = precios.netos;
     PeticionDinero d;
-    d.preciosSinIva = letraA;
+    d.preciosSinIva = netos;
     d.impresoraFiscal = impresoraFiscal;
     LineaArticuloTotal enUnidades;  // a line's figures the reference units take
     for (int f = 1; articulos && f < articulos->Rows(); ++f) {
@@ -280,10 +282,10 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
         if (condiciones.conRecargo && !exento)
             x.tasaRecargo = tasa > 0 ? tasa / 2.0 : condiciones.alicIvaRec;
         // The line's percentage as the line stores it (four decimals), which
-        // the printer's unit price is worked out from; a letter A starts
+        // the printer's unit price is worked out from; a letter A or E starts
         // from the price without VAT, any other from the price shown.
         const double porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
-        x.precio = letraA ? PrecioFiscalArticulo(Importe(), ImporteCelda(g, f, ColArt::AuxPrecioSinIVA), porcDto, true,
+        x.precio = netos ? PrecioFiscalArticulo(Importe(), ImporteCelda(g, f, ColArt::AuxPrecioSinIVA), porcDto, true,
                                                  preciosFinales, x.internos)
                           : PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), Importe(), porcDto, false,
                                                  preciosFinales, x.internos);

@@ -865,7 +865,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
                       rs);
     if (rs.State() != adodb::adStateOpen)
         return;
-    const bool empresaRI = ModGlobal::Cfg(QStringLiteral("CONDIVA")).trimmed() == QLatin1String("1");
+    const bool empresaRI = ModGlobal::CondicionIvaEmpresa() == QLatin1String("1");
     const QString cli = condIva.trimmed();
     const bool letraB = empresaRI && cli != QLatin1String("1") && cli != QLatin1String("2");
     bool primera = true;

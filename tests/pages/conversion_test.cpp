@@ -503,7 +503,9 @@ TEST_P(Conversion, LaCargaDelComprobante)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.condivaEmpresa) + " " + caso.id);
+        // The hotel's condition as start-up reads it.
         Cfg("CONDIVA", caso.condivaEmpresa);
+        startup::ctx().gCondIvaEmpresa = QString(caso.condivaEmpresa).toInt();
         account::ModeloCuenta cuenta;
         cuenta.SetCampo(account::campo::FechaOperativa, "13/12/2026");
         cuenta.SetCampo(account::campo::Observaciones, "de otra cuenta");
@@ -546,6 +548,7 @@ TEST_P(Conversion, LaCargaDelComprobante)
         EXPECT_EQ(g.TextMatrix(3, Col::TotalMostrado), "9,5");
         EXPECT_FALSE(FuncionesGenerales::TextoAImporte(total).EsCero()) << total.toStdString();
     }
+    startup::ctx().gCondIvaEmpresa = 1;
     account::ModeloCuenta cuenta;
     cuenta.SetCampo(account::campo::Mesa, "5");
     pages::ConversionComprobante::Entorno e;

@@ -65,19 +65,23 @@ protected:
     void Guarda(const Caso& c)
     {
         const QString tc = c.tc, id = c.id, letra = id.right(1);
-        const bool sinIva = vouchers::VentasSinIva(c.condicionEmpresa);
-        const bool letraA = letra == "A" && !sinIva;
+        const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(letra, c.condicionEmpresa);
+        const bool sinIva = precios.sinIva;
         const bool recargo = QString(c.condicionCliente) == "2" || QString(c.condicionCliente) == "6";
         vouchers::PeticionDinero p;
-        p.preciosSinIva = letraA;
+        p.preciosSinIva = precios.netos;
         p.impresoraFiscal = false;
         p.descuento = c.descuento;
         p.percepcionIB = I(c.percepcionIB);
         for (const LineaCaso& l : c.lineas) {
             const double tasa = sinIva ? 0 : l.tasa;
-            const Importe precio = I(l.precio), internos = I(l.internos), cantidad = I(l.cantidad);
+            // A hotel whose sales carry no VAT sells at the price shown; an
+            // export at the price without the line's VAT, stored at it.
+            const double tasaDelPrecio = vouchers::VentasSinIva(c.condicionEmpresa) ? 0 : l.tasa;
+            const Importe internos = I(l.internos), cantidad = I(l.cantidad);
+            const Importe sinIvaLinea = I(l.precio).Entre(1.0 + tasaDelPrecio / 100.0);
+            const Importe precio = sinIva && precios.netos ? sinIvaLinea : I(l.precio);
             const Importe importe = precio + (c.preciosFinales ? internos : Importe());
-            const Importe sinIvaLinea = precio.Entre(1.0 + tasa / 100.0);
             Ejecuta(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD, "
                             "IMPORTE, IMPORTE_S_IVA, IMPUESTOS, TOTAL, PORCDTO, ALICIVA, EXENTO) VALUES ('%1', '%2', 0, '%3', '%4', "
                             "%5, %6, %7, %8, %9, %10, %11, 0)")
@@ -91,7 +95,8 @@ protected:
             x.internos = internos;
             x.tasa = tasa;
             x.tasaRecargo = recargo && tasa > 0 ? tasa / 2 : 0;
-            x.precio = vouchers::PrecioFiscalArticulo(importe, sinIvaLinea, l.porcDto, letraA, c.preciosFinales, internos);
+            x.precio = vouchers::PrecioFiscalArticulo(importe, sinIvaLinea, l.porcDto, precios.netos, c.preciosFinales,
+                                                      internos);
         }
         const vouchers::ResultadoDinero r = vouchers::CalculaDinero(p);
         const auto n = [](Importe i) { return i.TextoPlano(); };
@@ -108,6 +113,17 @@ protected:
                               n(r.percepcionIB), n(r.percepcionIVA)}
                       .join(", ")
                 + ")");
+    }
+    // What the voucher stores of what its page prints.
+    testsupport::CifrasGuardadas Guardadas(const Caso& c)
+    {
+        const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(QString(c.id).right(1), c.condicionEmpresa);
+        return testsupport::LeeCifrasGuardadas(
+            [&](const QString& columna) {
+                return Valor(QString("SELECT %1 FROM V_MV_CPTE WHERE TC = '%2' AND IDCOMPROBANTE = '%3'")
+                                 .arg(columna, c.tc, c.id));
+            },
+            QString(c.id).endsWith('A') && !precios.sinIva, precios.netos);
     }
     // A stored figure of the voucher.
     Importe Guardado(const Caso& c, const char* campo)
@@ -170,7 +186,6 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         {"devolucion con impuestos internos", "FC", "000100000111A", 1, "1", true,
          {vino, {"BAR007", "Vino tinto malbec botella", "-1", "17000", 21, "1000"}, cafe}, {}, "0", {}},
     };
-    const QRegularExpression iva("^IVA ([0-9.]+)%$");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         startup::ctx().gCondIvaEmpresa = c.condicionEmpresa;
@@ -193,38 +208,76 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         const QMap<QString, Importe>& pie = leida.Pie;
         EXPECT_EQ(leida.CantidadLineas, int(c.lineas.size())) << todo;
         EXPECT_EQ(leida.NoSuma().toStdString(), "") << todo;
-        const bool letraA = QString(c.id).endsWith('A');
         // And they are the stored voucher's.
-        EXPECT_EQ(T(pie.value("TOTAL")), T(Guardado(c, "IMPORTE"))) << todo;
-        EXPECT_EQ(T(pie.value("IVA recargo")), T(Guardado(c, "IMPORTEIVAREC"))) << todo;
-        EXPECT_EQ(T(pie.value("Impuestos internos")), T(Guardado(c, "IMPORTEIMPUESTOSINTERNOS"))) << todo;
-        EXPECT_EQ(T(pie.value("Percepción Ingresos Brutos")), T(Guardado(c, "RETIBR_IMPORTE"))) << todo;
-        EXPECT_EQ(T(pie.value("Percepción IVA")), T(Guardado(c, "RETIVA_IMPORTE"))) << todo;
-        const Importe descuento = Guardado(c, "IMPDESCUENTO1");
-        EXPECT_EQ(pie.contains("Descuento"), !descuento.EsCero()) << todo;
-        if (letraA) {
-            EXPECT_EQ(T(-pie.value("Descuento")), T(descuento)) << todo;
-            EXPECT_EQ(T(pie.value("Neto gravado")), T(Guardado(c, "NETOGRAVADO"))) << todo;
-            EXPECT_EQ(T(pie.value("No gravado")), T(Guardado(c, "NETONOGRAVADO"))) << todo;
-            const std::pair<const char*, const char*> tasas[] = {
-                {"ALICIVA", "IMPORTEIVA"}, {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
-            int conIva = 0;
-            for (const auto& [tasa, importe] : tasas) {
-                const Importe guardado = Guardado(c, importe);
-                if (guardado.EsCero())
-                    continue;
-                ++conIva;
-                EXPECT_EQ(T(pie.value("IVA " + Guardado(c, tasa).TextoPlano() + "%")), T(guardado)) << tasa << "\n" << todo;
-            }
-            int impresas = 0;
-            for (auto it = pie.cbegin(); it != pie.cend(); ++it)
-                impresas += iva.match(it.key()).hasMatch() && !it.value().EsCero();
-            EXPECT_EQ(impresas, conIva) << todo;
-        } else {
-            for (auto it = pie.cbegin(); it != pie.cend(); ++it)
-                EXPECT_FALSE(iva.match(it.key()).hasMatch()) << "a letter " << c.id[12] << " shows no VAT\n" << todo;
+        EXPECT_EQ(leida.Difiere(Guardadas(c)).toStdString(), "") << todo;
+        EXPECT_EQ(pie.contains("Descuento"), !Guardado(c, "IMPDESCUENTO1").EsCero()) << todo;
+    }
+}
+
+// The printed discount is the stored one: a voucher whose stored discount
+// its total does not reflect prints a page that does not add up, or whose
+// discount is not the stored one, and the page check says so; on a letter
+// A, B, C and E alike.
+TEST_P(CifrasImpresas, UnDescuentoQueNoEsElGuardadoNoPasaLaPagina)
+{
+    const LineaCaso cafe{"BAR001", "Cafe", "2", "1210", 21, "0"};
+    const LineaCaso cena{"RES001", "Menu del dia", "3", "12345.67", 10.5, "0"};
+    vouchers::DescuentoDinero importeConIva;
+    importeConIva.importe = I("1000");
+    importeConIva.importeConIva = true;
+    const Caso casos[] = {
+        {"letra A", "FC", "000100000201A", 1, "1", false, {cafe, cena}, importeConIva, "0", {}},
+        {"letra B", "FC", "000100000202B", 1, "3", false, {cafe, cena}, importeConIva, "0", {}},
+        {"letra C", "FC", "000100000203C", 6, "3", false, {cafe, cena}, importeConIva, "0", {}},
+        {"letra E", "FC", "000100000204E", 1, "7", false, {cafe, cena}, importeConIva, "0", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        startup::ctx().gCondIvaEmpresa = c.condicionEmpresa;
+        ModGlobal::GrabaCfg("PreciosFinales", "NO");
+        Guarda(c);
+        const QStringList articulos{cafe.articulo, cena.articulo};
+        // As stored: it adds up and shows the stored discount.
+        {
+            const QStringList pagina = Imprime(c);
+            const testsupport::PaginaComprobante leida = testsupport::LeePaginaComprobante(pagina, articulos);
+            EXPECT_EQ(leida.NoSuma().toStdString() + leida.Difiere(Guardadas(c)).toStdString(), "")
+                << pagina.join("\n").toStdString();
+        }
+        // A stored discount five cents, or a peso, off what the total
+        // reflects: more than the lines' rounding explains.
+        for (const char* mas : {"0.05", "1"}) {
+            SCOPED_TRACE(mas);
+            Ejecuta(QString("UPDATE V_MV_CPTE SET IMPDESCUENTO1 = IMPDESCUENTO1 + %1 WHERE TC = '%2' AND IDCOMPROBANTE = '%3'")
+                        .arg(mas, c.tc, c.id));
+            const QStringList pagina = Imprime(c);
+            const testsupport::PaginaComprobante leida = testsupport::LeePaginaComprobante(pagina, articulos);
+            EXPECT_NE(leida.NoSuma().toStdString() + leida.Difiere(Guardadas(c)).toStdString(), "")
+                << pagina.join("\n").toStdString();
+            Ejecuta(QString("UPDATE V_MV_CPTE SET IMPDESCUENTO1 = IMPDESCUENTO1 - %1 WHERE TC = '%2' AND IDCOMPROBANTE = '%3'")
+                        .arg(mas, c.tc, c.id));
         }
     }
+}
+
+// A page whose printed discount is not the stored one fails the check even
+// when it adds up.
+TEST(PaginaComprobante, UnDescuentoImpresoDistintoDelGuardadoNoPasa)
+{
+    const QStringList pagina{"BAR001 Cafe 2 1.210,00 2.420,00", "Subtotal 2.420,00", "Descuento -121,00",
+                             "TOTAL 2.299,00"};
+    const testsupport::PaginaComprobante leida = testsupport::LeePaginaComprobante(pagina, {"BAR001"});
+    ASSERT_EQ(leida.NoSuma().toStdString(), "");
+    const auto guardadas = [](const char* descuento) {
+        const QMap<QString, QString> v{{"IMPORTE", "2299"},        {"NETOGRAVADO", "1900"},
+                                       {"IMPORTE_S_IVA", "2000"},  {"IMPDESCUENTO1", descuento},
+                                       {"ALICIVA", "21"},          {"IMPORTEIVA", "399"}};
+        return testsupport::LeeCifrasGuardadas([&](const QString& c) { return v.value(c); }, false, false);
+    };
+    // 100 net off 2000 is 121 off the 2420 the lines come to with VAT.
+    EXPECT_EQ(leida.Difiere(guardadas("100")).toStdString(), "");
+    EXPECT_NE(leida.Difiere(guardadas("101")).toStdString(), "");
+    EXPECT_NE(leida.Difiere(guardadas("0")).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CifrasImpresas, ::testing::ValuesIn(testsupport::Engines()));

@@ -73,4 +73,40 @@ TEST_P(Cache, MadereraYUnidadNula)
     EXPECT_EQ(startup::ctx().gUNegocio, "   1");
 }
 
+// The hotel's VAT condition is one figure: two keys that name different
+// conditions are told at start, with the one the program works by, and
+// every reader of the hotel's condition gets that one.
+TEST_P(Cache, DosCondicionesDeIvaDelHotelSeAvisanAlIniciar)
+{
+    struct Fila {
+        const char* condivaEmpresa;  // empty: no row
+        const char* condiva;
+        int esperada;
+        const char* aviso;  // nullptr: nothing is told
+    };
+    const Fila filas[] = {
+        {"1", "6", 1, "1 en CONDIVAEMPRESA y 6 en CONDIVA"},
+        {"6", "6", 6, nullptr},
+        {"", "6", 6, nullptr},
+        {"5", "", 5, nullptr},
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(std::string(f.condivaEmpresa) + "/" + f.condiva);
+        Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('CONDIVA', 'CONDIVAEMPRESA')");
+        if (*f.condivaEmpresa)
+            Clave("CONDIVAEMPRESA", f.condivaEmpresa);
+        if (*f.condiva)
+            Clave("CONDIVA", f.condiva);
+        if (f.aviso)
+            op.Responde(platform::ui::vbOK, QString::fromUtf8(f.aviso));
+        ModGlobal::CargaConfiguracionGeneral(QString());
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(startup::ctx().gCondIvaEmpresa, f.esperada);
+        EXPECT_EQ(ModGlobal::CondicionIvaEmpresa(), QString::number(f.esperada));
+    }
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('CONDIVA', 'CONDIVAEMPRESA')");
+    EXPECT_EQ(ModGlobal::CondicionIvaEmpresa(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Cache, ::testing::ValuesIn(testsupport::Engines()));

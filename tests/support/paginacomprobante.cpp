@@ -76,4 +76,82 @@ QString PaginaComprobante::NoSuma() const
     return r.join(QLatin1Char('\n'));
 }
 
+CifrasGuardadas LeeCifrasGuardadas(const std::function<QString(const QString& columna)>& columna, bool discriminaIva,
+                                   bool preciosNetos)
+{
+    const auto lee = [&](const char* c) {
+        const QString t = columna(QString::fromLatin1(c)).trimmed();
+        if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || t == QLatin1String("<null>"))
+            return Importe();
+        return Importe::Lee(t, QLocale::c()).value_or(Importe::DeUnidades(999999999));
+    };
+    CifrasGuardadas g;
+    g.discriminaIva = discriminaIva;
+    g.preciosNetos = preciosNetos;
+    g.total = lee("IMPORTE");
+    g.ivaRecargo = lee("IMPORTEIVAREC");
+    g.internos = lee("IMPORTEIMPUESTOSINTERNOS");
+    g.percepcionIB = lee("RETIBR_IMPORTE");
+    g.percepcionIVA = lee("RETIVA_IMPORTE");
+    g.netoGravado = lee("NETOGRAVADO");
+    g.netoNoGravado = lee("NETONOGRAVADO");
+    g.netoAntes = lee("IMPORTE_S_IVA");
+    for (const char* c : {"IMPDESCUENTO1", "IMPDESCUENTO2", "IMPDESCUENTO3", "IMPDESCUENTO4"})
+        g.descuento += lee(c);
+    const std::pair<const char*, const char*> tasas[] = {
+        {"ALICIVA", "IMPORTEIVA"}, {"ALICIVA2", "IMPORTEIVA2"}, {"ALICIVA3", "IMPIVA3"}, {"ALICIVA4", "IMPIVA4"}};
+    for (const auto& [tasa, importe] : tasas)
+        if (const Importe i = lee(importe); !i.EsCero())
+            g.iva[QStringLiteral("IVA ") + lee(tasa).TextoPlano() + QLatin1Char('%')] += i;
+    return g;
+}
+
+QString PaginaComprobante::Difiere(const CifrasGuardadas& g) const
+{
+    QStringList r;
+    const auto dice = [&r](const QString& que, Importe impresa, Importe guardada) {
+        if (impresa != guardada)
+            r << que + QStringLiteral(": impreso ") + impresa.TextoPlano() + QStringLiteral(", guardado ")
+                     + guardada.TextoPlano();
+    };
+    dice(QStringLiteral("TOTAL"), Pie.value("TOTAL"), g.total);
+    dice(QStringLiteral("IVA recargo"), Pie.value("IVA recargo"), g.ivaRecargo);
+    dice(QStringLiteral("Impuestos internos"), Pie.value("Impuestos internos"), g.internos);
+    dice(QStringLiteral("Percepción Ingresos Brutos"), Pie.value("Percepción Ingresos Brutos"), g.percepcionIB);
+    dice(QStringLiteral("Percepción IVA"), Pie.value("Percepción IVA"), g.percepcionIVA);
+    // The VAT rows, and the nets, only on a page that breaks the VAT down.
+    static const QRegularExpression iva("^IVA [0-9.]+%$");
+    QMap<QString, Importe> impresas;
+    for (auto it = Pie.cbegin(); it != Pie.cend(); ++it)
+        if (iva.match(it.key()).hasMatch() && !it.value().EsCero())
+            impresas[it.key()] = it.value();
+    const QMap<QString, Importe> guardadas = g.discriminaIva ? g.iva : QMap<QString, Importe>{};
+    for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
+        dice(it.key(), impresas.value(it.key()), it.value());
+    for (auto it = impresas.cbegin(); it != impresas.cend(); ++it)
+        if (!guardadas.contains(it.key()))
+            dice(it.key(), it.value(), Importe());
+    if (g.discriminaIva) {
+        dice(QStringLiteral("Neto gravado"), Pie.value("Neto gravado"), g.netoGravado);
+        dice(QStringLiteral("No gravado"), Pie.value("No gravado"), g.netoNoGravado);
+    }
+    // The discount, printed as a negative row.
+    const Importe impreso = -Pie.value("Descuento");
+    if (g.preciosNetos || g.descuento.EsCero()) {
+        dice(QStringLiteral("Descuento"), impreso, g.descuento);
+        // Lines priced without VAT come to the net the discount came off.
+        if (Pie.contains("Subtotal") && !g.netoAntes.EsCero())
+            dice(QStringLiteral("Subtotal"), Pie.value("Subtotal"), g.netoAntes);
+    } else {
+        const Importe antes = g.netoAntes.EsCero() ? g.netoGravado + g.netoNoGravado + g.descuento : g.netoAntes;
+        const Importe conIva =
+            Importe::DeDouble(g.descuento.ADouble() * Pie.value("Subtotal").ADouble() / antes.ADouble()).Redondeado(2);
+        const Importe d = impreso - conIva;
+        // The subtotal holds the lines' rounding: a cent either way.
+        if (d > Importe::DeCrudo(100) || d < Importe::DeCrudo(-100))
+            dice(QStringLiteral("Descuento con IVA"), impreso, conIva);
+    }
+    return r.join(QLatin1Char('\n'));
+}
+
 }  // namespace testsupport

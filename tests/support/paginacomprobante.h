@@ -8,7 +8,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
+
+// What the stored voucher (V_MV_CPTE) holds of what its page prints.
+struct CifrasGuardadas {
+    platform::lib::Importe total, ivaRecargo, internos, percepcionIB, percepcionIVA, netoGravado, netoNoGravado;
+    platform::lib::Importe descuento;  // IMPDESCUENTO1 to IMPDESCUENTO4
+    platform::lib::Importe netoAntes;  // IMPORTE_S_IVA: the net the discount came off
+    QMap<QString, platform::lib::Importe> iva;  // by the page's label ("IVA 21%"), those not zero
+    bool discriminaIva = false;  // the page breaks the VAT down (letter A of a registered hotel)
+    bool preciosNetos = false;   // the lines were priced without VAT (letters A and E)
+};
+
+// The stored figures of a voucher, each column read through `columna` (its
+// text as the database gives it; "NULL", "<null>" or empty: none).
+CifrasGuardadas LeeCifrasGuardadas(const std::function<QString(const QString& columna)>& columna, bool discriminaIva,
+                                   bool preciosNetos);
 
 struct PaginaComprobante {
     platform::lib::Importe Lineas;  // the article lines' amounts added
@@ -20,6 +37,13 @@ struct PaginaComprobante {
     // the rows under them to the total, and on a voucher that breaks the
     // VAT down the nets to the lines less the discount; else what differs.
     QString NoSuma() const;
+    // Empty when every printed figure is the stored one: the total, each
+    // VAT row (none unless the page breaks the VAT down), the nets, the
+    // surcharge VAT, internal taxes, perceptions, and the discount: as
+    // stored on a page priced without VAT; on any other, the stored net
+    // discount with the VAT it takes off the lines (in the proportion of
+    // the subtotal to the net before it), to the cent. Else what differs.
+    QString Difiere(const CifrasGuardadas& guardadas) const;
 };
 
 // The page of a voucher, its amounts in the station's layout

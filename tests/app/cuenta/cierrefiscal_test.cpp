@@ -25,6 +25,7 @@
 #include "support/textopdf.h"
 #include "vouchers/columnas.h"
 #include "vouchers/cortetecleado.h"
+#include "vouchers/dinerocomprobante.h"
 
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/estacion.h"
@@ -853,10 +854,16 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
         EXPECT_EQ(enLaVentana, ivaGrabado) << texto(grabada) << " / " << texto(ivaAceptado);
     }
     EXPECT_EQ(recargo, recargoAceptado);
-    // A hotel whose sales carry no VAT rates stores none.
-    if (c.empresa == 5 || c.empresa == 7) {
+    // A hotel not registered for VAT (letter C) and an export (letter E)
+    // charge no VAT, surcharge VAT included: none is shown, stored, printed
+    // or booked, and the total is what the lines come to.
+    const bool sinIva = c.empresa != 1 || gen->mLetra == QLatin1String("E");
+    if (sinIva) {
         EXPECT_EQ(texto(grabada), "");
         EXPECT_EQ(recargo, Importe());
+        for (const QString& fila : ventanaIva)
+            EXPECT_TRUE(fila.isEmpty() || FuncionesGenerales::TextoAImporte(fila.section('|', 1, 1)).EsCero())
+                << fila.toStdString();
     }
 
     // The print: the fiscal printer's ticket, or the report engine's copy.
@@ -880,6 +887,15 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
         const testsupport::PaginaComprobante pagina =
             testsupport::LeePaginaComprobante(testsupport::LeePdf(Pdf()).Lineas, codigos);
         EXPECT_EQ(pagina.NoSuma().toStdString(), "") << impreso.texto;
+        // Each printed figure is the stored one, the discount included.
+        const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(gen->mLetra, c.empresa);
+        const testsupport::CifrasGuardadas guardadas = testsupport::LeeCifrasGuardadas(
+            [&](const QString& columna) {
+                return generaciontest::Filas("SELECT " + columna + " FROM V_MV_CPTE" + donde + " AND IDCOMPLEMENTO = 0")
+                    .value(0);
+            },
+            gen->mLetra == QLatin1String("A") && !precios.sinIva, precios.netos);
+        EXPECT_EQ(pagina.Difiere(guardadas).toStdString(), "") << impreso.texto;
         EXPECT_EQ(pagina.CantidadLineas, int(codigos.size())) << impreso.texto;
         EXPECT_EQ(pagina.Pie.value("IVA recargo"), recargo) << impreso.texto;
         EXPECT_EQ(pagina.Pie.value("Impuestos internos"), lee(generaciontest::Filas("SELECT IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE" + donde).value(0)))
@@ -932,6 +948,17 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
                + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed() + "'",
            {"D|" + total.TextoPlano()});
     EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento + " AND CUENTA = '213010001'")), ivaGrabado);
+    EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento
+                        + " AND CUENTA IN (SELECT DFI_IVAREC FROM TA_CUENTASIVA)")),
+              recargo);
+    if (sinIva) {
+        EXPECT_EQ(lee(Valor("SELECT COALESCE(SUM(IMPORTE), 0)" + asiento
+                            + " AND CUENTA IN (SELECT DFI_IVARI FROM TA_CUENTASIVA UNION SELECT DFI_IVARNI FROM "
+                              "TA_CUENTASIVA UNION SELECT DFI_IVACF FROM TA_CUENTASIVA UNION SELECT DFI_IVARM FROM "
+                              "TA_CUENTASIVA UNION SELECT DFI_IVAREC FROM TA_CUENTASIVA)")),
+                  Importe());
+        EXPECT_FALSE(QString::fromStdString(impreso.texto).contains(QLatin1String("IVA recargo"))) << impreso.texto;
+    }
 
     // The charge at the total is taken and keeps the voucher's figures on
     // the pending voucher; nothing is booked as rounding.
@@ -1640,13 +1667,84 @@ TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
     }
 }
 
+// A discount typed as an amount becomes the four-decimal percentage whose
+// discount comes nearest to what was typed: neither the percentage a
+// ten-thousandth below nor the one above takes off an amount nearer to it
+// (off the total with VAT, or off the net). The voucher closes with it.
+TEST_P(CierreFiscal, UnImporteDeDescuentoTomaElPorcentajeMasCercano)
+{
+    const std::vector<Linea> dosTasas{{"HAB_1", "1", "42000", "21", "0"}, {"RES001", "3", "14000", "10.5", "0"},
+                                      {"BAR004", "2", "5500", "21", "0"}};
+    const std::vector<Linea> tresLineas{{"HAB_3", "1", "90000", "21", "0"}, {"BAR001", "4", "1234.56", "10.5", "0"},
+                                        {"BAR003", "1", "2750.35", "21", "0"}};
+    const struct {
+        const char* nombre;
+        const char* condicion;
+        const std::vector<Linea>& lineas;
+        const char* importe;
+        bool sobreNeto;
+    } casos[] = {
+        {"factura A, 1000 sobre el total", "1", dosTasas, "1000", false},
+        {"factura B, 1000 sobre el total", "3", dosTasas, "1000", false},
+        {"factura A, 9999.99 sobre el total", "1", tresLineas, "9999.99", false},
+        {"factura B, 1234.56 sobre el total", "3", tresLineas, "1234.56", false},
+        {"factura B, 5000 sobre el neto", "3", dosTasas, "5000", true},
+        {"factura A, 777.77 sobre el neto", "1", tresLineas, "777.77", true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        if (&k != casos)
+            Reinicia();
+        startup::ctx().gUsuarioLogeado = QStringLiteral("admin");
+        const Caso base{"", "TKFC", 1, k.condicion, k.lineas, 0, "", "", true};
+        // What a discount takes off: the total with VAT, or the net.
+        const auto quita = [&](const char* porcentaje, const char* importe, double* guardado) {
+            Caso c = base;
+            c.porcentaje = porcentaje;
+            c.importe = importe;
+            c.sobreNeto = k.sobreNeto;
+            Importe aceptado;
+            QString letra;
+            AceptaTotales(c, aceptado, letra);
+            if (guardado)
+                *guardado = cuenta.totales->mDescuento;
+            return k.sobreNeto ? cuenta.totales->mImporteDescuento : aceptado;
+        };
+        const Importe sinDescuento = quita("", "", nullptr);
+        double p = 0;
+        const Importe conImporte = quita("", k.importe, &p);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto lejos = [&](Importe resultado) {
+            const Importe quitado = k.sobreNeto ? resultado : sinDescuento - resultado;
+            const Importe d = quitado - Imp(k.importe);
+            return d < Importe() ? -d : d;
+        };
+        const double cuatro = std::round(p * 10000) / 10000;
+        EXPECT_DOUBLE_EQ(p, cuatro) << "the stored percentage has four decimals";
+        for (const double vecino : {cuatro - 0.0001, cuatro + 0.0001}) {
+            const QByteArray texto = QByteArray::number(vecino, 'f', 4);
+            const Importe otro = quita(texto.constData(), "", nullptr);
+            EXPECT_LE(lejos(conImporte), lejos(otro))
+                << p << " % takes off " << lejos(conImporte).TextoPlano().toStdString() << " from what was typed, "
+                << texto.constData() << " % " << lejos(otro).TextoPlano().toStdString();
+        }
+        // The voucher closes with the percentage the amount gave.
+        quita("", k.importe, nullptr);
+        gen->Ejecuta(QStringLiteral("CERRARMESA"));
+        ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
+        Espera("SELECT PORCDESCUENTO1 FROM V_MV_CPTE WHERE TC = 'TKFC'",
+               {Importe::DeDouble(cuatro).TextoPlano()});
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    }
+}
+
 // Surcharge VAT, which the fiscal printer does not work out, is refused on
 // a station that prints on it only where the voucher carries some: a
 // customer in condition 2 or 6 of a hotel whose sales carry VAT, with a
-// taxed line. A hotel in condition 5 or 7, or a voucher whose every line is
-// exempt, has none, and a station without a fiscal printer works it out:
-// those are closed, printed, stored, booked and charged at the window's
-// total. A refused voucher stores nothing.
+// taxed line. A hotel in any other condition than 1 (it issues letter C),
+// or a voucher whose every line is exempt, has none, and a station without
+// a fiscal printer works it out: those are closed, printed, stored, booked
+// and charged at the window's total. A refused voucher stores nothing.
 TEST_P(CierreFiscal, ElIvaConRecargoSeRechazaSoloDondeSurge)
 {
     const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}};
@@ -1657,11 +1755,13 @@ TEST_P(CierreFiscal, ElIvaConRecargoSeRechazaSoloDondeSurge)
         bool fiscal;
     };
     std::vector<Fila> filas;
-    for (int empresa : {1, 5, 7})
+    for (int empresa = 1; empresa <= 7; ++empresa)
         for (const char* condicion : {"2", "6"})
             for (bool exentas : {false, true})
                 for (bool fiscal : {true, false})
-                    filas.push_back({empresa, condicion, exentas, fiscal});
+                    // Exempt lines once for a registered hotel and for one not.
+                    if (!exentas || empresa == 1 || empresa == 5)
+                        filas.push_back({empresa, condicion, exentas, fiscal});
     bool primero = true;
     for (const Fila& f : filas) {
         const std::string nombre = "hotel " + std::to_string(f.empresa) + ", cliente " + f.condicion
@@ -1710,6 +1810,40 @@ TEST_P(CierreFiscal, UnaCifraEnUnHotelSinIva)
         {"condicion 7, factura a un inscripto, sin impresora fiscal", "TKFC", 7, "1", false, true, lineas},
         {"condicion 7, ticket, impresora fiscal", "TK", 7, "3", true, true, lineas, {}, 10},
     });
+}
+
+// A customer abroad (VAT condition 7): a registered hotel invoices it an
+// export, letter E, at the lines' prices without VAT and with none on top,
+// on a station without a fiscal printer; its fiscal printer issues it a
+// ticket-invoice A with its VAT. A hotel in condition 6 issues it a C. On
+// each, the window, the print, the stored voucher, the entry and the
+// charge hold one figure.
+TEST_P(CierreFiscal, UnClienteDelExteriorSeFacturaConSuLetra)
+{
+    const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}, {"BAR004", "3"}};
+    const struct {
+        Configuracion configuracion;
+        const char* letra;
+    } filas[] = {
+        {{"hotel 1, sin impresora fiscal", "TKFC", 1, "7", false, true, lineas}, "E"},
+        {{"hotel 1, sin impresora fiscal, con descuento", "TKFC", 1, "7", false, true, lineas, {}, 10}, "E"},
+        {{"hotel 1, impresora fiscal", "TKFC", 1, "7", true, true, lineas, {}, 10}, "A"},
+        {{"hotel 6, sin impresora fiscal", "TKFC", 6, "7", false, true, lineas, {}, 10}, "C"},
+        {{"hotel 6, impresora fiscal", "TKFC", 6, "7", true, true, lineas}, "C"},
+    };
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.configuracion.nombre);
+        if (&f != filas)
+            Reinicia();
+        CierraConfiguraciones({f.configuracion});
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(gen->mLetra.toStdString(), f.letra);
+        if (gen->mLetra != QLatin1String("A"))
+            continue;
+        // The fiscal printer's A carries its VAT: the entry books it.
+        EXPECT_FALSE(ivaAceptado.empty());
+    }
 }
 
 // A ticket-invoice A at final prices whose voucher discount leaves a
@@ -1986,22 +2120,24 @@ TEST_P(CierreFiscal, CadaCondicionLlevaSuLetraDeLaVentanaAlAsiento)
     struct Fila {
         bool fiscal;
         int empresa;
-        const char* letras;  // the letter for customers 1 to 6 ("-": not tried)
+        const char* letras;  // the letter for customers 1 to 7 ("-": not tried)
         const char* tipo = "TKFC";
     };
+    // A customer abroad (condition 7) is invoiced an export, letter E, by a
+    // registered hotel; its fiscal printer issues the ticket-invoice A.
     const Fila filas[] = {
-        {false, 1, "AABBBB"}, {false, 5, "CCCCCC"}, {false, 6, "CCCCCC"}, {false, 7, "CCCCCC"},
-        {true, 1, "AABBBA"},  {true, 5, "CCCCCC"},  {true, 6, "CCCCCC"},  {true, 7, "CCCCCC"},
+        {false, 1, "AABBBBE"}, {false, 5, "CCCCCCC"}, {false, 6, "CCCCCCC"}, {false, 7, "CCCCCCC"},
+        {true, 1, "AABBBAA"},  {true, 5, "CCCCCCC"},  {true, 6, "CCCCCCC"},  {true, 7, "CCCCCCC"},
         // A ticket takes its type's first letter, never A or B from a hotel
         // not registered.
-        {false, 1, "--B---", "TK"}, {false, 5, "--C---", "TK"},
+        {false, 1, "--B----", "TK"}, {false, 5, "--C----", "TK"},
     };
     // What the print says of the letter: the fiscal printer's title, or the
     // report's heading.
     static const QRegularExpression tituloFiscal(QStringLiteral("^TIQUE FACTURA (A|B/C|C)  Nro (\\d{4})-(\\d{8})$"));
     bool primero = true;
     for (const Fila& f : filas) {
-        for (int condicion = 1; condicion <= 6; ++condicion) {
+        for (int condicion = 1; condicion <= 7; ++condicion) {
             if (f.letras[condicion - 1] == '-')
                 continue;
             const QString esperada = QString(QLatin1Char(f.letras[condicion - 1]));
