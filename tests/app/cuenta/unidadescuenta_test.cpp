@@ -6,6 +6,7 @@
 #include "app/cuenta/cuenta_fixture.h"
 
 #include "account/instalacuenta.h"
+#include "generation/servicioscierre.h"
 #include "payments/frmmvventastotales.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
@@ -27,6 +28,25 @@ namespace {
 
 class UnidadesCuenta : public cuentatest::CuentaFixture {
 protected:
+    // The close prints nothing here: what it stores is read back instead
+    // (another test of the program may have plugged the real printing in).
+    void SetUp() override
+    {
+        cuentatest::CuentaFixture::SetUp();
+        auto& s = generation::ServiciosCierre();
+        previos_ = {s.GeneraAuxiliarComprobantes, s.ImprimirComprobante};
+        s.GeneraAuxiliarComprobantes = nullptr;
+        s.ImprimirComprobante = nullptr;
+    }
+    void TearDown() override
+    {
+        cuentatest::CuentaFixture::TearDown();
+        auto& s = generation::ServiciosCierre();
+        s.GeneraAuxiliarComprobantes = previos_.first;
+        s.ImprimirComprobante = previos_.second;
+    }
+    std::pair<decltype(generation::Servicios::GeneraAuxiliarComprobantes), decltype(generation::Servicios::ImprimirComprobante)>
+        previos_;
     QString Pendiente(controlwindow::FrmCrtolHotel& w)
     {
         return "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
