@@ -24,6 +24,7 @@
 #include "vouchers/clscmncptes.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
+#include "vouchers/unidadeslinea.h"
 #include "vouchers/grillas.h"
 #include "vouchers/loteslinea.h"
 
@@ -368,8 +369,12 @@ bool CamposCuenta::AsignarDatos(const QString& comanda, const QString& reserva)
         g.SetTextMatrix(fila, vouchers::ColArt::UD, rs.Text(QStringLiteral("IDUNIDAD")).trimmed());
         g.SetTextMatrix(fila, vouchers::ColArt::Deposito, rs.Text(QStringLiteral("IDDEPOSITO")));
         g.SetNumero(fila, vouchers::ColArt::Cantidad, rs.Value(QStringLiteral("CANTIDAD")).toDouble());
-        g.SetTextMatrix(fila, vouchers::ColArt::AuxCoeficiente, QStringLiteral("1"));
-        g.SetTextMatrix(fila, vouchers::ColArt::AuxTipoCoeficiente, QStringLiteral("*"));
+        // A line sold in another unit than its article's gets its base unit
+        // and coefficient back, so that it bills and moves what it did.
+        vouchers::RestauraUnidades(g, fila, rs.Text(QStringLiteral("IDUNIDADBASE")),
+                                   rs.Value(QStringLiteral("EQUIV_UDBASE")).toDouble(),
+                                   rs.Value(QStringLiteral("CANTIDADUD")).toDouble(),
+                                   rs.Value(QStringLiteral("CANTIDAD")).toDouble());
         g.SetNumero(fila, vouchers::ColArt::PorcDto, rs.Value(QStringLiteral("PORCDTO")).toDouble());
         g.SetTextMatrix(fila, vouchers::ColArt::AuxEsExento,
                         rs.Value(QStringLiteral("EXENTO")).toBool() ? QStringLiteral("-1") : QStringLiteral("0"));

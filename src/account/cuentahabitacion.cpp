@@ -192,7 +192,9 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
         // The account's lines carry no size flag: that column holds their
         // kitchen quantity (vouchers::ColArt::CantidadPreparada).
         const bool talle = false;
-        QString deposito;  // the configured default deposit
+        // The window lists and checks the lots of the deposit the close
+        // takes the line's goods from.
+        QString deposito = DepositoDeLinea(grilla_.Row());
         return stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt,
                                                        lotes, series, porLote, porSerie, talle, deposito, true);
     };
@@ -250,6 +252,15 @@ QString CuentaHabitacion::DepositoPorDefecto() const
     if (!cabecera.trimmed().isEmpty())
         return cabecera;
     return ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+}
+
+QString CuentaHabitacion::DepositoDeLinea(int fila) const
+{
+    // The line's own deposit; a line without one (a line loaded from a save
+    // that did not keep it) leaves stock from the account's, as the close
+    // takes it.
+    const QString propio = fila > 0 && fila < grilla_.Rows() ? grilla_.TextMatrix(fila, Deposito).trimmed() : QString();
+    return propio.isEmpty() ? DepositoPorDefecto().trimmed() : propio;
 }
 
 bool CuentaHabitacion::CampoValida(QObject* texto)
@@ -475,6 +486,7 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             const bool serie = Verdadero(col("UsaSerie")), porLote = Verdadero(col("UsaLote"));
             g.SetTextMatrix(r(), Descripcion, descripcion);
             g.SetTextMatrix(r(), UD, txt("IdUnidad").trimmed());
+            g.SetTextMatrix(r(), vouchers::ColArt::UnidadBase, txt("IdUnidad").trimmed());
             g.SetTextMatrix(r(), AuxCoeficiente, QStringLiteral("1"));
             g.SetTextMatrix(r(), AuxTipoCoeficiente, QStringLiteral("*"));
             g.SetTextMatrix(r(), Impuestos, txt("Impuestos"));
@@ -631,6 +643,10 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
         g.SetImporte(r, vouchers::ColArt::Importe, nuevo);
         RecalculaLinea();
     }
+    // The line sells in the unit accepted, and its stock counts in the
+    // article's base unit: the save stores both with the coefficient.
+    g.SetTextMatrix(r, UD, t);
+    g.SetTextMatrix(r, vouchers::ColArt::UnidadBase, base);
     // The stock on hand in the unit the line now takes.
     StockDisponible(r, g.TextMatrix(r, Deposito).trimmed(), t);
     GrabarModificacion();
@@ -868,8 +884,10 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
     const int filas = g.Rows();
     for (int r = 1; r < filas; ++r) {
         g.MueveA(r, 0);
-        PoneTexto(editor, g.TextMatrix(r, Codigo).trimmed());
+        // The editor takes the code column's rules before the code: a width
+        // left by the last cell edited (a unit's 4) would cut it.
         cmn_->TextPropiedades(editor, 0);
+        PoneTexto(editor, g.TextMatrix(r, Codigo).trimmed());
         const QString codigo = TextoDe(editor).trimmed();
         if (Calcular && !codigo.isEmpty()) {
             ClasePrecio = Entero(cajas_.Texto(QStringLiteral("ClasePr")));

@@ -236,6 +236,8 @@ private:
     void RecalculaLinea();
     void TotalizaLinea(int fila, const QString& articulo);
     QString DepositoPorDefecto() const;
+    // The deposit a line leaves stock from (its own, else the account's).
+    QString DepositoDeLinea(int fila) const;
     int ClaseTemporada();
     QString FechaOperativa() const;
 

@@ -40,6 +40,7 @@
 #include "vouchers/dinerocomprobante.h"
 #include "vouchers/grillas.h"
 #include "vouchers/loteslinea.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -519,9 +520,15 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     p.Cuenta = gen.Cuenta.Campo(QStringLiteral("CUENTA")).trimmed();
     // The grid is the room account's: its kitchen quantities are no stock flags.
     p.CuentaHabitacion = true;
+    // Every line leaves stock in its article's base unit: a box of 12 moves
+    // 12 of what the stock counts, as the line's row stores it.
+    auto& lineas = gen.Cuenta.Lineas();
+    for (int r = 1; r < lineas.Rows(); ++r)
+        if (!lineas.TextMatrix(r, ColArt::Codigo).isEmpty())
+            vouchers::PoneCantidadBase(lineas, r);
     QString sql;
     stock::EscritorStock escritor(gen.db());
-    if (!escritor.ActualizaStock(gen.Cuenta.Lineas(), p, sql))
+    if (!escritor.ActualizaStock(lineas, p, sql))
         return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;
@@ -2406,6 +2413,15 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
               Lit(sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed()));
         f.Pon(QStringLiteral("IdUnidad"), claveONull(r, ColArt::UD));
         f.Pon(QStringLiteral("Cantidad"), num(r, ColArt::Cantidad));
+        // A line in another unit than its article's keeps the base unit, the
+        // coefficient and the quantity it stands for in the base unit.
+        const vouchers::UnidadesDeLinea unidades = vouchers::UnidadesLinea(g, r);
+        f.Pon(QStringLiteral("IdUnidadBase"),
+              unidades.base.isEmpty() ? QStringLiteral("NULL") : Lit(Clave(unidades.base, 4)));
+        f.Pon(QStringLiteral("CantidadUD"), Num(unidades.cantidadBase));
+        f.Pon(QStringLiteral("Equiv_UDBase"), Num(FuncionesGenerales::TextoAImporte(unidades.equivalencia)));
+        // The deposit the line leaves stock from, when it has one of its own.
+        f.Pon(QStringLiteral("IdDeposito"), claveONull(r, ColArt::Deposito));
         f.Pon(QStringLiteral("CantidadPreparada"), num(r, ColArt::CantidadPreparada));
         f.Pon(QStringLiteral("CantidadAFacturar"), num(r, ColArt::CantidadPreparada));
         f.Pon(QStringLiteral("Costo"), num(r, ColArt::Costo));

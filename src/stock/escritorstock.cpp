@@ -14,6 +14,7 @@
 #include "stock/serieslotes.h"
 #include "stock/stock.h"
 #include "vouchers/columnas.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -614,6 +615,11 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
         if (Igual(T(C::UD), T(C::UnidadBase)) || FuncionesGenerales::TextoADoble(T(C::AuxCoeficiente)) == 1) {
             q = ent.Cantidad;
             g.SetTextMatrix(r, C::CantidadBase, Num(ent.Cantidad));
+        } else if (!L.isEmpty() || !S.isEmpty()) {
+            // A line sold in another unit (a box) picks its lots in that
+            // unit, as its quantity is: each lot leaves what was picked from
+            // it, never the whole line again.
+            q = ent.Cantidad;
         }
     }
     const Importe cantidad = Importe::DeDouble(q) * e.signo;
@@ -632,8 +638,10 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
         f.Pon(QStringLiteral("CantidadUD"), Num(FuncionesGenerales::TextoAImporte(T(C::CantEquiv)) * e.signo));
         f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UDEquiv), 4));
     } else if (!T(C::UnidadBase).isEmpty()) {
-        f.Pon(QStringLiteral("CantidadUD"),
-              conLista ? Num(cantidad) : Num(FuncionesGenerales::TextoAImporte(T(C::CantidadBase)) * e.signo));
+        // A lot's or serial's entry counts in the base unit what it moves in
+        // the line's unit.
+        f.Pon(QStringLiteral("CantidadUD"), conLista ? Num(vouchers::EnUnidadBase(g, r, q) * e.signo)
+                                                     : Num(FuncionesGenerales::TextoAImporte(T(C::CantidadBase)) * e.signo));
         f.Pon(QStringLiteral("IdUnidadBase"), detalle::LitClave(T(C::UnidadBase), 4));
     } else {
         f.Pon(QStringLiteral("CantidadUD"),

@@ -27,6 +27,7 @@
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
 #include "vouchers/clscmncptes.h"
+#include "vouchers/unidadeslinea.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/loteslinea.h"
@@ -885,8 +886,13 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
         pon(Col::Cantidad, t("Cantidad"));
         pon(Col::UDEquiv, t("IdUnidadBase"));
         pon(Col::CantEquiv, t("CantidadUD"));
-        pon(Col::AuxCoeficiente, QStringLiteral("1"));
-        pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
+        // A line sold in another unit than its article's gets its base unit
+        // and coefficient back, so that it bills and moves what it did; a
+        // line with its own deposit, the deposit its lots were picked in.
+        vouchers::RestauraUnidades(g, f, t("IdUnidadBase"), rs.Value(QStringLiteral("Equiv_UDBase")).toDouble(),
+                                   rs.Value(QStringLiteral("CantidadUD")).toDouble(),
+                                   rs.Value(QStringLiteral("Cantidad")).toDouble());
+        pon(Col::Deposito, t("IdDeposito"));
         pon(Col::CantidadPreparada, t("Cantidadpreparada"));
         pon(Col::Importe, Monto(t("Importe")));
         pon(Col::PrecioOld, Monto(t("precioold")));

@@ -4,6 +4,7 @@
 #include "startup/contexto.h"
 #include "stock/escritorstock.h"
 #include "vouchers/columnas.h"
+#include "vouchers/unidadeslinea.h"
 
 using platform::ui::Grilla;
 using stock::EscritorStock;
@@ -141,6 +142,50 @@ TEST_P(EscritorStockTest, DevolucionEntraAlStock)
         "1|1|BAR001|NULL|NULL|UN|1|0|UN|1|600|NULL|1|1|0|TK|000100000042B|",
     };
     EXPECT_EQ(Filas("NC", "000100000007B"), esperadas);
+}
+
+// Boxes of 12 (unit CJ, base unit UN, coefficient 12): a line without lots
+// leaves its boxes in bottles; a line whose lots were picked in boxes
+// leaves from each lot what was picked from it, never the whole line again;
+// and the balances count bottles.
+TEST_P(EscritorStockTest, UnaCajaSaleEnSuUnidadBase)
+{
+    Grilla g(1, Col::Columnas);
+    const auto caja = [&](int r) {
+        g.SetTextMatrix(r, Col::UnidadBase, QStringLiteral("UN"));
+        g.SetTextMatrix(r, Col::AuxCoeficiente, QStringLiteral("12"));
+        g.SetTextMatrix(r, Col::AuxTipoCoeficiente, QStringLiteral("*"));
+        vouchers::PoneCantidadBase(g, r);
+    };
+    caja(Linea(g, "BAR002", "Agua", "CJ", "2", "700"));
+    const int r2 = Linea(g, "BAR007", "Vino tinto malbec botella", "CJ", "3", "7000");
+    g.SetTextMatrix(r2, Col::AuxPideLote, QStringLiteral("-1"));
+    g.SetTextMatrix(r2, Col::AuxNroLote, QStringLiteral("|L2025-11") + kSep + QStringLiteral("|L2026-01") + kSep);
+    g.SetTextMatrix(r2, Col::AuxNroSerie, QStringLiteral("|1|2"));
+    caja(r2);
+    ParametrosStock p = Param("TK", "000100000043B");
+    QString sql;
+    EscritorStock esc;
+    ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+    Graba(sql);
+    const QStringList esperadas{
+        "1|1|BAR002|NULL|NULL|CJ|-2|-24|UN|1|700|112010001|1|1|0|NULL|NULL|",
+        "2|1|BAR007|L2025-11|NULL|CJ|-1|-12|UN|1|7000|112010001|1|1|0|NULL|NULL|",
+        "3|1|BAR007|L2026-01|NULL|CJ|-2|-24|UN|1|7000|112010001|1|1|0|NULL|NULL|",
+    };
+    EXPECT_EQ(Filas("TK", "000100000043B"), esperadas);
+    const auto cifra = [&](const QString& sql) {
+        adodb::Recordset rs;
+        EXPECT_TRUE(rs.Open(sql, &gDB().gCnn).ok()) << sql.toStdString();
+        return rs.EOF() ? 0.0 : rs.Value(0).toDouble();
+    };
+    EXPECT_EQ(cifra("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IdDeposito = '   1'"),
+              9 - 36);
+    EXPECT_EQ(cifra("SELECT SUM(STOCK) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"),
+              9 - 36);
+    EXPECT_EQ(cifra("SELECT SUM(CantidadUd) FROM STK_STOCK_UDKG WHERE IDARTICULO = 'BAR002' AND IDDEPOSITO = '   1'"),
+              -24);
+    EXPECT_EQ(cifra("SELECT COUNT(*) FROM STK_SALDOS_UNIDADES WHERE EQUIVALENCIA = 'CJ'"), 0);
 }
 
 // A dish with a recipe: the sale's own row, then its inputs under one stock
