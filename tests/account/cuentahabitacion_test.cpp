@@ -130,12 +130,15 @@ TEST_P(Cuenta, LotPickThatWouldNotFitTheLineIsRefused)
 }
 
 // Without a replaced service, the quantity of a line with lots opens the
-// stock pick dialog; cancelling it keeps the typed quantity and no lots.
+// stock pick dialog; cancelling it leaves the line's quantity as it was,
+// with no lots.
 TEST_P(Cuenta, QuantityOfLotLineOpensThePickDialog)
 {
     ASSERT_TRUE(Celda(1, ColArt::Codigo, "BAR007"));
+    const QString antes = C(1, ColArt::Cantidad);
     op.Ventana([](QObject*) { return 0; }, "FrmCargaLotesySeries");
-    ASSERT_TRUE(Celda(1, ColArt::Cantidad, "2"));
+    EXPECT_FALSE(Celda(1, ColArt::Cantidad, "2"));
+    EXPECT_EQ(C(1, ColArt::Cantidad), antes);
     bool abierta = false;
     for (const auto& p : op.Preguntas())
         abierta = abierta || (p.tipo == "Ventana" && p.texto == "FrmCargaLotesySeries");
