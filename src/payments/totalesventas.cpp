@@ -247,7 +247,6 @@ void TotalesVentas::Carga()
         // figure its box shows; none is an amount yet.
         for (double* porcentaje : {&pDescuento, &pDescuento1, &pDescuento2, &pDescuento3})
             *porcentaje = PorcentajeTecleado(vouchers::TextoNumero(*porcentaje));
-        descuentoSobreTotal_ = false;
     });
     // From here on the operations below may run: the window counts as loaded.
     cargada_ = true;
@@ -579,20 +578,10 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         pImporteIVARec = r.ivaRecargo;
         Escribe(QStringLiteral("Parcial"), TextoMoneda(pParcial));
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
-        // The discount's box speaks in the operator's terms: an amount typed
-        // off the total with VAT shows what the stored percentage takes off
-        // that total (the lines with their VAT and internal taxes), one
-        // typed off the net or a percentage the net discount.
-        Importe descuentoMostrado = r.descuento;
-        if (descuentoSobreTotal_ && !r.descuento.EsCero()) {
-            vouchers::DescuentoDinero sinDescuento = DescuentoAceptado();
-            sinDescuento.porcentaje = 0;
-            sinDescuento.importe = Importe();
-            const vouchers::ResultadoDinero r0 = pDinero(sinDescuento, pPercepcionIBrutos, pPercepcionIVA);
-            descuentoMostrado = (r0.total - r0.percepcionIB - r0.percepcionIVA)
-                                - (r.total - r.percepcionIB - r.percepcionIVA);
-        }
-        Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(descuentoMostrado));
+        // The discount's box shows the voucher's discount: the net one the
+        // voucher stores and books and its print shows, however it was typed
+        // (as a percentage, or an amount off the net or off the total).
+        Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
         Escribe(QStringLiteral("ImpDescuento2"), TextoMoneda(r.descuentoArticulos));
         Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.DescuentoEnviado()));
         Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));

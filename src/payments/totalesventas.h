@@ -297,10 +297,6 @@ private:
     QHash<QString, QString> escrito_;       // upper-cased discount box -> the text the window wrote
     bool cargada_ = false;
     bool enCarga_ = false;
-    // The voucher's discount was typed as an amount off the total with VAT
-    // on a sale the printer prices: its box shows, in those terms, what the
-    // percentage the voucher stores takes off that total.
-    bool descuentoSobreTotal_ = false;
 };
 
 // Creates the totals window as the engine's FrmMvVTotales.

@@ -185,7 +185,6 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
             if (!mensaje.isEmpty())
                 return false;
             pDescuento = porcentaje;
-            descuentoSobreTotal_ = d.importeConIva && !d.importe.EsCero();
             marcaTres();
             CalcularTotales(true, true);
             UltimoValor(QStringLiteral("PorcentDescuento")) = Campo("PorcentDescuento").texto;
@@ -212,10 +211,8 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         // A percentage typed is cut to its box; one the window wrote (that
         // of an amount typed) stays as the window holds it.
-        if (Tecleado(campo, texto)) {
+        if (Tecleado(campo, texto))
             pDescuento = PorcentajeTecleado(texto);
-            descuentoSobreTotal_ = false;
-        }
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;

@@ -2,6 +2,8 @@
 
 #include "payments/frmmvventastotales.h"
 #include "vouchers/clstotales.h"
+#include "vouchers/columnas.h"
+#include "vouchers/grillas.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -163,6 +165,76 @@ TEST_P(FrmMvVentasTotalesTest, ReceiptNumberFromItsBook)
     EXPECT_EQ(t.SUCURSAL, "0001");
     EXPECT_EQ(t.NUMERO, "00000001");
     EXPECT_EQ(t.LETRA, "X");
+}
+
+// A discount typed as an amount in the window's box, through the totals
+// engine as a room account's close runs it (the login's discount right read
+// from its TA_USUARIOS row): the box takes it and shows the voucher's net
+// discount, which the engine accepts. The amount turns into the nearest
+// four-decimal percentage of the net it comes off: 1000 off 60000 is
+// 1.6667 % (1000.02), never 1.6666 % cut (999.96); 121 off the 1210 a
+// line comes to with VAT is 100 net off 1000, 10 %. A login without a row
+// (the server's own, "postgres") finds the box locked: what it types is
+// not taken and the box keeps 0,00.
+TEST_P(FrmMvVentasTotalesTest, TheAmountBoxTakesATypedAmountThroughTheEngine)
+{
+    struct Caso {
+        const char* nombre;
+        const char* usuario;
+        const char* precioSinIva;  // one line, VAT 21 %
+        const char* precioConIva;
+        bool sobreNeto;            // "Descuento sobre el Neto" ticked
+        const char* tecleado;
+        const char* caja;          // the box once the amount is taken
+        double porcentaje;         // accepted
+        const char* total;         // accepted
+    };
+    const Caso casos[] = {
+        {"sobre el neto, el porcentaje mas cercano", "operador", "60000", "72600", true, "1000", "1000,02", 1.6667,
+         "71389.98"},
+        {"sobre el total con IVA", "operador", "1000", "1210", false, "121", "100,00", 10, "1089"},
+        {"un login sin fila", "postgres", "1000", "1210", false, "121", "0,00", 0, "1210"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        startup::ctx().gUsuarioLogeado = QString::fromLatin1(c.usuario);
+        vouchers::GrillaArticulos art;
+        art.SetRows(2);
+        art.SetTextMatrix(1, vouchers::ColArt::Codigo, "BAR001");
+        art.SetTextMatrix(1, vouchers::ColArt::AuxPrecioSinIVA, c.precioSinIva);
+        art.SetTextMatrix(1, vouchers::ColArt::Importe, c.precioConIva);
+        art.SetTextMatrix(1, vouchers::ColArt::AuxPrecioConIVA, c.precioConIva);
+        art.SetTextMatrix(1, vouchers::ColArt::Cantidad, "1");
+        art.SetTextMatrix(1, vouchers::ColArt::AuxTasaIVA, "21");
+        QString caja;
+        bool bloqueada = false;
+        op.Ventana(
+            [&](QObject* o) {
+                auto* v = qobject_cast<FrmMvVentasTotales*>(o);
+                EXPECT_NE(v, nullptr);
+                if (!v)
+                    return 0;
+                v->show();
+                v->ChkDtoParcial()->setChecked(c.sobreNeto);
+                QLineEdit* box = v->Caja("ImpDescuento");
+                bloqueada = !box->isEnabled() || box->isReadOnly();
+                Teclea(box, QString::fromLatin1(c.tecleado));
+                caja = box->text();
+                QTest::keyClick(v->Caja("TOTAL"), Qt::Key_F2);
+                return v->result();
+            },
+            "FrmMvVentasTotales");
+        vouchers::clsTotales tot;
+        tot.mNoMostrarMediosDePago = true;
+        tot.Totalizar(nullptr, &art, nullptr, "3", "B", false, false, false, true, "NOENVIADO", "", false, "", "",
+                      false, "FC", "", false);
+        ASSERT_TRUE(tot.Aceptar);
+        EXPECT_EQ(bloqueada, QByteArray(c.usuario) == "postgres");
+        EXPECT_EQ(caja.toStdString(), c.caja);
+        EXPECT_DOUBLE_EQ(tot.mDescuento, c.porcentaje);
+        EXPECT_EQ(tot.mImporteDescuento, TotalesVentas::ImporteDe(caja));
+        EXPECT_EQ(tot.mTotal, I(c.total));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FrmMvVentasTotalesTest, ::testing::ValuesIn(testsupport::Engines()),

@@ -448,6 +448,8 @@ protected:
     std::map<QString, Importe> ivaAceptado;  // by rate, as the window accepted it
     Importe percepcionAceptada;
     Importe recargoAceptado;
+    // The voucher's net discount the window accepted.
+    Importe descuentoAceptado;
     // The window's VAT rows as the operator accepted them (kFilasIva):
     // "rate|amount|caption", the rate empty when its box is not shown, the
     // whole row empty when the row is not shown.
@@ -637,6 +639,7 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         if (!iva.EsCero())
             ivaAceptado[FuncionesGenerales::TextoAImporte(tasa).TextoPlano()] += iva;
     recargoAceptado = t.mImporteIVARec;
+    descuentoAceptado = t.mImporteDescuento;
     // Each VAT row the window accepted is shown, with its amount, under its
     // own rate: the rate's box, or a caption that names the rates the row
     // holds (the third row holds a fourth rate's VAT too) or none at all.
@@ -1289,9 +1292,8 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
             const Importe diferencia = lista - aceptado - Imp(t.importe);
             EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, Imp("0.05") + lista.Por(1e-6))
                 << lista.TextoPlano().toStdString();
-            // Its box shows, in the same terms, what comes off that total.
-            const Importe mostrado = FuncionesGenerales::TextoAImporte(descuentoMostrado) - Imp(t.importe);
-            EXPECT_LE(mostrado < Importe() ? -mostrado : mostrado, Imp("0.05") + lista.Por(1e-6))
+            // Its box shows the voucher's discount: the net one stored.
+            EXPECT_EQ(FuncionesGenerales::TextoAImporte(descuentoMostrado), descontado)
                 << descuentoMostrado.toStdString();
         }
         // A discount typed as an amount is stored as its percentage, and the
@@ -1626,8 +1628,8 @@ TEST_P(CierreFiscal, UnaCifraConIvaConRecargoSinImpresoraFiscal)
 // surcharge VAT (on a station without a fiscal printer, which takes it) and
 // for one who does not: what was typed comes off the total the window
 // shows, surcharge VAT included, give or take the cent of each rate and
-// what cutting its stored percentage to four decimals leaves; the amount
-// box shows it in the same terms.
+// what rounding its stored percentage to four decimals leaves; the amount
+// box shows the net discount the voucher stores.
 TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
 {
     const std::vector<std::pair<const char*, const char*>> lineas{
@@ -1662,8 +1664,10 @@ TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
         EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, margen)
             << sinDescuento.TextoPlano().toStdString() << " less " << f.importe << " gave "
             << totalAceptado.TextoPlano().toStdString();
-        const Importe mostrado = FuncionesGenerales::TextoAImporte(descuentoMostrado) - Imp(f.importe);
-        EXPECT_LE(mostrado < Importe() ? -mostrado : mostrado, margen) << descuentoMostrado.toStdString();
+        // The amount box shows the voucher's discount: the net one it
+        // stores, books and prints.
+        EXPECT_EQ(FuncionesGenerales::TextoAImporte(descuentoMostrado), descuentoAceptado)
+            << descuentoMostrado.toStdString();
     }
 }
 
