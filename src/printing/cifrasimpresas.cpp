@@ -2,99 +2,83 @@
 
 #include "vouchers/dinerocomprobante.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <numeric>
-
 namespace printing {
 
 using platform::lib::Importe;
 
 namespace {
 
-constexpr std::int64_t kCentavo = 100;  // in ten-thousandths
-
 QString Tasa(double tasa) { return Importe::DeDouble(tasa).TextoPlano(); }
 
 }  // namespace
 
-std::vector<Importe> RedondeaASuma(const std::vector<Importe>& exactos, Importe suma)
-{
-    std::vector<Importe> r;
-    r.reserve(exactos.size());
-    Importe redondeada;
-    for (const Importe& e : exactos) {
-        r.push_back(e.Redondeado(2));
-        redondeada += r.back();
-    }
-    const std::int64_t faltan = (suma.Redondeado(2) - redondeada).Crudo() / kCentavo;
-    const auto n = static_cast<std::int64_t>(r.size());
-    if (faltan == 0 || n == 0 || std::llabs(faltan) > n + 2)
-        return r;
-    // The amounts in the order they take the cents: first those the
-    // rounding took most from (when cents are missing) or added most to.
-    std::vector<size_t> orden(r.size());
-    std::iota(orden.begin(), orden.end(), size_t{0});
-    const auto perdido = [&](size_t i) { return (exactos[i] - r[i]).Crudo(); };
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) {
-        return faltan > 0 ? perdido(a) > perdido(b) : perdido(a) < perdido(b);
-    });
-    const Importe paso = Importe::DeCrudo(faltan > 0 ? kCentavo : -kCentavo);
-    for (std::int64_t k = 0; k < std::llabs(faltan); ++k)
-        r[orden[static_cast<size_t>(k % n)]] += paso;
-    return r;
-}
-
 CifrasImpresas CifrasComprobante(const PedidoCifras& p)
 {
     CifrasImpresas c;
-    // Each line as the voucher's money was worked out from it: its unit
-    // price without VAT on a letter A or E, with VAT otherwise, its internal
-    // taxes out of it, its own discount in it; a returned item takes its
-    // amount back.
-    std::vector<Importe> exactos;
+    // Each line at the unit price the voucher's money was worked out from:
+    // without VAT on a letter A or E, with VAT otherwise, its internal taxes
+    // out of it, its own discount in it. The price prints to the cent and
+    // the amount is the printed quantity at that price, to the cent; a
+    // returned item takes its amount back.
     const bool netos = p.discriminaIva || p.preciosNetos;
-    Importe lineas;
+    Importe lineas, impresas;
     for (const LineaCifras& l : p.lineas) {
-        const Importe precio = netos ? l.importeSinIva : l.importe - (p.preciosFinales ? l.impuestos : Importe());
         const Importe unitario = vouchers::PrecioFiscalArticulo(l.importe, l.importeSinIva, l.porcDto, netos,
                                                                 p.preciosFinales, l.impuestos);
-        Importe importe = unitario.Por(vouchers::CantidadFiscal(l.cantidad));
-        if (l.cantidad < Importe())
-            importe = -importe;
-        c.lineas.push_back({precio.Redondeado(2), Importe()});
-        exactos.push_back(importe);
-        lineas += importe;
+        const double cantidad = vouchers::CantidadFiscal(l.cantidad);
+        const bool devuelto = l.cantidad < Importe();
+        const Importe exacto = unitario.Por(cantidad);
+        const Importe precio = unitario.Redondeado(2);
+        const Importe importe = precio.Por(cantidad).Redondeado(2);
+        c.lineas.push_back({precio, devuelto ? -importe : importe});
+        lineas += devuelto ? -exacto : exacto;
+        impresas += c.lineas.back().importe;
     }
 
-    // What the stored figures leave for the lines, and the stored discount:
-    // net on a voucher whose lines are priced without VAT; with the VAT it
-    // takes off the lines on any other.
+    // The discount is the stored one: the voucher's net discount. A page
+    // whose lines carry VAT shows it as the net it is and, beside it, the
+    // VAT it takes off the lines: in the proportion of the lines with VAT to
+    // the stored net before the discount, to the cent.
     const Importe fuera = p.ivaRecargo + p.internos + p.percepcionIB + p.percepcionIVA;
-    Importe descuento = p.descuento, subtotal;
+    const Importe descuento = p.descuento;
+    Importe ivaDescuento, subtotal;
     if (netos) {
         subtotal = p.netoGravado + p.netoNoGravado + descuento;
     } else {
         if (!descuento.EsCero()) {
             const Importe antes = p.netoAntes.EsCero() ? p.netoGravado + p.netoNoGravado + descuento : p.netoAntes;
-            descuento = antes.EsCero() ? descuento
-                                       : Importe::DeDouble(descuento.ADouble() * lineas.ADouble() / antes.ADouble())
-                                             .Redondeado(2);
+            if (!antes.EsCero())
+                ivaDescuento = Importe::DeDouble(descuento.ADouble() * lineas.ADouble() / antes.ADouble()).Redondeado(2)
+                               - descuento;
         }
-        subtotal = p.total - fuera + descuento;
+        subtotal = p.total - fuera + descuento + ivaDescuento;
     }
-    const std::vector<Importe> importes = RedondeaASuma(exactos, subtotal);
-    for (size_t i = 0; i < importes.size(); ++i)
-        c.lineas[i].importe = importes[i];
+    // What the stored figures leave for the lines, against what the printed
+    // lines come to: the cents the lines' rounding leaves, a row of its own.
+    // The stored figures are the lines' to the cent of each rate's rounding;
+    // beyond that they do not reflect the lines (a stored discount the total
+    // does not reflect), the row holds only the lines' rounding and the
+    // page does not add up.
+    const Importe exactas = lineas.Redondeado(2);
+    const Importe holgura = Importe::DeCrudo(200);
+    const Importe aparte = subtotal - exactas;
+    const Importe redondeo = (aparte > holgura || aparte < -holgura ? exactas : subtotal) - impresas;
 
     const auto fila = [&c](const QString& rotulo, Importe importe) { c.pie.push_back({rotulo, importe}); };
     const auto siHay = [&](const QString& rotulo, Importe importe) {
         if (!importe.EsCero())
             fila(rotulo, importe);
     };
+    if (!descuento.EsCero() || !redondeo.EsCero())
+        fila(QStringLiteral("Subtotal"), impresas);
+    siHay(QStringLiteral("Redondeo"), redondeo);
     if (!descuento.EsCero()) {
-        fila(QStringLiteral("Subtotal"), subtotal);
-        fila(QStringLiteral("Descuento"), -descuento);
+        if (ivaDescuento.EsCero()) {
+            fila(QStringLiteral("Descuento"), -descuento);
+        } else {
+            fila(QStringLiteral("Descuento neto"), -descuento);
+            fila(QStringLiteral("IVA del descuento"), -ivaDescuento);
+        }
     }
     if (p.discriminaIva) {
         fila(QStringLiteral("Neto gravado"), p.netoGravado);

@@ -4,24 +4,25 @@
 // total). No database and no layout inside: the voucher layout reads the
 // stored voucher and its lines, and lays these figures out.
 //
-// A line's amount is the line as the voucher's money was worked out from
-// it (vouchers::PrecioFiscalArticulo times the quantity): without VAT on a
-// voucher that breaks the VAT down (letter A), with VAT otherwise; never
-// with its internal taxes, which are a row of their own under the lines.
-// The rows under the lines are the stored figures; the discount of a
-// voucher that shows prices with VAT is the stored net discount with the
-// VAT it takes off the lines: in the proportion of the lines with VAT to
-// the stored net before the discount, to the cent. The lines' amounts are
-// rounded to the cent so that they add up to what the stored figures leave
-// for them (the cents rounding each line leaves, no more: a stored discount
-// that the stored total does not reflect leaves a page that does not add
-// up). Every figure of the page adds up to the total:
+// A line prints the unit price the voucher's money was worked out from
+// (vouchers::PrecioFiscalArticulo: without VAT on a voucher that breaks the
+// VAT down (letter A) or carries none (E), with VAT otherwise; never with
+// its internal taxes, which are a row of their own under the lines; its own
+// discount in it), to the cent, and its amount is the printed quantity at
+// that printed price, to the cent. The rows under the lines are the stored
+// figures. The discount is the one the voucher stores and the totals window
+// shows: the net discount. A page whose lines carry VAT shows it as
+// "Descuento neto" and beside it the VAT it takes off the lines ("IVA del
+// descuento": in the proportion of the lines with VAT to the stored net
+// before the discount, to the cent). The cents the lines' rounding leaves
+// against what the stored figures leave for them are a row of their own
+// ("Redondeo"). Every figure of the page adds up to the total:
 //
-//   letter A:  lines = Subtotal;  Subtotal - Descuento = Neto gravado + No gravado;
+//   letter A:  lines = Subtotal;  Subtotal + Redondeo - Descuento = Neto gravado + No gravado;
 //              Neto gravado + No gravado + IVA by rate + IVA recargo
 //              + Impuestos internos + perceptions = TOTAL
-//   others:    lines = Subtotal;  Subtotal - Descuento (with its VAT) + IVA recargo
-//              + Impuestos internos + perceptions = TOTAL
+//   others:    lines = Subtotal;  Subtotal + Redondeo - Descuento neto - IVA del descuento
+//              + IVA recargo + Impuestos internos + perceptions = TOTAL
 //
 //   printing::PedidoCifras p;
 //   p.discriminaIva = true;
@@ -68,8 +69,8 @@ struct PedidoCifras {
 };
 
 struct LineaImpresa {
-    platform::lib::Importe precio;   // the unit price shown, before the line's discount
-    platform::lib::Importe importe;  // the line's amount, to the cent
+    platform::lib::Importe precio;   // the unit price shown, the line's discount in it, to the cent
+    platform::lib::Importe importe;  // the printed quantity at that price, to the cent
 };
 
 struct FilaPie {
@@ -84,13 +85,5 @@ struct CifrasImpresas {
 };
 
 CifrasImpresas CifrasComprobante(const PedidoCifras& pedido);
-
-// Amounts rounded to the cent so that they add up to `suma`: the cents the
-// rounding left over or short go, one at a time, to the amounts the
-// rounding moved furthest the other way. Amounts that differ from `suma` by
-// more than rounding can explain (a cent per amount and two more) are only
-// rounded.
-std::vector<platform::lib::Importe> RedondeaASuma(const std::vector<platform::lib::Importe>& exactos,
-                                                  platform::lib::Importe suma);
 
 }  // namespace printing

@@ -13,7 +13,8 @@ Importe Lee(const QString& t) { return Importe::Lee(t).value_or(Importe::DeUnida
 
 bool EsRotulo(const QString& r)
 {
-    static const QStringList rotulos = {"Subtotal", "Descuento", "Neto gravado", "No gravado", "IVA recargo",
+    static const QStringList rotulos = {"Subtotal", "Redondeo", "Descuento", "Descuento neto", "IVA del descuento",
+                                        "Neto gravado", "No gravado", "IVA recargo",
                                         "Impuestos internos", "Percepción Ingresos Brutos", "Percepción IVA", "TOTAL"};
     static const QRegularExpression iva("^IVA [0-9.]+%$");
     return rotulos.contains(r) || iva.match(r).hasMatch();
@@ -25,12 +26,23 @@ PaginaComprobante LeePaginaComprobante(const QStringList& lineas, const QStringL
 {
     // An amount in the station's layout: digits, separators, two decimals.
     static const QRegularExpression cifra("^(.*\\S) (-?[0-9][0-9.,]*[.,][0-9]{2})$");
-    static const QRegularExpression rollo("^-?[0-9.,]+ x -?[0-9.,]+ (-?[0-9][0-9.,]*[.,][0-9]{2})$");
+    static const QRegularExpression rollo("^(-?[0-9.,]+) x (-?[0-9.,]+) (-?[0-9][0-9.,]*[.,][0-9]{2})$");
+    static const QRegularExpression hoja(" (-?[0-9.,]+) (-?[0-9][0-9.,]*[.,][0-9]{2}) (-?[0-9][0-9.,]*[.,][0-9]{2})$");
     PaginaComprobante p;
+    // A line's amount is its printed quantity at its printed price, to the
+    // cent; a returned item's amount is negative.
+    const auto multiplica = [&p](const QString& linea, const QString& cantidad, const QString& precio,
+                                 const QString& importe) {
+        const Importe q = Lee(cantidad), x = Lee(precio), i = Lee(importe);
+        const Importe producto = x.Por(q.ADouble()).Redondeado(2);
+        if (producto != i && -producto != i)
+            p.NoMultiplican << linea;
+    };
     for (const QString& l : lineas) {
         if (const auto r = rollo.match(l); r.hasMatch()) {
-            p.Lineas += Lee(r.captured(1));
+            p.Lineas += Lee(r.captured(3));
             ++p.CantidadLineas;
+            multiplica(l, r.captured(1), r.captured(2), r.captured(3));
             continue;
         }
         const auto m = cifra.match(l);
@@ -46,6 +58,10 @@ PaginaComprobante LeePaginaComprobante(const QStringList& lineas, const QStringL
             if (l.startsWith(a + QLatin1Char(' '))) {
                 p.Lineas += Lee(m.captured(2));
                 ++p.CantidadLineas;
+                if (const auto h = hoja.match(l); h.hasMatch())
+                    multiplica(l, h.captured(1), h.captured(2), h.captured(3));
+                else
+                    p.NoMultiplican << l;
                 break;
             }
     }
@@ -70,7 +86,9 @@ QString PaginaComprobante::NoSuma() const
         dice("subtotal contra las líneas", Pie.value("Subtotal"), Lineas);
     if (Pie.contains("Neto gravado"))
         dice("netos contra las líneas menos el descuento", Pie.value("Neto gravado") + Pie.value("No gravado"),
-             Lineas + Pie.value("Descuento"));
+             Lineas + Pie.value("Redondeo") + Pie.value("Descuento"));
+    if (!NoMultiplican.isEmpty())
+        r << QStringLiteral("líneas cuyo importe no es la cantidad por el precio: ") + NoMultiplican.join(QStringLiteral(" | "));
     if (!Repetidas.isEmpty())
         r << QStringLiteral("filas repetidas: ") + Repetidas.join(QStringLiteral(", "));
     return r.join(QLatin1Char('\n'));
@@ -135,21 +153,31 @@ QString PaginaComprobante::Difiere(const CifrasGuardadas& g) const
         dice(QStringLiteral("Neto gravado"), Pie.value("Neto gravado"), g.netoGravado);
         dice(QStringLiteral("No gravado"), Pie.value("No gravado"), g.netoNoGravado);
     }
-    // The discount, printed as a negative row.
-    const Importe impreso = -Pie.value("Descuento");
-    if (g.preciosNetos || g.descuento.EsCero()) {
-        dice(QStringLiteral("Descuento"), impreso, g.descuento);
+    // The discount, printed as a negative row: the stored net discount, as
+    // "Descuento" or, on a page whose lines carry VAT, as "Descuento neto"
+    // with the VAT it takes off the lines beside it.
+    const bool neto = Pie.contains("Descuento neto");
+    if (neto && Pie.contains("Descuento"))
+        r << QStringLiteral("dos descuentos");
+    dice(neto ? QStringLiteral("Descuento neto") : QStringLiteral("Descuento"),
+         -Pie.value(neto ? "Descuento neto" : "Descuento"), g.descuento);
+    // The lines before the discount: what the printed lines and their
+    // rounding come to.
+    const Importe antesImpreso = Pie.value("Subtotal") + Pie.value("Redondeo");
+    if (g.preciosNetos) {
         // Lines priced without VAT come to the net the discount came off.
         if (Pie.contains("Subtotal") && !g.netoAntes.EsCero())
-            dice(QStringLiteral("Subtotal"), Pie.value("Subtotal"), g.netoAntes);
-    } else {
+            dice(QStringLiteral("Subtotal"), antesImpreso, g.netoAntes);
+        if (Pie.contains("IVA del descuento"))
+            r << QStringLiteral("IVA del descuento en una página sin IVA en las líneas");
+    } else if (!g.descuento.EsCero()) {
         const Importe antes = g.netoAntes.EsCero() ? g.netoGravado + g.netoNoGravado + g.descuento : g.netoAntes;
-        const Importe conIva =
-            Importe::DeDouble(g.descuento.ADouble() * Pie.value("Subtotal").ADouble() / antes.ADouble()).Redondeado(2);
-        const Importe d = impreso - conIva;
-        // The subtotal holds the lines' rounding: a cent either way.
+        const Importe iva =
+            Importe::DeDouble(g.descuento.ADouble() * antesImpreso.ADouble() / antes.ADouble()).Redondeado(2) - g.descuento;
+        const Importe d = -Pie.value("IVA del descuento") - iva;
+        // The lines with VAT are known to the cent only: a cent either way.
         if (d > Importe::DeCrudo(100) || d < Importe::DeCrudo(-100))
-            dice(QStringLiteral("Descuento con IVA"), impreso, conIva);
+            dice(QStringLiteral("IVA del descuento"), -Pie.value("IVA del descuento"), iva);
     }
     return r.join(QLatin1Char('\n'));
 }

@@ -32,17 +32,19 @@ struct PaginaComprobante {
     int CantidadLineas = 0;
     QMap<QString, platform::lib::Importe> Pie;  // "Subtotal", "IVA 21%", "TOTAL", ...
     QStringList Repetidas;                      // labels printed more than once
+    QStringList NoMultiplican;                  // article lines whose amount is not quantity x price
 
-    // Empty when the page adds up: the lines to the subtotal, the lines and
+    // Empty when the page adds up: each line's amount to its quantity at its
+    // price, the lines to the subtotal, the lines and
     // the rows under them to the total, and on a voucher that breaks the
     // VAT down the nets to the lines less the discount; else what differs.
     QString NoSuma() const;
     // Empty when every printed figure is the stored one: the total, each
     // VAT row (none unless the page breaks the VAT down), the nets, the
-    // surcharge VAT, internal taxes, perceptions, and the discount: as
-    // stored on a page priced without VAT; on any other, the stored net
-    // discount with the VAT it takes off the lines (in the proportion of
-    // the subtotal to the net before it), to the cent. Else what differs.
+    // surcharge VAT, internal taxes, perceptions, and the discount: the
+    // stored net discount, and on a page whose lines carry VAT the VAT it
+    // takes off them beside it (in the proportion of the subtotal to the
+    // net before it), to the cent. Else what differs.
     QString Difiere(const CifrasGuardadas& guardadas) const;
 };
 
