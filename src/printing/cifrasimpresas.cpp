@@ -2,6 +2,8 @@
 
 #include "vouchers/dinerocomprobante.h"
 
+#include <cstdint>
+
 namespace printing {
 
 using platform::lib::Importe;
@@ -55,12 +57,12 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
     }
     // What the stored figures leave for the lines, against what the printed
     // lines come to: the cents the lines' rounding leaves, a row of its own.
-    // The stored figures are the lines' to the cent of each rate's rounding;
-    // beyond that they do not reflect the lines (a stored discount the total
-    // does not reflect), the row holds only the lines' rounding and the
-    // page does not add up.
+    // The stored figures are the lines' to the cents their rounding explains
+    // (a cent a line and two more); beyond that they do not reflect the
+    // lines (a stored discount the total does not reflect), the row holds
+    // only the lines' rounding and the page does not add up.
     const Importe exactas = lineas.Redondeado(2);
-    const Importe holgura = Importe::DeCrudo(200);
+    const Importe holgura = Importe::DeCrudo(100 * (static_cast<std::int64_t>(p.lineas.size()) + 2));
     const Importe aparte = subtotal - exactas;
     const Importe redondeo = (aparte > holgura || aparte < -holgura ? exactas : subtotal) - impresas;
 
