@@ -181,7 +181,7 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
     //   (17000 / 1.21 = 14049.5868, 12345.67 / 1.105 = 11172.5520,
     //   999.99 / 1.27 = 787.3937, 333.33 / 1.05 = 317.4571,
     //   42000 / 1.21 = 34710.7438, 9876.54 / 1.21 = 8162.4298, less its
-    //   12.5 % = 7142.1261); each rate's VAT on its net, to the cent; the
+    //   12.5 % = 7142.1251); each rate's VAT on its net, to the cent; the
     //   discount on the net, to the cent; the total to the cent.
     const Caso casos[] = {
         // The wine's internal taxes are out of its line on every letter and
