@@ -505,6 +505,38 @@ void GeneracionComprobante::EstableceFases(std::shared_ptr<FasesGeneracion> fase
     fases_ = fases ? std::move(fases) : std::make_shared<FasesGeneracion>();
 }
 
+// Every lot the close takes from is taken against what it holds now, inside
+// the close's transaction (another account or station may have sold it
+// since its lines were picked): a lot that holds less refuses the close,
+// told once it has rolled back, and the line to pick again is noted.
+static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escritor)
+{
+    QList<stock::LoteSinStock> faltan;
+    QString aviso;
+    switch (escritor.TomaStockDeLotes(faltan)) {
+    case stock::EscritorStock::StockDeLotes::Alcanza:
+        return true;
+    case stock::EscritorStock::StockDeLotes::Fallo: {
+        database::VerificaConexion(gen.db());
+        adodb::Connection& cn = gen.db().gCnn;
+        aviso = QStringLiteral("No se pudo leer el stock de los lotes: no se grabó nada.")
+            + (cn.errors().Count() ? QStringLiteral("\r\n") + cn.errors().Item(0).Description : QString());
+        cn.errors().Clear();
+        break;
+    }
+    case stock::EscritorStock::StockDeLotes::Falta:
+        aviso = stock::EscritorStock::MensajeLotesSinStock(faltan);
+        gen.LineaLoteSinStock = faltan.first().Fila;
+        for (const stock::LoteSinStock& f : faltan)
+            gen.LineaLoteSinStock = std::min(gen.LineaLoteSinStock, f.Fila);
+        break;
+    }
+    gen.TrasDeshacer.push_back([aviso] {
+        ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+    });
+    return false;
+}
+
 bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                                   const QString& Id)
 {
@@ -530,9 +562,14 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     stock::EscritorStock escritor(gen.db());
     if (!escritor.ActualizaStock(lineas, p, sql))
         return false;
+    // A conversion takes again what its source voucher, removed in the same
+    // batch, took from the lots: the lots are not taken twice.
+    if (!gen.ConvirtiendoCpte && !LotesConStock(gen, escritor))
+        return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;
 }
+
 
 // ---------------------------------------------------------------------------
 // Small services
@@ -669,6 +706,7 @@ void GeneracionComprobante::Ejecuta(const QString& key)
     const QString k = key.toUpper();
     ErrorGrabacion = false;
     Grabado = false;
+    LineaLoteSinStock = 0;
     CerrandoMesa = k == QLatin1String("CERRARMESA");
     Cobrando = k == QLatin1String("COBRAR");
     GrabandoModificacion = k == QLatin1String("GRABAR_MODI");

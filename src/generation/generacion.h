@@ -142,6 +142,10 @@ public:
     // The save was refused because the stored account is no longer the one
     // the tab loaded: the tab must load it again.
     bool CuentaDesactualizada = false;
+    // The close was refused because a lot holds less than the account takes
+    // from it: the first line (grid row) that takes from such a lot, whose
+    // lots the operator picks again; 0 otherwise.
+    int LineaLoteSinStock = 0;
 
     // The voucher being issued, and the condition of sale chosen.
     QString mSucursal, mNumero, mLetra;

@@ -16,9 +16,13 @@
 #include "vouchers/columnas.h"
 #include "vouchers/unidadeslinea.h"
 
+#include "platform/sql/capacidades.h"
+#include "platform/sql/execoptions.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
+#include <map>
 
 namespace stock {
 
@@ -346,6 +350,7 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
 {
     HayError = false;
     ErrorAsiento = false;
+    MovimientosDeLotes.clear();
     const auto& ctx = startup::ctx();
     if (ctx.gUNegocio.trimmed().isEmpty()) {
         platform::ui::MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
@@ -488,6 +493,7 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
                         return false;
                     }
                     QString sentencia = ArmaFilaStock(g, r, e, ent);
+                    AnotaLote(g, r, e);
                     if (!e.p->GeneraSentenciaSQL) {
                         QString motivo = e.motivo, tcA = p.TC, suc = p.SucNroLetra.mid(0, 4),
                                 nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
@@ -547,6 +553,129 @@ bool EscritorStock::ActualizaStock(Grilla& g, ParametrosStock& p, QString& SqlTe
     p.TcOrigen = e.tcOrigen;
     p.ComprobanteOrigen = e.cpteOrigen;
     return true;
+}
+
+// --- what the lots hold -----------------------------------------------------------
+
+namespace {
+
+// A literal of a row as the operator reads it: unquoted and trimmed
+// (empty for NULL).
+QString SinLiteral(const QString& literal)
+{
+    QString t = literal.trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (t.size() > 1 && t.at(0) == u'N' && t.at(1) == u'\'')
+        t.remove(0, 1);
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\''))
+        t = t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return t.trimmed();
+}
+
+// A lot's key as every station orders it: article, deposit, lot, serial.
+QString ClaveLote(const QString& articulo, const QString& deposito, const QString& lote, const QString& serie)
+{
+    const QChar sep(0x1F);
+    return articulo.toUpper() + sep + deposito.toUpper() + sep + lote.toUpper() + sep + serie.toUpper();
+}
+
+}  // namespace
+
+void EscritorStock::AnotaLote(const Grilla& g, int r, const Estado& e)
+{
+    if (g.TextMatrix(r, C::AuxPideLote).trimmed() != QLatin1String("-1"))
+        return;
+    const Fila& f = e.fila;
+    const auto valor = [&f](const char* campo) {
+        const qsizetype i = f.campos.indexOf(QLatin1String(campo));
+        return i < 0 ? QStringLiteral("NULL") : f.valores.at(i);
+    };
+    MovimientoLote m;
+    m.Lote = valor("NroLote");
+    if (SinLiteral(m.Lote).isEmpty())
+        return;
+    m.Articulo = valor("IdArticulo");
+    m.Deposito = valor("IdDeposito");
+    m.Serie = valor("NroSerie");
+    // The balance counts the stock-unit quantity of a row that names that
+    // unit, else the row's own quantity (both written with a point).
+    const QString cantidad = SinLiteral(valor("IdUnidadBase")).isEmpty() ? valor("Cantidad") : valor("CantidadUD");
+    m.Cantidad = Importe::DeDouble(cantidad.trimmed().toDouble());
+    m.Fila = r;
+    MovimientosDeLotes << m;
+}
+
+EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>& faltan)
+{
+    faltan.clear();
+    struct Lote {
+        const MovimientoLote* primero = nullptr;  // its literals
+        Importe mueve;                             // net: negative when it leaves
+        int fila = 0;                              // the first line that takes from it
+        Importe tiene;
+    };
+    std::map<QString, Lote> lotes;  // in the balances' key order
+    for (const MovimientoLote& m : MovimientosDeLotes) {
+        Lote& l = lotes[ClaveLote(SinLiteral(m.Articulo), SinLiteral(m.Deposito), SinLiteral(m.Lote),
+                                  SinLiteral(m.Serie))];
+        if (!l.primero)
+            l.primero = &m;
+        l.mueve += m.Cantidad;
+        if (l.fila == 0 && m.Cantidad < Importe())
+            l.fila = m.Fila;
+    }
+    std::erase_if(lotes, [](const auto& l) { return !(l.second.mueve < Importe()); });
+    if (lotes.empty())
+        return StockDeLotes::Alcanza;
+    adodb::Connection& cn = db_.gCnn;
+    QString texto;
+    QStringList condiciones;
+    for (const auto& [clave, l] : lotes) {
+        const QString turno = adodb::SentenciaDeTurno(cn, QStringLiteral("STK_SERIES_Y_LOTES|") + clave);
+        if (!turno.isEmpty())
+            texto += turno + QStringLiteral("\r\n");
+        const MovimientoLote& m = *l.primero;
+        condiciones << QStringLiteral("(IDARTICULO = ") + m.Articulo + QStringLiteral(" AND IdDeposito = ") + m.Deposito
+                + QStringLiteral(" AND NroLote = ") + m.Lote + QStringLiteral(" AND ISNULL(NroSerie, '') = ")
+                + (SinLiteral(m.Serie).isEmpty() ? QStringLiteral("''") : m.Serie) + QLatin1Char(')');
+    }
+    // A lot's balance is its rows without a storage position.
+    texto += QStringLiteral("SELECT IDARTICULO, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                            "WHERE ISNULL(IdPosicion, '') = '' AND (")
+        + condiciones.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    adodb::Recordset rs;
+    cn.errors().Clear();
+    if (!cn.Execute(texto, nullptr, adodb::adExecuteAllOrNothing, &rs).ok() || cn.errors().Count() > 0
+        || rs.State() != adodb::adStateOpen || rs.FieldCount() != 5)
+        return StockDeLotes::Fallo;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const auto celda = [&rs](long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); };
+        const auto l = lotes.find(ClaveLote(celda(0), celda(1), celda(2), celda(3)));
+        if (l != lotes.end())
+            l->second.tiene += Importe::DeDouble(rs.Value(4L).toDouble());
+    }
+    rs.Close();
+    for (const auto& [clave, l] : lotes) {
+        if (l.tiene + l.mueve < Importe()) {
+            const MovimientoLote& m = *l.primero;
+            faltan << LoteSinStock{SinLiteral(m.Articulo), SinLiteral(m.Deposito), SinLiteral(m.Lote),
+                                   SinLiteral(m.Serie),    l.tiene,                -l.mueve,
+                                   l.fila};
+        }
+    }
+    return faltan.isEmpty() ? StockDeLotes::Alcanza : StockDeLotes::Falta;
+}
+
+QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
+{
+    QString m = QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
+    for (const LoteSinStock& f : faltan)
+        m += QStringLiteral("\r\nLote %1%2 del artículo %3 (Deposito: %4): tiene %5 y la cuenta toma %6 (línea %7).")
+                 .arg(f.Lote, f.Serie.isEmpty() ? QString() : QStringLiteral(", serie ") + f.Serie, f.Articulo,
+                      f.Deposito, TextoCantidad(f.Tiene.ADouble()), TextoCantidad(f.Toma.ADouble()))
+                 .arg(f.Fila);
+    return m + QStringLiteral("\r\nNo se grabó nada: elija otro lote para la línea.");
 }
 
 // --- one ledger row ------------------------------------------------------------

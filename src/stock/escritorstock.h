@@ -68,6 +68,25 @@ struct ParametrosStock {
     bool CuentaHabitacion = false;
 };
 
+// What the rows of one line move in one lot's balance, as ActualizaStock
+// wrote them: the row's literals of its article, deposit, lot and serial
+// (NULL: none), and the quantity the balance counts (the row's stock-unit
+// quantity where it names that unit, else its own; negative: it leaves).
+struct MovimientoLote {
+    QString Articulo, Deposito, Lote, Serie;
+    platform::lib::Importe Cantidad;
+    int Fila = 0;  // the grid row of the line
+};
+
+// A lot that holds less than a voucher takes from it: its article,
+// deposit, lot and serial as the operator reads them, what it holds and
+// what the voucher takes, and the first line that takes from it.
+struct LoteSinStock {
+    QString Articulo, Deposito, Lote, Serie;
+    platform::lib::Importe Tiene, Toma;
+    int Fila = 0;
+};
+
 // One entry of a line: its lot, serial and quantity (before the sign).
 struct EntradaLinea {
     QString Lote;
@@ -100,6 +119,22 @@ public:
     // read with `signo` as its rows would be written, does not move its
     // whole quantity through named lots; empty when every such line does.
     static QString LineaSinSusLotes(platform::ui::Grilla& g, int signo, const ParametrosStock& p);
+    // What the last ActualizaStock moves in the lots of lot articles, one
+    // entry per row.
+    QList<MovimientoLote> MovimientosDeLotes;
+    // Takes what the last ActualizaStock takes from lots against what each
+    // lot holds now, inside the voucher's open transaction: each lot the
+    // voucher takes from (its net leaving, a return on the same lot counted
+    // against it) first takes its turn on the lot, in the order of the
+    // balances' key (article, deposit, lot, serial), where the engine queues
+    // writers, so that two stations never sell the same bottles and none
+    // waits on another crosswise; on a database file, whose writer holds
+    // everything from its first write, the read alone does. Every lot that
+    // holds less than the voucher takes goes into `faltan`. Asks nothing.
+    enum class StockDeLotes { Alcanza, Falta, Fallo };
+    StockDeLotes TomaStockDeLotes(QList<LoteSinStock>& faltan);
+    // The operator's message for lots that hold less than the voucher takes.
+    static QString MensajeLotesSinStock(const QList<LoteSinStock>& faltan);
     // The next automatic lot: one more than the highest numeric lot stored.
     QString ObtieneLoteAutomatico();
 
@@ -119,6 +154,7 @@ private:
     struct Estado;
     QString ArmaFilaStock(platform::ui::Grilla& g, int r, Estado& e, const EntradaLinea& ent);
     bool DescargaInsumos(platform::ui::Grilla& g, Estado& e);
+    void AnotaLote(const platform::ui::Grilla& g, int r, const Estado& e);
     QString ArmaFilaInsumo(platform::ui::Grilla& g, int r, Estado& e, bool filaPropia, const QString& codigoReceta,
                            const QString& unidadReceta, const QString& codigoInsumo, const QString& lote, bool conLote,
                            double cantidad, bool porcentaje);

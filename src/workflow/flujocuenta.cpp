@@ -1043,7 +1043,11 @@ void FlujoCuenta::Cerrar(bool cobrar)
         Cuenta()->txtEdit2_Validate();
     UtilBel1_Click(QStringLiteral("CERRARMESA"));
     const bool grabado = Grabado();
-    if (cobrar && (grabado || !reabierta)) {
+    // A close refused because a lot holds less than the account takes from
+    // it keeps the account on the tab: the operator picks that line's lots
+    // again.
+    const int sinStock = grabado ? 0 : gen_.LineaLoteSinStock;
+    if (cobrar && (grabado || !reabierta) && sinStock == 0) {
         Modelo().ClienteEventual = false;
         if (!w_.Estado().mRequiereMozo)
             CmdNuevo_Click();
@@ -1052,6 +1056,15 @@ void FlujoCuenta::Cerrar(bool cobrar)
     }
     if (tab_.Botonera)
         tab_.Botonera(false);
+    // Back to that line's lot window, as Enter on its quantity opens it: what
+    // the operator picks there is saved with the line, as any pick is.
+    auto& g = Cuenta()->Grilla();
+    if (sinStock > 0 && sinStock < g.Rows() && tab_.editor) {
+        g.MueveA(sinStock, Col::Cantidad);
+        tab_.editor->Abrir(13);
+        if (tab_.editor->Abierto() && Cuenta()->Enlaces().ConfirmaEditor)
+            Cuenta()->Enlaces().ConfirmaEditor();
+    }
 }
 
 void FlujoCuenta::CmdCerrarMesa_Click() { Cerrar(true); }

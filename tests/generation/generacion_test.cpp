@@ -1113,6 +1113,106 @@ TEST_P(GeneracionTest, DosEstacionesVendenLosMismosArticulosEnOrdenInverso)
     EXPECT_EQ(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO = 1 OR IDCOMPROBANTE LIKE '%P%')"), 0);
 }
 
+// Two stations close at once accounts that take the demo wine's last two
+// bottles of lot L2026-02 in deposit 2 (each account picked them while the
+// lot held them): exactly one close is stored, the other is refused on the
+// lot (not on a deadlock) and stores nothing, and the lot is never below
+// zero. An account with the bottles of L2026-01 then closes.
+TEST_P(GeneracionTest, DosEstacionesNoVendenLasMismasBotellasDeUnLote)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    namespace C = vouchers::ColArt;
+    gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 2 WHERE IDARTICULO = 'BAR007' "
+                                            "AND IDDEPOSITO = '   2' AND NROLOTE = 'L2026-02'"));
+    const QString sep(QChar(0x00FF));
+    // The account's second line, two bottles of the wine from `lote` in
+    // deposit 2, at the coffees' price.
+    const auto conVino = [&](vouchers::GrillaArticulos& grilla, const QString& lote) {
+        grilla.SetRows(cuenta.grilla.Rows());
+        for (int r = 0; r < cuenta.grilla.Rows(); ++r)
+            for (int c = 0; c < cuenta.grilla.Cols(); ++c)
+                grilla.SetTextMatrix(r, c, cuenta.grilla.TextMatrix(r, c));
+        grilla.SetTextMatrix(2, C::Codigo, QStringLiteral("BAR007"));
+        grilla.SetTextMatrix(2, C::Deposito, QStringLiteral("2"));
+        grilla.SetTextMatrix(2, C::AuxPideLote, QStringLiteral("-1"));
+        grilla.SetTextMatrix(2, C::AuxNroLote, QLatin1Char('|') + lote + sep + QLatin1Char('|'));
+        grilla.SetTextMatrix(2, C::AuxNroSerie, QStringLiteral("|2|"));
+    };
+    struct Estacion {
+        bool grabado = false;
+        int linea = 0;
+        QString error;
+    };
+    const auto cierra = [&](int habitacion, Estacion& e) {
+        DB_Dll db;
+        if (!generaciontest::AbreEstacion(db, texto)) {
+            e.error = QStringLiteral("sin conexion");
+            return;
+        }
+        vouchers::GrillaArticulos grilla;
+        conVino(grilla, QStringLiteral("L2026-02"));
+        account::ModeloCuenta suya(grilla);
+        GeneracionComprobante g(suya, db);
+        generaciontest::CuentaDeEstacion(g, *gen, habitacion, 1000 * habitacion);
+        g.Ejecuta(QStringLiteral("GRABAR"));
+        if (g.ErrorGrabacion) {
+            e.error = QStringLiteral("GRABAR");
+            return;
+        }
+        g.Ejecuta(QStringLiteral("CERRARMESA"));
+        e.grabado = g.Grabado && !g.ErrorGrabacion;
+        e.linea = g.LineaLoteSinStock;
+        if (!e.grabado && db.gCnn.TransactionLevel() != 0)
+            e.error = QStringLiteral("transaccion abierta");
+    };
+    const auto lote = [&](const char* nro) {
+        return Filas(QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND "
+                                    "IDDEPOSITO = '   2' AND NROLOTE = '%1'")
+                         .arg(QLatin1String(nro)))
+            .join(',');
+    };
+    const QString antes01 = lote("L2026-01");
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        if (vuelta > 0)
+            gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 2 WHERE IDARTICULO = "
+                                                    "'BAR007' AND IDDEPOSITO = '   2' AND NROLOTE = 'L2026-02'"));
+        const int tks = Cuenta("V_MV_CPTE WHERE TC = 'TK'");
+        // The refused station is told which lot holds how many.
+        op.Responde(ui::vbOK, QStringLiteral("La Cantidad supera a la cantidad disponible en Stock\r\nLote L2026-02 "
+                                             "del artículo BAR007 (Deposito: 2): tiene 0 y la cuenta toma 2 (línea 2)."));
+        Estacion a, b;
+        const int ha = 7 + 2 * vuelta, hb = 8 + 2 * vuelta;
+        testsupport::AlMismoTiempo([&] { cierra(ha, a); }, [&] { cierra(hb, b); });
+        EXPECT_TRUE(a.error.isEmpty()) << a.error.toStdString();
+        EXPECT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+        EXPECT_NE(a.grabado, b.grabado);
+        const Estacion& refusado = a.grabado ? b : a;
+        EXPECT_EQ(refusado.linea, 2);
+        EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK'"), tks + 1);
+        EXPECT_EQ(lote("L2026-02"), QStringLiteral("0"));
+        EXPECT_EQ(Cuenta("STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"), 0);
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+    // What each stored voucher billed of the wine is what left L2026-02.
+    Espera("SELECT SUM(CANTIDAD) FROM V_MV_CPTEINSUMOS WHERE TC = 'TK' AND IDARTICULO = 'BAR007'", {"6"});
+    Espera("SELECT NROLOTE, IDDEPOSITO, -SUM(CANTIDAD) FROM V_MV_STOCK WHERE TC = 'TK' AND IDARTICULO = 'BAR007' "
+           "GROUP BY NROLOTE, IDDEPOSITO",
+           {"L2026-02|2|6"});
+    // The wine of the other lot still closes.
+    vouchers::GrillaArticulos grilla;
+    conVino(grilla, QStringLiteral("L2026-01"));
+    account::ModeloCuenta suya(grilla);
+    GeneracionComprobante g(suya);
+    generaciontest::CuentaDeEstacion(g, *gen, 20, 20000);
+    g.Ejecuta(QStringLiteral("GRABAR"));
+    g.Ejecuta(QStringLiteral("CERRARMESA"));
+    EXPECT_TRUE(g.Grabado);
+    EXPECT_EQ(g.LineaLoteSinStock, 0);
+    EXPECT_EQ(lote("L2026-01").toDouble(), antes01.toDouble() - 2);
+}
+
 // A tab that loaded the account of room 5 before another station changed
 // it: its save or close is refused with what changed, leaves the stored
 // account as the other station left it, and asks for the tab to be loaded

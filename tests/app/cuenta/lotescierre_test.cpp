@@ -1,0 +1,180 @@
+// The close takes every lot its account picked against what the lot holds
+// at that moment: two accounts of one station on the last bottles of the
+// demo wine's lot L2025-11 (3 bottles in the general deposit, L2026-01
+// holding 6 beside it), and a return, which takes nothing from a lot.
+#include "app/cuenta/cuenta_fixture.h"
+
+#include "platform/ui/operadorguionado.h"
+#include "vouchers/columnas.h"
+
+#include <QPushButton>
+
+using namespace platform::ui;
+namespace Col = vouchers::ColArt;
+
+namespace {
+
+class LotesCierre : public cuentatest::CuentaFixture {
+protected:
+    // A wine line of `cantidad` typed on the account's next line, its lots
+    // picked as `picks` (the lot window's rows: L2025-11, L2026-01).
+    void Vino(controlwindow::FrmCrtolHotel& w, const QString& cantidad, const QStringList& picks)
+    {
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        int f = g.Rows() - 1;
+        if (!g.TextMatrix(f, Col::Codigo).trimmed().isEmpty()) {
+            g.SetRows(g.Rows() + 1);
+            f = g.Rows() - 1;
+        }
+        g.MueveA(f, Col::Codigo);
+        Teclea(w, "bar007");
+        EligeLotes(picks);
+        Teclea(w, cantidad);
+        ASSERT_EQ(g.TextMatrix(f, Col::Cantidad), cantidad);
+    }
+    // The voucher a room's last account was closed with, as "TC|id".
+    QString Cerrado(const char* habitacion)
+    {
+        const QString donde = QStringLiteral(" WHERE IDHABITACION = '%1'").arg(QLatin1String(habitacion), 4);
+        return Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION" + donde + " AND COMANDA = (SELECT "
+                    "MAX(COMANDA) FROM H_MV_HABITACION" + donde + ")");
+    }
+    // What a voucher billed of the wine and what left each lot with it.
+    QString Billed(const QString& cerrado)
+    {
+        const QString donde = " WHERE TC = '" + cerrado.section('|', 0, 0) + "' AND IDCOMPROBANTE = '"
+            + cerrado.section('|', 1, 1) + "' AND IDARTICULO = 'BAR007'";
+        return Fila("SELECT SUM(CANTIDAD) FROM V_MV_CPTEINSUMOS" + donde) + " / "
+            + Fila("SELECT NROLOTE, -SUM(CANTIDAD) FROM V_MV_STOCK" + donde + " GROUP BY NROLOTE ORDER BY NROLOTE")
+                  .replace('\n', ' ');
+    }
+    QString LotesGenerales()
+    {
+        return Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = "
+                    "'   1' ORDER BY NROLOTE")
+            .replace('\n', ' ');
+    }
+};
+
+// Room 106 picks the three bottles of L2025-11 and stays open; room 101,
+// offered the same three (its window counts only its own picks), takes them
+// and closes. Room 106's close is then refused, with the lot and what it
+// holds, and stores nothing; the operator is back in that line's lot
+// window, takes the bottles from L2026-01, and the close goes through. No
+// lot goes below zero, and each voucher billed what left its lots.
+TEST_P(LotesCierre, TheSecondAccountOnTheLastBottlesPicksAnotherLot)
+{
+    auto& w = AbreCuenta106();
+    Vino(w, "3", {"3", "0"});
+    if (HasFatalFailure())
+        return;
+    const QString comanda106 = w.txtfields().Texto("COMANDA").trimmed();
+
+    // Room 101, from the board.
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M1"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    Vino(w, "3", {"3", "0"});
+    if (HasFatalFailure())
+        return;
+    CierraConF8(w);
+    const QString primero = Cerrado("1");
+    ASSERT_EQ(primero.section('|', 1, 1).size(), 13) << primero.toStdString();
+    EXPECT_EQ(Billed(primero).toStdString(), "3 / L2025-11|3");
+    ASSERT_EQ(LotesGenerales().toStdString(), "L2025-11|0 L2026-01|6");
+
+    // Back to room 106: its close is refused and nothing is stored.
+    w.SeleccionaPestana(controlwindow::TabCuadro);
+    Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M6"));
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    ASSERT_EQ(w.txtfields().Texto("COMANDA").trimmed().toLongLong(), comanda106.toLongLong());
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    int vino = 0;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, Col::Codigo).trimmed() == "BAR007")
+            vino = r;
+    ASSERT_GT(vino, 0);
+    const QString movimientos = Fila("SELECT COUNT(*) FROM V_MV_STOCK");
+    const QString ventas = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'");
+    TotalesAcepta(false);
+    op.Responde(vbOK, "La Cantidad supera a la cantidad disponible en Stock\r\nLote L2025-11 del artículo BAR007 "
+                      "(Deposito: 1): tiene 0 y la cuenta toma 3 (línea " + QString::number(vino) + ").");
+    // The lot window opens on the line, L2026-01 (which holds stock) first:
+    // the bottles from it.
+    EligeLotes({"3", "0"});
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK"), movimientos);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'"), ventas);
+    EXPECT_EQ(LotesGenerales().toStdString(), "L2025-11|0 L2026-01|6");
+    // The account is still on the tab, its line picked again and stored so.
+    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+    EXPECT_EQ(w.txtfields().Texto("COMANDA").trimmed().toLongLong(), comanda106.toLongLong());
+    EXPECT_EQ(g.TextMatrix(vino, Col::Cantidad), "3");
+    const QString sep(QChar(0x00FF));
+    const QString lotes = "|L2026-01" + sep + "|L2025-11" + sep + "|" + sep + "|";
+    EXPECT_EQ(g.TextMatrix(vino, Col::AuxNroLote), lotes);
+    EXPECT_EQ(g.TextMatrix(vino, Col::AuxNroSerie), "|3|0|0|");
+    const QString pendiente = "9999" + QString::number(comanda106.toLongLong()).rightJustified(8, '0') + "X";
+    EXPECT_EQ(Fila("SELECT NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '"
+                   + pendiente + "' AND IDARTICULO = 'BAR007'"),
+              lotes + "||3|0|0|");
+
+    // Closed again, from the other lot.
+    CierraConF8(w);
+    const QString segundo = Cerrado("6");
+    ASSERT_EQ(segundo.section('|', 1, 1).size(), 13) << segundo.toStdString();
+    EXPECT_EQ(Billed(segundo).toStdString(), "3 / L2026-01|3");
+    EXPECT_EQ(LotesGenerales().toStdString(), "L2025-11|0 L2026-01|3");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"), "0");
+}
+
+// A return of two bottles to L2025-11 on an account whose lot holds none:
+// nothing is taken from the lot, so the close goes through and the bottles
+// are back in it.
+TEST_P(LotesCierre, AReturnToAnEmptyLotCloses)
+{
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' AND "
+            "NROLOTE = 'L2025-11'");
+    auto& w = AbreCuenta101EnSegundaLinea();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "bar007");
+    op.Ventana(
+        [](QObject* o) {
+            auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
+            if (!f)
+                return 0;
+            f->show();
+            QApplication::setActiveWindow(f);
+            Grilla& lotes = *f->MSFlexGrid1()->grilla();
+            // L2025-11 holds nothing: the return types it into the closing row.
+            const int cierre = lotes.Rows() - 1;
+            lotes.MueveA(cierre, 0);
+            f->MSFlexGrid1()->setFocus();
+            QTest::keyClicks(f->MSFlexGrid1(), "L");
+            QTest::keyClicks(f->TxtEdit(), "2025-11");
+            QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+            lotes.MueveA(cierre, 3);
+            QTest::keyClicks(f->MSFlexGrid1(), "-");
+            QTest::keyClicks(f->TxtEdit(), "2");
+            QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+            QTest::keyClick(f, Qt::Key_F2);
+            return f->result();
+        },
+        "FrmCargaLotesySeries");
+    g.MueveA(2, Col::Cantidad);
+    Teclea(w, "-2");
+    ASSERT_EQ(g.TextMatrix(2, Col::Cantidad), "-2");
+    CierraConF8(w);
+    const QString cerrado = Cerrado("1");
+    ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
+    EXPECT_EQ(Billed(cerrado).toStdString(), "-2 / L2025-11|-2");
+    EXPECT_EQ(LotesGenerales().toStdString(), "L2025-11|2 L2026-01|6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, LotesCierre, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
+
+}  // namespace
