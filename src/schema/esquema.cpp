@@ -338,6 +338,74 @@ QString FechaSentenciaDemo(const QString& sentencia, const QDate& dia) {
     return r;
 }
 
+// The seasons of a year of the calendar, by month and day.
+using Temporadas = std::map<std::pair<int, int>, QString>;
+
+// Reads every row of a query through `fila`.
+adodb::Status Leer(adodb::Connection& cn, const QString& donde, const QString& sql,
+                   const std::function<void(adodb::Recordset&)>& fila) {
+    adodb::Recordset rs;
+    const adodb::Status st = rs.Open(sql, &cn);
+    if (!st) return Falla(cn, donde, sql, st);
+    for (; !rs.EOF(); rs.MoveNext()) fila(rs);
+    return {};
+}
+
+// The seasons the calendar gives the days of `anio`.
+adodb::Status LeerTemporadas(adodb::Connection& cn, const QString& donde, int anio, Temporadas& temporadas) {
+    return Leer(cn, donde,
+                QStringLiteral("SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha >= ") +
+                    adodb::IsoDateLiteral(QDate(anio, 1, 1)) + QStringLiteral(" AND fecha < ") +
+                    adodb::IsoDateLiteral(QDate(anio + 1, 1, 1)),
+                [&](adodb::Recordset& rs) {
+                    const QDate d = FechaLeida(rs.Value(0L));
+                    if (d.isValid()) temporadas[{d.month(), d.day()}] = rs.Value(1L).toString();
+                });
+}
+
+QString ValorConfiguracion(const QString& clave, const QString& valor) {
+    return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = %1 WHERE Clave = '%2'").arg(valor, clave);
+}
+
+QString MomentoTexto(const QDate& d, const char* hora) {
+    return Comillas(d.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(hora));
+}
+
+// The statements that give the years `primero` to `ultimo` the demo works
+// in: a fiscal year each, and each its season calendar with the seasons
+// `temporadas` give by month and day (29 February those of the 28th); the
+// operating-date range then ends on the last day of `ultimo`. A fiscal year
+// or a calendar day the database already holds stays as it is.
+adodb::Status AniosDeTrabajo(adodb::Connection& cn, const QString& donde, int primero, int ultimo,
+                             const Temporadas& temporadas, QStringList& sentencias) {
+    QSet<QDate> dias;
+    auto st = Leer(cn, donde,
+                   QStringLiteral("SELECT fecha FROM MA_CALENDARIO WHERE fecha >= ") +
+                       adodb::IsoDateLiteral(QDate(primero, 1, 1)) + QStringLiteral(" AND fecha < ") +
+                       adodb::IsoDateLiteral(QDate(ultimo + 1, 1, 1)),
+                   [&](adodb::Recordset& rs) { dias.insert(FechaLeida(rs.Value(0L))); });
+    if (!st) return st;
+    QSet<int> ejercicios;
+    st = Leer(cn, donde, QStringLiteral("SELECT PERIODO FROM MV_EJERCICIOS"),
+              [&](adodb::Recordset& rs) { ejercicios.insert(rs.Value(0L).toString().trimmed().toInt()); });
+    if (!st) return st;
+    for (int anio = primero; anio <= ultimo; ++anio) {
+        for (QDate d(anio, 1, 1); d.year() == anio; d = d.addDays(1)) {
+            const auto t = temporadas.find({d.month(), d.month() == 2 && d.day() == 29 ? 28 : d.day()});
+            if (t != temporadas.end() && !dias.contains(d))
+                sentencias << QStringLiteral("INSERT INTO MA_CALENDARIO (fecha, Temporada) VALUES (%1, %2)")
+                                  .arg(adodb::IsoDateLiteral(d), Comillas(t->second));
+        }
+        if (ejercicios.contains(anio)) continue;
+        const QString desde = adodb::IsoDateLiteral(QDate(anio, 1, 1)), hasta = adodb::IsoDateLiteral(QDate(anio, 12, 31));
+        sentencias << QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, DESDE, HASTA, [FECHA DESDE], "
+                                     "[FECHA HASTA]) VALUES ('%1', 'Ejercicio %1', %2, %3, %2, %3)")
+                          .arg(QString::number(anio), desde, hasta);
+    }
+    sentencias << ValorConfiguracion(QStringLiteral("FECHAOPERHASTA"), MomentoTexto(QDate(ultimo, 12, 31), "23:59:59"));
+    return {};
+}
+
 // The years a demo dated on `dia` works in, on the rows just loaded: the
 // season calendar, the fiscal years, the operating-date range, the current
 // period and the exchange rate's first day; and each cash entry's month and
@@ -345,54 +413,24 @@ QString FechaSentenciaDemo(const QString& sentencia, const QDate& dia) {
 adodb::Status FechaAniosDemo(adodb::Connection& cn, const QDate& dia) {
     const QString donde = QStringLiteral("demo/dated ") + dia.toString(Qt::ISODate);
     const int primero = dia.year() - kAniosAntesDelDia, ultimo = dia.year() + kAniosDespuesDelDia;
-    const auto leer = [&](const QString& sql, const std::function<void(adodb::Recordset&)>& fila) -> adodb::Status {
-        adodb::Recordset rs;
-        const adodb::Status st = rs.Open(sql, &cn);
-        if (!st) return Falla(cn, donde, sql, st);
-        for (; !rs.EOF(); rs.MoveNext()) fila(rs);
-        return {};
-    };
     // The seasons of the demo's own year, by month and day.
-    const int propio = DiaDeLaDemo().year();
-    std::map<std::pair<int, int>, QString> temporadas;
-    auto st = leer(QStringLiteral("SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha >= ") +
-                       adodb::IsoDateLiteral(QDate(propio, 1, 1)) + QStringLiteral(" AND fecha < ") +
-                       adodb::IsoDateLiteral(QDate(propio + 1, 1, 1)),
-                   [&](adodb::Recordset& rs) {
-                       const QDate d = FechaLeida(rs.Value(0L));
-                       if (d.isValid()) temporadas[{d.month(), d.day()}] = rs.Value(1L).toString();
-                   });
+    Temporadas temporadas;
+    auto st = LeerTemporadas(cn, donde, DiaDeLaDemo().year(), temporadas);
     if (!st) return st;
     QList<QDate> asientos;
-    st = leer(QStringLiteral("SELECT DISTINCT FECHA FROM MV_ASIENTOS"), [&](adodb::Recordset& rs) {
+    st = Leer(cn, donde, QStringLiteral("SELECT DISTINCT FECHA FROM MV_ASIENTOS"), [&](adodb::Recordset& rs) {
         const QDate d = FechaLeida(rs.Value(0L));
         if (d.isValid()) asientos << d;
     });
     if (!st) return st;
 
-    const auto texto = [](const QDate& d, const char* hora) {
-        return Comillas(d.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(hora));
-    };
-    QStringList sentencias{QStringLiteral("DELETE FROM MA_CALENDARIO"), QStringLiteral("DELETE FROM MV_EJERCICIOS")};
-    for (int anio = primero; anio <= ultimo; ++anio) {
-        for (QDate d(anio, 1, 1); d.year() == anio; d = d.addDays(1)) {
-            const auto t = temporadas.find({d.month(), d.month() == 2 && d.day() == 29 ? 28 : d.day()});
-            if (t != temporadas.end())
-                sentencias << QStringLiteral("INSERT INTO MA_CALENDARIO (fecha, Temporada) VALUES (%1, %2)")
-                                  .arg(adodb::IsoDateLiteral(d), Comillas(t->second));
-        }
-        const QString desde = adodb::IsoDateLiteral(QDate(anio, 1, 1)), hasta = adodb::IsoDateLiteral(QDate(anio, 12, 31));
-        sentencias << QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, DESDE, HASTA, [FECHA DESDE], "
-                                     "[FECHA HASTA]) VALUES ('%1', 'Ejercicio %1', %2, %3, %2, %3)")
-                          .arg(QString::number(anio), desde, hasta);
-    }
+    for (const char* s : {"DELETE FROM MA_CALENDARIO", "DELETE FROM MV_EJERCICIOS"})
+        if (auto r = Ejecutar(cn, donde, QLatin1String(s)); !r) return r;
+    QStringList sentencias;
+    if (auto r = AniosDeTrabajo(cn, donde, primero, ultimo, temporadas, sentencias); !r) return r;
     const QDate inicio(primero, 1, 1);
-    const auto cfg = [](const char* clave, const QString& valor) {
-        return QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = %1 WHERE Clave = '%2'").arg(valor, QLatin1String(clave));
-    };
-    sentencias << cfg("FECHAOPERDESDE", texto(inicio, "00:00:00"))
-               << cfg("FECHAOPERHASTA", texto(QDate(ultimo, 12, 31), "23:59:59"))
-               << cfg("PERIODO", Comillas(QString::number(dia.year())))
+    sentencias << ValorConfiguracion(QStringLiteral("FECHAOPERDESDE"), MomentoTexto(inicio, "00:00:00"))
+               << ValorConfiguracion(QStringLiteral("PERIODO"), Comillas(QString::number(dia.year())))
                << QStringLiteral("UPDATE TA_COTIZACION SET FECHA_HORA = %1, FECHAHORA = %1").arg(adodb::IsoDateLiteral(inicio));
     for (const QDate& d : asientos)
         sentencias << QStringLiteral("UPDATE MV_ASIENTOS SET MES_OPERATIVO = '%1', PERIODO = '%2' WHERE FECHA >= %3 AND "
@@ -402,6 +440,16 @@ adodb::Status FechaAniosDemo(adodb::Connection& cn, const QDate& dia) {
     for (const QString& s : sentencias)
         if (auto r = Ejecutar(cn, donde, s); !r) return r;
     return {};
+}
+
+// A date as the configuration stores it: ISO text, or the regional
+// day/month/year an administrator types.
+QDate FechaConfigurada(const QString& valor) {
+    const QString t = valor.trimmed();
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(t.section(QLatin1Char(' '), 0, 0), QStringLiteral("d/M/yyyy"));
+    return d;
 }
 
 }  // namespace
@@ -702,6 +750,40 @@ QDate HoyEnLaBase(adodb::Connection& cn) {
 }
 
 adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def) { return CargarDemo(cn, QDate(), def); }
+
+adodb::Status AdelantarAniosDemo(adodb::Connection& cn, const QDate& dia, QDate* fin) {
+    if (fin) *fin = QDate();
+    const QString donde = QStringLiteral("demo/forward to ") + dia.toString(Qt::ISODate);
+    QDate hasta;
+    auto st = Leer(cn, donde, QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'FECHAOPERHASTA'"),
+                   [&](adodb::Recordset& rs) { hasta = FechaConfigurada(rs.Value(0L).toString()); });
+    if (!st) return st;
+    // A range that still takes the day, or one the administrator left
+    // without a date, stays as it is.
+    if (!dia.isValid() || !hasta.isValid() || dia <= hasta) return {};
+    // The seasons of the last year of the range that has any.
+    QDate ultimoDia;
+    st = Leer(cn, donde,
+              QStringLiteral("SELECT MAX(fecha) FROM MA_CALENDARIO WHERE fecha < ") +
+                  adodb::IsoDateLiteral(QDate(hasta.year() + 1, 1, 1)),
+              [&](adodb::Recordset& rs) { ultimoDia = FechaLeida(rs.Value(0L)); });
+    if (!st) return st;
+    Temporadas temporadas;
+    if (ultimoDia.isValid()) {
+        st = LeerTemporadas(cn, donde, ultimoDia.year(), temporadas);
+        if (!st) return st;
+    }
+    const int ultimo = dia.year() + kAniosDespuesDelDia;
+    st = EnTransaccion(cn, [&]() -> adodb::Status {
+        QStringList sentencias;
+        if (auto r = AniosDeTrabajo(cn, donde, hasta.year() + 1, ultimo, temporadas, sentencias); !r) return r;
+        for (const QString& s : sentencias)
+            if (auto r = Ejecutar(cn, donde, s); !r) return r;
+        return {};
+    });
+    if (st && fin) *fin = QDate(ultimo, 12, 31);
+    return st;
+}
 
 adodb::Status CargarDemo(adodb::Connection& cn, const QDate& dia, const Definicion& def) {
     return EnTransaccion(cn, [&]() -> adodb::Status {

@@ -120,4 +120,14 @@ adodb::Status CargarDemo(adodb::Connection& cn, const Definicion& def = Definici
 // 28th); the current period (PERIODO) is `dia`'s year.
 adodb::Status CargarDemo(adodb::Connection& cn, const QDate& dia, const Definicion& def = Definicion::Incorporada());
 
+// Moves a demo's years forward to `dia` once they no longer take it: when
+// the operating-date range ends before `dia`, the years after its end up to
+// three years after `dia`'s get their fiscal year and their season calendar
+// (the seasons of the range's last year with a calendar), and the range
+// ends on the last of them. Its first day, and with it the exchange rate
+// from that day, stays; every row the database holds stays as it is. A
+// range that takes `dia`, or whose end is not a date, is left alone.
+// `fin` gets the range's new last day (invalid when the years stayed).
+adodb::Status AdelantarAniosDemo(adodb::Connection& cn, const QDate& dia, QDate* fin = nullptr);
+
 }  // namespace schema

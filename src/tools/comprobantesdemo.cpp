@@ -4,6 +4,7 @@
 #include "tools/comprobantesdemo.h"
 
 #include "account/modelocuenta.h"
+#include "cash/closing/cierrecaja.h"
 #include "database/db_dll.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
@@ -19,6 +20,7 @@
 #include "vouchers/grillas.h"
 
 #include <QDate>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -199,6 +201,38 @@ public:
         return Corre(w, QStringLiteral("COBRAR"), c);
     }
 
+    // The cash closing of register 1 on the day `diasAntes` before the
+    // operating date, by its user, as its confirmation writes it: the
+    // banknotes counted are the day's cash, so the closing shows no
+    // difference; the change left for the next day is none.
+    bool CierraCaja(int diasAntes)
+    {
+        auto& ctx = startup::ctx();
+        ctx.gUsuarioLogeado = QStringLiteral("admin");
+        ctx.gIdCaja = QStringLiteral("1");
+        ctx.gFechaOperativa = Fecha(diasAntes);
+        gDB().gUsuario = QStringLiteral("admin");
+        cash::CierreCaja cierre;
+        cierre.Fecha = Fecha(diasAntes);
+        cierre.Form_Load();
+        std::int64_t resto = cierre.TotalesDiarios().Efectivo.Crudo();
+        for (int f = 1; f < cierre.MSFlexGrid1.Rows(); ++f) {
+            const QString cuenta = cierre.MSFlexGrid1.TextMatrix(f, 4).trimmed();
+            const Importe billete = FuncionesGenerales::TextoAImporte(cierre.MSFlexGrid1.TextMatrix(f, 1));
+            if (cuenta.compare(cierre.CuentaEfectivo.trimmed(), Qt::CaseInsensitive) != 0 || billete <= Importe())
+                continue;
+            const std::int64_t cantidad = resto / billete.Crudo();
+            resto -= cantidad * billete.Crudo();
+            cierre.MSFlexGrid1.SetTextMatrix(f, 2, QString::number(cantidad));
+        }
+        if (resto != 0)
+            return Falla(QStringLiteral("the cash of ") + cierre.Fecha + QStringLiteral(" is not counted in its banknotes"));
+        QString error;
+        if (!cierre.GrabaCierre(error))
+            return Falla(QStringLiteral("the cash closing of ") + cierre.Fecha + QStringLiteral(" was refused: ") + error);
+        return true;
+    }
+
     bool Falla(const QString& que)
     {
         if (error_)
@@ -319,6 +353,10 @@ bool CreaComprobantesDemo(const QDate& operativa, QString* error)
         return false;
     // The operating date: the agency pays yesterday's voucher; a ticket.
     if (!j.Cobra(pendiente, agencia, 0) || !entera(hoy, true))
+        return false;
+    // The first of those days was closed on register 1: the cash opening's
+    // notice of a closing more than 24 hours old stands on it.
+    if (!dijo(j.CierraCaja(3)))
         return false;
     if (!op.Inesperadas().isEmpty())
         return j.Falla(QStringLiteral("the program asked: ") + op.Inesperadas().join(QStringLiteral("; ")));

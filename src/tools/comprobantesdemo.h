@@ -16,6 +16,9 @@
 //        cash register 2 by the second user;
 //   D    the charge of that ticket-invoice (a collection of a sale of
 //        another date); a ticket charged at once.
+// D-3, the day of a ticket charged at once, is then closed on register 1 by
+// the cash closing (its cash counted in banknotes), at the time the demo is
+// made: the demo's last cash closing.
 // The accounts carry no reservation, so the rooms keep the states the demo
 // gives them. The station's fiscal printer and the report engine take no
 // part: every voucher is numbered from its receipt book and nothing is

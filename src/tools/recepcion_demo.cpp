@@ -176,9 +176,9 @@ QStringList DemoSaldosDeLotes() {
 // today (`dia`, on the database's clock). An existing
 // one is brought up to the schema; when it is the demo, its users get the
 // demo's password when they have none, its customer 112010003 the demo's
-// perception when the demo has none, its sales receipt books letter C, and
-// its prices, set menu and lot balances the demo's at the upgrades that
-// need them.
+// perception when the demo has none, its sales receipt books letter C, its
+// prices, set menu and lot balances the demo's at the upgrades that need
+// them, and its years move forward when they no longer take today.
 int Preparar(adodb::Connection& cn, bool nueva, QDate& dia) {
     if (nueva) {
         if (auto st = schema::Crear(cn); !st) return Fallo(QStringLiteral("schema"), st);
@@ -211,6 +211,14 @@ int Preparar(adodb::Connection& cn, bool nueva, QDate& dia) {
         for (const QString& sentencia : DemoSaldosDeLotes())
             if (auto st = cn.Execute(sentencia); !st) return Fallo(QStringLiteral("demo lot balances"), st);
     }
+    // A demo whose years no longer take today (on the database's clock)
+    // works on in the years after them.
+    QDate fin;
+    if (auto st = schema::AdelantarAniosDemo(cn, schema::HoyEnLaBase(cn), &fin); !st)
+        return Fallo(QStringLiteral("demo years"), st);
+    if (fin.isValid())
+        QTextStream(stdout) << "recepcion-demo: the demo's operating dates, fiscal years and season calendar now run to "
+                            << fin.toString(QStringLiteral("dd/MM/yyyy")) << "\n";
     return 0;
 }
 

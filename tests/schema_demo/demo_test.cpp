@@ -322,6 +322,107 @@ TEST_P(DemoHotel, FechadaEnOtroDia) {
     }
 }
 
+// A demo brought up on a day past its years works on: its operating-date
+// range, fiscal years and season calendar run on to three years after that
+// day, from the same first day (the exchange rate from it stays); every row
+// it held stays as it was, the operator's own days and years too. A day
+// the range still takes, or a range whose end is not a date, moves nothing.
+TEST_P(DemoHotel, SusAniosAvanzanCuandoYaNoTomanElDia) {
+    const QString texto = testsupport::FreshSchemaDatabase(GetParam(), false);
+    adodb::Connection cn;
+    ASSERT_TRUE(cn.Open(texto).ok());
+    ASSERT_TRUE(schema::CargarDemo(cn, QDate(2027, 1, 10)).ok());  // its years: 2026 to 2030
+    const auto valor = [&](const QString& sql) {
+        const auto f = FilasEn(cn, sql);
+        return f.isEmpty() || f.first().isEmpty() ? QString() : f.first().first();
+    };
+    const auto cfg = [&](const char* clave) {
+        return valor(QString("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = '%1'").arg(clave));
+    };
+    const auto momento = [](const QString& v) { return v.left(19).replace('T', ' '); };
+    const auto ejecuta = [&](const QString& sql) { ASSERT_TRUE(cn.Execute(sql).ok()) << S(sql); };
+    // The operator's own: a season changed in the last year, a day and a
+    // fiscal year of a later year set by hand.
+    ejecuta("UPDATE MA_CALENDARIO SET Temporada = 'ES' WHERE fecha = '2030-07-20 00:00:00'");
+    ejecuta("INSERT INTO MA_CALENDARIO (fecha, Temporada) VALUES ('2030-06-10 00:00:00', 'ME')");
+    ejecuta("INSERT INTO MA_CALENDARIO (fecha, Temporada) VALUES ('2032-03-01 00:00:00', 'ES')");
+    ejecuta("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, DESDE, HASTA, [FECHA DESDE], [FECHA HASTA]) VALUES "
+            "('2033', 'Propio', '2033-01-01 00:00:00', '2033-12-31 00:00:00', '2033-01-01 00:00:00', "
+            "'2033-12-31 00:00:00')");
+    const QStringList guardadas = {
+        "SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha < '2031-01-01 00:00:00' ORDER BY fecha",
+        "SELECT PERIODO, DESCRIPCION FROM MV_EJERCICIOS WHERE PERIODO <= '2030' ORDER BY PERIODO",
+        "SELECT TC, IDCOMPROBANTE, FECHA FROM V_MV_CPTE ORDER BY TC, IDCOMPROBANTE",
+        "SELECT TC, NUMERO, SECUENCIA, FECHA, PERIODO FROM MV_ASIENTOS ORDER BY TC, NUMERO, SECUENCIA",
+        "SELECT IdReserva, FechaHoraDesde FROM H_RESERVAS ORDER BY IdReserva",
+        "SELECT FECHA_HORA, COTIZACION FROM TA_COTIZACION",
+        "SELECT Valor FROM TA_CONFIGURACION WHERE Clave IN ('FECHAOPERDESDE', 'PERIODO') ORDER BY Clave",
+    };
+    QList<QList<QStringList>> antes;
+    for (const QString& sql : guardadas) antes << FilasEn(cn, sql);
+    const int calendario = valor("SELECT COUNT(*) FROM MA_CALENDARIO").toInt();
+
+    // Days the range takes, a range whose end is not a date: nothing moves.
+    for (const QDate dia : {QDate(2027, 1, 10), QDate(2030, 12, 31)}) {
+        QDate fin(2000, 1, 1);
+        ASSERT_TRUE(schema::AdelantarAniosDemo(cn, dia, &fin).ok());
+        EXPECT_FALSE(fin.isValid());
+    }
+    ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'sin fecha' WHERE Clave = 'FECHAOPERHASTA'");
+    ASSERT_TRUE(schema::AdelantarAniosDemo(cn, QDate(2031, 6, 1)).ok());
+    EXPECT_EQ(cfg("FECHAOPERHASTA"), "sin fecha");
+    ejecuta("UPDATE TA_CONFIGURACION SET Valor = '2030-12-31 23:59:59' WHERE Clave = 'FECHAOPERHASTA'");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CALENDARIO").toInt(), calendario);
+    EXPECT_EQ(valor("SELECT MAX(PERIODO) FROM MV_EJERCICIOS"), "2033");
+
+    // 1 June 2031: the years to 2034.
+    QDate fin;
+    ASSERT_TRUE(schema::AdelantarAniosDemo(cn, QDate(2031, 6, 1), &fin).ok());
+    EXPECT_EQ(fin, QDate(2034, 12, 31));
+    EXPECT_EQ(cfg("FECHAOPERHASTA"), "2034-12-31 23:59:59");
+    EXPECT_EQ(cfg("FECHAOPERDESDE"), "2026-01-01 00:00:00");
+    for (qsizetype i = 0; i < guardadas.size(); ++i) EXPECT_EQ(FilasEn(cn, guardadas[i]), antes[i]) << S(guardadas[i]);
+    QList<QStringList> ejercicios;
+    for (int a = 2031; a <= 2034; ++a)
+        ejercicios << QStringList{QString::number(a), a == 2033 ? "Propio" : "Ejercicio " + QString::number(a),
+                                  QString::number(a) + "-01-01 00:00:00", QString::number(a) + "-12-31 00:00:00"};
+    auto leidos = FilasEn(cn, "SELECT PERIODO, DESCRIPCION, DESDE, HASTA FROM MV_EJERCICIOS WHERE PERIODO > '2030' "
+                              "ORDER BY PERIODO");
+    for (auto& e : leidos)
+        for (int c : {2, 3}) e[c] = momento(e[c]);
+    EXPECT_EQ(leidos, ejercicios);
+    // Each new year has the seasons of 2030 by month and day (29 February those of the 28th).
+    QList<QStringList> ultimo;
+    for (const QStringList& f : FilasEn(cn, "SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha >= "
+                                            "'2030-01-01 00:00:00' AND fecha < '2031-01-01 00:00:00' ORDER BY fecha"))
+        ultimo << QStringList{momento(f[0]).mid(5, 5), f[1]};
+    ASSERT_FALSE(ultimo.isEmpty());
+    for (int a = 2031; a <= 2034; ++a) {
+        SCOPED_TRACE(a);
+        QList<QStringList> esperado;
+        for (const QStringList& f : ultimo) {
+            esperado << QStringList{f[0], a == 2032 && f[0] == "03-01" ? "ES" : f[1]};
+            if (QDate::isLeapYear(a) && f[0] == "02-28") esperado << QStringList{"02-29", f[1]};
+        }
+        QList<QStringList> leido;
+        for (const QStringList& f : FilasEn(cn, QString("SELECT fecha, Temporada FROM MA_CALENDARIO WHERE fecha >= "
+                                                        "'%1-01-01 00:00:00' AND fecha < '%2-01-01 00:00:00' ORDER BY fecha")
+                                                    .arg(a)
+                                                    .arg(a + 1)))
+            leido << QStringList{momento(f[0]).mid(5, 5), f[1]};
+        EXPECT_EQ(leido, esperado);
+    }
+    EXPECT_EQ(valor("SELECT Temporada FROM MA_CALENDARIO WHERE fecha = '2034-06-10 00:00:00'"), "ME");
+    EXPECT_EQ(valor("SELECT Temporada FROM MA_CALENDARIO WHERE fecha = '2034-07-20 00:00:00'"), "ES");
+
+    // Brought up again on the same day: nothing more.
+    const int despues = valor("SELECT COUNT(*) FROM MA_CALENDARIO").toInt();
+    ASSERT_TRUE(schema::AdelantarAniosDemo(cn, QDate(2031, 6, 1), &fin).ok());
+    EXPECT_FALSE(fin.isValid());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CALENDARIO").toInt(), despues);
+    cn.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, DemoHotel, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& info) { return info.param; });
 

@@ -4,11 +4,15 @@
 // register holds its own voucher.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
+#include "cash/desk/aperturacaja.h"
 #include "database/db_dll.h"
 #include "pages/controlcptes.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "platform/ui/operadorguionado.h"
 #include "startup/contexto.h"
+#include "startup/modglobal.h"
+#include "startup/servidor.h"
 #include "support/testdb.h"
 #include "tools/comprobantesdemo.h"
 
@@ -201,6 +205,51 @@ TEST_P(ComprobantesDemo, LosMotivosDeDescuentoDeLaDemo)
                   .join(' ')
                   .toStdString(),
               "");
+}
+
+// The demo's last cash closing: its first day of vouchers closed on
+// register 1 by the cash closing, its cash counted in banknotes without a
+// difference. The cash opening proposes the demo's day and tells of that
+// closing once it is more than 24 hours old by the server's clock (the
+// closing's time is set in this copy, against that clock).
+TEST_P(ComprobantesDemo, ElCierreDeCajaAnteriorYElAvisoDeLaApertura)
+{
+    const QString cerrado = platform::lib::FuncionesGenerales::FechaSQL(dia.addDays(-3));
+    EXPECT_EQ(Filas("SELECT CERRADA, USUARIO FROM V_MV_COMANDACAB WHERE FECHA = " + cerrado + " AND FECHAHORA IS NOT NULL")
+                  .join(' ')
+                  .toStdString(),
+              "1|admin");
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1").join(' ').toStdString(), "1");
+    EXPECT_EQ(Filas("SELECT IDCAJA, USUARIO, CONVERT(INT, TOTALEFECTIVO), CONVERT(INT, TOTALEFECTIVOINFORMADO), "
+                    "CONVERT(INT, DIFCAJA) FROM V_MV_CIERRECAJA WHERE FECHACIERRE IS NOT NULL AND FECHAOPERATIVA = "
+                    + cerrado)
+                  .join(' ')
+                  .toStdString(),
+              "1|admin|42900|42900|0");
+
+    platform::ui::OperadorGuionado op;
+    platform::ui::OperadorInstalado instalado(op);
+    cash::AperturaCaja apertura(gDB(), cash::DatosCaja{"1", "   1", "admin"});
+    EXPECT_EQ(apertura.UltimaFecha(), dia);
+    const QDateTime ahora = ModGlobal::FechaServidor(gDB());
+    const struct {
+        int horas;   // the closing's age
+        bool aviso;  // the opening tells of it
+    } casos[] = {{1, false}, {25, true}, {3 * 365 * 24, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.horas);
+        ASSERT_TRUE(gDB()
+                        .gCnn
+                        .Execute("UPDATE V_MV_COMANDACAB SET FECHAHORA = '"
+                                 + ahora.addSecs(-3600LL * c.horas).toString("yyyy-MM-dd HH:mm:ss") + "' WHERE CERRADA = 1")
+                        .ok());
+        const auto antes = op.Preguntas().size();
+        if (c.aviso)
+            op.Responde(platform::ui::vbOK, " El ultimo cierre de caja se realizo hace mas de 24 horas");
+        EXPECT_TRUE(apertura.ValidaFhOperativa(dia));
+        EXPECT_EQ(op.Preguntas().size() - antes, c.aviso ? 1 : 0);
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ComprobantesDemo, ::testing::ValuesIn(testsupport::Engines()),

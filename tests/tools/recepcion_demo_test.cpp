@@ -37,6 +37,12 @@ Salida Correr(const QStringList& args, const QString& carpeta = QString()) {
     return s;
 }
 
+// Today's year on the database's clock.
+int AnioDeHoy(const QString& texto) {
+    adodb::Connection cn;
+    return cn.Open(texto).ok() ? schema::HoyEnLaBase(cn).year() : -1;
+}
+
 int Contar(const QString& texto, const QString& sql) {
     adodb::Connection cn;
     if (!cn.Open(texto).ok()) return -1;
@@ -152,8 +158,21 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
         if (c.version > 0)
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'")
                                            .arg(c.version)));
+        // Years that ended long before today: the demo's move on to three
+        // years after today (on the database's clock, read on both sides
+        // of the run), a hotel's stay.
+        ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '2003-12-31 23:59:59' WHERE "
+                                                  "Clave = 'FECHAOPERHASTA'")));
+        const int antes = AnioDeHoy(texto);
         const Salida s = Correr(args);
         ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+        const int despues = AnioDeHoy(texto);
+        const int hasta = Contar(texto, QStringLiteral("SELECT CONVERT(INT, SUBSTRING(Valor, 1, 4)) FROM TA_CONFIGURACION "
+                                                       "WHERE Clave = 'FECHAOPERHASTA'"));
+        if (QLatin1String(c.cuit) == QLatin1String("30712345671"))
+            EXPECT_TRUE(hasta == antes + 3 || hasta == despues + 3) << hasta;
+        else
+            EXPECT_EQ(hasta, 2003);
         EXPECT_EQ(tasa(), c.tasa);
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PreciosFinales' AND "
                                                "Valor = '%1'")

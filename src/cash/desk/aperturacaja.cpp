@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "numbering/fechaoperativa.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
@@ -172,6 +173,7 @@ bool AperturaCaja::CampoValida(const QString& texto)
 
 bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
 {
+    FueraDeRango = false;
     // Closing of sales: the date must be later.
     const QString cierreVentas = Cfg(QStringLiteral("CIERREVENTAS"));
     const QDateTime cierre = FuncionesGenerales::LeeFecha(cierreVentas.trimmed());
@@ -179,6 +181,17 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
         ui::MsgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierreVentas,
                    ui::vbInformation, QStringLiteral("Aviso al Usuario"));
         ErrorCampo = true;
+        return false;
+    }
+
+    // The configured window of operating dates: a day outside it is one the
+    // close refuses, so no opening is recorded on it, whoever asks.
+    int talonario = 0;
+    if (!ast::Numeracion(db_, talonario).ValidaFechaOperativa(fecha.startOfDay())) {
+        ui::MsgBox(QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"), ui::vbCritical,
+                   QStringLiteral("Aviso al operador..."));
+        ErrorCampo = true;
+        FueraDeRango = true;
         return false;
     }
 
@@ -228,8 +241,9 @@ bool AperturaCaja::Acepta(const QString& texto)
     ValidaFhOperativa(fecha);
     if (ErrorCampo) {
         // Only an administrator works on a date that is not enabled, and
-        // nothing is recorded for it.
-        if (!ModGlobal::EsUsuarioAdministrador(db_, datos_.UsuarioLogeado)) {
+        // nothing is recorded for it; a date outside the window of
+        // operating dates no one works on.
+        if (FueraDeRango || !ModGlobal::EsUsuarioAdministrador(db_, datos_.UsuarioLogeado)) {
             ErrorCampo = false;
             return Aceptar;
         }

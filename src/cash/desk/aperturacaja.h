@@ -46,6 +46,7 @@ public:
     // --- state the window shows and the entry reads -------------------------
     bool Aceptar = false;        // true once the operator accepted
     bool ErrorCampo = false;     // the last date check refused the date
+    bool FueraDeRango = false;   // ...because it lies outside the window of operating dates
     long lNroCierre = 0;         // number of the opening record (sheet)
     QString CuentaEfectivo;      // code of the cash account
     QString FechaPropuesta;      // proposed operating date, short text (dd/mm/yyyy)
@@ -81,12 +82,14 @@ public:
     // The check of the date box on Enter: a text that is no date, else the
     // date rules. Sets ErrorCampo; true when the date passes.
     bool CampoValida(const QString& texto);
-    // The date rules (closing of sales, closed date, the 24-hour warning).
+    // The date rules (closing of sales, the window of operating dates
+    // FECHAOPERDESDE to FECHAOPERHASTA, closed date, the 24-hour warning).
     // Sets ErrorCampo; true when the date passes.
     bool ValidaFhOperativa(const QDate& fecha);
 
     // The ">>" key: checks the typed date and, when it passes (or an
-    // administrator overrides a refusal), sets Aceptar and the run's
+    // administrator overrides a refusal other than a date outside the
+    // window of operating dates), sets Aceptar and the run's
     // operating date; a passed date records the opening first, and a failed
     // write leaves Aceptar false. Returns Aceptar.
     bool Acepta(const QString& texto);

@@ -35,6 +35,9 @@ protected:
         Cfg("TPV_CUENTADIF", "521010002");
         Cfg("MedioDePagoContado", "EF");
         Cfg("EQU_ZOZ_CreditoCaja", "CC");
+        // A window of operating dates wide enough for every date the tests work on.
+        Cfg("FECHAOPERDESDE", "2000-01-01 00:00:00");
+        Cfg("FECHAOPERHASTA", "2099-12-31 23:59:59");
     }
     void TearDown() override
     {

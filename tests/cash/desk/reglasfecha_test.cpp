@@ -184,6 +184,60 @@ TEST_P(ReglaFecha, AceptacionDeFechaRechazada)
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 0);
 }
 
+// A date outside the window of operating dates (FECHAOPERDESDE to
+// FECHAOPERHASTA, both days included) is refused on Enter and on ">>", for
+// an administrator too: no opening is recorded on a day the close refuses.
+TEST_P(ReglaFecha, FechaFueraDelRangoDeFechasOperativas)
+{
+    Cfg("FECHAOPERDESDE", "2024-01-01 00:00:00");
+    Cfg("FECHAOPERHASTA", "2024-12-31 23:59:59");
+    const QString rango = QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible");
+    const struct {
+        const char* fecha;
+        bool dentro;
+    } casos[] = {{"31/12/2023", false}, {"01/01/2024", true}, {"31/12/2024", true}, {"01/01/2025", false},
+                 {"01/06/2031", false}};
+    for (const char* usuario : {"ANA", "JEFE"}) {
+        startup::ctx().gUsuarioLogeado = QString::fromLatin1(usuario);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(usuario) + " " + c.fecha);
+            Ejecuta("DELETE FROM V_MV_COMANDACAB");
+            Ejecuta("DELETE FROM V_MV_CIERRECAJA00");
+            Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+            startup::ctx().gFechaOperativa = "sin cambio";
+            AperturaCaja apertura;
+            const int antes = static_cast<int>(op.Preguntas().size());
+            if (!c.dentro)
+                op.Responde(vbOK, rango).Responde(vbOK, rango);
+            // Enter in the date box.
+            EXPECT_EQ(apertura.CampoValida(QString::fromLatin1(c.fecha)), c.dentro) << Mensajes().toStdString();
+            EXPECT_EQ(apertura.ErrorCampo, !c.dentro);
+            // ">>".
+            EXPECT_EQ(apertura.Acepta(QString::fromLatin1(c.fecha)), c.dentro) << Mensajes().toStdString();
+            ASSERT_EQ(static_cast<int>(op.Preguntas().size()) - antes, c.dentro ? 0 : 2) << Mensajes().toStdString();
+            if (c.dentro) {
+                EXPECT_EQ(startup::ctx().gFechaOperativa, QString::fromLatin1(c.fecha));
+                EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 1);
+                continue;
+            }
+            EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador...");
+            EXPECT_EQ(IconoBotones(op.Preguntas().last().botones), vbCritical);
+            EXPECT_EQ(startup::ctx().gFechaOperativa, "sin cambio");
+            EXPECT_EQ(Cuenta("V_MV_COMANDACAB"), 0);
+            EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+            EXPECT_EQ(Cuenta("V_MV_CIERRECAJA00"), 0);
+        }
+    }
+
+    // Without the last day of the window every date is outside it, after
+    // the message that names the missing setting.
+    SinCfg("FECHAOPERHASTA");
+    AperturaCaja apertura;
+    op.Responde(vbOK, "Verifique la configuración FECHA HASTA en Fechas Operativas Posibles").Responde(vbOK, rango);
+    EXPECT_FALSE(apertura.Acepta("01/06/2024"));
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+}
+
 TEST_P(ReglaFecha, TextoQueNoEsFechaAlAceptar)
 {
     AperturaCaja apertura;
