@@ -458,6 +458,10 @@ private:
     // answers) and ends as a lost connection. No time-out, no deadline.
     static constexpr long kGraceSeconds = 5;
     static constexpr int kWaitNoticeMs = 400;
+    // How long a wait goes before the server is asked whether it answers
+    // at all, and how long it has to answer that question.
+    static constexpr int kProbeMs = 5000;
+    static constexpr int kProbeAnswerSeconds = 4;
     // Every statement holds the session's turn while it is sent and
     // answered (see TurnoDeSesion): one that cannot take it is refused,
     // unsent (ocupada).
@@ -539,6 +543,21 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     commandTimeout_ = request.commandTimeout;
     socket_ = -1;
     olvidaPreparadas();
+    // A peer that keeps acknowledging but never answers (a stopped server,
+    // a relay or a firewall that holds the traffic) is not seen by the
+    // socket's limits: a wait that outlasts kProbeMs asks the server again,
+    // on an attempt of its own to connect, whether it answers at all, and a
+    // server that does not is taken as gone (see WaitDeadline). A server
+    // that answers keeps the wait: a lock another station holds.
+    deadline_.setProbe(std::chrono::milliseconds(kProbeMs),
+                       [host = host.toUtf8(), puerto = QByteArray::number(port), base = request.database.toUtf8(),
+                        usuario = request.user.toUtf8()] {
+                           const QByteArray espera = QByteArray::number(kProbeAnswerSeconds);
+                           const char* const claves[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+                           const char* const valores[] = {host.constData(), puerto.constData(), base.constData(),
+                                                          usuario.constData(), espera.constData(), nullptr};
+                           return PQpingParams(claves, valores, 0) != PQPING_NO_RESPONSE;
+                       });
     if (!db.open()) {
         const QSqlError e = db.lastError();
         closeDatabase();
