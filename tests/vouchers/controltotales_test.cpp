@@ -6,6 +6,7 @@
 #include "platform/ui/grilla.h"
 #include "startup/contexto.h"
 #include "startup/listas.h"
+#include "startup/modglobal.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
@@ -105,7 +106,10 @@ TEST_P(ControlTotalesTest, AuditRowOfAnAction)
     // Run at once; a user name with an apostrophe is stored as it is.
     startup::ctx().gUsuarioLogeado = "o'hara";
     QString sql;
+    // Stamped by the server's clock, at the moment it runs.
+    const QDateTime antes = ModGlobal::FechaServidor();
     cmn.ActualizaBuchon("FC", "000100000012A", "2", false, true, false, sql, "15");
+    const QDateTime despues = ModGlobal::FechaServidor().addSecs(1);
     adodb::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, NUMEROASIENTO, "
                                         "FECHAHORA FROM V_MV_CPTEACCIONES"),
@@ -117,7 +121,10 @@ TEST_P(ControlTotalesTest, AuditRowOfAnAction)
     EXPECT_EQ(rs.Text("TIPO_ACCION"), "M");
     EXPECT_EQ(rs.Text("USUARIO"), "o'hara");
     EXPECT_EQ(rs.Value("NUMEROASIENTO").toInt(), 15);
-    EXPECT_EQ(rs.Value("FECHAHORA").toDateTime().date(), QDate::currentDate());
+    const QDateTime estampa = rs.Value("FECHAHORA").toDateTime();
+    EXPECT_TRUE(antes.isValid() && estampa >= antes && estampa <= despues)
+        << estampa.toString(Qt::ISODateWithMs).toStdString() << " not within " << antes.toString(Qt::ISODate).toStdString()
+        << " .. " << despues.toString(Qt::ISODate).toStdString();
 }
 
 TEST_P(ControlTotalesTest, RelatedVouchersAndRealCharges)
