@@ -154,7 +154,10 @@ TEST_P(SalidaDelPrograma, UnaSenalDelSistemaSaleComoSalir)
         EXPECT_EQ(hija.exitStatus(), QProcess::NormalExit) << relato;
         EXPECT_EQ(hija.exitCode(), 0) << relato;
         EXPECT_TRUE(salida.contains("DESCARGADA")) << relato;
+        // The question's answer is No, as Escape answers it.
         EXPECT_EQ(salida.contains("RESPUESTA\t"), caso.conPregunta) << relato;
+        if (caso.conPregunta)
+            EXPECT_TRUE(salida.contains(QStringLiteral("RESPUESTA\t%1").arg(platform::ui::vbNo))) << relato;
         EXPECT_EQ(arriendos(), "0");
         EXPECT_TRUE(generation::ReclamoLibre(otra, estacion));
     }
