@@ -6,7 +6,6 @@
 #include "platform/ui/grilla.h"
 #include "startup/contexto.h"
 #include "startup/listas.h"
-#include "startup/modglobal.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
@@ -106,10 +105,12 @@ TEST_P(ControlTotalesTest, AuditRowOfAnAction)
     // Run at once; a user name with an apostrophe is stored as it is.
     startup::ctx().gUsuarioLogeado = "o'hara";
     QString sql;
-    // Stamped by the server's clock, at the moment it runs.
-    const QDateTime antes = ModGlobal::FechaServidor();
+    // Stamped with the station's clock at the moment it runs (to the
+    // second): between the clock read before and after.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime antes(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
     cmn.ActualizaBuchon("FC", "000100000012A", "2", false, true, false, sql, "15");
-    const QDateTime despues = ModGlobal::FechaServidor().addSecs(1);
+    const QDateTime despues = QDateTime::currentDateTime().addSecs(1);
     adodb::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, NUMEROASIENTO, "
                                         "FECHAHORA FROM V_MV_CPTEACCIONES"),
