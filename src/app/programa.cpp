@@ -1,5 +1,6 @@
 #include "app/programa.h"
 
+#include "app/salidaporsenal.h"
 #include "app/subsistemas.h"
 #include "cash/desk/apertura.h"
 #include "controlwindow/frmcrtolhotel.h"
@@ -10,6 +11,7 @@
 #include "startup/principalhotel.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace app {
 
@@ -24,15 +26,23 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
 
     int codigo = 0;
     {
+        QPointer<controlwindow::FrmCrtolHotel> ventana;
+        // A stop asked by the system ends the program as "Salir" does.
+        SalidaPorSenal salida([&ventana] { return ventana.data(); });
         startup::PrincipalHotel entrada;
         entrada.AperturaCaja = cash::AbreCaja;
         entrada.UltimaFecha = cash::FechaOperativaReinicio;
-        entrada.CreaVentanaControl = [] { return controlwindow::CreaVentanaControl(InstalaSubsistemas); };
+        entrada.CreaVentanaControl = [&ventana] {
+            controlwindow::FrmCrtolHotel* w = controlwindow::CreaVentanaControl(InstalaSubsistemas);
+            ventana = w;
+            return w;
+        };
         switch (entrada.Main(platform::lib::Estacion::ArgumentosComando())) {
         case startup::PrincipalHotel::Resultado::VentanaControl:
             // The window's unload lets the station's claims go, before the
-            // database object is released.
-            codigo = QApplication::exec();
+            // database object is released; a window a stop unloaded
+            // meanwhile has nothing left to run.
+            codigo = ventana && ventana->Descargada() ? 0 : QApplication::exec();
             break;
         case startup::PrincipalHotel::Resultado::AperturaCancelada:
             codigo = 0;

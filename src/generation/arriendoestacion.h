@@ -45,9 +45,10 @@ class DB_Dll;
 namespace generation {
 
 // A lease not renewed for this long, by the server's clock, has lapsed:
-// a server's restart and the station's reconnection take seconds; a
-// statement the station's screen waits on is cut at its command time-out
-// (30 s), and a printer's answer within a minute.
+// a server's restart and the station's reconnection take seconds; while a
+// statement keeps the station's screen waiting (up to its command
+// time-out) its session stays on the server and holds its lock, and a
+// printer answers within a minute.
 inline constexpr int kSegundosArriendo = 90;
 // How often a running station renews it: one UPDATE of one row, on its own
 // connection.

@@ -11,6 +11,7 @@
 #include "support/relevo.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -430,6 +431,43 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
     EXPECT_EQ(op.TextosCartel().size(), 2);
     EXPECT_TRUE(op.Preguntas().isEmpty());
     EXPECT_FALSE(fin);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The network goes silent under the station (what it sends is held: the
+// server neither answers nor is seen gone) while its statements may run for
+// the program's command time-out of 360 seconds: the statement it waits on
+// is cut as soon as the server is found not to answer at all, and the
+// station goes to its wait for the server ("esperando que vuelva") and then
+// to its question, long before that time-out.
+TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file has no network to go silent";
+    testsupport::Relevo relevo(partes.servidor.section(u':', -1).toInt());
+    partes.servidor = QStringLiteral("pg:127.0.0.1:%1").arg(relevo.Puerto());
+    DB_Dll& db = Abre();
+    bool fin = false;
+    db.FinPrograma = [&] { fin = true; };
+    db.gCnn.CommandTimeout = 360;
+    db.gCnn.ConnectionTimeout = 3;
+    ASSERT_TRUE(db.gCnn.Execute(QString("SELECT 1")).ok());
+
+    relevo.Retiene();
+    op.CancelaCartelTras(1);
+    op.Responde(ui::vbNo, "Se perdio la conexion con la base de datos " + partes.base);
+    QElapsedTimer reloj;
+    reloj.start();
+    adodb::Recordset rs;
+    db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
+    // Only a guard against a wait for the whole time-out, not a measure.
+    EXPECT_LT(reloj.elapsed(), 180000);
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    ASSERT_GE(op.TextosCartel().size(), 1);
+    EXPECT_TRUE(op.TextosCartel().value(0).contains("esperando que vuelva")) << op.TextosCartel().value(0).toStdString();
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
+    EXPECT_TRUE(fin);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

@@ -93,8 +93,7 @@ void Relevo::Corre()
     while (!fin_) {
         std::vector<pollfd> fds{{escucha_, POLLIN, 0}};
         const bool reenvia = !retiene_;
-        if (!reenvia)
-            retenido_ = true;
+        retenido_ = !reenvia;
         if (reenvia) {
             for (auto& p : pares) {
                 fds.push_back({p.first, POLLIN, 0});

@@ -30,6 +30,8 @@ public:
     // Forwards nothing more from its return on (what is sent after it
     // stays held); the connections stay open until Detiene.
     void Retiene();
+    // Forwards again, from its return on, what was held and what comes.
+    void Reanuda() { retiene_ = false; }
     // The turns of the conversations relayed so far: how many times a
     // client spoke after the server had answered it (or first), the round
     // trips its statements took.

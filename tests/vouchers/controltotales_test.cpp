@@ -105,7 +105,12 @@ TEST_P(ControlTotalesTest, AuditRowOfAnAction)
     // Run at once; a user name with an apostrophe is stored as it is.
     startup::ctx().gUsuarioLogeado = "o'hara";
     QString sql;
+    // Stamped with the station's clock at the moment it runs (to the
+    // second): between the clock read before and after.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime antes(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
     cmn.ActualizaBuchon("FC", "000100000012A", "2", false, true, false, sql, "15");
+    const QDateTime despues = QDateTime::currentDateTime().addSecs(1);
     adodb::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, USUARIO, NUMEROASIENTO, "
                                         "FECHAHORA FROM V_MV_CPTEACCIONES"),
@@ -117,7 +122,10 @@ TEST_P(ControlTotalesTest, AuditRowOfAnAction)
     EXPECT_EQ(rs.Text("TIPO_ACCION"), "M");
     EXPECT_EQ(rs.Text("USUARIO"), "o'hara");
     EXPECT_EQ(rs.Value("NUMEROASIENTO").toInt(), 15);
-    EXPECT_EQ(rs.Value("FECHAHORA").toDateTime().date(), QDate::currentDate());
+    const QDateTime estampa = rs.Value("FECHAHORA").toDateTime();
+    EXPECT_TRUE(antes.isValid() && estampa >= antes && estampa <= despues)
+        << estampa.toString(Qt::ISODateWithMs).toStdString() << " not within " << antes.toString(Qt::ISODate).toStdString()
+        << " .. " << despues.toString(Qt::ISODate).toStdString();
 }
 
 TEST_P(ControlTotalesTest, RelatedVouchersAndRealCharges)

@@ -278,12 +278,15 @@ public:
         return statusOnly(adErrConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     }
 
-    void close()
+    // False when the backend refused: a statement of the calling thread's
+    // own still waits on the session, which stays open.
+    bool close()
     {
         descartaAnticipadas();
         if (!isOpen)
-            return;
-        backend->close();
+            return true;
+        if (!backend->close())
+            return false;
         isOpen = false;
         if (!sessionName.isEmpty())
             previousSession = sessionName;
@@ -297,6 +300,7 @@ public:
             tranLevel = 0;
         appliedTimeout = -1;
         translator.reset();
+        return true;
     }
 
     // Before a statement: a connection lost earlier is opened again first.
@@ -755,7 +759,8 @@ Status Connection::Close()
 {
     if (!impl_->isOpen)
         return ConnectionImpl::statusOnly(adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
-    impl_->close();
+    if (!impl_->close())
+        return impl_->fail(errors::SessionBusy());
     impl_->reopening = true;
     return {};
 }
@@ -805,7 +810,8 @@ SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
     } else if (!c->lost) {
         return SesionMantenida::Intacta;  // closed by its owner
     }
-    c->close();
+    if (!c->close())
+        return SesionMantenida::Intacta;
     c->reopening = true;
     const long previo = c->owner_->ConnectionTimeout;
     if (esperaConexion > 0)

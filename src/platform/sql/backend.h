@@ -63,7 +63,9 @@ public:
     // On failure *err says why (nativeDatabaseNotFound, nativeNotADatabase,
     // nativeCannotOpenDatabase, nativeServerNotFound, nativeLoginFailed...).
     virtual bool open(const OpenRequest& request, Error* err) = 0;
-    virtual void close() = 0;
+    // Ends the session; false, with the session left open, when the calling
+    // thread's own statement still waits on it (code run meanwhile).
+    virtual bool close() = 0;
 
     // The translation of the suite's T-SQL into this engine's dialect;
     // null when the engine takes the text as it is.

@@ -174,17 +174,20 @@ class PostgresBackend final : public QtSqlBackend {
 public:
     QString errorSource() const override { return QStringLiteral("PostgreSQL"); }
     bool open(const OpenRequest& request, Error* err) override;
-    void close() override
+    // A statement another thread runs on the session ends first; one the
+    // calling thread runs itself (code run while it waits) is still waiting
+    // for its answer: the close is refused, and the session stays as it is.
+    bool close() override
     {
-        // A statement another thread runs on the session ends first.
-        const bool propio = turno_.toma();
+        if (!turno_.toma())
+            return false;
         inTransaction_ = false;
         inicioPendiente_.clear();
         socket_ = -1;
         olvidaPreparadas();
         closeDatabase();
-        if (propio)
-            turno_.suelta();
+        turno_.suelta();
+        return true;
     }
     std::unique_ptr<tsql::Translator> makeTranslator() override
     {
@@ -194,11 +197,11 @@ public:
     bool setCommandTimeout(long seconds, Error* err) override
     {
         commandTimeout_ = seconds;
-        if (!iniciaPendiente(err))
-            return false;
         const ArmedWait wait = waits();
         if (!wait)
             return ocupada(err);
+        if (!iniciaPendiente(err))
+            return false;
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
             *err = mapError(q.lastError());
@@ -220,28 +223,28 @@ public:
     }
     bool commit(Error* err) override
     {
+        const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
         // A transaction that never reached the server has nothing to end.
         if (!inicioPendiente_.isEmpty()) {
             inTransaction_ = false;
             inicioPendiente_.clear();
             return true;
         }
-        const ArmedWait wait = waits();
-        if (!wait)
-            return ocupada(err);
         inTransaction_ = false;
         return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
     }
     bool rollback(Error* err) override
     {
+        const ArmedWait wait = waits();
+        if (!wait)
+            return ocupada(err);
         if (!inicioPendiente_.isEmpty()) {
             inTransaction_ = false;
             inicioPendiente_.clear();
             return true;
         }
-        const ArmedWait wait = waits();
-        if (!wait)
-            return ocupada(err);
         inTransaction_ = false;
         return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
     }
@@ -416,14 +419,12 @@ private:
     bool setup(Error* err);
     // The transaction's start, not sent yet, sent alone (with the
     // savepoint its statements run under) before a statement that cannot
-    // carry it.
+    // carry it, under the turn that statement already holds: no other
+    // thread's statement comes between the start and the statement.
     bool iniciaPendiente(Error* err)
     {
         if (inicioPendiente_.isEmpty())
             return true;
-        const ArmedWait wait = waits();
-        if (!wait)
-            return ocupada(err);
         const QString inicio = std::exchange(inicioPendiente_, QString());
         return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
     }
@@ -435,6 +436,9 @@ private:
                     bool* enviado = nullptr);
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
+    // The statements of execAll, under the turn it holds: as a pipeline or
+    // as one message of text.
+    bool execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements as a pipeline (see Envio).
     bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
                      bool* commitFailed);
@@ -454,6 +458,10 @@ private:
     // answers) and ends as a lost connection. No time-out, no deadline.
     static constexpr long kGraceSeconds = 5;
     static constexpr int kWaitNoticeMs = 400;
+    // How long a wait goes before the server is asked whether it answers
+    // at all, and how long it has to answer that question.
+    static constexpr int kProbeMs = 5000;
+    static constexpr int kProbeAnswerSeconds = 4;
     // Every statement holds the session's turn while it is sent and
     // answered (see TurnoDeSesion): one that cannot take it is refused,
     // unsent (ocupada).
@@ -535,6 +543,21 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     commandTimeout_ = request.commandTimeout;
     socket_ = -1;
     olvidaPreparadas();
+    // A peer that keeps acknowledging but never answers (a stopped server,
+    // a relay or a firewall that holds the traffic) is not seen by the
+    // socket's limits: a wait that outlasts kProbeMs asks the server again,
+    // on an attempt of its own to connect, whether it answers at all, and a
+    // server that does not is taken as gone (see WaitDeadline). A server
+    // that answers keeps the wait: a lock another station holds.
+    deadline_.setProbe(std::chrono::milliseconds(kProbeMs),
+                       [host = host.toUtf8(), puerto = QByteArray::number(port), base = request.database.toUtf8(),
+                        usuario = request.user.toUtf8()] {
+                           const QByteArray espera = QByteArray::number(kProbeAnswerSeconds);
+                           const char* const claves[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+                           const char* const valores[] = {host.constData(), puerto.constData(), base.constData(),
+                                                          usuario.constData(), espera.constData(), nullptr};
+                           return PQpingParams(claves, valores, 0) != PQPING_NO_RESPONSE;
+                       });
     if (!db.open()) {
         const QSqlError e = db.lastError();
         closeDatabase();
@@ -711,11 +734,11 @@ void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false);
 
 bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Error* err, const QVariantList& binds)
 {
-    if (!iniciaPendiente(err))
-        return false;
     const ArmedWait wait = waits();
     if (!wait)
         return ocupada(err);
+    if (!iniciaPendiente(err))
+        return false;
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
     if (!inTransaction_ || !statementRollback_) {
@@ -1611,19 +1634,26 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     PGconn* cn = session();
     if (!cn || (inTransaction_ && statementRollback_) || (sqls.size() < 2 && !commit))
         return Backend::execAll(sqls, err, rows, commit, commitFailed);
+    const ArmedWait wait = waits();
+    if (!wait)
+        return ocupada(err);
     if (!inicioPendiente_.isEmpty()) {
-        // The transaction's start and its savepoint lead the batch.
+        // The transaction's start and its savepoint lead the batch, under
+        // the batch's own turn.
         QStringList conInicio{std::exchange(inicioPendiente_, QString()), kSavepoint};
         conInicio << sqls;
-        const bool ok = execAll(conInicio, err, rows, commit, commitFailed);
+        const bool ok = execLote(cn, conInicio, err, rows, commit, commitFailed);
         // A start the server did not take is sent again with what follows.
         if (!ok && !commit && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
             inicioPendiente_ = conInicio.front();
         return ok;
     }
-    const ArmedWait wait = waits();
-    if (!wait)
-        return ocupada(err);
+    return execLote(cn, sqls, err, rows, commit, commitFailed);
+}
+
+bool PostgresBackend::execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,
+                               bool* commitFailed)
+{
     // A batch with a statement bound (a row of literals, a change or a read
     // whose values are bound) goes as a pipeline: its bound statements run
     // prepared, without being parsed again, with the plans the server keeps

@@ -19,7 +19,11 @@ void RemoveQtDatabase(QSqlDatabase& db, QString& name);
 class QtSqlBackend : public Backend {
 public:
     ~QtSqlBackend() override { closeDatabase(); }
-    void close() override { closeDatabase(); }
+    bool close() override
+    {
+        closeDatabase();
+        return true;
+    }
 
 protected:
     // The engine's error in SQL Server's numbers.

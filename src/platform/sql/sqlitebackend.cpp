@@ -104,7 +104,7 @@ public:
 
     QString errorSource() const override { return QStringLiteral("SQLite"); }
     bool open(const OpenRequest& request, Error* err) override;
-    void close() override;
+    bool close() override;
     std::unique_ptr<tsql::Translator> makeTranslator() override
     {
         return std::make_unique<tsql::Translator>(
@@ -439,7 +439,7 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
     return true;
 }
 
-void SqliteBackend::close()
+bool SqliteBackend::close()
 {
     // The session ends: its locks go with it.
     for (auto it = sesiones_.cbegin(); it != sesiones_.cend(); ++it) {
@@ -452,6 +452,7 @@ void SqliteBackend::close()
     lite_ = nullptr;
     textColumns.clear();
     textColumnsLoaded_ = false;
+    return true;
 }
 
 bool SqliteBackend::probeText(const QString& column, const QStringList& tables)

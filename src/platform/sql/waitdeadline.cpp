@@ -22,6 +22,13 @@ void WaitDeadline::setNotice(std::chrono::milliseconds delay, std::function<void
     notice_ = std::move(notice);
 }
 
+void WaitDeadline::setProbe(std::chrono::milliseconds period, std::function<bool()> probe)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    probePeriod_ = period;
+    probe_ = std::move(probe);
+}
+
 void WaitDeadline::arm(int fd, long seconds)
 {
     if (fd < 0)
@@ -32,20 +39,27 @@ void WaitDeadline::arm(int fd, long seconds)
         std::lock_guard<std::mutex> lock(mutex_);
         hasDeadline_ = seconds > 0;
         noticePending_ = static_cast<bool>(notice_);
-        if (!hasDeadline_ && !noticePending_)
+        const bool probes = static_cast<bool>(probe_) && probePeriod_.count() > 0;
+        if (!hasDeadline_ && !noticePending_ && !probes)
             return;
         armed_ = true;
+        ++wait_;
         fired_ = false;
         noticed_ = false;
         fd_ = fd;
         deadline_ = now + std::chrono::seconds(seconds);
         noticeAt_ = now + noticeDelay_;
+        probeAt_ = probes ? now + probePeriod_ : std::chrono::steady_clock::time_point::max();
         if (!started_) {
             started_ = true;
             thread_ = std::thread([this] { watch(); });
         }
         // A watcher asleep until a later moment (or for ever) must look again.
-        const auto first = noticePending_ && (!hasDeadline_ || noticeAt_ < deadline_) ? noticeAt_ : deadline_;
+        auto first = probeAt_;
+        if (noticePending_ && noticeAt_ < first)
+            first = noticeAt_;
+        if (hasDeadline_ && deadline_ < first)
+            first = deadline_;
         wake = sleepsUntil_ > first;
     }
     if (wake)
@@ -60,6 +74,7 @@ bool WaitDeadline::disarm()
         std::lock_guard<std::mutex> lock(mutex_);
         armed_ = false;
         fd_ = -1;
+        probeAt_ = std::chrono::steady_clock::time_point::max();
         fired = fired_;
         fired_ = false;
         noticed = noticed_;
@@ -99,8 +114,28 @@ void WaitDeadline::watch()
             armed_ = false;
             continue;
         }
-        auto until = std::chrono::steady_clock::time_point::max();
-        if (noticePending_)
+        if (now >= probeAt_) {
+            // Asked without the lock: the wait may end meanwhile, and its
+            // answer then concerns no one.
+            const unsigned long long wait = wait_;
+            const std::function<bool()> probe = probe_;
+            probeAt_ = std::chrono::steady_clock::time_point::max();
+            lock.unlock();
+            const bool answers = !probe || probe();
+            lock.lock();
+            if (!armed_ || wait_ != wait)
+                continue;
+            if (!answers) {
+                ::shutdown(fd_, SHUT_RDWR);
+                fired_ = true;
+                armed_ = false;
+            } else {
+                probeAt_ = std::chrono::steady_clock::now() + probePeriod_;
+            }
+            continue;
+        }
+        auto until = probeAt_;
+        if (noticePending_ && noticeAt_ < until)
             until = noticeAt_;
         if (hasDeadline_ && deadline_ < until)
             until = deadline_;

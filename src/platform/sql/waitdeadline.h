@@ -11,6 +11,14 @@
 // in its call (a wait that ends meanwhile waits for the notice to return
 // before it disarms), so that the waiting thread and the notice never run
 // at once; notice(false) is called by disarm, on the waiting thread.
+//
+// A wait may also have a probe: a wait that outlasts its period has the
+// watcher ask, by the probe, whether the server still answers at all (a
+// question of its own, not on the waiting connection), and again every
+// period while the wait lasts. A server that does not answer the probe is
+// a silent network or a stopped server: the socket is shut down as at the
+// deadline, long before a generous command time-out would have it. A
+// server that answers may keep the wait (a lock another station holds).
 #pragma once
 
 #include <chrono>
@@ -31,6 +39,10 @@ public:
     // The notice of the waits armed from now on, given after `delay`; an
     // empty notice gives none.
     void setNotice(std::chrono::milliseconds delay, std::function<void(bool)> notice);
+    // The probe of the waits armed from now on, every `period` of a wait;
+    // it returns false when the server did not answer it. An empty probe
+    // asks nothing.
+    void setProbe(std::chrono::milliseconds period, std::function<bool()> probe);
     // Arms the deadline `seconds` from now on the socket `fd` (seconds not
     // above zero: no deadline), and the notice; a negative fd arms nothing.
     void arm(int fd, long seconds);
@@ -56,6 +68,10 @@ private:
     bool noticePending_ = false;  // armed with a notice not given yet
     bool noticed_ = false;        // the notice was given for this wait
     std::chrono::steady_clock::time_point noticeAt_{};
+    std::function<bool()> probe_;
+    std::chrono::milliseconds probePeriod_{0};
+    std::chrono::steady_clock::time_point probeAt_ = std::chrono::steady_clock::time_point::max();
+    unsigned long long wait_ = 0;  // counts the armings: which wait a probe's answer is for
     // What the watcher sleeps until; max() while it waits for an arming.
     std::chrono::steady_clock::time_point sleepsUntil_ = std::chrono::steady_clock::time_point::max();
 };

@@ -407,20 +407,31 @@ TEST_P(Flujo, AccountsKeepTheirOwnDatesAndTheOperatingDateStays)
 
     ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabCuadro));
     w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    // The new account's opening is the server's time as it opens: between
+    // the server's clock read before and after (its minute, as shown).
+    const QDateTime antes = ModGlobal::FechaServidor();
     cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+    const QDateTime despues = ModGlobal::FechaServidor();
     ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(w.txtfields().Texto("FHOPERATIVA"), "13/12/2026");
-    const QDateTime ahora = ModGlobal::FechaServidor();
+    const auto alMinuto = [](const QDateTime& t) {
+        return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+    };
+    const auto entre = [&](const QDateTime& t) {
+        return antes.isValid() && alMinuto(t) >= alMinuto(antes) && alMinuto(t) <= alMinuto(despues);
+    };
     const QDateTime alta = FuncionesGenerales::LeeFecha(w.txtfields().Texto("FhAlta"));
-    EXPECT_EQ(alta.date(), ahora.date()) << w.txtfields().Texto("FhAlta").toStdString();
+    EXPECT_TRUE(entre(alta)) << w.txtfields().Texto("FhAlta").toStdString() << " not within "
+                             << antes.toString(Qt::ISODate).toStdString() << " .. "
+                             << despues.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(w.txtfields().Texto("FhCierre"), "");
 
     // The lodging line saved the new account at once: with its own opening.
     adodb::Recordset rs;
     gDB().AbrirRecordset("SELECT FHALTA, FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = '   1'", rs);
     ASSERT_FALSE(rs.EOF());
-    EXPECT_EQ(rs.Value(0L).toDateTime().date(), ahora.date());
+    EXPECT_TRUE(entre(rs.Value(0L).toDateTime())) << rs.Value(0L).toString().toStdString();
     EXPECT_EQ(rs.Value(1L).toDateTime().date(), QDate(2026, 12, 13));
     gDB().CierraRecordset(rs);
 }

@@ -7,6 +7,7 @@
 // a window where nothing has the keyboard, or that its keys leave open, is
 // a fault of the day. What the day stored is read back at the end.
 #include "app/cuenta/cuenta_fixture.h"
+#include "startup/modglobal.h"
 #include "account/instalacuenta.h"
 #include "vouchers/grillas.h"
 
@@ -234,10 +235,15 @@ TEST_P(Jornada, UnDiaPorTeclado)
     // one, opens the walk-in window, which its save closes.
     o.Luego("frmHotelReservas", [&](QWidget&) { huesped("20111222"); });
     // The guest's demo reservation (its stay from today at 10:01 to four
-    // days later) is listed to the operator while the clock is outside it:
-    // Enter acknowledges the notice.
-    if (!rooms::Reservas::verificaReservasHuesped(QStringLiteral("20111222")).isEmpty())
-        o.Luego("Hay reservas registradas", [&](QWidget&) { o.Tecla(Qt::Key_Return); });
+    // days later) would be listed to the operator while the clock is
+    // outside it: it starts a minute before the server's clock here, so the
+    // clock is inside it at any hour the test runs, and nothing is listed.
+    {
+        const QString desde = adodb::IsoDateLiteral(ModGlobal::FechaServidor().addSecs(-60));
+        Ejecuta("UPDATE H_RESERVAS SET FechaHoraDesde = " + desde + " WHERE NroDocumento = '20111222' AND "
+                "FechaHoraDesde > " + desde);
+    }
+    EXPECT_EQ(rooms::Reservas::verificaReservasHuesped(QStringLiteral("20111222")), QString());
     o.Luego("cupon", [&](QWidget&) { o.Tecla(Qt::Key_N, Qt::AltModifier); });
     o.Tecla(Qt::Key_Return);
     o.Tecla(Qt::Key_Return);
