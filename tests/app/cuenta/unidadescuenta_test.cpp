@@ -240,11 +240,11 @@ TEST_P(UnidadesCuenta, TheLotWindowShowsTheDepositTheCloseTakesFrom)
 }
 
 // The wine sold in boxes of 12 (one row of the article's equivalences) in
-// the bar's deposit, where lot L2026-01 holds 23 bottles and L2026-02 12:
-// the lot window shows each lot in boxes (1.9166 and 1), refuses two boxes
-// from the lot of 23 bottles and proposes one box from each; the close
-// takes 12 bottles from each lot, what the voucher billed in bottles, and
-// no lot goes below zero.
+// the bar's deposit, where lot L2026-01 holds 23 bottles and L2026-02 12: a
+// bottle picked, then the line made a box, asks for its lots again in
+// boxes; the lot window shows each lot in boxes (1.9166 and 1) and refuses
+// two boxes from the lot of 23 bottles; the close takes 12 bottles from
+// each lot, what the voucher billed in bottles, and no lot goes below zero.
 TEST_P(UnidadesCuenta, ABoxOfWineIsPickedInBoxes)
 {
     Cfg("TRUF_IDDEPOSITO", "2");
@@ -257,26 +257,36 @@ TEST_P(UnidadesCuenta, ABoxOfWineIsPickedInBoxes)
     auto& g = *account::TabCuentaDe(w)->grilla;
     Teclea(w, "bar007");
     ASSERT_EQ(g.Col(), Col::Cantidad);
+    // One bottle, picked in bottles.
+    VentanaLotes();
+    Teclea(w, "1");
+    ASSERT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|0|0|");
+    // The line made a box after its pick: the lots are asked again, in boxes.
+    VentanaLotes();
     g.MueveA(2, Col::UD);
     Teclea(w, "CJ");
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     ASSERT_EQ(g.TextMatrix(2, Col::UD), "CJ");
-    EXPECT_TRUE(abiertas.isEmpty());  // nothing picked yet: nothing to ask again
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|0|0|");
 
-    // Two boxes: the operator tries both from the first lot, then lets the
-    // proposal stand.
+    // Two boxes: the operator tries both from the first lot, then takes the
+    // second from the other lot.
     VentanaLotes([](stock::FrmCargaLotesySeries* f) {
         QTest::keyClicks(f->MSFlexGrid1(), "2");
         QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
         if (f->TxtEdit()->Abierto())
             QTest::keyClick(f->TxtEdit(), Qt::Key_Escape);
+        f->MSFlexGrid1()->grilla()->MueveA(2, 3);
+        QTest::keyClicks(f->MSFlexGrid1(), "1");
+        QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
     });
     op.Responde(vbOK, "supera a la cantidad disponible en Stock");
     g.MueveA(2, Col::Cantidad);
     Teclea(w, "2");
     EXPECT_EQ(op.Pendientes(), 0);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-    EXPECT_EQ(abiertas.join(" ; "), "L2026-01/1.9166/1 L2026-02/1/1 //0");
+    EXPECT_EQ(abiertas.join(" ; "), "L2026-01/23/1 L2026-02/12/0 //0 ; L2026-01/1.9166/1 L2026-02/1/0 //0 ; "
+                                    "L2026-01/1.9166/1 L2026-02/1/0 /0/0");
     EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), "2");
     EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|1|0|");
 
