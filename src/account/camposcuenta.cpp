@@ -729,9 +729,16 @@ void CamposCuenta::CasoDepositoArt(const QString& valor, QObject* texto)
 {
     if (!ControlaCodigo(valor, QStringLiteral("IdDepositoArt"), QStringLiteral("V_TA_DEPOSITO"), texto))
         return;
-    // The line's stock on hand in the deposit chosen.
     auto& g = cuenta_.Grilla();
-    cuenta_.StockDisponible(g.Row(), valor, g.TextMatrix(g.Row(), vouchers::ColArt::UD));
+    const int r = g.Row();
+    // A line's lots are those of its deposit: picks taken in another one
+    // are asked again in this one, or the deposit stays as it was.
+    if (!cuenta_.CambiaDepositoLinea(r, valor))
+        return;
+    // The line's stock on hand in the deposit chosen.
+    cuenta_.StockDisponible(r, valor, g.TextMatrix(r, vouchers::ColArt::UD));
+    // The stored line keeps the deposit its stock leaves from.
+    cuenta_.GrabarModificacion();
 }
 
 void CamposCuenta::CasoDeposito(const QString& valor, QObject* texto)

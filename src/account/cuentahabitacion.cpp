@@ -195,8 +195,10 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
         // The window lists and checks the lots of the deposit the close
         // takes the line's goods from.
         QString deposito = DepositoDeLinea(grilla_.Row());
+        // It counts the lots in the line's unit (a box line in boxes).
         return stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt,
-                                                       lotes, series, porLote, porSerie, talle, deposito, true);
+                                                       lotes, series, porLote, porSerie, talle, deposito, true,
+                                                       grilla_.Row());
     };
     mTasaIvaDefecto = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
 }
@@ -645,8 +647,13 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
     }
     // The line sells in the unit accepted, and its stock counts in the
     // article's base unit: the save stores both with the coefficient.
+    const bool otraUnidad = !Igual(t, g.TextMatrix(r, UD).trimmed());
     g.SetTextMatrix(r, UD, t);
     g.SetTextMatrix(r, vouchers::ColArt::UnidadBase, base);
+    // Picks taken in the former unit were checked against the lots in it:
+    // the lots are asked again in the new one.
+    if (otraUnidad && !mRevalidando && !TomaLotesDeNuevo(r))
+        return;
     // The stock on hand in the unit the line now takes.
     StockDisponible(r, g.TextMatrix(r, Deposito).trimmed(), t);
     GrabarModificacion();
@@ -773,6 +780,45 @@ bool CuentaHabitacion::TomaLotes(int fila, QString& cantidad)
     g.SetTextMatrix(fila, AuxNroSerie, series);
     cantidad = vouchers::TextoNumero(q);
     return true;
+}
+
+bool CuentaHabitacion::TomaLotesDeNuevo(int fila)
+{
+    auto& g = grilla_;
+    const bool porLote = g.TextMatrix(fila, AuxPideLote) == QLatin1String("-1");
+    const bool porSerie = g.TextMatrix(fila, AuxPideSerie) == QLatin1String("-1");
+    const QString lotes = g.TextMatrix(fila, AuxNroLote), series = g.TextMatrix(fila, AuxNroSerie);
+    if ((!porLote && !porSerie) || lotes.trimmed().isEmpty())
+        return true;
+    QString cantidad = g.TextMatrix(fila, Cantidad);
+    if (FuncionesGenerales::TextoADoble(cantidad) == 0)
+        return true;
+    // The earlier picks were of other lots (another deposit's) or counted
+    // in another unit: the window proposes the quantity afresh.
+    g.SetTextMatrix(fila, AuxNroLote, QString());
+    g.SetTextMatrix(fila, AuxNroSerie, QString());
+    if (!TomaLotes(fila, cantidad)) {
+        g.SetTextMatrix(fila, AuxNroLote, lotes);
+        g.SetTextMatrix(fila, AuxNroSerie, series);
+        return false;
+    }
+    g.SetTextMatrix(fila, Cantidad, cantidad);
+    TotalizaLinea(fila, g.TextMatrix(fila, Codigo).trimmed());
+    return true;
+}
+
+bool CuentaHabitacion::CambiaDepositoLinea(int fila, const QString& deposito)
+{
+    auto& g = grilla_;
+    const QString anterior = g.TextMatrix(fila, Deposito);
+    const QString antes = DepositoDeLinea(fila);
+    g.SetTextMatrix(fila, Deposito, deposito);
+    if (mRevalidando || Igual(antes, DepositoDeLinea(fila)))
+        return true;
+    if (TomaLotesDeNuevo(fila))
+        return true;
+    g.SetTextMatrix(fila, Deposito, anterior);
+    return false;
 }
 
 void CuentaHabitacion::CasoDescuento(Campo& c)

@@ -193,6 +193,12 @@ public:
     // (every deposit when blank), into the line's stock column; the column
     // keeps its value when the stock could not be read.
     void StockDisponible(int fila, const QString& deposito, const QString& unidad);
+    // The line's deposit (its "Dep." cell) becomes `deposito`. A lot or
+    // serial line whose picks were taken in another deposit takes its
+    // quantity into the lots of the new one first (the lot window): false,
+    // with the line as it was and the refusal or cancel set, when the
+    // operator does not accept them or no lot there has stock.
+    bool CambiaDepositoLinea(int fila, const QString& deposito);
 
     // The voucher letter the lines are priced with: "B" for a company of VAT
     // condition 1, "C" otherwise.
@@ -228,6 +234,11 @@ private:
     // line's lists the picks); false when he cancelled or the picks were
     // refused (told, and the line's quantity and lists left as they were).
     bool TomaLotes(int fila, QString& cantidad);
+    // A line's picks taken again for its quantity, after its deposit or its
+    // unit changed: TomaLotes, proposing afresh, on a lot or serial line that
+    // holds picks (any other line passes); the quantity agreed written back
+    // and the line totalled. False with the line's picks as they were.
+    bool TomaLotesDeNuevo(int fila);
     void CasoDescuento(Campo& c);
     void CasoImporte(Campo& c);
     // The reason of a discount or of a price below the list price; false

@@ -113,6 +113,7 @@ void CargaLotesySeries::VerificaAnteriores()
         + detalle::LitClave(Articulo, 25, false) + QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ")
         + detalle::Lit(Deposito) + QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
     int filasStock = 0;
+    filasStock_ = 0;
     if (detalle::Abre(db_, sql, rs)) {
         for (; !rs.EOF(); rs.MoveNext()) {
             grilla.AddItem(detalle::Texto(rs, QStringLiteral("NroLote")) + QLatin1Char('\t')
@@ -122,6 +123,7 @@ void CargaLotesySeries::VerificaAnteriores()
         }
         db_.CierraRecordset(rs);
     }
+    filasStock_ = filasStock;
     QStringList anteriores;
     SeriesLotes::DescomponeSerieLote(Lotes, anteriores);
     anteriores.removeLast();
@@ -153,7 +155,9 @@ void CargaLotesySeries::VerificaExistenciasEnGrilla()
 {
     if (!EsConsultaDeSerieLote)
         return;
-    auto ajusta = [this](const QString& claves, const QString& cantidades, double signo) {
+    // The stock column and the voucher's picks count in the base unit here;
+    // `factor` takes a list's quantities to it.
+    auto ajusta = [this](const QString& claves, const QString& cantidades, double factor) {
         QStringList c, q;
         SeriesLotes::DescomponeSerieLote(claves, c);
         SeriesLotes::DescomponeSerieLote(cantidades, q);
@@ -161,7 +165,7 @@ void CargaLotesySeries::VerificaExistenciasEnGrilla()
             for (int f = 1; f < grilla.Rows(); ++f) {
                 if (ClaveFila(f).compare(c.at(i), Qt::CaseInsensitive) != 0)
                     continue;
-                const double resto = LeeCantidad(grilla.TextMatrix(f, kStock)) - signo * LeeCantidad(q.value(i));
+                const double resto = LeeCantidad(grilla.TextMatrix(f, kStock)) - factor * LeeCantidad(q.value(i));
                 grilla.SetTextMatrix(f, kStock, TextoCantidad(resto));
                 break;
             }
@@ -172,20 +176,53 @@ void CargaLotesySeries::VerificaExistenciasEnGrilla()
         // The voucher's lines include this one: what it took itself stays
         // available to it, so only the other lines' picks are deducted.
         if (!Lotes.isEmpty())
-            ajusta(Lotes, Series, -1);
+            ajusta(Lotes, Series, -BasePorUnidad);
     }
-    if (!Lotes.isEmpty())
+    // What is left of each lot, in the line's unit: cut (never rounded up)
+    // to four decimals, so that a pick the column allows is one the lot
+    // holds (23 bottles are 1.9166 boxes: one box fits, two do not).
+    if (BasePorUnidad != 1 && BasePorUnidad > 0) {
+        for (int f = 1; f < grilla.Rows(); ++f) {
+            const QString stock = grilla.TextMatrix(f, kStock).trimmed();
+            if (stock.isEmpty())
+                continue;
+            const double enLinea = LeeCantidad(stock) / BasePorUnidad;
+            grilla.SetTextMatrix(f, kStock, TextoCantidad(std::floor(enLinea * 10000 + 1e-6) / 10000));
+        }
+    }
+    if (!Lotes.isEmpty()) {
+        AjustaAnteriores();
         return;
+    }
     for (int f = 1; f < grilla.Rows(); ++f)
         grilla.SetTextMatrix(f, kCant, QStringLiteral("0"));
     ProponerAutomaticamente();
+}
+
+void CargaLotesySeries::AjustaAnteriores()
+{
+    if (EsDevolucion() || Cantidad <= 0)
+        return;
+    double exceso = SumaFilas(-1) - Cantidad;
+    for (int f = grilla.Rows() - 1; f >= 1 && exceso > 0 && !detalle::MismaCantidad(exceso, 0); --f) {
+        const double q = LeeCantidad(grilla.TextMatrix(f, kCant));
+        if (q <= 0)
+            continue;
+        const double quita = std::min(q, exceso);
+        grilla.SetTextMatrix(f, kCant, TextoCantidad(q - quita));
+        exceso -= quita;
+    }
 }
 
 void CargaLotesySeries::ProponerAutomaticamente()
 {
     double resto = Cantidad;
     for (int f = 1; f < grilla.Rows() && resto > 0; ++f) {
-        const double stock = std::max(0.0, LeeCantidad(grilla.TextMatrix(f, kStock)));
+        double stock = std::max(0.0, LeeCantidad(grilla.TextMatrix(f, kStock)));
+        // In another unit than the lots' a lot may hold part of a unit
+        // (1.9166 boxes): only whole units are picked from it.
+        if (BasePorUnidad != 1)
+            stock = std::floor(stock + 1e-9);
         const double actual = LeeCantidad(grilla.TextMatrix(f, kCant));
         if (resto + actual <= stock) {
             grilla.SetTextMatrix(f, kCant, TextoCantidad(resto + actual));
@@ -195,6 +232,23 @@ void CargaLotesySeries::ProponerAutomaticamente()
             resto = Cantidad - SumaFilas(-1);
         }
     }
+}
+
+QString CargaLotesySeries::SinStock() const
+{
+    if (!EsConsultaDeSerieLote || EsDevolucion())
+        return QString();
+    for (int f = 1; f < grilla.Rows(); ++f)
+        if (LeeCantidad(grilla.TextMatrix(f, kStock)) > 0)
+            return QString();
+    const QString que = EsTalle ? QStringLiteral("talle")
+                                : (EsSerie && !EsLote ? QStringLiteral("número de serie") : QStringLiteral("lote"));
+    const QString donde = QStringLiteral(" del depósito ") + Deposito.trimmed();
+    if (filasStock_ == 0)
+        return QStringLiteral("No hay stock de ") + Articulo.trimmed() + QStringLiteral(" en ningún ") + que + donde
+            + QLatin1Char('.');
+    return QStringLiteral("Las otras líneas del comprobante ya toman todo el stock de ") + Articulo.trimmed() + donde
+        + QStringLiteral(": no queda stock para esta línea.");
 }
 
 void CargaLotesySeries::CompletaCantidades()

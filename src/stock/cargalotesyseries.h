@@ -47,7 +47,12 @@ public:
     QString ArticuloDescripcion;
     QString SeriesAnteriores, LotesAnteriores;
     QString Series, Lotes;
-    QString SeriesExistentes, LotesExistentes;
+    QString SeriesExistentes, LotesExistentes;  // their quantities in the base unit
+    // How many base units one unit of the line stands for (12 for a line in
+    // boxes of 12 bottles). The lots hold base units; the window shows and
+    // checks each lot's stock in the line's unit, in which the line's
+    // quantity and its picks (Cantidad, Series) are.
+    double BasePorUnidad = 1;
 
     // --- what the window shows ----------------------------------------------
     platform::ui::Grilla grilla;      // MSFlexGrid1
@@ -82,6 +87,10 @@ public:
     bool EsDevolucion() const { return Cantidad < 0; }
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
+    // Pick mode, a sale: the message that says no lot (or serial) of the
+    // article has stock left for the line in the deposit, neither listed
+    // nor left by the voucher's other lines; empty when one has.
+    QString SinStock() const;
     // The accept key: checks the rows and the total and builds the lists;
     // true when the dialog may hide.
     bool Acepta();
@@ -104,9 +113,13 @@ public:
 
 private:
     void ProponerAutomaticamente();
+    // A sale retyped lower than its earlier picks: the picks taken back
+    // from the last row up until they add up to the quantity.
+    void AjustaAnteriores();
     QString TextoDeposito() const;
     DB_Dll& db_;
     int twipsPorX_ = 120;
+    int filasStock_ = 0;  // rows the stock query listed
 };
 
 }  // namespace stock

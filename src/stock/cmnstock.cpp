@@ -11,6 +11,7 @@
 #include "stock/loteyposicion.h"
 #include "stock/serieslotes.h"
 #include "stock/stock.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <optional>
 
@@ -186,7 +187,8 @@ bool CmnStock::TieneSPNL(const QString& Tcp, const QString& IdCptep)
 bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo,
                                      const QString& Descripcion, double& Cantidad, const QString& SeriesLoteAnt,
                                      const QString& CantidadANT, QString& SeriesLoteNvo, QString& CantidadesNvo,
-                                     bool Lote, bool Serie, bool Talle, QString& Deposito, bool MostrarForm)
+                                     bool Lote, bool Serie, bool Talle, QString& Deposito, bool MostrarForm,
+                                     int Fila)
 {
     if (Deposito.isEmpty())
         Deposito = detalle::Cfg(db_, QStringLiteral("DepositoDefault"));
@@ -202,10 +204,20 @@ bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
     d.Deposito = FuncionesGenerales::FormateaClave(Deposito.trimmed(), 4);
     d.Lotes = SeriesLoteAnt;
     d.Series = CantidadANT;
+    if (Fila > 0 && Fila < Grilla.Rows())
+        d.BasePorUnidad = vouchers::BasePorUnidad(Grilla, Fila);
     SeriesLotes::CuentaLotesEnGrilla(Grilla, Articulo, d.LotesExistentes, d.SeriesExistentes);
     d.CargaDatos();
     d.TextoArticulo = Articulo + QStringLiteral(" - ") + Descripcion;
     d.MostrarForm = MostrarForm;
+    // A sale that no lot can serve is told so, and the line stays as it was:
+    // an empty window would only let the operator take the line to 0.
+    if (MostrarForm) {
+        if (const QString sinStock = d.SinStock(); !sinStock.isEmpty()) {
+            MsgBox(sinStock, vbExclamation, QStringLiteral("Aviso al Operador"));
+            return false;
+        }
+    }
     if (MostrarForm)
         FrmCargaLotesySeries::Muestra(d);
     else

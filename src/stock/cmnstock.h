@@ -60,11 +60,16 @@ public:
     // The pick dialog of an outgoing line (see above). A zero quantity asks
     // nothing and leaves the lists; Cancel gives back the earlier lists and
     // quantity. True when the operator accepted the picks (or nothing was
-    // asked); false when the window was cancelled or closed.
+    // asked); false when the window was cancelled or closed, or when a sale
+    // finds no lot with stock for it in the deposit (the operator is told,
+    // and the window does not open).
+    // `Fila`, the line's row in `Grilla` (0: none), gives the line's unit:
+    // a line in another unit than the article's (a box) sees and picks the
+    // lots in its own unit.
     bool PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const QString& Articulo, const QString& Descripcion,
                                double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
                                QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
-                               QString& Deposito, bool MostrarForm);
+                               QString& Deposito, bool MostrarForm, int Fila = 0);
     // The entry dialog of an incoming line: one serial or lot per unit. A
     // zero quantity or Cancel gives two empty lists.
     void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,

@@ -1,7 +1,9 @@
 #include "stock/serieslotes.h"
 
 #include "platform/ui/grilla.h"
+#include "stock/cantidades.h"
 #include "vouchers/columnas.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <QSet>
 
@@ -154,6 +156,20 @@ QString SeriesLotes::InsertaCHR255(const QString& iPipe)
     return QString(kPipe) + resto;
 }
 
+QString SeriesLotes::EnUnidadBase(const platform::ui::Grilla& Grilla, int fila)
+{
+    const QString cantidades = Grilla.TextMatrix(fila, vouchers::ColArt::AuxNroSerie);
+    const double factor = vouchers::BasePorUnidad(Grilla, fila);
+    if (factor == 1 || cantidades.trimmed().isEmpty())
+        return cantidades;
+    QString base(kPipe);
+    for (const QString& q : Entradas(cantidades)) {
+        const QString t = q.trimmed();
+        base += (t.isEmpty() || t == QLatin1String("-") ? q : TextoCantidad(LeeCantidad(t) * factor)) + kPipe;
+    }
+    return base;
+}
+
 void SeriesLotes::CuentaLotesEnGrilla(const platform::ui::Grilla& Grilla, const QString& Articulo,
                                       QString& LotesEnGrid, QString& CantidadesEnGrid)
 {
@@ -169,7 +185,7 @@ void SeriesLotes::CuentaLotesEnGrilla(const platform::ui::Grilla& Grilla, const 
         if (Grilla.TextMatrix(fila, ColArt::Codigo).compare(Articulo, Qt::CaseInsensitive) != 0)
             continue;
         agrega(LotesEnGrid, Grilla.TextMatrix(fila, ColArt::AuxNroLote));
-        agrega(CantidadesEnGrid, Grilla.TextMatrix(fila, ColArt::AuxNroSerie));
+        agrega(CantidadesEnGrid, EnUnidadBase(Grilla, fila));
     }
 }
 

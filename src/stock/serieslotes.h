@@ -65,7 +65,9 @@ public:
     // put before every "|": "|A|B|" gives "|A\u00FF|B\u00FF|".
     static QString InsertaCHR255(const QString& iPipe);
     // The column-21 and column-22 lists of every line of the article
-    // (column 0, ignoring case), joined in written form.
+    // (column 0, ignoring case), joined in written form; the quantities of a
+    // line sold in another unit than the article's (a box) in its base unit,
+    // as the lots hold them.
     static void CuentaLotesEnGrilla(const platform::ui::Grilla& Grilla, const QString& Articulo,
                                     QString& LotesEnGrid, QString& CantidadesEnGrid);
     // The position (from 1) of the first entry equal to the value (trimmed,
@@ -82,6 +84,11 @@ public:
     // (1)"; rows taking nothing are left out. A text that is not a pick
     // list comes back as it is.
     static QString TextoMostrado(const QString& lotes, const QString& cantidades);
+
+    // A line's quantity list (column 22) in its article's base unit: each
+    // quantity times vouchers::BasePorUnidad of the line; the list as written
+    // when the line is in its base unit.
+    static QString EnUnidadBase(const platform::ui::Grilla& Grilla, int fila);
 
     // The raw entries of a list by the reading rules above (not trimmed).
     static QStringList Entradas(const QString& lista);

@@ -24,6 +24,7 @@
 #include "stock/stock.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -631,13 +632,20 @@ void Copia::Atributos(adodb::Recordset& art, bool encontrado)
     }
     gDB().CierraRecordset(art);
 
-    const char* factor = EsCompras ? "Equiv_UDBase" : "CantidadUD";
-    if (Nulo(lin_, factor))
-        Pon(ColArt::AuxCoeficiente, QStringLiteral("1"));
-    else if (!Nulo(lin_, "IdUnidadBase") && !Nulo(lin_, "IdUnidad")
-             && !Igual(TT(lin_, "IdUnidadBase"), TT(lin_, "IdUnidad")))
-        Pon(ColArt::AuxCoeficiente, TT(lin_, factor));
-    Pon(ColArt::UnidadBase, Nulo(lin_, "IdUnidadBase") ? Celda(ColArt::UD) : TT(lin_, "IdUnidadBase"));
+    if (EsCompras) {
+        if (Nulo(lin_, "Equiv_UDBase"))
+            Pon(ColArt::AuxCoeficiente, QStringLiteral("1"));
+        else if (!Nulo(lin_, "IdUnidadBase") && !Nulo(lin_, "IdUnidad")
+                 && !Igual(TT(lin_, "IdUnidadBase"), TT(lin_, "IdUnidad")))
+            Pon(ColArt::AuxCoeficiente, TT(lin_, "Equiv_UDBase"));
+        Pon(ColArt::UnidadBase, Nulo(lin_, "IdUnidadBase") ? Celda(ColArt::UD) : TT(lin_, "IdUnidadBase"));
+    } else {
+        // A sales line keeps its coefficient in Equiv_UDBase and its quantity
+        // in the base unit in CantidadUD (two boxes of 12: 12 and 24): the
+        // copy sells and moves the same goods as the line it copies.
+        vouchers::RestauraUnidades(g2_, Ultima(), T(lin_, "IdUnidadBase"), D(lin_, "Equiv_UDBase"),
+                                   D(lin_, "CantidadUD"), D(lin_, "Cantidad"));
+    }
     if (!Nulo(lin_, "Presentacion"))
         Pon(ColArt::Presentacion, TT(lin_, "Presentacion"));
 

@@ -23,21 +23,41 @@ QString BaseDeLinea(const platform::ui::Grilla& g, int fila)
     return base.isEmpty() ? g.TextMatrix(fila, ColArt::UD).trimmed() : base;
 }
 
+// The coefficient that takes the line's quantity to its base unit, and
+// whether it divides (column 30 "/"); 0 when the line is in its base unit or
+// has no coefficient: a unit without a coefficient leaves its price
+// unchanged, and its quantity too.
+double CoeficienteDeLinea(const platform::ui::Grilla& g, int fila, bool& divide)
+{
+    divide = false;
+    if (MismaUnidad(g.TextMatrix(fila, ColArt::UD), BaseDeLinea(g, fila)))
+        return 0;
+    const double coeficiente = NumeroCelda(g, fila, ColArt::AuxCoeficiente);
+    if (coeficiente == 0 || !std::isfinite(coeficiente))
+        return 0;
+    divide = g.TextMatrix(fila, ColArt::AuxTipoCoeficiente).trimmed() == QLatin1String("/");
+    return coeficiente;
+}
+
 }  // namespace
 
 Importe EnUnidadBase(const platform::ui::Grilla& g, int fila, double cantidad)
 {
     const Importe q = Importe::DeDouble(cantidad);
-    if (MismaUnidad(g.TextMatrix(fila, ColArt::UD), BaseDeLinea(g, fila)))
+    bool divide = false;
+    const double coeficiente = CoeficienteDeLinea(g, fila, divide);
+    if (coeficiente == 0)
         return q;
-    const double coeficiente = NumeroCelda(g, fila, ColArt::AuxCoeficiente);
-    // A unit without a coefficient leaves its price unchanged: its
-    // quantity, too.
-    if (coeficiente == 0 || !std::isfinite(coeficiente))
-        return q;
-    if (g.TextMatrix(fila, ColArt::AuxTipoCoeficiente).trimmed() == QLatin1String("/"))
-        return q.Entre(coeficiente);
-    return q.Por(coeficiente);
+    return divide ? q.Entre(coeficiente) : q.Por(coeficiente);
+}
+
+double BasePorUnidad(const platform::ui::Grilla& g, int fila)
+{
+    bool divide = false;
+    const double coeficiente = CoeficienteDeLinea(g, fila, divide);
+    if (coeficiente == 0)
+        return 1;
+    return divide ? 1 / coeficiente : coeficiente;
 }
 
 UnidadesDeLinea UnidadesLinea(const platform::ui::Grilla& g, int fila)

@@ -33,6 +33,11 @@ struct UnidadesDeLinea {
 // divided by the coefficient as column 30 says, to four decimals.
 platform::lib::Importe EnUnidadBase(const platform::ui::Grilla& g, int fila, double cantidad);
 
+// How many base units one unit of the line stands for (12 for a box of 12
+// bottles, 1/12 for a bottle of a line counted in boxes): 1 under the same
+// conditions as EnUnidadBase. What the lot window counts a line's picks by.
+double BasePorUnidad(const platform::ui::Grilla& g, int fila);
+
 UnidadesDeLinea UnidadesLinea(const platform::ui::Grilla& g, int fila);
 
 // Columns 41 (when empty, the line's unit) and 74 (the quantity in the base

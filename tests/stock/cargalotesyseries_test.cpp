@@ -187,6 +187,70 @@ TEST_P(CargaLotesySeriesTest, SinStockNiFilaDeCierre)
     EXPECT_EQ(d.Lotes, "");
 }
 
+// A line sold in packs of two bottles: the lots' 3 and 6 bottles show as
+// 1.5 and 3 packs, the proposal takes whole packs, and a pick above what a
+// lot holds in packs is refused. The voucher's other picks count in bottles.
+TEST_P(CargaLotesySeriesTest, EnLaUnidadDeLaLinea)
+{
+    CargaLotesySeries d;
+    d.BasePorUnidad = 2;
+    Prepara(d, 3);
+    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,1.5,1 | L2026-01,,3,2 | ,,,0");
+    op.Responde(vbOK, "supera a la cantidad disponible");
+    EXPECT_FALSE(d.CampoValida("2", "Cantidad", 1));
+    EXPECT_TRUE(d.CampoValida("1", "Cantidad", 1));
+
+    // Another line took 1 bottle of L2026-01 and this one 2 packs: 5
+    // bottles are left to this line, 2.5 packs.
+    CargaLotesySeries otra;
+    otra.BasePorUnidad = 2;
+    const QString picks = "|" + kL2 + "|" + k255 + "|";
+    Prepara(otra, 2, picks, "|2|-|", "|" + kL2 + "|" + k255 + "|" + kL2 + "|", "|4|-|1|");
+    EXPECT_EQ(Filas(otra.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,1.5,0 | L2026-01,,2.5,2 | ,,0,0");
+}
+
+// A quantity retyped lower than the line's picks: the picks are taken back
+// from the last one up to the quantity typed; retyped higher they stay.
+TEST_P(CargaLotesySeriesTest, UnaCantidadMenorSeProponeComoSeEscribio)
+{
+    const QString picks = "|" + kL1 + "|" + kL2 + "|" + k255 + "|";
+    struct Caso {
+        double cantidad;
+        const char* filas;
+    };
+    for (const Caso& c : {Caso{4, "L2025-11,,3,2 | L2026-01,,6,2"}, Caso{2, "L2025-11,,3,2 | L2026-01,,6,0"},
+                          Caso{1, "L2025-11,,3,1 | L2026-01,,6,0"}, Caso{5, "L2025-11,,3,2 | L2026-01,,6,2"}}) {
+        CargaLotesySeries d;
+        Prepara(d, c.cantidad, picks, "|2|2|-|");
+        EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | " + std::string(c.filas) + " | ,,,0")
+            << c.cantidad;
+    }
+}
+
+// A sale that no lot can serve: none listed in the deposit, or all that is
+// listed taken by the voucher's other lines. A return is never refused.
+TEST_P(CargaLotesySeriesTest, NingunLoteConStock)
+{
+    CargaLotesySeries hay;
+    Prepara(hay, 1);
+    EXPECT_EQ(hay.SinStock(), "");
+    CargaLotesySeries cocina;
+    cocina.EsConsultaDeSerieLote = cocina.EsLote = true;
+    cocina.Deposito = "   3";
+    cocina.Articulo = "BAR007";
+    cocina.Cantidad = 1;
+    cocina.CargaDatos();
+    EXPECT_EQ(cocina.SinStock(), "No hay stock de BAR007 en ningún lote del depósito 3.");
+    const QString todo = "|" + kL1 + "|" + kL2 + "|";
+    CargaLotesySeries tomado;
+    Prepara(tomado, 1, {}, {}, todo, "|3|6|");
+    EXPECT_EQ(tomado.SinStock(), "Las otras líneas del comprobante ya toman todo el stock de BAR007 del depósito 1: no "
+                                 "queda stock para esta línea.");
+    CargaLotesySeries devolucion;
+    Prepara(devolucion, -1, {}, {}, todo, "|3|6|");
+    EXPECT_EQ(devolucion.SinStock(), "");
+}
+
 // Entry mode: one row per unit; a serial typed without its quantity is
 // refused under the asterisk setting.
 TEST_P(CargaLotesySeriesTest, ModoCarga)

@@ -1,4 +1,5 @@
 #include "stock/serieslotes.h"
+#include "vouchers/columnas.h"
 
 #include "platform/ui/grilla.h"
 
@@ -159,6 +160,36 @@ TEST(SeriesLotes, CuentaLotesEnGrillaUneLasLineasDelArticulo)
     SeriesLotes::CuentaLotesEnGrilla(g, "NADA", lotes, cantidades);
     EXPECT_EQ(lotes, "");
     EXPECT_EQ(cantidades, "");
+}
+
+// The voucher's picks count what the lots hold: a line sold in boxes of 12
+// gives its picks in bottles; a blank or "-" entry stays as it is, and a
+// line in the base unit keeps its list as written.
+TEST(SeriesLotes, CuentaLotesEnGrillaCuentaEnLaUnidadBase)
+{
+    namespace Col = vouchers::ColArt;
+    platform::ui::Grilla g(3, Col::UnidadBase + 1);
+    for (int r : {1, 2}) {
+        g.SetTextMatrix(r, Col::Codigo, "BAR007");
+        g.SetTextMatrix(r, Col::UnidadBase, "UN");
+        g.SetTextMatrix(r, Col::AuxCoeficiente, "1");
+        g.SetTextMatrix(r, Col::AuxTipoCoeficiente, "*");
+    }
+    g.SetTextMatrix(1, Col::UD, "CJ");
+    g.SetTextMatrix(1, Col::AuxCoeficiente, "12");
+    g.SetTextMatrix(1, Col::AuxNroLote, "|A|B|C|");
+    g.SetTextMatrix(1, Col::AuxNroSerie, "|1|-|0|");
+    g.SetTextMatrix(2, Col::UD, "UN");
+    g.SetTextMatrix(2, Col::AuxNroLote, "|A|");
+    g.SetTextMatrix(2, Col::AuxNroSerie, "|3|");
+    QString lotes, cantidades;
+    SeriesLotes::CuentaLotesEnGrilla(g, "BAR007", lotes, cantidades);
+    EXPECT_EQ(lotes, "|A|B|C|A|");
+    EXPECT_EQ(cantidades, "|12|-|0|3|");
+    g.SetTextMatrix(1, Col::AuxTipoCoeficiente, "/");
+    g.SetTextMatrix(1, Col::AuxNroSerie, "|6|-|0|");
+    SeriesLotes::CuentaLotesEnGrilla(g, "BAR007", lotes, cantidades);
+    EXPECT_EQ(cantidades, "|0.5|-|0|3|");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
+#include "vouchers/unidadeslinea.h"
+#include "platform/lib/funcionesgenerales.h"
 
 #include <QColor>
 #include <memory>
@@ -232,6 +234,48 @@ TEST_P(CopiaComprobanteTest, PurchaseConvertedAtItsRate)
                      {ColArt::CodigoArtProveedor, "PRV-1"}, {ColArt::AuxCoeficiente, "12"},
                      {ColArt::AuxTasaIVA, "10,5"},  // the article's rate: a purchase line's own is not taken
                      {ColArt::PorcDto, ""}, {ColArt::Lista, ""}, {ColArt::EnComodato, ""}});
+}
+
+// An invoice's lines in another unit than their article's, stored as the
+// close stores them (CantidadUD the quantity in the base unit, Equiv_UDBase
+// the coefficient): the copy gives each line its unit, coefficient and base
+// unit back, so that it sells and moves the same goods. Two boxes of 12 are
+// 24 bottles, not 2 × 24; six bottles of an article kept in boxes of 12 are
+// half a box; a line in its base unit keeps the coefficient 1.
+TEST_P(CopiaComprobanteTest, LinesInAnotherUnitCopyTheirGoods)
+{
+    struct Caso {
+        const char* unidad;
+        const char* cantidad;
+        const char* base;
+        const char* cantidadUD;
+        const char* equiv;
+        double coeficiente;
+        const char* operador;
+        double enBase;  // what the copied line stands for in the base unit
+    };
+    const Caso casos[] = {
+        {"CJ", "2", "UN", "24", "12", 12, "*", 24},
+        {"UN", "6", "CJ", "0.5", "12", 12, "/", 0.5},
+        {"UN", "3", "UN", "3", "1", 1, "*", 3},
+    };
+    Cabecera("FC", kRM);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.unidad + std::string(" ") + c.cantidad);
+        Ejecuta("DELETE FROM V_MV_CPTEINSUMOS");
+        Linea("FC", kRM, "SECUENCIA, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, IDUNIDADBASE, CANTIDADUD, EQUIV_UDBASE, "
+                         "IMPORTE, TOTAL, EXENTO",
+              QStringLiteral("1, 'BAR001', 'Agua mineral', '%1', %2, '%3', %4, %5, 100, 200, 0")
+                  .arg(c.unidad, c.cantidad, c.base, c.cantidadUD, c.equiv));
+        Layout();
+        Copia("FC", kRM, "NC");
+        ASSERT_GE(art.Rows(), 2);
+        Compara(art, 1, {{ColArt::UD, c.unidad}, {ColArt::Cantidad, c.cantidad}, {ColArt::UnidadBase, c.base},
+                         {ColArt::AuxTipoCoeficiente, c.operador}});
+        EXPECT_EQ(platform::lib::FuncionesGenerales::TextoADoble(art.TextMatrix(1, ColArt::AuxCoeficiente)),
+                  c.coeficiente);
+        EXPECT_EQ(EnUnidadBase(art, 1, art.TextMatrix(1, ColArt::Cantidad).toDouble()).ADouble(), c.enBase);
+    }
 }
 
 // A VAT-inclusive list: the line's total and unit price include VAT; a line

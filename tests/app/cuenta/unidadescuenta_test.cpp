@@ -2,7 +2,11 @@
 // another unit than its article's (a box of 12 bottles) moves its quantity
 // in the base unit in every balance, and keeps its units through a load of
 // the account; an account kept in another deposit than the default one picks
-// its lots in that deposit, and its close takes them from there.
+// its lots in that deposit, and its close takes them from there. The lot
+// window works in the line's unit and deposit: a box of wine sees and picks
+// its lots in boxes, a deposit or unit changed after the picks asks for them
+// again, a deposit without stock is told, and a quantity retyped lower is
+// proposed as typed.
 #include "app/cuenta/cuenta_fixture.h"
 
 #include "account/instalacuenta.h"
@@ -19,6 +23,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace platform::ui;
 using platform::lib::FuncionesGenerales;
@@ -103,6 +108,42 @@ protected:
         g.MueveA(2, Col::Codigo);
         return w;
     }
+    // The next lot window: its caption and its rows as it opens
+    // (lot/stock/taken), then `teclas` on it, then F2; Cancelar when it is
+    // still open after that.
+    void VentanaLotes(const std::function<void(stock::FrmCargaLotesySeries*)>& teclas = {})
+    {
+        op.Ventana(
+            [this, teclas](QObject* o) {
+                auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
+                if (!f)
+                    return 0;
+                f->show();
+                QApplication::setActiveWindow(f);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+                titulos << f->windowTitle();
+                const Grilla& l = *f->MSFlexGrid1()->grilla();
+                QStringList r;
+                for (int i = 1; i < l.Rows(); ++i)
+                    r << l.TextMatrix(i, 0) + "/" + l.TextMatrix(i, 2) + "/" + l.TextMatrix(i, 3);
+                abiertas << r.join(' ');
+                f->MSFlexGrid1()->setFocus();
+                if (teclas)
+                    teclas(f);
+                QTest::keyClick(f, Qt::Key_F2);
+                if (f->isVisible())
+                    f->CmdCancelar()->click();
+                return f->result();
+            },
+            "FrmCargaLotesySeries");
+    }
+    QStringList titulos, abiertas;
+    // The wine's lots: deposit|lot|quantity, one a line.
+    QString LotesVino()
+    {
+        return Filas("SELECT IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' "
+                     "ORDER BY IdDeposito, NroLote");
+    }
     // The article's balances in a deposit: by unit (unit:stock, in unit
     // order), then in the stock unit.
     QString Saldos(const QString& articulo, const QString& deposito)
@@ -178,31 +219,13 @@ TEST_P(UnidadesCuenta, TheLotWindowShowsTheDepositTheCloseTakesFrom)
     ASSERT_EQ(antes, "1|L2025-11|3\n1|L2026-01|6\n2|L2026-01|24\n2|L2026-02|12");
     auto& w = AbreCuenta101();
     auto& g = *account::TabCuentaDe(w)->grilla;
-    QString titulo, filas;
-    op.Ventana(
-        [&](QObject* o) {
-            auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
-            if (!f)
-                return 0;
-            f->show();
-            QApplication::setActiveWindow(f);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            titulo = f->windowTitle();
-            const Grilla& l = *f->MSFlexGrid1()->grilla();
-            QStringList r;
-            for (int i = 1; i < l.Rows(); ++i)
-                r << l.TextMatrix(i, 0) + "/" + l.TextMatrix(i, 2) + "/" + l.TextMatrix(i, 3);
-            filas = r.join(' ');
-            QTest::keyClick(f, Qt::Key_F2);
-            return f->result();
-        },
-        "FrmCargaLotesySeries");
+    VentanaLotes();
     Teclea(w, "bar007");
     ASSERT_EQ(g.Col(), Col::Cantidad);
     Teclea(w, "2");
     EXPECT_EQ(op.Pendientes(), 0);
-    EXPECT_EQ(titulo, "Números de Lote (Deposito:    2)");
-    EXPECT_EQ(filas, "L2026-01/24/2 L2026-02/12/0 //0");
+    EXPECT_EQ(titulos.join(" ; "), "Números de Lote (Deposito:    2)");
+    EXPECT_EQ(abiertas.join(" ; "), "L2026-01/24/2 L2026-02/12/0 //0");
     EXPECT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "2");
 
     const auto [tc, id] = Cierra(w);
@@ -213,6 +236,172 @@ TEST_P(UnidadesCuenta, TheLotWindowShowsTheDepositTheCloseTakesFrom)
     EXPECT_EQ(Filas(lotes), "1|L2025-11|3\n1|L2026-01|6\n2|L2026-01|22\n2|L2026-02|12");
     EXPECT_EQ(Saldos("BAR007", "1"), "UN|9 / 9");
     EXPECT_EQ(Saldos("BAR007", "2"), "UN|34 / 34");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The wine sold in boxes of 12 (one row of the article's equivalences) in
+// the bar's deposit, where lot L2026-01 holds 23 bottles and L2026-02 12: a
+// bottle picked, then the line made a box, asks for its lots again in
+// boxes; the lot window shows each lot in boxes (1.9166 and 1) and refuses
+// two boxes from the lot of 23 bottles; the close takes 12 bottles from
+// each lot, what the voucher billed in bottles, and no lot goes below zero.
+TEST_P(UnidadesCuenta, ABoxOfWineIsPickedInBoxes)
+{
+    Cfg("TRUF_IDDEPOSITO", "2");
+    Ejecuta("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('BAR007', 'CJ', 'UN', 12)");
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 23 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   2' AND "
+            "NROLOTE = 'L2026-01'");
+    Ejecuta("UPDATE STK_SALDOS_UNIDADES SET STOCK = 35 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   2'");
+    Ejecuta("UPDATE STK_STOCK_UDKG SET CantidadUd = 35 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   2'");
+    auto& w = AbreCuenta101();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "bar007");
+    ASSERT_EQ(g.Col(), Col::Cantidad);
+    // One bottle, picked in bottles.
+    VentanaLotes();
+    Teclea(w, "1");
+    ASSERT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|0|0|");
+    // The line made a box after its pick: the lots are asked again, in boxes.
+    VentanaLotes();
+    g.MueveA(2, Col::UD);
+    Teclea(w, "CJ");
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(g.TextMatrix(2, Col::UD), "CJ");
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|0|0|");
+
+    // Two boxes: the operator tries both from the first lot, then takes the
+    // second from the other lot.
+    VentanaLotes([](stock::FrmCargaLotesySeries* f) {
+        QTest::keyClicks(f->MSFlexGrid1(), "2");
+        QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+        if (f->TxtEdit()->Abierto())
+            QTest::keyClick(f->TxtEdit(), Qt::Key_Escape);
+        f->MSFlexGrid1()->grilla()->MueveA(2, 3);
+        QTest::keyClicks(f->MSFlexGrid1(), "1");
+        QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
+    });
+    op.Responde(vbOK, "supera a la cantidad disponible en Stock");
+    g.MueveA(2, Col::Cantidad);
+    Teclea(w, "2");
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(abiertas.join(" ; "), "L2026-01/23/1 L2026-02/12/0 //0 ; L2026-01/1.9166/1 L2026-02/1/0 //0 ; "
+                                    "L2026-01/1.9166/1 L2026-02/1/0 /0/0");
+    EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), "2");
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|1|0|");
+
+    const auto [tc, id] = Cierra(w);
+    ASSERT_FALSE(id.isEmpty());
+    const QString voucher = " WHERE TC = '" + tc + "' AND IDCOMPROBANTE = '" + id + "' AND IDARTICULO = 'BAR007'";
+    EXPECT_EQ(Filas("SELECT IDUNIDAD, CANTIDAD, IDUNIDADBASE, CANTIDADUD, EQUIV_UDBASE FROM V_MV_CPTEINSUMOS" + voucher),
+              "CJ|2|UN|24|12");
+    EXPECT_EQ(Filas("SELECT NROLOTE, CANTIDAD, CANTIDADUD, IDDEPOSITO FROM V_MV_STOCK" + voucher + " ORDER BY NROLOTE"),
+              "L2026-01|-1|-12|2\nL2026-02|-1|-12|2");
+    EXPECT_EQ(Cifra("SELECT -SUM(CANTIDADUD) FROM V_MV_STOCK" + voucher),
+              Cifra("SELECT SUM(CANTIDADUD) FROM V_MV_CPTEINSUMOS" + voucher));
+    EXPECT_EQ(LotesVino(), "1|L2025-11|3\n1|L2026-01|6\n2|L2026-01|11\n2|L2026-02|0");
+    EXPECT_EQ(Saldos("BAR007", "2"), "UN|11 / 11");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A wine line of two bottles picked in the general deposit, then its "Dep."
+// cell changed (the hotel asks for a deposit on each line): to the kitchen,
+// where no lot holds wine, the window does not open, the operator is told
+// and the line keeps deposit 1 and its picks; to the bar, the window opens
+// there with a fresh proposal, the stored line takes the bar and its lots,
+// and the close takes the bottles from the bar's lot.
+TEST_P(UnidadesCuenta, ADepositChangedAfterThePicksAsksForItsLotsThere)
+{
+    Cfg("PideDepositoEnCptes", "SI");
+    auto& w = AbreCuenta101();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "bar007");
+    // The line asks for its deposit before its quantity.
+    ASSERT_EQ(g.Col(), Col::Deposito);
+    Teclea(w, "1");
+    ASSERT_EQ(g.Col(), Col::Cantidad);
+    VentanaLotes();
+    Teclea(w, "2");
+    ASSERT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "1");
+    ASSERT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|2|0|0|");
+    const QString guardada = "SELECT IDDEPOSITO, CANTIDAD, NRO_LOTE, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND "
+                             "IDCOMPROBANTE = '" + Pendiente(w) + "' AND IDARTICULO = 'BAR007'";
+    const QString sep(QChar(0x00FF));
+    EXPECT_EQ(Filas(guardada), "1|2||L2025-11" + sep + "|L2026-01" + sep + "|" + sep + "|||2|0|0|");
+
+    op.Responde(vbOK, "No hay stock de BAR007 en ningún lote del depósito 3");
+    g.MueveA(2, Col::Deposito);
+    Teclea(w, "3");
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(abiertas.size(), 1);  // the window did not open
+    EXPECT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "1");
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|2|0|0|");
+    EXPECT_EQ(Filas(guardada), "1|2||L2025-11" + sep + "|L2026-01" + sep + "|" + sep + "|||2|0|0|");
+
+    VentanaLotes();
+    g.MueveA(2, Col::Deposito);
+    Teclea(w, "2");
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(abiertas.size(), 2);
+    EXPECT_EQ(titulos.last(), "Números de Lote (Deposito:    2)");
+    EXPECT_EQ(abiertas.last(), "L2026-01/24/2 L2026-02/12/0 //0");
+    EXPECT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "2");
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroLote), "|L2026-01" + sep + "|L2026-02" + sep + "|" + sep + "|");
+    EXPECT_EQ(Filas(guardada), "2|2||L2026-01" + sep + "|L2026-02" + sep + "|" + sep + "|||2|0|0|");
+
+    const auto [tc, id] = Cierra(w);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Filas("SELECT IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + tc + "' AND IDCOMPROBANTE = '"
+                    + id + "' AND IDARTICULO = 'BAR007'"),
+              "2|L2026-01|-2");
+    EXPECT_EQ(LotesVino(), "1|L2025-11|3\n1|L2026-01|6\n2|L2026-01|22\n2|L2026-02|12");
+    EXPECT_EQ(Saldos("BAR007", "1"), "UN|9 / 9");
+    EXPECT_EQ(Saldos("BAR007", "2"), "UN|34 / 34");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// No lot of the wine holds stock in the general deposit: the quantity typed
+// on a new line opens no empty window, the operator is told which deposit
+// has none, and the line is not set to 0 (it keeps the 1 its code gave it,
+// without picks). With stock again, a line of 3 retyped as 1 opens on a
+// proposal of 1, and F2 leaves the line at 1.
+TEST_P(UnidadesCuenta, NoLotWithStockIsToldAndALowerQuantityIsProposedAsTyped)
+{
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'");
+    auto& w = AbreCuenta101();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "bar007");
+    ASSERT_EQ(g.Col(), Col::Cantidad);
+    op.Responde(vbOK, "No hay stock de BAR007 en ningún lote del depósito 1");
+    Teclea(w, "2");
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(abiertas.isEmpty());  // a window would have been met unexpected
+    EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), "1");
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 6 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' AND "
+            "NROLOTE = 'L2026-01'");
+    // Three, then retyped as one: each window proposes the quantity typed.
+    const struct {
+        const char* cantidad;
+        const char* abierta;
+    } tecleadas[] = {{"3", "L2026-01/6/3 //0"}, {"1", "L2026-01/6/1 /0/0"}};
+    for (const auto& t : tecleadas) {
+        VentanaLotes();
+        g.MueveA(2, Col::Cantidad);
+        Teclea(w, t.cantidad);
+        EXPECT_EQ(op.Pendientes(), 0);
+        ASSERT_FALSE(abiertas.isEmpty());
+        EXPECT_EQ(abiertas.last(), t.abierta);
+        EXPECT_EQ(g.TextMatrix(2, Col::Cantidad), t.cantidad);
+    }
+    EXPECT_EQ(abiertas.size(), 2);
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|1|0|");
+    EXPECT_EQ(Filas("SELECT CANTIDAD, NRO_SERIE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '"
+                    + Pendiente(w) + "' AND IDARTICULO = 'BAR007'"),
+              "1||1|0|");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
