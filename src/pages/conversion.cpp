@@ -21,6 +21,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 #include "vouchers/loteslinea.h"
+#include "vouchers/unidadeslinea.h"
 
 #include <QObject>
 #include <QVariant>
@@ -337,8 +338,12 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         pon(Col::Cantidad, t("Cantidad"));
         pon(Col::UDEquiv, t("IdUnidadBase"));
         pon(Col::CantEquiv, t("CantidadUD"));
-        pon(Col::AuxCoeficiente, QStringLiteral("1"));
-        pon(Col::AuxTipoCoeficiente, QStringLiteral("*"));
+        // A line sold in another unit than its article's (a box of bottles)
+        // gets its base unit and coefficient back, so that the new voucher
+        // bills and moves the goods the source did.
+        vouchers::RestauraUnidades(g, f, t("IdUnidadBase"), lin.Value(QStringLiteral("Equiv_UDBase")).toDouble(),
+                                   lin.Value(QStringLiteral("CantidadUD")).toDouble(),
+                                   lin.Value(QStringLiteral("Cantidad")).toDouble());
         pon(Col::Importe, Monto(t("Importe")));
         pon(Col::PrecioOld, Monto(t("precioold")));
         if (!exento.isNull() && !esExento && letra == QLatin1String("B"))

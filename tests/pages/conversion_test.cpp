@@ -489,6 +489,11 @@ TEST_P(Conversion, LaCargaDelComprobante)
         Ejecuta(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
                         "CANTIDAD, IMPORTE, TOTAL, IMPUESTOS, EXENTO, ALICIVA) VALUES ")
                 + l);
+    // Two boxes of twelve bottles: the line stores its unit, the base unit,
+    // the coefficient and the 24 bottles it moved.
+    Ejecuta("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD, "
+            "IMPORTE, TOTAL, IMPUESTOS, EXENTO, ALICIVA, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDADUD) VALUES "
+            "('FP', '000100000012X', 0, 'BAR007', 'Vino', 2, 10, 20, 0, 0, 21, 'CJ', 'UN', 12, 24)");
     Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, CONDICIONIVA, IMPORTE) VALUES "
             "('FP', '000100000013X', 0, '2026-12-13 00:00:00', '112010001', '   1', 0)");
 
@@ -531,8 +536,12 @@ TEST_P(Conversion, LaCargaDelComprobante)
         EXPECT_EQ(cuenta.Campo("IdMotivoVta"), "1");
         EXPECT_EQ(cuenta.Comanda(), "00000123");
         EXPECT_EQ(cuenta.Cliente.Nombre, "Gonzalo Perez");
-        ASSERT_EQ(g.Rows(), 4);
+        ASSERT_EQ(g.Rows(), 5);
         EXPECT_EQ(g.TextMatrix(1, Col::Codigo), "BAR001");
+        EXPECT_EQ(g.TextMatrix(4, Col::UD), "CJ");
+        EXPECT_EQ(g.TextMatrix(4, Col::UnidadBase), "UN");
+        EXPECT_EQ(g.TextMatrix(4, Col::AuxCoeficiente), "12");
+        EXPECT_EQ(g.TextMatrix(4, Col::AuxTipoCoeficiente), "*");
         EXPECT_EQ(g.TextMatrix(1, Col::UnidadOculta), g.TextMatrix(1, Col::UD));
         EXPECT_EQ(g.TextMatrix(1, Col::AuxCoeficiente), "1");
         EXPECT_EQ(g.TextMatrix(1, Col::AuxTipoCoeficiente), "*");
