@@ -1814,10 +1814,10 @@ TEST_P(CierreFiscal, UnaCifraEnUnHotelSinIva)
 
 // A customer abroad (VAT condition 7): a registered hotel invoices it an
 // export, letter E, at the lines' prices without VAT and with none on top,
-// on a station without a fiscal printer; its fiscal printer issues it a
-// ticket-invoice A with its VAT. A hotel in condition 6 issues it a C. On
-// each, the window, the print, the stored voucher, the entry and the
-// charge hold one figure.
+// on a station without a fiscal printer; a hotel in condition 6 issues it a
+// C. On each, the window, the print, the stored voucher, the entry and the
+// charge hold one figure. (A fiscal printer issues such a customer nothing:
+// the close is refused, see condicionesiva_test.cpp.)
 TEST_P(CierreFiscal, UnClienteDelExteriorSeFacturaConSuLetra)
 {
     const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}, {"BAR004", "3"}};
@@ -1827,9 +1827,7 @@ TEST_P(CierreFiscal, UnClienteDelExteriorSeFacturaConSuLetra)
     } filas[] = {
         {{"hotel 1, sin impresora fiscal", "TKFC", 1, "7", false, true, lineas}, "E"},
         {{"hotel 1, sin impresora fiscal, con descuento", "TKFC", 1, "7", false, true, lineas, {}, 10}, "E"},
-        {{"hotel 1, impresora fiscal", "TKFC", 1, "7", true, true, lineas, {}, 10}, "A"},
         {{"hotel 6, sin impresora fiscal", "TKFC", 6, "7", false, true, lineas, {}, 10}, "C"},
-        {{"hotel 6, impresora fiscal", "TKFC", 6, "7", true, true, lineas}, "C"},
     };
     for (const auto& f : filas) {
         SCOPED_TRACE(f.configuracion.nombre);
@@ -2124,10 +2122,11 @@ TEST_P(CierreFiscal, CadaCondicionLlevaSuLetraDeLaVentanaAlAsiento)
         const char* tipo = "TKFC";
     };
     // A customer abroad (condition 7) is invoiced an export, letter E, by a
-    // registered hotel; its fiscal printer issues the ticket-invoice A.
+    // registered hotel; a fiscal printer issues it nothing (the close is
+    // refused).
     const Fila filas[] = {
         {false, 1, "AABBBBE"}, {false, 5, "CCCCCCC"}, {false, 6, "CCCCCCC"}, {false, 7, "CCCCCCC"},
-        {true, 1, "AABBBAA"},  {true, 5, "CCCCCCC"},  {true, 6, "CCCCCCC"},  {true, 7, "CCCCCCC"},
+        {true, 1, "AABBBA-"},  {true, 5, "CCCCCC-"},  {true, 6, "CCCCCC-"},  {true, 7, "CCCCCC-"},
         // A ticket takes its type's first letter, never A or B from a hotel
         // not registered.
         {false, 1, "--B----", "TK"}, {false, 5, "--C----", "TK"},
