@@ -4,6 +4,7 @@
 // ticket and takes the printer's figures, and only a document the printer
 // did not complete annuls the voucher.
 #include "app/cuenta/cierrefiscal_fixture.h"
+#include "app/cuenta/impresionreportes.h"
 #include "account/account_fixture.h"
 #include "support/operadordelegado.h"
 #include "cash/closing/cierre_fixture.h"
@@ -208,30 +209,7 @@ protected:
         ModGlobal::LeeImpresoraFiscal(hallada);
         ASSERT_FALSE(hallada);
         programa = std::make_unique<QTemporaryDir>();
-        for (const QString& f : QDir(QStringLiteral(RECEPCION_FORMULARIOS)).entryList({"*.rpt"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RECEPCION_FORMULARIOS) + '/' + f, programa->path() + '/' + f));
-        platform::report::ReiniciaMotorReportes();
-        platform::lib::Estacion::EstableceCarpetaPrograma(programa->path());
-        printing::InstalaImpresion();
-        Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
-        auto& s = generation::ServiciosCierre();
-        s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num,
-                                          const QString& letra, const QString& complemento, int lineas) {
-            QString tipo = tc;
-            printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
-                                                 QString(), QString(), QString(), QString(), QString(), false);
-        };
-        s.ImprimirComprobante = [pdf = Pdf()](const generation::Impresion& i) {
-            auto& motor = platform::report::MotorReportes();
-            motor.ArchivoDestino = pdf;
-            printing::ImpresionComprobante p;
-            p.TC = i.Tipo;
-            p.IdComprobante = i.IdComprobante;
-            p.IdComplemento = i.Complemento;
-            p.Reporte = i.Seleccion;
-            p.CodigoDestino = motor.DestinoArchivo();
-            printing::ImprimirComprobante(p);
-        };
+        ASSERT_TRUE(cuentatest::ImprimeCierresEnPdf(programa->path(), Pdf(), [this](const char* sql) { Ejecuta(sql); }));
     }
     QString Pdf() const { return programa ? programa->path() + QStringLiteral("/comprobante.pdf") : QString(); }
     // What the station printed of the voucher just closed: the fiscal

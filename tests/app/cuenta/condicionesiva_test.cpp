@@ -11,6 +11,7 @@
 // the fiscal printer cannot issue the voucher to is refused before
 // anything is stored.
 #include "app/cuenta/cuenta_fixture.h"
+#include "app/cuenta/impresionreportes.h"
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
@@ -27,9 +28,6 @@
 #include "platform/lib/importe.h"
 #include "platform/report/dll_print.h"
 #include "platform/ui/vistagrilla.h"
-#include "printing/auxiliarcomprobantes.h"
-#include "printing/imprimircomprobante.h"
-#include "printing/instalaimpresion.h"
 #include "stationfiles/archivosestacion.h"
 #include "stationfiles/estaciondemo.h"
 #include "support/textopdf.h"
@@ -103,31 +101,9 @@ protected:
         const QString registro =
             datos.path() + QLatin1Char('/') + QLatin1String(stationfiles::RegistroImpresoraFiscal::Archivo);
         ASSERT_TRUE(!QFile::exists(registro) || QFile::remove(registro));
-        for (const QString& f : QDir(QStringLiteral(RECEPCION_FORMULARIOS)).entryList({"*.rpt"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RECEPCION_FORMULARIOS) + '/' + f, programa.filePath(f)));
-        platform::report::ReiniciaMotorReportes();
-        platform::lib::Estacion::EstableceCarpetaPrograma(programa.path());
-        printing::InstalaImpresion();
-        Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
-        auto& s = generation::ServiciosCierre();
-        s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num,
-                                          const QString& letra, const QString& complemento, int lineas) {
-            QString tipo = tc;
-            printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
-                                                 QString(), QString(), QString(), QString(), QString(), false);
-        };
-        s.ImprimirComprobante = [this](const generation::Impresion& i) {
-            auto& motor = platform::report::MotorReportes();
-            motor.ArchivoDestino = programa.filePath(QStringLiteral("comprobante.pdf"));
-            printing::ImpresionComprobante p;
-            p.TC = i.Tipo;
-            p.IdComprobante = i.IdComprobante;
-            p.IdComplemento = i.Complemento;
-            p.Reporte = i.Seleccion;
-            p.CodigoDestino = motor.DestinoArchivo();
-            printing::ImprimirComprobante(p);
-        };
-        ASSERT_FALSE(s.EstacionConFiscal());
+        ASSERT_TRUE(cuentatest::ImprimeCierresEnPdf(programa.path(), programa.filePath(QStringLiteral("comprobante.pdf")),
+                                                    [this](const char* sql) { Ejecuta(sql); }));
+        ASSERT_FALSE(generation::ServiciosCierre().EstacionConFiscal());
     }
 
     // The hotel in VAT condition `hotel` as start-up reads it, and the
