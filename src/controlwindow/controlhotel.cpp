@@ -3,6 +3,7 @@
 #include "controlwindow/controlhotel.h"
 
 #include "database/db_dll.h"
+#include "startup/condicioniva.h"
 #include "database/textosql.h"
 #include "lookup/buscaregistro.h"
 #include "platform/lib/estacion.h"
@@ -185,7 +186,7 @@ QList<EstadoLeyenda> ControlHotel::LeyendaEstados()
 
 Importe ControlHotel::PIVA(int condIvaEmpresa)
 {
-    if (condIvaEmpresa == 5 || condIvaEmpresa == 7)
+    if (startup::VentasSinIva(condIvaEmpresa))
         return Importe();
     return FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed());
 }

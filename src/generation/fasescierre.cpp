@@ -8,6 +8,7 @@
 
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
+#include "fiscal/clientefiscal.h"
 #include "fiscal/prnfiscal.h"
 #include "fiscal/rt_prnfiscalh.h"
 #include "generation/ajusteasiento.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "printing/impresoracomprobante.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
@@ -182,10 +184,8 @@ bool FasesCierre::ImprimeEnFiscal(const GeneracionComprobante& gen)
 
 QString FasesCierre::LetraDeLaImpresora(const QString& letra)
 {
-    const bool registrado =
-        ast::ObtieneLetraComprobante(QString::number(startup::ctx().gCondIvaEmpresa), QStringLiteral("1"))
-        != QLatin1String("C");
-    return !registrado && (letra == QLatin1String("A") || letra == QLatin1String("B")) ? QStringLiteral("C") : letra;
+    return startup::VentasSinIva() && (letra == QLatin1String("A") || letra == QLatin1String("B")) ? QStringLiteral("C")
+                                                                                                    : letra;
 }
 
 bool FasesCierre::LetraFiscal(const GeneracionComprobante& gen, QString& letra)
@@ -210,6 +210,10 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
         gen.DestinoFiscal = false;
         return true;
     }
+    // A customer the printer cannot issue this voucher to is refused
+    // before the printer is asked or anything is stored.
+    if (const QString rechazo = fiscal::RechazoDelCliente(tc, gen.Cuenta.Cliente.CondicionIva); !rechazo.isEmpty())
+        return Rechaza(gen, rechazo);
     // The close stores its voucher as this station's to print: a station
     // that lost the lock its claims are judged by (and could not take it
     // again) stores nothing.

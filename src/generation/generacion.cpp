@@ -2467,8 +2467,10 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         const Importe precioSinIva = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::AuxPrecioSinIVA));
         const Importe total = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::Total));
         const bool aNeto = exportacion && !precio.EsCero();
-        f.Pon(QStringLiteral("Importe"), Num(aNeto ? precioSinIva : precio));
-        f.Pon(QStringLiteral("Importe_S_IVA"), Num(precioSinIva));
+        const Importe vendido = aNeto ? precioSinIva : precio;
+        f.Pon(QStringLiteral("Importe"), Num(vendido));
+        // A line sold untaxed is its own price without VAT.
+        f.Pon(QStringLiteral("Importe_S_IVA"), Num(sinIva ? vendido : precioSinIva));
         f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
         f.Pon(QStringLiteral("Total"), Num(aNeto ? total.Por(precioSinIva.ADouble() / precio.ADouble()) : total));
         f.Pon(QStringLiteral("Exento"),

@@ -8,11 +8,14 @@
 #include "platform/sql/execoptions.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 #include "database/conexion.h"
 
 #include <QStringList>
+
+#include <cmath>
 
 namespace ast {
 
@@ -707,7 +710,9 @@ bool Numeracion::ValidaTalonario(const QString& TC, const QString& Sucursal, con
 
 QString ObtieneLetraComprobante(const QString& CondIvaEmpresa, const QString& CondIvaCliente)
 {
-    if (FuncionesGenerales::TextoADoble(CondIvaEmpresa.trimmed()) != 1)
+    // A hotel that sells without VAT issues C to every customer.
+    const double empresa = FuncionesGenerales::TextoADoble(CondIvaEmpresa.trimmed());
+    if (empresa != std::trunc(empresa) || startup::VentasSinIva(static_cast<int>(empresa)))
         return QStringLiteral("C");
     return FuncionesGenerales::TextoADoble(CondIvaCliente.trimmed()) > 2 ? QStringLiteral("B") : QStringLiteral("A");
 }

@@ -10,6 +10,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/operador.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
@@ -184,8 +185,6 @@ void TotalesVentas::Carga()
         return;
     enCarga_ = true;
     vouchers::Pasos p(QStringLiteral("Form_Load"), vouchers::Pasos::Dialogo::BaseDeDatos);
-    const auto& c = startup::ctx();
-    const auto condicionEmpresa = c.gCondIvaEmpresa;
     p.Corre([&] { IntentosAceptar = 0; });
     p.Corre([&] {
         if (ImporteDe(pAlicIVA).EsCero())
@@ -193,7 +192,7 @@ void TotalesVentas::Carga()
     });
     p.Corre([&] { pAlicIVARec = ModGlobal::Cfg(QStringLiteral("PIVARec")); });
     p.Corre([&] {
-        if ((condicionEmpresa == 5 || condicionEmpresa == 7) && !pEsProveedores) {
+        if (startup::VentasSinIva() && !pEsProveedores) {
             pAlicIVA = QStringLiteral("0");
             pAlicIVARec = QStringLiteral("0");
         }
@@ -766,9 +765,8 @@ void TotalesVentas::CmdAceptar_Click()
     Importe tasas;
     for (const char* f : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"})
         tasas += ImporteCampo(QString::fromLatin1(f));
-    const int condicion = startup::ctx().gCondIvaEmpresa;
     const bool netoSinAlicuota = tasas.EsCero() && !ImporteCampo(QStringLiteral("NetoGravado")).EsCero()
-                                 && condicion != 5 && condicion != 7;
+                                 && !startup::VentasSinIva();
     if (netoSinAlicuota) {
         // Refused: editing (and its recomputation) goes on as before.
         Aceptando = false;

@@ -6,6 +6,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
 #include "startup/modglobal.h"
@@ -89,8 +90,7 @@ void clsTotales::LeeAlicuotasIVA()
 {
     gAlicIVA = ImporteDeCfg("PIVA").ADouble();
     gAlicIvaRec = ImporteDeCfg("PIVARec").ADouble();
-    const double condicion = ModGlobal::NumeroInicial(ModGlobal::Cfg(QStringLiteral("condiva")));
-    if (condicion == 5 || condicion == 7) {
+    if (startup::VentasSinIva()) {
         // A company that does not charge VAT: no default rates, except when
         // it totals its purchases.
         gAlicIVA = gAlicIvaRec = 0;

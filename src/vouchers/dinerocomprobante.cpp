@@ -2,6 +2,8 @@
 
 #include "vouchers/calculototales.h"
 
+#include "startup/condicioniva.h"
+
 #include <cmath>
 #include <vector>
 
@@ -34,7 +36,7 @@ Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDt
     return base;
 }
 
-bool VentasSinIva(int condicionIvaEmpresa) { return condicionIvaEmpresa != 1; }
+bool VentasSinIva(int condicionIvaEmpresa) { return startup::VentasSinIva(condicionIvaEmpresa); }
 
 PreciosDeLetra PreciosSegunLetra(const QString& letra, int condicionIvaEmpresa)
 {

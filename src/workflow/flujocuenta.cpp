@@ -8,6 +8,7 @@
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
+#include "fiscal/clientefiscal.h"
 #include "generation/comprobantegrabado.h"
 #include "generation/generacion.h"
 #include "lookup/buscaarticulo.h"
@@ -535,6 +536,16 @@ void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
     // What the fiscal printer cannot take is refused only when the voucher
     // goes to it; a station that prints it through the reports closes it.
     t.mDestinoFiscal = gen_.Fases().ImprimeEnFiscal(gen_);
+    // A customer the station's fiscal printer cannot issue the voucher to
+    // is refused before the window opens: no total is offered that the
+    // voucher would not be issued with.
+    if (conVentana && t.mDestinoFiscal) {
+        if (const QString rechazo = fiscal::RechazoDelCliente(gen_.Cuenta.TipoComprobante, condIva); !rechazo.isEmpty()) {
+            t.Aceptar = false;
+            ui::MsgBox(rechazo, ui::vbExclamation, QString());
+            return;
+        }
+    }
     t.Totalizar(nullptr, &Cuenta()->Grilla(), nullptr, condIva, letra, false, false, false, conVentana, QString(),
                 QString(), !conVentana, e.mIdPercIB, e.mIdPercIVA, false, QString(), QString(), false);
 }

@@ -5,6 +5,9 @@
 #include "vouchers/grillas.h"
 #include "vouchers/panelesestado.h"
 #include "platform/lib/funcionesgenerales.h"
+#include "startup/contexto.h"
+
+#include <QScopeGuard>
 
 #include <QLabel>
 
@@ -65,8 +68,17 @@ TEST_P(ClsTotalesTest, DefaultRatesByCompanyCondition)
     clsTotales tot;
     EXPECT_DOUBLE_EQ(tot.gAlicIVA, 21);
     EXPECT_DOUBLE_EQ(tot.gAlicIvaRec, 10.5);
-    for (const char* condicion : {"7", "5 - Monotributo"}) {
-        Clave("condiva", condicion);
+    // The hotel's condition is the one start-up read: a CONDIVA key that
+    // names another one is not read again (start-up told the operator).
+    const int leida = startup::ctx().gCondIvaEmpresa;
+    const auto restaura = qScopeGuard([leida] { startup::ctx().gCondIvaEmpresa = leida; });
+    startup::ctx().gCondIvaEmpresa = 1;
+    Clave("condiva", "5");
+    tot.Inicializa();
+    EXPECT_DOUBLE_EQ(tot.gAlicIVA, 21);
+    EXPECT_DOUBLE_EQ(tot.gAlicIvaRec, 10.5);
+    for (int condicion : {5, 6, 7}) {
+        startup::ctx().gCondIvaEmpresa = condicion;
         tot.mEsProveedores = false;
         tot.Inicializa();
         EXPECT_DOUBLE_EQ(tot.gAlicIVA, 0) << condicion;

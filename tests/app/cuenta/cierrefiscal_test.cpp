@@ -4,6 +4,7 @@
 // ticket and takes the printer's figures, and only a document the printer
 // did not complete annuls the voucher.
 #include "app/cuenta/cierrefiscal_fixture.h"
+#include "app/cuenta/impresionreportes.h"
 #include "account/account_fixture.h"
 #include "support/operadordelegado.h"
 #include "cash/closing/cierre_fixture.h"
@@ -208,30 +209,7 @@ protected:
         ModGlobal::LeeImpresoraFiscal(hallada);
         ASSERT_FALSE(hallada);
         programa = std::make_unique<QTemporaryDir>();
-        for (const QString& f : QDir(QStringLiteral(RECEPCION_FORMULARIOS)).entryList({"*.rpt"}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RECEPCION_FORMULARIOS) + '/' + f, programa->path() + '/' + f));
-        platform::report::ReiniciaMotorReportes();
-        platform::lib::Estacion::EstableceCarpetaPrograma(programa->path());
-        printing::InstalaImpresion();
-        Ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
-        auto& s = generation::ServiciosCierre();
-        s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num,
-                                          const QString& letra, const QString& complemento, int lineas) {
-            QString tipo = tc;
-            printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
-                                                 QString(), QString(), QString(), QString(), QString(), false);
-        };
-        s.ImprimirComprobante = [pdf = Pdf()](const generation::Impresion& i) {
-            auto& motor = platform::report::MotorReportes();
-            motor.ArchivoDestino = pdf;
-            printing::ImpresionComprobante p;
-            p.TC = i.Tipo;
-            p.IdComprobante = i.IdComprobante;
-            p.IdComplemento = i.Complemento;
-            p.Reporte = i.Seleccion;
-            p.CodigoDestino = motor.DestinoArchivo();
-            printing::ImprimirComprobante(p);
-        };
+        ASSERT_TRUE(cuentatest::ImprimeCierresEnPdf(programa->path(), Pdf(), [this](const char* sql) { Ejecuta(sql); }));
     }
     QString Pdf() const { return programa ? programa->path() + QStringLiteral("/comprobante.pdf") : QString(); }
     // What the station printed of the voucher just closed: the fiscal
@@ -1818,10 +1796,10 @@ TEST_P(CierreFiscal, UnaCifraEnUnHotelSinIva)
 
 // A customer abroad (VAT condition 7): a registered hotel invoices it an
 // export, letter E, at the lines' prices without VAT and with none on top,
-// on a station without a fiscal printer; its fiscal printer issues it a
-// ticket-invoice A with its VAT. A hotel in condition 6 issues it a C. On
-// each, the window, the print, the stored voucher, the entry and the
-// charge hold one figure.
+// on a station without a fiscal printer; a hotel in condition 6 issues it a
+// C. On each, the window, the print, the stored voucher, the entry and the
+// charge hold one figure. (A fiscal printer issues such a customer nothing:
+// the close is refused, see condicionesiva_test.cpp.)
 TEST_P(CierreFiscal, UnClienteDelExteriorSeFacturaConSuLetra)
 {
     const std::vector<std::pair<const char*, const char*>> lineas{{"HAB_1", "1"}, {"RES001", "2"}, {"BAR004", "3"}};
@@ -1831,9 +1809,7 @@ TEST_P(CierreFiscal, UnClienteDelExteriorSeFacturaConSuLetra)
     } filas[] = {
         {{"hotel 1, sin impresora fiscal", "TKFC", 1, "7", false, true, lineas}, "E"},
         {{"hotel 1, sin impresora fiscal, con descuento", "TKFC", 1, "7", false, true, lineas, {}, 10}, "E"},
-        {{"hotel 1, impresora fiscal", "TKFC", 1, "7", true, true, lineas, {}, 10}, "A"},
         {{"hotel 6, sin impresora fiscal", "TKFC", 6, "7", false, true, lineas, {}, 10}, "C"},
-        {{"hotel 6, impresora fiscal", "TKFC", 6, "7", true, true, lineas}, "C"},
     };
     for (const auto& f : filas) {
         SCOPED_TRACE(f.configuracion.nombre);
@@ -2128,10 +2104,11 @@ TEST_P(CierreFiscal, CadaCondicionLlevaSuLetraDeLaVentanaAlAsiento)
         const char* tipo = "TKFC";
     };
     // A customer abroad (condition 7) is invoiced an export, letter E, by a
-    // registered hotel; its fiscal printer issues the ticket-invoice A.
+    // registered hotel; a fiscal printer issues it nothing (the close is
+    // refused).
     const Fila filas[] = {
         {false, 1, "AABBBBE"}, {false, 5, "CCCCCCC"}, {false, 6, "CCCCCCC"}, {false, 7, "CCCCCCC"},
-        {true, 1, "AABBBAA"},  {true, 5, "CCCCCCC"},  {true, 6, "CCCCCCC"},  {true, 7, "CCCCCCC"},
+        {true, 1, "AABBBA-"},  {true, 5, "CCCCCC-"},  {true, 6, "CCCCCC-"},  {true, 7, "CCCCCC-"},
         // A ticket takes its type's first letter, never A or B from a hotel
         // not registered.
         {false, 1, "--B----", "TK"}, {false, 5, "--C----", "TK"},
