@@ -2137,20 +2137,20 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     // series' lock it took holds off every other writer of the number;
     // outside one the number is a proposal only, taken again under that
     // lock by the close that stores it.
-    bool sinAsiento = num.SinAsiento(tipo, mSucursal, mNumero, mLetra);
-    ast::Asientos asientos(db_);
-    int contador = 100;
-    while (!std::exchange(sinAsiento, false) && asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
-        if (Pregunta && contador == 100
-            && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
-                                         "sistema intentará reasignar un nuevo numero"),
-                          ui::vbYesNo + ui::vbInformation, kTituloAtencion)
-                == ui::vbNo)
-            break;
-        mNumero = Ocho(mNumero.toLongLong() + 1);
-        if (++contador > 100)
-            contador = 1;
-    }
+    // Otherwise a number that has entries moves past the highest one that
+    // has, found in one read (never one number per round trip).
+    if (num.SinAsiento(tipo, mSucursal, mNumero, mLetra))
+        return;
+    const QString libre = num.NumeroSinAsiento(tipo, mSucursal, mNumero, mLetra);
+    if (libre.isEmpty() || libre == mNumero)
+        return;
+    if (Pregunta
+        && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
+                                     "sistema intentará reasignar un nuevo numero"),
+                      ui::vbYesNo + ui::vbInformation, kTituloAtencion)
+            == ui::vbNo)
+        return;
+    mNumero = libre;
 }
 
 qint64 GeneracionComprobante::UltimaComanda()
