@@ -42,6 +42,13 @@
 // count's run of 25 lasts about a second, too short for a steady ratio),
 // RECEPCION_BENCH_ESTACIONES the station counts (default "1 8 20 50") and
 // RECEPCION_BENCH_VUELTAS the alternations of each count (default 1).
+// The recorded run also tells, per save and close at each count, the round
+// trips and statements a station sent (every cycle it kept, from the
+// relay's messages) and, where the server loads pg_stat_statements, the
+// server's execution time of its statements per cycle, beside the minimal
+// model's (bench/serie_servidor.sh, form "mensajes": 9 round trips, 23
+// statements besides BEGIN and COMMIT). A save and close should cost the
+// same whatever the other stations do.
 // Each station keeps its lease as a running fiscal station does (its own
 // small connection, renewed every 10 s between closes, as its heartbeat
 // renews it); RECEPCION_BENCH_ARRIENDO=0 runs the stations without it.
@@ -71,6 +78,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -109,8 +117,9 @@ QString TextoConexion(int relevo = 0)
 }
 
 // Runs the statements as they are written on the server's own database, or
-// on `base`.
-bool Administra(const QStringList& sentencias, const QString& base = QStringLiteral("postgres"))
+// on `base`; `valor` takes the first column of the last one's first row.
+bool Administra(const QStringList& sentencias, const QString& base = QStringLiteral("postgres"),
+                QVariant* valor = nullptr)
 {
     const auto p = Parametros();
     bool ok = true;
@@ -128,9 +137,20 @@ bool Administra(const QStringList& sentencias, const QString& base = QStringLite
                 std::fprintf(stderr, "%s: %s\n", qPrintable(s), qPrintable(q.lastError().text()));
                 ok = false;
             }
+        if (ok && valor && q.next())
+            *valor = q.value(0);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
     return ok;
+}
+
+// The first column of the first row a query on `base` answers; null when
+// it fails.
+QVariant Valor(const QString& consulta, const QString& base = kBase)
+{
+    QVariant v;
+    Administra({consulta}, base, &v);
+    return v;
 }
 
 // ---- one station -----------------------------------------------------------
@@ -305,8 +325,12 @@ int CorreEstacion(int numero, int cierres, const QString& guion)
             grabadora->Marca();
         std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
     }
-    if (grabadora)
+    if (grabadora) {
         std::printf("guion %s\n", repeticion::Guarda(grabadora->Elige(), guion) ? "ok" : "none");
+        const auto cuenta = grabadora->Cuenta();
+        std::printf("cuenta %d %lld %lld\n", cuenta.ciclos, static_cast<long long>(cuenta.idas),
+                    static_cast<long long>(cuenta.sentencias));
+    }
     std::printf("reintentos %d\n", e.reintentos);
     std::printf("interbloqueos %d\n", operador.interbloqueos);
     std::printf("ventana %.3f %.3f\n", desde, Ahora());
@@ -331,6 +355,9 @@ struct Medida {
     int reintentos = 0;     // saves and closes done again after a lost connection
     int interbloqueos = 0;  // saves and closes the server cancelled as a deadlock
     int guiones = 0;        // stations whose cycle was kept to be sent again
+    int ciclos = 0;         // save-and-close cycles the relay kept
+    qint64 idas = 0;        // their round trips
+    qint64 sentencias = 0;  // their statements
     QByteArray error;       // the first refusal of a cycle sent again
 };
 
@@ -405,7 +432,9 @@ Medida Repite(const QString& guiones, int estaciones, int cierres)
 
 // The stations at once; with `guiones`, each station keeps its messages and
 // writes one cycle of them to the folder (file k for station k).
-Medida Corre(const QString& programa, int primera, int estaciones, int cierres, const QString& guiones = {})
+// `listos` runs once every station is ready, before any is told to start.
+Medida Corre(const QString& programa, int primera, int estaciones, int cierres, const QString& guiones = {},
+             const std::function<void()>& listos = {})
 {
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int k = 0; k < estaciones; ++k) {
@@ -422,6 +451,8 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres, 
             p->waitForReadyRead(1000);
         p->readLine();
     }
+    if (listos)
+        listos();
     // The word reaches each station now, not when the loop below waits on it:
     // a QProcess only writes its buffer while something waits on that process.
     for (auto& p : procesos) {
@@ -441,6 +472,10 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres, 
                 ++m.fallas;
             } else if (partes.value(0) == "reintentos") {
                 m.reintentos += partes.value(1).toInt();
+            } else if (partes.value(0) == "cuenta") {
+                m.ciclos += partes.value(1).toInt();
+                m.idas += partes.value(2).toLongLong();
+                m.sentencias += partes.value(3).toLongLong();
             } else if (partes.value(0) == "guion") {
                 m.guiones += partes.value(1) == "ok" ? 1 : 0;
             } else if (partes.value(0) == "interbloqueos") {
@@ -550,7 +585,13 @@ int main(int argc, char** argv)
     double anterior = 0, porSegundo20 = 0, solo20 = 0;
     double unaEstacion = 0;  // one station's close, p50 ms
     int primera = 0;
-    QStringList cocientes, frenteAlServidor;
+    QStringList cocientes, frenteAlServidor, porCierre;
+    double unaIdas = 0, unaSentencias = 0;  // the first count's, per save and close
+    // The server's own time per statement, where it keeps it.
+    const bool tiempoServidor =
+        Valor(QStringLiteral("SELECT current_setting('shared_preload_libraries')")).toString().contains(
+            QLatin1String("pg_stat_statements"))
+        && Administra({QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements")}, kBase);
     QTemporaryDir carpeta;
     for (int n : cuentas) {
         // Each station's own messages for one save and close, kept through a
@@ -560,10 +601,36 @@ int main(int argc, char** argv)
         QDir().mkpath(guiones);
         if (!saldos(true))
             return 1;
-        const Medida grabada = Corre(QCoreApplication::applicationFilePath(), primera, n, 6, guiones);
+        const auto reinicia = [&] {
+            if (tiempoServidor)
+                Valor(QStringLiteral("SELECT pg_stat_statements_reset()"));
+        };
+        const Medida grabada = Corre(QCoreApplication::applicationFilePath(), primera, n, 6, guiones, reinicia);
         primera += n;
         if (grabada.guiones < n)
             std::printf("%8d  only %d of the stations kept a cycle to send again\n", n, grabada.guiones);
+        {
+            QString linea = QStringLiteral("%1 stations: %2 round trips, %3 statements")
+                                .arg(n)
+                                .arg(grabada.ciclos ? double(grabada.idas) / grabada.ciclos : 0, 0, 'f', 1)
+                                .arg(grabada.ciclos ? double(grabada.sentencias) / grabada.ciclos : 0, 0, 'f', 1);
+            if (tiempoServidor) {
+                const double ms = Valor(QStringLiteral("SELECT COALESCE(SUM(total_exec_time), 0) FROM "
+                                                       "pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database "
+                                                       "WHERE datname = current_database())"))
+                                      .toDouble();
+                linea += QStringLiteral(", server time %1 ms")
+                             .arg(grabada.ciclos ? ms / grabada.ciclos : 0, 0, 'f', 2);
+            }
+            porCierre << linea;
+            if (n != cuentas.value(0) && (grabada.ciclos == 0 || unaIdas != double(grabada.idas) / grabada.ciclos
+                          || unaSentencias != double(grabada.sentencias) / grabada.ciclos))
+                met = false;
+            if (n == cuentas.value(0) && grabada.ciclos) {
+                unaIdas = double(grabada.idas) / grabada.ciclos;
+                unaSentencias = double(grabada.sentencias) / grabada.ciclos;
+            }
+        }
         std::vector<double> con, sin, solo;
         for (int v = 0; v < vueltas; ++v) {
             for (const bool conSaldos : {v % 2 == 0, v % 2 != 0}) {
@@ -637,6 +704,10 @@ int main(int argc, char** argv)
         }
         anterior = porSegundo;
     }
+    std::printf("\nper save and close, every cycle of the recorded run (the minimal model: 9 round trips, 23 "
+                "statements; the same at every count is the target)%s:\n  %s\n",
+                tiempoServidor ? "" : " (the server does not load pg_stat_statements: no server time)",
+                qPrintable(porCierre.join(QStringLiteral("\n  "))));
     std::printf("\ncloses per second with the balances kept against without (best run of each; target 0.9 from "
                 "20 stations):\n  %s\n",
                 qPrintable(cocientes.join(QStringLiteral("\n  "))));

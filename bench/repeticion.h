@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -205,6 +206,114 @@ public:
             guiones << g;
         }
         return guiones;
+    }
+
+    // What the kept cycles sent, summed over every cycle between two marks:
+    // the round trips (the flights the station waited on) and the
+    // statements (an Execute each, and each statement of a simple query),
+    // the transaction's own BEGIN, COMMIT and ROLLBACK left out.
+    struct Conteo {
+        int ciclos = 0;
+        qint64 idas = 0, sentencias = 0;
+    };
+    Conteo Cuenta() const
+    {
+        Conteo c;
+        std::lock_guard<std::mutex> l(m_);
+        QHash<QByteArray, QByteArray> preparadas;  // a statement's name and its text
+        QByteArray ultima;                         // the text the last Bind names
+        qsizetype siguiente = 0;
+        for (qsizetype k = 0; k + 1 < marcas_.size(); k += 2) {
+            const qsizetype desde = marcas_[k], hasta = marcas_[k + 1];
+            // The statements prepared before the cycle are named in it.
+            for (; siguiente < hasta; ++siguiente) {
+                const Mensaje& m = mensajes_[siguiente];
+                if (m.tipo == 'P') {
+                    int pos = 5;
+                    const QByteArray nombre = Cadena(m.bytes, pos);
+                    preparadas.insert(nombre, Cadena(m.bytes, pos));
+                }
+                if (siguiente < desde)
+                    continue;
+                if (siguiente == desde || m.listos != mensajes_[siguiente - 1].listos)
+                    ++c.idas;
+                if (m.tipo == 'B') {
+                    int pos = 5;
+                    Cadena(m.bytes, pos);
+                    ultima = preparadas.value(Cadena(m.bytes, pos));
+                } else if (m.tipo == 'E') {
+                    c.sentencias += SentenciasDe(ultima);
+                } else if (m.tipo == 'Q') {
+                    int pos = 5;
+                    c.sentencias += SentenciasDe(Cadena(m.bytes, pos));
+                }
+            }
+            ++c.ciclos;
+        }
+        return c;
+    }
+
+    // The statements of a text, split at semicolons outside quotes and
+    // comments; the transaction's own are not counted.
+    static int SentenciasDe(const QByteArray& texto)
+    {
+        int n = 0;
+        QByteArray actual;
+        const auto cierra = [&] {
+            const QByteArray t = actual.trimmed().toUpper();
+            actual.clear();
+            if (t.isEmpty())
+                return;
+            const QByteArray primera = t.left(t.indexOf(' ') < 0 ? t.size() : t.indexOf(' '));
+            const bool transaccion = primera == "BEGIN" || primera == "COMMIT" || primera == "END"
+                || (primera == "ROLLBACK" && !t.contains(" TO ")) || t.startsWith("START TRANSACTION");
+            if (!transaccion)
+                ++n;
+        };
+        char comilla = 0;
+        QByteArray dolar;  // the tag of a dollar-quoted text
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const char ch = texto[i];
+            if (!dolar.isEmpty()) {
+                if (texto.mid(i, dolar.size()) == dolar) {
+                    actual += dolar;
+                    i += dolar.size() - 1;
+                    dolar.clear();
+                } else {
+                    actual += ch;
+                }
+                continue;
+            }
+            if (comilla) {
+                if (ch == comilla)
+                    comilla = 0;
+                actual += ch;
+                continue;
+            }
+            if (ch == '\'' || ch == '"') {
+                comilla = ch;
+            } else if (ch == '-' && i + 1 < texto.size() && texto[i + 1] == '-') {
+                while (i < texto.size() && texto[i] != '\n')
+                    ++i;
+                continue;
+            } else if (ch == '$') {
+                qsizetype j = i + 1;
+                while (j < texto.size() && (std::isalnum(uchar(texto[j])) || texto[j] == '_'))
+                    ++j;
+                if (j < texto.size() && texto[j] == '$') {
+                    dolar = texto.mid(i, j - i + 1);
+                    actual += dolar;
+                    i = j;
+                    continue;
+                }
+            } else if (ch == ';') {
+                cierra();
+                continue;
+            }
+            actual += ch;
+        }
+        cierra();
+        return n;
     }
 
 private:

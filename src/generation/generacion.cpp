@@ -2121,6 +2121,11 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     ast::Numeracion num(db_, talonario_);
     tipo = num.ObtieneTCNumeracion(tipo).trimmed();
     const QString T = tipo.toUpper();
+    // A plain save's proposal, where the close takes its own number on the
+    // server, is the receipt book's as it stands: checked against the
+    // vouchers and entries on file it would only meet, under load, numbers
+    // other stations took since, and the close never uses it.
+    const bool soloPropuesta = !Pregunta && db_.gCnn.TransactionLevel() == 0 && adodb::NumerosEnElServidor(db_.gCnn);
     mLetra = LetraDeTipo(tipo);
     // Next number of a branch: the highest id of the branch, any letter
     // (the last in index order, without reading every voucher of the type).
@@ -2146,13 +2151,13 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
         QString t = tipo;
         // (The numbering reads no date: the book choice never skips an
         // expired book.)
-        num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, true, QString(),
+        num.Obtener_Nro_Comprobante(t, mSucursal, mNumero, mLetra, modifica, !soloPropuesta, QString(),
                                     startup::ctx().gUNegocio);
         if (num.Fallo()) {
             database::VerificaConexion(db_);
             throw std::runtime_error("No se pudo tomar el número del comprobante: no se grabó nada.");
         }
-        if (Reasignar
+        if (Reasignar && !soloPropuesta
             && db_.ExisteEnTablaST(QStringLiteral("V_MV_CPTE"), mSucursal + mNumero + mLetra,
                                    QStringLiteral("IDCOMPROBANTE"), nullptr, 8,
                                    QStringLiteral("IDCOMPROBANTE = ") + Lit(mSucursal + mNumero + mLetra)
@@ -2175,20 +2180,20 @@ void GeneracionComprobante::AsignarNumeroComprobante(bool Reasignar, bool Pregun
     // series' lock it took holds off every other writer of the number;
     // outside one the number is a proposal only, taken again under that
     // lock by the close that stores it.
-    bool sinAsiento = num.SinAsiento(tipo, mSucursal, mNumero, mLetra);
-    ast::Asientos asientos(db_);
-    int contador = 100;
-    while (!std::exchange(sinAsiento, false) && asientos.ExisteAsiento(tipo, mSucursal, mNumero, mLetra)) {
-        if (Pregunta && contador == 100
-            && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
-                                         "sistema intentará reasignar un nuevo numero"),
-                          ui::vbYesNo + ui::vbInformation, kTituloAtencion)
-                == ui::vbNo)
-            break;
-        mNumero = Ocho(mNumero.toLongLong() + 1);
-        if (++contador > 100)
-            contador = 1;
-    }
+    // Otherwise a number that has entries moves past the highest one that
+    // has, found in one read (never one number per round trip).
+    if (soloPropuesta || num.SinAsiento(tipo, mSucursal, mNumero, mLetra))
+        return;
+    const QString libre = num.NumeroSinAsiento(tipo, mSucursal, mNumero, mLetra);
+    if (libre.isEmpty() || libre == mNumero)
+        return;
+    if (Pregunta
+        && ui::MsgBox(QStringLiteral("El Numero informado en Tabla de Comprobantes ya se encuentra registrado, el "
+                                     "sistema intentará reasignar un nuevo numero"),
+                      ui::vbYesNo + ui::vbInformation, kTituloAtencion)
+            == ui::vbNo)
+        return;
+    mNumero = libre;
 }
 
 qint64 GeneracionComprobante::UltimaComanda()

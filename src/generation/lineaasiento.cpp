@@ -111,9 +111,35 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
     pon("IdCajas", ctx.gIdCaja.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(Clave(ctx.gIdCaja, 4)));
     pon("UNEGOCIO", lit(Clave(ctx.gUNegocio, 4)));
     pon("FechaHora_Grabacion", QStringLiteral("getDate()"));
-    GeneracionComprobante::Agrega(Sentencias, QStringLiteral("INSERT INTO MV_ASIENTOS (") + campos.join(QLatin1Char(','))
-                                                  + QStringLiteral(") VALUES (") + valores.join(QLatin1Char(','))
-                                                  + QLatin1Char(')'));
+    // The row joins the entry's INSERT when that is still the list's last
+    // statement, as this routine left it.
+    const bool junta = a.IndiceInsercion >= 0 && a.IndiceInsercion == Sentencias.size() - 2
+        && Sentencias.last().isEmpty() && Sentencias[a.IndiceInsercion] == a.TextoInsercion;
+    if (!junta)
+        a.FilasInsercion.clear();
+    a.FilasInsercion.emplace_back(campos, valores);
+    QStringList columnas;
+    for (const auto& fila : a.FilasInsercion)
+        for (const QString& campo : fila.first)
+            if (!columnas.contains(campo))
+                columnas << campo;
+    QStringList filas;
+    for (const auto& [suyos, suyas] : a.FilasInsercion) {
+        QStringList v;
+        for (const QString& campo : columnas) {
+            const qsizetype i = suyos.indexOf(campo);
+            v << (i < 0 ? QStringLiteral("NULL") : suyas[i]);
+        }
+        filas << QLatin1Char('(') + v.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    a.TextoInsercion = QStringLiteral("INSERT INTO MV_ASIENTOS (") + columnas.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES ") + filas.join(QLatin1Char(','));
+    if (junta) {
+        Sentencias[a.IndiceInsercion] = a.TextoInsercion;
+    } else {
+        GeneracionComprobante::Agrega(Sentencias, a.TextoInsercion);
+        a.IndiceInsercion = Sentencias.size() - 2;
+    }
     ++a.Filas;
     if (a.DebeHaberLinea.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
         a.TotalDebe += a.ImporteLinea;

@@ -1,7 +1,8 @@
 // The accounting entry of a close or a charge, one MV_ASIENTOS row per
 // account line. The entry's key and running totals live in EstadoAsiento;
-// each line is set and handed to AgregarLineaAsiento, which appends one
-// INSERT to the run's statement list.
+// each line is set and handed to AgregarLineaAsiento, which adds its row to
+// the entry's INSERT in the run's statement list (one statement for all the
+// rows written one after another).
 //
 //   generation::EstadoAsiento a;                 // per entry: key, date, header flag
 //   a.TCContable = "TK"; a.SucursalCpte = "0001"; ...
@@ -15,6 +16,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace generation {
 
@@ -47,12 +51,20 @@ struct EstadoAsiento {
     Importe TotalDebe, TotalHaber;
     // Rows written, for the caller's trace.
     int Filas = 0;
+    // The entry's INSERT as it stands: its place in the statement list, its
+    // text there, and each row's columns and values.
+    qsizetype IndiceInsercion = -1;
+    QString TextoInsercion;
+    std::vector<std::pair<QStringList, QStringList>> FilasInsercion;
 
     // Starts the lines of a new entry: counters and totals at zero.
     void NuevaEntrada(bool cabeceraEscrita)
     {
         SecuenciaLinea = 0;
         TotalDebe = TotalHaber = Importe();
+        IndiceInsercion = -1;
+        TextoInsercion.clear();
+        FilasInsercion.clear();
         CabeceraEscrita = cabeceraEscrita;
     }
     // Sets the next line's account, side and amount (bank and card data cleared).
@@ -78,9 +90,11 @@ struct EstadoAsiento {
     }
 };
 
-// Appends the INSERT of the current line to Sentencias (nothing for a blank
-// account or an amount of 0) and adds the amount to the entry's debit or
-// credit total. Every value reaches SQL as a literal.
+// Adds the current line's row to Sentencias (nothing for a blank account or
+// an amount of 0) and its amount to the entry's debit or credit total. A row
+// that follows the entry's last INSERT with nothing between joins it: one
+// INSERT of several rows, each column a row does not set NULL (the table's
+// columns have no other default). Every value reaches SQL as a literal.
 void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringList& Sentencias);
 
 }  // namespace generation

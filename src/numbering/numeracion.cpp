@@ -13,6 +13,8 @@
 #include "startup/modglobal.h"
 #include "database/conexion.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include <cmath>
@@ -167,15 +169,14 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
         return true;
     };
 
-    // The proposal's own entries; a number read without any is noted (SinAsiento).
-    auto existeAsiento = [&] {
-        Asientos asientos(db_);
-        const bool existe = asientos.ExisteAsiento(tc, Sucursal, Numero, Letra);
-        if (!existe && asientos.AsientoLeido()) {
-            sinAsiento_ = ClaveSinAsiento(tc, Sucursal, Numero, Letra);
-            nivelSinAsiento_ = db_.gCnn.TransactionLevel();
-        }
-        return existe;
+    // The proposal's own entries: a number that has some moves past the
+    // highest one that has, in the same read.
+    auto pasaAsientos = [&] {
+        const QString libre = NumeroSinAsiento(tc, Sucursal, Numero, Letra);
+        if (libre.isEmpty() || libre == Numero)
+            return false;
+        Numero = libre;
+        return true;
     };
 
     if (EsUno(tc, {"VJ"})) {
@@ -184,13 +185,8 @@ void Numeracion::Obtener_Nro_Comprobante(QString& TC, QString& Sucursal, QString
     } else if (EsUno(tc, {"AJP", "AJN", "VS", "IR"})) {
         if (existeClave(QStringLiteral("V_MV_STOCK")))
             pasaMaximoClave(QStringLiteral("V_MV_STOCK"));
-    } else if (existeAsiento()) {
-        const bool habiaMaximo = siguienteDe(LecturaDelMayor(
-            QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"),
-            QStringLiteral("TC = ") + tcLit + QStringLiteral(" AND SUCURSAL= ") + sucLit + QStringLiteral(" AND LETRA = ")
-                + letLit,
-            QStringLiteral("ULTIMO")));
-        if (EsUno(tc, {"CBFP"}) && habiaMaximo)
+    } else if (pasaAsientos()) {
+        if (EsUno(tc, {"CBFP"}))
             pasaMaximoClave(QStringLiteral("V_MV_CPTE"));
     } else if (PropuestaDelLibro(tc)) {
         // The receipt book's proposal stands.
@@ -215,6 +211,33 @@ bool Numeracion::SinAsiento(const QString& TC, const QString& Sucursal, const QS
 {
     return !sinAsiento_.isEmpty() && nivelSinAsiento_ == db_.gCnn.TransactionLevel()
         && sinAsiento_ == ClaveSinAsiento(TC.trimmed(), Sucursal, Numero, Letra);
+}
+
+QString Numeracion::NumeroSinAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                     const QString& Letra)
+{
+    const QString tc = TC.trimmed();
+    // A purchase order keeps no entry.
+    if (EsUno(tc, {"OC"}))
+        return Numero;
+    const QString donde = QStringLiteral("TC = ") + Lit(db_, Clave4(tc)) + QStringLiteral(" AND SUCURSAL = ")
+        + Lit(db_, Sucursal) + QStringLiteral(" AND LETRA = ") + Lit(db_, Letra);
+    adodb::Recordset rs;
+    if (!Abre(db_,
+              QStringLiteral("SELECT (SELECT COUNT(*) FROM MV_ASIENTOS WHERE ") + donde + QStringLiteral(" AND NUMERO = ")
+                  + Lit(db_, Numero) + QStringLiteral(") AS USADO, ")
+                  + MayorDeLaSerie(QStringLiteral("NUMERO"), QStringLiteral("MV_ASIENTOS"), donde)
+                  + QStringLiteral(" AS ULTIMO"),
+              rs)
+        || !HayFila(rs))
+        return {};
+    QString libre = Numero;
+    if (EnteroDe(rs.Value(QStringLiteral("USADO"))).value_or(0) > 0)
+        libre = Ceros(std::max(NumeroDe(rs.Text(QStringLiteral("ULTIMO"))), NumeroDe(Numero)) + 1, 8);
+    db_.CierraRecordset(rs);
+    sinAsiento_ = ClaveSinAsiento(tc, Sucursal, libre, Letra);
+    nivelSinAsiento_ = db_.gCnn.TransactionLevel();
+    return libre;
 }
 
 QString Numeracion::LecturaComprobacionDirecta(const QString& TC, const QString& Sucursal, const QString& Letra)

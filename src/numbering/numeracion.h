@@ -163,6 +163,12 @@ public:
     // lock taken or given up since, may take this answer instead.
     bool SinAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra) const;
 
+    // The number from `Numero` on that no entry of TC, branch and letter
+    // holds, in one read: `Numero` itself when none of its entries is
+    // stored, else the one after the highest number with entries (noted for
+    // SinAsiento either way). Empty when the read failed.
+    QString NumeroSinAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
+
     // The type whose receipt books number TC (configuration "NUM_" + TC),
     // or TC itself.
     QString ObtieneTCNumeracion(const QString& TC);

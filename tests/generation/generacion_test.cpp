@@ -846,8 +846,9 @@ TEST_P(GeneracionTest, OtroTicketNoMueveElNumero)
 }
 
 // A plain save only proposes the voucher's number: one that another
-// station's entry already holds is passed over without a question; a close
-// still asks before it takes another.
+// station's entry already holds is passed over without a question (where
+// the close takes its own number on the server, the proposal is the receipt
+// book's as it stands); the close takes the next free number.
 TEST_P(GeneracionTest, GuardarNoPreguntaPorUnNumeroTomado)
 {
     Ejecuta("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, [DEBE-HABER], IMPORTE) VALUES ('TK', '0001', "
@@ -855,7 +856,7 @@ TEST_P(GeneracionTest, GuardarNoPreguntaPorUnNumeroTomado)
     gen->Ejecuta(QStringLiteral("GRABAR"));
     EXPECT_FALSE(gen->ErrorGrabacion);
     EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().first().texto.toStdString();
-    EXPECT_EQ(gen->mNumero, "00000002");
+    EXPECT_EQ(gen->mNumero, adodb::NumerosEnElServidor(gDB().gCnn) ? "00000001" : "00000002");
 
     op.Responde(ui::vbYes, QStringLiteral("ya se encuentra registrado"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
@@ -866,7 +867,8 @@ TEST_P(GeneracionTest, GuardarNoPreguntaPorUnNumeroTomado)
 
 // A proposed number whose voucher is on file without an entry moves on past
 // the branch's highest voucher: the entries of the number it moves to are
-// read then, never taken from the first number's.
+// read then, never taken from the first number's (where the close takes its
+// own number on the server, the save proposes the book's as it stands).
 TEST_P(GeneracionTest, GuardarLeeLosAsientosDelNumeroAlQueSalta)
 {
     Ejecuta("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('TK', '000100000001B', 0)");
@@ -875,7 +877,7 @@ TEST_P(GeneracionTest, GuardarLeeLosAsientosDelNumeroAlQueSalta)
     gen->Ejecuta(QStringLiteral("GRABAR"));
     EXPECT_FALSE(gen->ErrorGrabacion);
     EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().first().texto.toStdString();
-    EXPECT_EQ(gen->mNumero, "00000003");
+    EXPECT_EQ(gen->mNumero, adodb::NumerosEnElServidor(gDB().gCnn) ? "00000001" : "00000003");
 }
 
 // Refusals before anything is written, by the account's own data.
