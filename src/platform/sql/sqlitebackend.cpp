@@ -435,7 +435,13 @@ bool SqliteBackend::open(const OpenRequest& request, Error* err)
                                 .arg(file, QString::fromLatin1(journal)));
         return false;
     }
-    sqlite3_exec(lite_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    // A statement's own journal (what undoes one statement that fails in a
+    // transaction) is kept in memory in small pieces: spilled to a file
+    // only past 64 KiB, it takes a 64 KiB block of the heap per statement
+    // and gives it back at the statement's end, which makes the heap shrink
+    // and grow again, statement after statement, at the kernel's cost.
+    sqlite3_exec(lite_, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;", nullptr,
+                 nullptr, nullptr);
     return true;
 }
 
