@@ -618,7 +618,7 @@ bool PostgresBackend::setup(Error* err)
     }
     if (!q.value(2).isNull())
         sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v2'")) && q.next())
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v3'")) && q.next())
         return true;
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -657,6 +657,17 @@ bool PostgresBackend::setup(Error* err)
         // U+E100 + k, then six more characters) replaced by number k.
         "CREATE OR REPLACE FUNCTION tsql_entero(v anyelement) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
         "$$ SELECT CASE WHEN btrim(v::text) COLLATE \"C\" ~ '^[+-]?[0-9]{1,18}([.]0*)?$' THEN btrim(v::text)::numeric::bigint END $$",
+        // A text (and a literal) is read as above; a whole-number or numeric
+        // column gives the same answer without going through its text: a
+        // whole number of at most 18 digits.
+        "CREATE OR REPLACE FUNCTION tsql_entero(v text) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT CASE WHEN btrim(v) COLLATE \"C\" ~ '^[+-]?[0-9]{1,18}([.]0*)?$' THEN btrim(v)::numeric::bigint END $$",
+        "CREATE OR REPLACE FUNCTION tsql_entero(v smallint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT v::bigint $$",
+        "CREATE OR REPLACE FUNCTION tsql_entero(v integer) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT v::bigint $$",
+        "CREATE OR REPLACE FUNCTION tsql_entero(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT CASE WHEN v > -1000000000000000000 AND v < 1000000000000000000 THEN v END $$",
+        "CREATE OR REPLACE FUNCTION tsql_entero(v numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+        "$$ SELECT CASE WHEN v = trunc(v) AND v > -1000000000000000000 AND v < 1000000000000000000 THEN v::bigint END $$",
         "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE plpgsql "
         "VOLATILE AS $$ DECLARE v text; BEGIN "
         "IF n IS NULL THEN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
@@ -669,6 +680,7 @@ bool PostgresBackend::setup(Error* err)
         "t := substr(t, p + 8); END LOOP; RETURN r || t; END $$",
         "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v3() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
     for (const char* s : setup) {

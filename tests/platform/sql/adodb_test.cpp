@@ -820,6 +820,46 @@ TEST_P(SqlLayer, FechasGuardadasComoTexto)
     }
 }
 
+// The server's reading of a value as a whole number (the statements that
+// take numbers on the server use it): a whole number of at most 18 digits,
+// whatever type the column holds; anything else is no number (NULL).
+TEST_P(SqlLayer, TheServersWholeNumberReadingIsTheSameForEveryColumnType)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file takes its numbers in the program";
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE TMP_ENTEROS (K INT, I INT, G BIGINT, N NUMERIC(24, 4), "
+                                           "V VARCHAR(30), C CHAR(8))"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral(
+                                "INSERT INTO TMP_ENTEROS (K, I, G, N, V, C) VALUES "
+                                "(1, 12, 12, 12, '12', '12'), "
+                                "(2, -7, -7, -7.0000, ' -7 ', '-7'), "
+                                "(3, 0, 0, 0.0000, '0.00', '0'), "
+                                "(4, NULL, 999999999999999999, 999999999999999999, '999999999999999999', '00000013'), "
+                                "(5, NULL, 1000000000000000000, 1000000000000000000, '1000000000000000000', 'x'), "
+                                "(6, NULL, -1000000000000000000, 12.5, '12.5', NULL), "
+                                "(7, 2147483647, 9223372036854775807, -999999999999999999, 'abc', '+5')"))
+                    .ok())
+        << describe();
+    const QStringList expected{
+        QStringLiteral("1|12|12|12|12|12"),
+        QStringLiteral("2|-7|-7|-7|-7|-7"),
+        QStringLiteral("3|0|0|0|0|0"),
+        QStringLiteral("4|<null>|999999999999999999|999999999999999999|999999999999999999|13"),
+        QStringLiteral("5|<null>|<null>|<null>|<null>|<null>"),
+        QStringLiteral("6|<null>|<null>|<null>|<null>|<null>"),
+        QStringLiteral("7|2147483647|<null>|-999999999999999999|<null>|5"),
+    };
+    EXPECT_EQ(rows(QStringLiteral("SELECT K, tsql_entero(I), tsql_entero(G), tsql_entero(N), tsql_entero(V), "
+                                  "tsql_entero(C) FROM TMP_ENTEROS ORDER BY K")),
+              expected);
+    // A literal, a part of a text and a null read as a text does.
+    EXPECT_EQ(rows(QStringLiteral("SELECT tsql_entero('0042'), tsql_entero(SUBSTRING('00010013', 5, 8)), "
+                                  "tsql_entero(NULL)")),
+              QStringList{QStringLiteral("42|13|<null>")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
 
 }  // namespace
