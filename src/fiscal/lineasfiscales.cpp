@@ -7,6 +7,7 @@
 #include "platform/fiscal/impresorafiscal.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 #include "vouchers/dinerocomprobante.h"
@@ -70,7 +71,7 @@ static QString TasaLinea(const adodb::Recordset& rs, const QString& alicuotaComp
     const QVariant exento = rs.Value(QStringLiteral("Exento"));
     const bool esExento = !exento.isNull()
                           && (exento.metaType().id() == QMetaType::Bool ? exento.toBool() : exento.toLongLong() != 0);
-    if (esExento || vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa)) return Formateado(QStringLiteral("0000"), 2, 2);
+    if (esExento || startup::VentasSinIva()) return Formateado(QStringLiteral("0000"), 2, 2);
     const QString tasa = Texto(rs, "AlicIVA").trimmed();
     if (!rs.Value(QStringLiteral("AlicIVA")).isNull() && FuncionesGenerales::TextoAImporte(tasa) > Importe())
         return Formateado(tasa, 2, 2);
@@ -114,7 +115,7 @@ void ImpresionFiscal::ImprimeInsumosFiscal()
     // was worked out; a hotel whose sales carry no VAT sends the price its
     // lines show, untaxed.
     const bool letraA =
-        LetraComprobante == QLatin1String("A") && !vouchers::VentasSinIva(startup::ctx().gCondIvaEmpresa);
+        LetraComprobante == QLatin1String("A") && !startup::VentasSinIva();
     for (; !filas.EOF(); filas.MoveNext()) {
         const bool preparada = Paso([&] {
             QString d = Texto(filas, "Descripcion").trimmed();

@@ -570,7 +570,6 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     return true;
 }
 
-
 // ---------------------------------------------------------------------------
 // Small services
 

@@ -230,7 +230,6 @@ std::optional<long> Asientos::ObtieneProximoNroAsiento(const QVariant& Mes, cons
 bool Asientos::ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                              QString* Referencia, const QString& Cuenta, bool SinBloqueo)
 {
-    asientoLeido_ = false;
     if (TC.trimmed().compare(QStringLiteral("OC"), Qt::CaseInsensitive) == 0)
         return false;
     QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
@@ -243,7 +242,6 @@ bool Asientos::ExisteAsiento(const QString& TC, const QString& Sucursal, const Q
     adodb::Recordset rs;
     if (!Abre(db_, sql, rs))
         return false;
-    asientoLeido_ = true;
     if (!HayFila(rs))
         return false;
     if (Referencia)

@@ -70,9 +70,6 @@ public:
     // for "OC".
     bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                        QString* Referencia = nullptr, const QString& Cuenta = QString(), bool SinBloqueo = true);
-    // Whether the last ExisteAsiento read its rows: its false then means
-    // "no entry", never "could not read".
-    bool AsientoLeido() const { return asientoLeido_; }
 
     // The accounts of a sales posting by the customer's VAT condition and
     // the sales reason (empty for none).
@@ -83,7 +80,6 @@ public:
 private:
     QString Cfg(const QString& clave);
     DB_Dll& db_;
-    bool asientoLeido_ = false;
 };
 
 // The reference text of an entry: month "MM", " - ", entry "NNNNNN".

@@ -217,10 +217,8 @@ bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
             MsgBox(sinStock, vbExclamation, QStringLiteral("Aviso al Operador"));
             return false;
         }
-    }
-    if (MostrarForm)
         FrmCargaLotesySeries::Muestra(d);
-    else
+    } else
         d.Acepta();
     SeriesLoteNvo = d.Lotes;
     CantidadesNvo = d.Series;

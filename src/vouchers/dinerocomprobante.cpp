@@ -36,14 +36,12 @@ Importe PrecioFiscalArticulo(Importe precio, Importe precioSinIva, double porcDt
     return base;
 }
 
-bool VentasSinIva(int condicionIvaEmpresa) { return startup::VentasSinIva(condicionIvaEmpresa); }
-
 PreciosDeLetra PreciosSegunLetra(const QString& letra, int condicionIvaEmpresa)
 {
     const QString l = letra.trimmed().toUpper();
     const bool exportacion = l == QLatin1String("E");
     PreciosDeLetra p;
-    p.sinIva = VentasSinIva(condicionIvaEmpresa) || exportacion;
+    p.sinIva = startup::VentasSinIva(condicionIvaEmpresa) || exportacion;
     p.netos = exportacion || (l == QLatin1String("A") && !p.sinIva);
     return p;
 }

@@ -60,12 +60,6 @@ platform::lib::Importe PrecioFiscalArticulo(platform::lib::Importe precio, platf
                                             double porcDto, bool letraA, bool preciosFinales,
                                             platform::lib::Importe internos);
 
-// Whether the hotel's sales carry no VAT: a hotel not registered for VAT
-// (any condition but 1, which issues letter C) sells every line untaxed at
-// the price it shows, and no VAT or surcharge VAT is worked out, printed,
-// stored or booked.
-bool VentasSinIva(int condicionIvaEmpresa);
-
 // How the lines of a voucher of letter `letra` are priced: at their price
 // without VAT (`netos`: a letter A from a registered hotel, which breaks the
 // VAT down, and a letter E, an export, which carries none), and whether the
