@@ -285,6 +285,7 @@ private:
     bool CuentaVigente(Corrida& c);
     bool Cierre(Corrida& c);
     bool TomaNumeros(Corrida& c);
+    bool RegistraEnTalonario(Corrida& c, QString tcNum, const QString& sucursal, qint64 numero, QString letra);
     // TomaNumeros' numbers left to the server (NumerosEnElServidor): false
     // when they cannot be (the other way is taken), else `ok` tells whether
     // the close goes on.
