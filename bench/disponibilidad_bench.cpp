@@ -3,6 +3,10 @@
 // worked out and written) against the bare SELECT of the rooms with the
 // stays of the period through the database platform. The figure is the
 // median of paired runs (see paired.h), within 1.25x of the bare SELECT.
+// Outside the clocks, each side tells the cells it stands for: the grid
+// those it shows, the bare SELECT those its rows call for (each day the
+// room's first stay that covers it, by reservation), so that the two are
+// known to hold the same rooms and stays.
 #include "apoyo_bench.h"
 #include "paired.h"
 
@@ -10,8 +14,10 @@
 #include "rooms/disponibilidad.h"
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
+#include "startup/modglobal.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSet>
 #include <benchmark/benchmark.h>
 
@@ -76,6 +82,80 @@ void Prepara()
     Ejecuta(lote);
 }
 
+// The cells of a grid, row after row: text and colour, and how many are shown.
+struct Cuadro {
+    QString texto;
+    int mostradas = 0;
+    void Celda(const QString& t, const QColor& fondo)
+    {
+        texto += t + u'|' + (fondo.isValid() ? fondo.name() : QString()) + u'\t';
+        if (!t.isEmpty() || fondo.isValid())
+            ++mostradas;
+    }
+    std::string Obra(int habitaciones) const
+    {
+        return "rooms " + std::to_string(habitaciones) + ", cells shown " + std::to_string(mostradas) + ", digest "
+            + std::to_string(qHash(texto, 0));
+    }
+};
+
+std::string ObraDeLaGrilla(const platform::ui::Grilla& g)
+{
+    Cuadro q;
+    // The grid's first two rows are its headings.
+    for (int r = 1; r < g.Rows() - 1; ++r) {
+        q.texto += g.TextMatrix(r, 0) + u'\n';
+        for (int c = 1; c < g.Cols(); ++c)
+            q.Celda(g.TextMatrix(r, c), g.CellBackColor(r, c));
+    }
+    return q.Obra(g.Rows() - 2);
+}
+
+// The cells the bare SELECT's rows call for, from its first row: for each
+// room and day of December its first stay (by reservation) that covers the
+// day, shown with the state's caption and colour.
+std::string ObraDeLasFilas(adodb::Recordset& rs)
+{
+    QHash<QString, std::pair<QString, QColor>> captions;
+    auto caption = [&](const QString& clave) {
+        if (!captions.contains(clave)) {
+            const QString k = QStringLiteral("HESTADO_") + clave;
+            const qint64 color = modHotel::ColorDeLiteral(ModGlobal::CfgAux(k));
+            captions.insert(clave, {ModGlobal::Cfg(k).trimmed(), color > 0 ? platform::ui::ColorVB(color) : QColor()});
+        }
+        return captions.value(clave);
+    };
+    struct Estancia {
+        QString estado;
+        QDateTime desde, hasta;
+    };
+    Cuadro q;
+    int habitaciones = 0;
+    rs.MoveFirst();
+    while (!rs.EOF()) {
+        const QString id = rs.Value(0L).toString();
+        q.texto += id.trimmed() + QStringLiteral(" - ") + rs.Value(1L).toString().trimmed() + u'\n';
+        const QString estado = rs.Value(2L).toString();
+        QList<Estancia> estancias;
+        for (; !rs.EOF() && rs.Value(0L).toString() == id; rs.MoveNext())
+            if (!rs.Value(3L).isNull())
+                estancias << Estancia{rs.Value(4L).toString(), rs.Value(5L).toDateTime(), rs.Value(6L).toDateTime()};
+        ++habitaciones;
+        for (int dia = 1; dia <= 31; ++dia) {
+            const QDate fecha(2026, 12, dia);
+            const auto cubre = std::find_if(estancias.begin(), estancias.end(), [&](const Estancia& e) {
+                return e.hasta >= QDateTime(fecha, QTime(0, 0, 1)) && e.desde <= QDateTime(fecha, QTime(23, 59, 59));
+            });
+            bool esCaption = false;
+            const QString clave = rooms::DisponibilidadReservas::ClaveCelda(
+                cubre != estancias.end(), cubre != estancias.end() ? cubre->estado : QString(), estado, esCaption);
+            const auto [texto, fondo] = esCaption ? std::pair<QString, QColor>{clave, QColor()} : caption(clave.toUpper());
+            q.Celda(texto, fondo);
+        }
+    }
+    return q.Obra(habitaciones);
+}
+
 bench::Tiempo Desnudo()
 {
     const bench::Clock t;
@@ -93,7 +173,9 @@ bench::Tiempo Desnudo()
     }
     benchmark::DoNotOptimize(filas);
     const bench::Tiempo ms = t.ms();
-    bench::Obra(1) = "rooms " + std::to_string(habitaciones.size());
+    bench::Obra(1) = ObraDeLasFilas(rs);
+    if (habitaciones.size() != kHabitaciones)
+        std::fprintf(stderr, "%lld rooms read\n", static_cast<long long>(habitaciones.size()));
     return ms;
 }
 
@@ -107,8 +189,7 @@ bench::Tiempo Grilla()
     d.cmdBuscar_Click();
     benchmark::DoNotOptimize(d.MSFlexGrid3().Rows());
     const bench::Tiempo ms = t.ms();
-    // The grid's first two rows are its headings.
-    bench::Obra(0) = "rooms " + std::to_string(d.MSFlexGrid3().Rows() - 2);
+    bench::Obra(0) = ObraDeLaGrilla(d.MSFlexGrid3());
     if (d.MSFlexGrid3().Rows() != kHabitaciones + 2 || d.MSFlexGrid3().Cols() != 32)
         std::fprintf(stderr, "grid of %d x %d\n", d.MSFlexGrid3().Rows(), d.MSFlexGrid3().Cols());
     return ms;

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,13 @@ QString Lit(const QString& texto) { return database::Literal(texto); }
 QString Txt(const adodb::Recordset& rs, const char* campo)
 {
     return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
+}
+// The same by the column's place in the SELECT; a text column's value is
+// taken as it is.
+QString Txt(const adodb::Recordset& rs, long columna)
+{
+    const QVariant v = rs.Value(columna);
+    return (v.typeId() == QMetaType::QString ? v.value<QString>() : FuncionesGenerales::ValorTexto(v)).trimmed();
 }
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -73,8 +81,8 @@ qint64 ColorCelda(const QString& literal)
 qint64 Momento(const QDate& d, const QTime& t) { return d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay(); }
 qint64 Momento(const QDateTime& dt) { return Momento(dt.date(), dt.time()); }
 
+// A stay as the cells read it: the reservation's state and its period.
 struct Estancia {
-    QString IdReserva;
     QString Estado;
     qint64 Desde, Hasta;
 };
@@ -83,6 +91,35 @@ struct Caption {
     QString Texto;
     qint64 Color = 0;
 };
+
+// A cell as the grid is written: its text and its colour (invalid: none).
+struct Pintura {
+    QString Texto;
+    QColor Fondo;
+};
+
+// The weekday names the day captions use: the station's language when it is
+// Spanish, else Spanish (the front desk reads Spanish whatever the system's
+// setting); [1] is Monday.
+std::array<QString, 8> NombresDias()
+{
+    QLocale idioma = platform::lib::Regional::Locale();
+    if (idioma.language() != QLocale::Spanish)
+        idioma = QLocale(QLocale::Spanish);
+    std::array<QString, 8> nombres;
+    for (int d = 1; d <= 7; ++d)
+        nombres[static_cast<size_t>(d)] = idioma.dayName(d, QLocale::ShortFormat).remove(u'_');
+    return nombres;
+}
+
+QString CaptionDeDia(const std::array<QString, 8>& nombres, const QDate& dia)
+{
+    const QString& nombre = nombres[static_cast<size_t>(dia.dayOfWeek())];
+    QString caption;
+    caption.reserve(nombre.size() + 11);
+    caption.append(nombre).append(u'_').append(FuncionesGenerales::ValorTexto(QVariant(dia)));  // dd/mm/yyyy
+    return caption;
+}
 
 }  // namespace
 
@@ -98,14 +135,7 @@ ui::Grilla& DisponibilidadReservas::MSFlexGrid3() const { return d->grilla; }
 
 QString DisponibilidadReservas::CaptionDia(const QDate& dia)
 {
-    // The weekday in the station's language when it is Spanish, else in
-    // Spanish: the front desk reads Spanish whatever the system's setting.
-    QLocale idioma = platform::lib::Regional::Locale();
-    if (idioma.language() != QLocale::Spanish)
-        idioma = QLocale(QLocale::Spanish);
-    QString nombre = idioma.dayName(dia.dayOfWeek(), QLocale::ShortFormat);
-    nombre.remove(u'_');
-    return nombre + u'_' + dia.toString(QStringLiteral("dd/MM/yyyy"));
+    return CaptionDeDia(NombresDias(), dia);
 }
 
 QString DisponibilidadReservas::ClaveCelda(bool reservaActiva, const QString& estadoReserva,
@@ -165,16 +195,19 @@ bool DisponibilidadReservas::cmdBuscar_Click()
                       rs, &db.gCnn);
     if (rs.State() != adodb::adStateOpen)
         return falla(QStringLiteral("6"));
+    habitaciones.reserve(rs.RecordCount());
     for (; !rs.EOF(); rs.MoveNext()) {
-        porClave.insert(Txt(rs, "IdHabitacion").toUpper(), static_cast<int>(habitaciones.size()));
-        habitaciones << Habitacion{Txt(rs, "IdHabitacion"), Txt(rs, "Nombre"), Txt(rs, "IDESTADO"), {}};
+        Habitacion h{Txt(rs, 0L), Txt(rs, 1L), Txt(rs, 2L), {}};
+        porClave.insert(h.Codigo.toUpper(), static_cast<int>(habitaciones.size()));
+        habitaciones << std::move(h);
     }
     db.CierraRecordset(rs);
 
     if (dias > 0 && !habitaciones.isEmpty()) {
         const QString desde = adodb::IsoDateLiteral(QDateTime(primero, QTime(0, 0, 1)));
         const QString hasta = adodb::IsoDateLiteral(QDateTime(ultimo, QTime(23, 59, 59)));
-        db.AbrirRecordset(QStringLiteral("SELECT IdReserva, IdHabitacion, Estado, FechaHoraDesde, FechaHoraHasta FROM "
+        // A day shows the first of its stays in the order the reservations were made.
+        db.AbrirRecordset(QStringLiteral("SELECT IdHabitacion, Estado, FechaHoraDesde, FechaHoraHasta FROM "
                                          "VT_RESERVAS WHERE (ESTADO<>'CA' AND ESTADO<>'CE') AND (FINALIZADA=0 OR "
                                          "FINALIZADA IS NULL) AND FechaHorahasta>=")
                               + desde + QStringLiteral(" AND fechahoradesde<=") + hasta
@@ -183,15 +216,14 @@ bool DisponibilidadReservas::cmdBuscar_Click()
         if (rs.State() != adodb::adStateOpen)
             return falla(QStringLiteral("9"));
         for (; !rs.EOF(); rs.MoveNext()) {
-            const int i = porClave.value(Txt(rs, "IdHabitacion").toUpper(), -1);
+            const int i = porClave.value(Txt(rs, 0L).toUpper(), -1);
             if (i < 0)
                 continue;
-            const QDateTime desdeEstancia = rs.Value(QStringLiteral("FechaHoraDesde")).toDateTime();
-            const QDateTime hastaEstancia = rs.Value(QStringLiteral("FechaHoraHasta")).toDateTime();
+            const QDateTime desdeEstancia = rs.Value(2L).toDateTime();
+            const QDateTime hastaEstancia = rs.Value(3L).toDateTime();
             if (!desdeEstancia.isValid() || !hastaEstancia.isValid())
                 continue;
-            habitaciones[i].Estancias << Estancia{Txt(rs, "IdReserva"), Txt(rs, "Estado"), Momento(desdeEstancia),
-                                                  Momento(hastaEstancia)};
+            habitaciones[i].Estancias << Estancia{Txt(rs, 1L), Momento(desdeEstancia), Momento(hastaEstancia)};
         }
         db.CierraRecordset(rs);
     }
@@ -199,8 +231,8 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     db.AbrirRecordset(QStringLiteral("SELECT Clave, Valor, ValorAux FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'"), rs,
                       &db.gCnn);
     for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
-        const QString clave = Txt(rs, "Clave").toUpper();
-        d->captions.insert(clave.mid(8), Caption{Txt(rs, "Valor"), ColorCelda(Txt(rs, "ValorAux"))});
+        const QString clave = Txt(rs, 0L).toUpper();
+        d->captions.insert(clave.mid(8), Caption{Txt(rs, 1L), ColorCelda(Txt(rs, 2L))});
     }
     db.CierraRecordset(rs);
 
@@ -210,42 +242,48 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     g.SetCols(dias + 1);
     g.SetRows(static_cast<int>(habitaciones.size()) + 2);
     g.SetColWidth(0, 1500);
-    QList<std::pair<qint64, qint64>> columnas;  // 00:00:01 and 23:59:59 of each day
+    std::vector<std::pair<qint64, qint64>> columnas;  // 00:00:01 and 23:59:59 of each day
+    columnas.reserve(static_cast<size_t>(std::max(dias, 0)));
+    const std::array<QString, 8> nombresDias = NombresDias();
     for (int c = 1; c <= dias; ++c) {
         const QDate dia = primero.addDays(c - 1);
-        columnas << std::make_pair(Momento(dia, QTime(0, 0, 1)), Momento(dia, QTime(23, 59, 59)));
-        g.SetTextMatrix(0, c, CaptionDia(dia));
+        columnas.emplace_back(Momento(dia, QTime(0, 0, 1)), Momento(dia, QTime(23, 59, 59)));
+        g.SetTextMatrix(0, c, CaptionDeDia(nombresDias, dia));
         g.SetColWidth(c, 1400);
     }
     for (int r = 0; r < habitaciones.size(); ++r) {
         const Habitacion& h = habitaciones[r];
-        g.SetTextMatrix(r + 1, 0, h.Codigo + QStringLiteral(" - ") + h.Nombre);
+        QString caption;
+        caption.reserve(h.Codigo.size() + 3 + h.Nombre.size());
+        caption.append(h.Codigo).append(u" - ").append(h.Nombre);
+        g.SetTextMatrix(r + 1, 0, caption);
         // A room's days repeat a few cells: one per stay and one for the days
         // without a stay, each worked out the first time it is shown.
         const int sinEstancia = static_cast<int>(h.Estancias.size());
-        std::vector<std::optional<Caption>> celdas(static_cast<size_t>(sinEstancia) + 1);
+        std::vector<std::optional<Pintura>> celdas(static_cast<size_t>(sinEstancia) + 1);
         for (int c = 1; c <= dias; ++c) {
-            const auto [inicio, fin] = columnas[c - 1];
+            const auto [inicio, fin] = columnas[static_cast<size_t>(c - 1)];
             int k = sinEstancia;
             for (int j = 0; j < sinEstancia; ++j)
                 if (h.Estancias[j].Hasta >= inicio && h.Estancias[j].Desde <= fin) {
                     k = j;
                     break;
                 }
-            std::optional<Caption>& celda = celdas[static_cast<size_t>(k)];
+            std::optional<Pintura>& celda = celdas[static_cast<size_t>(k)];
             if (!celda) {
                 const Estancia* activa = k < sinEstancia ? &h.Estancias[k] : nullptr;
                 bool esCaption = false;
                 const QString clave =
                     ClaveCelda(activa != nullptr, activa ? activa->Estado : QString(), h.Estado, esCaption);
-                celda = esCaption ? Caption{clave, 0} : d->captions.value(clave.toUpper());
+                const Caption cap = esCaption ? Caption{clave, 0} : d->captions.value(clave.toUpper());
+                celda = Pintura{cap.Texto, cap.Color > 0 ? ui::ColorVB(cap.Color) : QColor()};
             }
-            const Caption& cap = *celda;
-            if (cap.Texto.isEmpty() && cap.Color <= 0)
+            const Pintura& p = *celda;
+            if (p.Texto.isEmpty() && !p.Fondo.isValid())
                 continue;
-            g.SetTextMatrix(r + 1, c, cap.Texto);
-            if (cap.Color > 0)
-                g.SetCellBackColor(r + 1, c, ui::ColorVB(cap.Color));
+            g.SetTextMatrix(r + 1, c, p.Texto);
+            if (p.Fondo.isValid())
+                g.SetCellBackColor(r + 1, c, p.Fondo);
         }
     }
     // The grid shows the searched days from their first one: the first

@@ -90,7 +90,8 @@ void Grilla::SetCols(int cols)
         beginRemoveColumns({}, cols, columnas_ - 1);
         celdas_.resize(static_cast<size_t>(cols) * capacidad_);
         for (auto& e : estilos_)
-            e.removeIf([cols](QHash<int, Estilo>::iterator i) { return i.key() >= cols; });
+            e.erase(std::partition_point(e.begin(), e.end(), [cols](const auto& x) { return x.first < cols; }),
+                    e.end());
         anchos_.resize(cols);
         alineaciones_.resize(cols);
         columnas_ = cols;
@@ -146,16 +147,25 @@ const Grilla::Estilo* Grilla::EstiloEn(int row, int col) const
 {
     if (!Valida(row, col))
         return nullptr;
-    const QHash<int, Estilo>& e = estilos_[row];
-    const auto it = e.constFind(col);
-    return it == e.cend() ? nullptr : &it.value();
+    const EstilosFila& e = estilos_[row];
+    const auto it = std::partition_point(e.begin(), e.end(), [col](const auto& x) { return x.first < col; });
+    return it == e.end() || it->first != col ? nullptr : &it->second;
 }
 
 Grilla::Estilo* Grilla::EstiloPara(int row, int col, const char* uso)
 {
     if (!CeldaEn(row, col, uso))
         return nullptr;
-    return &estilos_[row][col];
+    EstilosFila& e = estilos_[row];
+    if (e.empty() || e.back().first < col) {
+        if (e.capacity() == 0)
+            e.reserve(static_cast<size_t>(columnas_ - col));  // room for the rest of the row
+        return &e.emplace_back(col, Estilo()).second;
+    }
+    const auto it = std::partition_point(e.begin(), e.end(), [col](const auto& x) { return x.first < col; });
+    if (it != e.end() && it->first == col)
+        return &it->second;
+    return &e.emplace(it, col, Estilo())->second;
 }
 
 namespace {
@@ -415,7 +425,7 @@ void Grilla::Sort(int orden)
     };
     for (int c = 0; c < columnas_; ++c)
         reordena([&](int r) -> Celda& { return En(r, c); });
-    reordena([&](int r) -> QHash<int, Estilo>& { return estilos_[r]; });
+    reordena([&](int r) -> EstilosFila& { return estilos_[r]; });
     emit layoutChanged();
     emit dataChanged(index(desde, 0), index(hasta, columnas_ - 1));
 }

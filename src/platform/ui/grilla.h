@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -187,6 +188,9 @@ private:
         QColor fondo, letra;
         bool negrita = false;
     };
+    // A row's cells that have a colour or bold, in column order: logic
+    // paints a row from left to right, so a new one mostly goes at the end.
+    using EstilosFila = std::vector<std::pair<int, Estilo>>;
     const Estilo* EstiloEn(int row, int col) const;
     Estilo* EstiloPara(int row, int col, const char* uso);
     // The cell's text, made from its number on first read.
@@ -220,7 +224,7 @@ private:
     // `capacidad_` rows (those past Rows() are empty).
     std::vector<Celda> celdas_;
     int capacidad_ = 0;
-    QList<QHash<int, Estilo>> estilos_;  // [row], by column: the cells that have one
+    QList<EstilosFila> estilos_;  // [row]: the cells that have one
     QList<int> anchos_, alineaciones_;   // per column
     QColor fondoFijo_;
     // Whether a change of a cell has anyone to tell: known after the first

@@ -203,6 +203,46 @@ TEST(Grilla, ARowKeepsItsCellsNumbersAndColoursAsTheGridChanges)
     EXPECT_EQ(g.TextMatrix(299, 3), "fin");
 }
 
+// Cells of one row painted in any order keep their own colours and bold;
+// a cell painted again takes the new colour and keeps the rest.
+TEST(Grilla, EachCellOfARowKeepsItsOwnStyleWhateverTheOrderItWasPaintedIn)
+{
+    Grilla g(3, 7);
+    const QColor colores[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::gray};
+    for (int c : {4, 1, 6, 0, 2})
+        g.SetCellBackColor(1, c, colores[c]);
+    g.SetCellForeColor(1, 3, Qt::black);
+    g.SetCellFontBold(1, 4, true);
+    g.SetCellBackColor(1, 1, Qt::darkRed);
+    g.SetCellForeColor(1, 1, Qt::white);
+    g.SetCellBackColor(2, 5, Qt::gray);
+    const struct {
+        int col;
+        QColor fondo, letra;
+        bool negrita;
+    } celdas[] = {
+        {0, Qt::red, {}, false},  {1, Qt::darkRed, Qt::white, false}, {2, Qt::blue, {}, false},
+        {3, {}, Qt::black, false}, {4, Qt::magenta, {}, true},        {5, {}, {}, false},
+        {6, Qt::gray, {}, false},
+    };
+    for (const auto& c : celdas) {
+        EXPECT_EQ(g.CellBackColor(1, c.col), c.fondo) << c.col;
+        EXPECT_EQ(g.CellForeColor(1, c.col), c.letra) << c.col;
+        EXPECT_EQ(g.CellFontBold(1, c.col), c.negrita) << c.col;
+    }
+    EXPECT_EQ(g.CellBackColor(2, 5), QColor(Qt::gray)) << "the next row keeps its own";
+    EXPECT_FALSE(g.CellBackColor(2, 4).isValid());
+
+    g.SetCols(4);  // the columns from 4 on go with their styles
+    g.SetCols(7);
+    EXPECT_EQ(g.CellBackColor(1, 2), QColor(Qt::blue));
+    EXPECT_EQ(g.CellForeColor(1, 3), QColor(Qt::black));
+    EXPECT_FALSE(g.CellBackColor(1, 4).isValid());
+    EXPECT_FALSE(g.CellFontBold(1, 4));
+    EXPECT_FALSE(g.CellBackColor(1, 6).isValid());
+    EXPECT_FALSE(g.CellBackColor(2, 5).isValid());
+}
+
 // A change of a cell reaches whoever listens, also one that starts
 // listening after cells were written with nobody listening.
 TEST(Grilla, ACellChangeReachesAListenerThatCameLater)
