@@ -22,10 +22,12 @@
 // `deleted` for deletes and updates (before the rows change, where the
 // dialect's trigger sees them one by one), one that reads neither for
 // every event. One that reads both runs for every event, reading no rows
-// of the table the event has none of; where the dialect's trigger sees the
-// rows one by one it runs as two, one reading the row that goes (before
-// it changes) and one the row that comes, each reading no rows of the
-// other table. Their literals stay in the text. IF EXISTS (SELECT ... FROM
+// of the table the event has none of (a branch of a UNION ALL that reads
+// only those rows left out, where the first branch left then names the
+// columns alike or no one reads their names); where the dialect's trigger
+// sees the rows one by one it runs as two, one reading the row that goes
+// (before it changes) and one the row that comes, each reading no rows of
+// the other table. Their literals stay in the text. IF EXISTS (SELECT ... FROM
 // inserted ...) before one statement or a BEGIN ... END block of them runs
 // them only when such a row is there (the condition reads the tables the
 // statements it covers read; no IF inside another):
@@ -509,9 +511,11 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
         const int lee = triggerReads_;
         for (int v = 0; v < 2; ++v) {
             triggerSinFilas_ = v == 0 ? Trigger::Deleted : Trigger::Inserted;
+            omiteRamasSinFilas(0, n_);
             sin[v] = rinde();
         }
         triggerSinFilas_ = 0;
+        omitidos_.clear();
         triggerReads_ = lee;
     };
     while (k < end && error.isEmpty()) {
@@ -646,6 +650,85 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     if (d.statements.empty())
         return falla(QStringLiteral("Incorrect syntax near 'AS'."), 102);
     createTrigger(d, out);
+}
+
+void Worker::omiteRamasSinFilas(int b, int e)
+{
+    omitidos_.assign(static_cast<size_t>(n_), 0);
+    const QLatin1String sinFilas(triggerSinFilas_ == Trigger::Inserted ? "inserted" : "deleted");
+    // The UNION ALLs of each parenthesis.
+    std::vector<std::pair<int, std::vector<int>>> grupos;
+    for (int i = b; i < e; ++i) {
+        const int lp = enclosing_[static_cast<size_t>(i)];
+        if (lp < 0 || !eq(at(i), "union") || !eq(at(i + 1), "all"))
+            continue;
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const auto& x) { return x.first == lp; });
+        if (g == grupos.end())
+            g = grupos.insert(grupos.end(), {lp, {}});
+        g->second.push_back(i);
+    }
+    const auto propio = [&](int j, int lp) { return enclosing_[static_cast<size_t>(j)] == lp; };
+    // The name of each column a branch gives, as written (an alias, a column
+    // alone or of a table); empty: one it does not name so.
+    const auto nombres = [&](int desde, int hasta, int lp) {
+        QStringList r;
+        if (!eq(at(desde), "select") || eqAny(at(desde + 1), {"distinct", "top"}))
+            return QStringList{QString()};
+        int item = desde + 1;
+        for (int j = item; j <= hasta; ++j) {
+            const bool fin = j == hasta || (propio(j, lp) && (at(j).kind == Token::Comma || eq(at(j), "from")));
+            if (!fin)
+                continue;
+            const int n = j - item;
+            const Token& ultimo = at(j - 1);
+            const bool nombre = ultimo.kind == Token::Word || ultimo.kind == Token::Name;
+            if (nombre && (n == 1 || (n == 3 && at(j - 2).kind == Token::Dot) || (n > 2 && eq(at(j - 2), "as"))))
+                r << ultimo.text.toUpper();
+            else
+                r << QString();
+            if (eq(at(j), "from") || j == hasta)
+                break;
+            item = j + 1;
+        }
+        return r;
+    };
+    for (const auto& [lp, uniones] : grupos) {
+        const int rp = partner_[static_cast<size_t>(lp)];
+        std::vector<std::pair<int, int>> ramas;
+        int desde = lp + 1;
+        for (int u : uniones) {
+            ramas.push_back({desde, u});
+            desde = u + 2;
+        }
+        ramas.push_back({desde, rp});
+        // A branch whose own FROM is the rows there are none of goes.
+        std::vector<char> quita(ramas.size(), 0);
+        size_t primera = ramas.size();
+        for (size_t r = 0; r < ramas.size(); ++r) {
+            for (int j = ramas[r].first; j < ramas[r].second && !quita[r]; ++j)
+                quita[r] = propio(j, lp) && eq(at(j), "from") && at(j + 2).kind != Token::Dot
+                    && (at(j + 1).kind == Token::Word || at(j + 1).kind == Token::Name)
+                    && at(j + 1).text.compare(sinFilas, Qt::CaseInsensitive) == 0;
+            if (!quita[r] && primera == ramas.size())
+                primera = r;
+        }
+        if (primera == ramas.size())
+            continue;
+        // The columns are named by the first branch: another may come first
+        // where it names them alike, or where no one reads their names.
+        if (primera > 0 && !eqAny(at(lp - 1), {"exists", "in"})) {
+            const QStringList a = nombres(ramas[0].first, ramas[0].second, lp);
+            if (a.contains(QString()) || a != nombres(ramas[primera].first, ramas[primera].second, lp))
+                continue;
+        }
+        for (size_t r = 0; r < ramas.size(); ++r) {
+            if (quita[r])
+                std::fill(omitidos_.begin() + ramas[r].first, omitidos_.begin() + ramas[r].second, 1);
+            // The UNION ALL after the branch stays between two branches that stay.
+            if (r + 1 < ramas.size() && (quita[r + 1] || r + 1 <= primera))
+                std::fill(omitidos_.begin() + ramas[r].second, omitidos_.begin() + ramas[r].second + 2, 1);
+        }
+    }
 }
 
 bool Worker::soloFilasDelDisparador(int lp, int rp) const

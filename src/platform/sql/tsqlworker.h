@@ -304,6 +304,10 @@ protected:
     // The table (Trigger::Inserted or Deleted) read as no rows in the
     // statement being rewritten; 0: both as they are.
     int triggerSinFilas_ = 0;
+    // Tokens left out of what render() writes (empty: none): the branches of
+    // a UNION ALL that read only the rows of triggerSinFilas_.
+    std::vector<char> omitidos_;
+    void omiteRamasSinFilas(int b, int e);
     struct Column {
         QString sql;
         bool identity = false;

@@ -178,17 +178,26 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
         }
     }
     // A statement that reads both tables (the net of the rows going out and
-    // coming in) reads no rows of the table an event has none of; where the
-    // rows are seen one by one it runs for the row going out, before it
-    // changes, and for the row coming in, after.
-    const QString neto = QStringLiteral(
-        "CREATE OR ALTER TRIGGER TR_D ON A AFTER INSERT, UPDATE, DELETE AS BEGIN "
-        "IF EXISTS (SELECT 1 FROM deleted m WHERE m.T = 'x' UNION ALL SELECT 1 FROM inserted m WHERE m.T = 'x') "
-        "MERGE S AS s USING (SELECT c.K, SUM(c.X) AS N FROM (SELECT m.K, -m.X AS X FROM deleted m WHERE m.T = 'x' "
-        "UNION ALL SELECT m.K, m.X FROM inserted m WHERE m.T = 'x') AS c GROUP BY c.K HAVING SUM(c.X) <> 0) AS d "
-        "ON s.K = d.K WHEN MATCHED THEN UPDATE SET N = ISNULL(s.N, 0) + d.N "
-        "WHEN NOT MATCHED THEN INSERT (K, N) VALUES (d.K, d.N); END");
+    // coming in) reads no rows of the table an event has none of: the
+    // branch of a UNION ALL that reads only those goes (where the branch
+    // that comes first then names the columns alike, or no one reads their
+    // names), else those rows are read as none. Where the rows are seen one
+    // by one it runs for the row going out, before it changes, and for the
+    // row coming in, after.
+    struct Neto {
+        const char* entra;  // the MERGE's branch of the rows coming in
+        bool vaciasAlEntrar;  // where no row goes out, those rows read as none
+    };
+    const Neto netos[] = {{"SELECT m.K, m.X FROM inserted m", false}, {"SELECT m.K, m.X + 0 FROM inserted m", true}};
+    for (const Neto& n : netos)
     for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        const QString neto = QStringLiteral(
+            "CREATE OR ALTER TRIGGER TR_D ON A AFTER INSERT, UPDATE, DELETE AS BEGIN "
+            "IF EXISTS (SELECT 1 FROM deleted m WHERE m.T = 'x' UNION ALL SELECT 1 FROM inserted m WHERE m.T = 'x') "
+            "MERGE S AS s USING (SELECT c.K, SUM(c.X) AS N FROM (SELECT m.K, -m.X AS X FROM deleted m WHERE m.T = 'x' "
+            "UNION ALL %1 WHERE m.T = 'x') AS c GROUP BY c.K HAVING SUM(c.X) <> 0) AS d "
+            "ON s.K = d.K WHEN MATCHED THEN UPDATE SET N = ISNULL(s.N, 0) + d.N "
+            "WHEN NOT MATCHED THEN INSERT (K, N) VALUES (d.K, d.N); END").arg(QLatin1String(n.entra));
         const tsql::Translation t = tsql::Translator(d).TranslateUncached(neto);
         ASSERT_TRUE(t.ok()) << t.error.toStdString();
         const QString todo = Textos(t);
@@ -199,36 +208,50 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
                     return s.sql;
             return QString();
         };
-        if (d == tsql::Dialect::SQLite) {
-            // Per part: the row it sees, and no rows for the other table.
-            const QString antes = parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd_antes\" BEFORE UPDATE"));
-            const QString despues = parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd\" AFTER UPDATE"));
-            const QString alta = parte(QStringLiteral("CREATE TRIGGER \"TR_D_ins\" AFTER INSERT"));
-            const QString baja = parte(QStringLiteral("CREATE TRIGGER \"TR_D_del_antes\" BEFORE DELETE"));
-            for (const QString& p : {antes, baja}) {
+        const bool sqlite = d == tsql::Dialect::SQLite;
+        // Where no row comes in, and where none goes out.
+        const QString vacias = sqlite ? QStringLiteral("(SELECT * FROM \"A\" WHERE 1 = 0) m")
+                                         : QStringLiteral("(SELECT * FROM \"a\" WHERE 1 = 0) m");
+        QStringList salen, entran;
+        if (sqlite) {
+            salen << parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd_antes\" BEFORE UPDATE"))
+                  << parte(QStringLiteral("CREATE TRIGGER \"TR_D_del_antes\" BEFORE DELETE"));
+            entran << parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd\" AFTER UPDATE"))
+                   << parte(QStringLiteral("CREATE TRIGGER \"TR_D_ins\" AFTER INSERT"));
+            for (const QString& p : salen) {
                 EXPECT_TRUE(p.contains(QStringLiteral("rowid = OLD.rowid"))) << p.toStdString();
                 EXPECT_FALSE(p.contains(QStringLiteral("NEW.rowid"))) << p.toStdString();
-                EXPECT_TRUE(p.contains(QStringLiteral("(SELECT * FROM \"A\" WHERE 1 = 0) m"))) << p.toStdString();
             }
-            for (const QString& p : {despues, alta}) {
+            for (const QString& p : entran) {
                 EXPECT_TRUE(p.contains(QStringLiteral("rowid = NEW.rowid"))) << p.toStdString();
                 EXPECT_FALSE(p.contains(QStringLiteral("OLD.rowid"))) << p.toStdString();
-                EXPECT_TRUE(p.contains(QStringLiteral("ON CONFLICT"))) << p.toStdString();
             }
             EXPECT_TRUE(parte(QStringLiteral("\"TR_D_del\" AFTER DELETE")).isEmpty());
         } else {
             // Each event's function; the update's reads both tables.
-            const QString alta = parte(QStringLiteral("FUNCTION \"tr_d_ins\"()"));
+            salen << parte(QStringLiteral("FUNCTION \"tr_d_del\"()"));
+            entran << parte(QStringLiteral("FUNCTION \"tr_d_ins\"()"));
             const QString cambio = parte(QStringLiteral("FUNCTION \"tr_d_upd\"()"));
-            const QString baja = parte(QStringLiteral("FUNCTION \"tr_d_del\"()"));
-            EXPECT_TRUE(alta.contains(QStringLiteral("(SELECT * FROM \"a\" WHERE 1 = 0) m"))) << alta.toStdString();
-            EXPECT_FALSE(alta.contains(QStringLiteral("FROM deleted"))) << alta.toStdString();
-            EXPECT_TRUE(baja.contains(QStringLiteral("(SELECT * FROM \"a\" WHERE 1 = 0) m"))) << baja.toStdString();
-            EXPECT_FALSE(baja.contains(QStringLiteral("FROM inserted"))) << baja.toStdString();
             EXPECT_FALSE(cambio.contains(QStringLiteral("1 = 0"))) << cambio.toStdString();
             EXPECT_EQ(cambio.count(QStringLiteral("FROM deleted m")), 2) << cambio.toStdString();
             EXPECT_EQ(cambio.count(QStringLiteral("FROM inserted m")), 2) << cambio.toStdString();
             EXPECT_TRUE(cambio.contains(QStringLiteral("INTO tsql_si1; IF tsql_si1 THEN INSERT INTO"))) << cambio.toStdString();
+            for (const QString& p : salen)
+                EXPECT_FALSE(p.contains(QStringLiteral("inserted"))) << p.toStdString();
+            for (const QString& p : entran)
+                EXPECT_FALSE(p.contains(QStringLiteral("deleted"))) << p.toStdString();
+        }
+        for (const QString& p : salen) {
+            ASSERT_FALSE(p.isEmpty());
+            EXPECT_FALSE(p.contains(QStringLiteral("1 = 0"))) << p.toStdString();
+            EXPECT_EQ(p.count(QStringLiteral("UNION ALL")), 0) << p.toStdString();
+            EXPECT_TRUE(p.contains(QStringLiteral("ON CONFLICT"))) << p.toStdString();
+        }
+        for (const QString& p : entran) {
+            ASSERT_FALSE(p.isEmpty());
+            EXPECT_EQ(p.contains(vacias), n.vaciasAlEntrar) << p.toStdString();
+            EXPECT_EQ(p.count(QStringLiteral("UNION ALL")), n.vaciasAlEntrar ? 1 : 0) << p.toStdString();
+            EXPECT_TRUE(p.contains(QStringLiteral("ON CONFLICT"))) << p.toStdString();
         }
     }
     const char* refusados[] = {
