@@ -190,6 +190,57 @@ TEST_P(SaldosStock, UnaSentenciaDeVariasFilasMueveCadaSaldoUnaVez)
     }
 }
 
+// A statement moves each balance by the net of its rows: a change that
+// moves no quantity, unit, lot or deposit of a row in force, or changes
+// that make up for one another within a balance, leave that balance as it
+// was (on the server, not even written again), while the balances they do
+// move follow.
+TEST_P(SaldosStock, LoQueNoMueveUnSaldoLoDejaComoEstaba)
+{
+    Ejecuta(cn, Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
+    Ejecuta(cn, Movimiento("TK", "000100000001B", 2, "BAR007", "UN", "-2", "L2026-01", "UN", "-2"));
+    // The row version of each balance, where the engine keeps one.
+    const bool servidor = GetParam() == "postgres";
+    const auto version = [&](const QString& tabla, const QString& donde) {
+        return servidor ? Valor(QStringLiteral("SELECT CAST(xmin AS VARCHAR(20)) FROM %1 WHERE IDARTICULO = 'BAR007' AND %2")
+                                    .arg(tabla, donde))
+                        : QString();
+    };
+    const auto versiones = [&] {
+        return QStringList{version(QStringLiteral("STK_SALDOS_UNIDADES"), QStringLiteral("EQUIVALENCIA = 'UN'")),
+                           version(QStringLiteral("STK_STOCK_UDKG"), QStringLiteral("IDDEPOSITO = '   1'")),
+                           version(QStringLiteral("STK_SERIES_Y_LOTES"), QStringLiteral("NroLote = 'L2025-11'")),
+                           version(QStringLiteral("STK_SERIES_Y_LOTES"), QStringLiteral("NroLote = 'L2026-01'"))};
+    };
+    struct Paso {
+        const char* nombre;
+        const char* sentencia;
+        QString l1, l2, vino;
+        bool saldoIgual, lotesIguales;  // the wine's unit balances, its lots' balances not written again
+    };
+    const Paso pasos[] = {
+        {"descripcion", "UPDATE V_MV_STOCK SET DESCRIPCION = 'vino' WHERE TC = 'TK'", "2", "4", "6", true, true},
+        {"cantidades que se compensan",
+         "UPDATE V_MV_STOCK SET CANTIDAD = CASE WHEN SECUENCIA = 1 THEN -2 ELSE -1 END, CantidadUD = CASE WHEN "
+         "SECUENCIA = 1 THEN -2 ELSE -1 END WHERE TC = 'TK'",
+         "1", "5", "6", true, false},
+        {"otro lote, la misma cantidad",
+         "UPDATE V_MV_STOCK SET NroLote = 'L2025-11' WHERE TC = 'TK' AND SECUENCIA = 2", "0", "6", "6", true, false},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        const QStringList antes = versiones();
+        Ejecuta(cn, QString::fromUtf8(p.sentencia));
+        const QStringList despues = versiones();
+        EXPECT_EQ(Lote("L2025-11"), p.l1);
+        EXPECT_EQ(Lote("L2026-01"), p.l2);
+        EXPECT_EQ(Unidad("BAR007", "UN"), p.vino);
+        EXPECT_EQ(EnUnidades("BAR007"), p.vino);
+        EXPECT_EQ(despues.mid(0, 2) == antes.mid(0, 2), p.saldoIgual || !servidor);
+        EXPECT_EQ(despues.mid(2) == antes.mid(2), p.lotesIguales || !servidor);
+    }
+}
+
 // Two stations sell the last bottle of a lot at the same moment: both sales
 // count, neither is lost.
 TEST_P(SaldosStock, DosEstacionesVendenLaUltimaUnidad)

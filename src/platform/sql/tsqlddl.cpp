@@ -17,15 +17,20 @@
 // those of the same name): its statements are INSERT, UPDATE and DELETE,
 // SELECT with the UPDLOCK hint, which only locks the rows it reads in its
 // ORDER BY (so that every session takes them in one order), and MERGE of
-// derived rows, each reading at most one of the tables `inserted` and
-// `deleted`. One
+// derived rows, reading the tables `inserted` and `deleted`. One
 // that reads `inserted` runs for inserts and updates, one that reads
 // `deleted` for deletes and updates (before the rows change, where the
 // dialect's trigger sees them one by one), one that reads neither for
-// every event. Their literals stay in the text. IF EXISTS (SELECT ... FROM
+// every event. One that reads both runs for every event, reading no rows
+// of the table the event has none of (a branch of a UNION ALL that reads
+// only those rows left out, where the first branch left then names the
+// columns alike or no one reads their names); where the dialect's trigger
+// sees the rows one by one it runs as two, one reading the row that goes
+// (before it changes) and one the row that comes, each reading no rows of
+// the other table. Their literals stay in the text. IF EXISTS (SELECT ... FROM
 // inserted ...) before one statement or a BEGIN ... END block of them runs
-// them only when such a row is there (the condition reads one of the two
-// tables, the statements it covers the same one; no IF inside another):
+// them only when such a row is there (the condition reads the tables the
+// statements it covers read; no IF inside another):
 // a trigger whose statements would find nothing to change skips them for
 // the cost of one look at its rows.
 // A trigger's MERGE adds rows a source gives to the rows of a table by its
@@ -42,6 +47,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace tsql::detail {
 
@@ -495,9 +501,23 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     triggerTable_ = d.table;
     // The condition of the statements being read (IF EXISTS (...)), what
     // it reads, and whether it covers a BEGIN ... END block or one statement.
-    QString si;
+    QString si, siSin[2];
     int leeSi = Trigger::None;
     bool bloqueSi = false, siFijo = false;
+    constexpr int ambas = Trigger::Inserted | Trigger::Deleted;
+    // What a text that reads both tables reads where one of them has no
+    // rows: [0] where no row is deleted, [1] where none is inserted.
+    const auto sinFilas = [&](const std::function<QString()>& rinde, QString (&sin)[2]) {
+        const int lee = triggerReads_;
+        for (int v = 0; v < 2; ++v) {
+            triggerSinFilas_ = v == 0 ? Trigger::Deleted : Trigger::Inserted;
+            omiteRamasSinFilas(0, n_);
+            sin[v] = rinde();
+        }
+        triggerSinFilas_ = 0;
+        omitidos_.clear();
+        triggerReads_ = lee;
+    };
     while (k < end && error.isEmpty()) {
         if (at(k).kind == Token::Semicolon) {
             ++k;
@@ -530,12 +550,12 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             Statement st;
             si = render(k + 1, rp + 1, &st).trimmed();
             leeSi = triggerReads_;
+            if (leeSi == ambas)
+                sinFilas([&] { return render(k + 1, rp + 1, &st).trimmed(); }, siSin);
             if (!error.isEmpty())
                 break;
-            if (!st.params.isEmpty() || (leeSi != Trigger::Inserted && leeSi != Trigger::Deleted)) {
-                setError(QStringLiteral("A trigger's IF EXISTS must read inserted or deleted, not both, on this "
-                                        "engine."),
-                         156);
+            if (!st.params.isEmpty() || leeSi == Trigger::None) {
+                setError(QStringLiteral("A trigger's IF EXISTS must read inserted or deleted on this engine."), 156);
                 break;
             }
             siFijo = soloFilasDelDisparador(k + 2, rp);
@@ -575,22 +595,33 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             }
         }
         triggerReads_ = Trigger::None;
-        std::vector<Statement> una;
-        if (fusiona) {
-            Statement st;
-            st.sql = triggerMerge(s, k);
-            una.push_back(std::move(st));
-        } else {
-            translateStatement(s, k, una);
+        const auto traduce = [&] {
+            std::vector<Statement> una;
+            if (fusiona) {
+                Statement st;
+                st.sql = triggerMerge(s, k);
+                una.push_back(std::move(st));
+            } else {
+                translateStatement(s, k, una);
+            }
+            return una;
+        };
+        const std::vector<Statement> una = traduce();
+        // A statement that reads both tables is also written as it reads
+        // where one of them has no rows.
+        QString sin[2];
+        if (triggerReads_ == ambas) {
+            if (una.size() != 1) {
+                setError(QStringLiteral("A trigger's statement '%1' is not supported on this engine.").arg(at(s).text), 156);
+                break;
+            }
+            sinFilas([&] {
+                const std::vector<Statement> v = traduce();
+                return v.size() == 1 ? v.front().sql : QString();
+            }, sin);
         }
         if (!error.isEmpty())
             break;
-        if (triggerReads_ == (Trigger::Inserted | Trigger::Deleted)) {
-            setError(QStringLiteral("A trigger's statement that reads both inserted and deleted is not supported on "
-                                    "this engine."),
-                     156);
-            break;
-        }
         // Where a trigger's rows are read one by one, a condition is asked
         // of the rows its statements read.
         if (!si.isEmpty() && triggerReads_ != leeSi) {
@@ -600,7 +631,10 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
             break;
         }
         for (const Statement& st : una)
-            d.statements.push_back({st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0), si, !si.isEmpty() && siFijo});
+            d.statements.push_back({st.sql, triggerReads_ | (bloquea ? Trigger::Locks : 0), si, !si.isEmpty() && siFijo,
+                                    {sin[0], sin[1]},
+                                    {leeSi == ambas && !si.isEmpty() ? siSin[0] : QString(),
+                                     leeSi == ambas && !si.isEmpty() ? siSin[1] : QString()}});
         if (!bloqueSi)
             si.clear();
     }
@@ -616,6 +650,85 @@ void Worker::createTrigger(int& i, int end, std::vector<Statement>& out)
     if (d.statements.empty())
         return falla(QStringLiteral("Incorrect syntax near 'AS'."), 102);
     createTrigger(d, out);
+}
+
+void Worker::omiteRamasSinFilas(int b, int e)
+{
+    omitidos_.assign(static_cast<size_t>(n_), 0);
+    const QLatin1String sinFilas(triggerSinFilas_ == Trigger::Inserted ? "inserted" : "deleted");
+    // The UNION ALLs of each parenthesis.
+    std::vector<std::pair<int, std::vector<int>>> grupos;
+    for (int i = b; i < e; ++i) {
+        const int lp = enclosing_[static_cast<size_t>(i)];
+        if (lp < 0 || !eq(at(i), "union") || !eq(at(i + 1), "all"))
+            continue;
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const auto& x) { return x.first == lp; });
+        if (g == grupos.end())
+            g = grupos.insert(grupos.end(), {lp, {}});
+        g->second.push_back(i);
+    }
+    const auto propio = [&](int j, int lp) { return enclosing_[static_cast<size_t>(j)] == lp; };
+    // The name of each column a branch gives, as written (an alias, a column
+    // alone or of a table); empty: one it does not name so.
+    const auto nombres = [&](int desde, int hasta, int lp) {
+        QStringList r;
+        if (!eq(at(desde), "select") || eqAny(at(desde + 1), {"distinct", "top"}))
+            return QStringList{QString()};
+        int item = desde + 1;
+        for (int j = item; j <= hasta; ++j) {
+            const bool fin = j == hasta || (propio(j, lp) && (at(j).kind == Token::Comma || eq(at(j), "from")));
+            if (!fin)
+                continue;
+            const int n = j - item;
+            const Token& ultimo = at(j - 1);
+            const bool nombre = ultimo.kind == Token::Word || ultimo.kind == Token::Name;
+            if (nombre && (n == 1 || (n == 3 && at(j - 2).kind == Token::Dot) || (n > 2 && eq(at(j - 2), "as"))))
+                r << ultimo.text.toUpper();
+            else
+                r << QString();
+            if (eq(at(j), "from") || j == hasta)
+                break;
+            item = j + 1;
+        }
+        return r;
+    };
+    for (const auto& [lp, uniones] : grupos) {
+        const int rp = partner_[static_cast<size_t>(lp)];
+        std::vector<std::pair<int, int>> ramas;
+        int desde = lp + 1;
+        for (int u : uniones) {
+            ramas.push_back({desde, u});
+            desde = u + 2;
+        }
+        ramas.push_back({desde, rp});
+        // A branch whose own FROM is the rows there are none of goes.
+        std::vector<char> quita(ramas.size(), 0);
+        size_t primera = ramas.size();
+        for (size_t r = 0; r < ramas.size(); ++r) {
+            for (int j = ramas[r].first; j < ramas[r].second && !quita[r]; ++j)
+                quita[r] = propio(j, lp) && eq(at(j), "from") && at(j + 2).kind != Token::Dot
+                    && (at(j + 1).kind == Token::Word || at(j + 1).kind == Token::Name)
+                    && at(j + 1).text.compare(sinFilas, Qt::CaseInsensitive) == 0;
+            if (!quita[r] && primera == ramas.size())
+                primera = r;
+        }
+        if (primera == ramas.size())
+            continue;
+        // The columns are named by the first branch: another may come first
+        // where it names them alike, or where no one reads their names.
+        if (primera > 0 && !eqAny(at(lp - 1), {"exists", "in"})) {
+            const QStringList a = nombres(ramas[0].first, ramas[0].second, lp);
+            if (a.contains(QString()) || a != nombres(ramas[primera].first, ramas[primera].second, lp))
+                continue;
+        }
+        for (size_t r = 0; r < ramas.size(); ++r) {
+            if (quita[r])
+                std::fill(omitidos_.begin() + ramas[r].first, omitidos_.begin() + ramas[r].second, 1);
+            // The UNION ALL after the branch stays between two branches that stay.
+            if (r + 1 < ramas.size() && (quita[r + 1] || r + 1 <= primera))
+                std::fill(omitidos_.begin() + ramas[r].second, omitidos_.begin() + ramas[r].second + 2, 1);
+        }
+    }
 }
 
 bool Worker::soloFilasDelDisparador(int lp, int rp) const
@@ -813,8 +926,13 @@ bool Worker::triggerRowsAt(int i, int e, const QString& sp, QString& out)
     const bool inserted = t.text.compare(QLatin1String("inserted"), Qt::CaseInsensitive) == 0;
     if (!inserted && t.text.compare(QLatin1String("deleted"), Qt::CaseInsensitive) != 0)
         return false;
-    triggerReads_ |= inserted ? Trigger::Inserted : Trigger::Deleted;
-    const QString filas = triggerRows(inserted, triggerTable_);
+    const int cuales = inserted ? Trigger::Inserted : Trigger::Deleted;
+    triggerReads_ |= cuales;
+    // Where the statement is written for an event without these rows, it
+    // reads none.
+    const QString filas = triggerSinFilas_ == cuales
+        ? QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quote(triggerTable_))
+        : triggerRows(inserted, triggerTable_);
     if (filas.isEmpty())
         return false;
     out += sp, out += u'(' + filas + u')';

@@ -247,11 +247,11 @@ protected:
             const char* nombre;
             bool activo;
             const char* tablas;
-            int omite;  // the rows the event has none of
+            int omite;  // the rows the event has none of (None: it has both)
         };
         const Evento eventos[] = {
             {"_ins", "INSERT", d.onInsert, "NEW TABLE AS inserted", Trigger::Deleted},
-            {"_upd", "UPDATE", d.onUpdate, "OLD TABLE AS deleted NEW TABLE AS inserted", -1},
+            {"_upd", "UPDATE", d.onUpdate, "OLD TABLE AS deleted NEW TABLE AS inserted", Trigger::None},
             {"_del", "DELETE", d.onDelete, "OLD TABLE AS deleted", Trigger::Inserted},
         };
         for (const Evento& e : eventos) {
@@ -270,14 +270,19 @@ protected:
             // them are asked at its start, in one statement, each once
             // however many statements it covers (every statement of the
             // function pays for its own executor and snapshot).
+            // A statement that reads both tables reads no rows of the one
+            // the event has none of.
+            const std::vector<Trigger::Sentencia> sentencias = d.sinFilas(e.omite);
             QStringList fijas;
-            for (const auto& st : d.statements)
-                if ((st.lee & ~Trigger::Locks) != e.omite && st.siFijo && !fijas.contains(st.si))
+            for (const auto& st : sentencias)
+                if (st.siFijo && !fijas.contains(st.si))
                     fijas << st.si;
             QString cuerpo, si;
-            for (const auto& [sql, lee, suyo, fija] : d.statements) {
-                if ((lee & ~Trigger::Locks) == e.omite)
-                    continue;
+            for (const auto& st : sentencias) {
+                const QString& sql = st.sql;
+                const QString& suyo = st.si;
+                const bool fija = st.siFijo;
+                const int lee = st.lee;
                 if (suyo != si) {
                     if (!si.isEmpty())
                         cuerpo += QStringLiteral("END IF; ");

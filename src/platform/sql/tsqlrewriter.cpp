@@ -574,6 +574,8 @@ QString Worker::render(int b, int e, Statement* st)
         }
     };
     for (int i = b; i < e && error.isEmpty(); ++i) {
+        if (!omitidos_.empty() && omitidos_[static_cast<size_t>(i)])
+            continue;
         const Token& t = tk_[static_cast<size_t>(i)];
         const int depth = static_cast<int>(limits.size());
         if (collate && collateDepth == depth) {

@@ -189,12 +189,16 @@ protected:
             identidad = (*identityProbe)(d.table);
         for (const Parte& p : partes) {
             // The part's statements in stretches of one condition.
+            // A statement that reads both tables runs in the part that
+            // reads the row going out and in the one that reads the row
+            // coming in, each time with no rows of the other.
             std::vector<std::pair<QString, QStringList>> tramos;
-            for (const auto& [sql, lee, si, fija] : d.statements)
-                if (p.evento && !(lee & Trigger::Locks) && (lee == p.lee || (p.tambienNinguna && lee == Trigger::None))) {
-                    if (tramos.empty() || tramos.back().first != si)
-                        tramos.push_back({si, {}});
-                    tramos.back().second << sql;
+            for (const auto& st : d.sinFilas(p.lee == Trigger::Deleted ? Trigger::Inserted : Trigger::Deleted))
+                if (p.evento && !(st.lee & Trigger::Locks)
+                    && (st.lee == p.lee || (p.tambienNinguna && st.lee == Trigger::None))) {
+                    if (tramos.empty() || tramos.back().first != st.si)
+                        tramos.push_back({st.si, {}});
+                    tramos.back().second << st.sql;
                 }
             if (static_cast<int>(tramos.size()) > kTramos) {
                 setError(QStringLiteral("A trigger has more than %1 stretches of statements under one condition for "

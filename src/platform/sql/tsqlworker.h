@@ -194,8 +194,34 @@ protected:
             // The condition reads the trigger's rows and no table: its value
             // holds for the whole run of the trigger.
             bool siFijo = false;
+            // A statement that reads both tables, and its condition, as
+            // they read where no row is deleted ([0]) or none inserted ([1]).
+            QString sin[2], siSin[2];
         };
         std::vector<Sentencia> statements;
+        // The statements as they run where the rows `ninguna` (Inserted or
+        // Deleted; None: both are there) are none: those that read only
+        // them left out, those that read both in the form that reads the
+        // others alone (and marked as reading those).
+        std::vector<Sentencia> sinFilas(int ninguna) const
+        {
+            std::vector<Sentencia> r;
+            r.reserve(statements.size());
+            for (const Sentencia& s : statements) {
+                const int lee = s.lee & ~Locks;
+                if (ninguna == None || (lee != ninguna && lee != (Inserted | Deleted))) {
+                    r.push_back(s);
+                } else if (lee != ninguna) {
+                    const size_t v = ninguna == Deleted ? 0 : 1;
+                    Sentencia f = s;
+                    f.sql = s.sin[v];
+                    f.si = s.siSin[v];
+                    f.lee = (lee & ~ninguna) | (s.lee & Locks);
+                    r.push_back(std::move(f));
+                }
+            }
+            return r;
+        }
     };
     virtual void createTrigger(const Trigger& trigger, std::vector<Statement>& out) = 0;
     static void pushSchemaStatement(std::vector<Statement>& out, const QString& sql)
@@ -275,6 +301,13 @@ protected:
     bool inTrigger_ = false;     // rewriting a trigger's statements
     QString triggerTable_;       // the trigger's table
     int triggerReads_ = 0;       // Trigger::Reads of the statement being rewritten
+    // The table (Trigger::Inserted or Deleted) read as no rows in the
+    // statement being rewritten; 0: both as they are.
+    int triggerSinFilas_ = 0;
+    // Tokens left out of what render() writes (empty: none): the branches of
+    // a UNION ALL that read only the rows of triggerSinFilas_.
+    std::vector<char> omitidos_;
+    void omiteRamasSinFilas(int b, int e);
     struct Column {
         QString sql;
         bool identity = false;

@@ -329,6 +329,47 @@ TEST_P(SqlLayer, ATriggersConditionRunsItsStatementsOnlyWhenItHolds)
     EXPECT_EQ(cambios(), QStringList{});
 }
 
+// A trigger's statement that reads both the rows going out and those
+// coming in moves a balance by their net: rows of one key in one statement
+// move it once, an update moves it by the difference (to another key: out
+// of one, into the other), and a key whose net is nothing gets no row.
+TEST_P(SqlLayer, ATriggersStatementMovesABalanceByTheNetOfItsRows)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE SALDOS (CUENTA VARCHAR(10) NOT NULL PRIMARY KEY, N MONEY NULL)")).ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral(
+                                "CREATE TRIGGER TR_NETO ON V_MV_CPTE AFTER INSERT, UPDATE, DELETE AS BEGIN "
+                                "IF EXISTS (SELECT 1 FROM deleted m WHERE m.ANULADA = 0 UNION ALL SELECT 1 FROM inserted m WHERE m.ANULADA = 0) "
+                                "MERGE SALDOS AS s USING (SELECT c.CUENTA, SUM(c.N) AS N FROM ("
+                                "SELECT m.CUENTA, -m.IMPORTE AS N FROM deleted m WHERE m.ANULADA = 0 AND m.CUENTA IS NOT NULL "
+                                "UNION ALL SELECT m.CUENTA, m.IMPORTE FROM inserted m WHERE m.ANULADA = 0 AND m.CUENTA IS NOT NULL) AS c "
+                                "GROUP BY c.CUENTA HAVING SUM(c.N) <> 0) AS d ON s.CUENTA = d.CUENTA "
+                                "WHEN MATCHED THEN UPDATE SET N = ISNULL(s.N, 0) + d.N "
+                                "WHEN NOT MATCHED THEN INSERT (CUENTA, N) VALUES (d.CUENTA, d.N); END"))
+                    .ok())
+        << describe();
+    const auto saldos = [&] { return rows(QStringLiteral("SELECT CUENTA, CAST(N AS INT) FROM SALDOS ORDER BY CUENTA")); };
+    struct Paso {
+        const char* sql;
+        QStringList saldos;
+    };
+    const Paso pasos[] = {
+        {"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IMPORTE) SELECT 'C', '0001-00000010', 'C3', 6 "
+         "UNION ALL SELECT 'C', '0001-00000011', 'C3', 7 UNION ALL SELECT 'C', '0001-00000012', 'C4', 0",
+         {"C3|13"}},
+        {"UPDATE V_MV_CPTE SET IMPORTE = IMPORTE + 1 WHERE CUENTA = 'C3'", {"C3|15"}},
+        {"UPDATE V_MV_CPTE SET CUENTA = 'C5' WHERE IDCOMPROBANTE = '0001-00000011'", {"C3|7", "C5|8"}},
+        {"UPDATE V_MV_CPTE SET ANULADA = 1 WHERE IDCOMPROBANTE = '0001-00000010'", {"C3|0", "C5|8"}},
+        {"UPDATE V_MV_CPTE SET ANULADA = 0, IMPORTE = 2 WHERE IDCOMPROBANTE = '0001-00000010'", {"C3|2", "C5|8"}},
+        {"DELETE FROM V_MV_CPTE WHERE CUENTA IN ('C3', 'C5')", {"C3|0", "C5|0"}},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.sql);
+        ASSERT_TRUE(cn_.Execute(QString::fromUtf8(p.sql)).ok()) << describe();
+        EXPECT_EQ(saldos(), p.saldos);
+    }
+}
+
 TEST_P(SqlLayer, BatchCommitsAndRollsBackAsText)
 {
     ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION\r\n"

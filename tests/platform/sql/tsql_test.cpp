@@ -177,6 +177,83 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("THEN UPDATE [^;]*; UPDATE [^;]*; END IF; UPDATE"))));
         }
     }
+    // A statement that reads both tables (the net of the rows going out and
+    // coming in) reads no rows of the table an event has none of: the
+    // branch of a UNION ALL that reads only those goes (where the branch
+    // that comes first then names the columns alike, or no one reads their
+    // names), else those rows are read as none. Where the rows are seen one
+    // by one it runs for the row going out, before it changes, and for the
+    // row coming in, after.
+    struct Neto {
+        const char* entra;  // the MERGE's branch of the rows coming in
+        bool vaciasAlEntrar;  // where no row goes out, those rows read as none
+    };
+    const Neto netos[] = {{"SELECT m.K, m.X FROM inserted m", false}, {"SELECT m.K, m.X + 0 FROM inserted m", true}};
+    for (const Neto& n : netos)
+    for (const auto d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        const QString neto = QStringLiteral(
+            "CREATE OR ALTER TRIGGER TR_D ON A AFTER INSERT, UPDATE, DELETE AS BEGIN "
+            "IF EXISTS (SELECT 1 FROM deleted m WHERE m.T = 'x' UNION ALL SELECT 1 FROM inserted m WHERE m.T = 'x') "
+            "MERGE S AS s USING (SELECT c.K, SUM(c.X) AS N FROM (SELECT m.K, -m.X AS X FROM deleted m WHERE m.T = 'x' "
+            "UNION ALL %1 WHERE m.T = 'x') AS c GROUP BY c.K HAVING SUM(c.X) <> 0) AS d "
+            "ON s.K = d.K WHEN MATCHED THEN UPDATE SET N = ISNULL(s.N, 0) + d.N "
+            "WHEN NOT MATCHED THEN INSERT (K, N) VALUES (d.K, d.N); END").arg(QLatin1String(n.entra));
+        const tsql::Translation t = tsql::Translator(d).TranslateUncached(neto);
+        ASSERT_TRUE(t.ok()) << t.error.toStdString();
+        const QString todo = Textos(t);
+        SCOPED_TRACE(todo.toStdString());
+        const auto parte = [&](const QString& nombre) {
+            for (const auto& s : t.statements)
+                if (s.sql.contains(nombre))
+                    return s.sql;
+            return QString();
+        };
+        const bool sqlite = d == tsql::Dialect::SQLite;
+        // Where no row comes in, and where none goes out.
+        const QString vacias = sqlite ? QStringLiteral("(SELECT * FROM \"A\" WHERE 1 = 0) m")
+                                         : QStringLiteral("(SELECT * FROM \"a\" WHERE 1 = 0) m");
+        QStringList salen, entran;
+        if (sqlite) {
+            salen << parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd_antes\" BEFORE UPDATE"))
+                  << parte(QStringLiteral("CREATE TRIGGER \"TR_D_del_antes\" BEFORE DELETE"));
+            entran << parte(QStringLiteral("CREATE TRIGGER \"TR_D_upd\" AFTER UPDATE"))
+                   << parte(QStringLiteral("CREATE TRIGGER \"TR_D_ins\" AFTER INSERT"));
+            for (const QString& p : salen) {
+                EXPECT_TRUE(p.contains(QStringLiteral("rowid = OLD.rowid"))) << p.toStdString();
+                EXPECT_FALSE(p.contains(QStringLiteral("NEW.rowid"))) << p.toStdString();
+            }
+            for (const QString& p : entran) {
+                EXPECT_TRUE(p.contains(QStringLiteral("rowid = NEW.rowid"))) << p.toStdString();
+                EXPECT_FALSE(p.contains(QStringLiteral("OLD.rowid"))) << p.toStdString();
+            }
+            EXPECT_TRUE(parte(QStringLiteral("\"TR_D_del\" AFTER DELETE")).isEmpty());
+        } else {
+            // Each event's function; the update's reads both tables.
+            salen << parte(QStringLiteral("FUNCTION \"tr_d_del\"()"));
+            entran << parte(QStringLiteral("FUNCTION \"tr_d_ins\"()"));
+            const QString cambio = parte(QStringLiteral("FUNCTION \"tr_d_upd\"()"));
+            EXPECT_FALSE(cambio.contains(QStringLiteral("1 = 0"))) << cambio.toStdString();
+            EXPECT_EQ(cambio.count(QStringLiteral("FROM deleted m")), 2) << cambio.toStdString();
+            EXPECT_EQ(cambio.count(QStringLiteral("FROM inserted m")), 2) << cambio.toStdString();
+            EXPECT_TRUE(cambio.contains(QStringLiteral("INTO tsql_si1; IF tsql_si1 THEN INSERT INTO"))) << cambio.toStdString();
+            for (const QString& p : salen)
+                EXPECT_FALSE(p.contains(QStringLiteral("inserted"))) << p.toStdString();
+            for (const QString& p : entran)
+                EXPECT_FALSE(p.contains(QStringLiteral("deleted"))) << p.toStdString();
+        }
+        for (const QString& p : salen) {
+            ASSERT_FALSE(p.isEmpty());
+            EXPECT_FALSE(p.contains(QStringLiteral("1 = 0"))) << p.toStdString();
+            EXPECT_EQ(p.count(QStringLiteral("UNION ALL")), 0) << p.toStdString();
+            EXPECT_TRUE(p.contains(QStringLiteral("ON CONFLICT"))) << p.toStdString();
+        }
+        for (const QString& p : entran) {
+            ASSERT_FALSE(p.isEmpty());
+            EXPECT_EQ(p.contains(vacias), n.vaciasAlEntrar) << p.toStdString();
+            EXPECT_EQ(p.count(QStringLiteral("UNION ALL")), n.vaciasAlEntrar ? 1 : 0) << p.toStdString();
+            EXPECT_TRUE(p.contains(QStringLiteral("ON CONFLICT"))) << p.toStdString();
+        }
+    }
     const char* refusados[] = {
         // Without its semicolon; the values not the source's columns.
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN MERGE S AS s USING (SELECT K FROM inserted) AS d ON s.K = d.K "
@@ -185,13 +262,13 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
         "WHEN MATCHED THEN UPDATE SET N = 1 WHEN NOT MATCHED THEN INSERT (K) VALUES (d.K + 1); END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN SELECT K FROM S WHERE S.K IN (SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A INSTEAD OF INSERT AS DELETE FROM B",
-        "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN UPDATE B SET N = (SELECT COUNT(*) FROM inserted) - "
-        "(SELECT COUNT(*) FROM deleted) END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM inserted) DELETE FROM B END",
         // A condition not on the rows its statements read, not IF EXISTS,
         // or an IF inside another.
         "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN IF EXISTS (SELECT 1 FROM deleted) DELETE FROM B WHERE K IN "
         "(SELECT K FROM inserted) END",
+        "CREATE TRIGGER T ON A AFTER UPDATE AS BEGIN IF EXISTS (SELECT 1 FROM deleted UNION ALL SELECT 1 FROM inserted) "
+        "DELETE FROM B WHERE K IN (SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF EXISTS (SELECT 1 FROM B) DELETE FROM B WHERE K IN "
         "(SELECT K FROM inserted) END",
         "CREATE TRIGGER T ON A AFTER INSERT AS BEGIN IF (SELECT COUNT(*) FROM inserted) > 1 DELETE FROM B WHERE K IN "
