@@ -1,5 +1,7 @@
 // The rewriter of SELECT, INSERT, UPDATE and DELETE into the target
-// dialect, token by token: table hints dropped, TOP n to LIMIT,
+// dialect, token by token: table hints dropped (UPDLOCK and XLOCK on a
+// SELECT's table lock the rows it reads where the dialect locks rows: FOR
+// UPDATE OF the table's alias, after the LIMIT), TOP n to LIMIT,
 // getDate(), GETUTCDATE(), ISNULL, LEN, SUBSTRING, CHARINDEX, LEFT, RIGHT, CONVERT and
 // CAST, + on texts, [names], dbo., N'...', DELETE t WHERE, @@IDENTITY,
 // @@TRANCOUNT, COLLATE ..._CI_AI, the suite's text comparisons (the TSQL
@@ -11,7 +13,10 @@
 //   PostgreSQL: SELECT COALESCE(NOMBRE, '') FROM MA_CUENTAS WHERE CODIGO = 'c1' LIMIT 1
 //               (the columns carry the tsql_ci collation)
 // Refuses, with SQL Server's numbers, SELECT ... INTO (156), TOP n PERCENT
-// but 100 PERCENT, and constructs the engines cannot state.
+// but 100 PERCENT, a row lock on a SELECT whose rows are not a table's
+// (DISTINCT, GROUP BY, HAVING, an aggregate, a window function, UNION, an
+// outer join's optional side: 156), and constructs the engines cannot
+// state.
 // What a dialect says its own way (functions, LIKE, collations, names,
 // literals) is asked of the dialect's rewriter (tsqlsqlite.cpp,
 // tsqlpostgres.cpp); this file is the same for every target.
@@ -559,6 +564,10 @@ QString Worker::render(int b, int e, Statement* st)
     QString out;
     out.reserve((e - b) * 8);
     std::vector<QString> limits(1);
+    // A trigger's locking SELECT is written by the trigger's own form, and a
+    // view locks nothing.
+    const bool locking = locksRowsRead() && !inTrigger_ && !(st && st->changesSchema);
+    RowLocks locks;
     bool plusChain = false;
     // Where literals are bound, ORDER BY / GROUP BY items and literals get
     // the suite's text collation, so that expressions order, group and
@@ -648,6 +657,8 @@ QString Worker::render(int b, int e, Statement* st)
                 for (int k = i + 2; hints && k < rp; ++k)
                     hints = isTableHint(at(k)) || at(k).kind == Token::Comma;
                 if (hints) {
+                    if (locking)
+                        lockHint(i, i + 2, rp, depth, locks);
                     i = rp;
                     continue;
                 }
@@ -759,6 +770,8 @@ QString Worker::render(int b, int e, Statement* st)
                 for (int k = i + 1; hints && k < rp; ++k)
                     hints = isTableHint(at(k)) || at(k).kind == Token::Comma;
                 if (hints) {
+                    if (locking)
+                        lockHint(i, i + 1, rp, depth, locks);
                     i = rp;
                     continue;
                 }
@@ -776,6 +789,8 @@ QString Worker::render(int b, int e, Statement* st)
             if (limits.size() > 1) {
                 if (!limits.back().isEmpty())
                     out += QStringLiteral(" LIMIT ") + limits.back();
+                if (!locks.empty())
+                    out += lockClause(depth, partner_[static_cast<size_t>(i)] + 1, i, locks);
                 limits.pop_back();
             }
             out += u')';
@@ -795,7 +810,98 @@ QString Worker::render(int b, int e, Statement* st)
         closeItem();
     if (!limits.front().isEmpty())
         out += QStringLiteral(" LIMIT ") + limits.front();
+    if (!locks.empty())
+        out += lockClause(1, b, e, locks);
     return out;
+}
+
+void Worker::lockHint(int hint, int from, int to, int depth, RowLocks& locks)
+{
+    bool locksRows = false;
+    for (int k = from; k < to && !locksRows; ++k)
+        locksRows = eqAny(at(k), {"updlock", "xlock"});
+    if (!locksRows)
+        return;
+    // `T`, `db.dbo.T`, `T a` or `T AS a` before the hint: the rows are
+    // named by the alias, or by the table's own name.
+    int k = hint - 1;
+    const auto nombre = [&](int j) { return at(j).kind == Token::Name || (at(j).kind == Token::Word && !isKeyword(at(j))); };
+    if (!nombre(k)) {
+        setError(QStringLiteral("Incorrect syntax near '%1'.").arg(at(hint).text), 102);
+        return;
+    }
+    const QString alias = quote(at(k).text);
+    if (eq(at(k - 1), "as") && nombre(k - 2))
+        k -= 2;
+    else if (nombre(k - 1))
+        k -= 1;
+    while (at(k - 1).kind == Token::Dot)
+        k -= 2;
+    // The rows of a table an outer join may leave out cannot be locked.
+    if (eq(at(k - 1), "join") && (eq(at(k - 2), "left") || (eq(at(k - 2), "outer") && eq(at(k - 3), "left")))) {
+        setError(QStringLiteral("The rows of a table on the optional side of an outer join cannot be locked (UPDLOCK) "
+                                "on this engine."),
+                 156);
+        return;
+    }
+    for (const auto& [nivel, nombreDeFilas] : locks)
+        if (nivel == depth && nombreDeFilas == alias)
+            return;
+    locks.emplace_back(depth, alias);
+}
+
+QString Worker::lockClause(int depth, int from, int to, RowLocks& locks)
+{
+    QStringList aliases;
+    for (auto it = locks.begin(); it != locks.end();) {
+        if (it->first == depth) {
+            aliases << it->second;
+            it = locks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (aliases.isEmpty())
+        return QString();
+    // The level's SELECT (an UPDATE or a DELETE locks its rows already).
+    int sel = from;
+    while (sel < to && !eq(at(sel), "select")) {
+        if (at(sel).kind == Token::LParen && partner_[static_cast<size_t>(sel)] > sel)
+            sel = partner_[static_cast<size_t>(sel)];
+        ++sel;
+    }
+    if (sel >= to)
+        return QString();
+    // What makes the rows a SELECT gives other than the table's rows: the
+    // server locks none of them. Its subqueries are their own.
+    QString forma;
+    for (int k = sel + 1; k < to && forma.isEmpty(); ++k) {
+        const Token& t = at(k);
+        if (t.kind == Token::LParen && eq(at(k + 1), "select") && partner_[static_cast<size_t>(k)] > k)
+            k = partner_[static_cast<size_t>(k)];
+        else if (eq(t, "distinct") && (k == sel + 1 || eq(at(k - 1), "all")))
+            forma = QStringLiteral("DISTINCT");
+        else if (eq(t, "group") && eq(at(k + 1), "by"))
+            forma = QStringLiteral("GROUP BY");
+        else if (eq(t, "having"))
+            forma = QStringLiteral("HAVING");
+        else if (eqAny(t, {"union", "except", "intersect"}))
+            forma = t.text.toUpper();
+        else if (eq(t, "over") && at(k + 1).kind == Token::LParen)
+            forma = QStringLiteral("a window function");
+        else if (eqAny(t, {"right", "full"}) && (eq(at(k + 1), "join") || eq(at(k + 1), "outer")))
+            forma = QStringLiteral("an outer join");
+        else if (at(k + 1).kind == Token::LParen
+                 && eqAny(t, {"count", "count_big", "sum", "min", "max", "avg", "stdev", "stdevp", "var", "varp",
+                              "string_agg", "checksum_agg", "grouping"}))
+            forma = QStringLiteral("an aggregate");
+    }
+    if (!forma.isEmpty()) {
+        setError(QStringLiteral("The rows of a SELECT with %1 cannot be locked (UPDLOCK) on this engine.").arg(forma),
+                 156);
+        return QString();
+    }
+    return QStringLiteral(" FOR UPDATE OF ") + aliases.join(QStringLiteral(", "));
 }
 
 // SQLite looks a numbered parameter (?NNN) up by a walk of the statement's

@@ -40,6 +40,11 @@ protected:
     bool bindsLiterals() const override { return true; }
     bool trimsComparedLiterals() const override { return false; }
     bool infersTextConcatenation() const override { return true; }
+    // A transaction on a database file begins with BEGIN IMMEDIATE (the
+    // SQLite backend): it holds the file's write lock from its first
+    // statement, so no other station changes a row it reads meanwhile and
+    // a hint that locks rows needs nothing more.
+    bool locksRowsRead() const override { return false; }
     QString likeOperator(bool) const override { return QString(); }
     QString lastIdentity() const override { return QStringLiteral("last_insert_rowid()"); }
     bool rewritesReplace() const override { return false; }

@@ -108,6 +108,10 @@ protected:
     virtual bool trimsComparedLiterals() const = 0;
     // + between texts is written ||; otherwise + stays as written.
     virtual bool infersTextConcatenation() const = 0;
+    // A SELECT whose table carries the UPDLOCK or XLOCK hint locks the rows
+    // it reads of that table until the transaction ends (FOR UPDATE OF its
+    // alias); otherwise the hint goes as every other hint does.
+    virtual bool locksRowsRead() const = 0;
     // The dialect's LIKE / NOT LIKE operator; empty: the words as written.
     virtual QString likeOperator(bool negated) const = 0;
     // @@IDENTITY.
@@ -252,6 +256,17 @@ protected:
     void parseIf(int& i, int end, std::vector<Statement>& out);
     void translateStatement(int s, int e, std::vector<Statement>& out);
     QString render(int b, int e, Statement* st);
+    // Row locks (UPDLOCK, XLOCK) of the SELECTs being rendered: the level of
+    // parentheses whose SELECT reads the table, and the table's alias as
+    // written.
+    using RowLocks = std::vector<std::pair<int, QString>>;
+    // The hint whose first token is `hint` (WITH, or the parenthesis of a
+    // bare hint) and whose names run from..to, at the level `depth`.
+    void lockHint(int hint, int from, int to, int depth, RowLocks& locks);
+    // What ends the level `depth` (tokens from..to) after its LIMIT: the
+    // locks of its SELECT, or nothing; sets the error where the SELECT's
+    // rows cannot be locked.
+    QString lockClause(int depth, int from, int to, RowLocks& locks);
     bool renderFunction(int i, int e, QString& out, int& next, Statement* st);
     QString collation(const QString& tsqlName) const;
     // " COLLATE " and the text collation, written after bound literals and

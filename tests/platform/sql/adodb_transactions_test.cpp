@@ -539,6 +539,57 @@ TEST_P(Transactions, OneStatementAtATimeOnAConnection)
     OnLockWait(cn_, {});
 }
 
+// A read whose table carries UPDLOCK holds the rows it read, and only
+// those, until its transaction ends: another station's locking read of them
+// waits for that end and then reads them as they were committed, while a
+// plain read of them goes on. On a database file the read runs as it is
+// (its transaction holds the file's write lock from its start).
+TEST_P(Transactions, AnUpdlockReadHoldsItsRowsUntilTheTransactionEnds)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (2, 'dos')")).ok());
+    const QString bloquea = QStringLiteral("SELECT NOMBRE FROM P a WITH (UPDLOCK) WHERE a.ID = 1");
+    Recordset rs;
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION ") + bloquea, nullptr, adExecuteAllOrNothing, &rs).ok());
+    ASSERT_EQ(rs.State(), adStateOpen);
+    EXPECT_EQ(rs.Value(0L).toString(), QStringLiteral("uno"));
+    rs.Close();
+    if (GetParam() == "postgres") {
+        EXPECT_FALSE(testsupport::FilasLibres(text_, QStringLiteral("p"), QStringLiteral("id = 1")));
+        EXPECT_TRUE(testsupport::FilasLibres(text_, QStringLiteral("p"), QStringLiteral("id = 2")));
+        Connection other;
+        ASSERT_TRUE(other.Open(text_).ok());
+        Recordset libre;
+        ASSERT_TRUE(libre.Open(QStringLiteral("SELECT NOMBRE FROM P WHERE ID = 1"), &other).ok());
+        EXPECT_EQ(libre.Value(0L).toString(), QStringLiteral("uno"));
+        libre.Close();
+        Recordset pid;
+        ASSERT_TRUE(pid.Open(QStringLiteral("SELECT pg_backend_pid()"), &other).ok());
+        const QString deOther = pid.Value(0L).toString();
+        pid.Close();
+        Status segunda{0, QString(), QString()};
+        QString leida;
+        std::thread espera([&] {
+            Recordset suyo;
+            segunda = other.Execute(QStringLiteral("BEGIN TRANSACTION ") + bloquea, nullptr, adExecuteAllOrNothing, &suyo);
+            if (segunda.ok() && suyo.State() == adStateOpen)
+                leida = suyo.Value(0L).toString();
+        });
+        EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(text_, deOther));
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("UPDATE P SET NOMBRE = 'uno bis' WHERE ID = 1")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+        espera.join();
+        ASSERT_TRUE(segunda.ok()) << segunda.Description.toStdString();
+        EXPECT_EQ(leida, QStringLiteral("uno bis"));
+        EXPECT_FALSE(testsupport::FilasLibres(text_, QStringLiteral("p"), QStringLiteral("id = 1")));
+        ASSERT_TRUE(other.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    } else {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    }
+    EXPECT_EQ(count(QStringLiteral("ID = 1 AND NOMBRE = '") + (GetParam() == "postgres" ? "uno bis'" : "uno'")), 1);
+    if (GetParam() == "postgres")
+        EXPECT_TRUE(testsupport::FilasLibres(text_, QStringLiteral("p"), QStringLiteral("id = 1")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 

@@ -131,7 +131,8 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             const qsizetype bloqueo = todo.indexOf(QStringLiteral("PERFORM"));
             ASSERT_GE(bloqueo, 0);
             EXPECT_LT(bloqueo, todo.indexOf(QStringLiteral("UPDATE"), bloqueo));
-            EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY \"?[kK]\"? FOR UPDATE"))));
+            EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("ORDER BY \"?[kK]\"? FOR UPDATE; "))));
+            EXPECT_FALSE(todo.contains(QStringLiteral("FOR UPDATE OF")));
         }
     }
     // IF EXISTS on the rows coming in or going out: its statements in one
@@ -284,6 +285,78 @@ TEST(TsqlTrigger, TranslatedPerDialectOrRefused)
             EXPECT_FALSE(tsql::Translator(d).TranslateUncached(QString::fromUtf8(texto)).ok()) << texto;
 }
 
+// A SELECT whose table carries UPDLOCK or XLOCK locks the rows it reads of
+// that table where stations write at once (FOR UPDATE OF the name the
+// statement gives the table, after its LIMIT); a SELECT whose rows are not
+// a table's rows is refused there, since the server could lock none of
+// them. On a database file, whose transaction holds the file's write lock
+// from its start, every hint goes as before. Other hints lock nothing.
+TEST(TsqlRowLocks, ASelectLocksTheRowsItReadsOrIsRefused)
+{
+    struct Caso {
+        const char* texto;
+        const char* postgres;  // the statement; empty: refused
+    };
+    const Caso casos[] = {
+        {"SELECT V FROM T WITH (UPDLOCK) WHERE K = 1", "SELECT V FROM T WHERE K = 1 FOR UPDATE OF \"t\""},
+        {"SELECT TOP 1 V FROM dbo.T a WITH (UPDLOCK, ROWLOCK) WHERE K = 'x' ORDER BY V DESC",
+         "SELECT V FROM T a WHERE K = 'x' ORDER BY V DESC LIMIT 1 FOR UPDATE OF \"a\""},
+        {"SELECT h.X, m.Y FROM H h WITH (UPDLOCK) INNER JOIN dbo.M AS m WITH (XLOCK) ON m.K = h.K WHERE h.K = 1",
+         "SELECT h.X, m.Y FROM H h INNER JOIN M AS m ON m.K = h.K WHERE h.K = 1 FOR UPDATE OF \"h\", \"m\""},
+        {"SELECT X FROM H (UPDLOCK) WHERE K = 1", "SELECT X FROM H WHERE K = 1 FOR UPDATE OF \"h\""},
+        {"SELECT [Fecha Desde] FROM [Mi Tabla] WITH (UPDLOCK)",
+         "SELECT \"fecha desde\" FROM \"mi tabla\" FOR UPDATE OF \"mi tabla\""},
+        {"SELECT h.X FROM H h WITH (UPDLOCK) LEFT JOIN M m ON m.K = h.K",
+         "SELECT h.X FROM H h LEFT JOIN M m ON m.K = h.K FOR UPDATE OF \"h\""},
+        // A subquery locks its own rows; one of its own is no reason to refuse.
+        {"SELECT X FROM H WHERE K IN (SELECT TOP 2 K FROM M WITH (UPDLOCK) WHERE Y = 2 ORDER BY K)",
+         "SELECT X FROM H WHERE K IN (SELECT K FROM M WHERE Y = 2 ORDER BY K LIMIT 2 FOR UPDATE OF \"m\")"},
+        {"SELECT V, (SELECT COUNT(*) FROM M WHERE M.K = T.K) FROM T WITH (UPDLOCK)",
+         "SELECT V, (SELECT COUNT(*) FROM M WHERE M.K = T.K) FROM T FOR UPDATE OF \"t\""},
+        // No lock asked, or a change that locks its rows itself.
+        {"SELECT V FROM T WITH (NOLOCK) WHERE K = 1", "SELECT V FROM T WHERE K = 1"},
+        {"SELECT V FROM T WITH (ROWLOCK, HOLDLOCK) WHERE K = 1", "SELECT V FROM T WHERE K = 1"},
+        {"UPDATE T WITH (UPDLOCK) SET V = 1 WHERE K = 1", "UPDATE T SET V = 1 WHERE K = 1"},
+        // Rows that are not a table's rows.
+        {"SELECT DISTINCT V FROM T WITH (UPDLOCK)", ""},
+        {"SELECT V FROM T WITH (UPDLOCK) GROUP BY V", ""},
+        {"SELECT COUNT(*) FROM T WITH (UPDLOCK) WHERE K = 1", ""},
+        {"SELECT ISNULL(MAX(V), 0) FROM T WITH (UPDLOCK)", ""},
+        {"SELECT V FROM T WITH (UPDLOCK) UNION SELECT V FROM U", ""},
+        {"SELECT V FROM U UNION ALL SELECT V FROM T WITH (XLOCK)", ""},
+        {"SELECT V, ROW_NUMBER() OVER (ORDER BY V) FROM T WITH (UPDLOCK)", ""},
+        {"SELECT h.X FROM H h LEFT OUTER JOIN M m WITH (UPDLOCK) ON m.K = h.K", ""},
+        {"SELECT h.X FROM H h WITH (UPDLOCK) RIGHT JOIN M m ON m.K = h.K", ""},
+        {"SELECT X FROM H WHERE K IN (SELECT DISTINCT K FROM M WITH (UPDLOCK))", ""},
+    };
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        SCOPED_TRACE(c.texto);
+        const tsql::Translation pg = tsql::Translator(tsql::Dialect::PostgreSQL).TranslateUncached(texto);
+        if (*c.postgres) {
+            ASSERT_TRUE(pg.ok()) << pg.error.toStdString();
+            ASSERT_EQ(pg.statements.size(), 1u);
+            EXPECT_EQ(pg.statements.front().sql, QString::fromUtf8(c.postgres));
+        } else {
+            EXPECT_FALSE(pg.ok());
+            EXPECT_TRUE(pg.error.contains(QStringLiteral("cannot be locked (UPDLOCK)"))) << pg.error.toStdString();
+            EXPECT_EQ(pg.nativeError, 156);
+        }
+        const tsql::Translation lite = tsql::Translator(tsql::Dialect::SQLite).TranslateUncached(texto);
+        ASSERT_TRUE(lite.ok()) << lite.error.toStdString();
+        EXPECT_FALSE(lite.statements.front().sql.contains(QStringLiteral("FOR UPDATE"))) << lite.statements.front().sql.toStdString();
+        EXPECT_FALSE(lite.statements.front().sql.contains(QStringLiteral("LOCK"), Qt::CaseInsensitive));
+    }
+    // A condition's read locks what it reads as the statement does.
+    const tsql::Translation si = tsql::Translator(tsql::Dialect::PostgreSQL)
+                                     .TranslateUncached(QStringLiteral(
+                                         "IF EXISTS (SELECT 1 FROM T WITH (UPDLOCK) WHERE K = 1) UPDATE T SET V = 2 WHERE K = 1"));
+    ASSERT_TRUE(si.ok()) << si.error.toStdString();
+    ASSERT_EQ(si.statements.front().kind, Statement::If);
+    EXPECT_TRUE(si.statements.front().sql.contains(QStringLiteral("WHERE K = 1 FOR UPDATE OF \"t\")")))
+        << si.statements.front().sql.toStdString();
+}
+
 TEST(TsqlCache, SameTextSameTranslation)
 {
     tsql::Translator tr(tsql::Dialect::SQLite);
@@ -384,6 +457,8 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"SELECT X FROM A WHERE Y = (SELECT MAX(Z) FROM B WHERE W = 'a')",
          "SELECT X FROM A WHERE Y = (SELECT MAX(Z) FROM B WHERE W = 'b ')"},
         {"DELETE FROM A WHERE X = 'a' AND Y = 1", "DELETE FROM A WHERE X = 'b' AND Y = 22"},
+        {"SELECT TOP 1 X FROM A a WITH (UPDLOCK) WHERE Y = 'a' ORDER BY X",
+         "SELECT TOP 1 X FROM A a WITH (UPDLOCK) WHERE Y = 'b' ORDER BY X"},
         // The rewriting puts these literals in another order than they are written.
         {"SELECT CHARINDEX('a', X) FROM A WHERE Y = 'b'", "SELECT CHARINDEX('c', X) FROM A WHERE Y = 'd'"},
         {"SELECT CHARINDEX('a', X, 2), CHARINDEX(X, 'b') FROM A WHERE Y IN ('c', 'd')",
