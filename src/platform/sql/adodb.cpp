@@ -235,6 +235,11 @@ public:
     QStringList anotadas;
     // Lists kept for the connection's user (LecturasPrevistas).
     QHash<QString, QStringList> previstas;
+    // Reads that go in the round trip of the plain statements of the text
+    // running, after them (EjecutaYAnticipa): the engine's texts, cleared
+    // once sent, and their rows.
+    QStringList lecturasTras;
+    std::vector<RowSet> filasTras;
 
     // Ends what was read ahead and the noting of reads.
     void descartaAnticipadas()
@@ -556,7 +561,12 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
             return true;
         RowSet local;
         bool fallaCommit = false;
-        const bool ok = backend->execAll(pendientes, err, rs ? &local : nullptr, conCommit, &fallaCommit);
+        bool leidas = false;
+        const bool ok = !lecturasTras.isEmpty() && !conCommit
+            ? backend->execAllThenReads(pendientes, err, rs ? &local : nullptr, lecturasTras, &filasTras, &leidas)
+            : backend->execAll(pendientes, err, rs ? &local : nullptr, conCommit, &fallaCommit);
+        if (leidas)
+            lecturasTras.clear();
         pendientes.clear();
         if (ok && rs && local.hasRows)
             *rs = std::move(local);
@@ -1231,13 +1241,12 @@ Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const 
     });
 }
 
-void AnticipaLecturas(Connection& cn, const QStringList& textos)
+namespace {
+
+// The plain reads among textos, each once, that can be read ahead: the
+// caller's texts and the engine's.
+void LecturasPorAnticipar(ConnectionImpl* c, const QStringList& textos, QStringList& claves, QStringList& sentencias)
 {
-    ConnectionImpl* c = cn.impl();
-    c->anticipadas.clear();
-    if (!LeeAnticipado(cn) || c->lost || c->tranLost || c->allOrNothing || !c->translator)
-        return;
-    QStringList claves, sentencias;
     for (const QString& texto : textos) {
         if (claves.contains(texto))
             continue;
@@ -1247,6 +1256,50 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos)
         claves << texto;
         sentencias << tr->statements.front().sql;
     }
+}
+
+}  // namespace
+
+Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, const QStringList& lecturas)
+{
+    ConnectionImpl* c = cn.impl();
+    QStringList claves;
+    c->lecturasTras.clear();
+    c->filasTras.clear();
+    if (LeeAnticipado(cn) && !c->lost && !c->tranLost && c->translator && !lecturas.isEmpty()) {
+        // Only a text of plain statements sends its statements in one go,
+        // with the reads after the last of them.
+        const auto tr = c->translator->Translate(texto);
+        const bool llanas = tr->ok() && std::all_of(tr->statements.begin(), tr->statements.end(), [](const auto& st) {
+            return st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty();
+        });
+        if (llanas)
+            LecturasPorAnticipar(c, lecturas, claves, c->lecturasTras);
+    }
+    const Status s = cn.Execute(texto, nullptr, adExecuteAllOrNothing, rs);
+    const bool enviadas = !claves.isEmpty() && c->lecturasTras.isEmpty();
+    c->lecturasTras.clear();
+    std::vector<RowSet> filas = std::exchange(c->filasTras, {});
+    if (!s.ok())
+        return s;
+    if (!enviadas) {
+        AnticipaLecturas(cn, lecturas);
+        return s;
+    }
+    c->anticipadas.clear();
+    for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
+        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::move(filas[i]));
+    return s;
+}
+
+void AnticipaLecturas(Connection& cn, const QStringList& textos)
+{
+    ConnectionImpl* c = cn.impl();
+    c->anticipadas.clear();
+    if (!LeeAnticipado(cn) || c->lost || c->tranLost || c->allOrNothing || !c->translator)
+        return;
+    QStringList claves, sentencias;
+    LecturasPorAnticipar(c, textos, claves, sentencias);
     if (sentencias.size() < 2)
         return;
     Error err;

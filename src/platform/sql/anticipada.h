@@ -25,12 +25,25 @@
 namespace adodb {
 
 class Connection;
+class Recordset;
+struct Status;
 
 // Sends the plain reads among `textos` (texts of the suite's SQL) together
 // and keeps their rows for the identical reads that follow. Texts that are
 // not a single plain read are left out. Reports nothing: a failure only
 // means that the reads run on their own.
 void AnticipaLecturas(Connection& cn, const QStringList& textos);
+
+// Runs `texto` as Execute runs an all-or-nothing text
+// (adExecuteAllOrNothing, its rows into rs) and, once it has run, reads
+// ahead the plain reads among `lecturas` as AnticipaLecturas does. Where
+// the engine can, the reads go in the text's own round trip, after its
+// statements (which they neither wait for nor undo: a read that fails there
+// runs again on its own when the work makes it); where the text is not made
+// of plain statements alone, after it. After a failed text nothing is read
+// ahead.
+//   adodb::EjecutaYAnticipa(cn, "SELECT ... WITH (UPDLOCK) ...", &rs, {"SELECT * FROM TA_CUENTASIVA", ...});
+Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, const QStringList& lecturas);
 
 // Whether the connection's engine reads anything ahead (a server, where
 // each message is a round trip).

@@ -125,6 +125,20 @@ public:
     }
     // Whether execReads reads anything ahead.
     virtual bool readsAhead() const { return false; }
+    // The statements of an all-or-nothing text (no COMMIT), as execAll runs
+    // them, followed in the same round trip, where the engine can, by plain
+    // reads as execReads sends them: the statements' failure and rows are
+    // execAll's, the reads' rows and failure execReads'. *readsSent: whether
+    // the reads went (when not, the caller sends them on their own after
+    // the statements). Default: the statements alone.
+    virtual bool execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
+                                  std::vector<RowSet>* readRows, bool* readsSent)
+    {
+        (void)reads;
+        (void)readRows;
+        *readsSent = false;
+        return execAll(sqls, err, rows);
+    }
     // Whether a lost connection leaves a transaction the caller must end
     // (false: the server counts the transactions and the loss ends them).
     virtual bool callerEndsLostTransaction() const { return true; }

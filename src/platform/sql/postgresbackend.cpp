@@ -297,6 +297,8 @@ public:
     bool sessionBusy() const override { return turno_.enUso(); }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     bool readsAhead() const override { return true; }
+    bool execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
+                          std::vector<RowSet>* readRows, bool* readsSent) override;
     // The server's transaction-level advisory lock on a number drawn from
     // the key: its waiters are granted it in their order of arrival.
     // tsql_n: the numbers tsql_pon took, in the session, in place of their
@@ -2002,6 +2004,92 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
     if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
         rows->clear();
+}
+
+// The statements and the reads as one message of text: the transaction's
+// start not yet sent and its savepoint, the statements, the savepoint set
+// again (so that a failed read goes back to just after the statements, as
+// it would alone, and never undoes what they locked), the reads. The
+// statements go as text, not prepared: they are few (a lock and a check),
+// and the message is one round trip where a pipeline and the reads would
+// be two.
+bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
+                                       std::vector<RowSet>* readRows, bool* readsSent)
+{
+    *readsSent = false;
+    PGconn* cn = session();
+    if (!cn || sqls.isEmpty() || reads.isEmpty() || !inTransaction_ || statementRollback_)
+        return execAll(sqls, err, rows, false, nullptr);
+    const ArmedWait wait = waits();
+    if (!wait)
+        return ocupada(err);
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    const int cabeza = inicio.isEmpty() ? 0 : 2;
+    const qsizetype lecturas = cabeza + sqls.size() + 2;  // the first read's answer
+    QString texto;
+    if (!inicio.isEmpty())
+        texto = inicio + QStringLiteral(";") + kSavepoint + QStringLiteral(";\n");
+    for (const QString& s : sqls) {
+        texto += s;
+        // On a line of its own, so that a closing comment cannot swallow it.
+        texto += QStringLiteral("\n;\n");
+    }
+    texto += QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint + QStringLiteral(";\n");
+    for (const QString& s : reads) {
+        texto += s;
+        texto += QStringLiteral("\n;\n");
+    }
+    if (!PQsendQuery(cn, texto.toUtf8().constData())) {
+        inicioPendiente_ = inicio;
+        *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
+                                              : errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)));
+        if (PQstatus(cn) == CONNECTION_BAD)
+            olvidaPreparadas();
+        return false;
+    }
+    qsizetype respuesta = 0;
+    bool fallo = false, falloEnLectura = false;
+    while (PGresult* r = PQgetResult(cn)) {
+        const ExecStatusType estado = PQresultStatus(r);
+        if (respuesta < lecturas - 2) {
+            // The start and the statements: the caller's answer.
+            if (!fallo && EsError(estado)) {
+                fallo = true;
+                *err = ErrorDe(r);
+            } else if (!fallo && estado == PGRES_TUPLES_OK && rows && respuesta >= cabeza) {
+                RowsOf(r, rows);
+            }
+        } else if (!fallo && !falloEnLectura) {
+            if (respuesta < lecturas)
+                falloEnLectura = estado != PGRES_COMMAND_OK;
+            else if (estado == PGRES_TUPLES_OK) {
+                RowSet filas;
+                RowsOf(r, &filas);
+                readRows->push_back(std::move(filas));
+            } else {
+                falloEnLectura = true;
+            }
+        }
+        ++respuesta;
+        PQclear(r);
+    }
+    if (PQstatus(cn) == CONNECTION_BAD || (!fallo && respuesta < lecturas - 2)) {
+        *err = errors::LostConnection();
+        olvidaPreparadas();
+        readRows->clear();
+        return false;
+    }
+    if (fallo) {
+        readRows->clear();
+        // A start the server did not take is sent again with what follows.
+        if (!inicio.isEmpty() && PQtransactionStatus(cn) == PQTRANS_IDLE)
+            inicioPendiente_ = inicio;
+        return false;
+    }
+    if (falloEnLectura)
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+    *readsSent = true;
+    return true;
 }
 
 QStringList PostgresBackend::tableNames(QStringList* types)

@@ -211,6 +211,55 @@ TEST_P(LecturasAnticipadas, ConexionPerdidaSeInformaEnLaPrimeraLectura)
     EXPECT_EQ(Lee(kCaja).toStdString(), "<error " + std::to_string(nativeLostConnection) + ">");
 }
 
+// Reads sent ahead with a text that locks and writes: on the server they go
+// in the text's own round trip (its transaction's start with them), run
+// after its statements and see what they wrote; a read that fails there
+// neither fails the text nor undoes it or its locks, and fails again at its
+// own read. A text that fails reads nothing ahead. The embedded file runs
+// the text and reads nothing ahead.
+TEST_P(LecturasAnticipadas, LasLecturasVanTrasLasSentenciasDeUnTexto)
+{
+    const QString bloquea = QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'propia' WHERE ID = 1\r\n"
+                                           "SELECT TEXTO FROM TA_NOTAS WITH (UPDLOCK) WHERE ID = 1");
+    for (const bool fallaUna : {false, true}) {
+        SCOPED_TRACE(fallaUna ? "a read fails" : "every read answers");
+        ASSERT_TRUE(cn_.BeginTrans().ok());
+        const long antes = Vueltas();
+        Recordset rs;
+        ASSERT_TRUE(EjecutaYAnticipa(cn_, bloquea, &rs, fallaUna ? QStringList{kCaja, kFalla, kNotas} : QStringList{kNotas, kCaja})
+                        .ok());
+        // (A failed read takes one more, back to just after the statements.)
+        EXPECT_EQ(Vueltas() - antes, Servidor() ? (fallaUna ? 2 : 1) : 0);
+        EXPECT_EQ(cn_.errors().Count(), 0);
+        ASSERT_EQ(rs.State(), adStateOpen);
+        EXPECT_EQ(rs.Value(0L).toString().trimmed().toStdString(), "propia");
+        EXPECT_EQ(LecturaAnticipada(cn_, kCaja), Servidor());
+        EXPECT_EQ(LecturaAnticipada(cn_, kNotas), Servidor() && !fallaUna);
+        EXPECT_FALSE(LecturaAnticipada(cn_, kFalla));
+        if (Servidor())
+            EXPECT_FALSE(testsupport::FilasLibres(texto_, QStringLiteral("ta_notas"), QStringLiteral("id = 1")));
+        const long leidas = Vueltas();
+        EXPECT_EQ(Lee(kCaja).toStdString(), "Caja");
+        EXPECT_EQ(Vueltas(), leidas);
+        if (fallaUna) {
+            EXPECT_EQ(Lee(kFalla).toStdString(), "<error 208>");
+            cn_.errors().Clear();
+        }
+        EXPECT_EQ(Lee(kNotas).toStdString(), "1|propia");
+        ASSERT_TRUE(cn_.RollbackTrans().ok());
+    }
+    ASSERT_TRUE(cn_.BeginTrans().ok());
+    Recordset rs;
+    EXPECT_FALSE(EjecutaYAnticipa(cn_, QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'x' WHERE ID = 1\r\n") + kFalla, &rs,
+                                  {kCaja, kNotas})
+                     .ok());
+    EXPECT_FALSE(LecturaAnticipada(cn_, kCaja));
+    EXPECT_FALSE(LecturaAnticipada(cn_, kNotas));
+    cn_.RollbackTrans();
+    cn_.errors().Clear();
+    EXPECT_EQ(Lee(kNotas).toStdString(), "1|uno");
+}
+
 // The texts of the plain reads are noted, each once, up to the first
 // statement that is not one.
 TEST_P(LecturasAnticipadas, SeAnotanLasLecturasHastaLaPrimeraEscritura)
