@@ -1283,7 +1283,8 @@ Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, con
     if (!s.ok())
         return s;
     if (!enviadas) {
-        AnticipaLecturas(cn, lecturas);
+        if (!lecturas.isEmpty())
+            AnticipaLecturas(cn, lecturas);
         return s;
     }
     c->anticipadas.clear();
