@@ -92,6 +92,8 @@ struct GeneracionComprobante::Corrida {
     QStringList reservados;    // texts kept out of the error row
     CuentaGuardada referencia; // the stored row this save was prepared on
     CuentaGuardada despues;    // the stored row as the batch leaves it
+    // The reads that follow the account's lock, sent ahead with it (a close's).
+    QStringList trasLaCuenta;
     QString version;           // the account's version bump, the batch's last statement
     qint64 versionNueva = -1;  // the version that bump stores (-1: no bump)
     // The batch's first statements, translated before the numbering lock

@@ -61,6 +61,18 @@ public:
         // An engine that reads nothing ahead has nothing to note.
         if (!adodb::LeeAnticipado(cn_))
             return;
+        const QStringList textos = Previstas(valores);
+        if (!textos.isEmpty())
+            adodb::AnticipaLecturas(cn_, textos);
+        Anota();
+    }
+    // The stretch's reads for this account (what Empieza reads ahead), for
+    // a text that sends them itself (adodb::EjecutaYAnticipa); the stretch
+    // then begins with EmpiezaLeidas once that text has run.
+    QStringList Previstas(const QStringList& valores)
+    {
+        if (!adodb::LeeAnticipado(cn_))
+            return {};
         valores_ = valores;
         sinAnticipar_.clear();
         QStringList textos;
@@ -76,10 +88,12 @@ public:
             if (completo)
                 textos << t;
         }
-        if (!textos.isEmpty())
-            adodb::AnticipaLecturas(cn_, textos);
-        adodb::AnotaLecturas(cn_);
-        empezado_ = true;
+        return textos;
+    }
+    void EmpiezaLeidas()
+    {
+        if (adodb::LeeAnticipado(cn_))
+            Anota();
     }
     // Notes the texts read in the stretch for the next run (the noting
     // itself ended at the stretch's first write).
@@ -110,6 +124,11 @@ public:
     }
 
 private:
+    void Anota()
+    {
+        adodb::AnotaLecturas(cn_);
+        empezado_ = true;
+    }
     // Each `valor` in `t` that stands as a whole word or number (never part
     // of another) becomes `marca`.
     static void ReemplazaPalabra(QString& t, const QString& valor, const QString& marca)
@@ -520,6 +539,9 @@ void GeneracionComprobante::UnaCorrida()
             // the numbering series is held only while the close is written.
             // (A charge checks it after locking the voucher it pays, so that
             // a second charge of that voucher is told it was paid.)
+            // The reads that follow the lock go with it, after it.
+            if (CerrandoMesa)
+                c.trasLaCuenta = dentro.Previstas(valoresCuenta());
             if (CerrandoMesa && !CuentaVigente(c)) {
                 abandona();
                 return;
@@ -527,7 +549,7 @@ void GeneracionComprobante::UnaCorrida()
         }
         if (CerrandoMesa) {
             antes.Termina();
-            dentro.Empieza(valoresCuenta());
+            dentro.EmpiezaLeidas();
         }
 
         const QString h = c.habitacion, r = c.reserva;

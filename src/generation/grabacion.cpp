@@ -11,6 +11,7 @@
 #include "numbering/asientos.h"
 #include "numbering/comun.h"
 #include "numbering/numeracion.h"
+#include "platform/sql/anticipada.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/ui/operador.h"
@@ -731,13 +732,19 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     }
     const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion);
     const QString dondeCuenta = donde + QStringLiteral(" AND IDRESERVA = ") + c.reserva;
-    // The room's row and the account's are locked, and the account read, in
-    // one text.
+    // The room's row and the account's are locked by the reads that read
+    // them, written by none (a row version and a page write fewer per save
+    // and close), in one text: the room's, then the account's read, which
+    // runs as a statement of its own once the room is its station's and so
+    // sees an account another station created meanwhile.
+    QString consulta = CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
+    const QString tabla = QStringLiteral(" FROM H_MV_HABITACION ");
+    consulta.insert(consulta.indexOf(tabla) + tabla.size() - 1, QStringLiteral(" WITH (UPDLOCK)"));
     adodb::Recordset rs;
-    if (!cn.Execute(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO=IDESTADO") + donde
-                        + QStringLiteral("\r\nUPDATE H_MV_HABITACION SET VERSION=VERSION") + dondeCuenta
-                        + QStringLiteral("\r\n") + CuentaGuardada::Consulta(db_, c.habitacion, c.reserva),
-                    nullptr, adodb::adExecuteAllOrNothing, &rs)
+    if (!adodb::EjecutaYAnticipa(cn,
+                                 QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WITH (UPDLOCK)") + donde
+                                     + QStringLiteral("\r\n") + consulta,
+                                 &rs, std::exchange(c.trasLaCuenta, {}))
              .ok()
         || cn.errors().Count() > 0)
         return falla();
@@ -980,7 +987,7 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
     // message, all of it or none.
     adodb::Recordset rs;
     const QString hab = Lit(c.habitacion);
-    if (!cn.Execute(QStringLiteral("UPDATE H_RESERVAS SET ESTADO = ESTADO WHERE IDRESERVA = ") + c.reserva
+    if (!cn.Execute(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WITH (UPDLOCK) WHERE IDRESERVA = ") + c.reserva
                         + QStringLiteral("\r\nSELECT (SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + hab
                         + QStringLiteral("), (SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva
                         + QStringLiteral("), (SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva

@@ -1285,6 +1285,38 @@ TEST_P(GeneracionTest, UnaTerminalDesactualizadaNoPisaLaCuenta)
     }
 }
 
+// A save and a close lock the room's row (and then the account's) before
+// they check the account, without writing the room's row for it: a save
+// waits while another session holds the room, and goes on once it lets go;
+// the room's row keeps its version through the save and a close that
+// checks nothing out.
+TEST_P(GeneracionTest, LaCuentaSeBloqueaSinReescribirLaHabitacion)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "row versions and lock waits of the shared server";
+    const QString version = QStringLiteral("SELECT CAST(xmin AS VARCHAR(20)) FROM H_MA_HABITACIONES WHERE IDHABITACION = '   5'");
+    const QStringList antes = Filas(version);
+    ASSERT_EQ(antes.size(), 1);
+    const QString deGen = Filas(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    adodb::Connection retiene;
+    ASSERT_TRUE(retiene.Open(texto).ok());
+    ASSERT_TRUE(retiene.BeginTrans().ok());
+    ASSERT_TRUE(
+        retiene.Execute(QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WITH (UPDLOCK) WHERE IDHABITACION = '   5'"))
+            .ok());
+    std::thread guarda([&] { gen->Ejecuta(QStringLiteral("GRABAR_MODI")); });
+    EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(texto, deGen));
+    ASSERT_TRUE(retiene.RollbackTrans().ok());
+    guarda.join();
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    EXPECT_TRUE(gen->Grabado);
+    gen->FinalizarReservaHabitacion = generaciontest::SinCheckOut;
+    gen->Ejecuta(QStringLiteral("CERRARMESA"));
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    Espera("SELECT ESTADO, TCG FROM H_MV_HABITACION", {"C|TK"});
+    EXPECT_EQ(Filas(version).join(u',').toStdString(), antes.join(u',').toStdString());
+}
+
 // Two stations close the same account at once on the shared server: one
 // voucher is issued, the other station is told the account was closed.
 TEST_P(GeneracionTest, DosEstacionesCierranLaMismaCuenta)
