@@ -64,7 +64,8 @@ struct Estado {
     sqlite3_stmt* reserva_ = nullptr;
     sqlite3_stmt* habitacion = nullptr;
     // What the close's locks write on SQLite: the operating date's and the
-    // voucher series' turn rows, the room and the account's row.
+    // voucher series' turn rows; the room and the account's row are read
+    // (the transaction already holds the file).
     sqlite3_stmt* turno = nullptr;
     sqlite3_stmt* bloqueaHabitacion = nullptr;
     sqlite3_stmt* bloqueaFila = nullptr;
@@ -241,8 +242,8 @@ Estado& Prepara(int lineas)
     // kept (the close's own series goes on).
     e.talonario = prepara(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = A_ULTIMO_NRO WHERE CODIGO = ? AND TALONARIO = 1"));
     e.turno = prepara(QStringLiteral("UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = ?"));
-    e.bloqueaHabitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = IDESTADO WHERE IDHABITACION = ?"));
-    e.bloqueaFila = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION WHERE IDHABITACION = ? AND IDRESERVA = ?"));
+    e.bloqueaHabitacion = prepara(QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ?"));
+    e.bloqueaFila = prepara(QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, VERSION FROM H_MV_HABITACION WHERE IDHABITACION = ? AND IDRESERVA = ? ORDER BY ID DESC"));
     e.version = prepara(QStringLiteral("UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = ? AND IDRESERVA = ?"));
     e.reserva_ = prepara(QStringLiteral("UPDATE H_RESERVAS_DET SET FINALIZADA = 1 WHERE IDRESERVA = ? AND IDHABITACION = ?"));
     e.habitacion = prepara(QStringLiteral("UPDATE H_MA_HABITACIONES SET IDESTADO = 'OPLI' WHERE IDHABITACION = ?"));
@@ -370,6 +371,14 @@ bench::Tiempo Preparadas(int lineas)
             std::fprintf(stderr, "step: %s: %s\n", sqlite3_errmsg(e.lite), sqlite3_sql(st));
         sqlite3_reset(st);
     };
+    const auto lee = [&](sqlite3_stmt* st) {
+        int r;
+        while ((r = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (r != SQLITE_DONE)
+            std::fprintf(stderr, "step: %s: %s\n", sqlite3_errmsg(e.lite), sqlite3_sql(st));
+        sqlite3_reset(st);
+    };
     const auto borra = [&](sqlite3_stmt* st) {
         corre(st);
         borradas += sqlite3_changes(e.lite);
@@ -385,10 +394,10 @@ bench::Tiempo Preparadas(int lineas)
     sqlite3_bind_text(e.turno, 1, "FECHA|2026-12-12", -1, SQLITE_STATIC);
     corre(e.turno);
     texto(e.bloqueaHabitacion, 1, hab);
-    corre(e.bloqueaHabitacion);
+    lee(e.bloqueaHabitacion);
     texto(e.bloqueaFila, 1, hab);
     texto(e.bloqueaFila, 2, reserva);
-    corre(e.bloqueaFila);
+    lee(e.bloqueaFila);
     texto(e.turno, 1, turnoSerie);
     corre(e.turno);
     texto(e.borraFila, 1, hab);
