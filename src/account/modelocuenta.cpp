@@ -56,10 +56,10 @@ QString ReservaDe(const QString& reserva)
 
 }  // namespace
 
-QString CuentaGuardada::Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva)
+QString CuentaGuardada::Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva, bool bloquea)
 {
-    return QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION WHERE "
-                          "IDHABITACION = ")
+    return QStringLiteral("SELECT ESTADO, TCG, IDCOMPROBANTEG, ISNULL(VERSION, 0) FROM H_MV_HABITACION")
+        + (bloquea ? QStringLiteral(" WITH (UPDLOCK)") : QString()) + QStringLiteral(" WHERE IDHABITACION = ")
         + db.SQLValue(ClaveDe(habitacion), QStringLiteral("'")) + QStringLiteral(" AND IDRESERVA = ")
         + ReservaDe(reserva) + QStringLiteral(" ORDER BY ID DESC");
 }

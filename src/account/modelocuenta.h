@@ -68,8 +68,9 @@ struct CuentaGuardada {
     // The stored row of a room's reservation, on `db`'s connection.
     static CuentaGuardada Lee(DB_Dll& db, const QString& habitacion, const QString& reserva);
     // The same read as a query, for a caller that sends it with other
-    // statements, and the row it answered (`leida`: whether it ran).
-    static QString Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva);
+    // statements (`bloquea`: the row read is locked until the transaction
+    // ends), and the row it answered (`leida`: whether it ran).
+    static QString Consulta(DB_Dll& db, const QString& habitacion, const QString& reserva, bool bloquea = false);
     static CuentaGuardada DeFila(const QString& habitacion, const QString& reserva, bool leida,
                                  adodb::Recordset& rs);
     // What changed from `antes` to this row, for the operator; empty: nothing.

@@ -737,13 +737,11 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     // and close), in one text: the room's, then the account's read, which
     // runs as a statement of its own once the room is its station's and so
     // sees an account another station created meanwhile.
-    QString consulta = CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
-    const QString tabla = QStringLiteral(" FROM H_MV_HABITACION ");
-    consulta.insert(consulta.indexOf(tabla) + tabla.size() - 1, QStringLiteral(" WITH (UPDLOCK)"));
     adodb::Recordset rs;
     if (!adodb::EjecutaYAnticipa(cn,
                                  QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WITH (UPDLOCK)") + donde
-                                     + QStringLiteral("\r\n") + consulta,
+                                     + QStringLiteral("\r\n")
+                                     + CuentaGuardada::Consulta(db_, c.habitacion, c.reserva, true),
                                  &rs, std::exchange(c.trasLaCuenta, {}))
              .ok()
         || cn.errors().Count() > 0)
