@@ -231,14 +231,7 @@ void CondicionesIva::CadaCliente(bool fiscal, int hotel, const char* letras)
             },
             "FrmMvVentasTotales");
         QString cobrado;
-        op.Ventana(
-            [&](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                d->show();
-                cobrado = d->Logica().TxtTot_Debitos;
-                return d->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
+        CobroAcepta(cobrado);
         int f8 = vbKeyF8;
         w.Form_KeyDown(f8);
         ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();

@@ -167,6 +167,17 @@ protected:
             return acepta ? 1 : 0;
         }, "FrmMvVentasTotales");
     }
+    // The next payment window, accepted as it opens: what it charges goes
+    // into `cobrado`.
+    void CobroAcepta(QString& cobrado)
+    {
+        op.Ventana([&cobrado](QObject* o) {
+            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+            d->show();
+            cobrado = d->Logica().TxtTot_Debitos;
+            return d->CmdAceptar()->click(), 1;
+        }, "FrmMvVentasTotales");
+    }
     // Free room 101 occupied from the board, the cursor on its account's
     // second line, where the operator types an article.
     controlwindow::FrmCrtolHotel& AbreCuenta101EnSegundaLinea()

@@ -3,6 +3,7 @@
 // with "Cerrar y Cobrar" ticked, the charge), and back to the board; with
 // the rows written compared to tables. Then the dispatcher's own rules.
 #include "app/cuenta/cuenta_fixture.h"
+#include "app/cuenta/impresionreportes.h"
 
 #include "account/account_fixture.h"
 #include "account/enlacemodelo.h"
@@ -859,14 +860,7 @@ protected:
             },
             "FrmMvVentasTotales");
         QString cobrado;
-        op.Ventana(
-            [&](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                d->show();
-                cobrado = d->Logica().TxtTot_Debitos;
-                return d->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
+        CobroAcepta(cobrado);
         int f8 = vbKeyF8;
         w.Form_KeyDown(f8);
         ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -1197,14 +1191,7 @@ TEST_P(FlujoFiscal, TheCustomersPerceptionGoesFromTheWindowToTheReceipt)
             return d->CmdAceptar()->click(), 1;
         },
         "FrmMvVentasTotales");
-    op.Ventana(
-        [&](QObject* o) {
-            auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-            d->show();
-            cobrado = d->Logica().TxtTot_Debitos;
-            return d->CmdAceptar()->click(), 1;
-        },
-        "FrmMvVentasTotales");
+    CobroAcepta(cobrado);
     int f8 = vbKeyF8;
     w.Form_KeyDown(f8);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -1323,12 +1310,7 @@ TEST_P(Flujo, AStationSetUpWithoutAFiscalPrinterPrintsItsCloseThroughTheReports)
         }
     } restaura{guardados};
     auto& s = generation::ServiciosCierre();
-    s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num, const QString& letra,
-                                      const QString& complemento, int lineas) {
-        QString tipo = tc;
-        printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
-                                             QString(), QString(), QString(), QString(), QString(), false);
-    };
+    cuentatest::GeneraAuxiliaresDelReporte(s);
     QStringList impresos;
     s.ImprimirComprobante = [&impresos](const generation::Impresion& i) {
         impresos << i.Tipo.trimmed() + ' ' + i.IdComprobante;

@@ -17,6 +17,18 @@
 
 namespace cuentatest {
 
+// The close's report rows written by the printing library, as a station
+// without a fiscal printer writes them.
+inline void GeneraAuxiliaresDelReporte(generation::Servicios& s)
+{
+    s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num,
+                                      const QString& letra, const QString& complemento, int lineas) {
+        QString tipo = tc;
+        printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
+                                             QString(), QString(), QString(), QString(), QString(), false);
+    };
+}
+
 // The forms copied into `carpeta`, the program's folder from now on; the
 // destination of every voucher that went to a fiscal printer set to a
 // printer (`ejecuta` runs a statement on the test's database); each close
@@ -32,12 +44,7 @@ bool ImprimeCierresEnPdf(const QString& carpeta, const QString& pdf, Ejecuta&& e
     printing::InstalaImpresion();
     ejecuta("UPDATE TA_CONFIG_IMP_CPTE SET DESTINODEFAULT = 'Impresora' WHERE DESTINODEFAULT LIKE 'Co%'");
     auto& s = generation::ServiciosCierre();
-    s.GeneraAuxiliarComprobantes = [](const QString& tc, const QString& suc, const QString& num, const QString& letra,
-                                      const QString& complemento, int lineas) {
-        QString tipo = tc;
-        printing::GeneraAuxiliarComprobantes(tipo, suc, num, letra, complemento, lineas, QString(), QString(),
-                                             QString(), QString(), QString(), QString(), QString(), false);
-    };
+    GeneraAuxiliaresDelReporte(s);
     s.ImprimirComprobante = [pdf](const generation::Impresion& i) {
         auto& motor = platform::report::MotorReportes();
         motor.ArchivoDestino = pdf;
