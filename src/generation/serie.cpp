@@ -545,7 +545,7 @@ bool GeneracionComprobante::NumerosEnServidor(Corrida& c, const QString& tcNumer
         for (qsizetype i = 0; i < diferidos_[k].lectura.columnas.size(); ++i)
             suyas << QStringLiteral("L.C") + QString::number(n->posiciones.value(columna++));
         toma += QStringLiteral(", tsql_pon(") + QString::number(k + 1) + QStringLiteral(", ")
-            + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(", 0)");
+            + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(")");
     }
     c.cabezaEnServidor = n->bloqueo + QStringLiteral("\r\n") + toma + QStringLiteral(" FROM ") + n->lectura;
     mSucursal = sucursalPropuesta_;

@@ -620,7 +620,7 @@ bool PostgresBackend::setup(Error* err)
     }
     if (!q.value(2).isNull())
         sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v3'")) && q.next())
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v4'")) && q.next())
         return true;
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -654,9 +654,15 @@ bool PostgresBackend::setup(Error* err)
         // A number a writer's message takes on the server (its series locked
         // just before): tsql_entero reads a value as a whole number (NULL when
         // it is not one), tsql_pon keeps number k of the session (as text,
-        // padded with zeros to `ancho`) and refuses one not settled (NULL),
-        // tsql_n gives a text with each stand-in of a number (U+E000, then
-        // U+E100 + k, then six more characters) replaced by number k.
+        // padded with zeros to `ancho`, above 0, or as it is without it) and
+        // refuses one not settled (NULL), tsql_n gives a text with each
+        // stand-in of a number (U+E000, then U+E100 + k, then six more
+        // characters) replaced by number k.
+        // tsql_pon and tsql_n run while the series is held by the writer, so
+        // they are written as expressions the planner puts in place of the
+        // call (each argument used once, no procedural body): only a number
+        // not settled, or a text with more than one stand-in, calls a
+        // procedure.
         "CREATE OR REPLACE FUNCTION tsql_entero(v anyelement) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
         "$$ SELECT CASE WHEN btrim(v::text) COLLATE \"C\" ~ '^[+-]?[0-9]{1,18}([.]0*)?$' THEN btrim(v::text)::numeric::bigint END $$",
         // A text (and a literal) is read as above; a whole-number or numeric
@@ -670,19 +676,28 @@ bool PostgresBackend::setup(Error* err)
         "$$ SELECT CASE WHEN v > -1000000000000000000 AND v < 1000000000000000000 THEN v END $$",
         "CREATE OR REPLACE FUNCTION tsql_entero(v numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
         "$$ SELECT CASE WHEN v = trunc(v) AND v > -1000000000000000000 AND v < 1000000000000000000 THEN v::bigint END $$",
-        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE plpgsql "
-        "VOLATILE AS $$ DECLARE v text; BEGIN "
-        "IF n IS NULL THEN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
-        "' not settled on the server'; END IF; "
-        "v := CASE WHEN ancho > 0 THEN lpad(n::text, ancho, '0') ELSE n::text END; "
-        "PERFORM set_config('tsql.n' || k, v, false); RETURN v; END $$",
-        "CREATE OR REPLACE FUNCTION tsql_n(t text) RETURNS text LANGUAGE plpgsql STABLE AS $$ "
+        "CREATE OR REPLACE FUNCTION tsql_sin_numero(k integer) RETURNS bigint LANGUAGE plpgsql VOLATILE AS $$ "
+        "BEGIN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
+        "' not settled on the server'; END $$",
+        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE sql VOLATILE AS "
+        "$$ SELECT set_config('tsql.n' || k, lpad(COALESCE(n, tsql_sin_numero(k))::text, ancho, '0'), false) $$",
+        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint) RETURNS text LANGUAGE sql VOLATILE AS "
+        "$$ SELECT set_config('tsql.n' || k, COALESCE(n, tsql_sin_numero(k))::text, false) $$",
+        "CREATE OR REPLACE FUNCTION tsql_n_varios(t text) RETURNS text LANGUAGE plpgsql STABLE AS $$ "
         "DECLARE p integer; r text := ''; BEGIN LOOP p := strpos(t, chr(57344)); EXIT WHEN p = 0; "
         "r := r || substr(t, 1, p - 1) || current_setting('tsql.n' || (ascii(substr(t, p + 1, 1)) - 57600)); "
         "t := substr(t, p + 8); END LOOP; RETURN r || t; END $$",
+        "CREATE OR REPLACE FUNCTION tsql_n(t text) RETURNS text LANGUAGE sql STABLE AS $$ "
+        "SELECT CASE WHEN strpos(t, chr(57344)) = 0 THEN t "
+        "WHEN strpos(substr(t, strpos(t, chr(57344)) + 8), chr(57344)) = 0 THEN "
+        "substr(t, 1, strpos(t, chr(57344)) - 1) "
+        "|| current_setting('tsql.n' || (ascii(substr(t, strpos(t, chr(57344)) + 1, 1)) - 57600)) "
+        "|| substr(t, strpos(t, chr(57344)) + 8) "
+        "ELSE tsql_n_varios(t) END $$",
         "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v3() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v4() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
     for (const char* s : setup) {

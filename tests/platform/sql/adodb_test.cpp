@@ -901,6 +901,35 @@ TEST_P(SqlLayer, TheServersWholeNumberReadingIsTheSameForEveryColumnType)
               QStringList{QStringLiteral("42|13|<null>")});
 }
 
+// Numbers taken on the server: each kept in the session under its place
+// (padded to its width, or as it is), then put in place of every stand-in
+// of it in a text, whether the text holds none, one or several; a number
+// the server could not settle refuses the statement, by name.
+TEST_P(SqlLayer, NumbersTakenOnTheServerReplaceTheirStandIns)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file takes its numbers in the program";
+    EXPECT_EQ(rows(QStringLiteral("SELECT tsql_pon(0, 42, 8), tsql_pon(1, 7)")),
+              QStringList{QStringLiteral("00000042|7")});
+    const auto marca = [](int k) { return QString(QChar(0xE000)) + QChar(0xE100 + k) + QStringLiteral("xxxxxx"); };
+    const struct {
+        QString texto;
+        const char* esperado;
+    } casos[] = {
+        {QStringLiteral("0001A"), "0001A"},
+        {QStringLiteral("0001") + marca(0) + QStringLiteral("A"), "000100000042A"},
+        {marca(1), "7"},
+        {QStringLiteral("T") + marca(0) + QStringLiteral("-") + marca(1) + QStringLiteral("-") + marca(0),
+         "T00000042-7-00000042"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(rows(QStringLiteral("SELECT tsql_n('") + c.texto + QStringLiteral("')")),
+                  QStringList{QLatin1String(c.esperado)})
+            << c.esperado;
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT tsql_pon(2, NULL, 8)")).ok());
+    EXPECT_NE(describe().find("tsql_pon: number 2 not settled"), std::string::npos) << describe();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
 
 }  // namespace
