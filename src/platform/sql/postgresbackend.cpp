@@ -964,6 +964,59 @@ bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila, 
     return true;
 }
 
+// A plain INSERT of several rows (its table and columns, VALUES, and rows
+// separated by commas): what comes before the rows, and each row; false for
+// anything else, as for a single row.
+bool FilasDeInsert(const QString& sql, QStringView& cabeza, std::vector<QStringView>& filas)
+{
+    filas.clear();
+    const QStringView s = QStringView(sql).trimmed();
+    if (!s.startsWith(u"INSERT INTO ", Qt::CaseInsensitive) || !s.endsWith(u')'))
+        return false;
+    qsizetype values = -1, inicio = -1;
+    bool coma = false;  // a comma after the last row, before the next one
+    int nivel = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch == u'\'' || ch == u'"') {
+            if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
+                return false;
+            i = FinDeComillas(s, i);
+            if (i >= s.size())
+                return false;
+            continue;
+        }
+        if (ch == u'$' || ch == u';' || (ch == u'-' && s.mid(i, 2) == u"--") || (ch == u'/' && s.mid(i, 2) == u"/*"))
+            return false;
+        if (ch == u'(') {
+            if (nivel++ == 0 && values >= 0) {
+                if (!filas.empty() && !coma)
+                    return false;
+                inicio = i;
+                coma = false;
+            }
+        } else if (ch == u')') {
+            if (--nivel < 0)
+                return false;
+            if (nivel == 0 && values >= 0)
+                filas.push_back(s.sliced(inicio, i + 1 - inicio));
+        } else if (nivel == 0 && values < 0 && (ch == u'V' || ch == u'v') && i > 0 && s[i - 1].isSpace()
+                   && s.mid(i, 6).compare(u"VALUES", Qt::CaseInsensitive) == 0 && i + 6 < s.size()
+                   && (s[i + 6].isSpace() || s[i + 6] == u'(')) {
+            values = i;
+            i += 5;
+        } else if (nivel == 0 && values >= 0 && !ch.isSpace()) {
+            if (ch != u',' || filas.empty() || coma)
+                return false;
+            coma = true;
+        }
+    }
+    if (values < 0 || nivel != 0 || coma || filas.size() < 2)
+        return false;
+    cabeza = s.first(values + 6);
+    return true;
+}
+
 // Consecutive single-row INSERTs of one table and one column list as one
 // INSERT of their rows: the server parses and plans it once. Each row is
 // converted to the columns' types on its own, as it was alone.
@@ -1525,6 +1578,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
     QByteArray valores;
     std::vector<qsizetype> filas;
     QStringView cabezaTexto;  // the head of the last INSERT sent as text
+    std::vector<QStringView> variasFilas;
     const qsizetype n = sqls.size();
     for (qsizetype i = 0; i < n;) {
         QStringView cabeza, fila;
@@ -1574,6 +1628,39 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
             cabezaTexto = {};
             i = j;
             continue;
+        }
+        // An INSERT of several rows, each with its literals bound: one shape
+        // of its own, planned once however often the same rows come again
+        // (an entry's rows, each close).
+        if (!insert && FilasDeInsert(sqls[i], cabeza, variasFilas)) {
+            QString todas;
+            valores.truncate(0);
+            bool ligadas = true;
+            for (const QStringView f : variasFilas) {
+                if (!LigaFila(f, patron, valores)) {
+                    ligadas = false;
+                    break;
+                }
+                if (!todas.isEmpty())
+                    todas += u',';
+                todas += patron;
+            }
+            std::vector<Oid> oids;
+            if (ligadas)
+                oids = TiposDe(todas);
+            if (ligadas && oids.size() <= 32767) {
+                Envio e;
+                e.cabeza = cabeza.toString();
+                e.patron = std::move(todas);
+                e.filas = 1;
+                e.clave = ClaveDe(e.cabeza, e.patron, 1);
+                e.valores = valores;
+                e.tipos = std::move(oids);
+                envios.push_back(std::move(e));
+                cabezaTexto = {};
+                ++i;
+                continue;
+            }
         }
         if (!insert && !UnaSentencia(sqls[i]))
             return false;

@@ -470,6 +470,46 @@ TEST_P(Batch, PreparedShapesLastTheSession)
     EXPECT_EQ(prepared().size(), primeras.size());
 }
 
+// One INSERT of several rows (an entry's, whose rows leave different
+// columns empty) stores what its rows store sent one by one; on a server
+// its literals go bound to one statement prepared for its rows, which the
+// next INSERT of the same rows uses again. A row with a text inside an
+// expression keeps the whole INSERT as text.
+TEST_P(Batch, AnInsertOfSeveralRowsIsPreparedOnceForItsRows)
+{
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE E (K INT NOT NULL PRIMARY KEY, C VARCHAR(20) NULL, "
+                                           "I MONEY NULL, N VARCHAR(40) NULL, F DATETIME NULL)"))
+                    .ok());
+    const auto asiento = [](int k, const char* nombre) {
+        return QStringLiteral("INSERT INTO E (K, C, I, N, F) VALUES (%1, 'D', 50000, '%2', GETDATE()),"
+                              "(%3, 'H', 8677.686, NULL, GETDATE()),\r\n(%4, 'H', 41322.314, NULL, GETDATE())\r\n")
+            .arg(k)
+            .arg(QString::fromUtf8(nombre))
+            .arg(k + 1)
+            .arg(k + 2);
+    };
+    ASSERT_TRUE(batch(asiento(1, "Agencia d''Horizonte")).ok()) << describe();
+    const QStringList primeras = postgres() ? prepared() : QStringList();
+    ASSERT_TRUE(batch(asiento(4, "ñandú")).ok()) << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT K, C, CAST(I * 1000 AS BIGINT), N, CASE WHEN F IS NULL THEN 0 ELSE 1 END "
+                                  "FROM E ORDER BY K")),
+              (QStringList{"1|D|50000000|Agencia d'Horizonte|1", "2|H|8677686|NULL|1", "3|H|41322314|NULL|1",
+                           "4|D|50000000|ñandú|1", "5|H|8677686|NULL|1", "6|H|41322314|NULL|1"}));
+    if (postgres()) {
+        EXPECT_EQ(primeras.size(), 1);
+        EXPECT_EQ(prepared(), primeras);
+        const QStringList texto = rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'tsql%'"));
+        EXPECT_EQ(texto, QStringList{QStringLiteral("INSERT INTO E (K, C, I, N, F) VALUES ($1,$2,$3,$4,LOCALTIMESTAMP(0)),"
+                                                    "($5,$6,$7,NULL,LOCALTIMESTAMP(0)),($8,$9,$10,NULL,LOCALTIMESTAMP(0))")});
+    }
+    // A text inside an expression: the INSERT goes as it is, and stores the same.
+    ASSERT_TRUE(batch(QStringLiteral("INSERT INTO E (K, C, N) VALUES (7, 'D', UPPER('x')), (8, 'H', 'y')")).ok())
+        << describe();
+    EXPECT_EQ(rows(QStringLiteral("SELECT N FROM E WHERE K >= 7 ORDER BY K")), (QStringList{"X", "y"}));
+    if (postgres())
+        EXPECT_EQ(prepared(), primeras);
+}
+
 // A statement with a range keeps its bounds in its text, so that its plan
 // is made for them as its text's is (how many rows a range takes decides
 // between an index walked to its first row and the whole range read and
