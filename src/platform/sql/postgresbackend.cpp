@@ -33,6 +33,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -911,13 +912,34 @@ qsizetype FinDeComillas(QStringView s, qsizetype i)
     return i;
 }
 
-// What comes before a plain single-row INSERT's row (its table and
-// columns, and VALUES) and the row itself; false for anything else: a
-// comment, a dollar quote or an escaped string anywhere, a row followed by
-// anything (another row, RETURNING), a query instead of a row. `conocida`:
-// a head found before, not read again when the statement begins with it.
-bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila, QStringView conocida = {})
+// Reading an INSERT from its start: a quoted part at `i` is stepped over
+// (`i` left on its closing quote, `citada` set); false where the text
+// cannot be taken apart: an escaped string, an unclosed quote, a dollar
+// quote, a semicolon or a comment.
+bool PasaCaracter(QStringView s, qsizetype& i, bool& citada)
 {
+    const QChar ch = s[i];
+    citada = false;
+    if (ch == u'\'' || ch == u'"') {
+        if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
+            return false;
+        i = FinDeComillas(s, i);
+        citada = true;
+        return i < s.size();
+    }
+    return !(ch == u'$' || ch == u';' || (ch == u'-' && s.mid(i, 2) == u"--") || (ch == u'/' && s.mid(i, 2) == u"/*"));
+}
+
+// The rows of a plain INSERT (its table and columns, VALUES, and rows
+// separated by commas): what comes before the rows, and each row; false
+// for anything else: a comment, a dollar quote or an escaped string
+// anywhere, rows followed by anything (RETURNING), a query instead of rows.
+// `conocida`: a head found before, not read again when the statement
+// begins with it.
+using FilasInsert = QVarLengthArray<QStringView, 4>;
+bool FilasDeInsert(const QString& sql, QStringView& cabeza, FilasInsert& filas, QStringView conocida = {})
+{
+    filas.clear();
     const QStringView s = QStringView(sql).trimmed();
     if (!s.startsWith(u"INSERT INTO ", Qt::CaseInsensitive) || !s.endsWith(u')'))
         return false;
@@ -926,68 +948,15 @@ bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila, 
         values = conocida.size() - 6;
         desde = conocida.size();
     }
-    int nivel = 0;
-    for (qsizetype i = desde; i < s.size(); ++i) {
-        const QChar ch = s[i];
-        if (ch == u'\'' || ch == u'"') {
-            if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
-                return false;
-            i = FinDeComillas(s, i);
-            if (i >= s.size())
-                return false;
-            continue;
-        }
-        if (ch == u'$' || ch == u';' || (ch == u'-' && s.mid(i, 2) == u"--") || (ch == u'/' && s.mid(i, 2) == u"/*"))
-            return false;
-        if (ch == u'(') {
-            if (nivel++ == 0 && values >= 0) {
-                if (inicio >= 0)
-                    return false;
-                inicio = i;
-            }
-        } else if (ch == u')') {
-            if (--nivel < 0)
-                return false;
-            if (nivel == 0 && inicio >= 0 && i != s.size() - 1)
-                return false;
-        } else if (nivel == 0 && values < 0 && (ch == u'V' || ch == u'v') && i > 0 && s[i - 1].isSpace()
-                   && s.mid(i, 6).compare(u"VALUES", Qt::CaseInsensitive) == 0) {
-            values = i;
-        } else if (nivel == 0 && values >= 0 && i >= values + 6 && !ch.isSpace()) {
-            return false;
-        }
-    }
-    if (values < 0 || inicio < 0 || nivel != 0)
-        return false;
-    cabeza = s.first(values + 6);
-    fila = s.sliced(inicio);
-    return true;
-}
-
-// A plain INSERT of several rows (its table and columns, VALUES, and rows
-// separated by commas): what comes before the rows, and each row; false for
-// anything else, as for a single row.
-bool FilasDeInsert(const QString& sql, QStringView& cabeza, std::vector<QStringView>& filas)
-{
-    filas.clear();
-    const QStringView s = QStringView(sql).trimmed();
-    if (!s.startsWith(u"INSERT INTO ", Qt::CaseInsensitive) || !s.endsWith(u')'))
-        return false;
-    qsizetype values = -1, inicio = -1;
     bool coma = false;  // a comma after the last row, before the next one
     int nivel = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar ch = s[i];
-        if (ch == u'\'' || ch == u'"') {
-            if (ch == u'\'' && i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e'))
-                return false;
-            i = FinDeComillas(s, i);
-            if (i >= s.size())
-                return false;
-            continue;
-        }
-        if (ch == u'$' || ch == u';' || (ch == u'-' && s.mid(i, 2) == u"--") || (ch == u'/' && s.mid(i, 2) == u"/*"))
+    for (qsizetype i = desde; i < s.size(); ++i) {
+        bool citada = false;
+        if (!PasaCaracter(s, i, citada))
             return false;
+        if (citada)
+            continue;
+        const QChar ch = s[i];
         if (ch == u'(') {
             if (nivel++ == 0 && values >= 0) {
                 if (!filas.empty() && !coma)
@@ -1011,9 +980,19 @@ bool FilasDeInsert(const QString& sql, QStringView& cabeza, std::vector<QStringV
             coma = true;
         }
     }
-    if (values < 0 || nivel != 0 || coma || filas.size() < 2)
+    if (values < 0 || nivel != 0 || coma || filas.empty())
         return false;
     cabeza = s.first(values + 6);
+    return true;
+}
+
+// A plain single-row INSERT's head and its row (see FilasDeInsert).
+bool PartesDeInsert(const QString& sql, QStringView& cabeza, QStringView& fila, QStringView conocida = {})
+{
+    FilasInsert filas;
+    if (!FilasDeInsert(sql, cabeza, filas, conocida) || filas.size() != 1)
+        return false;
+    fila = filas.front();
     return true;
 }
 
@@ -1578,7 +1557,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
     QByteArray valores;
     std::vector<qsizetype> filas;
     QStringView cabezaTexto;  // the head of the last INSERT sent as text
-    std::vector<QStringView> variasFilas;
+    FilasInsert variasFilas;
     const qsizetype n = sqls.size();
     for (qsizetype i = 0; i < n;) {
         QStringView cabeza, fila;
@@ -1632,7 +1611,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
         // An INSERT of several rows, each with its literals bound: one shape
         // of its own, planned once however often the same rows come again
         // (an entry's rows, each close).
-        if (!insert && FilasDeInsert(sqls[i], cabeza, variasFilas)) {
+        if (!insert && FilasDeInsert(sqls[i], cabeza, variasFilas) && variasFilas.size() > 1) {
             QString todas;
             valores.truncate(0);
             bool ligadas = true;
