@@ -73,7 +73,7 @@ def pasos(desde, hasta, toma):
                 tiempos.append(total)
     return tiempos
 
-programa = pasos(desde_programa, desde_modelo, 'tsql_pon(')
+programa = pasos(desde_programa, desde_modelo, 'tsql_toma(')
 modelo = pasos(desde_modelo, hasta, "set_config('serie.n'")
 if not programa or not modelo:
     print("the series step was not found in the server's log (%d closes of the program, %d of the model)"

@@ -538,13 +538,13 @@ bool GeneracionComprobante::NumerosEnServidor(Corrida& c, const QString& tcNumer
         return false;
     // The statement that takes them: the voucher's, then each deferred
     // number over its own columns of the read.
-    QString toma = QStringLiteral("SELECT tsql_pon(0, ") + n->numero + QStringLiteral(", 8)");
+    QString toma = QStringLiteral("SELECT tsql_toma(0, ") + n->numero + QStringLiteral(", 8)");
     qsizetype columna = 0;
     for (size_t k = 0; k < diferidos_.size(); ++k) {
         QStringList suyas;
         for (qsizetype i = 0; i < diferidos_[k].lectura.columnas.size(); ++i)
             suyas << QStringLiteral("L.C") + QString::number(n->posiciones.value(columna++));
-        toma += QStringLiteral(", tsql_pon(") + QString::number(k + 1) + QStringLiteral(", ")
+        toma += QStringLiteral(", tsql_toma(") + QString::number(k + 1) + QStringLiteral(", ")
             + diferidos_[k].lectura.enServidor(suyas, n->numero) + QStringLiteral(")");
     }
     c.cabezaEnServidor = n->bloqueo + QStringLiteral("\r\n") + toma + QStringLiteral(" FROM ") + n->lectura;

@@ -302,7 +302,7 @@ public:
                           std::vector<RowSet>* readRows, bool* readsSent) override;
     // The server's transaction-level advisory lock on a number drawn from
     // the key: its waiters are granted it in their order of arrival.
-    // tsql_n: the numbers tsql_pon took, in the session, in place of their
+    // tsql_n: the numbers tsql_toma took, in the session, in place of their
     // stand-ins.
     QString serverValueFunction() const override { return kValorEnServidor; }
     QString turnStatement(const QString& key) const override
@@ -654,16 +654,18 @@ bool PostgresBackend::setup(Error* err)
         "END $$",
         // A number a writer's message takes on the server (its series locked
         // just before): tsql_entero reads a value as a whole number (NULL when
-        // it is not one), tsql_pon keeps number k of the session (as text,
+        // it is not one), tsql_toma keeps number k of the session (as text,
         // padded with zeros to `ancho`, above 0, or as it is without it) and
         // refuses one not settled (NULL), tsql_n gives a text with each
         // stand-in of a number (U+E000, then U+E100 + k, then six more
         // characters) replaced by number k.
-        // tsql_pon and tsql_n run while the series is held by the writer, so
+        // tsql_toma and tsql_n run while the series is held by the writer, so
         // they are written as expressions the planner puts in place of the
         // call (each argument used once, no procedural body): only a number
         // not settled, or a text with more than one stand-in, calls a
-        // procedure.
+        // procedure. tsql_pon is tsql_toma as a procedure (padded where
+        // `ancho` is above 0), kept for the stations of earlier versions that
+        // share the database.
         "CREATE OR REPLACE FUNCTION tsql_entero(v anyelement) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
         "$$ SELECT CASE WHEN btrim(v::text) COLLATE \"C\" ~ '^[+-]?[0-9]{1,18}([.]0*)?$' THEN btrim(v::text)::numeric::bigint END $$",
         // A text (and a literal) is read as above; a whole-number or numeric
@@ -680,10 +682,16 @@ bool PostgresBackend::setup(Error* err)
         "CREATE OR REPLACE FUNCTION tsql_sin_numero(k integer) RETURNS bigint LANGUAGE plpgsql VOLATILE AS $$ "
         "BEGIN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
         "' not settled on the server'; END $$",
-        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE sql VOLATILE AS "
+        "CREATE OR REPLACE FUNCTION tsql_toma(k integer, n bigint, ancho integer) RETURNS text LANGUAGE sql VOLATILE AS "
         "$$ SELECT set_config('tsql.n' || k, lpad(COALESCE(n, tsql_sin_numero(k))::text, ancho, '0'), false) $$",
-        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint) RETURNS text LANGUAGE sql VOLATILE AS "
+        "CREATE OR REPLACE FUNCTION tsql_toma(k integer, n bigint) RETURNS text LANGUAGE sql VOLATILE AS "
         "$$ SELECT set_config('tsql.n' || k, COALESCE(n, tsql_sin_numero(k))::text, false) $$",
+        "CREATE OR REPLACE FUNCTION tsql_pon(k integer, n bigint, ancho integer) RETURNS text LANGUAGE plpgsql "
+        "VOLATILE AS $$ DECLARE v text; BEGIN "
+        "IF n IS NULL THEN RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = 'tsql_pon: number ' || k || "
+        "' not settled on the server'; END IF; "
+        "v := CASE WHEN ancho > 0 THEN lpad(n::text, ancho, '0') ELSE n::text END; "
+        "PERFORM set_config('tsql.n' || k, v, false); RETURN v; END $$",
         "CREATE OR REPLACE FUNCTION tsql_n_varios(t text) RETURNS text LANGUAGE plpgsql STABLE AS $$ "
         "DECLARE p integer; r text := ''; BEGIN LOOP p := strpos(t, chr(57344)); EXIT WHEN p = 0; "
         "r := r || substr(t, 1, p - 1) || current_setting('tsql.n' || (ascii(substr(t, p + 1, 1)) - 57600)); "

@@ -34,7 +34,7 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
                         const std::vector<std::pair<QString, QString>>& valores, long options, Recordset* rs);
 
 // Runs `cabeza` (the locks and the statement that takes the numbers on the
-// server, with tsql_pon), then the prepared text, then `resto` (both
+// server, with tsql_toma), then the prepared text, then `resto` (both
 // translated now where not yet), as EjecutaPreparado runs them, but with
 // the stand-ins (each `marca` followed by seven characters, the second
 // naming the number, 0xE100 + its index) left for the server to replace:

@@ -909,7 +909,7 @@ TEST_P(SqlLayer, NumbersTakenOnTheServerReplaceTheirStandIns)
 {
     if (GetParam() != "postgres")
         GTEST_SKIP() << "an embedded file takes its numbers in the program";
-    EXPECT_EQ(rows(QStringLiteral("SELECT tsql_pon(0, 42, 8), tsql_pon(1, 7)")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT tsql_toma(0, 42, 8), tsql_toma(1, 7)")),
               QStringList{QStringLiteral("00000042|7")});
     const auto marca = [](int k) { return QString(QChar(0xE000)) + QChar(0xE100 + k) + QStringLiteral("xxxxxx"); };
     const struct {
@@ -926,8 +926,12 @@ TEST_P(SqlLayer, NumbersTakenOnTheServerReplaceTheirStandIns)
         EXPECT_EQ(rows(QStringLiteral("SELECT tsql_n('") + c.texto + QStringLiteral("')")),
                   QStringList{QLatin1String(c.esperado)})
             << c.esperado;
-    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT tsql_pon(2, NULL, 8)")).ok());
+    EXPECT_FALSE(cn_.Execute(QStringLiteral("SELECT tsql_toma(2, NULL, 8)")).ok());
     EXPECT_NE(describe().find("tsql_pon: number 2 not settled"), std::string::npos) << describe();
+    // The same numbers as a station of an earlier version keeps them.
+    EXPECT_EQ(rows(QStringLiteral("SELECT tsql_pon(0, 43, 8), tsql_pon(1, 8, 0), tsql_n('") + marca(0)
+                   + QStringLiteral("/") + marca(1) + QStringLiteral("')")),
+              QStringList{QStringLiteral("00000043|8|00000043/8")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
