@@ -621,7 +621,7 @@ bool PostgresBackend::setup(Error* err)
     }
     if (!q.value(2).isNull())
         sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v4'")) && q.next())
+    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v5'")) && q.next())
         return true;
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -707,6 +707,7 @@ bool PostgresBackend::setup(Error* err)
         "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v3() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v4() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v5() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
     for (const char* s : setup) {
