@@ -706,7 +706,6 @@ bool PostgresBackend::setup(Error* err)
         "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v3() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
-        "CREATE OR REPLACE FUNCTION tsql_layer_v4() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v5() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
@@ -1570,7 +1569,11 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
     const qsizetype n = sqls.size();
     for (qsizetype i = 0; i < n;) {
         QStringView cabeza, fila;
-        const bool insert = PartesDeInsert(sqls[i], cabeza, fila);
+        // One reading of an INSERT's rows: a single row, or several.
+        const bool filasLeidas = FilasDeInsert(sqls[i], cabeza, variasFilas);
+        const bool insert = filasLeidas && variasFilas.size() == 1;
+        if (insert)
+            fila = variasFilas.front();
         valores.truncate(0);
         if (insert && LigaFila(fila, patron, valores)) {
             // The run of rows of this head and pattern.
@@ -1620,7 +1623,7 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
         // An INSERT of several rows, each with its literals bound: one shape
         // of its own, planned once however often the same rows come again
         // (an entry's rows, each close).
-        if (!insert && FilasDeInsert(sqls[i], cabeza, variasFilas) && variasFilas.size() > 1) {
+        if (filasLeidas && variasFilas.size() > 1) {
             QString todas;
             valores.truncate(0);
             bool ligadas = true;
