@@ -300,14 +300,20 @@ public:
     bool readsAhead() const override { return true; }
     bool execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
                           std::vector<RowSet>* readRows, bool* readsSent) override;
-    // The server's transaction-level advisory lock on a number drawn from
-    // the key: its waiters are granted it in their order of arrival.
     // tsql_n: the numbers tsql_toma took, in the session, in place of their
     // stand-ins.
     QString serverValueFunction() const override { return kValorEnServidor; }
+    // The server's transaction-level advisory lock on a number drawn from
+    // the key: its waiters are granted it in their order of arrival. Every
+    // station waits on what the transaction runs after it, so a statement
+    // first planned there reaches its rows by an index wherever one serves:
+    // the session keeps a statement's plan, and one made while a table held
+    // a few rows (a scan of the whole table, then the cheaper way) would
+    // stay with the session as the table grows, and run under the turn.
     QString turnStatement(const QString& key) const override
     {
-        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(AdvisoryKey(key));
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1), set_config('enable_seqscan', 'off', true)")
+            .arg(AdvisoryKey(key));
     }
     // The same lock, taken shared or alone; a shared request waits behind
     // an earlier request to hold it alone.

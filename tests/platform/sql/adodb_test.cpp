@@ -1,6 +1,8 @@
 // The ADO-like layer on every engine: the suite's T-SQL texts run on a real
 // SQLite file and on the real PostgreSQL server, asserting rows.
 #include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/execoptions.h"
 #include "platform/sql/reconexion.h"
 #include "support/relevo.h"
 #include "support/testdb.h"
@@ -932,6 +934,61 @@ TEST_P(SqlLayer, NumbersTakenOnTheServerReplaceTheirStandIns)
     EXPECT_EQ(rows(QStringLiteral("SELECT tsql_pon(0, 43, 8), tsql_pon(1, 8, 0), tsql_n('") + marca(0)
                    + QStringLiteral("/") + marca(1) + QStringLiteral("')")),
               QStringList{QStringLiteral("00000043|8|00000043/8")});
+}
+
+// Every station waits on what runs under a series' turn, so a read there
+// reaches its rows by key: the session keeps a statement's plan, and one
+// first planned while the table held a single row (a scan of the table,
+// then the cheaper way) still finds the highest number by the index once
+// the table holds thousands.
+TEST_P(SqlLayer, AReadUnderASeriesTurnUsesItsIndexHoweverSmallTheTableWasWhenItWasFirstRun)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no turn statement";
+    const QString turno = SentenciaDeTurno(cn_, QStringLiteral("TMP_SERIE|TK"));
+    ASSERT_FALSE(turno.isEmpty());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE TMP_SERIE (TC CHAR(4) NOT NULL, ID CHAR(13) NOT NULL, "
+                                           "RELLENO VARCHAR(200) NULL, CONSTRAINT PK_TMP_SERIE PRIMARY KEY (TC, ID))"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO TMP_SERIE (TC, ID, RELLENO) VALUES ('TK', '000100000001A', 'x')"))
+                    .ok())
+        << describe();
+    // The table's statistics as the server takes them of a table that
+    // small; none taken again while the test runs.
+    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("ALTER TABLE tmp_serie SET (autovacuum_enabled = off)")),
+              QString());
+    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("ANALYZE tmp_serie")), QString());
+    // The session's scans of the table while it reads (the session's own
+    // counts, which it has not yet handed to the server's, are in both).
+    const auto barridos = [&] {
+        return count(QStringLiteral("SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relname = 'tmp_serie'"));
+    };
+    const auto lee = [&](QString* mayor) {
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) << describe();
+        const long antes = barridos();
+        Recordset rs;
+        EXPECT_TRUE(cn_.Execute(turno + QStringLiteral("\r\nSELECT TOP 1 ID FROM TMP_SERIE WHERE TC = 'TK' AND ID >= "
+                                                       "'000100000000' AND ID <= '000199999999Z' ORDER BY ID DESC"),
+                                nullptr, adExecuteAllOrNothing, &rs)
+                        .ok())
+            << describe();
+        *mayor = rs.State() == adStateOpen && !rs.EOF() ? rs.Value(0L).toString() : QString();
+        const long despues = barridos();
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok()) << describe();
+        return despues - antes;
+    };
+    QString mayor;
+    EXPECT_EQ(lee(&mayor), 0);
+    EXPECT_EQ(mayor, QStringLiteral("000100000001A"));
+    ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("INSERT INTO tmp_serie SELECT 'TK', '0001' || "
+                                                            "lpad(g::text, 8, '0') || 'A', repeat('r', 100) FROM "
+                                                            "generate_series(2, 20000) g")),
+              QString());
+    EXPECT_EQ(lee(&mayor), 0);
+    EXPECT_EQ(mayor, QStringLiteral("000100020000A"));
+    // Outside a turn the session plans as it always did.
+    EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('enable_seqscan')")), QStringList{QStringLiteral("on")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
