@@ -938,9 +938,9 @@ TEST_P(SqlLayer, NumbersTakenOnTheServerReplaceTheirStandIns)
 
 // Every station waits on what runs under a series' turn, so a read there
 // reaches its rows by key: the session keeps a statement's plan, and one
-// first planned while the table held a single row (a scan of the table,
-// then the cheaper way) still finds the highest number by the index once
-// the table holds thousands.
+// planned while the table held a single row (a scan of the table, then the
+// cheaper way) still finds the highest number by the index once the table
+// holds thousands.
 TEST_P(SqlLayer, AReadUnderASeriesTurnUsesItsIndexHoweverSmallTheTableWasWhenItWasFirstRun)
 {
     if (GetParam() != "postgres")
@@ -978,9 +978,13 @@ TEST_P(SqlLayer, AReadUnderASeriesTurnUsesItsIndexHoweverSmallTheTableWasWhenItW
         EXPECT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok()) << describe();
         return despues - antes;
     };
+    // The layer sends a text with a range as it is the first time and
+    // prepares it when it comes again: the plan kept is the second read's.
     QString mayor;
-    EXPECT_EQ(lee(&mayor), 0);
-    EXPECT_EQ(mayor, QStringLiteral("000100000001A"));
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(lee(&mayor), 0) << vez;
+        EXPECT_EQ(mayor, QStringLiteral("000100000001A"));
+    }
     ASSERT_EQ(testsupport::NativeExec(text_, QStringLiteral("INSERT INTO tmp_serie SELECT 'TK', '0001' || "
                                                             "lpad(g::text, 8, '0') || 'A', repeat('r', 100) FROM "
                                                             "generate_series(2, 20000) g")),
