@@ -56,20 +56,20 @@ bool MarcasEnLiterales(const QString& sentencia)
 
 const QString kInicioLote = QStringLiteral("BEGIN TRANSACTION \r\r");
 
-// Statements [desde, hasta) of a batch as its text has them.
-QString TextoDeSentencias(const QStringList& s, qsizetype desde, qsizetype hasta)
+// Statements [desde, hasta) of a batch as its text has them, after what
+// `texto` holds: the text grows once, where a batch of a few hundred
+// statements built by parts would be copied at every part.
+void AgregaSentencias(QString& texto, const QStringList& s, qsizetype desde, qsizetype hasta, qsizetype mas = 0)
 {
-    qsizetype largo = 1;
+    qsizetype largo = texto.size() + 1 + mas;
     for (qsizetype i = desde; i < hasta; ++i)
         largo += s[i].size() + 1;
-    QString texto;
     texto.reserve(largo);
     for (qsizetype i = desde; i < hasta; ++i) {
         texto += u'\r';
         texto += s[i];
     }
     texto += u'\r';
-    return texto;
 }
 
 // Each stand-in of `texto` outside its literals (a number written as a
@@ -322,11 +322,19 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             // series is not held while the server writes them.
             c.marca = database::MarcaDeGrabacion(QStringLiteral("el comprobante"));
             c.marcaAdelantada = true;
-            TextoLote = kInicioLote
-                + (enMensaje.bloqueo.isEmpty() ? QString() : enMensaje.bloqueo + QStringLiteral("\r\n"))
-                + TextoDeSentencias(c.s, 0, adelantadas)
-                + (c.version.isEmpty() ? QString() : kCR + c.version) + kCR + c.marca.Sentencia()
-                + (enMensaje.lectura.isEmpty() ? QString() : QStringLiteral("\r\n") + enMensaje.lectura);
+            const QString marca = c.marca.Sentencia();
+            QString lote = kInicioLote;
+            if (!enMensaje.bloqueo.isEmpty())
+                lote += enMensaje.bloqueo + QStringLiteral("\r\n");
+            AgregaSentencias(lote, c.s, 0, adelantadas,
+                             c.version.size() + marca.size() + enMensaje.lectura.size() + 4);
+            if (!c.version.isEmpty())
+                lote += kCR + c.version;
+            lote += kCR;
+            lote += marca;
+            if (!enMensaje.lectura.isEmpty())
+                lote += QStringLiteral("\r\n") + enMensaje.lectura;
+            TextoLote = std::move(lote);
             adodb::Recordset estado;
             if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing, &estado).ok() || cn.errors().Count() > 0) {
                 FallaLote(c);
@@ -338,8 +346,9 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
                 return false;
             fechaTomada = true;
         }
-        c.lote = adodb::Prepara(db_.gCnn, (adelantadas > 0 ? QString() : kInicioLote)
-                                              + TextoDeSentencias(c.s, adelantadas, c.preparadas));
+        QString aPreparar = adelantadas > 0 ? QString() : kInicioLote;
+        AgregaSentencias(aPreparar, c.s, adelantadas, c.preparadas);
+        c.lote = adodb::Prepara(db_.gCnn, aPreparar);
     } else {
         stockSinVigor();
     }
@@ -626,8 +635,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     if (cn.errors().Count() == 0) {
         // What the text translated before the lock lacks.
         const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
-        QString resto =
-            desde > 0 ? TextoDeSentencias(c.s, desde, c.s.size()) : kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
+        QString resto = desde > 0 ? QString() : kInicioLote;
+        AgregaSentencias(resto, c.s, desde, c.s.size(), 512);
         // Numbers the server takes come back with the account's read.
         const bool enServidor = !c.cabezaEnServidor.isEmpty() && desde > 0;
         QString consulta = CuentaGuardada::Consulta(db_, c.habitacion, c.reserva);
@@ -730,7 +739,8 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
     // The whole batch's text, for the error log, is written only when it
     // failed: on a close it would be written while the numbering series is
     // held.
-    TextoLote = kInicioLote + TextoDeSentencias(c.s, 0, c.s.size());
+    TextoLote = kInicioLote;
+    AgregaSentencias(TextoLote, c.s, 0, c.s.size());
     FallaLote(c);
 }
 
