@@ -57,8 +57,9 @@ bool MarcasEnLiterales(const QString& sentencia)
 const QString kInicioLote = QStringLiteral("BEGIN TRANSACTION \r\r");
 
 // Statements [desde, hasta) of a batch as its text has them, after what
-// `texto` holds: the text grows once, where a batch of a few hundred
-// statements built by parts would be copied at every part.
+// `texto` holds, with room for `mas` characters the caller appends after
+// them: the text grows once, where a batch of a few hundred statements
+// built by parts would be copied at every part.
 void AgregaSentencias(QString& texto, const QStringList& s, qsizetype desde, qsizetype hasta, qsizetype mas = 0)
 {
     qsizetype largo = texto.size() + 1 + mas;
@@ -636,6 +637,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         // What the text translated before the lock lacks.
         const qsizetype desde = c.preparadas > 0 && c.preparadas <= c.s.size() ? c.preparadas : 0;
         QString resto = desde > 0 ? QString() : kInicioLote;
+        // Room for the account's read, the save's mark and the COMMITs.
         AgregaSentencias(resto, c.s, desde, c.s.size(), 512);
         // Numbers the server takes come back with the account's read.
         const bool enServidor = !c.cabezaEnServidor.isEmpty() && desde > 0;
