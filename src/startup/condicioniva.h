@@ -1,6 +1,8 @@
 // The hotel's VAT condition and what it means for its sales.
 #pragma once
 
+#include <QString>
+
 namespace startup {
 
 // The hotel's VAT condition: the one figure start-up read from the
@@ -15,5 +17,11 @@ bool VentasSinIva(int condicionIva);
 
 // The same for this hotel.
 bool VentasSinIva();
+
+// A customer's VAT condition `codigo` as a message names it: "condición de
+// IVA 2 (Responsable No Inscripto)", with the description the conditions'
+// table (TA_CONDIVA) gives it; "condición de IVA 2" when the table holds
+// none (or could not be read: the name is only told).
+QString NombreCondicionIva(const QString& codigo);
 
 }  // namespace startup
