@@ -13,15 +13,21 @@ bool VentasSinIva(int condicionIva) { return condicionIva != 1; }
 
 bool VentasSinIva() { return VentasSinIva(CondicionIvaHotel()); }
 
-QString NombreCondicionIva(const QString& codigo)
+QString DescripcionCondicionIva(const QString& codigo)
 {
     const QString clave = codigo.trimmed();
-    const QString nombre = QStringLiteral("condición de IVA ") + clave;
     if (clave.isEmpty())
-        return nombre;
-    const QString descripcion = gDB().DatosTabla(QStringLiteral("TA_CONDIVA"), clave, QStringLiteral("DESCRIPCION"),
-                                                 QStringLiteral("Codigo"), 8, QString(), true, true)
-                                    .trimmed();
+        return QString();
+    return gDB()
+        .DatosTabla(QStringLiteral("TA_CONDIVA"), clave, QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8,
+                    QString(), true, true)
+        .trimmed();
+}
+
+QString NombreCondicionIva(const QString& codigo)
+{
+    const QString nombre = QStringLiteral("condición de IVA ") + codigo.trimmed();
+    const QString descripcion = DescripcionCondicionIva(codigo);
     return descripcion.isEmpty() ? nombre : nombre + QStringLiteral(" (") + descripcion + QLatin1Char(')');
 }
 

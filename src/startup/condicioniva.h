@@ -18,10 +18,14 @@ bool VentasSinIva(int condicionIva);
 // The same for this hotel.
 bool VentasSinIva();
 
-// A customer's VAT condition `codigo` as a message names it: "condición de
-// IVA 2 (Responsable No Inscripto)", with the description the conditions'
-// table (TA_CONDIVA) gives it; "condición de IVA 2" when the table holds
-// none (or could not be read: the name is only told).
+// The description the conditions' table (TA_CONDIVA) gives the VAT
+// condition `codigo` ("Responsable No Inscripto"); empty when it holds none
+// (or could not be read: the description is only told, never stored).
+QString DescripcionCondicionIva(const QString& codigo);
+
+// A customer's VAT condition as a message names it: "condición de IVA 2
+// (Responsable No Inscripto)", or "condición de IVA 2" without a
+// description.
 QString NombreCondicionIva(const QString& codigo);
 
 }  // namespace startup

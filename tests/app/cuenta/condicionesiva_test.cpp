@@ -255,10 +255,11 @@ void CondicionesIva::CadaCliente(bool fiscal, int hotel, const char* letras)
             // Refused before the window opens, naming the customer's own
             // condition and what this hotel's printer would print: nothing
             // stored or printed.
-            const QString propia = QStringLiteral("El cliente está en la condición de IVA %1").arg(condicion)
-                + (condicion == 2 ? " (Responsable No Inscripto), que paga IVA con recargo: "
-                   : condicion == 6 ? " (No Responsable), que paga IVA con recargo: "
-                                    : ", del exterior: ");
+            const QString propia = condicion == 2 ? "El cliente está en la condición de IVA 2 (Responsable No "
+                                                    "Inscripto), que paga IVA con recargo: "
+                                   : condicion == 6 ? "El cliente está en la condición de IVA 6 (No Responsable), que "
+                                                      "paga IVA con recargo: "
+                                                    : "El cliente es del exterior (condición de IVA 7): ";
             const QString hace = condicion != 7 ? "el controlador fiscal no liquida el IVA con recargo y lo imprimiría sin él"
                                  : hotel == 1   ? "lo imprimiría como responsable inscripto, en un comprobante A con IVA"
                                                 : "lo imprimiría como responsable inscripto, en un comprobante C sin IVA";
