@@ -226,7 +226,7 @@ void CuentaHabitacion::LiberaTotales() { totales_.reset(); }
 
 QString CuentaHabitacion::LetraTrabajo() const
 {
-    return ast::ObtieneLetraComprobante(estado_.mCondIva, QStringLiteral("3"));
+    return ast::LetraDeVenta(QStringLiteral("3"));
 }
 
 void CuentaHabitacion::RegistraCaso(const QString& campo, CasoCampo caso) { casos_[campo.toUpper()] = std::move(caso); }
@@ -297,12 +297,11 @@ bool CuentaHabitacion::ValidaCaso(QObject* texto)
     Campo c{texto, TextoDe(texto).trimmed(), platform::ui::DataField(texto).trimmed()};
     mTagVentana = platform::ui::Tag(texto).trimmed();
 
+    // The hotel's VAT condition is always known (start-up takes 1 when the
+    // configuration names none, and says what it takes): no field waits
+    // on it.
     bool refusal = false;
-    if (estado_.mCondIva.trimmed().isEmpty()) {
-        Rechaza(QStringLiteral("No se ha Informado la Condición de Iva de la empresa, no podrá continuar. Infórmela "
-                               "en la configuración y vuelva a intentarlo!!!"));
-        refusal = true;
-    } else if (!c.campo.isEmpty() && c.valor.isEmpty() && requeridos.contains(c.campo, Qt::CaseInsensitive)) {
+    if (!c.campo.isEmpty() && c.valor.isEmpty() && requeridos.contains(c.campo, Qt::CaseInsensitive)) {
         Rechaza(QStringLiteral("Se debe informar el Campo: ") + c.campo);
         refusal = true;
     }

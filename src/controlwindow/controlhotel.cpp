@@ -86,7 +86,6 @@ void ControlHotel::LeeConfiguracionGeneral()
 {
     mUsaTipoArtEnDescripcion = EsSi(QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
     mProformaSinRegistracion = EsSi(QStringLiteral("UsaFacturaProformaSinRegistracion"));
-    mCondIva = ModGlobal::CondicionIvaEmpresa();
     mConsultaNoSelectiva = EsNo(QStringLiteral("ConsultaArticulosSelectiva"));
     mVentasModificaPrecio = EsSi(QStringLiteral("VentasModificaPrecio"));
     mPideDeposito = EsSi(QStringLiteral("PideDepositoEnCptes"));

@@ -111,7 +111,6 @@ public:
     // Configuration flags.
     bool mUsaTipoArtEnDescripcion = false;
     bool mProformaSinRegistracion = false;
-    QString mCondIva;
     bool mConsultaNoSelectiva = false;
     bool mVentasModificaPrecio = false;
     bool mPideDeposito = false;

@@ -12,6 +12,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/lanzador.h"
 #include "startup/memoriaform.h"
@@ -837,7 +838,7 @@ void FrmCrtolHotel::Carga()
 
     txtfields_.SetTexto(QStringLiteral("FHOPERATIVA"), c.gFechaOperativa);
     c.gLimiteMemFac = ControlHotel::LimiteMemFac();
-    estado_.mPIVA = ControlHotel::PIVA(c.gCondIvaEmpresa);
+    estado_.mPIVA = ControlHotel::PIVA(startup::CondicionIvaHotel());
 
     DespachaSuceso(Suceso::Configuracion);
     ActualizarTitulo();

@@ -15,6 +15,7 @@
 #include "platform/sql/capacidades.h"
 #include "platform/sql/execoptions.h"
 #include "platform/ui/operador.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/habitacion.h"
 #include "stock/escritorstock.h"
@@ -166,11 +167,7 @@ QString GeneracionComprobante::TipoParaCondicion(const QString& tipo, const QStr
 // numbered by their own letters take the first one their type lists.
 QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
 {
-    const QString ivaCliente = ivaCliente_.trimmed();
-    const QString condEmpresa = QString::number(startup::ctx().gCondIvaEmpresa);
-    QString letra = ast::ObtieneLetraComprobante(condEmpresa, ivaCliente);
-    if (letra == QLatin1String("B") && Entero(ivaCliente) == 7)
-        letra = QStringLiteral("E");
+    QString letra = ast::LetraDeVenta(ivaCliente_);
     if (FuncionesGenerales::EstaEnLista(tipoNumeracion.toUpper(), {QStringLiteral("RM"), QStringLiteral("NP"),
                                                                    QStringLiteral("TK"), QStringLiteral("FP")})) {
         const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipoNumeracion, QStringLiteral("LETRAS"),
@@ -556,7 +553,7 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
     // The voucher's letter is the id's last character. An export (letter
     // E) sells each line at its price without VAT: the line is stored at
     // it, its total in the same proportion.
-    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(Id.mid(12, 1), startup::ctx().gCondIvaEmpresa);
+    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(Id.mid(12, 1), startup::CondicionIvaHotel());
     const bool sinIva = precios.sinIva;
     const bool exportacion = precios.sinIva && precios.netos;
     const int filas = g.Rows();

@@ -34,9 +34,7 @@ void AsignarNumeroComprobante2(DB_Dll& db, platform::ui::ConjuntoCampos& cajas, 
     // The letter: the company's and the customer's VAT conditions, or the
     // type's own for the types that carry one.
     const QString ivaCliente = cajas.Texto(QStringLiteral("CONDICIONIVA")).trimmed();
-    QString letra = ast::ObtieneLetraComprobante(QString::number(startup::ctx().gCondIvaEmpresa), ivaCliente);
-    if (letra == QLatin1String("B") && FuncionesGenerales::TextoADoble(ivaCliente) == 7)
-        letra = QStringLiteral("E");
+    QString letra = ast::LetraDeVenta(ivaCliente);
     if (Es(tipo, {"RM", "NP", "TK", "FP"})) {
         const QString letras = db.DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("LETRAS"),
                                              QStringLiteral("CODIGO"), 8, QString(), true)

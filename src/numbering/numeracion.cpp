@@ -731,13 +731,20 @@ bool Numeracion::ValidaTalonario(const QString& TC, const QString& Sucursal, con
 // ---------------------------------------------------------------------------
 // Letter and operating-date window
 
-QString ObtieneLetraComprobante(const QString& CondIvaEmpresa, const QString& CondIvaCliente)
+QString ObtieneLetraComprobante(int CondIvaEmpresa, const QString& CondIvaCliente)
 {
     // A hotel that sells without VAT issues C to every customer.
-    const double empresa = FuncionesGenerales::TextoADoble(CondIvaEmpresa.trimmed());
-    if (empresa != std::trunc(empresa) || startup::VentasSinIva(static_cast<int>(empresa)))
+    if (startup::VentasSinIva(CondIvaEmpresa))
         return QStringLiteral("C");
     return FuncionesGenerales::TextoADoble(CondIvaCliente.trimmed()) > 2 ? QStringLiteral("B") : QStringLiteral("A");
+}
+
+QString LetraDeVenta(const QString& CondIvaCliente)
+{
+    const QString letra = ObtieneLetraComprobante(startup::CondicionIvaHotel(), CondIvaCliente);
+    if (letra == QLatin1String("B") && FuncionesGenerales::TextoADoble(CondIvaCliente.trimmed()) == 7)
+        return QStringLiteral("E");
+    return letra;
 }
 
 bool Numeracion::ValidaFechaOperativa(const QDateTime& Fecha)

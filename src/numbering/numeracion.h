@@ -193,8 +193,17 @@ private:
     int nivelSinAsiento_ = -1;
 };
 
-// The letter of a sales voucher: "C" unless the company's VAT condition is
-// 1; then "B" for a customer condition above 2, else "A".
-QString ObtieneLetraComprobante(const QString& CondIvaEmpresa, const QString& CondIvaCliente);
+// The letter of a sales voucher of a hotel in VAT condition `CondIvaEmpresa`
+// to a customer in VAT condition `CondIvaCliente` (a code, read as a
+// number): "C" when the hotel sells without VAT (startup::VentasSinIva);
+// else "B" for a customer condition above 2, else "A".
+QString ObtieneLetraComprobante(int CondIvaEmpresa, const QString& CondIvaCliente);
+
+// The letter this hotel (startup::CondicionIvaHotel) issues a sale to a
+// customer in VAT condition `CondIvaCliente` with, wherever the sale is
+// worked out (the account, the totals window, the close, a conversion, a
+// copy): ObtieneLetraComprobante's, except that a hotel whose sales carry
+// VAT invoices a customer abroad (condition 7) an export, letter E.
+QString LetraDeVenta(const QString& CondIvaCliente);
 
 }  // namespace ast

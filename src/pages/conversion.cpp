@@ -311,8 +311,7 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
     c.SetCampo(QLatin1String(campo::Reserva), reserva);
     c.Cargada.reset();
 
-    const QString letra =
-        ast::ObtieneLetraComprobante(ModGlobal::CondicionIvaEmpresa(), Texto(cab, "CondicionIva"));
+    const QString letra = ast::LetraDeVenta(Texto(cab, "CondicionIva"));
     const QString idCab = FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("IdComprobante")));
     adodb::Recordset lin;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = ") + Literal(tc)

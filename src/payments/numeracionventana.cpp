@@ -15,13 +15,12 @@ namespace payments {
 void TotalesVentas::AsignarNumeroComprobante()
 {
     vouchers::Pasos p(QStringLiteral("AsignarNumeroComprobante"), vouchers::Pasos::Dialogo::BaseDeDatos);
-    QString condEmpresa, condCliente, letra, tc, sucursal, numero;
-    p.Corre([&] { condEmpresa = ModGlobal::CondicionIvaEmpresa(); });
+    QString condCliente, letra, tc, sucursal, numero;
     p.Corre([&] {
         condCliente = gDB().DatosTabla(QStringLiteral("MA_CUENTASADIC"), CABCUENTA.trimmed(), QStringLiteral("IVA"),
                                        QStringLiteral("Codigo"), 8, QString(), true, false);
     });
-    p.Corre([&] { letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente); });
+    p.Corre([&] { letra = ast::LetraDeVenta(condCliente); });
     p.Corre([&] { tc = FNTC(); });
     p.Corre([&] {
         bool modifica = false;

@@ -24,9 +24,16 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
     // returned item takes its amount back.
     const bool netos = p.discriminaIva || p.preciosNetos;
     Importe lineas, impresas;
+    // The lines as the voucher's money was worked out from them, without
+    // the discount: the VAT they carried before it.
+    vouchers::PeticionDinero sinDescuento;
+    sinDescuento.preciosSinIva = netos;
+    sinDescuento.impresoraFiscal = false;
+    sinDescuento.lineas.reserve(p.lineas.size());
     for (const LineaCifras& l : p.lineas) {
         const Importe unitario = vouchers::PrecioFiscalArticulo(l.importe, l.importeSinIva, l.porcDto, netos,
                                                                 p.preciosFinales, l.impuestos);
+        sinDescuento.lineas.push_back({.cantidad = l.cantidad, .precio = unitario, .tasa = l.tasa, .internos = l.impuestos});
         const double cantidad = vouchers::CantidadFiscal(l.cantidad);
         const bool devuelto = l.cantidad < Importe();
         const Importe exacto = unitario.Por(cantidad);
@@ -39,20 +46,17 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
 
     // The discount is the stored one: the voucher's net discount. A page
     // whose lines carry VAT shows it as the net it is and, beside it, the
-    // VAT it takes off the lines: in the proportion of the lines with VAT to
-    // the stored net before the discount, to the cent.
+    // VAT it takes off the lines: what the voucher's VAT fell by, the VAT
+    // of its lines before the discount (each rate's to the cent, as the
+    // voucher's money works it out) less the VAT it stores.
     const Importe fuera = p.ivaRecargo + p.internos + p.percepcionIB + p.percepcionIVA;
     const Importe descuento = p.descuento;
     Importe ivaDescuento, subtotal;
     if (netos) {
         subtotal = p.netoGravado + p.netoNoGravado + descuento;
     } else {
-        if (!descuento.EsCero()) {
-            const Importe antes = p.netoAntes.EsCero() ? p.netoGravado + p.netoNoGravado + descuento : p.netoAntes;
-            if (!antes.EsCero())
-                ivaDescuento = Importe::DeDouble(descuento.ADouble() * lineas.ADouble() / antes.ADouble()).Redondeado(2)
-                               - descuento;
-        }
+        if (!descuento.EsCero())
+            ivaDescuento = vouchers::CalculaDinero(sinDescuento).Iva() - (p.iva[0] + p.iva[1] + p.iva[2] + p.iva[3]);
         subtotal = p.total - fuera + descuento + ivaDescuento;
     }
     // What the stored figures leave for the lines, against what the printed

@@ -13,8 +13,9 @@
 // figures. The discount is the one the voucher stores and the totals window
 // shows: the net discount. A page whose lines carry VAT shows it as
 // "Descuento neto" and beside it the VAT it takes off the lines ("IVA del
-// descuento": in the proportion of the lines with VAT to the stored net
-// before the discount, to the cent). The cents the lines' rounding leaves
+// descuento": what the voucher's VAT fell by, the VAT of its lines before
+// the discount, each rate's to the cent as vouchers::CalculaDinero works it
+// out, less the stored VAT). The cents the lines' rounding leaves
 // against what the stored figures leave for them are a row of their own
 // ("Redondeo"). Every figure of the page adds up to the total:
 //
@@ -65,7 +66,6 @@ struct PedidoCifras {
     Importe iva[4];
     Importe ivaRecargo, internos, percepcionIB, percepcionIVA;
     Importe descuento;            // the voucher's net discount, as stored
-    Importe netoAntes;            // the net before the discounts, as stored (IMPORTE_S_IVA)
 };
 
 struct LineaImpresa {

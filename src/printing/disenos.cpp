@@ -10,6 +10,7 @@
 #include "platform/report/dll_print.h"
 #include "platform/sql/adodb.h"
 #include "printing/cifrasimpresas.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/habitacion.h"
 #include "startup/formatos.h"
@@ -320,7 +321,9 @@ struct LineasConCifras {
     CifrasImpresas cifras;
 };
 
-LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva, bool preciosNetos)
+// `sinIva`: the voucher carries no VAT (its lines are untaxed whatever
+// rate the header names).
+LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva, bool preciosNetos, bool sinIva)
 {
     LineasConCifras r;
     r.filas = LineasComprobante(cabecera);
@@ -340,7 +343,7 @@ LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva, bool preciosN
         l.porcDto = numero(f, "PORCDTO");
         // A line without a rate of its own went at the voucher's first rate.
         const double tasa = numero(f, "ALICIVA");
-        l.tasa = numero(f, "EXENTO") != 0 ? 0 : tasa > 0 ? tasa : tasaGeneral;
+        l.tasa = sinIva || numero(f, "EXENTO") != 0 ? 0 : tasa > 0 ? tasa : tasaGeneral;
         p.lineas.push_back(l);
     }
     p.total = importe("IMPORTE");
@@ -356,11 +359,9 @@ LineasConCifras CifrasDe(const Fila& cabecera, bool discriminaIva, bool preciosN
     p.internos = importe("IMPORTEIMPUESTOSINTERNOS");
     p.percepcionIB = importe("RETIBR_IMPORTE");
     p.percepcionIVA = importe("RETIVA_IMPORTE");
-    // The discounts as stored, and the net they came off.
+    // The discounts as stored.
     for (const char* campo : {"IMPDESCUENTO1", "IMPDESCUENTO2", "IMPDESCUENTO3", "IMPDESCUENTO4"})
         p.descuento += importe(campo);
-    if (!cabecera.Valor(QStringLiteral("IMPORTE_S_IVA")).isNull())
-        p.netoAntes = importe("IMPORTE_S_IVA");
     r.cifras = CifrasComprobante(p);
     return r;
 }
@@ -488,9 +489,9 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
     }
     QString pie, letras;
     // A letter A breaks the VAT down, unless the hotel's sales carry none.
-    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(letra, startup::ctx().gCondIvaEmpresa);
+    const vouchers::PreciosDeLetra precios = vouchers::PreciosSegunLetra(letra, startup::CondicionIvaHotel());
     const bool discriminaIva = letra.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 && !precios.sinIva;
-    const LineasConCifras lineas = c.Vacia() ? LineasConCifras{} : CifrasDe(c, discriminaIva, precios.netos);
+    const LineasConCifras lineas = c.Vacia() ? LineasConCifras{} : CifrasDe(c, discriminaIva, precios.netos, precios.sinIva);
     h += CuerpoComprobante(aux, lineas, angosto, precios.netos, pie, letras);
     if (!c.Vacia()) {
         QList<QStringList> totales;

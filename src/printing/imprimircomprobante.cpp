@@ -16,6 +16,7 @@
 #include "printing/disenos.h"
 #include "printing/impresoracomprobante.h"
 #include "printing/nombrereporte.h"
+#include "startup/condicioniva.h"
 #include "startup/contexto.h"
 #include "startup/modglobal.h"
 #include "tables/imprimeencomandera.h"
@@ -140,7 +141,7 @@ void ImprimirComprobante(ImpresionComprobante& p)
         Agrega(formulas, QStringLiteral("Telefono= ") + F(QStringLiteral("Telefono:") + telefono));
     }
     if (!En(p.Reporte.trimmed(), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) && !En(tc, {"T3", "IR"}) && !stock) {
-        const QString condicion = gDB().DatosTabla(QStringLiteral("TA_CONDIVA"), ModGlobal::CondicionIvaEmpresa(), QStringLiteral("DESCRIPCION"),
+        const QString condicion = gDB().DatosTabla(QStringLiteral("TA_CONDIVA"), QString::number(startup::CondicionIvaHotel()), QStringLiteral("DESCRIPCION"),
                                                    QStringLiteral("Codigo"), 8, QString(), true, false);
         Agrega(formulas, QStringLiteral("Condicion IVA= ") + F(QStringLiteral("IVA:") + condicion));
         Agrega(formulas, QStringLiteral("CUIT= ") + F(QStringLiteral("CUIT:") + cuit));

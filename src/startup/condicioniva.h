@@ -1,6 +1,8 @@
 // The hotel's VAT condition and what it means for its sales.
 #pragma once
 
+#include <QString>
+
 namespace startup {
 
 // The hotel's VAT condition: the one figure start-up read from the
@@ -15,5 +17,15 @@ bool VentasSinIva(int condicionIva);
 
 // The same for this hotel.
 bool VentasSinIva();
+
+// The description the conditions' table (TA_CONDIVA) gives the VAT
+// condition `codigo` ("Responsable No Inscripto"); empty when it holds none
+// (or could not be read: the description is only told, never stored).
+QString DescripcionCondicionIva(const QString& codigo);
+
+// A customer's VAT condition as a message names it: "condición de IVA 2
+// (Responsable No Inscripto)", or "condición de IVA 2" without a
+// description.
+QString NombreCondicionIva(const QString& codigo);
 
 }  // namespace startup

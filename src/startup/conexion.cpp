@@ -375,12 +375,33 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
     c.gAsignacionAutomaticaLoteING = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
     c.gAsignacionAutomaticaLoteINGOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
     // The hotel's VAT condition: one figure for the whole program, which
-    // prices, numbers, books and prints by it. Two keys that name different
-    // conditions are told to the operator at start, with the one that holds.
-    const long empresa = Numero(Cfg(QStringLiteral("CONDIVAEMPRESA")));
-    const long condiva = Numero(Cfg(QStringLiteral("CONDIVA")));
+    // prices, numbers, books and prints by it. A key that names no
+    // condition (a text that is not a whole number) and two keys that name
+    // different conditions are told to the operator at start, with the
+    // condition that holds.
+    const QString textoEmpresa = Cfg(QStringLiteral("CONDIVAEMPRESA")).trimmed();
+    const QString textoCondiva = Cfg(QStringLiteral("CONDIVA")).trimmed();
+    const long empresa = Numero(textoEmpresa);
+    const long condiva = Numero(textoCondiva);
     const long condicion = empresa != 0 ? empresa : condiva;
     c.gCondIvaEmpresa = condicion == 0 ? 1 : static_cast<int>(condicion);
+    const auto noEsCondicion = [](const QString& texto) {
+        bool entero = false;
+        texto.toInt(&entero);
+        return !texto.isEmpty() && !entero;
+    };
+    QStringList sinCondicion;
+    if (noEsCondicion(textoEmpresa))
+        sinCondicion << QStringLiteral("CONDIVAEMPRESA dice \"%1\"").arg(textoEmpresa);
+    if (noEsCondicion(textoCondiva))
+        sinCondicion << QStringLiteral("CONDIVA dice \"%1\"").arg(textoCondiva);
+    if (!sinCondicion.isEmpty())
+        platform::ui::MsgBox(
+            QStringLiteral("La configuración no da la condición de IVA del hotel como un número: %1. El programa "
+                           "toma al hotel en la condición %2 y calcula, numera, asienta e imprime los comprobantes "
+                           "con ella. Si no es la del hotel, escriba su número en las dos claves de la configuración.")
+                .arg(sinCondicion.join(QStringLiteral(" y ")), QString::number(c.gCondIvaEmpresa)),
+            platform::ui::vbExclamation + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador"));
     if (empresa != 0 && condiva != 0 && empresa != condiva)
         platform::ui::MsgBox(
             QStringLiteral("La configuración tiene dos condiciones de IVA distintas para el hotel: %1 en CONDIVAEMPRESA "
@@ -389,15 +410,6 @@ void CargaConfiguracionGeneral(const QString& /*CarpetaPrograma*/)
                 .arg(empresa)
                 .arg(condiva),
             platform::ui::vbExclamation + platform::ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-}
-
-QString CondicionIvaEmpresa()
-{
-    // A hotel whose configuration names no condition has none to show.
-    if (ModGlobal::Cfg(QStringLiteral("CONDIVAEMPRESA")).trimmed().isEmpty()
-        && ModGlobal::Cfg(QStringLiteral("CONDIVA")).trimmed().isEmpty())
-        return QString();
-    return QString::number(ctx().gCondIvaEmpresa);
 }
 
 // ---------------------------------------------------------------------------

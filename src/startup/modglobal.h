@@ -77,9 +77,6 @@ bool ConectarSistema(bool PideSiVacio, const QString& LineaComando, QString& Con
 
 // Reads the cached configuration keys into the working context.
 void CargaConfiguracionGeneral(const QString& CarpetaPrograma);
-// The hotel's VAT condition as a code ("1", "6"), the one start-up read
-// (gCondIvaEmpresa); empty when the configuration names none.
-QString CondicionIvaEmpresa();
 
 // Access log (Control_Acceso): entry row of this run, and its exit time.
 void RegistraIngresoControlAcceso(const QString& NombrePrograma = QString());

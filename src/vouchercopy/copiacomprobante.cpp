@@ -580,7 +580,7 @@ bool Copia::BuscaYColumnas()
 
     Pon(ColArt::Importe, Convertido("Importe"));
     if (!Nulo(lin_, "Exento") && !Verdadero(lin_, "Exento")) {
-        const QString letra = ast::ObtieneLetraComprobante(ModGlobal::CondicionIvaEmpresa(), T(cab_, "CondicionIva"));
+        const QString letra = ast::LetraDeVenta(T(cab_, "CondicionIva"));
         if (letra == QLatin1String("B"))
             Pon(ColArt::AuxPrecioConIVA, Convertido("Importe"));
     }

@@ -1,6 +1,7 @@
 // clsTotales::Totalizar: the voucher's lines and the customer's perceptions
 // handed to the totals calculation (calculototales.h), and the exchange of
 // its result with the totals and payment window.
+#include "startup/condicioniva.h"
 #include "vouchers/clstotales.h"
 
 #include <cstdio>
@@ -224,12 +225,14 @@ const QString kDesdeFacturacion = QStringLiteral(" o emita el comprobante desde 
 
 // The article lines are read from the grid straight into the printer's
 // request, line after line, up to the first the printer cannot take.
-// `condiciones`: the voucher's conditions (its lines are not read here).
+// `condiciones`: the voucher's conditions (its lines are not read here);
+// `condicionCliente`: the customer's VAT condition, which a refusal names.
 // `unidades`, when given, gets the lines' quantities in the reference units
 // (SumaUnidades), for a total that takes nothing else from the totals.
 DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* articulos, const Grilla* otros,
-                                      const PeticionTotales& condiciones, const QString& letra, bool preciosFinales,
-                                      bool impresoraFiscal, ResultadoTotales* unidades)
+                                      const PeticionTotales& condiciones, const QString& condicionCliente,
+                                      const QString& letra, bool preciosFinales, bool impresoraFiscal,
+                                      ResultadoTotales* unidades)
 {
     DineroDeGrilla r;
     const auto rechaza = [&r](const QString& texto) {
@@ -248,7 +251,7 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
     // numbers it by the customer), and a letter E is sold at them untaxed; a
     // company whose sales carry no VAT sells every line untaxed, at the
     // price it shows.
-    const PreciosDeLetra precios = PreciosSegunLetra(letra, startup::ctx().gCondIvaEmpresa);
+    const PreciosDeLetra precios = PreciosSegunLetra(letra, startup::CondicionIvaHotel());
     const bool sinIva = precios.sinIva;
     const bool netos = precios.netos;
     PeticionDinero d;
@@ -310,8 +313,9 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
     // the hotel's sales carry no VAT, nor on exempt lines).
     if (impresoraFiscal
         && std::any_of(d.lineas.begin(), d.lineas.end(), [](const LineaDinero& l) { return l.tasaRecargo > 0; }))
-        return rechaza(QStringLiteral("El cliente es responsable no inscripto: el controlador fiscal no liquida el "
-                                      "IVA con recargo. Corrija la condición de IVA del cliente")
+        return rechaza(QStringLiteral("El cliente está en la ") + startup::NombreCondicionIva(condicionCliente)
+                       + QStringLiteral(", que paga IVA con recargo: el controlador fiscal no liquida el IVA con "
+                                        "recargo y lo imprimiría sin él. Corrija la condición de IVA del cliente")
                        + kDesdeFacturacion);
     r.peticion = std::move(d);
     return r;
@@ -389,8 +393,9 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
     DineroDeGrilla deGrilla;
     if (!p.Corre([&] {
             a = Acumulados();  // a step repeated adds the units again
-            deGrilla = PeticionDineroDeGrilla(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, pedido, letra, PreciosFinales(),
-                                              mDestinoFiscal, SoloTotalizar && sinPercepciones ? &a : nullptr);
+            deGrilla = PeticionDineroDeGrilla(MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, pedido, CondivaCliente, letra,
+                                              PreciosFinales(), mDestinoFiscal,
+                                              SoloTotalizar && sinPercepciones ? &a : nullptr);
         }))
         return;
     mRechazoDinero = deGrilla.rechazo;

@@ -1,3 +1,4 @@
+#include "numbering/numeracion.h"
 #include "workflow/flujocuenta.h"
 
 #include "account/camposcuenta.h"
@@ -877,9 +878,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
                       rs);
     if (rs.State() != adodb::adStateOpen)
         return;
-    const bool empresaRI = ModGlobal::CondicionIvaEmpresa() == QLatin1String("1");
-    const QString cli = condIva.trimmed();
-    const bool letraB = empresaRI && cli != QLatin1String("1") && cli != QLatin1String("2");
+    const bool letraB = ast::LetraDeVenta(condIva) == QLatin1String("B");
     bool primera = true;
     const int desde = g.Rows() - 1;
     while (!rs.EOF()) {

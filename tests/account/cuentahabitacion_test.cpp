@@ -2,6 +2,7 @@
 
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "startup/modglobal.h"
 #include "vouchers/clstotales.h"
 
 #include <stdexcept>
@@ -503,11 +504,15 @@ TEST_P(Cuenta, FrameRefusesBeforeTheCase)
     op.Responde(ui::vbOK, "Se debe informar el Campo: MESA");
     EXPECT_FALSE(cuenta->CampoValida(&mesa));
     cuenta->mImprimiendoInforme = false;
-    // Without the company's VAT condition every field is refused.
-    estado->mCondIva.clear();
-    op.Responde(ui::vbOK, "No se ha Informado la Condición de Iva");
-    EXPECT_FALSE(cuenta->CampoValida(&obs));
-    EXPECT_TRUE(estado->mHayError);
+    // A configuration that names no VAT condition for the hotel is
+    // condition 1 (start-up takes it and says nothing): no field is refused
+    // for it, and the account prices a final consumer's letter B.
+    Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('CONDIVA', 'CONDIVAEMPRESA')");
+    ModGlobal::CargaConfiguracionGeneral(QString());
+    EXPECT_TRUE(cuenta->CampoValida(&obs));
+    EXPECT_FALSE(estado->mHayError);
+    EXPECT_EQ(cuenta->LetraTrabajo().toStdString(), "B");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 // A run-time error: Retry runs the case again, Ignore goes on, any other

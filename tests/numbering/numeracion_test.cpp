@@ -363,8 +363,9 @@ TEST_P(NumeracionTest, ValidacionDelTalonario)
 
 TEST_P(NumeracionTest, LetraTipoDeNumeracionYFechas)
 {
-    struct CasoLetra { const char* empresa; const char* cliente; const char* letra; };
-    for (const CasoLetra& c : {CasoLetra{"1", "1", "A"}, {"1", "3", "B"}, {"2", "1", "C"}, {"", "1", "C"}, {"1", "2", "A"}})
+    struct CasoLetra { int empresa; const char* cliente; const char* letra; };
+    for (const CasoLetra& c : {CasoLetra{1, "1", "A"}, {1, "3", "B"}, {2, "1", "C"}, {5, "1", "C"}, {1, "2", "A"},
+                               {1, "7", "B"}, {6, "7", "C"}, {1, "", "A"}})
         EXPECT_EQ(ast::ObtieneLetraComprobante(c.empresa, c.cliente).toStdString(), c.letra);
 
     Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) VALUES ('NUM_TK', 'FC', 'DATOS', 0)");

@@ -219,6 +219,14 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
           "TOTAL 2.367,00"}},
         {"descuento con IVA, letra B, tique", "TK", "000100000108B", 1, "5", kB, true, {vino, cena}, importeConIva, "0",
          {"Descuento neto", "IVA del descuento"}},
+        // The VAT of the discount is what the stored VAT fell by: the lines
+        // (60000 exactly) carry 7983.47 at 21 % and 1330.32 at 10.5 %;
+        // 1000 off the total is 844.77 net, which leaves 9158.55 of VAT:
+        // 155.24, and no rounding (the lines' proportion gives 155.23).
+        {"descuento con IVA, letra B, sin redondeo", "FC", "000100000117B", 1, "3", kB, false,
+         {single, {"BAR001", "Cafe", "2", "2000", 21, "0"}, {"RES001", "Menu del dia", "1", "14000", 10.5, "0"}},
+         importeConIva, "0",
+         {"Subtotal 60.000,00", "Descuento neto -844,77", "IVA del descuento -155,24", "TOTAL 58.999,99"}},
         // A line with a discount of its own prints the price it leaves.
         {"percepcion y descuento de linea", "FC", "000100000109A", 1, "1", kA, false,
          {cafe, {"RES002", "Milanesa con papas fritas", "2", "9876.54", 21, "0", 12.5}}, {}, "321.09",

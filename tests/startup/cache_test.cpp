@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include "startup/condicioniva.h"
 #include "startup/modglobal.h"
 
 using platform::lib::Importe;
@@ -74,9 +75,11 @@ TEST_P(Cache, MadereraYUnidadNula)
 }
 
 // The hotel's VAT condition is one figure: two keys that name different
-// conditions are told at start, with the one the program works by, and
-// every reader of the hotel's condition gets that one.
-TEST_P(Cache, DosCondicionesDeIvaDelHotelSeAvisanAlIniciar)
+// conditions, and a key that names none (a text that is not a whole
+// number), are told at start with the condition the program works by; no
+// key at all is condition 1, said by nothing. Every reader of the hotel's
+// condition gets that one.
+TEST_P(Cache, LaCondicionDeIvaDelHotelEsUnaYSeAvisaLaQueSeToma)
 {
     struct Fila {
         const char* condivaEmpresa;  // empty: no row
@@ -89,6 +92,11 @@ TEST_P(Cache, DosCondicionesDeIvaDelHotelSeAvisanAlIniciar)
         {"6", "6", 6, nullptr},
         {"", "6", 6, nullptr},
         {"5", "", 5, nullptr},
+        {"", "", 1, nullptr},
+        {"RI", "", 1, "CONDIVAEMPRESA dice \"RI\""},
+        {"RI", "6", 6, "CONDIVAEMPRESA dice \"RI\""},
+        {"", "Monotributo", 1, "CONDIVA dice \"Monotributo\". El programa toma al hotel en la condición 1"},
+        {"1.5", "", 2, "toma al hotel en la condición 2"},
     };
     for (const Fila& f : filas) {
         SCOPED_TRACE(std::string(f.condivaEmpresa) + "/" + f.condiva);
@@ -102,11 +110,10 @@ TEST_P(Cache, DosCondicionesDeIvaDelHotelSeAvisanAlIniciar)
         ModGlobal::CargaConfiguracionGeneral(QString());
         EXPECT_EQ(op.Pendientes(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        EXPECT_EQ(startup::ctx().gCondIvaEmpresa, f.esperada);
-        EXPECT_EQ(ModGlobal::CondicionIvaEmpresa(), QString::number(f.esperada));
+        EXPECT_EQ(startup::CondicionIvaHotel(), f.esperada);
+        EXPECT_EQ(startup::VentasSinIva(), f.esperada != 1);
     }
     Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('CONDIVA', 'CONDIVAEMPRESA')");
-    EXPECT_EQ(ModGlobal::CondicionIvaEmpresa(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cache, ::testing::ValuesIn(testsupport::Engines()));

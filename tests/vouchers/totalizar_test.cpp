@@ -150,7 +150,7 @@ TEST_P(TotalizarTest, ArticleLinesIntoNetsVatAndRateSlots)
     // Surcharge VAT (a customer not registered) the printer does not take:
     // refused before the exchange, nothing accepted.
     w->llamadas.clear();
-    op.Responde(platform::ui::vbOK, "responsable no inscripto: el controlador fiscal no liquida el IVA con recargo");
+    op.Responde(platform::ui::vbOK, "que paga IVA con recargo: el controlador fiscal no liquida el IVA con recargo");
     Totaliza(tot, &art, "2");
     EXPECT_FALSE(tot.Aceptar);
     EXPECT_TRUE(w->llamadas.empty());

@@ -2259,7 +2259,9 @@ TEST_P(CierreFiscal, LaVentanaDeTotalesRechazaLoQueElControladorNoPuedeTomar)
         std::function<void(Grilla&)> cambia;
         const char* mensaje;
     } casos[] = {
-        {"IVA con recargo", "2", {}, "responsable no inscripto: el controlador fiscal no liquida el IVA con recargo"},
+        {"IVA con recargo", "2", {},
+         "condición de IVA 2 (Responsable No Inscripto), que paga IVA con recargo: el controlador fiscal no liquida el "
+         "IVA con recargo"},
         {"impuesto a los combustibles", "3", [](Grilla& g) { g.SetTextMatrix(2, ColArt::ITC, "15"); },
          "El artículo BAR004 lleva impuesto a los combustibles"},
         {"sin precio", "3", [](Grilla& g) { g.SetTextMatrix(2, ColArt::Importe, ""); },

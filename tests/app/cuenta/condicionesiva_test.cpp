@@ -15,12 +15,14 @@
 
 #include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
+#include "account/modelocuenta.h"
 #include "app/subsistemas.h"
 #include "controlwindow/contrato.h"
 #include "fiscal/fiscal_fixture.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
+#include "pages/conversion.h"
 #include "payments/frmmvventastotales.h"
 #include "platform/fiscal/impresorafiscal.h"
 #include "platform/lib/estacion.h"
@@ -30,6 +32,8 @@
 #include "platform/ui/vistagrilla.h"
 #include "stationfiles/archivosestacion.h"
 #include "stationfiles/estaciondemo.h"
+#include "startup/modglobal.h"
+#include "support/paginacomprobante.h"
 #include "support/textopdf.h"
 #include "vouchers/columnas.h"
 
@@ -121,6 +125,72 @@ protected:
     // (1 to 7) is issued, '-' where the fiscal printer cannot issue it.
     void CadaCliente(bool fiscal, int hotel, const char* letras);
 
+    // The window with "Cerrar y Cobrar" ticked, and cash as the condition
+    // of sale a ticket-invoice's close asks.
+    controlwindow::FrmCrtolHotel& AbreParaCerrarYCobrar()
+    {
+        auto& w = AbreTodo();
+        w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+        generation::Generacion(w).MenuOpciones = [](const QString&, const QStringList& opciones) {
+            return opciones.value(0);
+        };
+        return w;
+    }
+
+    // F8 with "Cerrar y Cobrar" ticked: the totals window, handed to
+    // `llena`, accepted, and the charge accepted as it opens (what it
+    // charged into `cobrado`); nothing else asked.
+    void CierraYCobra(controlwindow::FrmCrtolHotel& w, const std::function<void(payments::FrmMvVentasTotales*)>& llena,
+                      QString& cobrado)
+    {
+        op.Ventana(
+            [&llena](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                llena(d);
+                return d->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+        CobroAcepta(cobrado);
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        ASSERT_EQ(op.Pendientes(), 0);
+    }
+
+    // The account of the free room `habitacion` from the board, a
+    // ticket-invoice to the customer typed in its box, and `lineas`
+    // (article, quantity) typed under the lodging; `reserva` gets the
+    // account's reservation.
+    void CuentaDelCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion,
+                          const std::vector<std::pair<const char*, const char*>>& lineas, QString& reserva)
+    {
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket Factura", "TKFC"));
+        tipos->setCurrentIndex(0);
+        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
+        cuenta->setText(kCliente);
+        account::CuentaDe(w)->CampoValida(cuenta);
+        reserva = w.txtfields().Texto("IdReserva");
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        int fila = 2;
+        for (const auto& [articulo, cantidad] : lineas) {
+            if (g.Rows() < fila + 1)
+                g.SetRows(fila + 1);
+            g.MueveA(fila, 0);
+            Teclea(w, articulo);
+            Teclea(w, cantidad);
+            QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
+            QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
+            ASSERT_EQ(g.TextMatrix(fila, vouchers::ColArt::Codigo).trimmed().toUpper().toStdString(),
+                      QString(articulo).toUpper().toStdString());
+            ++fila;
+        }
+    }
+
     std::unique_ptr<fiscaltest::ImpresoraPrueba> impresora;
     generation::Servicios guardados;
     QTemporaryDir programa;
@@ -166,45 +236,40 @@ void CondicionesIva::CadaCliente(bool fiscal, int hotel, const char* letras)
         SinImpresoraFiscal();
     if (HasFatalFailure())
         return;
-    auto& w = AbreTodo();
-    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
-    // The condition of sale a ticket-invoice's close asks: cash.
-    generation::Generacion(w).MenuOpciones = [](const QString&, const QStringList& opciones) { return opciones.value(0); };
+    auto& w = AbreParaCerrarYCobrar();
     for (int condicion = 1; condicion <= 7; ++condicion) {
         const QChar letra = QLatin1Char(letras[condicion - 1]);
         SCOPED_TRACE("cliente en condicion " + std::to_string(condicion));
         Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '%2'").arg(condicion, 4).arg(kCliente));
         // The free room's account, a ticket-invoice to the customer typed in
         // its box, and two menus typed under the lodging.
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(kHabitaciones[condicion - 1]));
-        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
-        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket Factura", "TKFC"));
-        tipos->setCurrentIndex(0);
-        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
-        cuenta->setText(kCliente);
-        account::CuentaDe(w)->CampoValida(cuenta);
-        const QString reserva = w.txtfields().Texto("IdReserva");
+        QString reserva;
+        CuentaDelCliente(w, kHabitaciones[condicion - 1], {{"res001", "2"}}, reserva);
+        if (HasFatalFailure())
+            return;
         auto& g = *account::TabCuentaDe(w)->grilla;
-        if (g.Rows() < 3)
-            g.SetRows(3);
-        g.MueveA(2, 0);
-        Teclea(w, "res001");
-        Teclea(w, "2");
-        QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
-        QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
-        ASSERT_EQ(g.TextMatrix(2, vouchers::ColArt::Codigo).trimmed().toUpper().toStdString(), "RES001");
         const QString diarioAntes = impresora->Diario();
         const int vouchersAntes = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'").toInt();
 
         if (letra == QLatin1Char('-')) {
-            // Refused before the window opens: nothing stored or printed.
-            op.Responde(vbOK, condicion == 7 ? "el controlador fiscal no emite" : "no liquida el IVA con recargo");
+            // Refused before the window opens, naming the customer's own
+            // condition and what this hotel's printer would print: nothing
+            // stored or printed.
+            const QString propia = condicion == 2 ? "El cliente está en la condición de IVA 2 (Responsable No "
+                                                    "Inscripto), que paga IVA con recargo: "
+                                   : condicion == 6 ? "El cliente está en la condición de IVA 6 (No Responsable), que "
+                                                      "paga IVA con recargo: "
+                                                    : "El cliente es del exterior (condición de IVA 7): ";
+            const QString hace = condicion != 7 ? "el controlador fiscal no liquida el IVA con recargo y lo imprimiría sin él"
+                                 : hotel == 1   ? "lo imprimiría como responsable inscripto, en un comprobante A con IVA"
+                                                : "lo imprimiría como responsable inscripto, en un comprobante C sin IVA";
+            op.Responde(vbOK, propia);
             int f8 = vbKeyF8;
             w.Form_KeyDown(f8);
             EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
             EXPECT_EQ(op.Pendientes(), 0);
+            ASSERT_FALSE(op.Preguntas().isEmpty());
+            EXPECT_TRUE(op.Preguntas().back().texto.contains(hace)) << op.Preguntas().back().texto.toStdString();
             EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'").toInt(), vouchersAntes);
             EXPECT_EQ(Fila("SELECT COALESCE(TCG, '') FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "");
             EXPECT_EQ(impresora->Diario(), diarioAntes);
@@ -214,10 +279,10 @@ void CondicionesIva::CadaCliente(bool fiscal, int hotel, const char* letras)
         // The window: 10 % of the net typed as an amount off the net,
         // what it shows as the operator accepts.
         QMap<QString, QString> caja;
-        op.Ventana(
-            [&](QObject* o) {
-                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
-                d->show();
+        QString cobrado;
+        CierraYCobra(
+            w,
+            [&](payments::FrmMvVentasTotales* d) {
                 d->ChkDtoParcial()->setChecked(true);
                 QLineEdit* importe = d->Caja("ImpDescuento");
                 EXPECT_TRUE(importe->isVisibleTo(d) && importe->isEnabled() && !importe->isReadOnly());
@@ -227,15 +292,10 @@ void CondicionesIva::CadaCliente(bool fiscal, int hotel, const char* letras)
                 QTest::keyClick(importe, Qt::Key_Return);
                 for (const char* n : {"TOTAL", "ImporteIVA", "ImpIVA2", "ImpIVA3", "ImpIVARec"})
                     caja[QString::fromLatin1(n)] = d->Caja(QString::fromLatin1(n))->text();
-                return d->CmdAceptar()->click(), 1;
             },
-            "FrmMvVentasTotales");
-        QString cobrado;
-        CobroAcepta(cobrado);
-        int f8 = vbKeyF8;
-        w.Form_KeyDown(f8);
-        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        ASSERT_EQ(op.Pendientes(), 0);
+            cobrado);
+        if (HasFatalFailure())
+            return;
 
         // The window.
         EXPECT_EQ(Texto(Imp(caja["TOTAL"])), Texto(e.total));
@@ -351,6 +411,170 @@ TEST_P(CondicionesIva, HotelNoResponsableSinImpresoraFiscal) { CadaCliente(false
 TEST_P(CondicionesIva, HotelNoResponsableConImpresoraFiscal) { CadaCliente(true, 6, "CCCCCC-"); }
 TEST_P(CondicionesIva, HotelCondicion7SinImpresoraFiscal) { CadaCliente(false, 7, "CCCCCCC"); }
 TEST_P(CondicionesIva, HotelCondicion7ConImpresoraFiscal) { CadaCliente(true, 7, "CCCCCC-"); }
+
+// A letter B printed through the reports with a discount typed as an
+// amount: each printed row is the stored voucher's, and the page balances
+// with no rounding the lines do not leave. The lodging at 42,000.00, two
+// coffees at a changed price of 2,000.00 and a menu at 14,000.00 come to
+// 60,000.00 exactly; their VAT before the discount is 7,983.47 at 21 %
+// (46,000 - 46,000 / 1.21 = 7,983.4711) and 1,330.32 at 10.5 % (14,000 -
+// 14,000 / 1.105 = 1,330.3167), 9,313.79. The 1000 typed comes off the
+// total with VAT, or, with "Descuento parcial", off the net, as the
+// percentage of the net it stands for with four decimals: 844.79 (999.99)
+// net; the VAT the voucher stores then falls by 155.24 (183.76), which the
+// proportion of the lines to the net before the discount puts at 155.23
+// (183.75), one cent the lines do not leave: the page prints what the VAT
+// fell by.
+TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
+{
+    Hotel(1);
+    SinImpresoraFiscal();
+    if (HasFatalFailure())
+        return;
+    const auto precio = [this](const char* articulos, const char* importe) {
+        Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = %1, PRECIO2 = %1, PRECIO3 = %1, PRECIO4 = %1, "
+                               "PRECIO5 = %1 WHERE IDARTICULO LIKE '%2'")
+                    .arg(importe, articulos));
+    };
+    precio("HAB%", "42000");
+    precio("BAR001", "2000");
+    precio("RES001", "14000");
+    auto& w = AbreParaCerrarYCobrar();
+    const struct {
+        int condicion;
+        bool parcial;        // "Descuento parcial": the amount comes off the net
+        const char* total;   // the lines less the net discount and the VAT it takes
+        const char* caida;   // what the stored VAT fell by
+    } casos[] = {
+        {3, false, "58999.97", "155.24"},
+        {4, true, "58816.25", "183.76"},
+    };
+    int habitacion = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE("cliente en condicion " + std::to_string(c.condicion) + (c.parcial ? ", parcial" : ""));
+        Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '%2'").arg(c.condicion, 4).arg(kCliente));
+        QString reserva;
+        CuentaDelCliente(w, kHabitaciones[habitacion++], {{"bar001", "2"}, {"res001", "1"}}, reserva);
+        if (HasFatalFailure())
+            return;
+        const auto& g = *account::TabCuentaDe(w)->grilla;
+        ASSERT_EQ(Texto(Imp(g.TextMatrix(1, vouchers::ColArt::Importe))), "42000");
+        ASSERT_EQ(Texto(Imp(g.TextMatrix(1, vouchers::ColArt::Cantidad))), "1");
+        QString cobrado;
+        CierraYCobra(
+            w,
+            [&](payments::FrmMvVentasTotales* d) {
+                d->ChkDtoParcial()->setChecked(c.parcial);
+                QLineEdit* importe = d->Caja("ImpDescuento");
+                importe->setFocus();
+                importe->selectAll();
+                QTest::keyClicks(importe, "1000");
+                QTest::keyClick(importe, Qt::Key_Return);
+            },
+            cobrado);
+        if (HasFatalFailure())
+            return;
+
+        const QStringList v = Fila("SELECT IDCOMPROBANTE, IMPORTE, IMPORTEIVA + IMPORTEIVA2 + COALESCE(IMPIVA3, 0) + "
+                                   "COALESCE(IMPIVA4, 0), IMPDESCUENTO1 FROM V_MV_CPTE WHERE TC = 'TKFC' AND ID = "
+                                   "(SELECT MAX(ID) FROM V_MV_CPTE WHERE TC = 'TKFC')")
+                                  .split('|');
+        ASSERT_EQ(v.size(), 4);
+        EXPECT_EQ(v[0].right(1).toStdString(), "B");
+        EXPECT_EQ(Texto(Imp(v[1])), c.total);
+        EXPECT_EQ(Texto(Importe::DeCrudo(93137900) - Imp(v[2])), c.caida);
+
+        const testsupport::PdfLeido pdf = testsupport::LeePdf(programa.filePath(QStringLiteral("comprobante.pdf")));
+        const std::string texto = pdf.Lineas.join('\n').toStdString();
+        const testsupport::PaginaComprobante pagina =
+            testsupport::LeePaginaComprobante(pdf.Lineas, {"HAB_1", "HAB_2", "HAB_3", "BAR001", "RES001"});
+        EXPECT_EQ(pagina.CantidadLineas, 3) << texto;
+        EXPECT_EQ(pagina.NoSuma().toStdString(), "") << texto;
+        EXPECT_FALSE(pagina.Pie.contains("Redondeo")) << texto;
+        EXPECT_EQ(Texto(pagina.Pie.value("Subtotal")), "60000") << texto;
+        EXPECT_EQ(Texto(-pagina.Pie.value("Descuento neto")), Texto(Imp(v[3]))) << texto;
+        EXPECT_EQ(Texto(-pagina.Pie.value("IVA del descuento")), c.caida) << texto;
+        EXPECT_EQ(Texto(pagina.Pie.value("TOTAL")), c.total) << texto;
+    }
+}
+
+// The hotel's VAT condition is the one start-up takes from its keys, also
+// where they name none (condition 1) or name it otherwise than as a number
+// (told at start, with the condition taken): for a final consumer the
+// account's working letter, the letter the totals window works the voucher
+// out with, the letter the close stores it with and the letter a
+// conversion of it loads its lines by are one, B on a hotel in condition 1
+// and C on any other.
+TEST_P(CondicionesIva, LaLetraEsUnaEnLaVentanaElCierreYUnaConversion)
+{
+    SinImpresoraFiscal();
+    if (HasFatalFailure())
+        return;
+    auto& w = AbreParaCerrarYCobrar();
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    const struct {
+        const char* condivaEmpresa;  // nullptr: no key
+        const char* condiva;
+        const char* aviso;           // what start-up tells; nullptr: nothing
+        const char* letra;
+    } casos[] = {
+        {nullptr, nullptr, nullptr, "B"},
+        {"RI", nullptr, "CONDIVAEMPRESA dice \"RI\". El programa toma al hotel en la condición 1", "B"},
+        {nullptr, "6 no responsable", "toma al hotel en la condición 6", "C"},
+        {"1", "1", nullptr, "B"},
+        {"5", "5", nullptr, "C"},
+        {"6", nullptr, nullptr, "C"},
+        {nullptr, "7", nullptr, "C"},
+    };
+    int habitacion = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.condivaEmpresa ? c.condivaEmpresa : "-") + "/" + (c.condiva ? c.condiva : "-"));
+        Ejecuta("DELETE FROM TA_CONFIGURACION WHERE Clave IN ('CONDIVA', 'CONDIVAEMPRESA')");
+        if (c.condivaEmpresa)
+            Cfg("CONDIVAEMPRESA", c.condivaEmpresa);
+        if (c.condiva)
+            Cfg("CONDIVA", c.condiva);
+        if (c.aviso)
+            op.Responde(vbOK, QString::fromUtf8(c.aviso));
+        // Start-up's reading of the keys; the rest of the run's context as
+        // the test set it.
+        const startup::Contexto antes = startup::ctx();
+        ModGlobal::CargaConfiguracionGeneral(QString());
+        const int hotel = startup::ctx().gCondIvaEmpresa;
+        startup::ctx() = antes;
+        startup::ctx().gCondIvaEmpresa = hotel;
+        ASSERT_EQ(op.Pendientes(), 0);
+
+        QString reserva;
+        CuentaDelCliente(w, kHabitaciones[habitacion++], {{"res001", "1"}}, reserva);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(account::CuentaDe(w)->LetraTrabajo().toStdString(), c.letra);
+        EXPECT_EQ(generation::Generacion(w).LetraComprobante().toStdString(), c.letra);
+        QString cobrado;
+        CierraYCobra(w, [](payments::FrmMvVentasTotales*) {}, cobrado);
+        if (HasFatalFailure())
+            return;
+        const QString id = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TKFC' AND ID = (SELECT MAX(ID) FROM "
+                                "V_MV_CPTE WHERE TC = 'TKFC')");
+        EXPECT_EQ(id.right(1).toStdString(), c.letra);
+
+        // Its conversion loads its lines by its letter: a B's taxed lines
+        // keep their price with VAT, no other letter's do.
+        account::ModeloCuenta cuenta;
+        cuenta.SetCampo(account::campo::FechaOperativa, "13/12/2026");
+        pages::ConversionComprobante::Entorno e;
+        e.Cuenta = &cuenta;
+        pages::ConversionComprobante conversion(e);
+        ASSERT_TRUE(conversion.CargaComprobante("TKFC", id));
+        const auto& g = cuenta.Lineas();
+        ASSERT_GE(g.Rows(), 3);
+        for (int r = 1; r < g.Rows(); ++r) {
+            SCOPED_TRACE(g.TextMatrix(r, vouchers::ColArt::Codigo).toStdString());
+            EXPECT_EQ(g.TextMatrix(r, vouchers::ColArt::AuxPrecioConIVA).isEmpty(), QString(c.letra) != "B");
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Motores, CondicionesIva, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
