@@ -84,8 +84,10 @@ void InstalaCajaDiaria(controlwindow::Anfitrion& ventana)
 void InstalaCierreCaja(controlwindow::Anfitrion& ventana)
 {
     // This program's own closing window takes the place of the suite's
-    // closing program: it opens on the board's operating date; its
-    // confirmation ends the program, leaving it returns to this window.
+    // closing program: it opens on the day of the register's sheet still
+    // open (else on the board's operating date, which it refuses unless the
+    // register opened it); its confirmation ends the program, leaving it
+    // returns to this window.
     auto cierre = [&ventana] {
         if (RehusaMozo(ventana))
             return;
@@ -95,7 +97,7 @@ void InstalaCierreCaja(controlwindow::Anfitrion& ventana)
             != platform::ui::vbYes)
             return;
         cash::CierreCaja logica;
-        logica.Fecha = ventana.Campos().Texto(QStringLiteral("FHOPERATIVA"));
+        logica.Fecha = logica.DiaDeLaCaja(ventana.Campos().Texto(QStringLiteral("FHOPERATIVA")));
         logica.AbreSalidaCaja = [](const QString& fecha) { cash::AbreSalidaCaja(fecha); };
         logica.Form_Load();
         platform::ui::FabricaVentana f;

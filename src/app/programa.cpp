@@ -31,7 +31,7 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
         SalidaPorSenal salida([&ventana] { return ventana.data(); });
         startup::PrincipalHotel entrada;
         entrada.AperturaCaja = cash::AbreCaja;
-        entrada.UltimaFecha = cash::FechaOperativaReinicio;
+        entrada.ReanudaCaja = cash::ReanudaCaja;
         entrada.CreaVentanaControl = [&ventana] {
             controlwindow::FrmCrtolHotel* w = controlwindow::CreaVentanaControl(InstalaSubsistemas);
             ventana = w;

@@ -64,6 +64,8 @@ const char* VariableClaveReinicio() { return "RECEPCION_CLAVE_REINICIO"; }
 
 const char* VariableClave() { return "RECEPCION_CLAVE"; }
 
+const char* VariableFechaReinicio() { return "RECEPCION_FECHA_REINICIO"; }
+
 Reinicio ArmaReinicio(const QString& lineaComando, const QString& password)
 {
     Reinicio r;
@@ -87,8 +89,10 @@ bool ReiniciaSistema(QString* error)
     const Reinicio r = ArmaReinicio(startup::ctx().gLineaComando, gDB().gUserPassWord);
     // The new copy inherits the environment as it is at its start.
     qputenv(VariableClaveReinicio(), r.Password.toUtf8());
+    qputenv(VariableFechaReinicio(), startup::ctx().gFechaOperativa.toUtf8());
     const platform::lib::ResultadoInicio inicio = platform::lib::ReiniciaPrograma({r.LineaComando});
     qunsetenv(VariableClaveReinicio());
+    qunsetenv(VariableFechaReinicio());
     if (error)
         *error = inicio.error;
     return inicio.ok;

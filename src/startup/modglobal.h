@@ -53,11 +53,16 @@ struct Reinicio {
 };
 Reinicio ArmaReinicio(const QString& lineaComando, const QString& password);
 const char* VariableClaveReinicio();
+// The environment variable that carries the run's operating date
+// (gFechaOperativa, "dd/MM/yyyy") to the self-restarted copy, which works
+// on the same day.
+const char* VariableFechaReinicio();
 // The environment variable that may carry the database password of any start
 // (RECEPCION_CLAVE), used when the command line brings none.
 const char* VariableClave();
-// Starts this program again with the run's command line (gLineaComando) and
-// the open connection's password as above; the caller then ends this copy.
+// Starts this program again with the run's command line (gLineaComando),
+// the open connection's password as above and the run's operating date; the
+// caller then ends this copy.
 // False, with the reason in `error`, when the new copy could not be started.
 bool ReiniciaSistema(QString* error = nullptr);
 

@@ -119,16 +119,19 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
         // The cash register of the command line stays.
     }
 
-    // 5. Operating date: after a self-restart the cash desk's last date,
-    //    otherwise the cash opening. An error the operator aborted on the
-    //    way ends the start.
+    // 5. Operating date: after a self-restart the day the copy before it
+    //    worked on, taken up without the window, otherwise (or when that day
+    //    cannot be taken up) the cash opening. An error the operator aborted
+    //    on the way ends the start.
     if (db.Anulado)
         return Resultado::SinConexion;
-    if (reinicio) {
-        ctx().gFechaOperativa = UltimaFecha ? UltimaFecha() : QString();
-    } else if (!AperturaCaja || !AperturaCaja()) {
+    const QString heredada = qEnvironmentVariable(ModGlobal::VariableFechaReinicio());
+    qunsetenv(ModGlobal::VariableFechaReinicio());
+    const bool reanudada = reinicio && ReanudaCaja && ReanudaCaja(heredada);
+    if (db.Anulado)
+        return Resultado::SinConexion;
+    if (!reanudada && (!AperturaCaja || !AperturaCaja()))
         return Resultado::AperturaCancelada;
-    }
     if (db.Anulado)
         return Resultado::SinConexion;
 

@@ -51,9 +51,12 @@ public:
     // ctx().gFechaOperativa). The program sets it (cash::AbreCaja); without
     // one the run does not start.
     std::function<bool()> AperturaCaja;
-    // The cash desk's last operating date, after a self-restart
-    // (cash::FechaOperativaReinicio).
-    std::function<QString()> UltimaFecha;
+    // After a self-restart: takes up the operating date without the
+    // opening's window, from the day the copy before it worked on (passed
+    // here; empty when it named none), and sets ctx().gFechaOperativa;
+    // false when no day could be taken up, and the entry then shows the
+    // cash opening (cash::ReanudaCaja).
+    std::function<bool(const QString& heredada)> ReanudaCaja;
 
 private:
     struct Impl;

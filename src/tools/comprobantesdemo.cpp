@@ -5,6 +5,7 @@
 
 #include "account/modelocuenta.h"
 #include "cash/closing/cierrecaja.h"
+#include "cash/desk/aperturacaja.h"
 #include "database/db_dll.h"
 #include "generation/fasescierre.h"
 #include "generation/generacion.h"
@@ -202,9 +203,10 @@ public:
     }
 
     // The cash closing of register 1 on the day `diasAntes` before the
-    // operating date, by its user, as its confirmation writes it: the
-    // banknotes counted are the day's cash, so the closing shows no
-    // difference; the change left for the next day is none.
+    // operating date, by its user, as its confirmation writes it, on the
+    // sheet its opening recorded that day: the banknotes counted are the
+    // day's cash, so the closing shows no difference; the change left for
+    // the next day is none.
     bool CierraCaja(int diasAntes)
     {
         auto& ctx = startup::ctx();
@@ -212,6 +214,10 @@ public:
         ctx.gIdCaja = QStringLiteral("1");
         ctx.gFechaOperativa = Fecha(diasAntes);
         gDB().gUsuario = QStringLiteral("admin");
+        cash::AperturaCaja apertura;
+        apertura.CargarCierreCaja();
+        if (!apertura.GrabaCambio(operativa_.addDays(-diasAntes)))
+            return Falla(QStringLiteral("the cash opening of ") + Fecha(diasAntes) + QStringLiteral(" was refused"));
         cash::CierreCaja cierre;
         cierre.Fecha = Fecha(diasAntes);
         cierre.Form_Load();

@@ -36,6 +36,7 @@
 #include "platform/ui/vistagrilla.h"
 #include "platform/ui/vistapagina.h"
 #include "rooms/instalacuadro.h"
+#include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 #include "workflow/comandoscuenta.h"
@@ -121,14 +122,15 @@ protected:
         EXPECT_EQ(id.size(), 13) << id.toStdString();
         return id;
     }
-    // Room 101 occupied, its account loaded with the lines typed after its
-    // lodging (article, quantity; the pick dialog of a lot article is one
-    // the caller queued).
-    void CuentaConLineas(controlwindow::FrmCrtolHotel& w, const std::vector<std::pair<QString, QString>>& lineas)
+    // Room 101 (or another) occupied, its account loaded with the lines
+    // typed after its lodging (article, quantity; the pick dialog of a lot
+    // article is one the caller queued).
+    void CuentaConLineas(controlwindow::FrmCrtolHotel& w, const std::vector<std::pair<QString, QString>>& lineas,
+                         const char* habitacion = "M1")
     {
         auto& cuadro = Cuadro(w);
         w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+        cuadro.LvwDB_DblClick(cuadro.Indice(habitacion));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         reserva = w.txtfields().Texto("IdReserva");
         auto& g = *account::TabCuentaDe(w)->grilla;
@@ -1423,6 +1425,71 @@ TEST_P(ConversionFiscal, BorrarUnTicketAnuladoNoDevuelveElStockDeOtroPendiente)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'"), "1");
     EXPECT_EQ(StockDeLaProforma(fp).toStdString(), ("0|" + filas).toStdString());
     EXPECT_EQ(Lee(), vendido);
+}
+
+// A customer abroad (VAT condition 7) is issued a ticket-invoice E, which a
+// fiscal printer does not issue: the close itself refuses it, whatever led
+// to it, before the printer is asked or anything is stored. Here the totals
+// window (which refuses it first on the account tab) is not on the way: the
+// close runs as the account's close key hands it the accepted totals, on a
+// room's account and on a pro-forma loaded by its conversion.
+TEST_P(ConversionFiscal, ElCierreRechazaAUnClienteDelExteriorSinLaVentanaDeTotales)
+{
+    auto& w = AbreConConversion(true);
+    ASSERT_NE(conversion, nullptr);
+    auto& gen = generation::Generacion(w);
+    auto* fases = dynamic_cast<pages::FasesConversion*>(&gen.Fases());
+    ASSERT_NE(fases, nullptr);
+    // Room 101's account issued as a pro-forma, made out to a customer abroad.
+    const QString fp = Proforma(w);
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    Ejecuta("UPDATE MA_CUENTASADIC SET IVA = '   7' WHERE CODIGO = '112010002'");
+    Ejecuta("UPDATE V_MV_CPTE SET CUENTA = '112010002', CONDICIONIVA = '   7' WHERE TC = 'FP' AND IDCOMPROBANTE = '"
+            + fp + "'");
+    const QString antes = Huella(fp);
+    // The condition of sale a close asks: the first offered.
+    gen.MenuOpciones = [](const QString&, const QStringList& opciones) { return opciones.value(0); };
+    QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+    tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket Factura", "TKFC"));
+
+    for (const bool convierte : {true, false}) {
+        SCOPED_TRACE(convierte ? "la conversion de la proforma" : "la cuenta de la habitacion");
+        auto* cuenta = account::CuentaDe(w);
+        if (convierte) {
+            ASSERT_TRUE(conversion->CargaComprobante("FP", fp));
+            fases->Origen("FP", fp);
+            cuenta->Modelo().ConvirtiendoCpte = true;
+        } else {
+            CuentaConLineas(w, {{"bar001", "2"}}, "M2");
+            QLineEdit* cliente = w.txtfields().Caja("CUENTA");
+            cliente->setText("112010002");
+            cuenta->CampoValida(cliente);
+        }
+        tipos->setCurrentIndex(0);
+        ASSERT_EQ(cuenta->Modelo().Cliente.CondicionIva.trimmed(), "7");
+        ASSERT_TRUE(gen.Fases().ImprimeEnFiscal(gen));
+        // The totals as the close's totals step leaves them, without its window.
+        auto& t = cuenta->Totales();
+        t.mDestinoFiscal = true;
+        t.Totalizar(nullptr, &cuenta->Grilla(), nullptr, "7", gen.LetraComprobante(), false, false, false, false,
+                    QString(), QString(), true, w.Estado().mIdPercIB, w.Estado().mIdPercIVA, false, QString(),
+                    QString(), false);
+        ASSERT_FALSE(t.mTotal.EsCero());
+        gen.Totales = &t;
+        const qsizetype preguntas = op.Preguntas().size();
+        op.Responde(vbOK);
+        w.ActualizarDatos("CERRARMESA");
+        fases->Origen(QString(), QString());
+        cuenta->Modelo().ConvirtiendoCpte = false;
+        // Refused and told; nothing stored, nothing printed.
+        EXPECT_TRUE(gen.ErrorGrabacion || !gen.Grabado);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(op.Preguntas().size(), preguntas + 1);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC', 'FC')"), "0");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC IN ('TK', 'TKFC', 'FC')"), "0");
+        EXPECT_EQ(Huella(fp).toStdString(), antes.toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ConversionFiscal, ::testing::ValuesIn(testsupport::Engines()));

@@ -44,7 +44,10 @@ protected:
             startup::ctx().gFechaOperativa = QDate::currentDate().toString("dd/MM/yyyy");
             return true;
         };
-        entrada.UltimaFecha = [] { return QDate::currentDate().toString("dd/MM/yyyy"); };
+        entrada.ReanudaCaja = [](const QString&) {
+            startup::ctx().gFechaOperativa = QDate::currentDate().toString("dd/MM/yyyy");
+            return true;
+        };
     }
     void TearDown() override
     {
@@ -119,7 +122,7 @@ TEST_P(Entrada, CajaDelUsuarioDeLaBase)
         otra.NombreInstancia = "recepcion-prueba-caja-" + QString::number(++vuelta);
         otra.EsperaReinicioMs = 0;
         otra.AperturaCaja = entrada.AperturaCaja;
-        otra.UltimaFecha = entrada.UltimaFecha;
+        otra.ReanudaCaja = entrada.ReanudaCaja;
         ASSERT_EQ(otra.Main(args), PrincipalHotel::Resultado::VentanaControl);
         EXPECT_EQ(startup::ctx().gIdCaja.trimmed(), c.caja);
         otra.VentanaControl()->close();
@@ -148,23 +151,49 @@ TEST_P(Entrada, SegundaInstanciaRechazada)
     EXPECT_FALSE(gDB().gOpenFlag);
 }
 
+// The restarted copy starts beside the other one and takes up, without the
+// cash opening, the day the other one worked on (it travels in the
+// environment, as the password does); a day it cannot take up sends it
+// through the cash opening.
 TEST_P(Entrada, ReinicioArrancaJuntoALaOtraSinAperturaDeCaja)
 {
     platform::lib::InstanciaUnica otra("recepcion-prueba");
     ASSERT_TRUE(otra.Toma());
-    bool apertura = false;
-    entrada.AperturaCaja = [&] { apertura = true; return true; };
-    entrada.UltimaFecha = [] { return QStringLiteral("2026-05-06"); };
-    // The password travels in the environment, not in the line.
     if (GetParam() == "sqlite")
         UsuarioDelSistema(usuario, "clave", "   1");
     const ModGlobal::Reinicio r = ModGlobal::ArmaReinicio(Argumentos(texto).join(' '), "clave");
-    qputenv(ModGlobal::VariableClaveReinicio(), "clave");
-    ASSERT_EQ(entrada.Main({r.LineaComando}), PrincipalHotel::Resultado::VentanaControl);
-    EXPECT_FALSE(apertura);
-    EXPECT_EQ(startup::ctx().gFechaOperativa, "2026-05-06");
-    EXPECT_EQ(gDB().gUserPassWord, "clave");
-    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+    for (const bool tomada : {true, false}) {
+        SCOPED_TRACE(tomada ? "el dia se retoma" : "el dia no se retoma");
+        LiberaDB();
+        startup::ReiniciaContexto();
+        PrincipalHotel copia;
+        copia.NombreInstancia = "recepcion-prueba";
+        copia.EsperaReinicioMs = 0;
+        bool apertura = false;
+        QString heredada;
+        copia.AperturaCaja = [&] {
+            apertura = true;
+            startup::ctx().gFechaOperativa = "07/05/2026";
+            return true;
+        };
+        copia.ReanudaCaja = [&](const QString& fecha) {
+            heredada = fecha;
+            if (tomada)
+                startup::ctx().gFechaOperativa = fecha;
+            return tomada;
+        };
+        // The password and the day travel in the environment, not in the line.
+        qputenv(ModGlobal::VariableClaveReinicio(), "clave");
+        qputenv(ModGlobal::VariableFechaReinicio(), "06/05/2026");
+        ASSERT_EQ(copia.Main({r.LineaComando}), PrincipalHotel::Resultado::VentanaControl);
+        EXPECT_EQ(heredada, "06/05/2026");
+        EXPECT_EQ(apertura, !tomada);
+        EXPECT_EQ(startup::ctx().gFechaOperativa, tomada ? "06/05/2026" : "07/05/2026");
+        EXPECT_EQ(gDB().gUserPassWord, "clave");
+        EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+        EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableFechaReinicio()));
+        copia.VentanaControl()->close();
+    }
 }
 
 // The password may come in the environment instead of the command line;

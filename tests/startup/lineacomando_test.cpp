@@ -94,25 +94,30 @@ public:
                                           const QString& carpeta, const QStringList& entorno) override
     {
         claveVista = qEnvironmentVariable(ModGlobal::VariableClaveReinicio());
+        fechaVista = qEnvironmentVariable(ModGlobal::VariableFechaReinicio());
         return LanzadorRegistro::Inicia(programa, argumentos, carpeta, entorno);
     }
-    QString claveVista;
+    QString claveVista, fechaVista;
 };
 
 }  // namespace
 
-TEST(LineaComando, ReiniciaSistemaConLaClaveEnElEntorno)
+TEST(LineaComando, ReiniciaSistemaConLaClaveYElDiaEnElEntorno)
 {
     LiberaDB();
     startup::ReiniciaContexto();
     startup::ctx().gLineaComando = "@Server=S;@Usuario=U;@Password=s3cr3t;@Caja=2;";
     gDB().gUserPassWord = "s3cr3t";
+    startup::ctx().gFechaOperativa = "16/12/2026";
     LanzadorConEntorno registro;
     platform::lib::LanzadorInstalado instalado(registro);
     ASSERT_TRUE(ModGlobal::ReiniciaSistema());
     ASSERT_EQ(registro.Llamadas().size(), 1u);
     EXPECT_EQ(registro.Llamadas()[0].argumentos, QStringList{"@Server=S;@Usuario=U;@Password=;@Caja=2; ;@PREVIAINSTANCIA"});
     EXPECT_EQ(registro.claveVista, "s3cr3t");
+    // The new copy works on the day this one works on.
+    EXPECT_EQ(registro.fechaVista, "16/12/2026");
     EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableClaveReinicio()));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableFechaReinicio()));
     LiberaDB();
 }

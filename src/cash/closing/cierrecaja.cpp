@@ -103,6 +103,55 @@ QString CierreCaja::Lit(const QString& s) const { return db_.SQLValue(s, QString
 
 Importe CierreCaja::Suma(const QString& sql) { return ImporteDeConsulta(db_, sql); }
 
+// --- the day closed ------------------------------------------------------------------
+
+QString CierreCaja::DiaDeLaCaja(const QString& propuesta)
+{
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT CONVERT(NVARCHAR, FechaOperativa, 103) FROM V_MV_CIERRECAJA WHERE IdCaja = ")
+                     + Lit(Caja()) + QStringLiteral(" AND FechaCierre IS NULL ORDER BY FechaOperativa"),
+                 &db_.gCnn)
+             .ok()
+        || rs.EOF())
+        return propuesta;
+    const QDateTime dia = FuncionesGenerales::LeeFecha(FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed());
+    return dia.isValid() ? AperturaCaja::TextoFecha(dia.date()) : propuesta;
+}
+
+bool CierreCaja::DiaCerrable(QString& motivo)
+{
+    motivo.clear();
+    const QString fecha = Fecha.trimmed();
+    if (!Dia().isValid()) {
+        motivo = QStringLiteral("La fecha operativa ") + fecha + QStringLiteral(" no es válida: no se puede realizar el cierre");
+        return false;
+    }
+    // A day no posting may take is no day to close either.
+    if (!ast::Numeracion(db_, talonario_).ValidaFechaOperativa(Dia().startOfDay())) {
+        motivo = QStringLiteral("La fecha operativa ") + fecha
+            + QStringLiteral(" no esta dentro del Rango Posible: no se puede realizar el cierre");
+        return false;
+    }
+    // A register closes the sheet its opening recorded, never a day it did
+    // not open.
+    adodb::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE IDCAJA = ") + Lit(Caja())
+                     + QStringLiteral(" AND ") + Dia(QStringLiteral("FECHAOPERATIVA")),
+                 &db_.gCnn)
+             .ok()) {
+        motivo = QStringLiteral("No se pudo leer la planilla de la caja ") + IdCaja.trimmed()
+            + QStringLiteral(" para la fecha operativa ") + fecha + QStringLiteral(": no se cerró nada");
+        return false;
+    }
+    if (rs.EOF()) {
+        motivo = QStringLiteral("La caja ") + IdCaja.trimmed() + QStringLiteral(" no abrió la fecha operativa ") + fecha
+            + QStringLiteral(": no tiene planilla que cerrar") + Crlf(2)
+            + QStringLiteral("Cierre la fecha operativa que la caja tiene abierta");
+        return false;
+    }
+    return true;
+}
+
 // --- loading -----------------------------------------------------------------------
 
 void CierreCaja::Form_Load()
@@ -529,6 +578,10 @@ bool CierreCaja::PreguntasCierreDiario()
     // (its printer may be gone for good) is offered to be settled from its
     // printer's journal: annulled when the operator confirms it was not
     // printed, given as printed when the journal shows its number and total.
+    if (QString motivo; !DiaCerrable(motivo)) {
+        ui::MsgBox(motivo, ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
     QStringList claves;
     if (QString motivo; PendientesDeImpresion(motivo, &claves)) {
         for (const QString& clave : claves) {
@@ -689,28 +742,17 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cer
     const QString fecha = FuncionesGenerales::FechaSQL(Dia());
     const QString ahora = FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor(db_));
     cerrada = ahora;
-    // The closing of this register and date, read inside the transaction:
-    // its number is the one kept; a new closing takes the next number, which
-    // the key refuses when another station took it meanwhile.
+    // The register's sheet of the date, read inside the transaction: the
+    // closing is written on the number its opening took.
     long numero = 0;
     {
         adodb::Recordset rs;
         db_.AbrirRecordset(QStringLiteral("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE IDCAJA = ") + Lit(caja)
                                + QStringLiteral(" AND ") + Dia(QStringLiteral("FECHAOPERATIVA")) + QStringLiteral(" ORDER BY IDCIERRE"),
                            rs, &db_.gCnn);
-        if (rs.State() == 0)
+        if (rs.State() == 0 || rs.EOF())
             return false;
-        if (!rs.EOF())
-            numero = rs.Value(0L).toLongLong();
-    }
-    const bool nuevo = numero == 0;
-    if (nuevo) {
-        adodb::Recordset rs;
-        db_.AbrirRecordset(QStringLiteral("SELECT MAX(IDCIERRE) AS IDCIERRE FROM V_MV_CIERRECAJA"), rs, &db_.gCnn);
-        if (rs.State() == 0)
-            return false;
-        const QVariant mayor = rs.EOF() ? QVariant() : rs.Value(0L);
-        numero = mayor.isNull() ? 1 : static_cast<long>(mayor.toLongLong() + 1);
+        numero = rs.Value(0L).toLongLong();
     }
     lNroCierre = numero;
     const QString n = QString::number(numero);
@@ -756,21 +798,11 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cer
                                                  {QStringLiteral("Unegocio"), Lit(FuncionesGenerales::FormateaClave(UNegocio.trimmed(), 4))},
                                                  {QStringLiteral("IdCaja"), Lit(caja)}};
     campos += totales;
-    if (nuevo) {
-        QStringList cols{QStringLiteral("IdCierre")}, vals{n};
-        for (const auto& [k, v] : campos) {
-            cols << k;
-            vals << v;
-        }
-        s << QStringLiteral("INSERT INTO V_MV_CIERRECAJA (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                + vals.join(QLatin1Char(',')) + QLatin1Char(')');
-    } else {
-        QStringList asignaciones;
-        for (const auto& [k, v] : campos)
-            asignaciones << k + QStringLiteral(" = ") + v;
-        s << QStringLiteral("UPDATE V_MV_CIERRECAJA SET ") + asignaciones.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE IDCIERRE = ") + n + QStringLiteral(" AND IDCAJA = ") + Lit(caja);
-    }
+    QStringList asignaciones;
+    for (const auto& [k, v] : campos)
+        asignaciones << k + QStringLiteral(" = ") + v;
+    s << QStringLiteral("UPDATE V_MV_CIERRECAJA SET ") + asignaciones.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE IDCIERRE = ") + n + QStringLiteral(" AND IDCAJA = ") + Lit(caja);
 
     // The banknote rows: the change at the opening is read before they are replaced.
     QStringList billetes;
@@ -857,6 +889,10 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cer
 
 bool CierreCaja::GrabaCierre(QString& error)
 {
+    // Refused before the transaction: the range check may ask about its
+    // settings, and no question waits inside a transaction.
+    if (!DiaCerrable(error))
+        return false;
     const long previo = lNroCierre;
     long nativo = 0;
     // The date is locked alone before the day's figures are read: the
@@ -876,14 +912,10 @@ bool CierreCaja::GrabaCierre(QString& error)
         Totales = TotalesDiarios();
         return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales, cerrada);
     };
-    for (int intento = 1;; ++intento) {
-        if (EnTransaccion(escribe, QStringLiteral("el cierre de caja"), error, nativo))
-            return true;
-        lNroCierre = previo;
-        // Another station took the new closing number meanwhile: once more.
-        if (!EsDuplicado(nativo) || intento >= 5)
-            return false;
-    }
+    if (EnTransaccion(escribe, QStringLiteral("el cierre de caja"), error, nativo))
+        return true;
+    lNroCierre = previo;
+    return false;
 }
 
 bool CierreCaja::Confirma()

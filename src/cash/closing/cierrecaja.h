@@ -72,6 +72,17 @@ public:
     // Opens the manual cash movement window on a date.
     std::function<void(const QString& fecha)> AbreSalidaCaja;
 
+    // --- the day closed -----------------------------------------------------------
+    // The day the register's closing works on: the day of the register's own
+    // sheet still open (the oldest, should it have several), else
+    // `propuesta`. The opener sets Fecha with it.
+    QString DiaDeLaCaja(const QString& propuesta);
+    // Whether Fecha is a day this closing may close: one inside the window
+    // of operating dates (FECHAOPERDESDE to FECHAOPERHASTA) that the
+    // register opened (it has its sheet). Otherwise `motivo` says why (also
+    // when it could not be read).
+    bool DiaCerrable(QString& motivo);
+
     // --- loading ---------------------------------------------------------------
     void Form_Load();
     void ObtieneNroCierre();
@@ -118,7 +129,8 @@ public:
     // that holds any, and what to do; `claves` gets each one's "TC|Id".
     bool PendientesDeImpresion(QString& motivo, QStringList* claves = nullptr);
     // The daily close's refusal and questions; true when the cashier
-    // confirmed. A fiscal voucher of the date not printed that no running
+    // confirmed. A day the closing may not close (DiaCerrable) is refused
+    // first. A fiscal voucher of the date not printed that no running
     // station holds is offered first, to be settled from its printer's
     // journal: annulled (not printed) or given as printed (its number and
     // total shown there). A voucher another station settled meanwhile is
@@ -130,10 +142,10 @@ public:
     // (Terminado), after the closing sheet was printed when the cashier
     // asked for it: the caller ends the program.
     bool Confirma();
-    // The daily close and the closing records in one transaction, the
-    // closing's number settled inside it (a number another station took
-    // meanwhile is taken again). The day totals (Totales) are read inside
-    // it, once the date is locked against postings. False with the
+    // The daily close and the closing records in one transaction, on the
+    // register's sheet of the day (the number its opening took). The day
+    // (DiaCerrable) and the day totals (Totales) are read inside it, once
+    // the date is locked against postings. False with the refusal or the
     // database's error.
     bool GrabaCierre(QString& error);
     TotalesDia Totales;  // the day totals the last write stored

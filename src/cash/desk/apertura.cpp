@@ -21,10 +21,10 @@ bool AbreCaja()
     return logica.Aceptar;
 }
 
-QString FechaOperativaReinicio()
+bool ReanudaCaja(const QString& heredada)
 {
     AperturaCaja logica;
-    return AperturaCaja::TextoFecha(logica.UltimaFecha());
+    return logica.Reanuda(heredada);
 }
 
 }  // namespace cash

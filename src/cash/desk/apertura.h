@@ -1,7 +1,7 @@
 // The cash opening as the program's entry uses it.
 //
 //   entrada.AperturaCaja = cash::AbreCaja;                  // normal start
-//   entrada.UltimaFecha = cash::FechaOperativaReinicio;     // after a self-restart
+//   entrada.ReanudaCaja = cash::ReanudaCaja;                // after a self-restart
 //
 // Neither ends the process: a false from AbreCaja (the window left without
 // accepting, or the required cash settings missing) is the entry's cue to end
@@ -17,8 +17,10 @@ namespace cash {
 // operating date is then set.
 bool AbreCaja();
 
-// The proposed operating date as the window would show it, without loading
-// or showing the window: the date of a self-restarted run.
-QString FechaOperativaReinicio();
+// The operating date of a self-restarted run, without the window: the day
+// the copy before it worked on (`heredada`; empty: the day the window would
+// propose), when the opening takes it (AperturaCaja::Reanuda). False when
+// it does not: the entry then shows the opening.
+bool ReanudaCaja(const QString& heredada);
 
 }  // namespace cash

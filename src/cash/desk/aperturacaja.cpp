@@ -171,15 +171,16 @@ bool AperturaCaja::CampoValida(const QString& texto)
     return ValidaFhOperativa(fecha.date());
 }
 
-bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
+bool AperturaCaja::ValidaFhOperativa(const QDate& fecha, bool avisa)
 {
     FueraDeRango = false;
     // Closing of sales: the date must be later.
     const QString cierreVentas = Cfg(QStringLiteral("CIERREVENTAS"));
     const QDateTime cierre = FuncionesGenerales::LeeFecha(cierreVentas.trimmed());
     if (cierre.isValid() && fecha <= cierre.date()) {
-        ui::MsgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierreVentas,
-                   ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        if (avisa)
+            ui::MsgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierreVentas,
+                       ui::vbInformation, QStringLiteral("Aviso al Usuario"));
         ErrorCampo = true;
         return false;
     }
@@ -188,8 +189,9 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
     // close refuses, so no opening is recorded on it, whoever asks.
     int talonario = 0;
     if (!ast::Numeracion(db_, talonario).ValidaFechaOperativa(fecha.startOfDay())) {
-        ui::MsgBox(QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"), ui::vbCritical,
-                   QStringLiteral("Aviso al operador..."));
+        if (avisa)
+            ui::MsgBox(QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"), ui::vbCritical,
+                       QStringLiteral("Aviso al operador..."));
         ErrorCampo = true;
         FueraDeRango = true;
         return false;
@@ -203,7 +205,8 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
             const QString usuario = FuncionesGenerales::ValorTexto(rs.Value(QStringLiteral("USUARIO")));
             const QString momento = TextoFechaHora(ComoFechaHora(rs.Value(QStringLiteral("FECHAHORA"))));
             db_.CierraRecordset(rs);
-            AvisoFechaCerrada(usuario, momento);
+            if (avisa)
+                AvisoFechaCerrada(usuario, momento);
             ErrorCampo = true;
             return false;
         }
@@ -211,6 +214,8 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha)
     }
 
     // The age of the last cash closing: a warning only.
+    if (!avisa)
+        return true;
     QDateTime ultimo;
     {
         adodb::Recordset rs;
@@ -253,11 +258,33 @@ bool AperturaCaja::Acepta(const QString& texto)
                    ui::vbInformation, QStringLiteral("Atencion"));
         return Aceptar;
     }
+    TomaFecha(fecha);
+    return Aceptar;
+}
+
+bool AperturaCaja::TomaFecha(const QDate& fecha)
+{
     if (!GrabaCambio(fecha))
-        return Aceptar;
+        return false;
     Aceptar = true;
     startup::ctx().gFechaOperativa = TextoFecha(fecha);
-    return Aceptar;
+    return true;
+}
+
+bool AperturaCaja::Reanuda(const QString& heredada)
+{
+    // The day the station worked on; without one, the day the opening
+    // proposes. Either is taken only as the opening takes a typed date (its
+    // rules, without the warnings, and its record of the register's sheet,
+    // which a day the register already opened keeps as it is).
+    const QDateTime leida = FuncionesGenerales::LeeFecha(heredada.trimmed());
+    const QDate fecha = leida.isValid() ? leida.date() : UltimaFecha();
+    Aceptar = false;
+    if (!fecha.isValid() || !ValidaFhOperativa(fecha, false))
+        return false;
+    // The counts the window would have shown go into a sheet it records.
+    CargarCierreCaja();
+    return TomaFecha(fecha);
 }
 
 // ---------------------------------------------------------------------------

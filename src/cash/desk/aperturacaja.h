@@ -84,8 +84,9 @@ public:
     bool CampoValida(const QString& texto);
     // The date rules (closing of sales, the window of operating dates
     // FECHAOPERDESDE to FECHAOPERHASTA, closed date, the 24-hour warning).
-    // Sets ErrorCampo; true when the date passes.
-    bool ValidaFhOperativa(const QDate& fecha);
+    // Sets ErrorCampo; true when the date passes. Without `avisa` nothing is
+    // shown: neither a refusal nor the warning.
+    bool ValidaFhOperativa(const QDate& fecha, bool avisa = true);
 
     // The ">>" key: checks the typed date and, when it passes (or an
     // administrator overrides a refusal other than a date outside the
@@ -93,6 +94,14 @@ public:
     // operating date; a passed date records the opening first, and a failed
     // write leaves Aceptar false. Returns Aceptar.
     bool Acepta(const QString& texto);
+    // The self-restarted copy takes up the day without the window:
+    // `heredada`, the day the copy before it worked on (empty: the day the
+    // opening proposes, UltimaFecha), taken when it passes the date rules,
+    // and recorded as the opening records it (a sheet the register already
+    // has for the day is kept). True with the run's operating date set;
+    // false when the day is refused or not recorded (a failed write was
+    // told): the caller then shows the opening.
+    bool Reanuda(const QString& heredada);
     // "[ESC] Cancelar".
     void Cancela() { Aceptar = false; }
 
@@ -143,6 +152,10 @@ private:
     // a new attempt may clear (another station wrote first).
     bool FallaTransaccion(QString& descripcion);
     bool EscribeApertura(const QDate& fecha);
+    // A date that passed the rules becomes the run's: the opening recorded
+    // (GrabaCambio), then Aceptar and the run's operating date. False when
+    // the record failed.
+    bool TomaFecha(const QDate& fecha);
 
     DB_Dll& db_;
     DatosCaja datos_;

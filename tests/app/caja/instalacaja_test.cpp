@@ -7,6 +7,7 @@
 #include "app/subsistemas.h"
 #include "controlwindow/controlhotel.h"
 #include "platform/ui/barraestado.h"
+#include "cash/closing/cierre_fixture.h"
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
 #include "cash/desk/frmsalidacaja.h"
@@ -35,6 +36,8 @@ protected:
             InstalaCierreCaja(v);
         });
         w.txtfields().SetTexto("FHOPERATIVA", "12/12/2026");
+        // Register 1 opened the demo's day.
+        EXPECT_TRUE(cashtest::AbreElDia("1"));
         return w;
     }
     // The movement window as the operator fills it: an amount, then F2.
@@ -175,6 +178,43 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
     EXPECT_FALSE(w.Descargada());  // no field values saved, no access-log stamp
     EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
     EXPECT_TRUE(impresa);
+}
+
+// The closing opens on the day of the register's sheet still open, whatever
+// day the board shows; with no sheet open, on the board's day, which the
+// confirmation refuses when the register did not open it: nothing is
+// closed and the program goes on.
+TEST_P(CajaEnVentana, TheClosingOpensOnTheRegistersOpenDayAndRefusesADayItDidNotOpen)
+{
+    auto& w = AbreConCaja();
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    const QString cerrada = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1 AND FECHA >= '2026-12-12 00:00:00'";
+    // The sheet of 12/12 taken as closed: the board's 13/12 is refused.
+    Ejecuta("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = '2026-12-12 23:00:00' WHERE IDCAJA = '   1' AND FECHAOPERATIVA = "
+            "'2026-12-12 00:00:00'");
+    op.Responde(vbYes, "Entrar al Proceso Cierre de Caja y turnos");
+    op.Ventana(
+        [this](QObject* o) {
+            auto* f = qobject_cast<cash::FrmCierreCaja*>(o);
+            if (!f)
+                return 0;
+            EXPECT_EQ(f->Logica().Fecha, "13/12/2026");
+            op.Responde(vbOK, "La caja 1 no abrió la fecha operativa 13/12/2026");
+            f->CmdSiguiente_Click(4);
+            return f->Logica().Terminado ? 1 : 0;
+        },
+        "FrmCierreCaja");
+    w.Menu("mnu_CierresCaja")->trigger();
+    EXPECT_FALSE(llamadas.contains("FinPrograma"));
+    EXPECT_EQ(Valor(cerrada), "0");
+
+    // Its sheet still open, the closing opens on 12/12 and closes it.
+    Ejecuta("UPDATE V_MV_CIERRECAJA SET FECHACIERRE = NULL WHERE IDCAJA = '   1' AND FECHAOPERATIVA = "
+            "'2026-12-12 00:00:00'");
+    CierraElDia(w, false, [](cash::FrmCierreCaja& f) { EXPECT_EQ(f.Logica().Fecha, "12/12/2026"); });
+    EXPECT_TRUE(llamadas.contains("FinPrograma")) << llamadas.join(", ").toStdString();
+    EXPECT_EQ(Valor(cerrada), "1");
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
 }
 
 // Each movement takes the number its book gives next, and the book then

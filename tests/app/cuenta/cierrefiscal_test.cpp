@@ -3035,6 +3035,7 @@ TEST_P(CierreFiscal, UnTicketSinEstacionSeResuelveDesdeElCierreDeCaja)
             EXPECT_TRUE(aviso.contains("cierre de caja")) << aviso.toStdString();
         }
 
+        ASSERT_TRUE(cashtest::AbreElDia("1"));
         cash::CierreCaja cierre;
         cashtest::CierreSinContar(cierre, "1", "admin");
         const qsizetype antes = op.Preguntas().size();
@@ -3182,6 +3183,7 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         else
             op.Responde(ui::vbOK, QStringLiteral("No se puede realizar el cierre"));
 
+        ASSERT_TRUE(cashtest::AbreElDia("1"));
         cash::CierreCaja cierre;
         cashtest::CierreSinContar(cierre, "1", "admin");
         EXPECT_EQ(cierre.PreguntasCierreDiario(), sigue);

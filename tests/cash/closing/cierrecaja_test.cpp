@@ -351,6 +351,8 @@ TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
 // register's closing row keeps its own.
 TEST_P(Cierre, TheDateKeepsItsFirstClosingEachRegisterItsOwn)
 {
+    // Register 2 opened the date too.
+    ASSERT_TRUE(cashtest::AbreElDia("2")) << Mensajes().toStdString();
     const auto cierra = [&](const char* caja, const char* usuario) {
         QString error;
         EXPECT_TRUE(CierraCaja(gDB(), caja, usuario, error)) << error.toStdString();
@@ -420,6 +422,69 @@ TEST_P(Cierre, ARegisterStillOnADateAnotherClosedFinishesIt)
         EXPECT_EQ(abre(caja), -1L);
     }
     EXPECT_EQ(posteo(), cash::ResultadoPosteo::FechaCerrada);
+}
+
+// The window of operating dates ends on 17/12/2026; register 3 opened 16/12
+// and its sheet is still open while its board shows 18/12: its closing
+// opens on 16/12 and closes that sheet, and 18/12 stays as it was. A day
+// outside the window (even one a register opened before the window was
+// narrowed) and a day the register did not open are refused before any
+// question, by the confirmation and by the write alike, and nothing is
+// stored.
+TEST_P(Cierre, TheClosingClosesTheDayTheRegisterOpenedInsideTheWindow)
+{
+    Cfg("FECHAOPERHASTA", "2026-12-17 23:59:59");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) VALUES (8, "
+            "'2026-12-16 00:00:00', 'operador', '   1', '   3', '2026-12-16 07:30:00')");
+    Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) VALUES (9, "
+            "'2026-12-18 00:00:00', 'luis', '   1', '   4', '2026-12-18 07:30:00')");
+    const QString hojas = "SELECT IDCIERRE, IDCAJA, COALESCE(CONVERT(NVARCHAR, FECHACIERRE, 103), '-') FROM "
+                          "V_MV_CIERRECAJA ORDER BY IDCIERRE";
+    const QStringList antes = Filas(hojas);
+    const QString dias = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA >= '2026-12-13 00:00:00'";
+    const QString diasAntes = Valor(dias);
+
+    const struct {
+        const char* caja;
+        const char* fecha;
+        const char* motivo;
+    } rechazos[] = {
+        {"3", "18/12/2026", "no esta dentro del Rango Posible"},
+        {"4", "18/12/2026", "no esta dentro del Rango Posible"},
+        {"3", "17/12/2026", "La caja 3 no abrió la fecha operativa 17/12/2026"},
+        {"2", "12/12/2026", "La caja 2 no abrió la fecha operativa 12/12/2026"},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(std::string(r.caja) + " " + r.fecha);
+        CierreCaja c;
+        cashtest::CierreSinContar(c, r.caja, "operador");
+        c.Fecha = r.fecha;
+        op.Responde(vbOK, r.motivo);
+        EXPECT_FALSE(c.Confirma());
+        QString error;
+        EXPECT_FALSE(c.GrabaCierre(error));
+        EXPECT_TRUE(error.contains(r.motivo)) << error.toStdString();
+    }
+    EXPECT_EQ(Filas(hojas), antes);
+    EXPECT_EQ(Valor(dias), diasAntes);
+
+    // The day each register's closing opens on.
+    CierreCaja tercera;
+    cashtest::CierreSinContar(tercera, "3", "operador");
+    EXPECT_EQ(tercera.DiaDeLaCaja("18/12/2026"), "16/12/2026");
+    CierreCaja segunda;
+    cashtest::CierreSinContar(segunda, "2", "operador");
+    EXPECT_EQ(segunda.DiaDeLaCaja("12/12/2026"), "12/12/2026");
+
+    tercera.Fecha = tercera.DiaDeLaCaja("18/12/2026");
+    QString error;
+    ASSERT_TRUE(tercera.GrabaCierre(error)) << error.toStdString();
+    EXPECT_EQ(tercera.lNroCierre, 8);
+    EXPECT_EQ(Filas("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE NOT FECHACIERRE IS NULL"), QStringList{"8"});
+    EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-16 00:00:00'"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA >= '2026-12-17 00:00:00'"),
+              Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA >= '2026-12-17 00:00:00' AND "
+                    "(CERRADA IS NULL OR CERRADA = 0)"));
 }
 
 // A fiscal voucher of the date stored and not printed stops the closing
@@ -496,6 +561,10 @@ TEST_P(Cierre, AClosingLostAtItsCommitIsToldAsTheServerLeftIt)
     gDB().OpenServerADODB(false, 3, texto, false, false);
 }
 
+// Two registers open and close five days each (days of their own: a day one
+// register closed is closed for a register that had not opened it) at the
+// same moments: every sheet its own number, each day's closing on its
+// register's sheet.
 TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
 {
     if (GetParam() != "postgres")
@@ -503,7 +572,7 @@ TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
     constexpr int kVueltas = 5;
     std::barrier sincronia(2);
     std::atomic<int> fallas{0};
-    auto estacion = [&](const QString& caja) {
+    auto estacion = [&](const QString& caja, const QDate& primero) {
         DB_Dll db;
         db.gUsuario = "admin";
         db.gDBName = "EMPRESA";
@@ -515,20 +584,23 @@ TEST_P(Cierre, TwoStationsNeverShareAClosingNumber)
         }
         int talonario = 0;
         for (int v = 0; v < kVueltas; ++v) {
+            // Each day is opened, then closed, as its station works it.
+            cash::AperturaCaja apertura(db, cash::DatosCaja{caja, QStringLiteral("   1"), QStringLiteral("admin")});
             CierreCaja c(db, talonario);
             c.IdCaja = caja;
-            c.Fecha = QDate(2026, 12, 20).addDays(v).toString("dd/MM/yyyy");
+            const QDate dia = primero.addDays(v);
+            c.Fecha = dia.toString("dd/MM/yyyy");
             c.CuentaEfectivo = "111010001";
             c.CuentaEgreso = "521010001";
             c.InicializaGrid();
             QString error;
             sincronia.arrive_and_wait();
-            if (!c.GrabaCierre(error))
+            if (!apertura.GrabaCambio(dia) || !c.GrabaCierre(error))
                 ++fallas;
         }
     };
-    std::thread a(estacion, QStringLiteral("1"));
-    std::thread b(estacion, QStringLiteral("2"));
+    std::thread a(estacion, QStringLiteral("3"), QDate(2026, 12, 20));
+    std::thread b(estacion, QStringLiteral("2"), QDate(2026, 12, 20).addDays(kVueltas));
     a.join();
     b.join();
     EXPECT_EQ(fallas.load(), 0);

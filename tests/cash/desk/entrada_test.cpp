@@ -1,6 +1,7 @@
 // The cash opening on the program's entry: shown after the connection on a
-// normal start, skipped after a self-restart; a cancel ends the run through
-// the entry's result.
+// normal start; after a self-restart the day the copy before worked on is
+// taken up without it, unless the opening would not take that day; a
+// cancel ends the run through the entry's result.
 #include "apertura_fixture.h"
 
 #include "cash/desk/apertura.h"
@@ -30,7 +31,7 @@ protected:
         entrada.NombreInstancia = "recepcion-prueba-caja";
         entrada.EsperaReinicioMs = 0;
         entrada.AperturaCaja = cash::AbreCaja;
-        entrada.UltimaFecha = cash::FechaOperativaReinicio;
+        entrada.ReanudaCaja = cash::ReanudaCaja;
     }
     void TearDown() override
     {
@@ -92,16 +93,75 @@ TEST_P(EntradaCaja, ConfiguracionFaltanteTerminaSinMostrarLaVentana)
     EXPECT_EQ(entrada.VentanaControl(), nullptr);
 }
 
-TEST_P(EntradaCaja, TrasElReinicioNoSeMuestra)
+// The window of operating dates ends on 17/12/2026; register 2 worked on
+// 17/12 and closed it (but in one case). The restarted copy of register 1 keeps the day the
+// copy before it worked on (it comes in the environment) when the opening
+// takes it, without the window and without recording a second sheet; with
+// no day of its own it takes the day the opening proposes, recording its
+// sheet as the opening does, when the opening takes it. A day the opening
+// would refuse is never taken: the opening is shown, and Esc leaves with
+// nothing recorded.
+TEST_P(EntradaCaja, TrasElReinicioSigueEnElDiaQueLaAperturaToma)
 {
-    Comprobante("TKFC", QDate(2024, 9, 9));
-    Cerrada(QDate(2024, 9, 9));
     platform::lib::InstanciaUnica otra("recepcion-prueba-caja");
     ASSERT_TRUE(otra.Toma());
-    ASSERT_EQ(Arranca(" ;@PREVIAINSTANCIA"), PrincipalHotel::Resultado::VentanaControl);
-    EXPECT_TRUE(op.Preguntas().isEmpty());
-    EXPECT_EQ(startup::ctx().gFechaOperativa, "10/09/2024");
-    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+    Cfg("FECHAOPERDESDE", "2026-12-01 00:00:00");
+    Cfg("FECHAOPERHASTA", "2026-12-17 23:59:59");
+    const struct {
+        const char* nombre;
+        const char* heredada;  // nullptr: the copy before named no day
+        const char* hoja;      // register 1's open sheet (nullptr: none)
+        const char* ticket;    // register 1's last ticket
+        bool cerrado;          // register 2 worked on 17/12 and closed it
+        const char* fecha;     // the day taken up (nullptr: the opening is shown)
+        int hojas;             // register 1's sheets after the start
+    } casos[] = {
+        {"su dia, con el siguiente cerrado", "16/12/2026", "2026-12-16", "2026-12-16", true, "16/12/2026", 1},
+        {"su dia, el ultimo del rango", "17/12/2026", "2026-12-17", "2026-12-17", true, "17/12/2026", 1},
+        {"sin dia, la propuesta despues del rango", nullptr, "2026-12-16", "2026-12-16", true, nullptr, 1},
+        {"sin dia, la propuesta en el rango", nullptr, nullptr, "2026-12-15", false, "15/12/2026", 1},
+        {"su dia cerrado y sin su hoja", "17/12/2026", nullptr, "2026-12-16", true, nullptr, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // The run before ended with its window: the test's own connection.
+        if (!gDB().gOpenFlag)
+            gDB().OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
+        for (const char* tabla : {"V_MV_CIERRECAJA", "V_MV_COMANDACAB", "V_MV_CPTE"})
+            Ejecuta(QString("DELETE FROM ") + tabla);
+        if (c.cerrado) {
+            Ejecuta("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA, FECHACIERRE) VALUES "
+                    "(1, '2026-12-17 00:00:00', '   2', '2026-12-17 22:00:00')");
+            Cerrada(QDate(2026, 12, 17));
+            Comprobante("TK", QDate(2026, 12, 17), 1);
+        }
+        Comprobante("TK", QDate::fromString(c.ticket, Qt::ISODate), 2);
+        if (c.hoja)
+            Ejecuta(QString("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (2, '%1 00:00:00', "
+                            "'   1')")
+                        .arg(c.hoja));
+        if (c.heredada)
+            qputenv(ModGlobal::VariableFechaReinicio(), c.heredada);
+        const qsizetype antes = op.Preguntas().size();
+        if (!c.fecha)
+            Pulsa("CmdCancelar");
+        const auto r = Arranca(" ;@PREVIAINSTANCIA");
+        EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableFechaReinicio()));
+        EXPECT_EQ(op.Pendientes(), 0);
+        if (c.fecha) {
+            EXPECT_EQ(r, PrincipalHotel::Resultado::VentanaControl);
+            EXPECT_EQ(op.Preguntas().size(), antes) << Mensajes().toStdString();
+            EXPECT_EQ(startup::ctx().gFechaOperativa, c.fecha);
+        } else {
+            EXPECT_EQ(r, PrincipalHotel::Resultado::AperturaCancelada);
+            EXPECT_EQ(op.Preguntas().value(antes).texto, "FrmAperturaCaja") << Mensajes().toStdString();
+        }
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1'"), c.hojas);
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA > '2026-12-17 00:00:00'"), 0);
+        if (QWidget* w = entrada.VentanaControl())
+            w->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, EntradaCaja, ::testing::ValuesIn(testsupport::Engines()));

@@ -201,11 +201,17 @@ TEST_P(Ventana, ContadoresOcultosTotalizan)
     EXPECT_FALSE(f.TxtBilletes(0)->isEnabled());
 }
 
+// After a self-restart with no day of its own, the day the window would
+// propose is taken without the window and recorded as its acceptance
+// records it.
 TEST_P(Ventana, TrasUnReinicioLaFechaSinVentana)
 {
     Comprobante("FP", QDate(2024, 9, 9));
     Cerrada(QDate(2024, 9, 9));
-    EXPECT_EQ(cash::FechaOperativaReinicio(), "10/09/2024");
+    ASSERT_TRUE(cash::ReanudaCaja(QString())) << Mensajes().toStdString();
+    EXPECT_EQ(startup::ctx().gFechaOperativa, "10/09/2024");
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHAOPERATIVA = '2024-09-10 00:00:00'"), 1);
     EXPECT_EQ(Cuenta("TA_MONEDAS_BILLETE"), 0);  // no settings check ran
 }
 
