@@ -1,6 +1,8 @@
 #include "app/salidaporsenal.h"
 
 #include "controlwindow/frmcrtolhotel.h"
+#include "platform/ui/operador.h"
+#include "platform/ui/operadorausente.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,10 +24,33 @@ namespace {
 
 // The pipe's end the handler writes to; -1 while no one listens.
 std::atomic<int> gEscritura{-1};
+// Whether a stop was asked: set by the first signal.
+std::atomic<bool> gPedida{false};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+// Ends the process at once with status 0, saying why on its standard error
+// (only what a signal handler may call).
+template <size_t N>
+[[noreturn]] void TerminaYa(const char (&motivo)[N])
+{
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, motivo, N - 1);
+    ::_exit(0);
+}
+
+static_assert(SalidaPorSenal::kPlazoSalidaS == 5, "the deadline's message names it");
+
+void AlVencer(int)
+{
+    TerminaYa("recepcion: la salida pedida por el sistema no termino a tiempo (5 segundos): el programa termina "
+              "sin esperar mas.\n");
+}
 
 void AlRecibir(int senal)
 {
     const int guardado = errno;
+    if (gPedida.exchange(true))
+        TerminaYa("recepcion: segunda senal de salida: el programa termina sin esperar.\n");
+    ::alarm(SalidaPorSenal::kPlazoSalidaS);
     const int fd = gEscritura.load();
     if (fd >= 0) {
         const unsigned char b = static_cast<unsigned char>(senal);
@@ -34,7 +59,8 @@ void AlRecibir(int senal)
     errno = guardado;
 }
 
-constexpr int kSenales[] = {SIGTERM, SIGINT, SIGHUP};
+// The stops the system asks for, and the exit's deadline last.
+constexpr int kSenales[] = {SIGTERM, SIGINT, SIGHUP, SIGALRM};
 // How often a question left open is looked at again, and how many times
 // one window is answered with Escape before it is closed outright.
 constexpr int kIntervaloMs = 100;
@@ -51,6 +77,9 @@ struct SalidaPorSenal::Impl {
     bool pedida = false;
     QPointer<QWidget> ultimaModal;
     int escapes = 0;
+    // From the stop on, nobody answers: every question the exit asks gets
+    // Escape's answer.
+    std::unique_ptr<platform::ui::OperadorInstalado> nadie;
 
     // Questions first (each answered as Escape answers it, and looked at
     // again until none is open), then the window's unload, which ends the
@@ -98,23 +127,31 @@ SalidaPorSenal::SalidaPorSenal(std::function<controlwindow::FrmCrtolHotel*()> ve
         if (d_->pedida)
             return;
         d_->pedida = true;
+        d_->nadie = std::make_unique<platform::ui::OperadorInstalado>(platform::ui::OperadorAusente());
         d_->Avanza();
     });
+    gPedida = false;
     struct sigaction accion = {};
-    accion.sa_handler = AlRecibir;
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSenales); ++i)
+    for (size_t i = 0; i < std::size(kSenales); ++i) {
+        accion.sa_handler = kSenales[i] == SIGALRM ? AlVencer : AlRecibir;
         ::sigaction(kSenales[i], &accion, &d_->previas[i]);
+    }
 }
 
 SalidaPorSenal::~SalidaPorSenal()
 {
     if (d_->fds[0] < 0)
         return;
-    for (size_t i = 0; i < std::size(kSenales); ++i)
-        ::sigaction(kSenales[i], &d_->previas[i], nullptr);
     gEscritura = -1;
+    // After a stop the handlers stay, and the deadline with them: what the
+    // program still runs on its way out is bounded too, and a second
+    // signal still ends it at once.
+    if (!gPedida)
+        for (size_t i = 0; i < std::size(kSenales); ++i)
+            ::sigaction(kSenales[i], &d_->previas[i], nullptr);
+    d_->nadie.reset();
     delete d_->aviso;
     ::close(d_->fds[0]);
     ::close(d_->fds[1]);

@@ -4,11 +4,19 @@
 // its lease's row is removed and its claims are let go before its
 // connection closes, and the program ends with status 0. Nobody is there to
 // answer a question: a question open at that moment is answered as Escape
-// answers it, and the exit asks none of its own.
+// answers it, and so is every question the exit asks after the signal
+// (a lost connection's wait for the server is cancelled, its question
+// answered "No": the program does not try again).
 //
-// The signal only writes its number into a pipe (all a signal handler may
-// do); the program's event loop reads it and does the rest on the GUI
-// thread.
+// The program ends within kPlazoSalidaS seconds of the signal whatever the
+// server does: an exit still running then (its server silent, a statement
+// waiting for an answer that does not come) ends there, with status 0; what
+// the server was not told (the lease's removal) is left to lapse, and the
+// connections are dropped with the process. A second signal ends it at once.
+//
+// The signal only writes its number into a pipe and sets the deadline (all
+// a signal handler may do); the program's event loop reads the pipe and
+// does the rest on the GUI thread.
 //
 //   app::SalidaPorSenal salida([&] { return ventana.data(); });
 #pragma once
@@ -24,6 +32,9 @@ namespace app {
 
 class SalidaPorSenal {
 public:
+    // How long the exit may take after the signal.
+    static constexpr unsigned kPlazoSalidaS = 5;
+
     // `ventana`: the control window, once there is one (null before).
     explicit SalidaPorSenal(std::function<controlwindow::FrmCrtolHotel*()> ventana);
     ~SalidaPorSenal();

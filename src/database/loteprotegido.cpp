@@ -6,6 +6,7 @@
 #include "database/textosql.h"
 
 #include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 
 #include <QDateTime>
@@ -86,6 +87,18 @@ bool ServidorAusente(const DB_Dll& db)
 
 bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
 {
+    // Each attempt waits for the server's answer only as long as a server
+    // that runs takes to give it: one that does not answer (a silent
+    // network) is tried again, under the wait sign, rather than waited on
+    // for the connection's whole time-out.
+    const long espera = db.gCnn.ConnectionTimeout;
+    struct Restituye {
+        adodb::Connection& cn;
+        long espera;
+        ~Restituye() { cn.ConnectionTimeout = espera; }
+    } restituye{db.gCnn, espera};
+    if (espera <= 0 || espera > adodb::kSegundosRespuestaServidor)
+        db.gCnn.ConnectionTimeout = adodb::kSegundosRespuestaServidor;
     db.ReintentaConectar();
     if (db.gOpenFlag)
         return true;

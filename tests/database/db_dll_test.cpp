@@ -434,12 +434,14 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// The network goes silent under the station (what it sends is held: the
-// server neither answers nor is seen gone) while its statements may run for
-// the program's command time-out of 360 seconds: the statement it waits on
+// The network goes silent under the station (what it sends is held, new
+// connections too: the server neither answers nor is seen gone) while its
+// statements may run for the program's command time-out of 360 seconds and
+// its connections wait 15 seconds for the server: the statement it waits on
 // is cut as soon as the server is found not to answer at all, and the
-// station goes to its wait for the server ("esperando que vuelva") and then
-// to its question, long before that time-out.
+// station goes to its wait for the server ("esperando que vuelva") and then,
+// once that wait has run its 30 seconds, to its question, long before that
+// time-out. The moments are written to the test's record.
 TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
 {
     if (GetParam() != "postgres")
@@ -450,18 +452,42 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
     bool fin = false;
     db.FinPrograma = [&] { fin = true; };
     db.gCnn.CommandTimeout = 360;
-    db.gCnn.ConnectionTimeout = 3;
+    db.gCnn.ConnectionTimeout = 15;
     ASSERT_TRUE(db.gCnn.Execute(QString("SELECT 1")).ok());
 
+    // When the sign and the question come, counted from the statement.
+    struct Reloj final : testsupport::OperadorDelegado {
+        using OperadorDelegado::OperadorDelegado;
+        std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override
+        {
+            if (alCartel < 0)
+                alCartel = reloj.elapsed();
+            return base_.MuestraCartel(t, c);
+        }
+        int MsgBox(const QString& p, int b, const QString& t) override
+        {
+            if (alPreguntar < 0)
+                alPreguntar = reloj.elapsed();
+            return base_.MsgBox(p, b, t);
+        }
+        QElapsedTimer reloj;
+        qint64 alCartel = -1, alPreguntar = -1;
+    } reloj(op);
+    ui::OperadorInstalado instalado(reloj);
     relevo.Retiene();
-    op.CancelaCartelTras(1);
     op.Responde(ui::vbNo, "Se perdio la conexion con la base de datos " + partes.base);
-    QElapsedTimer reloj;
-    reloj.start();
+    reloj.reloj.start();
     adodb::Recordset rs;
     db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
-    // Only a guard against a wait for the whole time-out, not a measure.
-    EXPECT_LT(reloj.elapsed(), 180000);
+    RecordProperty("cartel_ms", static_cast<int>(reloj.alCartel));
+    RecordProperty("pregunta_ms", static_cast<int>(reloj.alPreguntar));
+    // Guards well past the moments the README gives (the sign within about
+    // 15 seconds of the statement, the question 30 seconds later), not
+    // measures: a reconnection that waits the connection's whole time-out
+    // for a server that does not answer misses the first.
+    EXPECT_GE(reloj.alCartel, 0);
+    EXPECT_LT(reloj.alCartel, 20000);
+    EXPECT_LT(reloj.alPreguntar - reloj.alCartel, 40000);
     EXPECT_EQ(rs.State(), adodb::adStateClosed);
     ASSERT_GE(op.TextosCartel().size(), 1);
     EXPECT_TRUE(op.TextosCartel().value(0).contains("esperando que vuelva")) << op.TextosCartel().value(0).toStdString();

@@ -34,7 +34,10 @@ sockaddr_in Loopback(int puerto)
 
 Relevo::Relevo(int destino, int puerto) : destino_(destino)
 {
-    escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Its sockets are its own: a process the test starts does not inherit
+    // them (a listening socket a child kept open would take connections
+    // after the relay stopped, and never answer them).
+    escucha_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int si = 1;
     ::setsockopt(escucha_, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     sockaddr_in a = Loopback(puerto);
@@ -116,8 +119,8 @@ void Relevo::Corre()
         sordos.erase(std::remove(sordos.begin(), sordos.end(), -1), sordos.end());
         const size_t vistos = reenvia ? pares.size() : 0;
         if (fds[0].revents & POLLIN) {
-            const int c = ::accept(escucha_, nullptr, nullptr);
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            const int c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in a = Loopback(destino_);
             if (caido_)
                 ::close(c), ::close(s);

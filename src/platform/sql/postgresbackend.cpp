@@ -17,6 +17,7 @@
 // plans them again.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
+#include "platform/sql/reconexion.h"
 #include "platform/sql/tsql.h"
 #include "platform/sql/waitdeadline.h"
 
@@ -470,7 +471,7 @@ private:
     // How long a wait goes before the server is asked whether it answers
     // at all, and how long it has to answer that question.
     static constexpr int kProbeMs = 5000;
-    static constexpr int kProbeAnswerSeconds = 4;
+    static constexpr long kProbeAnswerSeconds = kSegundosRespuestaServidor;
     // Every statement holds the session's turn while it is sent and
     // answered (see TurnoDeSesion): one that cannot take it is refused,
     // unsent (ocupada).

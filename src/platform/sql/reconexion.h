@@ -18,6 +18,12 @@ namespace adodb {
 
 class Connection;
 
+// How long a server has to answer a connection's first message (an
+// attempt to connect, or the question whether it answers at all) before it
+// is taken as not answering now: a silent network or a stopped host. A
+// server that runs answers it within a fraction of a second.
+constexpr long kSegundosRespuestaServidor = 4;
+
 void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
 // `aviso(true)` when a statement of the connection starts waiting for a
 // lock that another station holds (the wait stays bounded by the command

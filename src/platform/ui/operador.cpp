@@ -1,4 +1,5 @@
 #include "platform/ui/operador.h"
+#include "platform/ui/operadorausente.h"
 
 namespace platform::ui {
 
@@ -30,9 +31,11 @@ int RespuestaEscape(int buttons)
 
 namespace {
 
-// Answers every question as if the operator pressed Escape.
+// Answers every question as if the operator pressed Escape; with
+// `cancelaEsperas`, a wait sign is cancelled as soon as it is looked at.
 class OperadorMudo final : public Operador {
 public:
+    explicit OperadorMudo(bool cancelaEsperas) : cancelaEsperas_(cancelaEsperas) {}
     int MsgBox(const QString&, int buttons, const QString&) override { return RespuestaEscape(buttons); }
     bool InputBox(const QString&, const QString&, QString&) override { return false; }
     bool InputBoxOculto(const QString&, const QString&, QString&) override { return false; }
@@ -42,16 +45,22 @@ public:
     std::unique_ptr<Cartel> MuestraCartel(const QString&, bool) override
     {
         struct Nulo final : Cartel {
+            explicit Nulo(bool cancelado) : cancelado_(cancelado) {}
             void Texto(const QString&) override {}
-            bool Cancelado() override { return false; }
+            bool Cancelado() override { return cancelado_; }
+            const bool cancelado_;
         };
-        return std::make_unique<Nulo>();
+        return std::make_unique<Nulo>(cancelaEsperas_);
     }
     void CursorOcupado(bool) override {}
     int Ventana(const FabricaVentana&) override { return 0; }
+
+private:
+    const bool cancelaEsperas_;
 };
 
-OperadorMudo g_mudo;
+OperadorMudo g_mudo(false);
+OperadorMudo g_ausente(true);
 Operador* g_actual = nullptr;
 
 }  // namespace
@@ -59,6 +68,11 @@ Operador* g_actual = nullptr;
 Operador& operador()
 {
     return g_actual ? *g_actual : g_mudo;
+}
+
+Operador& OperadorAusente()
+{
+    return g_ausente;
 }
 
 Operador* InstalaOperador(Operador* o)

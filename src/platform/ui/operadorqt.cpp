@@ -97,6 +97,9 @@ public:
         if (cancelable) {
             auto* boton = new QPushButton(TextoRespuesta(vbCancel), dialogo_);
             QObject::connect(boton, &QPushButton::clicked, dialogo_, [this] { cancelado_ = true; });
+            // Escape (or closing the sign) cancels the wait as the button
+            // does, rather than hiding a sign whose wait goes on.
+            QObject::connect(dialogo_, &QDialog::rejected, dialogo_, [this] { cancelado_ = true; });
             lay->addWidget(boton, 0, Qt::AlignCenter);
         }
         dialogo_->show();

@@ -1,7 +1,7 @@
 // The program run with a scripted operator, for tests that start it as a
 // process of its own and read how it ended.
 //
-//   programa_guionado [--anula] -- "@Server=...;@DbName=...;"
+//   programa_guionado [--anula] [--abre] -- "@Server=...;@DbName=...;"
 //
 // Every question is written to the standard output as one line
 // ("MsgBox<TAB>title<TAB>text", "Ventana<TAB>name<TAB>its status bar", ...)
@@ -9,13 +9,28 @@
 // Message boxes get the reply of Escape (with --anula, Abort where the box
 // offers it); windows are built, shown and left with Escape; input boxes,
 // file dialogs and date pickers are cancelled.
+//
+// With --abre the cash opening is accepted (Enter on the proposed date,
+// Enter on ">>") and the program runs on as at a station whose operator is
+// away: once the control window is up, the station holds its fiscal claim
+// (as a fiscal close takes it), writes "LISTA<TAB>its claim's name", and
+// asks a question of its own on the screen; from then on every question is
+// shown on the screen (and written out as it is asked), where nobody
+// answers it. The answer its own question got is written as
+// "RESPUESTA<TAB>reply".
 #include "app/programa.h"
+#include "controlwindow/frmcrtolhotel.h"
+#include "database/db_dll.h"
+#include "generation/pendientefiscal.h"
 #include "platform/ui/operador.h"
+#include "platform/ui/operadorqt.h"
 #include "platform/ui/ventanaconservada.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -41,47 +56,58 @@ public:
 class OperadorDeGuion final : public Operador {
 public:
     bool anula = false;
+    bool abre = false;
+    // The questions go to the screen, where nobody answers them.
+    Operador* pantalla = nullptr;
 
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
     {
         Linea(QStringLiteral("MsgBox"), title, prompt);
+        if (pantalla)
+            return pantalla->MsgBox(prompt, buttons, title);
         if (anula && RespuestasDe(buttons).contains(vbAbort))
             return vbAbort;
         return RespuestaEscape(buttons);
     }
-    bool InputBox(const QString& prompt, const QString& title, QString&) override
+    bool InputBox(const QString& prompt, const QString& title, QString& valor) override
     {
         Linea(QStringLiteral("InputBox"), title, prompt);
-        return false;
+        return pantalla && pantalla->InputBox(prompt, title, valor);
     }
-    bool InputBoxOculto(const QString& prompt, const QString& title, QString&) override
+    bool InputBoxOculto(const QString& prompt, const QString& title, QString& valor) override
     {
         Linea(QStringLiteral("InputBoxOculto"), title, prompt);
-        return false;
+        return pantalla && pantalla->InputBoxOculto(prompt, title, valor);
     }
-    QString ArchivoAbrir(const QString& title, const QString&, const QString&) override
+    QString ArchivoAbrir(const QString& title, const QString& filtro, const QString& carpeta) override
     {
         Linea(QStringLiteral("ArchivoAbrir"), title);
-        return {};
+        return pantalla ? pantalla->ArchivoAbrir(title, filtro, carpeta) : QString();
     }
-    QString ArchivoGuardar(const QString& title, const QString&, const QString&) override
+    QString ArchivoGuardar(const QString& title, const QString& filtro, const QString& nombre) override
     {
         Linea(QStringLiteral("ArchivoGuardar"), title);
-        return {};
+        return pantalla ? pantalla->ArchivoGuardar(title, filtro, nombre) : QString();
     }
-    bool EligeFecha(const QString& title, QDate&) override
+    bool EligeFecha(const QString& title, QDate& fecha) override
     {
         Linea(QStringLiteral("EligeFecha"), title);
-        return false;
+        return pantalla && pantalla->EligeFecha(title, fecha);
     }
-    std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool) override
+    std::unique_ptr<Cartel> MuestraCartel(const QString& texto, bool cancelable) override
     {
         Linea(QStringLiteral("Cartel"), texto);
+        if (pantalla)
+            return pantalla->MuestraCartel(texto, cancelable);
         return std::make_unique<CartelMudo>();
     }
     void CursorOcupado(bool) override {}
     int Ventana(const FabricaVentana& fabrica) override
     {
+        if (pantalla) {
+            Linea(QStringLiteral("Ventana"), fabrica.nombre);
+            return pantalla->Ventana(fabrica);
+        }
         QObject* ventana = fabrica.crear(nullptr);
         // What the window's status bar shows, its panels joined by " | ".
         QStringList barra;
@@ -92,7 +118,18 @@ public:
         int resultado = 0;
         if (auto* dialogo = qobject_cast<QDialog*>(ventana)) {
             dialogo->show();
-            QTest::keyClick(dialogo, Qt::Key_Escape);
+            if (abre && fabrica.nombre == QLatin1String("FrmAperturaCaja")) {
+                // Enter on the proposed date moves to ">>", and Enter there
+                // accepts it.
+                dialogo->activateWindow();
+                [[maybe_unused]] const bool activa = QTest::qWaitForWindowActive(dialogo);
+                for (int i = 0; i < 2 && dialogo->isVisible(); ++i)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialogo, Qt::Key_Return);
+                if (dialogo->result() == QDialog::Accepted)
+                    QTimer::singleShot(0, [this] { Atiende(); });
+            }
+            if (dialogo->isVisible())
+                QTest::keyClick(dialogo, Qt::Key_Escape);
             resultado = dialogo->result();
         }
         if (fabrica.alCerrar)
@@ -102,6 +139,35 @@ public:
         else
             delete ventana;
         return resultado;
+    }
+
+private:
+    // Once the control window is up and nothing else is open: the claim,
+    // "LISTA", and the question of its own on the screen.
+    void Atiende()
+    {
+        const auto arriba = [] {
+            if (QApplication::activeModalWidget())
+                return false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<controlwindow::FrmCrtolHotel*>(w) && w->isVisible())
+                    return true;
+            return false;
+        };
+        if (!arriba()) {
+            QTimer::singleShot(100, [this] { Atiende(); });
+            return;
+        }
+        static OperadorQt enPantalla(QStringLiteral("Recepción"));
+        pantalla = &enPantalla;
+        if (!generation::RetieneEstacionFiscal(gDB()))
+            Linea(QStringLiteral("SinReclamo"), QString());
+        std::printf("LISTA\t%s\n", generation::EstacionFiscal(gDB()).toUtf8().constData());
+        std::fflush(stdout);
+        const int r = platform::ui::MsgBox(QStringLiteral("¿Graba los cambios?"), vbYesNo + vbQuestion,
+                                           QStringLiteral("Aviso al Operador"));
+        std::printf("RESPUESTA\t%d\n", r);
+        std::fflush(stdout);
     }
 };
 
@@ -115,6 +181,8 @@ int main(int argc, char** argv)
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--anula") == 0)
             guion.anula = true;
+        else if (std::strcmp(argv[i], "--abre") == 0)
+            guion.abre = true;
     for (++i; i < argc; ++i)
         argumentos.push_back(argv[i]);
     int n = static_cast<int>(argumentos.size());

@@ -7,21 +7,20 @@
 // connection's close alone let go is not enough.
 #include "controlwindow/control_fixture.h"
 
-#include "app/salidaporsenal.h"
-#include "app/ventana/programa.h"
+#include "app/subsistemas.h"
+#include "database/apoyo.h"
 #include "generation/arriendoestacion.h"
 #include "generation/pendientefiscal.h"
 #include "platform/sql/adodb.h"
+#include "support/relevo.h"
 
-#include "platform/ui/operadorqt.h"
-
-#include <QApplication>
-#include <QPointer>
 #include <QProcess>
-#include <QTimer>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
-#include <cstdio>
+#include <functional>
+#include <optional>
 
 using controlwindow::FrmCrtolHotel;
 
@@ -97,130 +96,143 @@ TEST_P(SalidaDelPrograma, LaSalidaSueltaLosReclamosDeLaEstacion)
     EXPECT_TRUE(generation::ReclamoLibre(otra, estacion));
 }
 
-// A station stopped by the system (SIGTERM at a logout or a service's stop,
-// SIGINT, SIGHUP) ends as its "Salir" does: it ends normally, its lease's
-// row is gone and another station finds its claim free at once. The
-// station runs in a process of its own (this test program, running the
-// case below), its window built by the program's own assembly and the
-// program's own stop routine installed; with a question open when the stop
-// comes, the question is answered as Escape answers it and the exit goes on.
-constexpr const char* kEstacionHija = "RECEPCION_ESTACION_HIJA";
-
-TEST_P(SalidaDelPrograma, UnaSenalDelSistemaSaleComoSalir)
+// The program stopped by the system (SIGTERM at a logout or a service's
+// stop, SIGINT, SIGHUP) ends within seconds with status 0, whatever its
+// server does. The program runs as a process of its own, from its own
+// start-up and assembly (the cash opening accepted), at a station whose
+// operator is away: a question stands open on its screen when the stop
+// comes, and every question asked from then on would stay there too. The
+// stop answers that question as Escape answers it ("No") and asks nobody
+// anything more. With the server answering, the station's lease row is gone
+// and another station finds its claim free at once. With the server stopped
+// (its connections cut, new ones refused) or its network silent (both
+// connections held, nothing forwarded), the lease is left to lapse: another
+// station is told the station may still run until its lease ends, and takes
+// nothing over meanwhile. A second signal ends it at once.
+TEST_P(SalidaDelPrograma, UnaSenalDelSistemaTerminaElPrograma)
 {
+    enum class Red { Responde, Detenida, Callada };
     struct Caso {
+        const char* nombre;
         int senal;
-        bool conPregunta;
+        Red red;
+        int segunda;  // a second signal right after the first (0: none)
     };
-    for (const Caso caso : {Caso{SIGTERM, true}, Caso{SIGINT, false}, Caso{SIGHUP, false}}) {
-        SCOPED_TRACE(caso.senal);
-        QTemporaryDir datosHija;
+    const bool servidor = GetParam() == "postgres";
+    std::vector<Caso> casos = {{"SIGTERM", SIGTERM, Red::Responde, 0},
+                               {"SIGINT", SIGINT, Red::Responde, 0},
+                               {"SIGHUP", SIGHUP, Red::Responde, 0}};
+    if (servidor)
+        casos.insert(casos.end(), {{"SIGTERM, servidor detenido", SIGTERM, Red::Detenida, 0},
+                                   {"SIGTERM, red callada", SIGTERM, Red::Callada, 0},
+                                   {"SIGHUP y SIGINT, red callada", SIGHUP, Red::Callada, SIGINT}});
+    // Any day the test runs on is inside the hotel's operating dates.
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = '2000-01-01 00:00:00' WHERE Clave = 'FECHAOPERDESDE'");
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = '2099-12-31 23:59:59' WHERE Clave = 'FECHAOPERHASTA'");
+    const apoyo::Partes partes = apoyo::PartesDe(texto);
+    ASSERT_NO_FATAL_FAILURE(AbreOtra());
+
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        std::optional<testsupport::Relevo> relevo;
+        QString servidorHija = QStringLiteral("SQLITE");
+        if (servidor) {
+            relevo.emplace(testsupport::PuertoServidorPg(texto));
+            servidorHija = QStringLiteral("pg:127.0.0.1:%1").arg(relevo->Puerto());
+        }
+        const QStringList linea = {"@Server=" + servidorHija + ";", "@DbName=" + partes.base + ";",
+                                   "@Usuario=" + (servidor ? partes.usuario : QStringLiteral("admin")) + ";",
+                                   "@Password=" + (servidor ? partes.clave : QStringLiteral("demo")) + ";"};
+        QTemporaryDir datosHija, temporalHija;
         QProcess hija;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The case alone, whatever shard of this program runs it.
-        for (const char* v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(v);
-        env.insert(kEstacionHija, texto);
-        env.insert("RECEPCION_ESTACION_PREGUNTA", caso.conPregunta ? "1" : "0");
         env.insert("RECEPCION_DATA", datosHija.path());
+        env.insert("TMPDIR", temporalHija.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
         hija.setProcessEnvironment(env);
         hija.setProcessChannelMode(QProcess::SeparateChannels);
-        hija.start(QCoreApplication::applicationFilePath(),
-                   {QString::fromStdString("--gtest_filter=*EstacionHija.CorreHastaQueLaDetengan/" + GetParam())});
+        hija.start(PROGRAMA_GUIONADO, QStringList{"--abre", "--"} + linea);
         ASSERT_TRUE(hija.waitForStarted());
-        // Its claim's name, once it is ready for the stop (a generous guard,
-        // not a measure).
-        QString estacion, salida;
-        for (int i = 0; i < 1200 && estacion.isEmpty() && hija.state() == QProcess::Running; ++i) {
-            hija.waitForReadyRead(100);
+        QString salida;
+        // What the station wrote, read until `hasta` holds or it ended (a
+        // generous guard, not a measure).
+        const auto lee = [&](const std::function<bool()>& hasta) {
+            for (int i = 0; i < 1800 && !hasta() && hija.state() == QProcess::Running; ++i) {
+                hija.waitForReadyRead(100);
+                salida += QString::fromUtf8(hija.readAllStandardOutput());
+            }
             salida += QString::fromUtf8(hija.readAllStandardOutput());
-            for (const QString& linea : salida.split('\n'))
-                if (linea.startsWith("LISTA\t"))
-                    estacion = linea.section('\t', 1).trimmed();
-        }
-        ASSERT_FALSE(estacion.isEmpty()) << salida.toStdString() << hija.readAllStandardError().toStdString();
-
-        if (!otra.gOpenFlag)
-            ASSERT_NO_FATAL_FAILURE(AbreOtra());
+            return hasta();
+        };
+        const QString pregunta = QStringLiteral("MsgBox\tAviso al Operador\t¿Graba los cambios?");
+        const auto relato = [&] {
+            return salida.toStdString() + "\n--- stderr ---\n" + hija.readAllStandardError().right(3000).toStdString();
+        };
+        // Its claim's name, once its question is on the screen.
+        ASSERT_TRUE(lee([&] { return salida.contains(pregunta); })) << relato();
+        QString estacion;
+        for (const QString& l : salida.split('\n'))
+            if (l.startsWith("LISTA\t"))
+                estacion = l.section('\t', 1).trimmed();
+        ASSERT_FALSE(estacion.isEmpty()) << relato();
         const auto arriendos = [&] { return Arriendos(estacion); };
-        const bool servidor = GetParam() == "postgres";
         EXPECT_EQ(arriendos(), servidor ? "1" : "0");
         EXPECT_FALSE(generation::ReclamoLibre(otra, estacion));
 
+        if (caso.red == Red::Detenida)
+            relevo->Detiene();
+        else if (caso.red == Red::Callada)
+            relevo->Retiene();
         ASSERT_EQ(::kill(static_cast<pid_t>(hija.processId()), caso.senal), 0);
-        ASSERT_TRUE(hija.waitForFinished(120000));
-        salida += QString::fromUtf8(hija.readAllStandardOutput());
-        const std::string relato = salida.toStdString() + hija.readAllStandardError().right(3000).toStdString();
-        EXPECT_EQ(hija.exitStatus(), QProcess::NormalExit) << relato;
-        EXPECT_EQ(hija.exitCode(), 0) << relato;
-        EXPECT_TRUE(salida.contains("DESCARGADA")) << relato;
-        // The question's answer is No, as Escape answers it.
-        EXPECT_EQ(salida.contains("RESPUESTA\t"), caso.conPregunta) << relato;
-        if (caso.conPregunta)
-            EXPECT_TRUE(salida.contains(QStringLiteral("RESPUESTA\t%1").arg(platform::ui::vbNo))) << relato;
-        EXPECT_EQ(arriendos(), "0");
-        EXPECT_TRUE(generation::ReclamoLibre(otra, estacion));
-    }
-}
-
-// The station stopped above: it runs only when that test starts it.
-class EstacionHija : public controltest::ControlFixture {
-protected:
-    void SetUp() override
-    {
-        if (qgetenv(kEstacionHija).isEmpty())
-            GTEST_SKIP() << "run by UnaSenalDelSistemaSaleComoSalir, in a process of its own";
-        controltest::ControlFixture::SetUp();
-    }
-};
-
-TEST_P(EstacionHija, CorreHastaQueLaDetengan)
-{
-    // The station's own database: the one the test that started it made.
-    LiberaDB();
-    DB_Dll& db = gDB();
-    db.gUsuario = QStringLiteral("ADMIN");
-    db.gDBName = QStringLiteral("EMPRESA");
-    db.OpenServerADODB(false, 3, QString::fromLocal8Bit(qgetenv(kEstacionHija)), false, false);
-    ASSERT_TRUE(db.gOpenFlag);
-    Usuario("admin");
-    QPointer<FrmCrtolHotel> w = programatest::CreaVentanaDelPrograma();
-    ventana.reset(w.data());
-    bool descargada = false;
-    w->FinPrograma = [&descargada] {
-        descargada = true;
-        QCoreApplication::exit(0);
-    };
-    w->show();
-    ASSERT_TRUE(generation::RetieneEstacionFiscal(gDB()));
-    const QString estacion = generation::EstacionFiscal(gDB());
-    app::SalidaPorSenal salida([&w] { return w.data(); });
-    // Questions on screen, as the program asks them.
-    platform::ui::OperadorQt pantalla(QStringLiteral("Recepción"));
-    platform::ui::OperadorInstalado enPantalla(pantalla);
-    const bool conPregunta = qgetenv("RECEPCION_ESTACION_PREGUNTA") == "1";
-    QTimer::singleShot(0, [&] {
-        std::printf("LISTA\t%s\n", estacion.toUtf8().constData());
-        std::fflush(stdout);
-        if (conPregunta) {
-            const int r = platform::ui::MsgBox(QStringLiteral("¿Graba los cambios?"),
-                                               platform::ui::vbYesNo + platform::ui::vbQuestion,
-                                               QStringLiteral("Aviso al Operador"));
-            std::printf("RESPUESTA\t%d\n", r);
-            std::fflush(stdout);
+        if (caso.segunda) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(hija.processId()), caso.segunda), 0);
         }
-    });
-    QApplication::exec();
-    EXPECT_TRUE(descargada);
-    EXPECT_TRUE(w && w->Descargada());
-    if (descargada && w && w->Descargada()) {
-        std::printf("DESCARGADA\n");
-        std::fflush(stdout);
+        ASSERT_TRUE(hija.waitForFinished(120000)) << relato();
+        salida += QString::fromUtf8(hija.readAllStandardOutput());
+        const QString errores = QString::fromUtf8(hija.readAllStandardError());
+        const std::string contado = salida.toStdString() + "\n--- stderr ---\n" + errores.right(3000).toStdString();
+        EXPECT_EQ(hija.exitStatus(), QProcess::NormalExit) << contado;
+        EXPECT_EQ(hija.exitCode(), 0) << contado;
+        // Nothing was asked after the question that stood open, but for
+        // the wait for a stopped server that the station may have begun on
+        // its own before it saw the stop (its window reads the database as
+        // the question shows). With the server answering, that question got
+        // Escape's answer; with the server away the station may be busy
+        // with it (a statement, or its wait) when the stop comes.
+        QString despues = salida.section(pregunta, 1);
+        if (caso.red == Red::Detenida)
+            despues.remove(QStringLiteral("Cartel\tEl servidor de la base de datos no responde: esperando que vuelva..."));
+        for (const char* otraPregunta :
+             {"MsgBox\t", "Cartel\t", "Ventana\t", "InputBox", "ArchivoAbrir", "ArchivoGuardar", "EligeFecha"})
+            EXPECT_FALSE(despues.contains(otraPregunta)) << contado;
+        if (caso.red == Red::Responde) {
+            EXPECT_TRUE(salida.contains(QStringLiteral("RESPUESTA\t%1").arg(platform::ui::vbNo))) << contado;
+        }
+        // How it ended: by its own exit (a stopped server refuses it at
+        // once, and its lost connection's question is answered "No"), by
+        // the exit's deadline (a silent server keeps a statement of the
+        // exit waiting), or at once by the second signal.
+        EXPECT_EQ(errores.contains("no termino a tiempo"), caso.red == Red::Callada && !caso.segunda) << contado;
+        EXPECT_EQ(errores.contains("segunda senal"), caso.segunda != 0) << contado;
+
+        if (caso.red == Red::Responde) {
+            EXPECT_EQ(arriendos(), "0");
+            EXPECT_TRUE(generation::ReclamoLibre(otra, estacion));
+            continue;
+        }
+        // The server never heard of the exit: its session ends with the
+        // relay, and its lease lapses on its own.
+        relevo.reset();
+        EXPECT_EQ(arriendos(), "1");
+        EXPECT_FALSE(generation::ReclamoLibre(otra, estacion));
+        generation::Tenencia t;
+        for (int i = 0; i < 100 && (t = generation::TenenciaDeReclamo(otra, estacion)).Conectada; ++i)
+            QThread::msleep(100);
+        EXPECT_TRUE(t.Activa);
+        EXPECT_FALSE(t.Conectada);
+        EXPECT_TRUE(t.Fin.isValid());
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Motores, EstacionHija, ::testing::ValuesIn(testsupport::Engines()),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(Motores, SalidaDelPrograma, ::testing::ValuesIn(testsupport::Engines()));
 

@@ -1,4 +1,5 @@
 #include "platform/ui/operador.h"
+#include "platform/ui/operadorausente.h"
 #include "platform/ui/operadorguionado.h"
 
 #include <QDialog>
@@ -42,6 +43,16 @@ TEST(Operador, WithoutOperatorInstalledQuestionsGetTheEscapeReply)
     EXPECT_EQ(MsgBox("x", vbOKCancel), vbCancel);
     EXPECT_EQ(MsgBox("x", vbAbortRetryIgnore + vbCritical), vbAbort);
     EXPECT_EQ(InputBox("Clave", "", "abc"), "");
+    // Its wait signs run until their work ends; the operator of a program
+    // that ends with nobody to ask cancels them at once.
+    EXPECT_FALSE(operador().MuestraCartel("Esperando", true)->Cancelado());
+    OperadorInstalado nadie(OperadorAusente());
+    EXPECT_TRUE(operador().MuestraCartel("Esperando", true)->Cancelado());
+    EXPECT_EQ(MsgBox("Se perdio la conexion", vbYesNo + vbCritical), vbNo);
+    EXPECT_EQ(MsgBox("x", vbRetryCancel), vbCancel);
+    QString valor = "abc";
+    EXPECT_FALSE(operador().InputBox("Clave", "", valor));
+    EXPECT_EQ(operador().Ventana(FabricaVentana{"FrmVentana", [](QWidget*) -> QObject* { return nullptr; }, {}}), 0);
 }
 
 TEST(OperadorGuionado, AnswersInOrderAndRecordsEveryPrompt)

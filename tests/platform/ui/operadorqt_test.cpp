@@ -187,6 +187,14 @@ TEST(OperadorQt, RunsWindowsModallyAndTheWaitSignCancels)
     EXPECT_TRUE(cartel->Cancelado());
     cartel.reset();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Escape on the sign cancels its wait as the button does: a sign gone
+    // from the screen leaves no wait running behind it.
+    cartel = op.MuestraCartel("Esperando", true);
+    d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(cartel->Cancelado());
+    cartel.reset();
 
     op.CursorOcupado(true);
     op.CursorOcupado(true);
