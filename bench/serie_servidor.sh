@@ -47,8 +47,10 @@
 # text; "suite" leaves out of the close what the program does outside the
 # series besides the rows sent ahead (the reservation's state, the pending
 # voucher's removal, the cash closing's check, the save's mark), sends no
-# statement-level savepoint (the program's close runs all or nothing), and
-# its values are written in its statements where the program binds them.
+# statement-level savepoint (the program's close runs all or nothing),
+# plans every statement by index from the start (the program does so under
+# the series), and writes its values in its statements where the program
+# binds them.
 # Before each close a session saves its account in a transaction of its own,
 # as a station does. Every run reports its transactions per second and the
 # transactions that failed (a deadlock among them): "tps/failed".

@@ -122,8 +122,10 @@ bool OnServer(const ServerName& server, const QString& database, const QString& 
 // transaction before it ends it (milliseconds).
 constexpr int kIdleInTransactionMs = 30000;
 
-// The savepoint every statement of a transaction runs under.
+// The savepoint every statement of a transaction runs under, and its end
+// (what it holds stays in the transaction).
 const QString kSavepoint = QStringLiteral("SAVEPOINT tsql_statement");
+const QString kLiberaSavepoint = QStringLiteral("RELEASE SAVEPOINT tsql_statement");
 
 QString quote(const QString& name)
 {
@@ -1750,18 +1752,29 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     const ArmedWait wait = waits();
     if (!wait)
         return ocupada(err);
-    if (!inicioPendiente_.isEmpty()) {
-        // The transaction's start and its savepoint lead the batch, under
-        // the batch's own turn.
-        QStringList conInicio{std::exchange(inicioPendiente_, QString()), kSavepoint};
-        conInicio << sqls;
-        const bool ok = execLote(cn, conInicio, err, rows, commit, commitFailed);
-        // A start the server did not take is sent again with what follows.
-        if (!ok && !commit && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
-            inicioPendiente_ = conInicio.front();
-        return ok;
-    }
-    return execLote(cn, sqls, err, rows, commit, commitFailed);
+    if (!inTransaction_)
+        return execLote(cn, sqls, err, rows, commit, commitFailed);
+    // Inside a transaction the caller rolls it back whole after any failure
+    // of the batch, so the batch's statements need no way back one by one:
+    // they run in the transaction itself, not in the statement savepoint's
+    // subtransaction, which would hold every row they write (and a close's
+    // COMMIT would end it too). The savepoint is set again after them when
+    // the transaction goes on, for the statements that follow; a statement
+    // of those that fails goes back to just after the batch.
+    QStringList lote;
+    lote.reserve(sqls.size() + 2);
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    // The transaction's start leads the batch, under the batch's own turn.
+    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio);
+    lote << sqls;
+    if (!commit)
+        lote << kSavepoint;
+    const bool ok = execLote(cn, lote, err, rows, commit, commitFailed);
+    // A start the server did not take is sent again with what follows.
+    if (!inicio.isEmpty() && !ok && !commit && PQstatus(cn) == CONNECTION_OK
+        && PQtransactionStatus(cn) == PQTRANS_IDLE)
+        inicioPendiente_ = inicio;
+    return ok;
 }
 
 bool PostgresBackend::execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,
