@@ -518,8 +518,8 @@ private:
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
-    // The statements with a range met once in this session's texts
-    // (ArmaEnvios).
+    // The statements with a range, and those that name no table, met once
+    // in this session's texts (ArmaEnvios).
     QSet<QString> rangosVistos_;
     // Prepared statements to release in the next batch.
     std::vector<QByteArray> porLiberar_;
@@ -1559,9 +1559,18 @@ std::vector<Oid> TiposDe(const QString& patron)
 // whatever the number of lines.
 constexpr int kTramos[] = {16, 4, 1};
 
-// How many texts of statements with a range a session remembers, to prepare
-// those that come again.
+// How many texts of statements with a range (or naming no table) a session
+// remembers, to prepare those that come again.
 constexpr qsizetype kRangosVistos = 256;
+
+// Whether a statement is a SELECT that names no table (a lock's turn, a
+// setting): its result's shape never changes under a prepared statement.
+bool SinTabla(QStringView sql)
+{
+    sql = sql.trimmed();
+    return sql.startsWith(QLatin1StringView("SELECT "), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1StringView("FROM"), Qt::CaseInsensitive);
+}
 
 // The batch as pipelined statements; false when a text is not one
 // statement alone.
@@ -1706,6 +1715,14 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
                 ++i;
                 continue;
             }
+        }
+        // A statement that reads no table and binds nothing (a series' turn,
+        // which every close takes, under the series): as text the first
+        // time, prepared as it stands when it comes again, as a range is.
+        if (!insert && !rangoVisto && SinTabla(sqls[i])) {
+            if (rangosVistos.size() >= kRangosVistos)
+                rangosVistos.clear();
+            rangosVistos.insert(sqls[i]);
         }
         // Sent as text; the rows of one INSERT head that follow each other
         // as one INSERT of their rows.
