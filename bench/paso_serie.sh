@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# The step that holds the ticket series, against the minimal model's: the
-# server's own time from the series' lock to the COMMIT of one close, one
-# station alone (estaciones_bench, 1 station) beside one session of
-# bench/serie_servidor.sh's "mensajes" form. Each statement's time, with
-# its parse and bind, is read from the server's log (every statement
-# logged with its duration while the two run), so the figure is the
-# server's work under the lock, without the network or the clients.
-# Target: the program's step within 1.25 of the model's (median of every
-# close).
+# The step that holds the ticket series, against the two models of
+# bench/serie_servidor.sh: the server's own time from the series' lock to
+# the COMMIT of one close, one station alone (estaciones_bench, 1 station)
+# beside one session of the minimal model ("mensajes": tables of a few
+# columns, one index each, no trigger) and one of the model on the suite's
+# own tables ("suite": the demo tool's database, its columns, indexes,
+# balance trigger and collation, the program's statements under the series
+# in the program's order; it sends no statement-level savepoint and writes
+# its values in its statements). Each statement's time, with its parse and
+# bind, is read from the server's log (every statement logged with its
+# duration while the three run), so the figure is the server's work under
+# the lock, without the network or the clients; each statement under the
+# series is also told apart (median per close, the program beside the
+# suite model). Target: the program's step within 1.25 of the suite model's
+# (median of every close).
 #
 # Needs a throw-away server of scripts/pg.sh (its log is read) and the
-# benchmarks built (build/bench, or RECEPCION_BENCH_ESTACIONES_BIN):
+# benchmarks built (build/bench, or RECEPCION_BENCH_ESTACIONES_BIN; the
+# demo tool for the suite model, RECEPCION_BENCH_DEMO_BIN):
 #   scripts/pg.sh start /tmp/pg-bench
 #   bench/paso_serie.sh /tmp/pg-bench
 set -euo pipefail
@@ -40,19 +47,42 @@ RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_ESTACIONES=1 RECEPCION_BENCH_CIER
   "$estaciones" >/dev/null 2>&1
 desde_modelo=$(wc -l <"$log")
 RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
-  bash "$raiz/bench/serie_servidor.sh" >/dev/null 2>&1
-hasta=$(wc -l <"$log")
+  RECEPCION_BENCH_FORMAS=mensajes bash "$raiz/bench/serie_servidor.sh" >/dev/null 2>&1
+desde_suite=$(wc -l <"$log")
+# The suite model's database is made (by the demo tool) with the log off.
 registro "RESET log_min_duration_statement"
+RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
+  RECEPCION_BENCH_FORMAS=suite RECEPCION_BENCH_REGISTRO=1 bash "$raiz/bench/serie_servidor.sh" >"$dir/suite.out" 2>&1 || true
+hasta=$(wc -l <"$log")
+grep -q 'numbered without a gap' "$dir/suite.out" || { echo "the suite model did not run as it should:"; cat "$dir/suite.out"; exit 1; }
 
-python3 - "$log" "$desde_programa" "$desde_modelo" "$hasta" <<'EOF'
+python3 - "$log" "$desde_programa" "$desde_modelo" "$desde_suite" "$hasta" <<'EOF'
 import re, statistics, sys
-log, desde_programa, desde_modelo, hasta = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+log, desde_programa, desde_modelo, desde_suite, hasta = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
 with open(log, errors='replace') as f:
     lineas = f.read().splitlines()
 linea = re.compile(r'^.*?\[(\d+)\] LOG:  duration: ([\d.]+) ms  (\w+)[^:]*: (.*)')
 
+# What a statement is, for telling them apart under the series: the
+# series' turn, the read of the numbers, the COMMIT, or its verb and table
+# (an UPDATE with its first column set).
+def que_es(texto):
+    t = texto.upper()
+    if t.startswith('SELECT PG_ADVISORY_XACT_LOCK('):
+        return "series' turn"
+    if t.startswith(('SELECT TSQL_TOMA(', "SELECT SET_CONFIG('SERIE.N'")):
+        return 'the numbers'
+    if t.startswith(('COMMIT', 'ROLLBACK', 'BEGIN', 'SAVEPOINT', 'RELEASE')):
+        return t.split()[0].rstrip(';')
+    m = re.match(r'(INSERT INTO|UPDATE|DELETE FROM|SELECT .*? FROM)\s+"?(\w+)"?(?:\s+SET\s+(\w+))?', t, re.S)
+    if not m:
+        return t[:30]
+    verbo = m.group(1).split()[0]
+    return '%s %s%s' % (verbo, m.group(2), ' SET ' + m.group(3) if m.group(3) else '')
+
 # Every statement of a session from the series' lock (its exclusive advisory
-# lock, in a transaction that takes a number: `toma`) to its COMMIT.
+# lock, in a transaction that takes a number: `toma`) to its COMMIT: the
+# step's time, and each kind of statement's in it.
 def pasos(desde, hasta, toma):
     abiertos, tiempos = {}, []
     for l in lineas[desde:hasta]:
@@ -61,27 +91,44 @@ def pasos(desde, hasta, toma):
             continue
         pid, ms, que, texto = m.group(1), float(m.group(2)), m.group(3), m.group(4).strip()
         if que == 'execute' and texto.startswith('SELECT pg_advisory_xact_lock(') and pid not in abiertos:
-            abiertos[pid] = [ms, False]
+            abiertos[pid] = [ms, False, {que_es(texto): ms}]
             continue
         if pid not in abiertos:
             continue
         abiertos[pid][0] += ms
         abiertos[pid][1] |= toma in texto
-        if que == 'execute' and texto.upper().startswith(('COMMIT', 'ROLLBACK', 'BEGIN')):
-            total, tomo = abiertos.pop(pid)
+        cada = abiertos[pid][2]
+        cada[que_es(texto)] = cada.get(que_es(texto), 0) + ms
+        if que in ('execute', 'statement') and texto.upper().startswith(('COMMIT', 'ROLLBACK', 'BEGIN')):
+            total, tomo, cada = abiertos.pop(pid)
             if tomo and texto.upper().startswith('COMMIT'):
-                tiempos.append(total)
+                tiempos.append((total, cada))
     return tiempos
 
 programa = pasos(desde_programa, desde_modelo, 'tsql_toma(')
-modelo = pasos(desde_modelo, hasta, "set_config('serie.n'")
-if not programa or not modelo:
-    print("the series step was not found in the server's log (%d closes of the program, %d of the model)"
-          % (len(programa), len(modelo)))
+modelo = pasos(desde_modelo, desde_suite, "set_config('serie.n'")
+suite = pasos(desde_suite, hasta, "set_config('serie.n'")
+if not programa or not modelo or not suite:
+    print("the series step was not found in the server's log (%d closes of the program, %d of the minimal model, "
+          "%d of the suite model)" % (len(programa), len(modelo), len(suite)))
     sys.exit(1)
-p, m = statistics.median(programa), statistics.median(modelo)
+mediana = lambda pasos: statistics.median(t for t, _ in pasos)
+p, m, s = mediana(programa), mediana(modelo), mediana(suite)
 print("the step that holds the ticket series, server time from its lock to its COMMIT (median of every close):")
 print("  the program, 1 station: %.3f ms (%d closes)" % (p, len(programa)))
+print("  the model on the suite's own tables, 1 session: %.3f ms (%d closes)" % (s, len(suite)))
 print("  the minimal model, 1 session: %.3f ms (%d closes)" % (m, len(modelo)))
-print("  against the model: %.2f (target 1.25)" % (p / m))
+print("  against the suite model: %.2f (target 1.25); against the minimal model: %.2f" % (p / s, p / m))
+print("each statement under the series, ms per close (median; parse, bind and execute together):")
+print("  %-42s %9s %9s" % ('', 'program', 'suite'))
+orden = []
+for _, cada in programa + suite:
+    for k in cada:
+        if k not in orden:
+            orden.append(k)
+for k in orden:
+    a = statistics.median(c.get(k, 0) for _, c in programa)
+    b = statistics.median(c.get(k, 0) for _, c in suite)
+    if a or b:
+        print("  %-42s %9.3f %9.3f" % (k[:42], a, b))
 EOF

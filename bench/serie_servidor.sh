@@ -22,7 +22,35 @@
 #             account's read and the COMMIT: the series is held while the
 #             server runs that message only;
 #   funcion   the same, in one round trip (a server function);
-#   minimo    the series' turn and one counter.
+#   minimo    the series' turn and one counter;
+#   suite     the close of "mensajes" on the suite's own tables: a database
+#             made by the demo tool (recepcion-demo --pg: every column of
+#             the voucher, its lines, the stock movements and the entry,
+#             the stock's balance trigger, the entry table's five indexes,
+#             the keys compared without regard to case), the same messages
+#             and, under the series, the statements the program sends in the
+#             program's order: the voucher's and the entry's turns and
+#             counters, one read of the numbers (the receipt book, the
+#             highest ticket among the vouchers and the entries, the entry
+#             series' row, the highest entry among the entries and the
+#             cost-centre entries), the header, the lines' rename, the
+#             entry's three rows, the account's row, the stock rows' rename
+#             (which puts them in force: the trigger moves the balance), the
+#             book, the account's read and the COMMIT; in plain SQL, with
+#             the numbers kept in the session (set_config) where the program
+#             has its own functions. The floor of what a close on these
+#             tables asks of the server; its tickets and entries are checked
+#             for a gap or a repeat after every run.
+#
+# What each model leaves out: "mensajes" and "minimo" run on tables of a
+# few columns with one index each and no trigger, keys compared as binary
+# text; "suite" leaves out of the close what the program does outside the
+# series besides the rows sent ahead (the reservation's state, the pending
+# voucher's removal, the cash closing's check, the save's mark), sends no
+# statement-level savepoint (the program's close runs all or nothing),
+# plans every statement by index from the start (the program does so under
+# the series), and writes its values in its statements where the program
+# binds them.
 # Before each close a session saves its account in a transaction of its own,
 # as a station does. Every run reports its transactions per second and the
 # transactions that failed (a deadlock among them): "tps/failed".
@@ -31,7 +59,9 @@
 #   RECEPCION_BENCH_PG="host=127.0.0.1 port=$PGPORT user=postgres" bench/serie_servidor.sh
 # RECEPCION_BENCH_SESIONES sets the session counts ("20 50"),
 # RECEPCION_BENCH_SEGUNDOS the seconds of a run (6), RECEPCION_BENCH_VUELTAS
-# the alternations (3).
+# the alternations (3), RECEPCION_BENCH_FORMAS the forms ("mensajes funcion
+# minimo suite"); RECEPCION_BENCH_DEMO_BIN the demo tool for "suite"
+# (build/bench/src/tools/recepcion-demo; the form is left out without it).
 set -euo pipefail
 
 if [ -z "${RECEPCION_BENCH_PG:-}" ]; then
@@ -55,7 +85,7 @@ segundos=${RECEPCION_BENCH_SEGUNDOS:-6}
 vueltas=${RECEPCION_BENCH_VUELTAS:-3}
 base=recepcion_bench_serie
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"; psql -qX -d postgres -c "DROP DATABASE IF EXISTS $base WITH (FORCE)" >/dev/null 2>&1 || true' EXIT
+trap 'rm -rf "$dir"; psql -qX -d postgres -c "DROP DATABASE IF EXISTS $base WITH (FORCE)" -c "DROP DATABASE IF EXISTS recepcion_bench_suite WITH (FORCE)" >/dev/null 2>&1 || true' EXIT
 
 cat >"$dir/esquema.sql" <<'EOF'
 CREATE TABLE libro (id int PRIMARY KEY, ultimo bigint, hasta bigint, relleno text);
@@ -151,18 +181,165 @@ UPDATE contadores SET usos = usos + 1 WHERE clave = 'CPTE';
 COMMIT;
 EOF
 
+# The suite's own tables: the demo hotel's database, each session with a
+# room account of its own (room 3000 + its number), selling the demo's
+# coffee (BAR001) from the demo's deposit, into the demo's ticket with its
+# own receipt book (TKFC, point of sale 0001, letter A) and the sales entry
+# of the month.
+suite=recepcion_bench_suite
+demo=${RECEPCION_BENCH_DEMO_BIN:-$(cd "$(dirname "$0")/.." && pwd)/build/bench/src/tools/recepcion-demo}
+anio=$(date -u +%Y)
+mes=$(date -u +%m)
+cat >"$dir/suite_esquema.sql" <<EOF
+INSERT INTO H_MV_HABITACION (FhOperativa, FhAlta, Estado, Cobrado, IdReserva, Comanda, Cuenta, idHabitacion, Mozo,
+  Observaciones, TOTAL, ClasePR, IdDeposito, IdComprobante, VERSION)
+SELECT date_trunc('day', LOCALTIMESTAMP), LOCALTIMESTAMP(0), 'A', 0, 3000 + g, g, '112010002', (3000 + g)::text, '   1',
+  '', 50000, '1', '   1', '9999R' || lpad((3000 + g)::text, 7, '0') || 'X', 0
+FROM generate_series(0, 200) g;
+INSERT INTO AUX_BLOQUEOS_NUMERACION (CLAVE, USOS) VALUES ('ASIENTO|$anio|$mes|VE', 0) ON CONFLICT DO NOTHING;
+ANALYZE;
+EOF
+sed -e "s/@ANIO@/$anio/g" -e "s/@MES@/$mes/g" >"$dir/suite.sql" <<'EOF'
+\set h 3000 + :client_id
+\set r random(1, 9999999)
+UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = CAST(:h AS char(4)) AND IDRESERVA = :h;
+BEGIN;
+DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = CAST('9999R' || lpad(:h::text, 7, '0') || 'X' AS char(13)) AND IdComplemento = 0;
+INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Descripcion, IdUnidad, Cantidad, IdUnidadBase,
+  CantidadUD, Equiv_UDBase, IdDeposito, CantidadPreparada, CantidadAFacturar, Costo, Importe, Importe_S_IVA, Impuestos, Total,
+  Exento, IdLista, PorcDto, ControladoPor, ImporteDto, PrecioOld, AlicIVA, Sustituto_de, Nro_Lote, Nro_Serie)
+SELECT 'PE', '9999R' || lpad(:h::text, 7, '0') || 'X', 0, 'BAR001', 'Cafe ' || g, 'UN', 1, 'UN', 1, 1, NULL, 0, 0, 600, 2500,
+  2066.1157, 0, 2500, 0, '   1', 0, '', 0, 0, 21, '', '', '' FROM generate_series(1, 20) g;
+UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = 'COMANDA-HABITACION';
+COMMIT;
+BEGIN;
+\startpipeline
+SELECT ESTADO, TCG, IDCOMPROBANTEG, COALESCE(VERSION, 0) FROM H_MV_HABITACION WHERE IDHABITACION = CAST(:h AS char(4)) AND IDRESERVA = :h ORDER BY ID DESC FOR UPDATE;
+\endpipeline
+\startpipeline
+SELECT pg_advisory_xact_lock_shared(7);
+UPDATE H_MV_HABITACION SET VERSION = VERSION + 1 WHERE IDHABITACION = CAST(:h AS char(4)) AND IDRESERVA = :h;
+INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Descripcion, IdUnidad, Cantidad, IdUnidadBase,
+  CantidadUD, Equiv_UDBase, IdDeposito, CantidadPreparada, CantidadAFacturar, Costo, Importe, Importe_S_IVA, Impuestos, Total,
+  Exento, IdLista, PorcDto, ControladoPor, ImporteDto, PrecioOld, AlicIVA, Sustituto_de, Nro_Lote, Nro_Serie)
+SELECT 'TKFC', '0001P' || lpad(:r::text, 7, '0') || 'A', 0, 'BAR001', 'Cafe ' || g, 'UN', 1, 'UN', 1, 1, NULL, 0, 0, 600, 2500,
+  2066.1157, 0, 2500, 0, '   1', 0, '', 0, 0, 21, '', '', '' FROM generate_series(1, 20) g;
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdCaja, IdDeposito, IdArticulo, Descripcion, NroLote,
+  ControladoPor, NroSerie, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, CuentaProveedor, IdMotivoStock, PrecioVenta,
+  Importe_S_Iva, Costo, Impuestos, DtoItem, Tc_Origen, IdComprobante_Origen, Id_Origen, IVARI, IVARNI, EQUIV_UDBASE, IDINSERT,
+  IDCOMPULSA, Oferta, IdVendedor, Importe_Ud, Ud_Pr, UNEGOCIO, ARTMONEDA, ARTCOTIZACION, EnComodato, CANT_BL, CANT_KG, CANT_M3,
+  ANULADO)
+SELECT 'TKFC', '0001P' || lpad(:r::text, 7, '0') || 'A', 0, g, date_trunc('day', LOCALTIMESTAMP), '   1', '   1', 'BAR001',
+  'Cafe ' || g, NULL, '', NULL, 'UN', -1, -1, 'UN', '112010002', '   1', 2500, 2066.1157, 600, 0, 0, NULL, NULL, 0, 21, 0, 1, 0,
+  0, 0, '', 0, '', '   1', 1, 1, 0, 0, 0, 0, 1 FROM generate_series(1, 20) g;
+\endpipeline
+\startpipeline
+SELECT pg_advisory_xact_lock(1);
+UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = 'CPTE|TKFC';
+SELECT pg_advisory_xact_lock(2);
+UPDATE AUX_BLOQUEOS_NUMERACION SET USOS = USOS + 1 WHERE CLAVE = 'ASIENTO|@ANIO@|@MES@|VE';
+SELECT set_config('serie.n', lpad(CASE WHEN L.A_ULTIMO_NRO < L.A_NRO_HASTA AND L.A_SUC_DEFAULT = 1
+    AND (L.C3 IS NULL OR L.C3::bigint < L.N) AND (L.C4 IS NULL OR substr(L.C4, 5, 8)::bigint < L.N) THEN L.N END::text, 8, '0'), false),
+  set_config('serie.a', CASE WHEN L.C5 = 1 AND (L.C7 IS NULL OR L.C7 < COALESCE(L.C6, 0) + 1) THEN COALESCE(L.C6, 0) + 1 END::text, false)
+FROM (SELECT GREATEST(A_ULTIMO_NRO, 1) AS N, A_ULTIMO_NRO, A_NRO_HASTA, A_SUC_DEFAULT,
+    (SELECT NUMERO FROM MV_ASIENTOS WHERE TC = 'TKFC' AND SUCURSAL = '0001' AND LETRA = 'A' AND NUMERO IS NOT NULL ORDER BY NUMERO DESC LIMIT 1) AS C3,
+    (SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TKFC' AND IDCOMPROBANTE >= '000100000000' AND IDCOMPROBANTE <= '000199999999Z'
+       AND substr(IDCOMPROBANTE, 13, 1) = 'A' ORDER BY IDCOMPROBANTE DESC LIMIT 1) AS C4,
+    (SELECT COUNT(*) FROM AUX_BLOQUEOS_NUMERACION WHERE CLAVE = 'ASIENTO|@ANIO@|@MES@|VE') AS C5,
+    (SELECT "numero asiento" FROM MV_ASIENTOS WHERE MES_OPERATIVO = '@MES@' AND TIPO_REG = 'VE' AND PERIODO = '@ANIO@'
+       AND "numero asiento" IS NOT NULL ORDER BY "numero asiento" DESC LIMIT 1) AS C6,
+    (SELECT "numero asiento" FROM MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = '@MES@' AND TIPO_REG = 'VE' AND PERIODO = '@ANIO@'
+       AND "numero asiento" IS NOT NULL ORDER BY "numero asiento" DESC LIMIT 1) AS C7
+  FROM V_TA_CPTE WHERE CODIGO = 'TKFC' AND TALONARIO = 1 LIMIT 1) L;
+INSERT INTO V_MV_CPTE (Fecha, FechaEstInicio, FechaEstFin, TC, AdicionalDMD, IdComprobante, IdComplemento, Cuenta, Nombre,
+  DOMICILIO, Localidad, CodigoPostal, IDPROVINCIA, Observaciones, TELEFONO, DOCUMENTOTIPO, DOCUMENTONUMERO, CondicionIva,
+  IDCOND_CPRA_VTA, ClasePrecio, idmotivocpravta, IdVendedor, TRANSPORTE, IdDeposito, TCOrigen, ComprobanteOrigen,
+  ImporteServicios, ImporteInsumos, ImporteOtrosConceptos, Importe, Importe_S_IVA, AlicIva, ImporteIVA, AlicIvaRec,
+  ImporteIVARec, AlicIva2, ImporteIVA2, AlicIva3, ImpIVA3, AlicIva4, ImpIVA4, importeImpuestosInternos, NetoGravado,
+  NetoNoGravado, PorcRecargo, RETGAN_Importe, RETIBR_Importe, RETIVA_Importe, Moneda, Cotizacion, Unegocio, idreparto,
+  sucursal, Numero, Letra, UNEGOCIO_DESTINO, Usuario)
+VALUES (date_trunc('day', LOCALTIMESTAMP), LOCALTIMESTAMP(0), LOCALTIMESTAMP(0), 'TKFC', '',
+  '0001' || current_setting('serie.n') || 'A', 0, '112010002', 'Agencia de Viajes Horizonte', '', '', '', '   1', '', '',
+  '  80', '', '   1', '   2', '1', '   1', '   1', :h::text, '   1', 'PE', '9999R' || lpad(:h::text, 7, '0') || 'X', 0,
+  41322.314, 0, 50000, 41322.314, 21, 8677.686, 0, 0, 0, 0, 0, 0, 0, 0, 0, 41322.314, 0, 0, 0, 0, 0, '   1', 1, '   1', 0,
+  '0001', current_setting('serie.n'), 'A', '   1', '');
+UPDATE V_MV_CPTEINSUMOS SET IDCOMPROBANTE = '0001' || current_setting('serie.n') || 'A'
+  WHERE TC = 'TKFC' AND IDCOMPROBANTE = CAST('0001P' || lpad(:r::text, 7, '0') || 'A' AS char(13));
+INSERT INTO MV_ASIENTOS (Fecha, FechaSubDiario, Mes_Operativo, "numero asiento", Cuenta, Secuencia, CabImporte, "debe-haber",
+  Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, cotizacion, Vencimiento, IdVendedor, IdMotivo,
+  CabCuenta, CabNombre, CabCuit, CabCondIVA, LIVA_TIPO, LIVA_TOTAL, LIVA_IMPNETOGRAV, LIVA_IMPNETONGRAV, LIVA_IMPIVA,
+  LIVA_IMPIVA2, LIVA_IMPIVA3, LIVA_IMPIVA4, LIVA_IMPIVAREC, LIVA_EXENTO, LIVA_RET_GANANCIAS, LIVA_RET_IBTOS, LIVA_RET_PERC,
+  LIVA_ALICIVA, LIVA_ALICIVAREC, USUARIO_LOGEADO, IdCajas, UNEGOCIO, FechaHora_Grabacion)
+VALUES (date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP), '@MES@', current_setting('serie.a')::bigint,
+  '112010002', 1, 50000, 'D', 50000, '@ANIO@', 'TKFC', '0001', current_setting('serie.n'), 'A', 'VE', '.', '   1', 1, NULL,
+  '   1', '   1', '112010002', 'Agencia de Viajes Horizonte', '', '   1', 'Ventas', 50000, 41322.314, 0, 8677.686, 0, 0, 0,
+  0, 0, 0, 0, 0, 21, 0, NULL, '   1', '   1', LOCALTIMESTAMP(0)),
+ (date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP), '@MES@', current_setting('serie.a')::bigint,
+  '213010001', 2, 50000, 'H', 8677.686, '@ANIO@', 'TKFC', '0001', current_setting('serie.n'), 'A', 'VE', '.', '   1', 1, NULL,
+  '   1', '   1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+  NULL, NULL, '   1', '   1', LOCALTIMESTAMP(0)),
+ (date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP), '@MES@', current_setting('serie.a')::bigint,
+  '411010001', 3, 50000, 'H', 41322.314, '@ANIO@', 'TKFC', '0001', current_setting('serie.n'), 'A', 'VE', '.', '   1', 1, NULL,
+  '   1', '   1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+  NULL, NULL, '   1', '   1', LOCALTIMESTAMP(0));
+UPDATE H_MV_HABITACION SET TCG = 'TKFC', IDCOMPROBANTEG = '0001' || current_setting('serie.n') || 'A'
+  WHERE IDHABITACION = CAST(:h AS char(4)) AND IDRESERVA = :h;
+UPDATE V_MV_STOCK SET IDCOMPROBANTE = '0001' || current_setting('serie.n') || 'A', ANULADO = 0
+  WHERE TC = 'TKFC' AND IDCOMPROBANTE = CAST('0001P' || lpad(:r::text, 7, '0') || 'A' AS char(13)) AND ANULADO = 1;
+UPDATE V_TA_CPTE SET A_ULTIMO_NRO = current_setting('serie.n')::bigint + 1 WHERE CODIGO = 'TKFC' AND TALONARIO = 1
+  AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < current_setting('serie.n')::bigint + 1);
+SELECT ESTADO, TCG, IDCOMPROBANTEG, COALESCE(VERSION, 0), current_setting('serie.n'), current_setting('serie.a') FROM H_MV_HABITACION WHERE IDHABITACION = CAST(:h AS char(4)) AND IDRESERVA = :h ORDER BY ID DESC;
+COMMIT;
+\endpipeline
+EOF
+
+# Whether the suite model's tickets and entries are numbered without a gap
+# or a repeat, each ticket with its three entry rows and its stock rows in
+# force.
+comprueba_suite() {
+  psql -qXAt -d "$suite" -c "SELECT CASE WHEN COUNT(*) = COUNT(DISTINCT IDCOMPROBANTE)
+      AND COUNT(*) = MAX(substr(IDCOMPROBANTE, 5, 8)::bigint) - MIN(substr(IDCOMPROBANTE, 5, 8)::bigint) + 1
+      AND COUNT(*) = (SELECT COUNT(DISTINCT \"numero asiento\") FROM MV_ASIENTOS WHERE TC = 'TKFC' AND TIPO_REG = 'VE')
+      AND (SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TKFC' AND TIPO_REG = 'VE') = 3 * COUNT(*)
+      AND NOT EXISTS (SELECT 1 FROM V_MV_STOCK WHERE ANULADO = 1) THEN 'numbered without a gap or a repeat'
+      ELSE 'INVALID: a gap, a repeat or a row left out of force' END FROM V_MV_CPTE WHERE TC = 'TKFC'"
+}
+
+formas=${RECEPCION_BENCH_FORMAS:-mensajes funcion minimo suite}
+# RECEPCION_BENCH_REGISTRO=1: the sessions' statements go to the server's
+# log with their durations (bench/paso_serie.sh reads them).
+registro=
+[ "${RECEPCION_BENCH_REGISTRO:-}" = 1 ] && registro=" -c log_min_duration_statement=0"
 echo "closes per second of the server alone, $segundos s a run; sessions alternated, every run"
-for forma in mensajes funcion minimo; do
-  psql -qX -d postgres -c "DROP DATABASE IF EXISTS $base WITH (FORCE)" -c "CREATE DATABASE $base" >/dev/null
-  psql -qX -v ON_ERROR_STOP=1 -d "$base" -f "$dir/esquema.sql" >/dev/null
+for forma in $formas; do
+  db=$base
+  opciones=
+  if [ "$forma" = suite ]; then
+    # The demo's tables are small when the sessions plan their statements
+    # and grow during the run: the sessions reach rows by their indexes,
+    # as a hotel's tables of a few years have them reached (and as the
+    # program plans what it runs under the series).
+    opciones=" -c enable_seqscan=off"
+    if [ ! -x "$demo" ]; then
+      echo "suite     left out: the demo tool $demo was not found (RECEPCION_BENCH_DEMO_BIN)"
+      continue
+    fi
+    "$demo" --pg "$RECEPCION_BENCH_PG" --db "$suite" --rebuild >/dev/null
+    psql -qX -v ON_ERROR_STOP=1 -d "$suite" -f "$dir/suite_esquema.sql" >/dev/null
+    db=$suite
+  else
+    psql -qX -d postgres -c "DROP DATABASE IF EXISTS $base WITH (FORCE)" -c "CREATE DATABASE $base" >/dev/null
+    psql -qX -v ON_ERROR_STOP=1 -d "$base" -f "$dir/esquema.sql" >/dev/null
+  fi
   printf '%-9s' "$forma"
   for ((v = 0; v < vueltas; v++)); do
     for n in $sesiones; do
-      salida=$("$pgbench" -n -M prepared -f "$dir/$forma.sql" -c "$n" -j "$n" -T "$segundos" "$base" 2>&1 || true)
+      salida=$(PGOPTIONS="$PGOPTIONS$registro$opciones" "$pgbench" -n -M prepared -f "$dir/$forma.sql" -c "$n" -j "$n" -T "$segundos" "$db" 2>&1 || true)
       tps=$(awk '/^tps/ { printf "%.0f", $3 }' <<<"$salida")
       fallidas=$(awk '/^number of failed transactions/ { print $5 }' <<<"$salida")
       printf '  %s: %s/%s' "$n" "${tps:-failed}" "${fallidas:-?}"
     done
   done
+  [ "$forma" = suite ] && printf '  (%s)' "$(comprueba_suite)"
   echo
 done

@@ -123,8 +123,10 @@ bool OnServer(const ServerName& server, const QString& database, const QString& 
 // transaction before it ends it (milliseconds).
 constexpr int kIdleInTransactionMs = 30000;
 
-// The savepoint every statement of a transaction runs under.
+// The savepoint every statement of a transaction runs under, and its end
+// (what it holds stays in the transaction).
 const QString kSavepoint = QStringLiteral("SAVEPOINT tsql_statement");
+const QString kLiberaSavepoint = QStringLiteral("RELEASE SAVEPOINT tsql_statement");
 
 QString quote(const QString& name)
 {
@@ -517,8 +519,8 @@ private:
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
-    // The statements with a range met once in this session's texts
-    // (ArmaEnvios).
+    // The statements with a range, and those that name no table, met once
+    // in this session's texts (ArmaEnvios).
     QSet<QString> rangosVistos_;
     // Prepared statements to release in the next batch.
     std::vector<QByteArray> porLiberar_;
@@ -1558,9 +1560,18 @@ std::vector<Oid> TiposDe(const QString& patron)
 // whatever the number of lines.
 constexpr int kTramos[] = {16, 4, 1};
 
-// How many texts of statements with a range a session remembers, to prepare
-// those that come again.
+// How many texts of statements with a range (or naming no table) a session
+// remembers, to prepare those that come again.
 constexpr qsizetype kRangosVistos = 256;
+
+// Whether a statement is a SELECT that names no table (a lock's turn, a
+// setting): its result's shape never changes under a prepared statement.
+bool SinTabla(QStringView sql)
+{
+    sql = sql.trimmed();
+    return sql.startsWith(QLatin1StringView("SELECT "), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1StringView("FROM"), Qt::CaseInsensitive);
+}
 
 // The batch as pipelined statements; false when a text is not one
 // statement alone.
@@ -1706,6 +1717,14 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
                 continue;
             }
         }
+        // A statement that reads no table and binds nothing (a series' turn,
+        // which every close takes, under the series): as text the first
+        // time, prepared as it stands when it comes again, as a range is.
+        if (!insert && !rangoVisto && SinTabla(sqls[i])) {
+            if (rangosVistos.size() >= kRangosVistos)
+                rangosVistos.clear();
+            rangosVistos.insert(sqls[i]);
+        }
         // Sent as text; the rows of one INSERT head that follow each other
         // as one INSERT of their rows.
         if (insert && !cabezaTexto.isEmpty() && cabeza == cabezaTexto) {
@@ -1751,18 +1770,29 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     const ArmedWait wait = waits();
     if (!wait)
         return ocupada(err);
-    if (!inicioPendiente_.isEmpty()) {
-        // The transaction's start and its savepoint lead the batch, under
-        // the batch's own turn.
-        QStringList conInicio{std::exchange(inicioPendiente_, QString()), kSavepoint};
-        conInicio << sqls;
-        const bool ok = execLote(cn, conInicio, err, rows, commit, commitFailed);
-        // A start the server did not take is sent again with what follows.
-        if (!ok && !commit && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
-            inicioPendiente_ = conInicio.front();
-        return ok;
-    }
-    return execLote(cn, sqls, err, rows, commit, commitFailed);
+    if (!inTransaction_)
+        return execLote(cn, sqls, err, rows, commit, commitFailed);
+    // Inside a transaction the caller rolls it back whole after any failure
+    // of the batch, so the batch's statements need no way back one by one:
+    // they run in the transaction itself, not in the statement savepoint's
+    // subtransaction, which would hold every row they write (and a close's
+    // COMMIT would end it too). The savepoint is set again after them when
+    // the transaction goes on, for the statements that follow; a statement
+    // of those that fails goes back to just after the batch.
+    QStringList lote;
+    lote.reserve(sqls.size() + 2);
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    // The transaction's start leads the batch, under the batch's own turn.
+    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio);
+    lote << sqls;
+    if (!commit)
+        lote << kSavepoint;
+    const bool ok = execLote(cn, lote, err, rows, commit, commitFailed);
+    // A start the server did not take is sent again with what follows.
+    if (!inicio.isEmpty() && !ok && !commit && PQstatus(cn) == CONNECTION_OK
+        && PQtransactionStatus(cn) == PQTRANS_IDLE)
+        inicioPendiente_ = inicio;
+    return ok;
 }
 
 bool PostgresBackend::execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,

@@ -349,6 +349,32 @@ TEST_P(Transactions, AFailedStatementUndoesItselfAlone)
     EXPECT_EQ(count(QStringLiteral("ID IN (3, 4)")), 2);
 }
 
+// A statement that fails after an all-or-nothing text, in the same
+// transaction, undoes itself alone: the text's rows stay and are committed,
+// whether the text opened the transaction on the server or came after a
+// statement of its own.
+TEST_P(Transactions, AFailedStatementAfterAnAllOrNothingTextKeepsTheText)
+{
+    for (const bool antes : {false, true}) {
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM P WHERE ID > 1")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        if (antes)
+            ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (9, 'antes')")).ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (5, 'lote')\r"
+                                               "INSERT INTO P (ID, NOMBRE) VALUES (6, 'lote')"),
+                                nullptr, adExecuteAllOrNothing)
+                        .ok())
+            << antes;
+        EXPECT_FALSE(cn_.Execute(QStringLiteral("INSERT INTO P (ID) VALUES (5)")).ok()) << antes;
+        ASSERT_GT(cn_.errors().Count(), 0);
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, nativeDuplicateKey) << antes;
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (7, 'despues')")).ok()) << antes;
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok()) << antes;
+        EXPECT_EQ(count(QStringLiteral("NOMBRE = 'lote'")), 2) << antes;
+        EXPECT_EQ(count(QStringLiteral("ID IN (7, 9)")), antes ? 2 : 1) << antes;
+    }
+}
+
 // Whether stations write at once is the engine's to say: on a server two
 // sessions hold write transactions together, each on its own rows; an
 // embedded file has one writer at a time. A connection not open says no.
