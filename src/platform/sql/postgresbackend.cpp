@@ -466,7 +466,7 @@ protected:
 private:
     bool setup(Error* err);
     bool preparaCapa(Error* err);
-    bool anotaLinea(Error* err);
+    void anotaLinea();
     // The line of the server's history the session reached (serverLine).
     QString linea_;
     // The transaction's start, not sent yet, sent alone (with the
@@ -683,24 +683,23 @@ bool PostgresBackend::setup(Error* err)
     if (!(q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v6'")) && q.next())
         && !preparaCapa(err))
         return false;
-    return anotaLinea(err);
+    anotaLinea();
+    return true;
 }
 
 // The line of the server's history this session reached, recorded with the
-// server's time when it is the first session there.
-bool PostgresBackend::anotaLinea(Error* err)
+// server's time when it is the first session there. A login that may not
+// record it leaves the line counted from now (startTimeUtc), and one that
+// cannot read it leaves the session without a line: neither stops the
+// open.
+void PostgresBackend::anotaLinea()
 {
     QSqlQuery q(db_);
     linea_.clear();
-    if (!q.exec(QStringLiteral("INSERT INTO tsql_lineas (linea, desde) SELECT tsql_linea(), now() WHERE NOT EXISTS "
-                               "(SELECT 1 FROM tsql_lineas WHERE linea = tsql_linea()) ON CONFLICT DO NOTHING"))
-        || !q.exec(QStringLiteral("SELECT tsql_linea()")) || !q.next()) {
-        *err = errors::Make(adErrUnspecified, 0, q.lastError().nativeErrorCode(),
-                            QStringLiteral("Cannot record the server's line: %1").arg(q.lastError().text()));
-        return false;
-    }
-    linea_ = q.value(0).toString();
-    return true;
+    q.exec(QStringLiteral("INSERT INTO tsql_lineas (linea, desde) SELECT tsql_linea(), now() WHERE NOT EXISTS "
+                          "(SELECT 1 FROM tsql_lineas WHERE linea = tsql_linea()) ON CONFLICT DO NOTHING"));
+    if (q.exec(QStringLiteral("SELECT tsql_linea()")) && q.next())
+        linea_ = q.value(0).toString();
 }
 
 bool PostgresBackend::preparaCapa(Error* err)
