@@ -3,6 +3,7 @@
 #include "database/loteprotegido.h"
 
 #include "database/db_dll.h"
+#include "database/hechosreportados.h"
 #include "database/textosql.h"
 
 #include "platform/sql/capacidades.h"
@@ -178,11 +179,15 @@ Confirmacion ConfirmaGrabacion(DB_Dll& db, const MarcaDeGrabacion& marca, const 
 {
     adodb::Connection& cn = db.gCnn;
     cn.errors().Clear();
-    if (cn.Execute(commit).ok() && cn.errors().Count() == 0)
-        return Confirmacion::Grabada;
-    if (!ConexionPerdidaEnError(db))
-        return Confirmacion::Rechazada;
-    return ComprobacionTrasPerdida(db, marca, trasGrabada);
+    Confirmacion c = Confirmacion::Grabada;
+    if (!cn.Execute(commit).ok() || cn.errors().Count() != 0) {
+        if (!ConexionPerdidaEnError(db))
+            return Confirmacion::Rechazada;
+        c = ComprobacionTrasPerdida(db, marca, trasGrabada);
+    }
+    if (c == Confirmacion::Grabada)
+        AnotaHecho(db, marca);
+    return c;
 }
 
 Confirmacion ComprobacionTrasPerdida(DB_Dll& db, const MarcaDeGrabacion& marca, const std::function<bool()>& trasGrabada)

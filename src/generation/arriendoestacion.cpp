@@ -160,7 +160,7 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevo);
     // The main connection back from a loss (a restart, an outage): the
     // lease is renewed first, before the statement that waited for it.
-    adodb::OnReopen(db.gCnn, [&db] {
+    adodb::OnReopen(db.gCnn, kGuardado, [&db] {
         if (Arriendo* a = DeLaConexion(db))
             Renueva(db, *a);
     });
@@ -191,7 +191,7 @@ void TerminaArriendo(DB_Dll& db)
     if (Arriendo* a = DeLaConexion(db))
         Termina(db, *a);
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nullptr);
-    adodb::OnReopen(db.gCnn, {});
+    adodb::OnReopen(db.gCnn, kGuardado, {});
 }
 
 std::optional<QHash<QString, QDateTime>> ArriendosVigentes(DB_Dll& db, const QStringList& estaciones)

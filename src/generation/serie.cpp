@@ -6,6 +6,7 @@
 #include "generation/claves.h"
 
 #include "database/db_dll.h"
+#include "database/hechosreportados.h"
 #include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
 #include "platform/sql/capacidades.h"
@@ -55,6 +56,22 @@ bool MarcasEnLiterales(const QString& sentencia)
 }
 
 const QString kInicioLote = QStringLiteral("BEGIN TRANSACTION \r\r");
+
+// What a save of the account's run was, as the operator is told of it if
+// the server it was stored on is lost before its standby got it: the
+// voucher's type, letter, point of sale and number (the fiscal printer's
+// own for a fiscal voucher), its amount and its room.
+QString DetalleHecho(const QString& que, const QString& tc, const QString& id, const QString& habitacion,
+                     const Importe& total)
+{
+    QString r = que;
+    if (id.size() == 13 && !id.startsWith(QLatin1String("9999")))
+        r += QStringLiteral(" %1 %2 %3-%4").arg(tc.trimmed(), id.right(1), id.left(4), id.mid(4, 8));
+    r += QStringLiteral(" por ") + total.Texto(2, true);
+    if (!habitacion.trimmed().isEmpty())
+        r += QStringLiteral(" (habitación ") + habitacion.trimmed() + QLatin1Char(')');
+    return r;
+}
 
 // Statements [desde, hasta) of a batch as its text has them, after what
 // `texto` holds, with room for `mas` characters the caller appends after
@@ -696,6 +713,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         abrioTransaccion_ = false;
         Grabado = true;
         SentenciasLote = c.s;
+        database::AnotaHecho(db_, marca, DetalleHecho(marca.Que(), c.tc, c.id, c.habitacion, c.total));
         return;
     }
     // The server could not settle the numbers itself (a book or series
@@ -730,6 +748,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
                 PonNumerosTomados(c, {g.IdComprobanteG.mid(4, 8)});
             }
             Grabado = true;
+            database::AnotaHecho(db_, marca, DetalleHecho(marca.Que(), c.tc, c.id, c.habitacion, c.total));
             return;
         case database::Confirmacion::Incierta:
             throw database::GrabacionIncierta(marca.Que());

@@ -7,6 +7,8 @@
 #include "generation/anulacion.h"
 #include "generation/cuentademo.h"
 #include "generation/servicioscierre.h"
+#include "platform/sql/reconexion.h"
+#include "generation/pendientefiscal.h"
 #include "numbering/numeracion_fixture.h"
 
 #include "platform/lib/estacion.h"
@@ -19,6 +21,7 @@
 #include "vouchers/clstotales.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <latch>
 
 using generation::FilaPago;
@@ -174,6 +177,59 @@ TEST_P(FasesCierreTest, CierreEscribeElAsientoDeVentasEImprimeLaCopia)
             Fila("TK", kTicket, 3, "411010001|H|50413.2231|" + c + "NULL|NULL|NULL|NULL|NULL|1")});
     Balancea("TK");
     EXPECT_EQ(impresas, (QStringList{"filas TK 000100000001B 1", "reporte TK 000100000001B  0"}));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// A station that reaches another line of its server's history (a standby
+// promoted in its primary's place; here the test's own server, its line
+// renamed) where its last close is missing, the standby having not received
+// it: the operator is told that close, by its voucher's type, letter, point
+// of sale, number and amount, once, before the statement that waited for
+// the connection runs; a close the new server holds is not told.
+TEST_P(FasesCierreTest, UnCierreQueFaltaEnElServidorAlQueSeLlegaSeLeDiceAlOperador)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file is the only copy of itself";
+    // A running station holds its session lock.
+    ASSERT_TRUE(generation::RetieneEstacionFiscal(gDB()));
+    Cierra();
+    ASSERT_FALSE(gen->ErrorGrabacion);
+    ASSERT_EQ(Valor("SELECT COUNT(*) FROM AUX_MARCAS_GRABACION WHERE GRABACION = 'el comprobante'"), "1");
+    const QString linea = Valor("SELECT tsql_linea()");
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("CREATE OR REPLACE FUNCTION tsql_linea() RETURNS text "
+                                                            "LANGUAGE sql VOLATILE AS $$ SELECT 'otra' $$")),
+              QString());
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("DELETE FROM aux_marcas_grabacion WHERE grabacion = "
+                                                            "'el comprobante'")),
+              QString());
+    // The session is ended by the server; the station's heartbeat finds it
+    // gone once the server has ended it, and opens it again, on the new line.
+    const auto latidos = [] {
+        adodb::SesionMantenida r = adodb::SesionMantenida::Intacta;
+        for (int latido = 0; latido < 100 && r == adodb::SesionMantenida::Intacta; ++latido) {
+            QThread::msleep(50);
+            r = adodb::MantieneSesion(gDB().gCnn, 2);
+        }
+        return r;
+    };
+    const QString cierre = QStringLiteral("el comprobante TK B 0001-00000001 por ") + Importe(61000).Texto(2, true);
+    op.Responde(ui::vbOK, cierre);
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                            "WHERE datname = current_database() AND pid <> "
+                                                            "pg_backend_pid()")),
+              QString());
+    EXPECT_EQ(latidos(), adodb::SesionMantenida::Reabierta);
+    EXPECT_EQ(Valor("SELECT tsql_linea()"), "otra");
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Pendientes(), 0);
+    // Told once: the next return to the same line tells nothing.
+    ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                            "WHERE datname = current_database() AND pid <> "
+                                                            "pg_backend_pid()")),
+              QString());
+    EXPECT_EQ(latidos(), adodb::SesionMantenida::Reabierta);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+    EXPECT_NE(linea, "otra");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

@@ -190,7 +190,7 @@ public:
     bool lost = false;
     bool reconnecting = false;
     std::function<bool()> reconnect;
-    std::function<void()> alVolver;  // OnReopen
+    std::vector<std::pair<QString, std::function<void()>>> alVolver;  // OnReopen, in the order first set
     // The login of the last open that succeeded, for MantieneSesion's.
     QString openUser;
     QString openPassword;
@@ -453,8 +453,9 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     translator = backend->makeTranslator();
     for (auto& [key, held] : sessionLocks)
         held = takeSessionLock(key);
-    if (vuelve && alVolver)
-        alVolver();
+    if (vuelve)
+        for (const auto copia = alVolver; const auto& [clave, fn] : copia)
+            fn();
     return {};
 }
 
@@ -790,9 +791,18 @@ void OnLostConnection(Connection& connection, std::function<bool()> reconnect)
     connection.impl()->reconnect = std::move(reconnect);
 }
 
-void OnReopen(Connection& connection, std::function<void()> alVolver)
+void OnReopen(Connection& connection, const QString& clave, std::function<void()> alVolver)
 {
-    connection.impl()->alVolver = std::move(alVolver);
+    auto& todos = connection.impl()->alVolver;
+    const auto it = std::find_if(todos.begin(), todos.end(), [&](const auto& p) { return p.first == clave; });
+    if (!alVolver) {
+        if (it != todos.end())
+            todos.erase(it);
+    } else if (it != todos.end()) {
+        it->second = std::move(alVolver);
+    } else {
+        todos.emplace_back(clave, std::move(alVolver));
+    }
 }
 
 SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
@@ -1015,6 +1025,12 @@ QString InicioDelServidorUtc(const Connection& cn)
 {
     const ConnectionImpl* c = cn.impl();
     return c && c->isOpen && c->backend ? c->backend->startTimeUtc() : QString();
+}
+
+QString LineaDelServidor(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && c->backend ? c->backend->serverLine() : QString();
 }
 
 bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion)

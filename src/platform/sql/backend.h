@@ -203,9 +203,15 @@ public:
     // computer's system holds it with the process (a database file).
     virtual bool sessionLocksLapse() const { return true; }
     // An expression of this engine's dialect giving the time the server
-    // last started, in universal time, as GETUTCDATE() gives its clock;
+    // last began taking writes (its start, or its promotion), in universal time, as GETUTCDATE() gives its clock;
     // empty where the engine cannot tell (a database file has no server).
     virtual QString startTimeUtc() const { return {}; }
+    // Which server, and which line of its history, the open session
+    // reached: the same text while the station stays on one server and its
+    // restarts; another once it reaches a different server (a promoted
+    // standby, a database restored elsewhere). Empty where the engine
+    // cannot tell.
+    virtual QString serverLine() const { return {}; }
     // Whether the open session, idle (outside any transaction, no statement
     // running), is found gone without sending anything: what the server
     // sent meanwhile (its word that it ends the session, the connection's

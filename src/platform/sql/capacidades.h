@@ -81,12 +81,18 @@ void SinBloqueosDeSesion(Connection& cn);
 // False on a database file (its computer's system holds the lock with the
 // process) and while the connection is not open.
 bool VidaPorArriendo(const Connection& cn);
-// An expression, in the suite's SQL, of the time the server last started
-// in universal time (the time base of GETUTCDATE()): a station cannot
-// renew anything while the server is down, so an age on the server's clock
-// counts only from then. Empty where the engine cannot tell (a database
+// An expression, in the suite's SQL, of the time the server last began
+// taking writes (its start, or its promotion from a standby when later) in
+// universal time (the time base of GETUTCDATE()): a station cannot renew
+// anything while the server is down or before it takes writes, so an age on
+// the server's clock counts only from then. Empty where the engine cannot tell (a database
 // file) and while the connection is not open.
 QString InicioDelServidorUtc(const Connection& cn);
+// Which server, and which line of its history, the connection's session
+// reached: the same text across the server's restarts, another once the
+// station reaches a different server (a promoted standby). Empty where the
+// engine cannot tell and while the connection is not open.
+QString LineaDelServidor(const Connection& cn);
 // Opens `otra` with the connection text and login `cn` last opened with,
 // waiting `esperaConexion` seconds at most for the server: a small
 // connection of its own for work that must not wait on `cn`'s state.

@@ -86,6 +86,36 @@ bool HasRow(QSqlDatabase& db, const QString& query, const QString& value, bool& 
     return !failed && q.next();
 }
 
+// The client library's keywords and values that reach the servers `server`
+// names: every host with its own port, tried in order, and only a server
+// that takes writes (a standby still in recovery is passed over, and a
+// promoted one is found by the next open). Every connection the program
+// opens to a PostgreSQL server is named by these.
+std::vector<std::pair<QByteArray, QByteArray>> Destino(const ServerName& server)
+{
+    QStringList hosts, puertos;
+    for (const ServerName::Servidor& s : server.servidores) {
+        hosts << s.host;
+        puertos << QString::number(s.port);
+    }
+    return {{"host", hosts.join(u',').toUtf8()},
+            {"port", puertos.join(u',').toUtf8()},
+            {"target_session_attrs", "read-write"}};
+}
+
+// The same, as the text of options the driver hands to the client library:
+// each value quoted, its apostrophes and backslashes escaped.
+QString OpcionesDestino(const ServerName& server)
+{
+    QString r;
+    for (const auto& [clave, valor] : Destino(server)) {
+        QString v = QString::fromUtf8(valor);
+        v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        r += QString::fromLatin1(clave) + QStringLiteral("='") + v + QStringLiteral("';");
+    }
+    return r;
+}
+
 // Runs `work` on a short-lived connection of its own to the PostgreSQL
 // server of this connection, with its login: CREATE DATABASE cannot run
 // inside the statement savepoints of the session, and a new database is
@@ -97,8 +127,7 @@ bool OnServer(const ServerName& server, const QString& database, const QString& 
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
+        db.setConnectOptions(OpcionesDestino(server));
         db.setUserName(user);
         db.setPassword(password);
         // the connection's database, else the server's maintenance database
@@ -330,10 +359,20 @@ public:
     // drawn from the key (a space apart from the transaction locks above,
     // which take one number); pg_locks tells whether any session holds it.
     bool keepsSessionLocks() const override { return true; }
+    // The server began taking writes at its start, or at its promotion from
+    // a standby when that came later: a promoted standby's own start may be
+    // long before it. The server keeps no time of its promotion that a
+    // login may read, so the first session on each line of the server's
+    // history (its system and its timeline: a promotion starts a new
+    // timeline) records when it got there (tsql_lineas): no later than any
+    // write a station made on that line. A line no session recorded counts
+    // from now.
     QString startTimeUtc() const override
     {
-        return QStringLiteral("timezone(make_interval(), pg_postmaster_start_time())");
+        return QStringLiteral("timezone(make_interval(), GREATEST(pg_postmaster_start_time(), COALESCE((SELECT "
+                              "desde FROM tsql_lineas WHERE linea = tsql_linea()), now())))");
     }
+    QString serverLine() const override { return linea_; }
     bool takeSessionLock(const QString& key) override
     {
         return preguntaSesion(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)"), key) == QLatin1String("true");
@@ -429,6 +468,10 @@ protected:
 
 private:
     bool setup(Error* err);
+    bool preparaCapa(Error* err);
+    void anotaLinea();
+    // The line of the server's history the session reached (serverLine).
+    QString linea_;
     // The transaction's start, not sent yet, sent alone (with the
     // savepoint its statements run under) before a statement that cannot
     // carry it, under the turn that statement already holds: no other
@@ -531,11 +574,8 @@ private:
 bool PostgresBackend::open(const OpenRequest& request, Error* err)
 {
     request_ = request;
-    const QString& host = request.server.host;
-    const int port = request.server.port;
+    const QString servidores = request.server.Servidores();
     QSqlDatabase& db = addDatabase("QPSQL");
-    db.setHostName(host);
-    db.setPort(port);
     db.setDatabaseName(request.database);
     db.setUserName(request.user);
     db.setPassword(request.password);
@@ -546,7 +586,8 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     // transaction, so that a station gone mid-transaction frees its locks,
     // and watches the client the same way.
     db.setConnectOptions(
-        QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;"
+        OpcionesDestino(request.server)
+        + QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;"
                        "tcp_user_timeout=20000;options='-c idle_in_transaction_session_timeout=%2 "
                        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=3 -c tcp_keepalives_count=3 "
                        "-c tcp_user_timeout=20000'")
@@ -555,21 +596,6 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     commandTimeout_ = request.commandTimeout;
     socket_ = -1;
     olvidaPreparadas();
-    // A peer that keeps acknowledging but never answers (a stopped server,
-    // a relay or a firewall that holds the traffic) is not seen by the
-    // socket's limits: a wait that outlasts kProbeMs asks the server again,
-    // on an attempt of its own to connect, whether it answers at all, and a
-    // server that does not is taken as gone (see WaitDeadline). A server
-    // that answers keeps the wait: a lock another station holds.
-    deadline_.setProbe(std::chrono::milliseconds(kProbeMs),
-                       [host = host.toUtf8(), puerto = QByteArray::number(port), base = request.database.toUtf8(),
-                        usuario = request.user.toUtf8()] {
-                           const QByteArray espera = QByteArray::number(kProbeAnswerSeconds);
-                           const char* const claves[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
-                           const char* const valores[] = {host.constData(), puerto.constData(), base.constData(),
-                                                          usuario.constData(), espera.constData(), nullptr};
-                           return PQpingParams(claves, valores, 0) != PQPING_NO_RESPONSE;
-                       });
     if (!db.open()) {
         const QSqlError e = db.lastError();
         closeDatabase();
@@ -583,18 +609,45 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
             || (t.contains(QLatin1String("role"), Qt::CaseInsensitive)
                 && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)))
             *err = errors::Make(adErrUnspecified, nativeLoginFailed, QStringLiteral("28000"),
-                                QStringLiteral("Login failed for user \"%1\" on server \"%2\": %3").arg(request.user, host, t));
+                                QStringLiteral("Login failed for user \"%1\" on server \"%2\": %3").arg(request.user, servidores, t));
         else if (t.contains(QLatin1String("database"), Qt::CaseInsensitive)
                  && t.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
             *err = errors::Make(adErrUnspecified, nativeCannotOpenDatabase, QStringLiteral("42000"),
-                                QStringLiteral("Cannot open database \"%1\" on server \"%2\": %3").arg(request.database, host, t));
+                                QStringLiteral("Cannot open database \"%1\" on server \"%2\": %3").arg(request.database, servidores, t));
         else
             *err = errors::Make(adErrUnspecified, nativeServerNotFound, QStringLiteral("08001"),
-                                QStringLiteral("The server \"%1:%2\" does not answer: %3").arg(host).arg(port).arg(t));
+                                QStringLiteral("The server \"%1\" does not answer: %2").arg(servidores, t));
         return false;
     }
-    if (PGconn* cn = session())
+    // A peer that keeps acknowledging but never answers (a stopped server,
+    // a relay or a firewall that holds the traffic) is not seen by the
+    // socket's limits: a wait that outlasts kProbeMs asks the server again,
+    // on an attempt of its own to connect, whether it answers at all, and a
+    // server that does not is taken as gone (see WaitDeadline). A server
+    // that answers keeps the wait: a lock another station holds. The probe
+    // asks the server of the list this session reached, not the list: a
+    // standby answering says nothing of the server the session waits on.
+    ServerName alcanzado = request.server;
+    if (PGconn* cn = session()) {
         socket_ = PQsocket(cn);
+        bool ok = false;
+        const int puerto = QByteArray(PQport(cn)).toInt(&ok);
+        if (ok && PQhost(cn))
+            alcanzado.servidores = {ServerName::Servidor{QString::fromUtf8(PQhost(cn)), puerto}};
+    }
+    deadline_.setProbe(std::chrono::milliseconds(kProbeMs),
+                       [destino = Destino(alcanzado), base = request.database.toUtf8(), usuario = request.user.toUtf8()] {
+                           const QByteArray espera = QByteArray::number(kProbeAnswerSeconds);
+                           std::vector<const char*> claves{"dbname", "user", "connect_timeout"};
+                           std::vector<const char*> valores{base.constData(), usuario.constData(), espera.constData()};
+                           for (const auto& [clave, valor] : destino) {
+                               claves.push_back(clave.constData());
+                               valores.push_back(valor.constData());
+                           }
+                           claves.push_back(nullptr);
+                           valores.push_back(nullptr);
+                           return PQpingParams(claves.data(), valores.data(), 0) != PQPING_NO_RESPONSE;
+                       });
     if (!setup(err)) {
         closeDatabase();
         socket_ = -1;
@@ -630,8 +683,31 @@ bool PostgresBackend::setup(Error* err)
     }
     if (!q.value(2).isNull())
         sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v5'")) && q.next())
-        return true;
+    if (!(q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v6'")) && q.next())
+        && !preparaCapa(err))
+        return false;
+    anotaLinea();
+    return true;
+}
+
+// The line of the server's history this session reached, recorded with the
+// server's time when it is the first session there. A login that may not
+// record it leaves the line counted from now (startTimeUtc), and one that
+// cannot read it leaves the session without a line: neither stops the
+// open.
+void PostgresBackend::anotaLinea()
+{
+    QSqlQuery q(db_);
+    linea_.clear();
+    q.exec(QStringLiteral("INSERT INTO tsql_lineas (linea, desde) SELECT tsql_linea(), now() WHERE NOT EXISTS "
+                          "(SELECT 1 FROM tsql_lineas WHERE linea = tsql_linea()) ON CONFLICT DO NOTHING"));
+    if (q.exec(QStringLiteral("SELECT tsql_linea()")) && q.next())
+        linea_ = q.value(0).toString();
+}
+
+bool PostgresBackend::preparaCapa(Error* err)
+{
+    QSqlQuery q(db_);
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
         "CREATE COLLATION IF NOT EXISTS tsql_ci_ai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)",
@@ -715,7 +791,16 @@ bool PostgresBackend::setup(Error* err)
         "CREATE OR REPLACE FUNCTION tsql_layer_v1() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v2() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v3() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        // The server's line: its system's identifier and the timeline it
+        // writes on (a promotion starts a new one); tsql_lineas, when the
+        // first session on each line got there.
+        "CREATE OR REPLACE FUNCTION tsql_linea() RETURNS text LANGUAGE sql VOLATILE AS $$ SELECT "
+        "(SELECT system_identifier FROM pg_control_system())::text || ':' || "
+        "left(pg_walfile_name(pg_current_wal_lsn()), 8) $$",
+        "CREATE TABLE IF NOT EXISTS tsql_lineas (linea text PRIMARY KEY, desde timestamptz NOT NULL)",
+        "GRANT SELECT, INSERT ON tsql_lineas TO PUBLIC",
         "CREATE OR REPLACE FUNCTION tsql_layer_v5() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
+        "CREATE OR REPLACE FUNCTION tsql_layer_v6() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
     q.exec(QStringLiteral("BEGIN"));
     for (const char* s : setup) {
@@ -2222,10 +2307,12 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
     return true;
 }
 
+// The database's tables and views, without the layer's own (tsql_...).
 QStringList PostgresBackend::tableNames(QStringList* types)
 {
     return firstTwo(QStringLiteral("SELECT table_name::text, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type::text END "
-                                   "FROM information_schema.tables WHERE table_schema = current_schema() ORDER BY 1"),
+                                   "FROM information_schema.tables WHERE table_schema = current_schema() "
+                                   "AND table_name::text NOT LIKE 'tsql\\_%' ORDER BY 1"),
                     types);
 }
 

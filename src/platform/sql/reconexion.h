@@ -12,6 +12,8 @@
 // it is, every statement failing on it.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace adodb {
@@ -37,9 +39,10 @@ void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
 // `alVolver()` right after a lost connection is opened again (by the
 // program's reconnection or by MantieneSesion), its session locks taken
 // again, before the statement that waited for it: what the station must
-// tell the server first when it comes back. Kept across the connection's
-// opens; an empty function drops it.
-void OnReopen(Connection& connection, std::function<void()> alVolver);
+// tell the server first when it comes back. One function under each
+// `clave`, run in the order the keys were first set; kept across the
+// connection's opens; an empty function drops its key.
+void OnReopen(Connection& connection, const QString& clave, std::function<void()> alVolver);
 // Whether the connection was lost and has not been opened since.
 bool ConnectionLost(const Connection& connection);
 

@@ -7,7 +7,7 @@ namespace {
 constexpr int kPgPort = 5432;
 
 // HOST[:PORT][/] after a PostgreSQL selector.
-void ReadHostPort(QString rest, ServerName& r)
+void ReadHostPort(QString rest, ServerName::Servidor& r)
 {
     while (rest.endsWith(u'/'))
         rest.chop(1);
@@ -54,13 +54,32 @@ ServerName ParseServerName(const QString& server)
         const QLatin1String p(prefix);
         if (s.startsWith(p, Qt::CaseInsensitive)) {
             r.engine = Engine::PostgreSQL;
-            ReadHostPort(s.mid(p.size()).trimmed(), r);
+            // Each server of a list with its own port; a comma never
+            // belongs to a host's name or address.
+            for (const QString& uno : s.mid(p.size()).split(u',', Qt::SkipEmptyParts)) {
+                ServerName::Servidor servidor;
+                ReadHostPort(uno.trimmed(), servidor);
+                if (!servidor.host.isEmpty())
+                    r.servidores << servidor;
+            }
+            if (r.servidores.isEmpty())
+                r.servidores << ServerName::Servidor{QString(), kPgPort};
+            r.host = r.servidores.first().host;
+            r.port = r.servidores.first().port;
             return r;
         }
     }
     r.engine = s.contains(u'#') ? Engine::Oracle : Engine::SqlServer;
     r.host = s;
     return r;
+}
+
+QString ServerName::Servidores() const
+{
+    QStringList nombres;
+    for (const Servidor& s : servidores)
+        nombres << (s.host.contains(u':') ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(s.host).arg(s.port);
+    return nombres.join(u',');
 }
 
 int PlatformOf(const QString& server)

@@ -10,7 +10,10 @@
 //   "pg:HOST[:PORT]", "postgres:HOST[:PORT]", "postgresql:HOST[:PORT]",
 //   "postgres://HOST[:PORT][/]", "postgresql://HOST[:PORT][/]"
 //                                                   -> PostgreSQL; PORT 5432
-//        when missing or not a port number; HOST may be "[v6 address]"
+//        when missing or not a port number; HOST may be "[v6 address]";
+//        several servers separated by commas, each with its own port
+//        ("pg:db1:5432,db2:5433"): a primary and its standbys, of which the
+//        station uses the one that takes writes
 //   a name holding "#"                              -> Oracle (no provider here)
 //   any other non-blank name, e.g. "SRV01\SQL2005"  -> SQL Server through ODBC,
 //        the name as given
@@ -23,14 +26,27 @@
 
 #include "platform/sql/adodb.h"
 
+#include <QList>
 #include <QString>
 
 namespace adodb {
 
 struct ServerName {
+    struct Servidor {
+        QString host;
+        int port = 0;
+        bool operator==(const Servidor&) const = default;
+    };
     Engine engine = Engine::None;
-    QString host;  // PostgreSQL: the host; SQL Server, Oracle: the name as given (trimmed)
-    int port = 0;  // PostgreSQL: the port
+    QString host;  // PostgreSQL: the first server's host; SQL Server, Oracle: the name as given (trimmed)
+    int port = 0;  // PostgreSQL: the first server's port
+    // PostgreSQL: every server named, in the order given (the first is
+    // host:port).
+    QList<Servidor> servidores;
+
+    // PostgreSQL: the servers as "HOST:PORT" separated by commas, for
+    // messages.
+    QString Servidores() const;
 
     // The database is a file of this station: no server, no login.
     bool IsFile() const { return engine == Engine::SQLite; }

@@ -22,6 +22,7 @@
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
 #include "support/testdb.h"
+#include "servidorpropio.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -56,10 +57,7 @@ public:
 
 QString Script(const QString& verbo, const QString& carpeta)
 {
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(RECEPCION_PG_SH), verbo, carpeta});
-    p.waitForFinished(120000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return servidorpropio::Script({verbo, carpeta});
 }
 
 const QString kTicketA = QStringLiteral("000300000001X"), kTicketC = QStringLiteral("000300000002X");
@@ -98,16 +96,7 @@ bool Abre(DB_Dll& db, const QString& texto)
     return db.gOpenFlag;
 }
 
-std::string Valor(DB_Dll& db, const QString& sql)
-{
-    adodb::Recordset rs;
-    if (!rs.Open(sql, &db.gCnn).ok() || rs.EOF())
-        return "<nada>";
-    QStringList v;
-    for (long i = 0; i < rs.FieldCount(); ++i)
-        v << rs.Value(i).toString().trimmed();
-    return v.join(QLatin1Char('|')).toStdString();
-}
+using servidorpropio::Valor;
 
 class CortesDelServidor : public ::testing::Test {
 protected:
@@ -125,17 +114,8 @@ protected:
         const QString puerto = Script(QStringLiteral("start"), s.carpeta.path() + QStringLiteral("/pg"));
         ASSERT_FALSE(puerto.isEmpty());
         const QString origen = testsupport::FreshSchemaDatabase("postgres", true);
-        static const QRegularExpression base(QStringLiteral("Database *=([^;]*)"));
-        const QString nombre = base.match(origen).captured(1).trimmed();
-        const QString copia =
-            QStringLiteral("set -o pipefail; B=/usr/lib/postgresql/15/bin; $B/createdb -h 127.0.0.1 -p %1 -U postgres %2 "
-                           "&& $B/pg_dump -h 127.0.0.1 -p %3 -U postgres --no-owner --no-privileges %2 | "
-                           "$B/psql -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p %1 -U postgres -d %2 >/dev/null")
-                .arg(puerto, nombre)
-                .arg(testsupport::PuertoServidorPg(origen));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), copia}), 0);
-        s.texto = QString(origen).replace(QRegularExpression(QStringLiteral("Server=pg:127.0.0.1:\\d+")),
-                                          QStringLiteral("Server=pg:127.0.0.1:") + puerto);
+        ASSERT_TRUE(servidorpropio::CopiaBase(origen, puerto));
+        s.texto = servidorpropio::EnServidor(origen, QStringLiteral("pg:127.0.0.1:") + puerto);
         s.a = std::make_unique<DB_Dll>();
         s.c = std::make_unique<DB_Dll>();
         ASSERT_TRUE(Abre(*s.a, s.texto));

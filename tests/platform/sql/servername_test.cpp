@@ -53,6 +53,35 @@ TEST(ServerName, EachSpellingSelectsItsEngineAndAddress)
     }
 }
 
+// A primary and its standbys: every server with its own port, in the
+// order given; the first is the one a single-server name gives.
+TEST(ServerName, APostgreSQLNameListsEachServerWithItsPort)
+{
+    using S = ServerName::Servidor;
+    struct Case {
+        const char* name;
+        QList<S> servers;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"pg:db1:5432", {S{"db1", 5432}}, "db1:5432"},
+        {"pg:db1:5432,db2:5433", {S{"db1", 5432}, S{"db2", 5433}}, "db1:5432,db2:5433"},
+        {" pg: db1 , db2:6000 ", {S{"db1", 5432}, S{"db2", 6000}}, "db1:5432,db2:6000"},
+        {"postgresql://db1:5433,[::1]:5434/", {S{"db1", 5433}, S{"::1", 5434}}, "db1:5433,[::1]:5434"},
+        {"pg:db1,,db2", {S{"db1", 5432}, S{"db2", 5432}}, "db1:5432,db2:5432"},
+        {"pg:", {S{"", 5432}}, ":5432"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServerName s = ParseServerName(QString::fromUtf8(c.name));
+        EXPECT_EQ(s.engine, Engine::PostgreSQL);
+        EXPECT_EQ(s.servidores, c.servers);
+        EXPECT_EQ(s.host, c.servers.first().host);
+        EXPECT_EQ(s.port, c.servers.first().port);
+        EXPECT_EQ(s.Servidores(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(ServerName, TheDialogsChoiceBecomesTheSelector)
 {
     struct Case {

@@ -1,0 +1,129 @@
+#include <cstdio>
+#undef EOF  // Recordset::EOF() is a member, not the C library's macro
+#include "database/hechosreportados.h"
+
+#include "database/db_dll.h"
+#include "database/loteprotegido.h"
+#include "database/textosql.h"
+#include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
+#include "platform/ui/operador.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+namespace database {
+
+namespace {
+
+const QString kGuardado = QStringLiteral("hechos-reportados");
+// Marks looked for in one statement.
+constexpr qsizetype kMarcasPorLectura = 200;
+
+struct Hecho {
+    QString token;
+    QString detalle;
+    QString linea;  // the server's line it was stored on
+};
+
+struct Hechos {
+    std::deque<Hecho> lista;
+    bool revisando = false;  // a review runs (its reads may reconnect)
+};
+
+Hechos* DeLaConexion(DB_Dll& db)
+{
+    return static_cast<Hechos*>(adodb::GuardadoConLaConexion(db.gCnn, kGuardado).get());
+}
+
+// The marks of `tokens` stored on the connection's server; no value when
+// the read failed.
+std::optional<QSet<QString>> MarcasGuardadas(DB_Dll& db, const QStringList& tokens)
+{
+    QSet<QString> hay;
+    for (qsizetype desde = 0; desde < tokens.size(); desde += kMarcasPorLectura) {
+        QStringList literales;
+        for (const QString& t : tokens.mid(desde, kMarcasPorLectura))
+            literales << Literal(t);
+        adodb::Recordset rs;
+        db.gCnn.errors().Clear();
+        if (!rs.Open(QStringLiteral("SELECT MARCA FROM AUX_MARCAS_GRABACION WHERE MARCA IN (")
+                         + literales.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     &db.gCnn)
+                 .ok()
+            || db.gCnn.errors().Count() != 0) {
+            db.gCnn.errors().Clear();
+            return std::nullopt;
+        }
+        for (; !rs.EOF(); rs.MoveNext())
+            hay.insert(rs.Value(0L).toString().trimmed());
+        rs.Close();
+    }
+    return hay;
+}
+
+}  // namespace
+
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detalle)
+{
+    const QString linea = adodb::LineaDelServidor(db.gCnn);
+    if (marca.Vacia() || linea.isEmpty())
+        return;
+    Hechos* hechos = DeLaConexion(db);
+    if (!hechos) {
+        auto nuevos = std::make_shared<Hechos>();
+        hechos = nuevos.get();
+        adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevos);
+        adodb::OnReopen(db.gCnn, kGuardado, [&db] { RevisaHechosReportados(db); });
+    }
+    hechos->lista.push_back(Hecho{marca.Token(), detalle.isEmpty() ? marca.Que() : detalle, linea});
+    while (hechos->lista.size() > static_cast<size_t>(kMaxHechos))
+        hechos->lista.pop_front();
+}
+
+void RevisaHechosReportados(DB_Dll& db)
+{
+    Hechos* hechos = DeLaConexion(db);
+    const QString linea = adodb::LineaDelServidor(db.gCnn);
+    if (!hechos || hechos->revisando || linea.isEmpty() || db.gCnn.TransactionLevel() > 0)
+        return;
+    QStringList tokens;
+    for (const Hecho& h : hechos->lista)
+        if (h.linea != linea)
+            tokens << h.token;
+    if (tokens.isEmpty())
+        return;
+    hechos->revisando = true;
+    const std::optional<QSet<QString>> hay = MarcasGuardadas(db, tokens);
+    hechos->revisando = false;
+    if (!hay)
+        return;
+    QStringList faltan;
+    for (auto it = hechos->lista.begin(); it != hechos->lista.end();) {
+        if (it->linea == linea) {
+            ++it;
+        } else if (hay->contains(it->token)) {
+            it->linea = linea;
+            ++it;
+        } else {
+            faltan << QStringLiteral("- ") + it->detalle;
+            it = hechos->lista.erase(it);
+        }
+    }
+    if (faltan.isEmpty())
+        return;
+    const QString kCrLf = QStringLiteral("\r\n");
+    platform::ui::MsgBox(
+        QStringLiteral("La estación se conectó a otro servidor de la base de datos (el que tomó el lugar del anterior), "
+                       "y en él no está lo siguiente, que esta estación ya había dado por grabado:")
+            + kCrLf + kCrLf + faltan.join(kCrLf) + kCrLf + kCrLf
+            + QStringLiteral("Lo impreso por la impresora fiscal sigue impreso: revise cada comprobante contra ella y "
+                             "contra lo cobrado antes de volver a cobrar o a cerrar esas cuentas."),
+        platform::ui::vbOKOnly + platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+}
+
+}  // namespace database

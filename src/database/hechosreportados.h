@@ -1,0 +1,43 @@
+// What this station told its operator was stored, kept so that a station
+// that reaches another server (a standby promoted in its place, which an
+// asynchronous standby reaches without the last saves it had not yet
+// received) tells the operator what the new server lacks, before anything
+// is billed again.
+//
+//   database::AnotaHecho(db, marca, "el comprobante TK A 0002-00000008 por 47000,00");
+//
+// Each save reported done is kept with its mark (MarcaDeGrabacion: the
+// token the save wrote inside its transaction) and the line of the
+// server's history it was stored on (adodb::LineaDelServidor). When the
+// connection is opened again on another line (a promotion, a database
+// restored elsewhere), the marks of the saves made on the line it left are
+// looked for on the new one: each one missing is told to the operator, with
+// what the save was. Kept for this run of the program, the most recent
+// kMaxHechos.
+#pragma once
+
+#include <QString>
+
+class DB_Dll;
+
+namespace database {
+
+class MarcaDeGrabacion;
+
+inline constexpr int kMaxHechos = 1000;
+
+// A save of `db` whose outcome the operator was told as stored: `detalle`
+// says what it was (its number and amount where it has them), or the
+// mark's name when empty. An empty mark, or an engine that cannot tell its
+// server's line, keeps nothing.
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detalle = {});
+
+// The saves `db` reported done on a line of the server's history other
+// than the one its connection is on now, looked for there: those missing
+// are told to the operator in one message, and forgotten with those found
+// (which are on the new line now). Nothing when the line did not change.
+// A read that fails keeps them for the next time. Runs by itself when the
+// connection is opened again after a loss.
+void RevisaHechosReportados(DB_Dll& db);
+
+}  // namespace database

@@ -1,0 +1,224 @@
+// The server machine lost for good, on servers of the test's own: a primary
+// with a streaming standby, the station's setting naming both. The primary
+// is stopped at once and the standby promoted while the station is
+// connected: its next statement goes on against the promoted server without
+// a restart and without a question; a claim there stays held for the
+// lease's time after the promotion, however long the standby had been
+// running; and what the station reported done is on the new server when
+// the standby was synchronous, or told to the operator when an asynchronous
+// standby had not received it.
+#include <cstdio>
+#undef EOF
+#include "database/db_dll.h"
+#include "database/loteprotegido.h"
+#include "generation/arriendoestacion.h"
+#include "generation/pendientefiscal.h"
+#include "platform/sql/adodb.h"
+#include "platform/sql/capacidades.h"
+#include "platform/sql/reconexion.h"
+#include "platform/ui/operador.h"
+#include "platform/ui/operadorguionado.h"
+#include "support/testdb.h"
+#include "servidorpropio.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ui = platform::ui;
+
+namespace {
+
+using servidorpropio::Script;
+using servidorpropio::Valor;
+
+class Conmutacion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("RECEPCION_TEST_PG"))
+            GTEST_SKIP() << "PostgreSQL servers of the test's own";
+        ASSERT_TRUE(carpeta_.isValid());
+        QFile::setPermissions(carpeta_.path(), QFileDevice::Permissions(0x7777));
+    }
+    void TearDown() override
+    {
+        db_.reset();
+        if (!primario_.isEmpty())
+            Script({QStringLiteral("stop"), primario_});
+        if (!standby_.isEmpty())
+            Script({QStringLiteral("stop"), standby_});
+    }
+
+    // A primary holding a copy of a fresh database of the suite, its standby
+    // (synchronous or not) streaming from it, and the station connected
+    // through a setting that names both.
+    void Arma(bool sincronico)
+    {
+        primario_ = carpeta_.path() + QStringLiteral("/primario");
+        const QString p1 =
+            Script({QStringLiteral("primary"), primario_, sincronico ? QStringLiteral("sync") : QStringLiteral("async")});
+        ASSERT_FALSE(p1.isEmpty());
+        const QString origen = testsupport::FreshSchemaDatabase("postgres");
+        ASSERT_TRUE(servidorpropio::CopiaBase(origen, p1));
+        standby_ = carpeta_.path() + QStringLiteral("/standby");
+        puertoStandby_ = Script({QStringLiteral("standby"), standby_, primario_});
+        ASSERT_FALSE(puertoStandby_.isEmpty());
+        texto_ = servidorpropio::EnServidor(origen, QStringLiteral("pg:127.0.0.1:%1,127.0.0.1:%2").arg(p1, puertoStandby_));
+        db_ = std::make_unique<DB_Dll>();
+        db_->FinPrograma = [] {};
+        db_->gUsuario = QStringLiteral("ADMIN");
+        db_->gDBName = QStringLiteral("EMPRESA");
+        db_->OpenServerADODB(false, 3, texto_, false, false);
+        ASSERT_TRUE(db_->gOpenFlag) << texto_.toStdString();
+        EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), p1.toStdString());
+        // The station holds its session lock, as a running station does.
+        ASSERT_TRUE(generation::RetieneEstacionFiscal(*db_));
+        generation::ArriendaEstacion(*db_, QStringLiteral("ESTACION-A"));
+    }
+
+    // A save reported done to the operator: its mark written in its own
+    // transaction, its COMMIT confirmed.
+    void Graba(const QString& que)
+    {
+        const database::MarcaDeGrabacion marca(que);
+        ASSERT_TRUE(db_->gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+        ASSERT_TRUE(db_->gCnn.Execute(marca.Sentencia()).ok());
+        ASSERT_EQ(database::ConfirmaGrabacion(*db_, marca), database::Confirmacion::Grabada);
+        marcas_ << marca.Token();
+    }
+
+    // Runs `sql` as the server's own, on the test's database at `puerto`.
+    int Psql(const QString& puerto, const QString& sql)
+    {
+        static const QRegularExpression base(QStringLiteral("Database *=([^;]*)"));
+        return QProcess::execute(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
+                                 {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                  QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), puerto,
+                                  QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                                  base.match(texto_).captured(1).trimmed(), QStringLiteral("-c"), sql});
+    }
+
+    // The primary's machine lost: stopped at once, its standby promoted.
+    // The station, idle, finds its session gone at one of its next beats
+    // (the first may read only the server's last word) and opens it again
+    // by its own setting.
+    void Conmuta()
+    {
+        Script({QStringLiteral("halt"), primario_});
+        Script({QStringLiteral("promote"), standby_});
+        EXPECT_EQ(Latidos(), adodb::SesionMantenida::Reabierta);
+    }
+    adodb::SesionMantenida Latidos()
+    {
+        adodb::SesionMantenida r = adodb::SesionMantenida::Intacta;
+        for (int latido = 0; latido < 3 && r == adodb::SesionMantenida::Intacta; ++latido)
+            r = adodb::MantieneSesion(db_->gCnn, 2);
+        return r;
+    }
+
+    QTemporaryDir carpeta_{QStringLiteral("/tmp/conmutacion-XXXXXX")};
+    QString primario_, standby_, puertoStandby_, texto_;
+    std::unique_ptr<DB_Dll> db_;
+    QStringList marcas_;
+};
+
+// Synchronous standby: the station goes on against the promoted server by
+// its own setting, nothing it reported done is missing there (and nothing
+// is told), and a claim there is held for the lease's time after the
+// promotion even when the promoted server has been running far longer.
+TEST_F(Conmutacion, LaEstacionSigueEnElServidorPromovidoYLosReclamosEsperanElArriendo)
+{
+    ui::OperadorGuionado op;
+    ui::OperadorInstalado instalado(op);
+    Arma(true);
+    Graba(QStringLiteral("la primera grabación"));
+    Graba(QStringLiteral("la segunda grabación"));
+    const QString antes = adodb::LineaDelServidor(db_->gCnn);
+    ASSERT_FALSE(antes.isEmpty());
+    Conmuta();
+
+    // On the server that now takes writes.
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), puertoStandby_.toStdString());
+    EXPECT_TRUE(db_->gOpenFlag);
+    EXPECT_NE(adodb::LineaDelServidor(db_->gCnn), antes);
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT COUNT(*) FROM AUX_MARCAS_GRABACION WHERE MARCA IN ('")
+                              + marcas_.join(QStringLiteral("', '")) + QStringLiteral("')")),
+              "2");
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().value(0).texto.toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+
+    // The station's lease was renewed on its way back; as if it had last
+    // been renewed long ago, on a server started an hour ago: the
+    // promotion, moments ago, still holds the claim.
+    ASSERT_EQ(Psql(puertoStandby_, QStringLiteral("CREATE FUNCTION public.pg_postmaster_start_time() RETURNS "
+                                                  "timestamptz LANGUAGE sql AS $$ SELECT clock_timestamp() - "
+                                                  "interval '1 hour' $$")),
+              0);
+    ASSERT_EQ(Valor(*db_, QStringLiteral("SELECT set_config('search_path', 'public, pg_catalog', false)")),
+              "public, pg_catalog");
+    const QString vieja = adodb::IsoDateLiteral(
+        database::HoraUtcDelServidor(db_->gCnn).addSecs(-2 * generation::kSegundosArriendo));
+    ASSERT_TRUE(db_->gCnn
+                    .Execute(QStringLiteral("UPDATE AUX_ESTACIONES_EN_MARCHA SET RENOVADA = ") + vieja
+                             + QStringLiteral(" WHERE ESTACION = 'ESTACION-A'"))
+                    .ok());
+    const QString vencido = QStringLiteral("SELECT COUNT(*) FROM AUX_ESTACIONES_EN_MARCHA WHERE ESTACION = 'ESTACION-A' AND ")
+        + generation::CondicionArriendoVencido(*db_, QStringLiteral("ESTACION-A"));
+    EXPECT_EQ(Valor(*db_, vencido), "0");
+    auto vigentes = generation::ArriendosVigentes(*db_, {QStringLiteral("ESTACION-A")});
+    ASSERT_TRUE(vigentes);
+    EXPECT_TRUE(vigentes->contains(QStringLiteral("ESTACION-A")));
+    // Once the promoted server has taken writes for longer than the lease,
+    // the lease is judged on its renewal alone.
+    ASSERT_TRUE(db_->gCnn
+                    .Execute(QStringLiteral("UPDATE tsql_lineas SET desde = desde - interval '%1 seconds'")
+                                 .arg(2 * generation::kSegundosArriendo))
+                    .ok());
+    EXPECT_EQ(Valor(*db_, vencido), "1");
+    vigentes = generation::ArriendosVigentes(*db_, {QStringLiteral("ESTACION-A")});
+    ASSERT_TRUE(vigentes);
+    EXPECT_FALSE(vigentes->contains(QStringLiteral("ESTACION-A")));
+}
+
+// Asynchronous standby that stopped receiving: what the station reported
+// done after that is not on the promoted server, and the operator is told
+// of it, by name, once; what the standby had received is not told.
+TEST_F(Conmutacion, LoReportadoQueFaltaEnElServidorPromovidoSeLeDiceAlOperador)
+{
+    ui::OperadorGuionado op;
+    ui::OperadorInstalado instalado(op);
+    Arma(false);
+    Graba(QStringLiteral("la grabación que llegó"));
+    // The standby has it before it stops receiving.
+    for (int i = 0; i < 100; ++i) {
+        if (Valor(*db_, QStringLiteral("SELECT COUNT(*) FROM pg_stat_replication WHERE replay_lsn >= "
+                                       "pg_current_wal_lsn()"))
+            == "1")
+            break;
+        QThread::msleep(100);
+    }
+    Script({QStringLiteral("unstream"), standby_});
+    Graba(QStringLiteral("el comprobante TK X 0002-00000008 por 47.000,00 (habitación 101)"));
+    op.Responde(ui::vbOK, QStringLiteral("el comprobante TK X 0002-00000008 por 47.000,00 (habitación 101)"));
+    Conmuta();
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), puertoStandby_.toStdString())
+        << (db_->gCnn.errors().Count() ? db_->gCnn.errors().Item(0).Description.toStdString() : std::string());
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_FALSE(op.Preguntas()[0].texto.contains(QStringLiteral("la grabación que llegó")));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT COUNT(*) FROM AUX_MARCAS_GRABACION WHERE MARCA = '") + marcas_[1]
+                              + QLatin1Char('\'')),
+              "0");
+    // Told once: the next reconnection to the same server tells nothing.
+    Valor(*db_, QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+    EXPECT_EQ(Latidos(), adodb::SesionMantenida::Reabierta);
+    EXPECT_EQ(op.Preguntas().size(), 1);
+}
+
+}  // namespace
