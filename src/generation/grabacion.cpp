@@ -837,9 +837,11 @@ static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escr
     }
     case stock::EscritorStock::StockDeLotes::Falta:
         aviso = stock::EscritorStock::MensajeLotesSinStock(faltan);
-        gen.LineaLoteSinStock = faltan.first().Fila;
+        // The first line whose own picks fall short opens its lot window
+        // again; a recipe's inputs take their lots by themselves.
         for (const stock::LoteSinStock& f : faltan)
-            gen.LineaLoteSinStock = std::min(gen.LineaLoteSinStock, f.Fila);
+            if (!f.Insumo && f.Fila > 0 && (gen.LineaLoteSinStock == 0 || f.Fila < gen.LineaLoteSinStock))
+                gen.LineaLoteSinStock = f.Fila;
         break;
     }
     gen.TrasDeshacer.push_back([aviso] {
@@ -873,9 +875,22 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     stock::EscritorStock escritor(gen.db());
     if (!escritor.ActualizaStock(lineas, p, sql))
         return false;
-    // A conversion takes again what its source voucher, removed in the same
-    // batch, took from the lots: the lots are not taken twice.
-    if (!gen.ConvirtiendoCpte && !LotesConStock(gen, escritor))
+    // A voucher that replaces another in the same batch (a pro-forma's
+    // conversion) takes its lots with what the other gives back.
+    const auto [tcDevuelto, idDevuelto] = gen.Fases().StockDevuelto(gen);
+    if (!tcDevuelto.isEmpty() && !escritor.DevuelveComprobante(tcDevuelto, idDevuelto)) {
+        database::VerificaConexion(gen.db());
+        adodb::Connection& cn = gen.db().gCnn;
+        const QString aviso = QStringLiteral("No se pudo leer el stock del comprobante ") + tcDevuelto
+            + QLatin1Char(' ') + idDevuelto + QStringLiteral(": no se grabó nada.")
+            + (cn.errors().Count() ? QStringLiteral("\r\n") + cn.errors().Item(0).Description : QString());
+        cn.errors().Clear();
+        gen.TrasDeshacer.push_back([aviso] {
+            ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        });
+        return false;
+    }
+    if (!LotesConStock(gen, escritor))
         return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;
