@@ -820,11 +820,12 @@ bool GeneracionComprobante::Cierre(Corrida& c)
 // the close's transaction (another account or station may have sold it
 // since its lines were picked): a lot that holds less refuses the close,
 // told once it has rolled back, and the line to pick again is noted.
-static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escritor)
+// `devueltoLeido` false: what the batch gives back could not be read.
+static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escritor, bool devueltoLeido)
 {
     QList<stock::LoteSinStock> faltan;
     QString aviso;
-    switch (escritor.TomaStockDeLotes(faltan)) {
+    switch (devueltoLeido ? escritor.TomaStockDeLotes(faltan) : stock::EscritorStock::StockDeLotes::Fallo) {
     case stock::EscritorStock::StockDeLotes::Alcanza:
         return true;
     case stock::EscritorStock::StockDeLotes::Fallo: {
@@ -878,19 +879,8 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     // A voucher that replaces another in the same batch (a pro-forma's
     // conversion) takes its lots with what the other gives back.
     const auto [tcDevuelto, idDevuelto] = gen.Fases().StockDevuelto(gen);
-    if (!tcDevuelto.isEmpty() && !escritor.DevuelveComprobante(tcDevuelto, idDevuelto)) {
-        database::VerificaConexion(gen.db());
-        adodb::Connection& cn = gen.db().gCnn;
-        const QString aviso = QStringLiteral("No se pudo leer el stock del comprobante ") + tcDevuelto
-            + QLatin1Char(' ') + idDevuelto + QStringLiteral(": no se grabó nada.")
-            + (cn.errors().Count() ? QStringLiteral("\r\n") + cn.errors().Item(0).Description : QString());
-        cn.errors().Clear();
-        gen.TrasDeshacer.push_back([aviso] {
-            ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
-        });
-        return false;
-    }
-    if (!LotesConStock(gen, escritor))
+    const bool devueltoLeido = tcDevuelto.isEmpty() || escritor.DevuelveComprobante(tcDevuelto, idDevuelto);
+    if (!LotesConStock(gen, escritor, devueltoLeido))
         return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;

@@ -1076,7 +1076,9 @@ void FlujoCuenta::Cerrar(bool cobrar)
     LotesElegidosDeNuevo = false;
     if (sinStock > 0 && sinStock < g.Rows() && Modelo().ConvirtiendoCpte) {
         g.MueveA(sinStock, Col::Cantidad);
-        const auto picks = [&] { return g.TextMatrix(sinStock, Col::AuxNroLote) + g.TextMatrix(sinStock, Col::AuxNroSerie); };
+        const auto picks = [&] {
+            return g.TextMatrix(sinStock, Col::AuxNroLote) + g.TextMatrix(sinStock, Col::AuxNroSerie);
+        };
         const QString antes = picks();
         LotesElegidosDeNuevo = Cuenta()->TomaLotesDeNuevo(sinStock) && picks() != antes;
     } else if (sinStock > 0 && sinStock < g.Rows() && tab_.editor) {
