@@ -746,7 +746,11 @@ void CamposCuenta::CasoDeposito(const QString& valor, QObject* texto)
     const QString tabla = cuenta_.mTagVentana.isEmpty() ? QStringLiteral("V_TA_DEPOSITO") : cuenta_.mTagVentana;
     if (!ControlaCodigo(valor, QStringLiteral("IdDeposito"), tabla, texto))
         return;
-    if (!mDepositoAnterior.trimmed().isEmpty() && !Igual(mDepositoAnterior, valor) && !estado_.mPideDeposito) {
+    // The lines follow the account's deposit, except a converted voucher's,
+    // which keep the deposits their source moved its stock in.
+    const bool conversion = cuenta_.mRevalidando && cuenta_.Modelo().ConvirtiendoCpte;
+    if (!mDepositoAnterior.trimmed().isEmpty() && !Igual(mDepositoAnterior, valor) && !estado_.mPideDeposito
+        && !conversion) {
         auto& g = cuenta_.Grilla();
         for (int i = 1; i < g.Rows(); ++i)
             if (!g.TextMatrix(i, vouchers::ColArt::Codigo).trimmed().isEmpty())

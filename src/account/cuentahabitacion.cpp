@@ -474,7 +474,11 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
                 + QStringLiteral(")");
             descripcion = descripcion.left(50);
         }
-        if (!estado_.mPideDeposito)
+        // A converted voucher's line keeps the deposit its source moved its
+        // stock in, whatever deposit this station gives its lines.
+        const bool depositoDelOrigen =
+            mRevalidando && modelo_->ConvirtiendoCpte && !g.TextMatrix(r(), Deposito).trimmed().isEmpty();
+        if (!estado_.mPideDeposito && !depositoDelOrigen)
             g.SetTextMatrix(r(), Deposito, DepositoPorDefecto());
         if (Verdadero(col("SUSPENDIDOV"))) {
             const Importe cantidad = FuncionesGenerales::TextoAImporte(g.TextMatrix(r(), Cantidad).trimmed());

@@ -220,6 +220,13 @@ public:
     QString mTagVentana;            // the Tag of the control last validated
     double mTasaIvaDefecto = 0;     // "PIVA" as read when the account tab is set up
 
+    // A line's picks taken again for its quantity, after its deposit or its
+    // unit changed, or a close found a lot short of them: TomaLotes,
+    // proposing afresh, on a lot or serial line that holds picks (any other
+    // line passes); the quantity agreed written back and the line totalled.
+    // False with the line's picks as they were.
+    bool TomaLotesDeNuevo(int fila);
+
 private:
     struct Campo;
     bool ValidaCaso(QObject* texto);
@@ -234,11 +241,6 @@ private:
     // line's lists the picks); false when he cancelled or the picks were
     // refused (told, and the line's quantity and lists left as they were).
     bool TomaLotes(int fila, QString& cantidad);
-    // A line's picks taken again for its quantity, after its deposit or its
-    // unit changed: TomaLotes, proposing afresh, on a lot or serial line that
-    // holds picks (any other line passes); the quantity agreed written back
-    // and the line totalled. False with the line's picks as they were.
-    bool TomaLotesDeNuevo(int fila);
     void CasoDescuento(Campo& c);
     void CasoImporte(Campo& c);
     // The reason of a discount or of a price below the list price; false

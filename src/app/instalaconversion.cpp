@@ -76,6 +76,7 @@ pages::ConversionComprobante* InstalaConversion(controlwindow::FrmCrtolHotel& ve
         flujo->CierreRealizado = false;
         return cerrada;
     };
+    e.LotesElegidosDeNuevo = [flujo] { return flujo->LotesElegidosDeNuevo; };
     e.HayError = [&v] { return v.Estado().mHayError; };
     e.Recarga = [&control] { control.CmdActualizar_Click(); };
     p->conversion = std::make_unique<pages::ConversionComprobante>(std::move(e));

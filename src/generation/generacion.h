@@ -87,6 +87,11 @@ public:
     // the writer refused (the voucher is then not saved).
     virtual bool AgregaStock(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                              const QString& Id);
+    // The stored voucher (TC, Id) whose stock rows the same batch gives back
+    // (a converted pro-forma, removed or put out of force by the close that
+    // replaces it): the stock step takes the lots with what it returns.
+    // Default: none.
+    virtual std::pair<QString, QString> StockDevuelto(const GeneracionComprobante&) { return {}; }
     // The sales accounting entry (after the stock rows).
     virtual bool AgregaAsientoVentas(GeneracionComprobante&, QStringList& /*Sentencias*/, const QString& /*TC*/,
                                      const QString& /*Id*/)

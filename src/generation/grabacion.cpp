@@ -817,11 +817,12 @@ bool GeneracionComprobante::Cierre(Corrida& c)
 // the close's transaction (another account or station may have sold it
 // since its lines were picked): a lot that holds less refuses the close,
 // told once it has rolled back, and the line to pick again is noted.
-static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escritor)
+// `devueltoLeido` false: what the batch gives back could not be read.
+static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escritor, bool devueltoLeido)
 {
     QList<stock::LoteSinStock> faltan;
     QString aviso;
-    switch (escritor.TomaStockDeLotes(faltan)) {
+    switch (devueltoLeido ? escritor.TomaStockDeLotes(faltan) : stock::EscritorStock::StockDeLotes::Fallo) {
     case stock::EscritorStock::StockDeLotes::Alcanza:
         return true;
     case stock::EscritorStock::StockDeLotes::Fallo: {
@@ -834,9 +835,11 @@ static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escr
     }
     case stock::EscritorStock::StockDeLotes::Falta:
         aviso = stock::EscritorStock::MensajeLotesSinStock(faltan);
-        gen.LineaLoteSinStock = faltan.first().Fila;
+        // The first line whose own picks fall short opens its lot window
+        // again; a recipe's inputs take their lots by themselves.
         for (const stock::LoteSinStock& f : faltan)
-            gen.LineaLoteSinStock = std::min(gen.LineaLoteSinStock, f.Fila);
+            if (!f.Insumo && f.Fila > 0 && (gen.LineaLoteSinStock == 0 || f.Fila < gen.LineaLoteSinStock))
+                gen.LineaLoteSinStock = f.Fila;
         break;
     }
     gen.TrasDeshacer.push_back([aviso] {
@@ -870,9 +873,11 @@ bool FasesGeneracion::AgregaStock(GeneracionComprobante& gen, QStringList& Sente
     stock::EscritorStock escritor(gen.db());
     if (!escritor.ActualizaStock(lineas, p, sql))
         return false;
-    // A conversion takes again what its source voucher, removed in the same
-    // batch, took from the lots: the lots are not taken twice.
-    if (!gen.ConvirtiendoCpte && !LotesConStock(gen, escritor))
+    // A voucher that replaces another in the same batch (a pro-forma's
+    // conversion) takes its lots with what the other gives back.
+    const auto [tcDevuelto, idDevuelto] = gen.Fases().StockDevuelto(gen);
+    const bool devueltoLeido = tcDevuelto.isEmpty() || escritor.DevuelveComprobante(tcDevuelto, idDevuelto);
+    if (!LotesConStock(gen, escritor, devueltoLeido))
         return false;
     GeneracionComprobante::Agrega(Sentencias, sql);
     return true;

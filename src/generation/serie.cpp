@@ -210,6 +210,10 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
     const QString clave = tc + QLatin1Char(',') + id;
     const QString claveProvisional = tc + QLatin1Char(',') + provisional;
     bool alguna = false, conClave = false, conProvisional = false;
+    // The keys of the rows the close writes under another voucher (its
+    // recipe's inputs, under their stock voucher), which name the close's
+    // voucher as their origin: they go in force with its own rows.
+    QStringList otras;
     for (qsizetype i = desde; i < hasta; ++i) {
         QString& t = s[i];
         if (!t.contains(clave) && (provisional.isEmpty() || !t.contains(claveProvisional)))
@@ -227,10 +231,18 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
                 qsizetype cierre = fin - 1;
                 while (t[cierre] != u')')
                     --cierre;
-                if (parte.contains(clave))
+                // The row's key: its first two values.
+                const qsizetype inicio = valores + kValores.size();
+                const qsizetype coma = t.indexOf(u',', t.indexOf(u',', inicio) + 1);
+                const QString suya = coma > inicio && coma < fin ? t.mid(inicio, coma - inicio) : QString();
+                if (suya == clave)
                     conClave = true;
-                else
+                else if (!provisional.isEmpty() && suya == claveProvisional)
                     conProvisional = true;
+                else if (!suya.isEmpty() && !otras.contains(suya))
+                    otras << suya;
+                else if (suya.isEmpty())
+                    conClave = conClave || parte.contains(clave);
                 t.insert(cierre, QLatin1String(", 1"));
                 t.insert(valores, QLatin1String(", ANULADO"));
                 fin += 12;
@@ -249,10 +261,23 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
     const QString donde = provisional.isEmpty() || !conProvisional ? QStringLiteral("= ") + id
         : !conClave ? QStringLiteral("= ") + provisional
                     : QStringLiteral("IN (") + id + QStringLiteral(", ") + provisional + u')';
+    if (otras.isEmpty())
+        return QStringLiteral("UPDATE V_MV_STOCK SET ")
+            + (provisional.isEmpty() ? QString() : QStringLiteral("IDCOMPROBANTE = ") + id + QStringLiteral(", "))
+            + QStringLiteral("ANULADO = 0 WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ") + donde
+            + QStringLiteral(" AND ANULADO = 1");
+    // The other rows keep their own key; each key is a probe of the index.
+    QString claves = QStringLiteral("(TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ") + donde + u')';
+    for (const QString& o : otras) {
+        const qsizetype coma = o.indexOf(u',');
+        claves += QStringLiteral(" OR (TC = ") + o.left(coma) + QStringLiteral(" AND IDCOMPROBANTE = ") + o.mid(coma + 1)
+            + u')';
+    }
     return QStringLiteral("UPDATE V_MV_STOCK SET ")
-        + (provisional.isEmpty() ? QString() : QStringLiteral("IDCOMPROBANTE = ") + id + QStringLiteral(", "))
-        + QStringLiteral("ANULADO = 0 WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE ") + donde
-        + QStringLiteral(" AND ANULADO = 1");
+        + (provisional.isEmpty() ? QString()
+                                 : QStringLiteral("IDCOMPROBANTE = CASE WHEN TC = ") + tc + QStringLiteral(" THEN ") + id
+                   + QStringLiteral(" ELSE IDCOMPROBANTE END, "))
+        + QStringLiteral("ANULADO = 0 WHERE (") + claves + QStringLiteral(") AND ANULADO = 1");
 }
 
 }  // namespace

@@ -193,6 +193,13 @@ bool FasesConversion::AgregaStock(generation::GeneracionComprobante& gen, QStrin
     return true;
 }
 
+std::pair<QString, QString> FasesConversion::StockDevuelto(const generation::GeneracionComprobante& gen)
+{
+    if (Activa() && gen.ConvirtiendoCpte && gen.CerrandoMesa)
+        return {tc_, id_};
+    return base_->StockDevuelto(gen);
+}
+
 bool FasesConversion::AgregaAsientoVentas(generation::GeneracionComprobante& gen, QStringList& Sentencias,
                                           const QString& TC, const QString& Id)
 {
@@ -312,6 +319,9 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
     c.Cargada.reset();
 
     const QString letra = ast::LetraDeVenta(Texto(cab, "CondicionIva"));
+    // A line stored without a deposit of its own moved its stock in the
+    // source's deposit.
+    const QString depositoOrigen = Texto(cab, "IdDeposito");
     const QString idCab = FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("IdComprobante")));
     adodb::Recordset lin;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = ") + Literal(tc)
@@ -334,6 +344,8 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         pon(Col::Descripcion, t("Descripcion"));
         pon(Col::UD, t("IdUnidad"));
         pon(Col::UnidadOculta, t("IdUnidad"));
+        // The new voucher moves the stock where the source's line did.
+        pon(Col::Deposito, t("IdDeposito").isEmpty() ? depositoOrigen : t("IdDeposito"));
         pon(Col::Cantidad, t("Cantidad"));
         pon(Col::UDEquiv, t("IdUnidadBase"));
         pon(Col::CantEquiv, t("CantidadUD"));
@@ -464,7 +476,16 @@ void ConversionComprobante::ConvertirComprobante(const QString& tc0, const QStri
             e_.Fases->Origen(tc, id);
         if (e_.ModoConversion)
             e_.ModoConversion(true);
-        const bool cerrada = e_.CerrarYCobrar && e_.CerrarYCobrar();
+        bool cerrada = e_.CerrarYCobrar && e_.CerrarYCobrar();
+        // A lot that holds less than a line takes refused the close, and the
+        // operator picked that line's lots again: the conversion is closed
+        // again on them.
+        while (!cerrada && e_.LotesElegidosDeNuevo && e_.LotesElegidosDeNuevo()) {
+            // The close's validation of the fields ended the mode.
+            if (e_.ModoConversion)
+                e_.ModoConversion(true);
+            cerrada = e_.CerrarYCobrar();
+        }
         modo.Quita();
         if (!cerrada)
             return;

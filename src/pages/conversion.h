@@ -70,6 +70,8 @@ public:
     bool ComprobanteExistente(generation::GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaStock(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                      const QString& Id) override;
+    // The source, whose stock rows the conversion's close gives back.
+    std::pair<QString, QString> StockDevuelto(const generation::GeneracionComprobante& gen) override;
     bool AgregaAsientoVentas(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                              const QString& Id) override;
     bool AgregaRecibo(generation::GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
@@ -118,6 +120,11 @@ public:
         std::function<void(bool)> ModoConversion;
         // The account tab's close and charge; true when the close was saved.
         std::function<bool()> CerrarYCobrar;
+        // Whether the last close was refused because a lot held less than a
+        // line took, and the operator picked that line's lots again (in the
+        // lot window the close opened): the conversion's close is then made
+        // again. Default: never.
+        std::function<bool()> LotesElegidosDeNuevo;
         // The last save of the close or of its charge failed.
         std::function<bool()> HayError;
         // Writes and shows the control page again.

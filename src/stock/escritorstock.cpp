@@ -109,6 +109,15 @@ QString Item(const Grilla& g, int r, int col, int n)
 {
     return SeriesLotes::ExtraeSerieLote(Lista(g, r, col), n);
 }
+// Whether the line's entries are its picks, read from its lists: every
+// line that leaves stock, and a room account's line whatever its direction.
+// A room account picks its lots in one window for a sale and a return
+// alike: the lot list names each lot (and serial) and the quantity list
+// what goes with it, so a return goes back to the lot row it names.
+bool EntradasDeLasListas(const Grilla& g, int r, int signo, bool cuentaHabitacion)
+{
+    return signo != 1 || (cuentaHabitacion && UsaListas(g, r));
+}
 
 const QChar kSep = QChar(0x00FF);
 
@@ -195,7 +204,7 @@ void EscritorStock::Rechaza(const QString& mensaje)
 int EscritorStock::CuentaEntradasLinea(const Grilla& g, int r, int signo, bool transferencia, bool cuentaHabitacion)
 {
     const QString c21 = Lista(g, r, C::AuxNroLote), c22 = Lista(g, r, C::AuxNroSerie);
-    if (signo != 1)
+    if (EntradasDeLasListas(g, r, signo, cuentaHabitacion))
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
     if (CantidadesPropias(g, r, cuentaHabitacion))
         return SeriesLotes::Cuenta_Series_Lotes(c21, QString(), false);
@@ -213,7 +222,7 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
     e.Cantidad = FuncionesGenerales::TextoADoble(g.TextMatrix(r, C::Cantidad).trimmed());
     const QString item21 = Item(g, r, C::AuxNroLote, n).trimmed();
     const QString item22 = Item(g, r, C::AuxNroSerie, n).trimmed();
-    if (signo == 1) {
+    if (!EntradasDeLasListas(g, r, signo, cuentaHabitacion)) {
         e.Lote = Clave(item21, kAnchoLote).trimmed();
         e.Serie = Clave(item22, kAnchoLote).trimmed();
         const QString c46 = g.TextMatrix(r, C::LoteEntero).trimmed();
@@ -253,7 +262,8 @@ EntradaLinea EscritorStock::ObtieneEntradaLinea(Grilla& g, int r, int signo, boo
         }
         return e;
     }
-    // An exit: a blank quantity-list flag reads as "no list of quantities".
+    // An exit, or a room account's pick: a blank quantity-list flag reads as
+    // "no list of quantities".
     if (!cuentaHabitacion && g.TextMatrix(r, C::CantidadesPropias).trimmed().isEmpty())
         g.SetTextMatrix(r, C::CantidadesPropias, QStringLiteral("0"));
     if (CantidadesPropias(g, r, cuentaHabitacion)) {
@@ -314,7 +324,8 @@ QString EscritorStock::LineaSinSusLotes(Grilla& g, int signo, const ParametrosSt
 
 bool EscritorStock::HayOtraEntradaLinea(const Grilla& g, int r, int signo, int n, int cuenta, bool cuentaHabitacion)
 {
-    if (signo == 1 && !(CantidadesPropias(g, r, cuentaHabitacion) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
+    if (!EntradasDeLasListas(g, r, signo, cuentaHabitacion)
+        && !(CantidadesPropias(g, r, cuentaHabitacion) || EsVerdadero(g.TextMatrix(r, C::AuxPideSerie))))
         return n < Cant(g.TextMatrix(r, C::Cantidad)) && cuenta > 1;
     return n < cuenta && cuenta > 1;
 }
@@ -582,9 +593,9 @@ QString ClaveLote(const QString& articulo, const QString& deposito, const QStrin
 
 }  // namespace
 
-void EscritorStock::AnotaLote(const Grilla& g, int r, const Estado& e)
+void EscritorStock::AnotaLote(const Grilla& g, int r, const Estado& e, bool insumo)
 {
-    if (g.TextMatrix(r, C::AuxPideLote).trimmed() != QLatin1String("-1"))
+    if (!insumo && g.TextMatrix(r, C::AuxPideLote).trimmed() != QLatin1String("-1"))
         return;
     const Fila& f = e.fila;
     const auto valor = [&f](const char* campo) {
@@ -603,7 +614,41 @@ void EscritorStock::AnotaLote(const Grilla& g, int r, const Estado& e)
     const QString cantidad = SinLiteral(valor("IdUnidadBase")).isEmpty() ? valor("Cantidad") : valor("CantidadUD");
     m.Cantidad = Importe::DeDouble(cantidad.trimmed().toDouble());
     m.Fila = r;
+    m.Insumo = insumo;
     MovimientosDeLotes << m;
+}
+
+bool EscritorStock::DevuelveComprobante(const QString& TC, const QString& Id)
+{
+    adodb::Recordset rs;
+    // What each row in force adds to its lot's balance: its stock-unit
+    // quantity where it names that unit, else its own.
+    if (!detalle::Abre(db_,
+                       QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CASE WHEN ISNULL(IdUnidadBase, "
+                                      "'') = '' THEN CANTIDAD ELSE CantidadUD END FROM V_MV_STOCK WHERE TC = ")
+                           + detalle::LitClave(TC.trimmed(), 4) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                           + Lit(Id.trimmed())
+                           + QStringLiteral(" AND (ANULADO IS NULL OR ANULADO = 0) AND (ISNULL(NroLote, '') <> '' OR "
+                                            "ISNULL(NroSerie, '') <> '') AND IDARTICULO IS NOT NULL AND IDDEPOSITO IS "
+                                            "NOT NULL"),
+                       rs))
+        return false;
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const auto literal = [&rs](long i) {
+            const QString v = FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed();
+            return v.isEmpty() ? QStringLiteral("NULL") : Lit(v);
+        };
+        MovimientoLote m;
+        m.Articulo = literal(0);
+        m.Deposito = literal(1);
+        m.Lote = literal(2);
+        m.Serie = literal(3);
+        // Given back: the opposite of what the row took.
+        m.Cantidad = -Importe::DeDouble(rs.Value(4L).toDouble());
+        MovimientosDeLotes << m;
+    }
+    rs.Close();
+    return true;
 }
 
 EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>& faltan)
@@ -613,6 +658,7 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
         const MovimientoLote* primero = nullptr;  // its literals
         Importe mueve;                             // net: negative when it leaves
         int fila = 0;                              // the first line that takes from it
+        bool insumo = false;                       // that line's dish takes it as an input
         Importe tiene;
     };
     std::map<QString, Lote> lotes;  // in the balances' key order
@@ -622,12 +668,25 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
         if (!l.primero)
             l.primero = &m;
         l.mueve += m.Cantidad;
-        if (l.fila == 0 && m.Cantidad < Importe())
+        if (l.fila == 0 && m.Cantidad < Importe()) {
             l.fila = m.Fila;
+            l.insumo = m.Insumo;
+        }
     }
     std::erase_if(lotes, [](const auto& l) { return !(l.second.mueve < Importe()); });
+    // An input kept by lot that no lot of its deposit holds: nothing to read.
+    for (auto l = lotes.begin(); l != lotes.end();) {
+        const MovimientoLote& m = *l->second.primero;
+        if (!SinLiteral(m.Lote).isEmpty() || !SinLiteral(m.Serie).isEmpty()) {
+            ++l;
+            continue;
+        }
+        faltan << LoteSinStock{SinLiteral(m.Articulo), SinLiteral(m.Deposito), QString(), QString(), Importe(),
+                               -l->second.mueve, l->second.fila, l->second.insumo};
+        l = lotes.erase(l);
+    }
     if (lotes.empty())
-        return StockDeLotes::Alcanza;
+        return faltan.isEmpty() ? StockDeLotes::Alcanza : StockDeLotes::Falta;
     adodb::Connection& cn = db_.gCnn;
     QString texto;
     QStringList condiciones;
@@ -661,7 +720,7 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
             const MovimientoLote& m = *l.primero;
             faltan << LoteSinStock{SinLiteral(m.Articulo), SinLiteral(m.Deposito), SinLiteral(m.Lote),
                                    SinLiteral(m.Serie),    l.tiene,                -l.mueve,
-                                   l.fila};
+                                   l.fila,                 l.insumo};
         }
     }
     return faltan.isEmpty() ? StockDeLotes::Alcanza : StockDeLotes::Falta;
@@ -670,12 +729,29 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
 QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
 {
     QString m = QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
-    for (const LoteSinStock& f : faltan)
-        m += QStringLiteral("\r\nLote %1%2 del artículo %3 (Deposito: %4): tiene %5 y la cuenta toma %6 (línea %7).")
-                 .arg(f.Lote, f.Serie.isEmpty() ? QString() : QStringLiteral(", serie ") + f.Serie, f.Articulo,
+    bool picks = false, insumos = false;
+    for (const LoteSinStock& f : faltan) {
+        (f.Insumo ? insumos : picks) = true;
+        const QString que = f.Insumo ? QStringLiteral("insumo") : QStringLiteral("artículo");
+        if (f.Lote.isEmpty() && f.Serie.isEmpty()) {
+            m += QStringLiteral("\r\nNo hay stock del %1 %2 en ningún lote del depósito %3: la cuenta toma %4 (línea %5).")
+                     .arg(que, f.Articulo, f.Deposito, TextoCantidad(f.Toma.ADouble()))
+                     .arg(f.Fila);
+            continue;
+        }
+        m += QStringLiteral("\r\nLote %1%2 del %3 %4 (Deposito: %5): tiene %6 y la cuenta toma %7 (línea %8).")
+                 .arg(f.Lote, f.Serie.isEmpty() ? QString() : QStringLiteral(", serie ") + f.Serie, que, f.Articulo,
                       f.Deposito, TextoCantidad(f.Tiene.ADouble()), TextoCantidad(f.Toma.ADouble()))
                  .arg(f.Fila);
-    return m + QStringLiteral("\r\nNo se grabó nada: elija otro lote para la línea.");
+    }
+    m += QStringLiteral("\r\nNo se grabó nada:");
+    if (picks)
+        m += QStringLiteral(" elija otro lote para la línea.");
+    // A recipe's inputs take their lots by themselves, in the line's deposit.
+    if (insumos)
+        m += QStringLiteral(" los insumos de la receta se toman de los lotes del depósito de la línea: ingrese su stock "
+                            "en ese depósito o cambie el depósito de la línea (columna Dep.).");
+    return m;
 }
 
 // --- one ledger row ------------------------------------------------------------
@@ -733,7 +809,7 @@ QString EscritorStock::ArmaFilaStock(Grilla& g, int r, Estado& e, const EntradaL
     const double Q = Cant(g.TextMatrix(r, C::Cantidad));
     const int N = CuentaEntradasLinea(g, r, e.signo, p.EsTransferencia, p.CuentaHabitacion);
     double q = Q;
-    if (e.signo == 1) {
+    if (!EntradasDeLasListas(g, r, e.signo, p.CuentaHabitacion)) {
         if (CantidadesPropias(g, r, p.CuentaHabitacion))
             q = ent.Cantidad;
         else if (!S.isEmpty() && L.isEmpty())
@@ -912,16 +988,52 @@ bool EscritorStock::DescargaInsumos(Grilla& g, Estado& e)
                        .trimmed()
                        .isEmpty())
                 continue;
+            // The input's lots are those of the deposit its row goes to, the
+            // line's, spread from the lowest lot; what they do not cover
+            // stays on the last one, so that the close's check of the lots
+            // refuses it rather than take it out of no lot. An input kept
+            // by lot that no lot of the deposit holds is refused the same
+            // way.
+            const QString deposito = DepositoInsumo(g, r, e);
             QList<RegistroInsumo> lotes;
-            const bool conLotes = st.ArticuloTieneLotes(cod, e.depLit, lotes, qi);
-            if (conLotes) {
-                for (const RegistroInsumo& l : lotes)
+            QList<RegistroInsumo> tomados;
+            if (cod != QLatin1String("*") && st.ArticuloTieneLotes(cod, SinLiteral(deposito), lotes, qi)) {
+                double resto = 0;
+                for (const RegistroInsumo& l : lotes) {
+                    if (l.Codigo.trimmed().isEmpty())
+                        resto += l.Cantidad;
+                    else if (l.Cantidad != 0)
+                        tomados << l;
+                }
+                if (!tomados.isEmpty())
+                    tomados.last().Cantidad += resto;
+            }
+            if (!tomados.isEmpty()) {
+                for (const RegistroInsumo& l : tomados) {
                     if (!escribe(ArmaFilaInsumo(g, r, e, false, codReceta, reg.IdUnidad, cod, l.Codigo, true,
                                                 l.Cantidad, porcentaje)))
                         return false;
-            } else if (!escribe(ArmaFilaInsumo(g, r, e, false, codReceta, reg.IdUnidad, cod, QString(), false, qi,
-                                               porcentaje))) {
-                return false;
+                    AnotaLote(g, r, e, true);
+                }
+            } else {
+                if (!escribe(ArmaFilaInsumo(g, r, e, false, codReceta, reg.IdUnidad, cod, QString(), false, qi,
+                                            porcentaje)))
+                    return false;
+                if (cod != QLatin1String("*") && qi * e.signo < 0) {
+                    const QString usaLote = Valor(QStringLiteral("SELECT USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = ")
+                                                  + detalle::LitClave(cod, kAnchoLote))
+                                                .trimmed();
+                    if (!usaLote.isEmpty() && EsVerdadero(usaLote)) {
+                        MovimientoLote m;
+                        m.Articulo = detalle::LitClave(cod, kAnchoLote);
+                        m.Deposito = deposito;
+                        m.Lote = m.Serie = QStringLiteral("NULL");
+                        m.Cantidad = Importe::DeDouble(qi) * e.signo;
+                        m.Fila = r;
+                        m.Insumo = true;
+                        MovimientosDeLotes << m;
+                    }
+                }
             }
         }
     }
@@ -936,6 +1048,15 @@ bool EscritorStock::DescargaInsumos(Grilla& g, Estado& e)
     return true;
 }
 
+QString EscritorStock::DepositoInsumo(const Grilla& g, int r, const Estado& e)
+{
+    if (e.pasada == 3)
+        return e.depDestLit;
+    const QString d = g.TextMatrix(r, C::Deposito).trimmed();
+    const QString deposito = d.isEmpty() ? e.depLit : detalle::LitClave(d, 4);
+    return Igual(deposito, kDelGrid) ? detalle::LitClave(CfgV(QStringLiteral("DepositoDefault")), 4) : deposito;
+}
+
 QString EscritorStock::ArmaFilaInsumo(Grilla& g, int r, Estado& e, bool filaPropia, const QString& codigoReceta,
                                       const QString& unidadReceta, const QString& codigoInsumo, const QString& lote,
                                       bool conLote, double cantidad, bool porcentaje)
@@ -944,23 +1065,16 @@ QString EscritorStock::ArmaFilaInsumo(Grilla& g, int r, Estado& e, bool filaProp
     const auto& ctx = startup::ctx();
     auto T = [&](int col) { return g.TextMatrix(r, col).trimmed(); };
     ++e.secuencia;
-    Fila f;
+    Fila& f = e.fila;
+    f.campos.clear();
+    f.valores.clear();
     f.Pon(QStringLiteral("TC"), detalle::LitClave(QStringLiteral("PE"), 4));
     f.Pon(QStringLiteral("IdComprobante"), Lit(e.idStock));
     if (!e.compras)
         f.Pon(QStringLiteral("IdComplemento"), QString::number(p.IdComplemento.trimmed().toLongLong()));
     f.Pon(QStringLiteral("Secuencia"), QString::number(e.secuencia));
     f.Pon(QStringLiteral("Fecha"), e.fechaLit);
-    QString deposito;
-    if (e.pasada == 3) {
-        deposito = e.depDestLit;
-    } else {
-        const QString d = T(C::Deposito);
-        deposito = d.isEmpty() ? e.depLit : detalle::LitClave(d, 4);
-        if (Igual(deposito, kDelGrid))
-            deposito = detalle::LitClave(CfgV(QStringLiteral("DepositoDefault")), 4);
-    }
-    f.Pon(QStringLiteral("IdDeposito"), deposito);
+    f.Pon(QStringLiteral("IdDeposito"), DepositoInsumo(g, r, e));
     const QString codigoLinea = T(C::Codigo);
     f.Pon(QStringLiteral("IdArticulo"), detalle::LitClave(filaPropia ? codigoLinea : codigoInsumo, kAnchoLote));
     QString desc;

@@ -76,15 +76,20 @@ struct MovimientoLote {
     QString Articulo, Deposito, Lote, Serie;
     platform::lib::Importe Cantidad;
     int Fila = 0;  // the grid row of the line
+    // A recipe's input the line's dish takes, not a pick of the line itself.
+    bool Insumo = false;
 };
 
 // A lot that holds less than a voucher takes from it: its article,
 // deposit, lot and serial as the operator reads them, what it holds and
-// what the voucher takes, and the first line that takes from it.
+// what the voucher takes, and the first line that takes from it. A recipe's
+// input taken by lot (Insumo) has no lot window of its own; one with no lot
+// holding stock in the deposit has an empty Lote.
 struct LoteSinStock {
     QString Articulo, Deposito, Lote, Serie;
     platform::lib::Importe Tiene, Toma;
     int Fila = 0;
+    bool Insumo = false;
 };
 
 // One entry of a line: its lot, serial and quantity (before the sign).
@@ -120,8 +125,15 @@ public:
     // whole quantity through named lots; empty when every such line does.
     static QString LineaSinSusLotes(platform::ui::Grilla& g, int signo, const ParametrosStock& p);
     // What the last ActualizaStock moves in the lots of lot articles, one
-    // entry per row.
+    // entry per row (a recipe's inputs taken by lot among them).
     QList<MovimientoLote> MovimientosDeLotes;
+    // The stored voucher TC Id whose stock rows the same transaction gives
+    // back (removed or put out of force with the voucher that replaces it):
+    // what its rows in force took from each lot counts as back in the lot
+    // when TomaStockDeLotes takes the voucher's lots. Call it after
+    // ActualizaStock, inside the transaction that holds the voucher. False
+    // when its rows could not be read.
+    bool DevuelveComprobante(const QString& TC, const QString& Id);
     // Takes what the last ActualizaStock takes from lots against what each
     // lot holds now, inside the voucher's open transaction: each lot the
     // voucher takes from (its net leaving, a return on the same lot counted
@@ -154,7 +166,12 @@ private:
     struct Estado;
     QString ArmaFilaStock(platform::ui::Grilla& g, int r, Estado& e, const EntradaLinea& ent);
     bool DescargaInsumos(platform::ui::Grilla& g, Estado& e);
-    void AnotaLote(const platform::ui::Grilla& g, int r, const Estado& e);
+    // Notes the row just built (e.fila) among MovimientosDeLotes when it
+    // names a lot: a line's when the line's article is kept by lot, an
+    // input's (`insumo`) always.
+    void AnotaLote(const platform::ui::Grilla& g, int r, const Estado& e, bool insumo = false);
+    // The deposit literal an input's row of grid row r goes to: the line's.
+    QString DepositoInsumo(const platform::ui::Grilla& g, int r, const Estado& e);
     QString ArmaFilaInsumo(platform::ui::Grilla& g, int r, Estado& e, bool filaPropia, const QString& codigoReceta,
                            const QString& unidadReceta, const QString& codigoInsumo, const QString& lote, bool conLote,
                            double cantidad, bool porcentaje);

@@ -1067,9 +1067,20 @@ void FlujoCuenta::Cerrar(bool cobrar)
     if (tab_.Botonera)
         tab_.Botonera(false);
     // Back to that line's lot window, as Enter on its quantity opens it: what
-    // the operator picks there is saved with the line, as any pick is.
+    // the operator picks there is saved with the line, as any pick is. A
+    // converted voucher's lines are no account's to save: the window opens
+    // on the line's lots at once, and the conversion closes again on what
+    // is picked.
     auto& g = Cuenta()->Grilla();
-    if (sinStock > 0 && sinStock < g.Rows() && tab_.editor) {
+    LotesElegidosDeNuevo = false;
+    if (sinStock > 0 && sinStock < g.Rows() && Modelo().ConvirtiendoCpte) {
+        g.MueveA(sinStock, Col::Cantidad);
+        const auto picks = [&] {
+            return g.TextMatrix(sinStock, Col::AuxNroLote) + g.TextMatrix(sinStock, Col::AuxNroSerie);
+        };
+        const QString antes = picks();
+        LotesElegidosDeNuevo = Cuenta()->TomaLotesDeNuevo(sinStock) && picks() != antes;
+    } else if (sinStock > 0 && sinStock < g.Rows() && tab_.editor) {
         g.MueveA(sinStock, Col::Cantidad);
         tab_.editor->Abrir(13);
         if (tab_.editor->Abierto() && Cuenta()->Enlaces().ConfirmaEditor)

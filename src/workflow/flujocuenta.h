@@ -88,6 +88,9 @@ public:
     bool Procesando = false;
     qint16 CantidadCierres = 0;
     bool CierreRealizado = false;
+    // The last close was refused because a lot held less than a line took,
+    // and the operator picked that line's lots again.
+    bool LotesElegidosDeNuevo = false;
     bool FacturaContado = false;
     bool ValidandoCampos = false;
     Importe ImporteACobrar;

@@ -144,6 +144,16 @@ protected:
         }
         comanda = w.txtfields().Texto("COMANDA");
     }
+    // The pro-forma `fp` converted into an invoice from its link, its close
+    // and charge accepted (after what the caller queued): the invoice's id.
+    QString AFactura(const QString& fp)
+    {
+        Totales(true);
+        Totales(true);
+        control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        return DeLaCuenta("FC");
+    }
     // The voucher of type `tc` the account's pending voucher was closed into.
     QString DeLaCuenta(const QString& tc)
     {
@@ -379,6 +389,83 @@ TEST_P(Conversion, LosLotesDeLaProformaPasanAlNuevoComprobante)
               "L2026-01|4");
     // The demo's 9 bottles in the deposit, two sold.
     EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'"), "7");
+}
+
+// The last 12 bottles of lot L2026-02 in deposit 2, on a pro-forma of a
+// station whose deposit is 2, converted on a station whose deposit is 1
+// (neither asks for a line's deposit):
+// the invoice's line keeps deposit 2, and the bottles leave L2026-02 of
+// deposit 2 once; no lot row appears in deposit 1.
+TEST_P(Conversion, UnaProformaSeConvierteEnElDepositoDeSusLineas)
+{
+    Cfg("TRUF_IDDEPOSITO", "2");
+    auto& w = AbreConConversion();
+    EligeLotes({"0", "12"});  // deposit 2 offers L2026-01 (24), then L2026-02 (12)  // deposit 2 offers L2026-01 (24), then L2026-02 (12)
+    const QString fp = Proforma(w, false, "bar007", "12");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    ASSERT_EQ(Fila("SELECT IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp
+                   + "' AND IDARTICULO = 'BAR007'"),
+              "2|L2026-02|-12");
+    Cfg("TRUF_IDDEPOSITO", "1");
+    const QString fc = AFactura(fp);
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Fila("SELECT ISNULL(IDDEPOSITO, '') FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
+                   + "' AND IDARTICULO = 'BAR007'"),
+              "2");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
+                   + "' AND IDARTICULO = 'BAR007'"),
+              "2|L2026-02|-12");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' ORDER BY "
+                   "IDDEPOSITO, NROLOTE")
+                  .replace('\n', ' ')
+                  .toStdString(),
+              "1|L2025-11|3 1|L2026-01|6 2|L2026-01|24 2|L2026-02|0");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'BAR007' ORDER BY IDDEPOSITO")
+                  .replace('\n', ' ')
+                  .toStdString(),
+              "1|9 2|24");
+}
+
+// A pro-forma of the last three bottles of L2025-11 whose rows no longer
+// hold them (its stock rows gone, as a pro-forma of a program that moves no
+// stock), the bottles then sold by another account: its conversion is
+// refused with the line and the lot, stores nothing, and opens the line's
+// lot window; the bottles picked from L2026-01 there, the conversion closes
+// on them. No lot goes below zero.
+TEST_P(Conversion, UnaProformaSinSusBotellasSeConvierteEligiendoOtroLote)
+{
+    auto& w = AbreConConversion();
+    EligeLotes({"3", "0"});
+    const QString fp = Proforma(w, false, "bar007", "3");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString lotes = "SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND "
+                          "IDDEPOSITO = '   1' ORDER BY NROLOTE";
+    ASSERT_EQ(Fila(lotes).replace('\n', ' '), "L2025-11|0 L2026-01|6");
+    Ejecuta("DELETE FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    Ejecuta("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, FECHA, IDDEPOSITO, IDARTICULO, "
+            "NROLOTE, IDUNIDAD, CANTIDAD, CANTIDADUD, IDUNIDADBASE) VALUES ('TK', '000900000001B', 0, 1, "
+            "'2026-12-13 00:00:00', '   1', 'BAR007', 'L2025-11', 'UN', -3, -3, 'UN')");
+    ASSERT_EQ(Fila(lotes).replace('\n', ' '), "L2025-11|0 L2026-01|6");
+    const QString fcs = "SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'";
+    Totales(true);
+    op.Responde(vbOK, "La Cantidad supera a la cantidad disponible en Stock\r\nLote L2025-11 del artículo BAR007 "
+                      "(Deposito: 1): tiene 0 y la cuenta toma 3 (línea 2).");
+    // The lot window, nothing stored: L2026-01 (which holds stock) first.
+    QString almomento;
+    EligeLotes({"3", "0"}, [&] {
+        almomento = Valor(fcs) + "|" + Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FP'");
+    });
+    const QString fc = AFactura(fp);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_EQ(almomento, "0|1");
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'FC' AND IDCOMPROBANTE = '" + fc
+                   + "' AND IDARTICULO = 'BAR007'"),
+              "L2026-01|-3");
+    EXPECT_EQ(Fila(lotes).replace('\n', ' ').toStdString(), "L2025-11|0 L2026-01|3");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"), "0");
 }
 
 TEST_P(Conversion, LoQueNoSeConvierte)

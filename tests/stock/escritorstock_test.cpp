@@ -219,6 +219,104 @@ TEST_P(EscritorStockTest, DescargaDeInsumos)
     EXPECT_EQ(Filas("PE", pe), esperadas);
 }
 
+// A dish whose input is kept by lot (RES005 takes 0.35 KG of INS003, whose
+// lot T-0105 holds 10 KG in deposit 3) sold from a line of deposit 3 on an
+// account of deposit 1: the input leaves lot T-0105 of deposit 3, where its
+// row goes, and the close's check of the lots takes it as any pick. A lot
+// that holds less, or no lot in the line's deposit, is refused with the
+// line, the input and what to do.
+TEST_P(EscritorStockTest, LosInsumosTomanSusLotesEnElDepositoDeLaLinea)
+{
+    Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'DescargaInsumosProduccion'");
+    const auto cierra = [this](const QString& deposito, QList<stock::LoteSinStock>& faltan, QString& sql) {
+        Grilla g(1, Col::Columnas);
+        const int r = Linea(g, "RES005", "Trucha grillada con papas", "UN", "1", "0");
+        g.SetTextMatrix(r, Col::Deposito, deposito);
+        ParametrosStock p = Param("TK", "000100000044B");
+        EscritorStock esc;
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        const bool ok = esc.ActualizaStock(g, p, sql);
+        const auto toma = ok ? esc.TomaStockDeLotes(faltan) : EscritorStock::StockDeLotes::Fallo;
+        Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
+        return toma;
+    };
+    const QString lote = "SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3' "
+                         "AND NROLOTE = 'T-0105'";
+    const QString saldo = "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3'";
+    QList<stock::LoteSinStock> faltan;
+    QString sql;
+    ASSERT_EQ(cierra("3", faltan, sql), EscritorStock::StockDeLotes::Alcanza);
+    Graba(sql);
+    const QString pe = Valor("SELECT IDCOMPROBANTE FROM V_MV_STOCK WHERE TC = 'PE' AND IDARTICULO = 'INS003'");
+    ASSERT_EQ(pe.size(), 13) << pe.toStdString();
+    // The rows without their sequence (the recipe's order is the engine's).
+    QStringList filas;
+    for (const QString& f : Filas("PE", pe))
+        filas << f.section('|', 1);
+    filas.sort();
+    EXPECT_EQ(filas.join('\n').toStdString(),
+              "3|INS001|NULL|NULL|KG|-0.2|-0.2|NULL|1|900|112010001|NULL|1|0|TK|000100000044B|RES005\n"
+              "3|INS003|T-0105|NULL|KG|-0.35|-0.35|NULL|1|14000|112010001|NULL|1|0|TK|000100000044B|RES005");
+    // The lot and the deposit's balance moved alike.
+    EXPECT_EQ(Valor(lote).toDouble(), 9.65);
+    EXPECT_EQ(Valor(saldo).toDouble(), 9.65);
+
+    // The lot holds less than the dish takes: refused at the line, as an input.
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0.2 WHERE IDARTICULO = 'INS003' AND NROLOTE = 'T-0105'");
+    ASSERT_EQ(cierra("3", faltan, sql), EscritorStock::StockDeLotes::Falta);
+    ASSERT_EQ(faltan.size(), 1);
+    EXPECT_TRUE(faltan[0].Insumo);
+    EXPECT_EQ(faltan[0].Fila, 1);
+    const QString aviso = EscritorStock::MensajeLotesSinStock(faltan);
+    EXPECT_TRUE(aviso.contains("Lote T-0105 del insumo INS003 (Deposito: 3): tiene 0.2 y la cuenta toma 0.35 (línea 1)."))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("ingrese su stock en ese depósito o cambie el depósito de la línea")) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("elija otro lote")) << aviso.toStdString();
+
+    // No lot of the input in the line's deposit: refused, not moved without a lot.
+    ASSERT_EQ(cierra("1", faltan, sql), EscritorStock::StockDeLotes::Falta);
+    ASSERT_EQ(faltan.size(), 1);
+    EXPECT_TRUE(EscritorStock::MensajeLotesSinStock(faltan).contains(
+        "No hay stock del insumo INS003 en ningún lote del depósito 1: la cuenta toma 0.35 (línea 1)."))
+        << EscritorStock::MensajeLotesSinStock(faltan).toStdString();
+}
+
+// A voucher replaced in the same transaction gives back what its rows took
+// from each lot: a close that takes the same bottles again finds them there.
+TEST_P(EscritorStockTest, LoQueDevuelveOtroComprobanteCuentaEnLosLotes)
+{
+    Grilla g(1, Col::Columnas);
+    const int r = Linea(g, "BAR007", "Vino", "UN", "3", "7000");
+    g.SetTextMatrix(r, Col::AuxPideLote, "-1");
+    g.SetTextMatrix(r, Col::AuxNroLote, "|L2025-11" + QString(kSep));
+    g.SetTextMatrix(r, Col::AuxNroSerie, "|3");
+    g.SetTextMatrix(r, Col::CantidadesPropias, "0");
+    QString sql;
+    {
+        ParametrosStock p = Param("FP", "000100000005X");
+        EscritorStock esc;
+        ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+        Graba(sql);
+    }
+    ASSERT_EQ(Valor("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' AND "
+                    "NROLOTE = 'L2025-11'")
+                  .toDouble(),
+              0);
+    for (const bool devuelve : {false, true}) {
+        ParametrosStock p = Param("TK", "000100000045B");
+        EscritorStock esc;
+        QList<stock::LoteSinStock> faltan;
+        sql.clear();
+        Ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        ASSERT_TRUE(esc.ActualizaStock(g, p, sql));
+        ASSERT_TRUE(!devuelve || esc.DevuelveComprobante("FP", "000100000005X"));
+        const auto toma = esc.TomaStockDeLotes(faltan);
+        Ejecuta(QStringLiteral("ROLLBACK TRANSACTION"));
+        EXPECT_EQ(toma, devuelve ? EscritorStock::StockDeLotes::Alcanza : EscritorStock::StockDeLotes::Falta)
+            << devuelve;
+    }
+}
+
 // A production order: the produced article comes in on the first pass, its
 // inputs go out on the second, the sequence running on across both; no
 // input discharge is added for an order.
@@ -303,6 +401,14 @@ TEST_P(EscritorStockTest, EntradasDeUnaLinea)
          {"L1/S9/1"}, true},
         {"cuenta: salida por lotes, nada en cocina", -1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|1|3", "", "4",
          {"L1//1", "L2//3"}, true},
+        // A room account's return (a credit note) goes back to the lot its
+        // pick names, without a serial when it named none: the list of
+        // quantities holds quantities, never serial numbers.
+        {"cuenta: devolucion al lote elegido", 1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|1|0", "", "1",
+         {"L1//1", "-"}, true},
+        {"cuenta: devolucion a dos lotes", 1, "0", "-1", "|" + L1 + kSep + "|" + L2 + kSep, "|2|3", "", "5",
+         {"L1//2", "L2//3"}, true},
+        {"cuenta: devolucion de lote y serie", 1, "-1", "0", "|" + L1 + kSep + "S9", "|1", "", "1", {"L1/S9/1"}, true},
     };
     for (const Caso& k : casos) {
         Grilla g(2, Col::Columnas);

@@ -23,6 +23,7 @@
 #include "workflow/flujocuenta.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -125,19 +126,23 @@ protected:
         QTest::keyClick(tab->editor, Qt::Key_Return);
     }
     // The next lot pick dialog: the quantities typed on its rows from the
-    // first, in order, then F2.
-    void EligeLotes(const QStringList& cantidades)
+    // first, in order, then F2. `alAbrir` runs as it opens.
+    void EligeLotes(const QStringList& cantidades, std::function<void()> alAbrir = {})
     {
         op.Ventana(
-            [cantidades](QObject* o) {
+            [cantidades, alAbrir](QObject* o) {
                 auto* f = qobject_cast<stock::FrmCargaLotesySeries*>(o);
                 if (!f)
                     return 0;
+                if (alAbrir)
+                    alAbrir();
                 f->show();
                 QApplication::setActiveWindow(f);
                 f->MSFlexGrid1()->setFocus();
                 for (const QString& c : cantidades) {
-                    QTest::keyClicks(f->MSFlexGrid1(), c);
+                    // The first key opens the cell's editor, the rest go to it.
+                    QTest::keyClicks(f->MSFlexGrid1(), c.left(1));
+                    QTest::keyClicks(f->TxtEdit(), c.mid(1));
                     QTest::keyClick(f->TxtEdit(), Qt::Key_Return);
                 }
                 QTest::keyClick(f, Qt::Key_F2);

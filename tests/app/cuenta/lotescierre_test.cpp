@@ -4,9 +4,11 @@
 // holding 6 beside it), and a return, which takes nothing from a lot.
 #include "app/cuenta/cuenta_fixture.h"
 
+#include "controlwindow/controlhotel.h"
 #include "platform/ui/operadorguionado.h"
 #include "vouchers/columnas.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 using namespace platform::ui;
@@ -172,6 +174,67 @@ TEST_P(LotesCierre, AReturnToAnEmptyLotCloses)
     ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
     EXPECT_EQ(Billed(cerrado).toStdString(), "-2 / L2025-11|-2");
     EXPECT_EQ(LotesGenerales().toStdString(), "L2025-11|2 L2026-01|6");
+}
+
+// A credit note for one bottle picked from L2025-11: the bottle goes back
+// into L2025-11's own row, without a serial (the pick named none), and no
+// second row of the lot appears in the deposit.
+TEST_P(LotesCierre, UnaNotaDeCreditoDevuelveLaBotellaASuLote)
+{
+    auto& w = AbreCuenta101EnSegundaLinea();
+    QComboBox* tipo = account::TabCuentaDe(w)->tipo;
+    for (int i = 0; i < tipo->count(); ++i)
+        if (controlwindow::CodigoTipoComprobante(tipo->itemText(i)) == QLatin1String("NC"))
+            tipo->setCurrentIndex(i);
+    ASSERT_EQ(controlwindow::CodigoTipoComprobante(tipo->currentText()), "NC");
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "bar007");
+    EligeLotes({"1", "0"});
+    Teclea(w, "1");
+    ASSERT_EQ(g.TextMatrix(2, Col::Cantidad), "1");
+    CierraConF8(w);
+    const QString cerrado = Cerrado("1");
+    ASSERT_EQ(cerrado.section('|', 0, 0), "NC") << cerrado.toStdString();
+    EXPECT_EQ(Fila("SELECT NROLOTE, NROSERIE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'NC' AND IDCOMPROBANTE = '"
+                   + cerrado.section('|', 1, 1) + "' AND IDARTICULO = 'BAR007'"),
+              "L2025-11||1");
+    EXPECT_EQ(LotesGenerales().toStdString(), "L2025-11|4 L2026-01|6");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND NROLOTE = 'L2025-11'"),
+              "1");
+}
+
+// The trout with potatoes (RES005) takes 0.35 KG of INS003, kept by lot
+// (T-0105 holds 10 KG in deposit 3), with the discharge of inputs on and
+// the line's deposit 3 ("Dep.", asked on each line) on an account of
+// deposit 1: the close takes the
+// input from lot T-0105 of deposit 3, in force with the voucher's rows, and
+// the deposit's balance and its lots move alike.
+TEST_P(LotesCierre, LosInsumosDeUnPlatoSalenDeSuLoteEnElDepositoDeLaLinea)
+{
+    Cfg("DescargaInsumosProduccion", "NO");
+    Cfg("PideDepositoEnCptes", "SI");
+    auto& w = AbreCuenta101EnSegundaLinea();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Teclea(w, "res005");
+    Teclea(w, "1");
+    g.MueveA(2, Col::Deposito);
+    Teclea(w, "3");
+    ASSERT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "3");
+    CierraConF8(w);
+    const QString cerrado = Cerrado("1");
+    ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
+    const QString origen = " AND TC_ORIGEN = '" + cerrado.section('|', 0, 0) + "' AND IDCOMPROBANTE_ORIGEN = '"
+        + cerrado.section('|', 1, 1) + "'";
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, NROLOTE, CANTIDAD, ISNULL(ANULADO, 0) FROM V_MV_STOCK WHERE TC = 'PE' AND "
+                   "IDARTICULO = 'INS003'" + origen)
+                  .toStdString(),
+              "3|T-0105|-0,35|0");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE' AND ANULADO = 1" + origen), "0");
+    EXPECT_EQ(Fila("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3' AND "
+                   "NROLOTE = 'T-0105'"),
+              "9,65");
+    EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3'"), "9,65");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LotesCierre, ::testing::ValuesIn(testsupport::Engines()),
