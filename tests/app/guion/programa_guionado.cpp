@@ -10,10 +10,11 @@
 // offers it); windows are built, shown and left with Escape; input boxes,
 // file dialogs and date pickers are cancelled.
 //
-// With --abre the cash opening is accepted (Enter on the proposed date,
-// Enter on ">>") and the program runs on as at a station whose operator is
-// away: once the control window is up, the station holds its fiscal claim
-// (as a fiscal close takes it), writes "LISTA<TAB>its claim's name", and
+// With --abre the cash opening, where it is shown, is accepted (Enter on the
+// proposed date, Enter on ">>") and the program runs on as at a station
+// whose operator is away: once the control window is up, the station holds
+// its fiscal claim (as a fiscal close takes it), writes
+// "FECHA<TAB>the operating date it works on" and "LISTA<TAB>its claim's name", and
 // asks a question of its own on the screen; from then on every question is
 // shown on the screen (and written out as it is asked), where nobody
 // answers it. The answer its own question got is written as
@@ -25,6 +26,7 @@
 #include "platform/ui/operador.h"
 #include "platform/ui/operadorqt.h"
 #include "platform/ui/ventanaconservada.h"
+#include "startup/contexto.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,8 +127,6 @@ public:
                 [[maybe_unused]] const bool activa = QTest::qWaitForWindowActive(dialogo);
                 for (int i = 0; i < 2 && dialogo->isVisible(); ++i)
                     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialogo, Qt::Key_Return);
-                if (dialogo->result() == QDialog::Accepted)
-                    QTimer::singleShot(0, [this] { Atiende(); });
             }
             if (dialogo->isVisible())
                 QTest::keyClick(dialogo, Qt::Key_Escape);
@@ -141,7 +141,6 @@ public:
         return resultado;
     }
 
-private:
     // Once the control window is up and nothing else is open: the claim,
     // "LISTA", and the question of its own on the screen.
     void Atiende()
@@ -162,6 +161,7 @@ private:
         pantalla = &enPantalla;
         if (!generation::RetieneEstacionFiscal(gDB()))
             Linea(QStringLiteral("SinReclamo"), QString());
+        std::printf("FECHA\t%s\n", startup::ctx().gFechaOperativa.toUtf8().constData());
         std::printf("LISTA\t%s\n", generation::EstacionFiscal(gDB()).toUtf8().constData());
         std::fflush(stdout);
         const int r = platform::ui::MsgBox(QStringLiteral("¿Graba los cambios?"), vbYesNo + vbQuestion,
@@ -171,11 +171,22 @@ private:
     }
 };
 
+OperadorDeGuion guion;
+
+// With --abre, from the application's start on (the opening accepted, or
+// not shown at all after a self-restart), the station waits for its
+// control window.
+void AtiendeAlArrancar()
+{
+    if (guion.abre)
+        QTimer::singleShot(0, [] { guion.Atiende(); });
+}
+Q_COREAPP_STARTUP_FUNCTION(AtiendeAlArrancar)
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    OperadorDeGuion guion;
     std::vector<char*> argumentos{argv[0]};
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i)

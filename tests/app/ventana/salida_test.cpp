@@ -8,14 +8,13 @@
 #include "controlwindow/control_fixture.h"
 
 #include "app/subsistemas.h"
+#include "app/ventana/programahijo.h"
 #include "database/apoyo.h"
 #include "generation/arriendoestacion.h"
 #include "generation/pendientefiscal.h"
 #include "platform/sql/adodb.h"
 #include "support/relevo.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
@@ -143,31 +142,13 @@ TEST_P(SalidaDelPrograma, UnaSenalDelSistemaTerminaElPrograma)
         const QStringList linea = {"@Server=" + servidorHija + ";", "@DbName=" + partes.base + ";",
                                    "@Usuario=" + (servidor ? partes.usuario : QStringLiteral("admin")) + ";",
                                    "@Password=" + (servidor ? partes.clave : QStringLiteral("demo")) + ";"};
-        QTemporaryDir datosHija, temporalHija;
-        QProcess hija;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RECEPCION_DATA", datosHija.path());
-        env.insert("TMPDIR", temporalHija.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        hija.setProcessEnvironment(env);
-        hija.setProcessChannelMode(QProcess::SeparateChannels);
-        hija.start(PROGRAMA_GUIONADO, QStringList{"--abre", "--"} + linea);
-        ASSERT_TRUE(hija.waitForStarted());
-        QString salida;
-        // What the station wrote, read until `hasta` holds or it ended (a
-        // generous guard, not a measure).
-        const auto lee = [&](const std::function<bool()>& hasta) {
-            for (int i = 0; i < 1800 && !hasta() && hija.state() == QProcess::Running; ++i) {
-                hija.waitForReadyRead(100);
-                salida += QString::fromUtf8(hija.readAllStandardOutput());
-            }
-            salida += QString::fromUtf8(hija.readAllStandardOutput());
-            return hasta();
-        };
+        programatest::ProgramaHijo programa;
+        ASSERT_TRUE(programa.Arranca(QStringList{"--abre", "--"} + linea));
+        QProcess& hija = programa.proceso;
+        QString& salida = programa.salida;
+        const auto lee = [&](const std::function<bool()>& hasta) { return programa.Lee(hasta); };
         const QString pregunta = QStringLiteral("MsgBox\tAviso al Operador\t¿Graba los cambios?");
-        const auto relato = [&] {
-            return salida.toStdString() + "\n--- stderr ---\n" + hija.readAllStandardError().right(3000).toStdString();
-        };
+        const auto relato = [&] { return programa.Relato(); };
         // Its claim's name, once its question is on the screen.
         ASSERT_TRUE(lee([&] { return salida.contains(pregunta); })) << relato();
         QString estacion;
