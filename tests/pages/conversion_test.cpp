@@ -427,6 +427,31 @@ TEST_P(Conversion, UnaProformaSeConvierteEnElDepositoDeSusLineas)
               "1|9 2|24");
 }
 
+// A dish whose input is kept by lot (RES005: 0.35 of INS003, lot T-0105 of
+// deposit 3), sold by a pro-forma of a station of deposit 3 that is then
+// converted: the input leaves its lot once, the pro-forma's input rows
+// going with the pro-forma's own.
+TEST_P(Conversion, LosInsumosDeUnPlatoSalenUnaVezAlConvertirLaProforma)
+{
+    Cfg("DescargaInsumosProduccion", "NO");
+    Cfg("TRUF_IDDEPOSITO", "3");
+    auto& w = AbreConConversion();
+    const QString fp = Proforma(w, false, "res005", "1");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString insumos = "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK "
+                            "WHERE TC = 'PE' AND IDARTICULO = 'INS003' AND (ANULADO IS NULL OR ANULADO = 0)";
+    ASSERT_EQ(Fila(insumos).toStdString(), ("FP|" + fp + "|3|T-0105|-0,35").toStdString());
+    const QString fc = AFactura(fp);
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Fila(insumos).toStdString(), ("FC|" + fc + "|3|T-0105|-0,35").toStdString());
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE' AND TC_ORIGEN = 'FP'"), "0");
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'").toStdString(),
+              "T-0105|9,65");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003'").toStdString(),
+              "3|9,65");
+}
+
 // A pro-forma of the last three bottles of L2025-11 whose rows no longer
 // hold them (its stock rows gone, as a pro-forma of a program that moves no
 // stock), the bottles then sold by another account: its conversion is
@@ -1488,6 +1513,54 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         if (c.proforma) {
             EXPECT_EQ(StockDeLaProforma(fp).toStdString(), impreso ? "0|0" : "3|0");
         }
+    }
+}
+
+// A dish (RES005: 0.35 of INS003, lot T-0105 of deposit 3) sold by a
+// pro-forma of a station of deposit 3, converted into a ticket: its input
+// leaves the lot once whether the ticket is printed at once, or waits and
+// is annulled or removed whole (the pro-forma's input rows then count
+// again, the ticket's not).
+TEST_P(ConversionFiscal, LosInsumosDeUnPlatoSalenUnaVezConElTicket)
+{
+    enum class Fin { Impreso, PendienteAnulado, PendienteBorrado };
+    for (const Fin fin : {Fin::Impreso, Fin::PendienteAnulado, Fin::PendienteBorrado}) {
+        SCOPED_TRACE(static_cast<int>(fin));
+        if (fin != Fin::Impreso) {
+            EmpiezaDeNuevo();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Cfg("DescargaInsumosProduccion", "NO");
+        Cfg("TRUF_IDDEPOSITO", "3");
+        auto& w = AbreConConversion(true);
+        const QString fp = Proforma(w, {{"res005", "1"}}, true);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString lote = "SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'";
+        const QString enVigor = "SELECT TC_ORIGEN, CANTIDAD FROM V_MV_STOCK WHERE TC = 'PE' AND IDARTICULO = 'INS003' "
+                                "AND (ANULADO IS NULL OR ANULADO = 0)";
+        ASSERT_EQ(Fila(lote), "T-0105|9,65");
+        const auto cierre = [&] { control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp); };
+        Totales(true);
+        if (fin == Fin::Impreso) {
+            cierre();
+        } else {
+            const QString tk = SeDetiene(cierre);
+            ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+            EXPECT_EQ(Fila(lote).toStdString(), "T-0105|9,65");
+            EXPECT_EQ(Fila(enVigor).toStdString(), "TK|-0,35");
+            if (fin == Fin::PendienteBorrado) {
+                EXPECT_TRUE(workflow::AnulacionCompleta("TK", tk.left(4), tk.mid(4, 8), tk.right(1)));
+            } else {
+                op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+                LaImpresionPendienteFallaYSeAvisa("del que se convirtio vuelve a quedar vigente");
+                EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+            }
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila(lote).toStdString(), "T-0105|9,65");
+        EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003'").toStdString(), "9,65");
+        EXPECT_EQ(Fila(enVigor).toStdString(), fin == Fin::Impreso ? "TK|-0,35" : "FP|-0,35");
     }
 }
 
