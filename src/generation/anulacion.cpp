@@ -15,6 +15,7 @@
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
+#include "stock/escritorstock.h"
 
 #include <functional>
 
@@ -95,7 +96,8 @@ QStringList SentenciasAnulacionCompleta(DB_Dll& db, const QString& TC, const QSt
     }
 
     const QString delId = QStringLiteral(" WHERE TC = ") + lit(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") + lit(id);
-    s << QStringLiteral("DELETE V_MV_STOCK") + delId + QStringLiteral(" AND IdComplemento = 0");
+    s << QStringLiteral("DELETE V_MV_STOCK WHERE ") + stock::FilasDeStockDelComprobante(tc, id)
+            + QStringLiteral(" AND IdComplemento = 0");
     s << QStringLiteral("DELETE V_MV_CPTEINSUMOS") + delId + QStringLiteral(" AND IdComplemento = 0");
     s << QStringLiteral("DELETE V_MV_CPTETAREAS") + delId + QStringLiteral(" AND IdComplemento = 0");
     s << QStringLiteral("DELETE V_MV_CPTE_OBSERV") + delId + QStringLiteral(" AND IdComplemento = 0 AND TIPO_OBS = 'OC'");
@@ -333,8 +335,7 @@ QStringList SentenciasAnulacionFiscal(DB_Dll& db, const AnulacionFiscal& a)
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ") + ClaveAplicacion(db, tipo, QStringLiteral("TC"), QString(), suc, num, letra);
     s << QStringLiteral("DELETE FROM MV_APLICACION WHERE ")
             + ClaveAplicacion(db, tipo, QStringLiteral("TCO_ORIGEN"), QStringLiteral("_ORIGEN"), suc, num, letra);
-    s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = ") + lit(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ")
-            + lit(a.Id);
+    s << QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE ") + stock::FilasDeStockDelComprobante(a.TC, a.Id);
     if (a.CobroDelCierre) {
         const QString cb = asientos.ObtieneTCEquivalente(QStringLiteral("CBCT")).trimmed();
         s << ceros(cb.isEmpty() ? QStringLiteral("CBCT") : cb, *a.CobroDelCierre);

@@ -12,6 +12,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "startup/modglobal.h"
+#include "stock/escritorstock.h"
 
 namespace generation {
 
@@ -97,7 +98,7 @@ QString SentenciaRegistraConversion(DB_Dll& /*db*/, const QString& TC, const QSt
 QString SentenciaStockDelConvertido(const QString& TCOrigen, const QString& IdOrigen, bool EnVigor)
 {
     const QString tc = Literal(TCOrigen.trimmed()), id = Literal(IdOrigen.trimmed());
-    const QString filas = QStringLiteral(" WHERE TC = ") + tc + QStringLiteral(" AND IDCOMPROBANTE = ") + id;
+    const QString filas = QStringLiteral(" WHERE ") + stock::FilasDeStockDelComprobante(TCOrigen, IdOrigen);
     if (!EnVigor)
         return QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1") + filas
             + QStringLiteral(" AND (ANULADO IS NULL OR ANULADO = 0)");
@@ -148,7 +149,7 @@ QStringList SentenciasBajaConvertido(DB_Dll& db, const QString& tc0, const QStri
     const QString tc = tc0.trimmed();
     const QString delId = QStringLiteral(" WHERE TC=") + Literal(tc) + QStringLiteral(" AND IDCOMPROBANTE=") + Literal(id);
     QStringList s{QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS") + delId, QStringLiteral("DELETE FROM V_MV_CPTE") + delId,
-                  QStringLiteral("DELETE FROM V_MV_STOCK") + delId};
+                  QStringLiteral("DELETE FROM V_MV_STOCK WHERE ") + stock::FilasDeStockDelComprobante(tc, id)};
     // The entry may be booked under the type's accounting equivalent.
     for (const QString& t : TiposDelComprobante(db, tc))
         s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE ") + ClavePartida(t, id);

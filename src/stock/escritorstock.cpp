@@ -618,6 +618,14 @@ void EscritorStock::AnotaLote(const Grilla& g, int r, const Estado& e, bool insu
     MovimientosDeLotes << m;
 }
 
+QString FilasDeStockDelComprobante(const QString& TC, const QString& Id)
+{
+    const QString tc = TC.trimmed(), id = Lit(Id.trimmed());
+    return QStringLiteral("((TC = ") + detalle::LitClave(tc, 4) + QStringLiteral(" AND IDCOMPROBANTE = ") + id
+        + QStringLiteral(") OR (TC = ") + detalle::LitClave(QStringLiteral("PE"), 4) + QStringLiteral(" AND TC_ORIGEN = ")
+        + Lit(tc) + QStringLiteral(" AND IDCOMPROBANTE_ORIGEN = ") + id + QStringLiteral("))");
+}
+
 bool EscritorStock::DevuelveComprobante(const QString& TC, const QString& Id)
 {
     adodb::Recordset rs;
@@ -625,9 +633,8 @@ bool EscritorStock::DevuelveComprobante(const QString& TC, const QString& Id)
     // quantity where it names that unit, else its own.
     if (!detalle::Abre(db_,
                        QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CASE WHEN ISNULL(IdUnidadBase, "
-                                      "'') = '' THEN CANTIDAD ELSE CantidadUD END FROM V_MV_STOCK WHERE TC = ")
-                           + detalle::LitClave(TC.trimmed(), 4) + QStringLiteral(" AND IDCOMPROBANTE = ")
-                           + Lit(Id.trimmed())
+                                      "'') = '' THEN CANTIDAD ELSE CantidadUD END FROM V_MV_STOCK WHERE ")
+                           + FilasDeStockDelComprobante(TC, Id)
                            + QStringLiteral(" AND (ANULADO IS NULL OR ANULADO = 0) AND (ISNULL(NroLote, '') <> '' OR "
                                             "ISNULL(NroSerie, '') <> '') AND IDARTICULO IS NOT NULL AND IDDEPOSITO IS "
                                             "NOT NULL"),

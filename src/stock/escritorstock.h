@@ -129,10 +129,10 @@ public:
     QList<MovimientoLote> MovimientosDeLotes;
     // The stored voucher TC Id whose stock rows the same transaction gives
     // back (removed or put out of force with the voucher that replaces it):
-    // what its rows in force took from each lot counts as back in the lot
-    // when TomaStockDeLotes takes the voucher's lots. Call it after
-    // ActualizaStock, inside the transaction that holds the voucher. False
-    // when its rows could not be read.
+    // what its rows in force (its recipe's inputs' among them) took from
+    // each lot counts as back in the lot when TomaStockDeLotes takes the
+    // voucher's lots. Call it after ActualizaStock, inside the transaction
+    // that holds the voucher. False when its rows could not be read.
     bool DevuelveComprobante(const QString& TC, const QString& Id);
     // Takes what the last ActualizaStock takes from lots against what each
     // lot holds now, inside the voucher's open transaction: each lot the
@@ -182,5 +182,11 @@ private:
 
     DB_Dll& db_;
 };
+
+// The stock rows voucher TC Id stored, as a condition on V_MV_STOCK: its own
+// and its recipe's inputs' (written under their stock voucher "PE", naming
+// it as their origin). Whatever takes a voucher's rows out of the stock or
+// puts them back names them all through it.
+QString FilasDeStockDelComprobante(const QString& TC, const QString& Id);
 
 }  // namespace stock

@@ -4,6 +4,7 @@
 // the close and charge issue the ticket; the rows written are compared, and
 // so are the refusals and a close that fails halfway.
 #include "app/cuenta/cuenta_fixture.h"
+#include "generation/cuentademo.h"
 
 #include "app/subsistemas.h"
 #include "fiscal/prnfiscal.h"
@@ -50,6 +51,8 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
+#include <future>
+#include <thread>
 
 using namespace platform::ui;
 using platform::lib::FuncionesGenerales;
@@ -427,6 +430,31 @@ TEST_P(Conversion, UnaProformaSeConvierteEnElDepositoDeSusLineas)
               "1|9 2|24");
 }
 
+// A dish whose input is kept by lot (RES005: 0.35 of INS003, lot T-0105 of
+// deposit 3), sold by a pro-forma of a station of deposit 3 that is then
+// converted: the input leaves its lot once, the pro-forma's input rows
+// going with the pro-forma's own.
+TEST_P(Conversion, LosInsumosDeUnPlatoSalenUnaVezAlConvertirLaProforma)
+{
+    Cfg("DescargaInsumosProduccion", "NO");
+    Cfg("TRUF_IDDEPOSITO", "3");
+    auto& w = AbreConConversion();
+    const QString fp = Proforma(w, false, "res005", "1");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    const QString insumos = "SELECT TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK "
+                            "WHERE TC = 'PE' AND IDARTICULO = 'INS003' AND (ANULADO IS NULL OR ANULADO = 0)";
+    ASSERT_EQ(Fila(insumos).toStdString(), ("FP|" + fp + "|3|T-0105|-0,35").toStdString());
+    const QString fc = AFactura(fp);
+    ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+    EXPECT_EQ(Rastros("FP", fp), 0);
+    EXPECT_EQ(Fila(insumos).toStdString(), ("FC|" + fc + "|3|T-0105|-0,35").toStdString());
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE' AND TC_ORIGEN = 'FP'"), "0");
+    EXPECT_EQ(Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'").toStdString(),
+              "T-0105|9,65");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003'").toStdString(),
+              "3|9,65");
+}
+
 // A pro-forma of the last three bottles of L2025-11 whose rows no longer
 // hold them (its stock rows gone, as a pro-forma of a program that moves no
 // stock), the bottles then sold by another account: its conversion is
@@ -465,6 +493,108 @@ TEST_P(Conversion, UnaProformaSinSusBotellasSeConvierteEligiendoOtroLote)
                    + "' AND IDARTICULO = 'BAR007'"),
               "L2026-01|-3");
     EXPECT_EQ(Fila(lotes).replace('\n', ' ').toStdString(), "L2025-11|0 L2026-01|3");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"), "0");
+}
+
+// On the shared server, a pro-forma of the last three bottles of L2025-11
+// whose rows no longer hold them (as above) is converted while another
+// station closes an account of the same three bottles, both waiting on the
+// lot at the same moment: the station that took its turn on the lot first
+// stores, the conversion is refused with the lot, stores nothing, and its
+// lot window is left; the pro-forma stays, and the lot ends at zero.
+TEST_P(Conversion, UnaConversionYOtraEstacionNoVendenLasMismasBotellas)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "two stations are exercised on the shared server";
+    namespace C = vouchers::ColArt;
+    auto& w = AbreConConversion();
+    EligeLotes({"3", "0"});
+    const QString fp = Proforma(w, false, "bar007", "3");
+    ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+    Ejecuta("DELETE FROM V_MV_STOCK WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+    const QString lote = "SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1' "
+                         "AND NROLOTE = 'L2025-11'";
+    ASSERT_EQ(Fila(lote), "3");
+    const int tks = Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'").toInt();
+
+    // The other station's account: the demo's, its second line three
+    // bottles of L2025-11 in deposit 1.
+    generaciontest::CuentaDemo demo;
+    generation::GeneracionComprobante origen(demo.Modelo());
+    demo.Llena(origen);
+    struct Estacion {
+        bool grabado = false;
+        QString error;
+    } otra;
+    std::promise<QString> sesion;
+    const auto cierra = [&] {
+        DB_Dll db;
+        if (!generaciontest::AbreEstacion(db, texto)) {
+            otra.error = "sin conexion";
+            sesion.set_value(QString());
+            return;
+        }
+        adodb::Recordset rs;
+        db.AbrirRecordset("SELECT pg_backend_pid()", rs);
+        sesion.set_value(FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed());
+        db.CierraRecordset(rs);
+        vouchers::GrillaArticulos grilla;
+        const auto& lineas = origen.Cuenta.Lineas();
+        grilla.SetRows(lineas.Rows());
+        for (int r = 0; r < lineas.Rows(); ++r)
+            for (int c = 0; c < lineas.Cols(); ++c)
+                grilla.SetTextMatrix(r, c, lineas.TextMatrix(r, c));
+        grilla.SetTextMatrix(2, C::Codigo, "BAR007");
+        grilla.SetTextMatrix(2, C::Cantidad, "3");
+        grilla.SetTextMatrix(2, C::Deposito, "1");
+        grilla.SetTextMatrix(2, C::AuxPideLote, "-1");
+        grilla.SetTextMatrix(2, C::AuxNroLote, "|L2025-11" + QString(QChar(0x00FF)) + "|");
+        grilla.SetTextMatrix(2, C::AuxNroSerie, "|3|");
+        account::ModeloCuenta suya(grilla);
+        generation::GeneracionComprobante g(suya, db);
+        generaciontest::CuentaDeEstacion(g, origen, 7, 7000);
+        g.Ejecuta("GRABAR");
+        if (g.ErrorGrabacion) {
+            otra.error = "GRABAR";
+            return;
+        }
+        g.Ejecuta("CERRARMESA");
+        otra.grabado = g.Grabado && !g.ErrorGrabacion;
+    };
+
+    // A third session holds the lot's row: the station takes its turn on
+    // the lot and waits on the row; the conversion then waits for its turn.
+    adodb::Connection retiene;
+    ASSERT_TRUE(retiene.Open(texto).ok());
+    ASSERT_TRUE(retiene.BeginTrans().ok());
+    ASSERT_TRUE(retiene.Execute("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WITH (UPDLOCK) WHERE IDARTICULO = 'BAR007' "
+                                "AND IDDEPOSITO = '   1' AND NROLOTE = 'L2025-11'")
+                    .ok());
+    std::thread estacion(cierra);
+    const QString deLaEstacion = sesion.get_future().get();
+    ASSERT_FALSE(deLaEstacion.isEmpty()) << otra.error.toStdString();
+    EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(texto, deLaEstacion));
+    const QString deLaConversion = Valor("SELECT pg_backend_pid()").trimmed();
+    std::thread suelta([&] {
+        EXPECT_TRUE(testsupport::SesionEsperaUnBloqueo(texto, deLaConversion));
+        EXPECT_TRUE(retiene.RollbackTrans().ok());
+    });
+    Totales(true);
+    op.Responde(vbOK, "La Cantidad supera a la cantidad disponible en Stock\r\nLote L2025-11 del artículo BAR007 "
+                      "(Deposito: 1): tiene 0 y la cuenta toma 3 (línea 2).");
+    op.Ventana([](QObject*) { return 0; }, "FrmCargaLotesySeries");
+    control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+    suelta.join();
+    estacion.join();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(otra.error.isEmpty()) << otra.error.toStdString();
+    EXPECT_TRUE(otra.grabado);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'").toInt(), tks + 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'"), "1");
+    EXPECT_FALSE(account::CuentaDe(w)->Modelo().ConvirtiendoCpte);
+    EXPECT_EQ(Fila(lote), "0");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"), "0");
 }
 
@@ -1488,6 +1618,54 @@ TEST_P(ConversionFiscal, UnaVentaSaleDelStockUnaSolaVez)
         if (c.proforma) {
             EXPECT_EQ(StockDeLaProforma(fp).toStdString(), impreso ? "0|0" : "3|0");
         }
+    }
+}
+
+// A dish (RES005: 0.35 of INS003, lot T-0105 of deposit 3) sold by a
+// pro-forma of a station of deposit 3, converted into a ticket: its input
+// leaves the lot once whether the ticket is printed at once, or waits and
+// is annulled or removed whole (the pro-forma's input rows then count
+// again, the ticket's not).
+TEST_P(ConversionFiscal, LosInsumosDeUnPlatoSalenUnaVezConElTicket)
+{
+    enum class Fin { Impreso, PendienteAnulado, PendienteBorrado };
+    for (const Fin fin : {Fin::Impreso, Fin::PendienteAnulado, Fin::PendienteBorrado}) {
+        SCOPED_TRACE(static_cast<int>(fin));
+        if (fin != Fin::Impreso) {
+            EmpiezaDeNuevo();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Cfg("DescargaInsumosProduccion", "NO");
+        Cfg("TRUF_IDDEPOSITO", "3");
+        auto& w = AbreConConversion(true);
+        const QString fp = Proforma(w, {{"res005", "1"}}, true);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString lote = "SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'";
+        const QString enVigor = "SELECT TC_ORIGEN, CANTIDAD FROM V_MV_STOCK WHERE TC = 'PE' AND IDARTICULO = 'INS003' "
+                                "AND (ANULADO IS NULL OR ANULADO = 0)";
+        ASSERT_EQ(Fila(lote), "T-0105|9,65");
+        const auto cierre = [&] { control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp); };
+        Totales(true);
+        if (fin == Fin::Impreso) {
+            cierre();
+        } else {
+            const QString tk = SeDetiene(cierre);
+            ASSERT_EQ(tk.size(), 13) << tk.toStdString();
+            EXPECT_EQ(Fila(lote).toStdString(), "T-0105|9,65");
+            EXPECT_EQ(Fila(enVigor).toStdString(), "TK|-0,35");
+            if (fin == Fin::PendienteBorrado) {
+                EXPECT_TRUE(workflow::AnulacionCompleta("TK", tk.left(4), tk.mid(4, 8), tk.right(1)));
+            } else {
+                op.Responde(vbOK, "no llegó a imprimirlo: se imprime ahora");
+                LaImpresionPendienteFallaYSeAvisa("del que se convirtio vuelve a quedar vigente");
+                EXPECT_TRUE(generation::ResuelvePendientesFiscales(gDB()));
+            }
+        }
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila(lote).toStdString(), "T-0105|9,65");
+        EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003'").toStdString(), "9,65");
+        EXPECT_EQ(Fila(enVigor).toStdString(), fin == Fin::Impreso ? "TK|-0,35" : "FP|-0,35");
     }
 }
 
