@@ -1,4 +1,3 @@
-#include "numbering/numeracion.h"
 #include "workflow/flujocuenta.h"
 
 #include "account/camposcuenta.h"
@@ -14,6 +13,7 @@
 #include "generation/generacion.h"
 #include "lookup/buscaarticulo.h"
 #include "lookup/clscons3.h"
+#include "numbering/numeracion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/lanzador.h"
 #include "platform/sql/adodb.h"

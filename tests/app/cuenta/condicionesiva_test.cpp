@@ -165,16 +165,8 @@ protected:
     void CuentaDelCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion,
                           const std::vector<std::pair<const char*, const char*>>& lineas, QString& reserva)
     {
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
-        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
-        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket Factura", "TKFC"));
-        tipos->setCurrentIndex(0);
-        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
-        cuenta->setText(kCliente);
-        account::CuentaDe(w)->CampoValida(cuenta);
-        reserva = w.txtfields().Texto("IdReserva");
+        reserva = AbreParaCliente(w, habitacion, kCliente, "Ticket Factura", "TKFC");
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
         auto& g = *account::TabCuentaDe(w)->grilla;
         int fila = 2;
         for (const auto& [articulo, cantidad] : lineas) {

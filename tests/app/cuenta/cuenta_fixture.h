@@ -5,6 +5,7 @@
 
 #include "controlwindow/control_fixture.h"
 
+#include "account/cuentahabitacion.h"
 #include "account/instalacuenta.h"
 #include "vouchers/grillas.h"
 #include "generation/instalageneracion.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -93,6 +95,23 @@ protected:
         Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice("M6"));
         EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
         return w;
+    }
+    // The free room's account opened from the board as a voucher of type
+    // `codigo` (shown as `tipo`, as a station that issues it lists it),
+    // made out to `cliente`; its reservation.
+    QString AbreParaCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion, const char* cliente,
+                            const char* tipo = "Ticket", const char* codigo = "TK")
+    {
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+        tipos->insertItem(0, controlwindow::ItemTipoComprobante(tipo, codigo));
+        tipos->setCurrentIndex(0);
+        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
+        cuenta->setText(cliente);
+        account::CuentaDe(w)->CampoValida(cuenta);
+        return w.txtfields().Texto("IdReserva");
     }
     // The room's door number typed over the room box, then Enter; a box
     // that a loaded account greyed out is freed with F3 (new account) first.

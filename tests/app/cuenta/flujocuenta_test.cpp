@@ -87,22 +87,6 @@ protected:
         QTest::keyClick(w.findChild<VistaGrilla*>("MSFlexGrid2"), Qt::Key_Space);
         QTest::keyClick(w.findChild<EditorCelda*>("txtEdit2"), Qt::Key_Return);
     }
-    // The free room's account opened from the board on a station that
-    // issues tickets, made out to `cliente`; its reservation.
-    QString AbreParaCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion, const char* cliente)
-    {
-        w.Ejecuta(controlwindow::Comando::CargarCuadro);
-        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
-        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-        // A station with a fiscal printer issues tickets.
-        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
-        tipos->insertItem(0, controlwindow::ItemTipoComprobante("Ticket", "TK"));
-        tipos->setCurrentIndex(0);
-        QLineEdit* cuenta = w.txtfields().Caja("CUENTA");
-        cuenta->setText(cliente);
-        account::CuentaDe(w)->CampoValida(cuenta);
-        return w.txtfields().Texto("IdReserva");
-    }
 };
 
 TEST_P(Flujo, TheRoomAccountRoadFromTheBoardBackToTheBoard)
