@@ -4,6 +4,7 @@
 #include "database/carpetas.h"
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
+#include "platform/sql/errors.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/servername.h"
 #include "platform/lib/estacion.h"
@@ -58,12 +59,22 @@ bool ReconectaTrasPerdida(DB_Dll& db)
     }
 }
 
-// The busy cursor of the main connection's lock waits, shown and taken
-// down on the GUI thread alone. A server's wait is told from its deadline's
-// watcher while the GUI thread is blocked in the wait: that notice is
-// handed to the GUI thread, which shows the cursor only if the wait still
-// runs when it gets there. A wait told on the GUI thread itself (a file's,
-// whose wait runs on the waiting thread) shows it at once.
+// What the operator sees while a statement waits for the server. The busy
+// cursor of the main connection's lock waits, shown and taken down on the
+// GUI thread alone: a server's wait is told from its deadline's watcher,
+// and that notice is handed to the GUI thread, which shows the cursor only
+// if the wait still runs when it gets there. A wait told on the GUI thread
+// itself (a file's, whose wait runs on the waiting thread) shows it at
+// once.
+// A statement that waits on the GUI thread (any connection's: the window
+// is frozen meanwhile) has its wait tick there: past kMsCartelEspera the
+// wait sign shows, and each tick lets the screen paint (the cursor handed
+// over included), until the statement ends. Only what the screen needs
+// runs then, with what was already posted to it: no user input, timers
+// (the heartbeat would renew the lease on a connection that may wait as
+// well) or sockets. A statement that something run meanwhile sends on the
+// connection that waits is refused unsent, without a box (see
+// RechazadaPorEspera).
 class CursorDeLaEspera : public std::enable_shared_from_this<CursorDeLaEspera> {
 public:
     void Pide(bool esperando)
@@ -77,8 +88,32 @@ public:
         else
             QMetaObject::invokeMethod(app, [yo = shared_from_this()] { yo->Aplica(); }, Qt::QueuedConnection);
     }
+    // A tick of a statement that still waits, on its own thread.
+    void Tic(std::chrono::milliseconds esperado)
+    {
+        if (!EnHiloDeLaVentana())
+            return;
+        if (!cartel_ && esperado >= kMsCartelEspera)
+            cartel_ = ui::operador().MuestraCartel(
+                QStringLiteral("Esperando la respuesta del servidor de la base de datos..."), false);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                        | QEventLoop::X11ExcludeTimers);
+    }
+    // The statement that waited ended, on its own thread.
+    void Termina()
+    {
+        if (EnHiloDeLaVentana())
+            cartel_.reset();
+    }
 
 private:
+    static constexpr std::chrono::milliseconds kMsCartelEspera{3000};
+
+    static bool EnHiloDeLaVentana()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
     // On the GUI thread: the cursor as the wait now stands.
     void Aplica()
     {
@@ -91,7 +126,16 @@ private:
 
     std::atomic<bool> pedido_{false};
     bool mostrado_ = false;
+    std::unique_ptr<ui::Cartel> cartel_;  // GUI thread only
 };
+
+// A statement refused unsent because a statement of this thread's own still
+// waits on the connection (code that wait let run meanwhile): no box for it,
+// the operator is waiting for the other one; its caller gets the failure.
+bool RechazadaPorEspera(const adodb::Status& st)
+{
+    return st.Number == adodb::errors::SessionBusy().Number;
+}
 
 std::unique_ptr<DB_Dll>& Principal()
 {
@@ -211,10 +255,17 @@ DB_Dll::DB_Dll()
     // another station holds, the busy cursor shows, set on the GUI thread
     // only (see CursorDeLaEspera); other connections (a second station's, on
     // a thread of its own) show nothing.
-    adodb::OnLockWait(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
+    // A statement of any of them that waits on the GUI thread shows the
+    // wait sign past a few seconds, and lets the screen paint while it
+    // waits.
+    const auto espera = std::make_shared<CursorDeLaEspera>();
+    adodb::OnLockWait(gCnn, [this, espera](bool esperando) {
         if (Principal().get() == this)
-            cursor->Pide(esperando);
+            espera->Pide(esperando);
+        if (!esperando)
+            espera->Termina();
     });
+    adodb::OnWaitTick(gCnn, [espera](std::chrono::milliseconds esperado) { espera->Tic(esperado); });
 }
 
 DB_Dll::~DB_Dll() = default;
@@ -552,7 +603,7 @@ void DB_Dll::EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb:
     // written, so the error list stays for the caller to see.
     const bool esperado = st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrCommandText
         || st.Number == adodb::adErrNoSuchTable || st.Number == adodb::adErrIntegrity;
-    if (!esperado && !Contiene(texto, QStringLiteral("TRANS")))
+    if (!esperado && !Contiene(texto, QStringLiteral("TRANS")) && !RechazadaPorEspera(st))
         ui::MsgBox(st.Description, ui::vbCritical + ui::vbOKOnly, tituloMensaje);
 }
 
@@ -606,6 +657,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
     const QString titulo = CodErr.Source + rutina + QStringLiteral(" Aviso al operador!!! - 5 ");
     if (CodErr.Number == 0)
         return 0;
+    if (RechazadaPorEspera(CodErr))
+        return ui::RespuestaEscape(Botones);
     const int r = ui::MsgBox(mensaje, Botones, titulo);
     AgregaLineaLog(ruta, LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, r));
     if (r == ui::vbAbort)
@@ -619,6 +672,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
 int DB_Dll::PreguntaErrorConsulta(const adodb::Status& st)
 {
     database::VerificaConexion(*this);
+    if (RechazadaPorEspera(st))
+        return ui::RespuestaEscape(ui::vbAbortRetryIgnore);
     const int r = ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
     if (r == ui::vbAbort)
         Anulado = true;
