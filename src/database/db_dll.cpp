@@ -59,22 +59,12 @@ bool ReconectaTrasPerdida(DB_Dll& db)
     }
 }
 
-// What the operator sees while a statement waits for the server. The busy
-// cursor of the main connection's lock waits, shown and taken down on the
-// GUI thread alone: a server's wait is told from its deadline's watcher,
-// and that notice is handed to the GUI thread, which shows the cursor only
-// if the wait still runs when it gets there. A wait told on the GUI thread
-// itself (a file's, whose wait runs on the waiting thread) shows it at
-// once.
-// A statement that waits on the GUI thread (any connection's: the window
-// is frozen meanwhile) has its wait tick there: past kMsCartelEspera the
-// wait sign shows, and each tick lets the screen paint (the cursor handed
-// over included), until the statement ends. Only what the screen needs
-// runs then, with what was already posted to it: no user input, timers
-// (the heartbeat would renew the lease on a connection that may wait as
-// well) or sockets. A statement that something run meanwhile sends on the
-// connection that waits is refused unsent, without a box (see
-// RechazadaPorEspera).
+// The busy cursor of the main connection's lock waits, shown and taken
+// down on the GUI thread alone. A server's wait is told from its deadline's
+// watcher, and that notice is handed to the GUI thread, which shows the
+// cursor only if the wait still runs when it gets there (its wait's ticks
+// let it: see MuestraSusEsperas). A wait told on the GUI thread itself (a
+// file's, whose wait runs on the waiting thread) shows it at once.
 class CursorDeLaEspera : public std::enable_shared_from_this<CursorDeLaEspera> {
 public:
     void Pide(bool esperando)
@@ -88,32 +78,8 @@ public:
         else
             QMetaObject::invokeMethod(app, [yo = shared_from_this()] { yo->Aplica(); }, Qt::QueuedConnection);
     }
-    // A tick of a statement that still waits, on its own thread.
-    void Tic(std::chrono::milliseconds esperado)
-    {
-        if (!EnHiloDeLaVentana())
-            return;
-        if (!cartel_ && esperado >= kMsCartelEspera)
-            cartel_ = ui::operador().MuestraCartel(
-                QStringLiteral("Esperando la respuesta del servidor de la base de datos..."), false);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                        | QEventLoop::X11ExcludeTimers);
-    }
-    // The statement that waited ended, on its own thread.
-    void Termina()
-    {
-        if (EnHiloDeLaVentana())
-            cartel_.reset();
-    }
 
 private:
-    static constexpr std::chrono::milliseconds kMsCartelEspera{3000};
-
-    static bool EnHiloDeLaVentana()
-    {
-        QCoreApplication* app = QCoreApplication::instance();
-        return app && QThread::currentThread() == app->thread();
-    }
     // On the GUI thread: the cursor as the wait now stands.
     void Aplica()
     {
@@ -126,7 +92,6 @@ private:
 
     std::atomic<bool> pedido_{false};
     bool mostrado_ = false;
-    std::unique_ptr<ui::Cartel> cartel_;  // GUI thread only
 };
 
 // A statement refused unsent because a statement of this thread's own still
@@ -256,16 +221,11 @@ DB_Dll::DB_Dll()
     // only (see CursorDeLaEspera); other connections (a second station's, on
     // a thread of its own) show nothing.
     // A statement of any of them that waits on the GUI thread shows the
-    // wait sign past a few seconds, and lets the screen paint while it
-    // waits.
-    const auto espera = std::make_shared<CursorDeLaEspera>();
-    adodb::OnLockWait(gCnn, [this, espera](bool esperando) {
+    // wait sign past a few seconds (see MuestraSusEsperas).
+    database::MuestraSusEsperas(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
         if (Principal().get() == this)
-            espera->Pide(esperando);
-        if (!esperando)
-            espera->Termina();
+            cursor->Pide(esperando);
     });
-    adodb::OnWaitTick(gCnn, [espera](std::chrono::milliseconds esperado) { espera->Tic(esperado); });
 }
 
 DB_Dll::~DB_Dll() = default;

@@ -225,18 +225,36 @@ TEST_F(Conmutacion, LoReportadoQueFaltaEnElServidorPromovidoSeLeDiceAlOperador)
 }
 
 // A synchronous standby that stops receiving holds every COMMIT of its
-// primary. The station's save waits, and past a few seconds it shows that it
-// waits for the server, on the screen's own thread, while the wait goes on:
-// what that wait lets run meanwhile (here, a read on the same connection)
-// is refused unsent, with no box and without touching the waiting save.
-// Once the primary no longer waits for a standby, the save is stored and
-// reported done, and the sign is gone.
+// primary, and what the station does waits with it. Its lease's renewal
+// (the heartbeat's, on a connection of its own) shows that it waits for the
+// server past a few seconds, until its wait's deadline ends it. Its save
+// waits the same, the sign on the screen's own thread while the wait goes
+// on: what that wait lets run meanwhile (here, reads on the same
+// connection) is refused unsent, with no box and without touching the
+// waiting save. Once the primary no longer waits for a standby, the save is
+// stored and reported done, and the sign is gone.
 TEST_F(Conmutacion, UnCommitQueEsperaAlStandbySeVeMientrasEspera)
 {
     ui::OperadorGuionado op;
     Arma(true);
     Script({QStringLiteral("unstream"), standby_});
     const QString espera = QStringLiteral("Esperando la respuesta del servidor de la base de datos");
+
+    {
+        ui::OperadorInstalado instalado(op);
+        const auto ahora = std::chrono::steady_clock::now() + std::chrono::seconds(2 * generation::kSegundosRenovacion);
+        generation::EstableceRelojArriendo([ahora] { return ahora; });
+        generation::RenuevaArriendo(*db_);
+        generation::EstableceRelojArriendo({});
+        // Its second try (on a new session, behind the first one's row)
+        // waits the same.
+        ASSERT_GE(op.TextosCartel().size(), 1);
+        for (const QString& t : op.TextosCartel())
+            EXPECT_TRUE(t.startsWith(espera)) << t.toStdString();
+        EXPECT_EQ(op.CartelesAbiertos(), 0);
+    }
+    const qsizetype carteles = op.TextosCartel().size();
+
     std::string leido;
     adodb::Recordset rs;
     testsupport::OperadorConSuceso alVerlo(
@@ -250,8 +268,8 @@ TEST_F(Conmutacion, UnCommitQueEsperaAlStandbySeVeMientrasEspera)
         true);
     ui::OperadorInstalado instalado(alVerlo);
     Graba(QStringLiteral("la grabación que esperó al standby"));
-    ASSERT_EQ(op.TextosCartel().size(), 1);
-    EXPECT_TRUE(op.TextosCartel()[0].startsWith(espera)) << op.TextosCartel()[0].toStdString();
+    ASSERT_EQ(op.TextosCartel().size(), carteles + 1);
+    EXPECT_TRUE(op.TextosCartel().back().startsWith(espera)) << op.TextosCartel().back().toStdString();
     EXPECT_EQ(op.CartelesAbiertos(), 0);
     EXPECT_EQ(leido, "<nada>");
     EXPECT_EQ(rs.State(), adodb::adStateClosed);
