@@ -4,6 +4,7 @@
 #include "database/carpetas.h"
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
+#include "platform/sql/errors.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/servername.h"
 #include "platform/lib/estacion.h"
@@ -60,10 +61,10 @@ bool ReconectaTrasPerdida(DB_Dll& db)
 
 // The busy cursor of the main connection's lock waits, shown and taken
 // down on the GUI thread alone. A server's wait is told from its deadline's
-// watcher while the GUI thread is blocked in the wait: that notice is
-// handed to the GUI thread, which shows the cursor only if the wait still
-// runs when it gets there. A wait told on the GUI thread itself (a file's,
-// whose wait runs on the waiting thread) shows it at once.
+// watcher, and that notice is handed to the GUI thread, which shows the
+// cursor only if the wait still runs when it gets there (its wait's ticks
+// let it: see MuestraSusEsperas). A wait told on the GUI thread itself (a
+// file's, whose wait runs on the waiting thread) shows it at once.
 class CursorDeLaEspera : public std::enable_shared_from_this<CursorDeLaEspera> {
 public:
     void Pide(bool esperando)
@@ -92,6 +93,14 @@ private:
     std::atomic<bool> pedido_{false};
     bool mostrado_ = false;
 };
+
+// A statement refused unsent because a statement of this thread's own still
+// waits on the connection (code that wait let run meanwhile): no box for it,
+// the operator is waiting for the other one; its caller gets the failure.
+bool RechazadaPorEspera(const adodb::Status& st)
+{
+    return st.Number == adodb::errors::SessionBusy().Number;
+}
 
 std::unique_ptr<DB_Dll>& Principal()
 {
@@ -211,7 +220,9 @@ DB_Dll::DB_Dll()
     // another station holds, the busy cursor shows, set on the GUI thread
     // only (see CursorDeLaEspera); other connections (a second station's, on
     // a thread of its own) show nothing.
-    adodb::OnLockWait(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
+    // A statement of any of them that waits on the GUI thread shows the
+    // wait sign past a few seconds (see MuestraSusEsperas).
+    database::MuestraSusEsperas(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
         if (Principal().get() == this)
             cursor->Pide(esperando);
     });
@@ -552,7 +563,7 @@ void DB_Dll::EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb:
     // written, so the error list stays for the caller to see.
     const bool esperado = st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrCommandText
         || st.Number == adodb::adErrNoSuchTable || st.Number == adodb::adErrIntegrity;
-    if (!esperado && !Contiene(texto, QStringLiteral("TRANS")))
+    if (!esperado && !Contiene(texto, QStringLiteral("TRANS")) && !RechazadaPorEspera(st))
         ui::MsgBox(st.Description, ui::vbCritical + ui::vbOKOnly, tituloMensaje);
 }
 
@@ -606,6 +617,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
     const QString titulo = CodErr.Source + rutina + QStringLiteral(" Aviso al operador!!! - 5 ");
     if (CodErr.Number == 0)
         return 0;
+    if (RechazadaPorEspera(CodErr))
+        return ui::RespuestaEscape(Botones);
     const int r = ui::MsgBox(mensaje, Botones, titulo);
     AgregaLineaLog(ruta, LineaLogErrores(QDateTime::currentDateTime(), rutina, mensaje, r));
     if (r == ui::vbAbort)
@@ -619,6 +632,8 @@ int DB_Dll::TratamientoErrores(const adodb::Status& CodErr, int Botones, const Q
 int DB_Dll::PreguntaErrorConsulta(const adodb::Status& st)
 {
     database::VerificaConexion(*this);
+    if (RechazadaPorEspera(st))
+        return ui::RespuestaEscape(ui::vbAbortRetryIgnore);
     const int r = ui::MsgBox(st.Description, ui::vbCritical + ui::vbAbortRetryIgnore, QStringLiteral("Aviso al Operador"));
     if (r == ui::vbAbort)
         Anulado = true;

@@ -10,6 +10,7 @@
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -33,11 +34,50 @@ struct Hecho {
 struct Hechos {
     std::deque<Hecho> lista;
     bool revisando = false;  // a review runs (its reads may reconnect)
+    // The fiscal printer's last number, by "TC LETRA SUCURSAL" as the
+    // message writes them.
+    QMap<QString, QString> numerosFiscales;
 };
 
 Hechos* DeLaConexion(DB_Dll& db)
 {
     return static_cast<Hechos*>(adodb::GuardadoConLaConexion(db.gCnn, kGuardado).get());
+}
+
+// The record of `db`, made (and its review set to run after each reopen)
+// the first time.
+Hechos& Registro(DB_Dll& db)
+{
+    if (Hechos* hechos = DeLaConexion(db))
+        return *hechos;
+    auto nuevos = std::make_shared<Hechos>();
+    adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevos);
+    adodb::OnReopen(db.gCnn, kGuardado, [&db] { RevisaHechosReportados(db); });
+    return *nuevos;
+}
+
+// A numeric text padded with zeros to `ancho` digits; any other as it is.
+QString Rellena(const QString& texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok && n >= 0 ? QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0')) : t;
+}
+
+// The sentence on the printer's last numbers; empty when it printed nothing.
+QString UltimosNumerosFiscales(const Hechos& hechos)
+{
+    QStringList numeros;
+    for (auto it = hechos.numerosFiscales.cbegin(); it != hechos.numerosFiscales.cend(); ++it)
+        numeros << it.key() + QLatin1Char('-') + it.value();
+    if (numeros.isEmpty())
+        return {};
+    if (numeros.size() == 1)
+        return QStringLiteral("Último número que dio la impresora fiscal de esta estación: ") + numeros.front()
+            + QLatin1Char('.');
+    return QStringLiteral("Últimos números que dio la impresora fiscal de esta estación, por tipo y punto de venta: ")
+        + numeros.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 // The marks of `tokens` stored on the connection's server; no value when
@@ -73,16 +113,19 @@ void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detall
     const QString linea = adodb::LineaDelServidor(db.gCnn);
     if (marca.Vacia() || linea.isEmpty())
         return;
-    Hechos* hechos = DeLaConexion(db);
-    if (!hechos) {
-        auto nuevos = std::make_shared<Hechos>();
-        hechos = nuevos.get();
-        adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevos);
-        adodb::OnReopen(db.gCnn, kGuardado, [&db] { RevisaHechosReportados(db); });
-    }
-    hechos->lista.push_back(Hecho{marca.Token(), detalle.isEmpty() ? marca.Que() : detalle, linea});
-    while (hechos->lista.size() > static_cast<size_t>(kMaxHechos))
-        hechos->lista.pop_front();
+    Hechos& hechos = Registro(db);
+    hechos.lista.push_back(Hecho{marca.Token(), detalle.isEmpty() ? marca.Que() : detalle, linea});
+    while (hechos.lista.size() > static_cast<size_t>(kMaxHechos))
+        hechos.lista.pop_front();
+}
+
+void AnotaNumeroFiscal(DB_Dll& db, const QString& tc, const QString& letra, const QString& sucursal,
+                       const QString& numero)
+{
+    if (numero.trimmed().isEmpty())
+        return;  // a document the printer does not number
+    Registro(db).numerosFiscales.insert(
+        QStringLiteral("%1 %2 %3").arg(tc.trimmed(), letra.trimmed(), Rellena(sucursal, 4)), Rellena(numero, 8));
 }
 
 void RevisaHechosReportados(DB_Dll& db)
@@ -117,10 +160,12 @@ void RevisaHechosReportados(DB_Dll& db)
     if (faltan.isEmpty())
         return;
     const QString kCrLf = QStringLiteral("\r\n");
+    const QString fiscales = UltimosNumerosFiscales(*hechos);
     platform::ui::MsgBox(
         QStringLiteral("La estación se conectó a otro servidor de la base de datos (el que tomó el lugar del anterior), "
                        "y en él no está lo siguiente, que esta estación ya había dado por grabado:")
             + kCrLf + kCrLf + faltan.join(kCrLf) + kCrLf + kCrLf
+            + (fiscales.isEmpty() ? QString() : fiscales + kCrLf + kCrLf)
             + QStringLiteral("Lo impreso por la impresora fiscal sigue impreso: revise cada comprobante contra ella y "
                              "contra lo cobrado antes de volver a cobrar o a cerrar esas cuentas."),
         platform::ui::vbOKOnly + platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));

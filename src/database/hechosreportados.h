@@ -12,7 +12,8 @@
 // connection is opened again on another line (a promotion, a database
 // restored elsewhere), the marks of the saves made on the line it left are
 // looked for on the new one: each one missing is told to the operator, with
-// what the save was. Kept for this run of the program, the most recent
+// what the save was and the last numbers the station's fiscal printer gave
+// (AnotaNumeroFiscal). Kept for this run of the program, the most recent
 // kMaxHechos.
 #pragma once
 
@@ -31,6 +32,14 @@ inline constexpr int kMaxHechos = 1000;
 // mark's name when empty. An empty mark, or an engine that cannot tell its
 // server's line, keeps nothing.
 void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detalle = {});
+
+// A document the station's fiscal printer printed: its type, letter, point
+// of sale and the number the printer gave it, kept as that printer's last
+// number for the type, letter and point of sale. The message of the saves
+// missing on a new server says the last of each, the printer's own
+// counters that the new server's books may lag behind.
+void AnotaNumeroFiscal(DB_Dll& db, const QString& tc, const QString& letra, const QString& sucursal,
+                       const QString& numero);
 
 // The saves `db` reported done on a line of the server's history other
 // than the one its connection is on now, looked for there: those missing

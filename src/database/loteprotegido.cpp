@@ -10,6 +10,7 @@
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
@@ -118,6 +119,51 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
             return false;
     }
     return false;
+}
+
+namespace {
+
+// The wait sign of one connection's statements, on the window's thread.
+class CartelDeLaEspera {
+public:
+    void Tic(std::chrono::milliseconds esperado)
+    {
+        if (!EnHiloDeLaVentana())
+            return;
+        if (!cartel_ && esperado >= std::chrono::milliseconds(kMsCartelEspera))
+            cartel_ = platform::ui::operador().MuestraCartel(
+                QStringLiteral("Esperando la respuesta del servidor de la base de datos..."), false);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                        | QEventLoop::X11ExcludeTimers);
+    }
+    void Termina()
+    {
+        if (EnHiloDeLaVentana())
+            cartel_.reset();
+    }
+
+private:
+    static bool EnHiloDeLaVentana()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+
+    std::unique_ptr<platform::ui::Cartel> cartel_;  // the window's thread only
+};
+
+}  // namespace
+
+void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso)
+{
+    const auto cartel = std::make_shared<CartelDeLaEspera>();
+    adodb::OnLockWait(cn, [cartel, aviso = std::move(aviso)](bool esperando) {
+        if (aviso)
+            aviso(esperando);
+        if (!esperando)
+            cartel->Termina();
+    });
+    adodb::OnWaitTick(cn, [cartel](std::chrono::milliseconds esperado) { cartel->Tic(esperado); });
 }
 
 namespace {

@@ -157,6 +157,10 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
     }
     auto nuevo = std::make_shared<Arriendo>();
     nuevo->estacion = estacion;
+    // A renewal runs on the window's thread (the heartbeat): while its
+    // statement waits (a COMMIT held by a synchronous standby), the station
+    // shows it as for its main connection.
+    database::MuestraSusEsperas(nuevo->cn);
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevo);
     // The main connection back from a loss (a restart, an outage): the
     // lease is renewed first, before the statement that waited for it.

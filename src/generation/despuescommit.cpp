@@ -76,7 +76,7 @@ void FasesCierre::ImprimeFiscal(GeneracionComprobante& gen, const QString& TC, c
     totalPrevioFiscal_ = gen.Totales ? gen.Totales->mTotal : Importe();
     bool ok = false;
     if (s.ImprimeComprobanteFiscal)
-        ok = s.ImprimeComprobanteFiscal(d);
+        ok = ImprimeDocumentoFiscal(gen.db(), d);
     else
         ui::MsgBox(QStringLiteral("No se puede imprimir en el controlador fiscal"), ui::vbCritical + ui::vbOKOnly,
                    QStringLiteral("Aviso al operador"));

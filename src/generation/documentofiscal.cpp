@@ -4,6 +4,7 @@
 #include "generation/documentofiscal.h"
 
 #include "database/db_dll.h"
+#include "database/hechosreportados.h"
 #include "database/textosql.h"
 #include "generation/claves.h"
 #include "numbering/fechaoperativa.h"
@@ -61,6 +62,15 @@ bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, D
     d.CondicionFecha = ast::CondicionFechaAbierta(fecha);
     if (Error)
         Error->clear();
+    return true;
+}
+
+bool ImprimeDocumentoFiscal(DB_Dll& db, DocumentoFiscal& d)
+{
+    auto& s = ServiciosCierre();
+    if (!s.ImprimeComprobanteFiscal || !s.ImprimeComprobanteFiscal(d))
+        return false;
+    database::AnotaNumeroFiscal(db, d.TC, d.Letra, d.Sucursal, d.Numero);
     return true;
 }
 

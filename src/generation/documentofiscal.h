@@ -12,7 +12,7 @@
 //   if (!generation::DocumentoDelComprobante(db, "TK", id, d, &error))
 //       ...not read: nothing is printed, the voucher stays as it is...
 //   d.Totales = totales;  // the caller's engine, when it has one
-//   ServiciosCierre().ImprimeComprobanteFiscal(d);
+//   generation::ImprimeDocumentoFiscal(db, d);
 #pragma once
 
 #include "generation/servicioscierre.h"
@@ -30,5 +30,13 @@ namespace generation {
 // be read or is not stored: `d` is left as it was.
 bool DocumentoDelComprobante(DB_Dll& db, const QString& TC, const QString& Id, DocumentoFiscal& d,
                              QString* Error = nullptr);
+
+// Prints `d` on the station's fiscal printer (ServiciosCierre's
+// ImprimeComprobanteFiscal; false without one, or when the printer did not
+// complete the document). A document printed leaves its number as the
+// printer's last one for its type, letter and point of sale
+// (database::AnotaNumeroFiscal). Every fiscal print of a voucher goes
+// through here.
+bool ImprimeDocumentoFiscal(DB_Dll& db, DocumentoFiscal& d);
 
 }  // namespace generation

@@ -964,7 +964,7 @@ bool Resuelve(DB_Dll& db, const QString& TC, const QString& Id, bool alIniciar, 
             }
             d.Totales = &grabado.Totales();
             ui::MsgBox(sinImprimir + QStringLiteral(": se imprime ahora."), ui::vbInformation + ui::vbOKOnly, kTitulo);
-            impreso = s.ImprimeComprobanteFiscal && s.ImprimeComprobanteFiscal(d);
+            impreso = ImprimeDocumentoFiscal(db, d);
             // A printer that printed another total of its own (its rounding):
             // the voucher, its entry, the room row and the pending voucher
             // take the printed total as the close's print takes it, and the

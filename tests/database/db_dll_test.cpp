@@ -437,11 +437,12 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
 // The network goes silent under the station (what it sends is held, new
 // connections too: the server neither answers nor is seen gone) while its
 // statements may run for the program's command time-out of 360 seconds and
-// its connections wait 15 seconds for the server: the statement it waits on
-// is cut as soon as the server is found not to answer at all, and the
-// station goes to its wait for the server ("esperando que vuelva") and then,
-// once that wait has run its 30 seconds, to its question, long before that
-// time-out. The moments are written to the test's record.
+// its connections wait 15 seconds for the server: the statement shows that
+// it waits for the server's answer while it waits, it is cut as soon as the
+// server is found not to answer at all, and the station goes to its wait
+// for the server ("esperando que vuelva") and then, once that wait has run
+// its 30 seconds, to its question, long before that time-out. The moments
+// are written to the test's record.
 TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
 {
     if (GetParam() != "postgres")
@@ -460,7 +461,9 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
         using OperadorDelegado::OperadorDelegado;
         std::unique_ptr<ui::Cartel> MuestraCartel(const QString& t, bool c) override
         {
-            if (alCartel < 0)
+            if (alEsperar < 0)
+                alEsperar = reloj.elapsed();
+            if (alCartel < 0 && t.contains(QStringLiteral("esperando que vuelva")))
                 alCartel = reloj.elapsed();
             return base_.MuestraCartel(t, c);
         }
@@ -471,7 +474,7 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
             return base_.MsgBox(p, b, t);
         }
         QElapsedTimer reloj;
-        qint64 alCartel = -1, alPreguntar = -1;
+        qint64 alEsperar = -1, alCartel = -1, alPreguntar = -1;
     } reloj(op);
     ui::OperadorInstalado instalado(reloj);
     relevo.Retiene();
@@ -479,6 +482,7 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
     reloj.reloj.start();
     adodb::Recordset rs;
     db.AbrirRecordset(QString("SELECT 1 AS UNO"), rs);
+    RecordProperty("espera_ms", static_cast<int>(reloj.alEsperar));
     RecordProperty("cartel_ms", static_cast<int>(reloj.alCartel));
     RecordProperty("pregunta_ms", static_cast<int>(reloj.alPreguntar));
     // Guards well past the moments the README gives (the sign within about
@@ -489,8 +493,13 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
     EXPECT_LT(reloj.alCartel, 20000);
     EXPECT_LT(reloj.alPreguntar - reloj.alCartel, 40000);
     EXPECT_EQ(rs.State(), adodb::adStateClosed);
-    ASSERT_GE(op.TextosCartel().size(), 1);
-    EXPECT_TRUE(op.TextosCartel().value(0).contains("esperando que vuelva")) << op.TextosCartel().value(0).toStdString();
+    // First the statement's own wait, then the wait for the server.
+    ASSERT_GE(op.TextosCartel().size(), 2);
+    EXPECT_TRUE(op.TextosCartel().value(0).startsWith("Esperando la respuesta del servidor"))
+        << op.TextosCartel().value(0).toStdString();
+    EXPECT_GE(reloj.alEsperar, 0);
+    EXPECT_LT(reloj.alEsperar, reloj.alCartel);
+    EXPECT_TRUE(op.TextosCartel().value(1).contains("esperando que vuelva")) << op.TextosCartel().value(1).toStdString();
     ASSERT_EQ(op.Preguntas().size(), 1);
     EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
     EXPECT_TRUE(fin);

@@ -105,15 +105,16 @@ TEST_P(FallasDeLaBase, OtraEstacionTieneElBloqueo)
     EsperaTexto(op.Preguntas()[0].texto, {"estación", "intentarlo"});
     EXPECT_EQ(op.Preguntas()[0].texto, Error().Description);
     EXPECT_FALSE(op.Preguntas()[0].texto.contains("locked")) << op.Preguntas()[0].texto.toStdString();
-    // The busy cursor is set and taken down on the GUI thread alone. A
-    // file's wait is told on the waiting thread, which shows it at once; a
-    // server's is told from the deadline's watcher while the GUI thread is
-    // blocked in it, and handed to the GUI thread, which finds the wait over.
+    // The busy cursor is set and taken down on the GUI thread alone, and
+    // shows while the statement waits. A file's wait is told on the waiting
+    // thread, which shows it at once; a server's is told from the deadline's
+    // watcher and handed to the GUI thread, which shows it at the wait's
+    // next tick, the statement still waiting.
     if (GetParam() == "sqlite") {
         EXPECT_EQ(Error().NativeError, errores::nativeLockTimeout);
     }
     EXPECT_EQ(cuenta.ajenos, 0);
-    EXPECT_EQ(cuenta.mostrados, GetParam() == "sqlite" ? 1 : 0);
+    EXPECT_EQ(cuenta.mostrados, 1);
     EXPECT_EQ(cuenta.profundidad, 0);
     ASSERT_TRUE(otra.Execute("ROLLBACK TRANSACTION").ok());
     EXPECT_EQ(Valor("SELECT N FROM T_SALDOS WHERE K = 'a'"), "1");

@@ -183,17 +183,20 @@ TEST_P(FasesCierreTest, CierreEscribeElAsientoDeVentasEImprimeLaCopia)
 // A station that reaches another line of its server's history (a standby
 // promoted in its primary's place; here the test's own server, its line
 // renamed) where its last close is missing, the standby having not received
-// it: the operator is told that close, by its voucher's type, letter, point
-// of sale, number and amount, once, before the statement that waited for
-// the connection runs; a close the new server holds is not told.
+// it: the operator is told that close, printed by the fiscal printer, by its
+// voucher's type, letter, point of sale, number and amount, and the last
+// number the station's fiscal printer gave, once, before the statement that
+// waited for the connection runs; a close the new server holds is not told.
 TEST_P(FasesCierreTest, UnCierreQueFaltaEnElServidorAlQueSeLlegaSeLeDiceAlOperador)
 {
     if (GetParam() != "postgres")
         GTEST_SKIP() << "a database file is the only copy of itself";
     // A running station holds its session lock.
     ASSERT_TRUE(generation::RetieneEstacionFiscal(gDB()));
+    conFiscal = true;
     Cierra();
     ASSERT_FALSE(gen->ErrorGrabacion);
+    ASSERT_EQ(impresas, QStringList{"fiscal TK 000300000042X"});
     ASSERT_EQ(Valor("SELECT COUNT(*) FROM AUX_MARCAS_GRABACION WHERE GRABACION = 'el comprobante'"), "1");
     const QString linea = Valor("SELECT tsql_linea()");
     ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("CREATE OR REPLACE FUNCTION tsql_linea() RETURNS text "
@@ -212,7 +215,7 @@ TEST_P(FasesCierreTest, UnCierreQueFaltaEnElServidorAlQueSeLlegaSeLeDiceAlOperad
         }
         return r;
     };
-    const QString cierre = QStringLiteral("el comprobante TK B 0001-00000001 por ") + Importe(61000).Texto(2, true);
+    const QString cierre = QStringLiteral("el comprobante TK X 0003-00000042 por ") + Importe(61000).Texto(2, true);
     op.Responde(ui::vbOK, cierre);
     ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                                             "WHERE datname = current_database() AND pid <> "
@@ -222,6 +225,9 @@ TEST_P(FasesCierreTest, UnCierreQueFaltaEnElServidorAlQueSeLlegaSeLeDiceAlOperad
     EXPECT_EQ(Valor("SELECT tsql_linea()"), "otra");
     ASSERT_EQ(op.Preguntas().size(), 1);
     EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Preguntas()[0].texto.contains(
+        QStringLiteral("Último número que dio la impresora fiscal de esta estación: TK X 0003-00000042.")))
+        << op.Preguntas()[0].texto.toStdString();
     // Told once: the next return to the same line tells nothing.
     ASSERT_EQ(testsupport::NativeExec(texto, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                                             "WHERE datname = current_database() AND pid <> "

@@ -208,6 +208,7 @@ public:
     // there while the server has not ended it.
     QString previousSession;
     std::function<void(bool)> avisoEspera;
+    std::function<void(std::chrono::milliseconds)> ticEspera;
     // The session locks the connection keeps (TomaBloqueoDeSesion), each
     // with whether the session open now holds it: taken again on every
     // session it opens.
@@ -320,6 +321,18 @@ public:
         return ok && isOpen && !lost;
     }
     Status lostStatus() { return fail(errors::LostConnection()); }
+    // A statement sent from the thread whose own statement on this session
+    // still waits (code that wait let run: a repaint, a call posted before
+    // it) is refused unsent, and nothing of the connection is touched: the
+    // waiting statement's errors, its reads ahead, its options stay its own.
+    bool refusedHere(Status* s) const
+    {
+        if (!isOpen || !backend || !backend->sessionHeldHere())
+            return false;
+        const Error e = errors::SessionBusy();
+        *s = Status{e.Number, e.Description, e.Source};
+        return true;
+    }
     // A connection lost inside the caller's transaction and not opened
     // again since: the caller's COMMIT or ROLLBACK ends that transaction
     // all the same, with nothing sent (the lost session took it), so that
@@ -449,6 +462,7 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     sessionName = backend->sessionName();
     engine = serverName.engine;
     backend->setWaitNotice(avisoEspera);
+    backend->setWaitTick(ticEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
     for (auto& [key, held] : sessionLocks)
@@ -664,6 +678,8 @@ bool RollbackOnly(const QString& text)
 
 Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
 {
+    if (Status s; refusedHere(&s))
+        return s;
     if (lost && !EndsTransactionOnly(text) && !resume())
         return lostStatus();
     if (!isOpen) {
@@ -859,6 +875,14 @@ void OnLockWait(Connection& connection, std::function<void(bool)> aviso)
         c->backend->setWaitNotice(c->avisoEspera);
 }
 
+void OnWaitTick(Connection& connection, std::function<void(std::chrono::milliseconds)> tic)
+{
+    ConnectionImpl* c = connection.impl();
+    c->ticEspera = std::move(tic);
+    if (c->isOpen)
+        c->backend->setWaitTick(c->ticEspera);
+}
+
 bool ConnectionLost(const Connection& connection)
 {
     return connection.impl()->lost;
@@ -958,6 +982,8 @@ void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<
 
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
+    if (Status s; impl_->refusedHere(&s))
+        return s;
     return ComoExecute(*this, options, rs, [&](RowSet* rows) { return impl_->run(commandText, rows, recordsAffected); });
 }
 
@@ -1362,6 +1388,8 @@ QStringList& LecturasPrevistas(Connection& cn, const QString& clave)
 namespace {
 Status transactionStep(ConnectionImpl* c, tsql::Statement::Kind kind)
 {
+    if (Status s; c->refusedHere(&s))
+        return s;
     if (kind == tsql::Statement::Begin && c->lost && !c->resume())
         return c->lostStatus();
     if (!c->isOpen && !c->endsLostTransaction(kind))
@@ -1397,6 +1425,8 @@ int Connection::TransactionLevel() const
 
 Status Connection::OpenSchema(long schema, Recordset& rs, const QStringList& restrictions)
 {
+    if (Status s; impl_->refusedHere(&s))
+        return s;
     if (impl_->lost && !impl_->resume())
         return impl_->lostStatus();
     if (!impl_->isOpen)

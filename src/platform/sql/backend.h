@@ -83,6 +83,12 @@ public:
     // from another thread while the statement's own thread is blocked in
     // its wait (see WaitDeadline).
     virtual void setWaitNotice(std::function<void(bool)> notice) { (void)notice; }
+    // Called with how long the statement has waited, on the statement's own
+    // thread, about every tenth of a second while a statement waits for the
+    // server's answer past the notice's moment, for the program to show
+    // that it waits; the wait ends with the notice's false. An engine whose
+    // wait cannot give it gives none.
+    virtual void setWaitTick(std::function<void(std::chrono::milliseconds)> tick) { (void)tick; }
 
     virtual bool begin(long isolationLevel, Error* err) = 0;
     // A failed COMMIT leaves nothing of the transaction behind.
@@ -220,6 +226,10 @@ public:
     // Whether a statement of the session is being sent or answered now
     // (from any thread): the session is not at rest.
     virtual bool sessionBusy() const { return false; }
+    // Whether a statement of the calling thread's own holds the session now:
+    // a statement this thread sends meanwhile (code run while that one
+    // waits) would be refused unsent.
+    virtual bool sessionHeldHere() const { return false; }
     virtual bool takeSessionLock(const QString& key)
     {
         (void)key;

@@ -37,6 +37,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -266,7 +267,7 @@ public:
             return true;
         }
         inTransaction_ = false;
-        return execQt(QStringLiteral("COMMIT"), nullptr, nullptr, err, {});
+        return ordena(QStringLiteral("COMMIT"), err);
     }
     bool rollback(Error* err) override
     {
@@ -279,7 +280,7 @@ public:
             return true;
         }
         inTransaction_ = false;
-        return execQt(QStringLiteral("ROLLBACK"), nullptr, nullptr, err, {});
+        return ordena(QStringLiteral("ROLLBACK"), err);
     }
     void setStatementRollback(bool on) override { statementRollback_ = on; }
     // The server does not tell its client that a statement waits for a lock
@@ -290,6 +291,12 @@ public:
     void setWaitNotice(std::function<void(bool)> notice) override
     {
         deadline_.setNotice(std::chrono::milliseconds(kWaitNoticeMs), std::move(notice));
+    }
+    // The wait for an answer (siguienteRespuesta) gives the tick on the waiting
+    // thread, past the notice's delay.
+    void setWaitTick(std::function<void(std::chrono::milliseconds)> tick) override
+    {
+        deadline_.setTick(std::move(tick));
     }
     // The server's own word, from its last answer: a transaction open, or
     // failed (every statement refused until it ends); a transaction whose
@@ -328,6 +335,7 @@ public:
         return !PQconsumeInput(cn) || PQstatus(cn) == CONNECTION_BAD;
     }
     bool sessionBusy() const override { return turno_.enUso(); }
+    bool sessionHeldHere() const override { return turno_.mio(); }
     void execReads(const QStringList& sqls, std::vector<RowSet>* rows) override;
     bool readsAhead() const override { return true; }
     bool execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
@@ -481,14 +489,24 @@ private:
         if (inicioPendiente_.isEmpty())
             return true;
         const QString inicio = std::exchange(inicioPendiente_, QString());
-        return execQt(inicio + QStringLiteral(";") + kSavepoint, nullptr, nullptr, err, {});
+        return ordena(inicio + QStringLiteral(";") + kSavepoint, err, 2);
     }
     // `texto` sent as one message and its answers read: the rows of its
     // reads, the rows a command names (`affected`), the first refusal;
     // fewer answers than `esperadas`, or a connection gone, is a lost
     // connection. `enviado`: false when the message could not be sent.
+    // `cuenta`: how many of the first answers give the rows and the count
+    // (every answer when negative).
     bool enviaTexto(PGconn* cn, const QString& texto, qsizetype esperadas, RowSet* rows, long* affected, Error* err,
-                    bool* enviado = nullptr);
+                    bool* enviado = nullptr, qsizetype cuenta = -1);
+    // A statement of the session's own that answers nothing (a transaction's
+    // end, a savepoint's return), sent as every statement is.
+    bool ordena(const QString& texto, Error* err, qsizetype esperadas = 1)
+    {
+        if (PGconn* cn = session())
+            return enviaTexto(cn, texto, esperadas, nullptr, nullptr, err);
+        return execQt(texto, nullptr, nullptr, err, {});
+    }
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements of execAll, under the turn it holds: as a pipeline or
@@ -506,6 +524,11 @@ private:
     }
     // The driver's session, for the client library's own calls.
     PGconn* session() const;
+    // The next answer of what was sent, as PQgetResult gives it. Every wait
+    // for the server's answer is this one: the answer is read as it comes,
+    // and while it is not whole the thread sleeps on the session's socket,
+    // giving the wait's tick when its moment comes (see WaitDeadline).
+    PGresult* siguienteRespuesta(PGconn* cn);
 
     // Every wait for the server has a deadline a little past the command
     // time-out, by which the server has ended the statement itself; a wait
@@ -874,10 +897,10 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
     if (!inTransaction_ || !statementRollback_) {
-        // A statement alone outside a transaction, without bound values (a
-        // read of the suite's, mostly): straight to the client library, its
-        // rows read as the reads sent ahead read theirs.
-        if (!inTransaction_ && binds.isEmpty())
+        // A statement alone, without bound values (a read of the suite's,
+        // mostly): straight to the client library, its rows read as the
+        // reads sent ahead read theirs.
+        if (binds.isEmpty())
             if (PGconn* cn = session(); cn && UnaSentencia(sql))
                 return enviaTexto(cn, sql, 1, rows, affected, err);
         return execQt(sql, rows, affected, err, binds);
@@ -888,20 +911,38 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     static const QString kSiguiente = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint;
     bool ok;
     if (binds.isEmpty()) {
-        ok = execQt(sql + QStringLiteral("\n;") + kSiguiente, rows, affected, err, {});
+        if (PGconn* cn = session(); cn && UnaSentencia(sql))
+            ok = enviaTexto(cn, sql + QStringLiteral("\n;") + kSiguiente, 3, rows, affected, err, nullptr, 1);
+        else
+            ok = execQt(sql + QStringLiteral("\n;") + kSiguiente, rows, affected, err, {});
     } else {
-        ok = execQt(sql, rows, affected, err, binds);
-        if (ok) {
-            QSqlQuery q(db_);
-            if (!q.exec(kSiguiente)) {
-                *err = mapError(q.lastError());
-                ok = false;
-            }
-        }
+        ok = execQt(sql, rows, affected, err, binds) && ordena(kSiguiente, err, 2);
     }
-    if (!ok && err->NativeError != nativeLostConnection)
-        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+    if (!ok && err->NativeError != nativeLostConnection) {
+        Error vuelta;
+        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+    }
     return ok;
+}
+
+PGresult* PostgresBackend::siguienteRespuesta(PGconn* cn)
+{
+    while (PQisBusy(cn)) {
+        pollfd p{};
+        p.fd = PQsocket(cn);
+        p.events = POLLIN;
+        if (p.fd < 0)
+            break;
+        const int r = ::poll(&p, 1, deadline_.untilTick());
+        if (r < 0 && errno != EINTR)
+            break;
+        // What came is read; a connection the server or the deadline closed
+        // has its end read here, and PQgetResult tells it.
+        if (r > 0 && !PQconsumeInput(cn))
+            break;
+        deadline_.tic();
+    }
+    return PQgetResult(cn);
 }
 
 PGconn* PostgresBackend::session() const
@@ -1922,7 +1963,7 @@ bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err,
 }
 
 bool PostgresBackend::enviaTexto(PGconn* cn, const QString& texto, qsizetype esperadas, RowSet* rows, long* affected,
-                                 Error* err, bool* enviado)
+                                 Error* err, bool* enviado, qsizetype cuenta)
 {
     if (!PQsendQuery(cn, texto.toUtf8().constData())) {
         *err = PQstatus(cn) == CONNECTION_BAD ? errors::LostConnection()
@@ -1935,12 +1976,13 @@ bool PostgresBackend::enviaTexto(PGconn* cn, const QString& texto, qsizetype esp
     }
     qsizetype respondidas = 0;
     bool fallo = false;
-    while (PGresult* r = PQgetResult(cn)) {
+    while (PGresult* r = siguienteRespuesta(cn)) {
         const ExecStatusType estado = PQresultStatus(r);
         if (!fallo) {
             if (EsError(estado)) {
                 fallo = true;
                 *err = ErrorDe(r);
+            } else if (cuenta >= 0 && respondidas >= cuenta) {
             } else if (estado == PGRES_TUPLES_OK) {
                 if (rows)
                     RowsOf(r, rows);
@@ -2093,7 +2135,7 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
     // for. It is released, and the next batch prepares it again.
     const Espera* caduca = nullptr;
     for (size_t k = 0; k < esperas.size() && !perdida; ++k) {
-        PGresult* r = PQgetResult(cn);
+        PGresult* r = siguienteRespuesta(cn);
         if (!r) {
             perdida = true;
             break;
@@ -2127,11 +2169,11 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
                 }
             }
             PQclear(r);
-        } while ((r = PQgetResult(cn)) != nullptr);
+        } while ((r = siguienteRespuesta(cn)) != nullptr);
         perdida = PQstatus(cn) == CONNECTION_BAD;
     }
     if (!perdida) {
-        PGresult* r = PQgetResult(cn);
+        PGresult* r = siguienteRespuesta(cn);
         perdida = !r || PQresultStatus(r) != PGRES_PIPELINE_SYNC;
         PQclear(r);
     }
@@ -2197,7 +2239,7 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     }
     int respuesta = 0;
     bool fallo = false, falloEnLectura = false;
-    while (PGresult* r = PQgetResult(cn)) {
+    while (PGresult* r = siguienteRespuesta(cn)) {
         const ExecStatusType estado = PQresultStatus(r);
         if (!fallo) {
             if (respuesta < cabeza) {
@@ -2215,8 +2257,10 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     }
     if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
         inicioPendiente_ = inicio;
-    if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
-        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+    if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK) {
+        Error vuelta;
+        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+    }
     if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
         rows->clear();
 }
@@ -2264,7 +2308,7 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
     }
     qsizetype respuesta = 0;
     bool fallo = false, falloEnLectura = false;
-    while (PGresult* r = PQgetResult(cn)) {
+    while (PGresult* r = siguienteRespuesta(cn)) {
         const ExecStatusType estado = PQresultStatus(r);
         if (respuesta < lecturas - 2) {
             // The start and the statements: the caller's answer.
@@ -2301,8 +2345,10 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
             inicioPendiente_ = inicio;
         return false;
     }
-    if (falloEnLectura)
-        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"));
+    if (falloEnLectura) {
+        Error vuelta;
+        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+    }
     *readsSent = true;
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace adodb {
@@ -36,6 +37,15 @@ void OnLostConnection(Connection& connection, std::function<bool()> reconnect);
 // statement's own thread is blocked in the wait (it does nothing else until
 // `aviso` returns). Kept across the connection's opens.
 void OnLockWait(Connection& connection, std::function<void(bool)> aviso);
+// `tic(esperado)` while a statement of the connection waits for the
+// server's answer past the moment `aviso(true)` comes, about every tenth of
+// a second, on the statement's own thread (its wait goes on when `tic`
+// returns), with how long it has waited; the statement's end is
+// `aviso(false)`. What `tic` runs must send nothing on this connection
+// (refused unsent while its statement waits). Engines whose wait cannot
+// give it (a database file, ODBC) give none. Kept across the connection's
+// opens.
+void OnWaitTick(Connection& connection, std::function<void(std::chrono::milliseconds)> tic);
 // `alVolver()` right after a lost connection is opened again (by the
 // program's reconnection or by MantieneSesion), its session locks taken
 // again, before the statement that waited for it: what the station must

@@ -29,6 +29,12 @@ void WaitDeadline::setProbe(std::chrono::milliseconds period, std::function<bool
     probe_ = std::move(probe);
 }
 
+void WaitDeadline::setTick(std::function<void(std::chrono::milliseconds)> tick)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    tick_ = std::move(tick);
+}
+
 void WaitDeadline::arm(int fd, long seconds)
 {
     if (fd < 0)
@@ -37,6 +43,10 @@ void WaitDeadline::arm(int fd, long seconds)
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        ticking_ = static_cast<bool>(tick_);
+        ticked_ = false;
+        armedAt_ = now;
+        nextTick_ = now + noticeDelay_;
         hasDeadline_ = seconds > 0;
         noticePending_ = static_cast<bool>(notice_);
         const bool probes = static_cast<bool>(probe_) && probePeriod_.count() > 0;
@@ -77,15 +87,44 @@ bool WaitDeadline::disarm()
         probeAt_ = std::chrono::steady_clock::time_point::max();
         fired = fired_;
         fired_ = false;
-        noticed = noticed_;
+        noticed = noticed_ || ticked_;
         noticed_ = false;
         noticePending_ = false;
+        ticking_ = false;
+        ticked_ = false;
         if (noticed)
             notice = notice_;
     }
     if (noticed && notice)
         notice(false);
     return fired;
+}
+
+int WaitDeadline::untilTick()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ticking_)
+        return -1;
+    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - std::chrono::steady_clock::now());
+    return resta.count() > 0 ? static_cast<int>(resta.count()) : 0;
+}
+
+void WaitDeadline::tic()
+{
+    std::function<void(std::chrono::milliseconds)> tick;
+    std::chrono::milliseconds waited{0};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (!ticking_ || now < nextTick_)
+            return;
+        nextTick_ = now + kTickPeriod;
+        ticked_ = true;
+        tick = tick_;
+        waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - armedAt_);
+    }
+    if (tick)
+        tick(waited);
 }
 
 void WaitDeadline::watch()
@@ -183,6 +222,12 @@ bool TurnoDeSesion::enUso() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return tomado_;
+}
+
+bool TurnoDeSesion::mio() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tomado_ && dueno_ == std::this_thread::get_id();
 }
 
 }  // namespace adodb

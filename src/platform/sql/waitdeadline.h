@@ -19,6 +19,12 @@
 // a silent network or a stopped server: the socket is shut down as at the
 // deadline, long before a generous command time-out would have it. A
 // server that answers may keep the wait (a lock another station holds).
+//
+// A wait may also have a tick: a wait that outlasts the notice's delay has
+// the waiting thread itself call tick(waited) about every kTickPeriod while
+// it waits, where the wait lets it (see tic); the program shows there that
+// it waits. A wait that ticked ends, as one noticed does, with
+// notice(false).
 #pragma once
 
 #include <chrono>
@@ -43,12 +49,21 @@ public:
     // it returns false when the server did not answer it. An empty probe
     // asks nothing.
     void setProbe(std::chrono::milliseconds period, std::function<bool()> probe);
+    // The tick of the waits armed from now on; an empty tick gives none.
+    void setTick(std::function<void(std::chrono::milliseconds)> tick);
+    static constexpr std::chrono::milliseconds kTickPeriod{100};
     // Arms the deadline `seconds` from now on the socket `fd` (seconds not
     // above zero: no deadline), and the notice; a negative fd arms nothing.
     void arm(int fd, long seconds);
     // Disarms, ending a notice given; true when the deadline passed and the
     // socket was shut down.
     bool disarm();
+    // For the waiting thread, while it waits: how long it may sleep before
+    // its next tic (milliseconds; -1 for ever: no tick to give).
+    int untilTick();
+    // For the waiting thread, while it waits: the tick, when its moment has
+    // come (called on this thread, without any lock held).
+    void tic();
 
 private:
     void watch();
@@ -72,6 +87,11 @@ private:
     std::chrono::milliseconds probePeriod_{0};
     std::chrono::steady_clock::time_point probeAt_ = std::chrono::steady_clock::time_point::max();
     unsigned long long wait_ = 0;  // counts the armings: which wait a probe's answer is for
+    std::function<void(std::chrono::milliseconds)> tick_;
+    bool ticking_ = false;  // a wait is armed with a tick
+    bool ticked_ = false;   // the tick was given for this wait
+    std::chrono::steady_clock::time_point armedAt_{};
+    std::chrono::steady_clock::time_point nextTick_{};
     // What the watcher sleeps until; max() while it waits for an arming.
     std::chrono::steady_clock::time_point sleepsUntil_ = std::chrono::steady_clock::time_point::max();
 };
@@ -99,6 +119,8 @@ public:
     void suelta();
     // Whether a command holds the turn now.
     bool enUso() const;
+    // Whether a command of the calling thread holds it.
+    bool mio() const;
 
 private:
     mutable std::mutex mutex_;

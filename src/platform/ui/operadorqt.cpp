@@ -103,7 +103,10 @@ public:
             lay->addWidget(boton, 0, Qt::AlignCenter);
         }
         dialogo_->show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted, and nothing else run on the way (no timer, no socket): a
+        // sign may show while a statement waits on this thread.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
     }
     ~CartelQt() override { delete dialogo_; }
     void Texto(const QString& texto) override

@@ -18,6 +18,7 @@
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/operadorguionado.h"
+#include "support/operadordelegado.h"
 #include "support/testdb.h"
 #include "servidorpropio.h"
 
@@ -63,6 +64,7 @@ protected:
         primario_ = carpeta_.path() + QStringLiteral("/primario");
         const QString p1 =
             Script({QStringLiteral("primary"), primario_, sincronico ? QStringLiteral("sync") : QStringLiteral("async")});
+        puertoPrimario_ = p1;
         ASSERT_FALSE(p1.isEmpty());
         const QString origen = testsupport::FreshSchemaDatabase("postgres");
         ASSERT_TRUE(servidorpropio::CopiaBase(origen, p1));
@@ -98,7 +100,8 @@ protected:
     {
         static const QRegularExpression base(QStringLiteral("Database *=([^;]*)"));
         return QProcess::execute(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-                                 {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                 {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                   QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), puerto,
                                   QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
                                   base.match(texto_).captured(1).trimmed(), QStringLiteral("-c"), sql});
@@ -123,7 +126,7 @@ protected:
     }
 
     QTemporaryDir carpeta_{QStringLiteral("/tmp/conmutacion-XXXXXX")};
-    QString primario_, standby_, puertoStandby_, texto_;
+    QString primario_, standby_, puertoPrimario_, puertoStandby_, texto_;
     std::unique_ptr<DB_Dll> db_;
     QStringList marcas_;
 };
@@ -219,6 +222,62 @@ TEST_F(Conmutacion, LoReportadoQueFaltaEnElServidorPromovidoSeLeDiceAlOperador)
     Valor(*db_, QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
     EXPECT_EQ(Latidos(), adodb::SesionMantenida::Reabierta);
     EXPECT_EQ(op.Preguntas().size(), 1);
+}
+
+// A synchronous standby that stops receiving holds every COMMIT of its
+// primary, and what the station does waits with it. Its lease's renewal
+// (the heartbeat's, on a connection of its own) shows that it waits for the
+// server past a few seconds, until its wait's deadline ends it. Its save
+// waits the same, the sign on the screen's own thread while the wait goes
+// on: what that wait lets run meanwhile (here, reads on the same
+// connection) is refused unsent, with no box and without touching the
+// waiting save. Once the primary no longer waits for a standby, the save is
+// stored and reported done, and the sign is gone.
+TEST_F(Conmutacion, UnCommitQueEsperaAlStandbySeVeMientrasEspera)
+{
+    ui::OperadorGuionado op;
+    Arma(true);
+    Script({QStringLiteral("unstream"), standby_});
+    const QString espera = QStringLiteral("Esperando la respuesta del servidor de la base de datos");
+
+    {
+        ui::OperadorInstalado instalado(op);
+        const auto ahora = std::chrono::steady_clock::now() + std::chrono::seconds(2 * generation::kSegundosRenovacion);
+        generation::EstableceRelojArriendo([ahora] { return ahora; });
+        generation::RenuevaArriendo(*db_);
+        generation::EstableceRelojArriendo({});
+        // Its second try (on a new session, behind the first one's row)
+        // waits the same.
+        ASSERT_GE(op.TextosCartel().size(), 1);
+        for (const QString& t : op.TextosCartel())
+            EXPECT_TRUE(t.startsWith(espera)) << t.toStdString();
+        EXPECT_EQ(op.CartelesAbiertos(), 0);
+    }
+    const qsizetype carteles = op.TextosCartel().size();
+
+    std::string leido;
+    adodb::Recordset rs;
+    testsupport::OperadorConSuceso alVerlo(
+        op, espera,
+        [&] {
+            leido = Valor(*db_, QStringLiteral("SELECT 1"));
+            db_->AbrirRecordset(QStringLiteral("SELECT 1"), rs);
+            EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = ''")), 0);
+            EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("SELECT pg_reload_conf()")), 0);
+        },
+        true);
+    ui::OperadorInstalado instalado(alVerlo);
+    Graba(QStringLiteral("la grabación que esperó al standby"));
+    ASSERT_EQ(op.TextosCartel().size(), carteles + 1);
+    EXPECT_TRUE(op.TextosCartel().back().startsWith(espera)) << op.TextosCartel().back().toStdString();
+    EXPECT_EQ(op.CartelesAbiertos(), 0);
+    EXPECT_EQ(leido, "<nada>");
+    EXPECT_EQ(rs.State(), adodb::adStateClosed);
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().value(0).texto.toStdString();
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT COUNT(*) FROM AUX_MARCAS_GRABACION WHERE MARCA = '") + marcas_[0]
+                              + QLatin1Char('\'')),
+              "1");
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT 1")), "1");
 }
 
 }  // namespace

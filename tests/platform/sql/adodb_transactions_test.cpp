@@ -500,8 +500,8 @@ TEST_P(Transactions, ATurnLastsUntilTheTransactionEnds)
 // sends while one of the connection's own waits (for a lock another session
 // holds) goes once that one has ended, and each gets its own answer; one
 // sent by code that runs while the connection's statement still holds it
-// (the end of its wait's notice) is refused, unsent, and the connection
-// works on.
+// (the end of its wait's notice, a tick of its wait) is refused, unsent,
+// without touching the waiting statement, and the connection works on.
 TEST_P(Transactions, OneStatementAtATimeOnAConnection)
 {
     if (GetParam() != "postgres")
@@ -562,6 +562,29 @@ TEST_P(Transactions, OneStatementAtATimeOnAConnection)
     EXPECT_TRUE(primera.ok()) << primera.Description.toStdString();
     ASSERT_TRUE(segunda.ok()) << segunda.Description.toStdString();
     EXPECT_EQ(rs.Value(0L).toInt(), 2);
+
+    // The wait's ticks, on the statement's own thread while it still waits:
+    // a statement sent from there is refused unsent, and the waiting
+    // statement's answer and errors stay its own.
+    retiene();
+    const std::thread::id hilo = std::this_thread::get_id();
+    bool enSuHilo = false;
+    Status enEspera{0, QString(), QString()};
+    int tics = 0;
+    OnWaitTick(cn_, [&](std::chrono::milliseconds) {
+        if (tics++ > 0)
+            return;
+        enSuHilo = std::this_thread::get_id() == hilo;
+        enEspera = cn_.Execute(QStringLiteral("SELECT 1"));
+        otra.Execute(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+    });
+    cn_.errors().Clear();
+    EXPECT_TRUE(cn_.Execute(toma).ok());
+    EXPECT_EQ(cn_.errors().Count(), 0);
+    EXPECT_GE(tics, 1);
+    EXPECT_TRUE(enSuHilo);
+    EXPECT_EQ(enEspera.Number, 3711);
+    OnWaitTick(cn_, {});
     OnLockWait(cn_, {});
 }
 
