@@ -109,7 +109,7 @@ void LeeLasDeGrabaciones(DB_Dll& db, Grabacion& g)
     const QSet<QString> buscadas(claves.cbegin(), claves.cend());
     QHash<QString, FilaLeida> leidas;
     for (; !rs.EOF(); rs.MoveNext()) {
-        const QString c = rs.Text(QStringLiteral("CLAVE")).trimmed().toUpper();
+        const QString c = rs.Value(0L).toString().trimmed().toUpper();  // CLAVE
         if (buscadas.contains(c) && !leidas.contains(c))
             leidas.insert(c, FilaLeida{true, rs.Text(QStringLiteral("VALOR")), rs.Text(QStringLiteral("valoraux"))});
     }
