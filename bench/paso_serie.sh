@@ -12,8 +12,11 @@
 # duration while the three run), so the figure is the server's work under
 # the lock, without the network or the clients; each statement under the
 # series is also told apart (median per close, the program beside the
-# suite model). Target: the program's step within 1.25 of the suite model's
-# (median of every close).
+# suite model). The three run one after the other, round after round
+# (RECEPCION_BENCH_VUELTAS, 3 by default), and each round's ratio is told:
+# one run's figure moves with the host by more than the target's margin.
+# Target: the program's step within 1.25 of the suite model's (the median
+# of the rounds' ratios, each the median of every close of its run).
 #
 # Needs a throw-away server of scripts/pg.sh (its log is read) and the
 # benchmarks built (build/bench, or RECEPCION_BENCH_ESTACIONES_BIN; the
@@ -39,26 +42,31 @@ registro() {
 }
 trap 'registro "RESET log_min_duration_statement"' EXIT
 
-# Where each run's lines begin in the server's log.
-registro "SET log_min_duration_statement = 0"
-sleep 1
-desde_programa=$(wc -l <"$log")
-RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_ESTACIONES=1 RECEPCION_BENCH_CIERRES=${RECEPCION_BENCH_CIERRES:-100} \
-  "$estaciones" >/dev/null 2>&1
-desde_modelo=$(wc -l <"$log")
-RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
-  RECEPCION_BENCH_FORMAS=mensajes bash "$raiz/bench/serie_servidor.sh" >/dev/null 2>&1
-desde_suite=$(wc -l <"$log")
-# The suite model's database is made (by the demo tool) with the log off.
-registro "RESET log_min_duration_statement"
-RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
-  RECEPCION_BENCH_FORMAS=suite RECEPCION_BENCH_REGISTRO=1 bash "$raiz/bench/serie_servidor.sh" >"$dir/suite.out" 2>&1 || true
-hasta=$(wc -l <"$log")
-grep -q 'numbered without a gap' "$dir/suite.out" || { echo "the suite model did not run as it should:"; cat "$dir/suite.out"; exit 1; }
+# Where each run's lines begin in the server's log, round by round.
+vueltas=${RECEPCION_BENCH_VUELTAS:-3}
+tramos=()
+for vuelta in $(seq 1 "$vueltas"); do
+  registro "SET log_min_duration_statement = 0"
+  sleep 1
+  desde_programa=$(wc -l <"$log")
+  RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_ESTACIONES=1 RECEPCION_BENCH_VUELTAS=1 \
+    RECEPCION_BENCH_CIERRES=${RECEPCION_BENCH_CIERRES:-100} "$estaciones" >/dev/null 2>&1
+  desde_modelo=$(wc -l <"$log")
+  RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
+    RECEPCION_BENCH_FORMAS=mensajes bash "$raiz/bench/serie_servidor.sh" >/dev/null 2>&1
+  desde_suite=$(wc -l <"$log")
+  # The suite model's database is made (by the demo tool) with the log off.
+  registro "RESET log_min_duration_statement"
+  RECEPCION_BENCH_PG="$conexion" RECEPCION_BENCH_SESIONES=1 RECEPCION_BENCH_VUELTAS=1 RECEPCION_BENCH_SEGUNDOS=4 \
+    RECEPCION_BENCH_FORMAS=suite RECEPCION_BENCH_REGISTRO=1 bash "$raiz/bench/serie_servidor.sh" >"$dir/suite.out" 2>&1 || true
+  hasta=$(wc -l <"$log")
+  grep -q 'numbered without a gap' "$dir/suite.out" || { echo "the suite model did not run as it should:"; cat "$dir/suite.out"; exit 1; }
+  tramos+=("$desde_programa,$desde_modelo,$desde_suite,$hasta")
+done
 
-python3 - "$log" "$desde_programa" "$desde_modelo" "$desde_suite" "$hasta" <<'EOF'
+python3 - "$log" "${tramos[@]}" <<'EOF'
 import re, statistics, sys
-log, desde_programa, desde_modelo, desde_suite, hasta = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+log, tramos = sys.argv[1], [[int(x) for x in t.split(',')] for t in sys.argv[2:]]
 with open(log, errors='replace') as f:
     lineas = f.read().splitlines()
 linea = re.compile(r'^.*?\[(\d+)\] LOG:  duration: ([\d.]+) ms  (\w+)[^:]*: (.*)')
@@ -105,21 +113,28 @@ def pasos(desde, hasta, toma):
                 tiempos.append((total, cada))
     return tiempos
 
-programa = pasos(desde_programa, desde_modelo, 'tsql_toma(')
-modelo = pasos(desde_modelo, desde_suite, "set_config('serie.n'")
-suite = pasos(desde_suite, hasta, "set_config('serie.n'")
-if not programa or not modelo or not suite:
-    print("the series step was not found in the server's log (%d closes of the program, %d of the minimal model, "
-          "%d of the suite model)" % (len(programa), len(modelo), len(suite)))
-    sys.exit(1)
 mediana = lambda pasos: statistics.median(t for t, _ in pasos)
-p, m, s = mediana(programa), mediana(modelo), mediana(suite)
-print("the step that holds the ticket series, server time from its lock to its COMMIT (median of every close):")
-print("  the program, 1 station: %.3f ms (%d closes)" % (p, len(programa)))
-print("  the model on the suite's own tables, 1 session: %.3f ms (%d closes)" % (s, len(suite)))
-print("  the minimal model, 1 session: %.3f ms (%d closes)" % (m, len(modelo)))
-print("  against the suite model: %.2f (target 1.25); against the minimal model: %.2f" % (p / s, p / m))
-print("each statement under the series, ms per close (median; parse, bind and execute together):")
+programa, modelo, suite, razones = [], [], [], []
+print("the step that holds the ticket series, server time from its lock to its COMMIT (median of every close of a run),")
+print("round by round: the program (1 station), the model on the suite's own tables and the minimal model (1 session each):")
+for n, (desde_programa, desde_modelo, desde_suite, hasta) in enumerate(tramos, 1):
+    p_ = pasos(desde_programa, desde_modelo, 'tsql_toma(')
+    m_ = pasos(desde_modelo, desde_suite, "set_config('serie.n'")
+    s_ = pasos(desde_suite, hasta, "set_config('serie.n'")
+    if not p_ or not m_ or not s_:
+        print("round %d: the series step was not found in the server's log (%d closes of the program, %d of the minimal "
+              "model, %d of the suite model)" % (n, len(p_), len(m_), len(s_)))
+        sys.exit(1)
+    p, m, s = mediana(p_), mediana(m_), mediana(s_)
+    razones.append(p / s)
+    print("  round %d: program %.3f ms (%d closes), suite model %.3f ms (%d), minimal model %.3f ms (%d): "
+          "%.2f of the suite model, %.2f of the minimal" % (n, p, len(p_), s, len(s_), m, len(m_), p / s, p / m))
+    programa += p_
+    modelo += m_
+    suite += s_
+print("  against the suite model, median of the %d rounds: %.2f (target 1.25; rounds %s)"
+      % (len(razones), statistics.median(razones), ', '.join('%.2f' % r for r in razones)))
+print("each statement under the series, ms per close (median of every close of every round; parse, bind and execute together):")
 print("  %-42s %9s %9s" % ('', 'program', 'suite'))
 orden = []
 for _, cada in programa + suite:

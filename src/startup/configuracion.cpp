@@ -10,6 +10,7 @@
 #include "database/conexion.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace ModGlobal {
 
@@ -85,29 +86,31 @@ void Recuerda(const DB_Dll& db, const QString& clave)
 // At a save's first key missing from memory: the keys the earlier saves
 // read, in one read of the table. A key without a row is kept as missing.
 // When that read fails nothing is kept: each key is then read on its own,
-// and a failure is told as usual.
+// and a failure is told as usual. The table is read whole and its keys
+// matched here, as the rows are told apart (trimmed, upper-cased): a list
+// of keys matched on the server compares each row with every key in the
+// keys' case-insensitive collation, which costs the server far more than
+// sending the few rows the table holds.
 void LeeLasDeGrabaciones(DB_Dll& db, Grabacion& g)
 {
     g.leidasJuntas = true;
     const QStringList claves = ClavesDeLasGrabaciones().value(&db);
     if (claves.size() < 2)
         return;
-    QString lista;
-    for (const QString& c : claves)
-        lista += (lista.isEmpty() ? QString() : QStringLiteral(", ")) + db.SQLValue(c, QStringLiteral("'"));
     adodb::Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + TablaConfiguracion()
-                     + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + lista + QLatin1Char(')'),
+                     + QStringLiteral(" with(nolock)"),
                  &db.gCnn)
              .ok()
         || rs.State() != adodb::adStateOpen) {
         db.gCnn.errors().Clear();
         return;
     }
+    const QSet<QString> buscadas(claves.cbegin(), claves.cend());
     QHash<QString, FilaLeida> leidas;
     for (; !rs.EOF(); rs.MoveNext()) {
-        const QString c = rs.Text(QStringLiteral("CLAVE")).trimmed().toUpper();
-        if (!leidas.contains(c))
+        const QString c = rs.Value(0L).toString().trimmed().toUpper();  // CLAVE
+        if (buscadas.contains(c) && !leidas.contains(c))
             leidas.insert(c, FilaLeida{true, rs.Text(QStringLiteral("VALOR")), rs.Text(QStringLiteral("valoraux"))});
     }
     for (const QString& c : claves)

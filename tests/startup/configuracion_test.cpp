@@ -137,11 +137,14 @@ TEST_P(Configuracion, UnaGrabacionLeeJuntasLasClavesDeLasAnteriores)
 {
     ModGlobal::GrabaCfg("A", "1");
     ModGlobal::GrabaCfg("B", "2");
+    // A key stored in other letters is the same key.
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('MiXta', 'm')");
     {
         ModGlobal::CfgDeLaGrabacion grabacion(gDB());
         EXPECT_EQ(ModGlobal::Cfg("A"), "1");
         EXPECT_EQ(ModGlobal::Cfg("B"), "2");
         EXPECT_EQ(ModGlobal::Cfg("NO_HAY"), " ");
+        EXPECT_EQ(ModGlobal::Cfg("mixta"), "m");
     }
     Ejecuta("UPDATE TA_CONFIGURACION SET Valor = '10' WHERE Clave = 'A'");
     Ejecuta("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('NO_HAY', 'ahora', 'x')");
@@ -155,6 +158,7 @@ TEST_P(Configuracion, UnaGrabacionLeeJuntasLasClavesDeLasAnteriores)
         QString aux;
         EXPECT_EQ(ModGlobal::Cfg("NO_HAY", &aux), "ahora");
         EXPECT_EQ(aux, "x");
+        EXPECT_EQ(ModGlobal::Cfg("MIXTA"), "m");
     }
     // Without a save each read goes to the table.
     EXPECT_EQ(ModGlobal::Cfg("A"), "20");

@@ -14,7 +14,8 @@
 // literals, and the changes and reads whose values are compared with or
 // assigned to a column, go with those literals bound to a statement the
 // session prepared once for that shape: the server then neither parses nor
-// plans them again.
+// plans them again. A read whose shape comes again (alone, sent ahead, or
+// after a text's statements) goes the same way, in the same round trip.
 #include "platform/sql/errors.h"
 #include "platform/sql/qtsqlbackend.h"
 #include "platform/sql/reconexion.h"
@@ -40,6 +41,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -512,9 +515,29 @@ private:
     // The statements of execAll, under the turn it holds: as a pipeline or
     // as one message of text.
     bool execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
-    // The statements as a pipeline (see Envio).
+    // The statements as a pipeline (see Envio). `cadaUna`: the rows of
+    // each statement that ran, in order, up to the first that failed;
+    // `caducada`: the failure was a prepared read's whose table another
+    // session changed (it is released, and prepared again when it comes
+    // again).
     bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
-                     bool* commitFailed);
+                     bool* commitFailed, std::vector<RowSet>* cadaUna = nullptr, bool* caducada = nullptr);
+    // A read met before in this session, prepared and run with its values
+    // bound (see exec); nothing when it goes the usual way.
+    std::optional<bool> leePreparada(PGconn* cn, const QString& sql, RowSet* rows, Error* err);
+    // The reads after `envios` (see the definition).
+    std::optional<bool> agregaLecturas(const QStringList& reads, std::vector<Envio>& envios);
+    // Whether a read's shape came before in this session (each is
+    // remembered the first time).
+    bool lecturaVista(const QString& clave)
+    {
+        if (lecturasVistas_.contains(clave))
+            return true;
+        if (lecturasVistas_.size() >= kLecturasVistas)
+            lecturasVistas_.clear();
+        lecturasVistas_.insert(clave);
+        return false;
+    }
     bool terminaLote(PGconn* cn, bool fallo, bool commit, bool* commitFailed);
     void olvidaPreparadas()
     {
@@ -573,9 +596,10 @@ private:
     // for a change's or a read's: at most kMaxPreparadas of them holding at
     // most kMaxValoresPreparados values, the one unused the longest released
     // to make room for a new one. A room account's close and the account's
-    // saves before it take some thirty shapes, and up to forty with other
-    // numbers of lines; the rest is room for the station's other work
-    // between closes, so that it does not push the close's shapes out.
+    // saves before it take some thirty shapes of changes and twenty of
+    // reads, a few more with other numbers of lines; the rest is room for
+    // the station's other work between closes, so that it does not push
+    // the close's shapes out.
     struct Preparada {
         QByteArray nombre;
         qsizetype valores = 0;
@@ -588,6 +612,11 @@ private:
     // The statements with a range, and those that name no table, met once
     // in this session's texts (ArmaEnvios).
     QSet<QString> rangosVistos_;
+    // The shapes of the reads met once in this session (lecturaVista): a
+    // read is prepared the second time its shape comes, so that a read
+    // made once does not push the close's shapes out.
+    static constexpr qsizetype kLecturasVistas = 256;
+    QSet<QString> lecturasVistas_;
     // Prepared statements to release in the next batch.
     std::vector<QByteArray> porLiberar_;
     quint64 lotes_ = 0;
@@ -882,6 +911,8 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
 
 namespace {
 bool UnaSentencia(const QString& sql);
+bool FormaDeLectura(const QString& sql, Envio& e);
+Envio EnvioDeTexto(const QString& sql);
 bool EsError(ExecStatusType estado);
 Error ErrorDe(const PGresult* r);
 void RowsOf(const PGresult* r, RowSet* rows, bool agrega = false);
@@ -894,6 +925,11 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
         return ocupada(err);
     if (!iniciaPendiente(err))
         return false;
+    // A read met before: prepared, its plan kept by the session.
+    if (binds.isEmpty() && (!inTransaction_ || statementRollback_))
+        if (PGconn* cn = session())
+            if (const std::optional<bool> leida = leePreparada(cn, sql, rows, err))
+                return *leida;
     // Outside a transaction, or in a text that the caller rolls back whole
     // after any failure (which runs under the savepoint already in place).
     if (!inTransaction_ || !statementRollback_) {
@@ -943,6 +979,61 @@ PGresult* PostgresBackend::siguienteRespuesta(PGconn* cn)
         deadline_.tic();
     }
     return PQgetResult(cn);
+}
+
+// A read whose shape came before in this session goes prepared, with its
+// values bound, so that the server neither parses nor plans it again (a
+// station reads the same rows of the same tables at every close). Inside
+// a transaction the statement savepoint is set again after it in the same
+// round trip, as after a read sent as text, and a failed read goes back to
+// it. A prepared read whose table another session changed (its rows would
+// come in other columns than it was prepared for) is released and read
+// again the usual way, with the table's columns as they are now.
+std::optional<bool> PostgresBackend::leePreparada(PGconn* cn, const QString& sql, RowSet* rows, Error* err)
+{
+    std::vector<Envio> envios(1);
+    if (!FormaDeLectura(sql, envios.front()) || !lecturaVista(envios.front().clave))
+        return std::nullopt;
+    if (inTransaction_) {
+        envios.push_back(EnvioDeTexto(kLiberaSavepoint));
+        envios.push_back(EnvioDeTexto(kSavepoint));
+    }
+    if (!PQenterPipelineMode(cn))
+        return std::nullopt;
+    bool caducada = false;
+    if (execTuberia(cn, envios, err, rows, false, nullptr, nullptr, &caducada))
+        return true;
+    if (err->NativeError == nativeLostConnection)
+        return false;
+    if (inTransaction_) {
+        Error vuelta;
+        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+    }
+    if (caducada)
+        return std::nullopt;
+    return false;
+}
+
+// The reads after `envios`, those whose shapes came before prepared:
+// whether any is; nothing when a read is not one statement (the reads then
+// go as text).
+std::optional<bool> PostgresBackend::agregaLecturas(const QStringList& reads, std::vector<Envio>& envios)
+{
+    bool alguna = false;
+    for (const QString& s : reads) {
+        Envio e;
+        if (FormaDeLectura(s, e)) {
+            if (lecturaVista(e.clave)) {
+                envios.push_back(std::move(e));
+                alguna = true;
+                continue;
+            }
+        } else if (!UnaSentencia(s)) {
+            return std::nullopt;
+        }
+        envios.push_back(EnvioDeTexto(s));
+    }
+    return alguna;
 }
 
 PGconn* PostgresBackend::session() const
@@ -1569,8 +1660,9 @@ bool CierraOperando(QStringView w)
 // text elsewhere, a select list with a star (its columns may change under
 // a prepared statement), or anything the reading does not follow: false,
 // the statement goes as text. `rango`: a value bound is a bound of a range
-// (< > <= >=).
-bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango)
+// (< > <= >=). `conEstrella`: a select list with a star is taken too (a
+// read whose caller reads it again as text when its table changed).
+bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* rango, bool conEstrella = false)
 {
     patron.truncate(0);
     *rango = false;
@@ -1622,7 +1714,7 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
             listas.pop_back();
             continue;
         }
-        if (operador(k, u"*") && k > 0
+        if (!conEstrella && operador(k, u"*") && k > 0
             && (palabra(k - 1, QLatin1StringView("SELECT")) || palabra(k - 1, QLatin1StringView("DISTINCT"))
                 || es(k - 1, Pieza::Coma) || (es(k - 1, Pieza::Otra) && texto(k - 1) == u".")))
             return false;
@@ -1867,6 +1959,43 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
     return true;
 }
 
+// A read as the session prepares it: one SELECT that writes nothing (no
+// INTO), with its literals bound where a change's are (LigaSentencia, a
+// star in its select list too); with a range's bounds, or with nothing to
+// bind, its text as it stands. False: not a read the session prepares.
+bool FormaDeLectura(const QString& sql, Envio& e)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    std::vector<Pieza> piezas;
+    if (!s.startsWith(QLatin1StringView("SELECT"), Qt::CaseInsensitive) || s.contains(kMarca) || !UnaSentencia(sql)
+        || !Piezas(s, piezas))
+        return false;
+    for (const Pieza& p : piezas)
+        if (p.clase == Pieza::Palabra && s.sliced(p.inicio, p.fin - p.inicio).compare(QLatin1StringView("INTO"),
+                                                                                     Qt::CaseInsensitive) == 0)
+            return false;
+    bool rango = false;
+    e.valores.truncate(0);
+    if (!LigaSentencia(s, e.patron, e.valores, &rango, true) || rango) {
+        e.patron = s.toString();
+        e.valores.truncate(0);
+    }
+    e.tipos = TiposDe(e.patron);
+    if (e.tipos.size() > 32767)
+        return false;
+    e.filas = 1;
+    e.clave = ClaveDe(QString(), e.patron, 1);
+    return true;
+}
+
+// A statement sent as its text.
+Envio EnvioDeTexto(const QString& sql)
+{
+    Envio e;
+    e.texto = sql.toUtf8();
+    return e;
+}
+
 // A statement's error as SQL Server's.
 Error ErrorDe(const PGresult* r)
 {
@@ -2023,7 +2152,7 @@ bool PostgresBackend::terminaLote(PGconn* cn, bool fallo, bool commit, bool* com
 // the COMMIT, and one synchronisation; the server skips everything after
 // the first failure up to it. The answers come back in the order sent.
 bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
-                                  bool* commitFailed)
+                                  bool* commitFailed, std::vector<RowSet>* cadaUna, bool* caducada)
 {
     enum class Que { Ejecuta, Prepara, Libera, Commit };
     struct Espera {
@@ -2144,7 +2273,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         // by one (a mode the driver leaves set on the session reaches the
         // pipeline's first statement): they are gathered in order.
         const Espera& w = esperas[k];
-        bool conFilas = false;
+        const bool falloAntes = fallo;
+        bool conFilas = false, corrio = false;
         do {
             const ExecStatusType estado = PQresultStatus(r);
             if (EsError(estado)) {
@@ -2159,8 +2289,14 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
                 if (rows && !fallo)
                     RowsOf(r, rows, conFilas);
+                if (cadaUna && !fallo && w.que == Que::Ejecuta) {
+                    if (!conFilas)
+                        cadaUna->emplace_back();
+                    RowsOf(r, &cadaUna->back(), conFilas);
+                }
                 conFilas = true;
             } else if (estado == PGRES_COMMAND_OK) {
+                corrio = true;
                 if (w.que == Que::Prepara) {
                     preparadas_.insert(w.clave, Preparada{w.nombre, w.valores, lote});
                     valoresPreparados_ += w.valores;
@@ -2170,6 +2306,12 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
             }
             PQclear(r);
         } while ((r = siguienteRespuesta(cn)) != nullptr);
+        if (cadaUna && w.que == Que::Ejecuta) {
+            if (corrio && !conFilas && !fallo)
+                cadaUna->emplace_back();
+            else if (conFilas && !falloAntes && fallo)
+                cadaUna->pop_back();  // rows, then its failure
+        }
         perdida = PQstatus(cn) == CONNECTION_BAD;
     }
     if (!perdida) {
@@ -2205,6 +2347,8 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         }
         porLiberar_ = std::move(pendientes);
     }
+    if (caducada)
+        *caducada = !perdida && caduca;
     return terminaLote(cn, fallo, commit, commitFailed);
 }
 
@@ -2221,9 +2365,32 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     if (!wait)
         return;
     const int cabeza = inTransaction_ ? 2 : 0;
-    QString texto;
     // A transaction not yet sent starts at the head of the message.
     const QString inicio = std::exchange(inicioPendiente_, QString());
+    // The reads whose shapes came before go prepared (see leePreparada),
+    // in a pipeline of the same statements, one round trip.
+    std::vector<Envio> envios;
+    if (inTransaction_) {
+        envios.push_back(EnvioDeTexto(inicio.isEmpty() ? kLiberaSavepoint : inicio));
+        envios.push_back(EnvioDeTexto(kSavepoint));
+    }
+    if (agregaLecturas(sqls, envios).value_or(false) && PQenterPipelineMode(cn)) {
+        Error err;
+        std::vector<RowSet> cada;
+        const bool ok = execTuberia(cn, envios, &err, nullptr, false, nullptr, &cada);
+        for (size_t k = static_cast<size_t>(cabeza); k < cada.size(); ++k)
+            rows->push_back(std::move(cada[k]));
+        if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+            inicioPendiente_ = inicio;
+        if (!ok && inTransaction_ && PQstatus(cn) == CONNECTION_OK && cada.size() >= static_cast<size_t>(cabeza)) {
+            Error vuelta;
+            ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+        }
+        if (!ok && PQstatus(cn) != CONNECTION_OK)
+            rows->clear();
+        return;
+    }
+    QString texto;
     if (!inicio.isEmpty())
         texto = inicio + QStringLiteral(";") + kSavepoint + QStringLiteral(";\n");
     else if (inTransaction_)
@@ -2284,6 +2451,54 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
         return ocupada(err);
     const QString inicio = std::exchange(inicioPendiente_, QString());
     const int cabeza = inicio.isEmpty() ? 0 : 2;
+    // The statements and the reads whose shapes came before go prepared,
+    // in a pipeline of the same statements, one round trip.
+    std::vector<Envio> envios, sentencias;
+    const bool armadas = ArmaEnvios(sqls, sentencias, rangosVistos_);
+    bool preparadas = false;
+    if (armadas) {
+        preparadas = std::any_of(sentencias.begin(), sentencias.end(), [](const Envio& e) { return !e.clave.isEmpty(); });
+        if (!inicio.isEmpty()) {
+            envios.push_back(EnvioDeTexto(inicio));
+            envios.push_back(EnvioDeTexto(kSavepoint));
+        }
+        std::move(sentencias.begin(), sentencias.end(), std::back_inserter(envios));
+        envios.push_back(EnvioDeTexto(kLiberaSavepoint));
+        envios.push_back(EnvioDeTexto(kSavepoint));
+    }
+    const size_t primeraLectura = envios.size();
+    if (armadas) {
+        const std::optional<bool> lecturas = agregaLecturas(reads, envios);
+        preparadas = lecturas && (preparadas || *lecturas);
+    }
+    if (preparadas && PQenterPipelineMode(cn)) {
+        Error falla;
+        std::vector<RowSet> cada;
+        const bool ok = execTuberia(cn, envios, &falla, nullptr, false, nullptr, &cada);
+        if (PQstatus(cn) == CONNECTION_BAD || (!ok && falla.NativeError == nativeLostConnection)) {
+            *err = errors::LostConnection();
+            olvidaPreparadas();
+            return false;
+        }
+        if (cada.size() < primeraLectura - 2) {
+            // The start or a statement failed: the caller's answer.
+            *err = falla;
+            if (!inicio.isEmpty() && PQtransactionStatus(cn) == PQTRANS_IDLE)
+                inicioPendiente_ = inicio;
+            return false;
+        }
+        for (size_t k = static_cast<size_t>(cabeza); k < primeraLectura - 2; ++k)
+            if (rows && cada[k].hasRows)
+                *rows = std::move(cada[k]);
+        for (size_t k = primeraLectura; k < cada.size(); ++k)
+            readRows->push_back(std::move(cada[k]));
+        if (!ok) {
+            Error vuelta;
+            ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+        }
+        *readsSent = true;
+        return true;
+    }
     const qsizetype lecturas = cabeza + sqls.size() + 2;  // the first read's answer
     QString texto;
     if (!inicio.isEmpty())

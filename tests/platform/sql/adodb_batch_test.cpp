@@ -42,10 +42,12 @@ protected:
         return r;
     }
 
+    // Each look at the session's prepared statements leaves the looks
+    // themselves out (a read the session makes again is prepared too).
     // The statements this session prepared for the shapes of its rows.
     QStringList prepared()
     {
-        return rows(QStringLiteral("SELECT name FROM pg_prepared_statements WHERE name LIKE 'tsql%' ORDER BY name"));
+        return rows(QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%' ORDER BY name"));
     }
 
     // A text, all or nothing, inside a transaction it commits; `rs` takes
@@ -224,9 +226,11 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
         {"UPDATE V SET VC = CASE WHEN K = 1 THEN 'uno' ELSE VC END WHERE K < 3", ""},
         {"SELECT K FROM V WHERE VC = NULL", ""},
     };
-    const auto formas = [this] {
-        return rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'tsql%' "
-                                   "AND statement NOT LIKE 'INSERT%'"));
+    // The look at the whole table, made again and again, is prepared too.
+    const auto formas = [this, &todo] {
+        return rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%' "
+                                   "AND statement NOT LIKE 'INSERT%' AND statement <> '")
+                    + todo + u'\'');
     };
     for (const Caso& c : casos) {
         const QString sentencia = QString::fromUtf8(c.sentencia);
@@ -498,7 +502,7 @@ TEST_P(Batch, AnInsertOfSeveralRowsIsPreparedOnceForItsRows)
     if (postgres()) {
         EXPECT_EQ(primeras.size(), 1);
         EXPECT_EQ(prepared(), primeras);
-        const QStringList texto = rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'tsql%'"));
+        const QStringList texto = rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%'"));
         EXPECT_EQ(texto, QStringList{QStringLiteral("INSERT INTO E (K, C, I, N, F) VALUES ($1,$2,$3,$4,LOCALTIMESTAMP(0)),"
                                                     "($5,$6,$7,NULL,LOCALTIMESTAMP(0)),($8,$9,$10,NULL,LOCALTIMESTAMP(0))")});
     }
@@ -522,7 +526,7 @@ TEST_P(Batch, ARangeIsPlannedForItsValues)
     ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE G (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (1, 'a')")).ok());
     const QString texto = QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1");
-    const QString rango = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement LIKE '%>=%'");
+    const QString rango = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE '%>=%'");
     for (int vez = 0; vez < 4; ++vez) {
         Recordset rs;
         ASSERT_TRUE(batch(texto.arg(vez).arg(vez + 2), &rs).ok()) << describe();
@@ -530,7 +534,7 @@ TEST_P(Batch, ARangeIsPlannedForItsValues)
     }
     // Each range came once: none is prepared; the equality's shape is.
     EXPECT_EQ(rows(rango), QStringList{});
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%K = $1'")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE '%K = $1'")),
               QStringList{"1"});
     // The same range again: prepared with its bounds, and answered alike.
     for (int vez = 0; vez < 2; ++vez) {
@@ -588,7 +592,7 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
     // make room, and prepared again when it comes back.
     const QString cambio = QStringLiteral("UPDATE W SET A = %1 WHERE B = 1");
     const QStringList forma{QStringLiteral("UPDATE W SET A = $1 WHERE B = $2")};
-    const QString preparada = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement LIKE 'UPDATE%'");
+    const QString preparada = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE 'UPDATE%'");
     ASSERT_TRUE(batch(cambio.arg(2)).ok()) << describe();
     EXPECT_EQ(rows(preparada), forma);
     int k = 0;

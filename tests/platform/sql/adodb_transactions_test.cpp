@@ -375,6 +375,50 @@ TEST_P(Transactions, AFailedStatementAfterAnAllOrNothingTextKeepsTheText)
     }
 }
 
+// A read a station makes again (prepared by a server's session from its
+// second time on) answers with the columns its table has now, also after
+// another station changed them, and inside a transaction a read that fails
+// undoes itself alone, every time: the transaction's rows before and after
+// it are committed.
+TEST_P(Transactions, AReadMadeAgainSeesItsTableAsItIsAndFailsAlone)
+{
+    const QString lee = QStringLiteral("SELECT * FROM P WHERE ID = 1");
+    const auto columnas = [&] {
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(lee, &cn_).ok());
+        QStringList r;
+        for (long i = 0; i < rs.FieldCount(); ++i)
+            r << rs.FieldAt(i).Name.toUpper() + u'=' + rs.Value(i).toString().trimmed();
+        return r.join(u',').toStdString();
+    };
+    EXPECT_EQ(columnas(), "ID=1,NOMBRE=uno");
+    EXPECT_EQ(columnas(), "ID=1,NOMBRE=uno");
+    if (GetParam() == "postgres") {
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT string_agg(statement, '|') FROM pg_prepared_statements"), &cn_).ok());
+        EXPECT_EQ(rs.Value(0L).toString().toStdString(), "SELECT * FROM P WHERE ID = $1");
+    }
+    {
+        Connection otra;
+        ASSERT_TRUE(otra.Open(text_).ok());
+        ASSERT_TRUE(otra.Execute(QStringLiteral("ALTER TABLE P ADD EXTRA INT NULL")).ok());
+        ASSERT_TRUE(otra.Execute(QStringLiteral("UPDATE P SET EXTRA = 7")).ok());
+    }
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (2, 'antes')")).ok());
+    EXPECT_EQ(columnas(), "ID=1,NOMBRE=uno,EXTRA=7");
+    for (int vez = 0; vez < 3; ++vez) {
+        Recordset rs;
+        EXPECT_FALSE(rs.Open(QStringLiteral("SELECT FALTA FROM P WHERE ID = 1"), &cn_).ok()) << vez;
+        EXPECT_EQ(columnas(), "ID=1,NOMBRE=uno,EXTRA=7") << vez;
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (%1, 'despues')").arg(3 + vez)).ok())
+            << vez;
+    }
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
+    EXPECT_EQ(count(QStringLiteral("NOMBRE = 'antes'")), 1);
+    EXPECT_EQ(count(QStringLiteral("NOMBRE = 'despues'")), 3);
+}
+
 // Whether stations write at once is the engine's to say: on a server two
 // sessions hold write transactions together, each on its own rows; an
 // embedded file has one writer at a time. A connection not open says no.
