@@ -11,6 +11,8 @@
 #include "vouchers/clstotales.h"
 #include "vouchers/grillas.h"
 
+#include <gtest/gtest.h>
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <memory>
@@ -170,6 +172,33 @@ inline QStringList Filas(const QString& sql)
         }
         filas << f.join(QLatin1Char('|'));
     }
+    return filas;
+}
+
+// The stock balances that are not the sum of their movements in force (the
+// opening stock the demo gives some articles), and the movements in force
+// whose balance is missing: "U" balances by article, unit and deposit, "K"
+// in the stock unit by article and deposit. The same before and after any
+// number of closes, annulments and refused closes.
+inline QStringList SaldosFueraDeSusMovimientos()
+{
+    static const QString cantidad = QStringLiteral("CASE WHEN ISNULL(m.IdUnidadBase, '') = '' THEN m.CANTIDAD ELSE m.CantidadUD END");
+    static const QString unidad = QStringLiteral(
+        "ISNULL(NULLIF(m.IdUnidadBase, ''), ISNULL(NULLIF(m.IDUNIDAD, ''), (SELECT a.IDUNIDAD FROM V_MA_ARTICULOS a WHERE "
+        "a.IDARTICULO = m.IDARTICULO)))");
+    static const QString enVigor = QStringLiteral("(m.ANULADO IS NULL OR m.ANULADO = 0)");
+    const QStringList filas = Filas(QStringLiteral(
+        "SELECT x.T, x.IDARTICULO, x.UNIDAD, x.IDDEPOSITO, x.D FROM ("
+        "SELECT 'U' AS T, s.IDARTICULO, s.EQUIVALENCIA AS UNIDAD, s.IDDEPOSITO, s.STOCK - ISNULL((SELECT SUM(%1) FROM "
+        "V_MV_STOCK m WHERE %3 AND m.IDARTICULO = s.IDARTICULO AND m.IDDEPOSITO = s.IDDEPOSITO AND %2 = s.EQUIVALENCIA), 0) AS D "
+        "FROM STK_SALDOS_UNIDADES s "
+        "UNION ALL SELECT 'K', u.IDARTICULO, '', u.IDDEPOSITO, u.CantidadUd - ISNULL((SELECT SUM(%1) FROM V_MV_STOCK m WHERE "
+        "%3 AND m.IDARTICULO = u.IDARTICULO AND m.IDDEPOSITO = u.IDDEPOSITO), 0) FROM STK_STOCK_UDKG u "
+        "UNION ALL SELECT 'sin saldo', m.IDARTICULO, %2, m.IDDEPOSITO, %1 FROM V_MV_STOCK m WHERE %3 AND NOT EXISTS "
+        "(SELECT 1 FROM STK_SALDOS_UNIDADES s WHERE s.IDARTICULO = m.IDARTICULO AND s.IDDEPOSITO = m.IDDEPOSITO AND "
+        "s.EQUIVALENCIA = %2)) x WHERE x.D <> 0 ORDER BY 1, 2, 3, 4")
+                                        .arg(cantidad, unidad, enVigor));
+    EXPECT_FALSE(filas.value(0).startsWith(QLatin1String("<error>"))) << filas.value(0).toStdString();
     return filas;
 }
 

@@ -1189,12 +1189,15 @@ TEST_P(FasesCierreTest, CuentasDeIvaIlegiblesNoGraban)
 // force and the account can be closed again.
 TEST_P(FasesCierreTest, FallaFiscalAnulaElComprobante)
 {
+    const QStringList apertura = generaciontest::SaldosFueraDeSusMovimientos();
     conFiscal = true;
     fiscalFalla = true;
     op.Responde(ui::vbOK, QStringLiteral("Por error fiscal, se anula el comprobante generado"));
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
     EXPECT_TRUE(fases->AnuladoPorFiscal);
+    // The annulled ticket's rows are out of force, and so out of the balances.
+    EXPECT_EQ(generaciontest::SaldosFueraDeSusMovimientos(), apertura);
     const QString id = QStringLiteral("000300000042X");
     EXPECT_EQ(impresas, QStringList{"fiscal TK 000300000042X"});
     Espera("SELECT TC, IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK'", {"TK|" + id + "|1"});
@@ -1225,6 +1228,8 @@ TEST_P(FasesCierreTest, FallaFiscalAnulaElComprobante)
     EXPECT_FALSE(gen->ErrorGrabacion);
     Espera("SELECT IDCOMPROBANTE, ANULADA FROM V_MV_CPTE WHERE TC = 'TK' ORDER BY IDCOMPROBANTE",
            {id + "|1", "000300000043X|NULL"});
+    EXPECT_GT(Cuenta("V_MV_STOCK WHERE TC = 'TK' AND (ANULADO IS NULL OR ANULADO = 0)"), 0);
+    EXPECT_EQ(generaciontest::SaldosFueraDeSusMovimientos(), apertura);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 

@@ -341,6 +341,8 @@ TEST_P(GeneracionTest, CierreEscribeElStockOYNoGraba)
 // from (a line of -1 at no price), each lot's balance and the wine's.
 TEST_P(GeneracionTest, CierreConLotesMueveLosSaldos)
 {
+    const QStringList apertura = generaciontest::SaldosFueraDeSusMovimientos();
+    EXPECT_TRUE(apertura.contains(QStringLiteral("U|BAR007|UN|1|9"))) << apertura.join('\n').toStdString();
     const QString k255(QChar(0x00FF));
     const auto lotes = [&](int fila, const QString& cantidad, const QString& picks, const QString& cantidades) {
         auto& g = cuenta.grilla;
@@ -368,6 +370,8 @@ TEST_P(GeneracionTest, CierreConLotesMueveLosSaldos)
     Espera("SELECT EQUIVALENCIA, STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO IN ('BAR007', 'BAR001', 'HAB_2') "
            "AND IDDEPOSITO = '   1' ORDER BY IDARTICULO",
            {"UN|8", "NOC|-1"});  // the wine: the demo's 9 bottles in the deposit, one sold
+    // Every other balance is its movements, besides the demo's opening stock.
+    EXPECT_EQ(generaciontest::SaldosFueraDeSusMovimientos(), apertura);
 }
 
 // A new account: it gets the next internal number, its room row and pending
@@ -405,10 +409,12 @@ TEST_P(GeneracionTest, CuentaNuevaYVentaSinDetalle)
 TEST_P(GeneracionTest, UnLoteQueFallaAlFinalNoDejaNada)
 {
     const long errores = Cuenta("AUX_ERR");
+    const QStringList apertura = generaciontest::SaldosFueraDeSusMovimientos();
     fases->sentenciaFinal = QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES (1)");
     op.Responde(ui::vbOK, QString());
     gen->Ejecuta(QStringLiteral("CERRARMESA"));
     EXPECT_TRUE(gen->ErrorGrabacion);
+    EXPECT_EQ(generaciontest::SaldosFueraDeSusMovimientos(), apertura);
     EXPECT_FALSE(gen->Grabado);
     EXPECT_FALSE(gen->NumeroDuplicado);
     EXPECT_FALSE(gen->CuadroDesactualizado);

@@ -199,12 +199,19 @@ TEST_P(SaldosStock, LoQueNoMueveUnSaldoLoDejaComoEstaba)
 {
     Ejecuta(cn, Movimiento("TK", "000100000001B", 1, "BAR007", "UN", "-1", "L2025-11", "UN", "-1"));
     Ejecuta(cn, Movimiento("TK", "000100000001B", 2, "BAR007", "UN", "-2", "L2026-01", "UN", "-2"));
-    // The row version of each balance, where the engine keeps one.
+    // The row version of each balance, where the engine keeps one: as the
+    // server writes it (a transaction number past a million is not a
+    // number Valor tells apart from its neighbours).
     const bool servidor = GetParam() == "postgres";
     const auto version = [&](const QString& tabla, const QString& donde) {
-        return servidor ? Valor(QStringLiteral("SELECT CAST(xmin AS VARCHAR(20)) FROM %1 WHERE IDARTICULO = 'BAR007' AND %2")
-                                    .arg(tabla, donde))
-                        : QString();
+        if (!servidor)
+            return QString();
+        adodb::Recordset rs;
+        const QString sql = QStringLiteral("SELECT CAST(xmin AS VARCHAR(20)) FROM %1 WHERE IDARTICULO = 'BAR007' AND %2")
+                                .arg(tabla, donde);
+        const adodb::Status st = rs.Open(sql, &cn);
+        EXPECT_TRUE(st.ok()) << st.Description.toStdString() << "\n" << sql.toStdString();
+        return st.ok() && !rs.EOF() ? rs.Value(0L).toString() : QStringLiteral("<null>");
     };
     const auto versiones = [&] {
         return QStringList{version(QStringLiteral("STK_SALDOS_UNIDADES"), QStringLiteral("EQUIVALENCIA = 'UN'")),
