@@ -5,6 +5,7 @@
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "database/textosql.h"
+#include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
@@ -54,15 +55,6 @@ Hechos& Registro(DB_Dll& db)
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevos);
     adodb::OnReopen(db.gCnn, kGuardado, [&db] { RevisaHechosReportados(db); });
     return *nuevos;
-}
-
-// A numeric text padded with zeros to `ancho` digits; any other as it is.
-QString Rellena(const QString& texto, int ancho)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    return ok && n >= 0 ? QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0')) : t;
 }
 
 // The sentence on the printer's last numbers; empty when it printed nothing.
@@ -125,7 +117,8 @@ void AnotaNumeroFiscal(DB_Dll& db, const QString& tc, const QString& letra, cons
     if (numero.trimmed().isEmpty())
         return;  // a document the printer does not number
     Registro(db).numerosFiscales.insert(
-        QStringLiteral("%1 %2 %3").arg(tc.trimmed(), letra.trimmed(), Rellena(sucursal, 4)), Rellena(numero, 8));
+        QStringLiteral("%1 %2 %3").arg(tc.trimmed(), letra.trimmed(), platform::lib::FuncionesGenerales::Ceros(sucursal.trimmed(), 4)),
+        platform::lib::FuncionesGenerales::Ceros(numero.trimmed(), 8));
 }
 
 void RevisaHechosReportados(DB_Dll& db)

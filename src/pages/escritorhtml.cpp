@@ -108,15 +108,6 @@ QString CondicionHasta(const QString& campo, const QString& fecha)
         + FuncionesGenerales::FechaSQL(hasta.isValid() ? QDateTime(hasta.date().addDays(1), QTime(0, 0)) : QDateTime());
 }
 
-QString Ceros(const QString& valor, int ancho)
-{
-    bool ok = false;
-    const qlonglong n = valor.trimmed().toLongLong(&ok);
-    if (!ok || n < 0)
-        return valor;
-    return QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0'));
-}
-
 bool EscribePagina(const QString& ruta, const std::function<bool(ArchivoPagina&)>& escribe)
 {
     for (;;) {

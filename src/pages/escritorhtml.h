@@ -69,8 +69,6 @@ QString CondicionTexto(const QString& campo, const QString& valor);
 // that is no date gives a NULL literal, which selects nothing.
 QString CondicionDesde(const QString& campo, const QString& fecha);
 QString CondicionHasta(const QString& campo, const QString& fecha);
-// A numeric text with leading zeros to `ancho` digits; any other text unchanged.
-QString Ceros(const QString& valor, int ancho);
 // Writes a page through `escribe`; a failure closes the file and goes to the
 // error dialog ("Generar"): retry writes the page again from the start, any
 // other reply leaves what was written. True when the page was written whole.

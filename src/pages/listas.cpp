@@ -150,9 +150,9 @@ QString FiltroComprobantes(const FiltrosPagina& f, bool sinPendientes)
     else
         agrega(QStringLiteral("  V_MV_CPTE.tc=") + Literal(f.Tc_Origen));
     if (!f.Suc_Origen.isEmpty())
-        agrega(QStringLiteral("  substring(V_MV_CPTE.IDCOMPROBANTE,1,4)=") + Literal(Ceros(f.Suc_Origen, 4)));
+        agrega(QStringLiteral("  substring(V_MV_CPTE.IDCOMPROBANTE,1,4)=") + Literal(platform::lib::FuncionesGenerales::Ceros(f.Suc_Origen, 4)));
     if (!f.Numero_Origen.isEmpty())
-        agrega(QStringLiteral(" substring(V_MV_CPTE.IDCOMPROBANTE,5,8)=") + Literal(Ceros(f.Numero_Origen, 8)));
+        agrega(QStringLiteral(" substring(V_MV_CPTE.IDCOMPROBANTE,5,8)=") + Literal(platform::lib::FuncionesGenerales::Ceros(f.Numero_Origen, 8)));
     if (!f.Letra_Origen.isEmpty())
         agrega(QStringLiteral("  substring(V_MV_CPTE.IDCOMPROBANTE,13,1)=") + Literal(f.Letra_Origen));
     if (!f.Usuario.isEmpty())

@@ -186,6 +186,15 @@ QString FuncionesGenerales::AlineaDerecha(const QString& texto, int ancho)
     return texto.rightJustified(std::max(ancho, 0), QLatin1Char(' '), false);
 }
 
+QString FuncionesGenerales::Ceros(const QString& valor, int ancho)
+{
+    bool ok = false;
+    const qlonglong n = valor.trimmed().toLongLong(&ok);
+    if (!ok || n < 0)
+        return valor;
+    return QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0'));
+}
+
 QString FuncionesGenerales::FormateaClave(const QString& valor, int ancho)
 {
     const QString t = valor.trimmed();

@@ -71,6 +71,9 @@ public:
     // Right-aligned: padded in front with blanks to `ancho`; a longer text
     // is returned whole (an amount never loses digits).
     static QString AlineaDerecha(const QString& texto, int ancho);
+    // A numeric text with leading zeros to `ancho` digits ("42" at 8 gives
+    // "00000042"); any other text unchanged.
+    static QString Ceros(const QString& valor, int ancho);
 
     // The stored fixed-width form of a key. A numeric key (digits only,
     // blanks around ignored) is right-aligned and padded with blanks to

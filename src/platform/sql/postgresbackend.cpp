@@ -510,6 +510,14 @@ private:
             return enviaTexto(cn, texto, esperadas, nullptr, nullptr, err);
         return execQt(texto, nullptr, nullptr, err, {});
     }
+    // Back to the statement savepoint after a failed statement or read, so
+    // that the transaction goes on as it stood before it; a failure here
+    // shows in the transaction's next statement.
+    void vuelveAlSavepoint()
+    {
+        Error vuelta;
+        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
+    }
     // The statements as one message of text (the server splits it).
     bool execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
     // The statements of execAll, under the turn it holds: as a pipeline or
@@ -954,10 +962,8 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
     } else {
         ok = execQt(sql, rows, affected, err, binds) && ordena(kSiguiente, err, 2);
     }
-    if (!ok && err->NativeError != nativeLostConnection) {
-        Error vuelta;
-        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-    }
+    if (!ok && err->NativeError != nativeLostConnection)
+        vuelveAlSavepoint();
     return ok;
 }
 
@@ -1005,10 +1011,8 @@ std::optional<bool> PostgresBackend::leePreparada(PGconn* cn, const QString& sql
         return true;
     if (err->NativeError == nativeLostConnection)
         return false;
-    if (inTransaction_) {
-        Error vuelta;
-        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-    }
+    if (inTransaction_)
+        vuelveAlSavepoint();
     if (caducada)
         return std::nullopt;
     return false;
@@ -2112,6 +2116,7 @@ bool PostgresBackend::enviaTexto(PGconn* cn, const QString& texto, qsizetype esp
                 fallo = true;
                 *err = ErrorDe(r);
             } else if (cuenta >= 0 && respondidas >= cuenta) {
+                // An answer past the counted ones (the savepoint's): neither rows nor count.
             } else if (estado == PGRES_TUPLES_OK) {
                 if (rows)
                     RowsOf(r, rows);
@@ -2382,10 +2387,8 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
             rows->push_back(std::move(cada[k]));
         if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
             inicioPendiente_ = inicio;
-        if (!ok && inTransaction_ && PQstatus(cn) == CONNECTION_OK && cada.size() >= static_cast<size_t>(cabeza)) {
-            Error vuelta;
-            ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-        }
+        if (!ok && inTransaction_ && PQstatus(cn) == CONNECTION_OK && cada.size() >= static_cast<size_t>(cabeza))
+            vuelveAlSavepoint();
         if (!ok && PQstatus(cn) != CONNECTION_OK)
             rows->clear();
         return;
@@ -2424,10 +2427,8 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
     }
     if (!inicio.isEmpty() && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
         inicioPendiente_ = inicio;
-    if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK) {
-        Error vuelta;
-        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-    }
+    if (falloEnLectura && inTransaction_ && PQstatus(cn) == CONNECTION_OK)
+        vuelveAlSavepoint();
     if (fallo && static_cast<size_t>(sqls.size()) > rows->size() && PQstatus(cn) != CONNECTION_OK)
         rows->clear();
 }
@@ -2492,10 +2493,8 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
                 *rows = std::move(cada[k]);
         for (size_t k = primeraLectura; k < cada.size(); ++k)
             readRows->push_back(std::move(cada[k]));
-        if (!ok) {
-            Error vuelta;
-            ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-        }
+        if (!ok)
+            vuelveAlSavepoint();
         *readsSent = true;
         return true;
     }
@@ -2560,10 +2559,8 @@ bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowS
             inicioPendiente_ = inicio;
         return false;
     }
-    if (falloEnLectura) {
-        Error vuelta;
-        ordena(QStringLiteral("ROLLBACK TO SAVEPOINT tsql_statement"), &vuelta);
-    }
+    if (falloEnLectura)
+        vuelveAlSavepoint();
     *readsSent = true;
     return true;
 }
