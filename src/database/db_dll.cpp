@@ -62,9 +62,10 @@ bool ReconectaTrasPerdida(DB_Dll& db)
 // The busy cursor of the main connection's lock waits, shown and taken
 // down on the GUI thread alone. A server's wait is told from its deadline's
 // watcher, and that notice is handed to the GUI thread, which shows the
-// cursor only if the wait still runs when it gets there (its wait's ticks
-// let it: see MuestraSusEsperas). A wait told on the GUI thread itself (a
-// file's, whose wait runs on the waiting thread) shows it at once.
+// cursor only if the wait still runs when it gets there: at the wait's
+// next tick (Aplica, see MuestraSusEsperas), or after it. A wait told on
+// the GUI thread itself (a file's, whose wait runs on the waiting thread)
+// shows it at once.
 class CursorDeLaEspera : public std::enable_shared_from_this<CursorDeLaEspera> {
 public:
     void Pide(bool esperando)
@@ -79,7 +80,6 @@ public:
             QMetaObject::invokeMethod(app, [yo = shared_from_this()] { yo->Aplica(); }, Qt::QueuedConnection);
     }
 
-private:
     // On the GUI thread: the cursor as the wait now stands.
     void Aplica()
     {
@@ -90,6 +90,7 @@ private:
         ui::operador().CursorOcupado(quiere);
     }
 
+private:
     std::atomic<bool> pedido_{false};
     bool mostrado_ = false;
 };
@@ -222,10 +223,14 @@ DB_Dll::DB_Dll()
     // a thread of its own) show nothing.
     // A statement of any of them that waits on the GUI thread shows the
     // wait sign past a few seconds (see MuestraSusEsperas).
-    database::MuestraSusEsperas(gCnn, [this, cursor = std::make_shared<CursorDeLaEspera>()](bool esperando) {
-        if (Principal().get() == this)
-            cursor->Pide(esperando);
-    });
+    const auto cursor = std::make_shared<CursorDeLaEspera>();
+    database::MuestraSusEsperas(
+        gCnn,
+        [this, cursor](bool esperando) {
+            if (Principal().get() == this)
+                cursor->Pide(esperando);
+        },
+        [cursor] { cursor->Aplica(); });
 }
 
 DB_Dll::~DB_Dll() = default;

@@ -126,11 +126,19 @@ namespace {
 // The wait sign of one connection's statements, on the window's thread.
 class CartelDeLaEspera {
 public:
+    explicit CartelDeLaEspera(std::function<void()> alTic) : alTic_(std::move(alTic)) {}
     void Tic(std::chrono::milliseconds esperado)
     {
         if (!EnHiloDeLaVentana())
             return;
-        if (!cartel_ && esperado >= std::chrono::milliseconds(kMsCartelEspera))
+        if (alTic_)
+            alTic_();
+        // A short wait leaves the screen as it stands: what was posted to
+        // it (a refresh that reads the database, say) runs after the
+        // statement, as it would have without the wait.
+        if (esperado < std::chrono::milliseconds(kMsCartelEspera))
+            return;
+        if (!cartel_)
             cartel_ = platform::ui::operador().MuestraCartel(
                 QStringLiteral("Esperando la respuesta del servidor de la base de datos..."), false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
@@ -149,14 +157,15 @@ private:
         return app && QThread::currentThread() == app->thread();
     }
 
+    std::function<void()> alTic_;
     std::unique_ptr<platform::ui::Cartel> cartel_;  // the window's thread only
 };
 
 }  // namespace
 
-void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso)
+void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso, std::function<void()> alTic)
 {
-    const auto cartel = std::make_shared<CartelDeLaEspera>();
+    const auto cartel = std::make_shared<CartelDeLaEspera>(std::move(alTic));
     adodb::OnLockWait(cn, [cartel, aviso = std::move(aviso)](bool esperando) {
         if (aviso)
             aviso(esperando);

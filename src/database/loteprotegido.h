@@ -76,14 +76,16 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs = kEsperaServidorMs);
 // the window's thread (the window is frozen meanwhile): past
 // kMsCartelEspera the wait sign ("Esperando la respuesta del servidor de la
 // base de datos..."), and the screen painted at every tick of the wait
-// (adodb::OnWaitTick) until the statement ends. Only what the screen needs
-// runs then, with what was already posted to it: no user input, timers
-// (the heartbeat would renew the lease on a connection that may be waiting
-// as well) or sockets. `aviso` also gets the connection's lock-wait notice
-// (adodb::OnLockWait), on whichever thread gives it. Kept across the
-// connection's opens.
+// (adodb::OnWaitTick) from then until the statement ends. Only what the
+// screen needs runs then, with what was already posted to it: no user
+// input, timers (the heartbeat would renew the lease on a connection that
+// may be waiting as well) or sockets. A shorter wait runs nothing posted:
+// only `alTic`, at each tick on the window's thread (the busy cursor).
+// `aviso` also gets the connection's lock-wait notice (adodb::OnLockWait),
+// on whichever thread gives it. Kept across the connection's opens.
 constexpr int kMsCartelEspera = 3000;
-void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso = {});
+void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso = {},
+                       std::function<void()> alTic = {});
 
 // What a save's COMMIT came to.
 enum class Confirmacion {

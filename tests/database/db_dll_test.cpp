@@ -10,6 +10,7 @@
 #include "support/operadordelegado.h"
 #include "support/relevo.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -432,6 +433,38 @@ TEST_P(BaseDeDatos, ServidorReiniciadoSeReconectaAntesDeLaSiguienteSentencia)
     EXPECT_TRUE(op.Preguntas().isEmpty());
     EXPECT_FALSE(fin);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// The network goes silent under the station (what it sends is held, new
+// connections too: the server neither answers nor is seen gone) while its
+// statements may run for the program's command time-out of 360 seconds and
+// A statement of the window's thread that waits for its server less than
+// the wait sign's delay leaves what was posted to the window (here a
+// refresh that reads the database, as the touch panel's does) for after
+// it: the refresh is not run inside the wait, where its read would be
+// refused, and reads once the statement is done. A wait past the sign's
+// delay shows the sign.
+TEST_P(BaseDeDatos, UnaEsperaCortaDejaLoPendienteParaDespues)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file's statement has no server to wait for";
+    DB_Dll& db = Abre();
+    QStringList leidos;
+    const auto refresca = [&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { leidos << Valor(QStringLiteral("SELECT 7")); }, Qt::QueuedConnection);
+    };
+    refresca();
+    ASSERT_TRUE(db.gCnn.Execute(QString("SELECT pg_sleep(1.5)")).ok());
+    EXPECT_TRUE(leidos.isEmpty()) << leidos.join(u',').toStdString();
+    EXPECT_TRUE(op.TextosCartel().isEmpty()) << op.TextosCartel().value(0).toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leidos, QStringList{QStringLiteral("7")});
+
+    ASSERT_TRUE(db.gCnn.Execute(QString("SELECT pg_sleep(3.5)")).ok());
+    ASSERT_EQ(op.TextosCartel().size(), 1);
+    EXPECT_TRUE(op.TextosCartel()[0].startsWith(QStringLiteral("Esperando la respuesta del servidor")));
+    EXPECT_EQ(op.CartelesAbiertos(), 0);
 }
 
 // The network goes silent under the station (what it sends is held, new

@@ -175,14 +175,18 @@ TEST_P(SalidaDelPrograma, UnaSenalDelSistemaTerminaElPrograma)
         EXPECT_EQ(hija.exitStatus(), QProcess::NormalExit) << contado;
         EXPECT_EQ(hija.exitCode(), 0) << contado;
         // Nothing was asked after the question that stood open, but for
-        // the wait for a stopped server that the station may have begun on
-        // its own before it saw the stop (its window reads the database as
-        // the question shows). With the server answering, that question got
-        // Escape's answer; with the server away the station may be busy
-        // with it (a statement, or its wait) when the stop comes.
+        // the wait for a stopped server, or a statement's wait for a silent
+        // one, that the station may have begun on its own before it saw the
+        // stop (its window reads the database as the question shows; a
+        // sign shown once the stop is seen is not written here). With the
+        // server answering, that question got Escape's answer; with the
+        // server away the station may be busy with it (a statement, or its
+        // wait) when the stop comes.
         QString despues = salida.section(pregunta, 1);
         if (caso.red == Red::Detenida)
             despues.remove(QStringLiteral("Cartel\tEl servidor de la base de datos no responde: esperando que vuelva..."));
+        else if (caso.red == Red::Callada)
+            despues.remove(QStringLiteral("Cartel\tEsperando la respuesta del servidor de la base de datos..."));
         for (const char* otraPregunta :
              {"MsgBox\t", "Cartel\t", "Ventana\t", "InputBox", "ArchivoAbrir", "ArchivoGuardar", "EligeFecha"})
             EXPECT_FALSE(despues.contains(otraPregunta)) << contado;
