@@ -42,12 +42,20 @@ protected:
         return r;
     }
 
-    // Each look at the session's prepared statements leaves the looks
-    // themselves out (a read the session makes again is prepared too).
+    // A look at the session's prepared statements (`columnas` of those
+    // that meet `condicion`), leaving the looks themselves out: a read the
+    // session makes again is prepared too.
+    static QString preparadas(const QString& columnas, const QString& condicion)
+    {
+        return QStringLiteral("SELECT ") + columnas
+            + QStringLiteral(" FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND ")
+            + condicion;
+    }
+
     // The statements this session prepared for the shapes of its rows.
     QStringList prepared()
     {
-        return rows(QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%' ORDER BY name"));
+        return rows(preparadas(QStringLiteral("name"), QStringLiteral("name LIKE 'tsql%' ORDER BY name")));
     }
 
     // A text, all or nothing, inside a transaction it commits; `rs` takes
@@ -228,9 +236,9 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
     };
     // The look at the whole table, made again and again, is prepared too.
     const auto formas = [this, &todo] {
-        return rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%' "
-                                   "AND statement NOT LIKE 'INSERT%' AND statement <> '")
-                    + todo + u'\'');
+        return rows(preparadas(QStringLiteral("statement"),
+                               QStringLiteral("name LIKE 'tsql%' AND statement NOT LIKE 'INSERT%' AND statement <> '")
+                                   + todo + u'\''));
     };
     for (const Caso& c : casos) {
         const QString sentencia = QString::fromUtf8(c.sentencia);
@@ -502,7 +510,7 @@ TEST_P(Batch, AnInsertOfSeveralRowsIsPreparedOnceForItsRows)
     if (postgres()) {
         EXPECT_EQ(primeras.size(), 1);
         EXPECT_EQ(prepared(), primeras);
-        const QStringList texto = rows(QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND name LIKE 'tsql%'"));
+        const QStringList texto = rows(preparadas(QStringLiteral("statement"), QStringLiteral("name LIKE 'tsql%'")));
         EXPECT_EQ(texto, QStringList{QStringLiteral("INSERT INTO E (K, C, I, N, F) VALUES ($1,$2,$3,$4,LOCALTIMESTAMP(0)),"
                                                     "($5,$6,$7,NULL,LOCALTIMESTAMP(0)),($8,$9,$10,NULL,LOCALTIMESTAMP(0))")});
     }
@@ -526,7 +534,7 @@ TEST_P(Batch, ARangeIsPlannedForItsValues)
     ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE G (K INT NOT NULL PRIMARY KEY, T VARCHAR(10) NULL)")).ok());
     ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO G (K, T) VALUES (1, 'a')")).ok());
     const QString texto = QStringLiteral("SELECT T FROM G WHERE K >= %1 AND K < %2 SELECT T FROM G WHERE K = %1");
-    const QString rango = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE '%>=%'");
+    const QString rango = preparadas(QStringLiteral("statement"), QStringLiteral("statement LIKE '%>=%'"));
     for (int vez = 0; vez < 4; ++vez) {
         Recordset rs;
         ASSERT_TRUE(batch(texto.arg(vez).arg(vez + 2), &rs).ok()) << describe();
@@ -534,7 +542,7 @@ TEST_P(Batch, ARangeIsPlannedForItsValues)
     }
     // Each range came once: none is prepared; the equality's shape is.
     EXPECT_EQ(rows(rango), QStringList{});
-    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE '%K = $1'")),
+    EXPECT_EQ(rows(preparadas(QStringLiteral("count(*)"), QStringLiteral("statement LIKE '%K = $1'"))),
               QStringList{"1"});
     // The same range again: prepared with its bounds, and answered alike.
     for (int vez = 0; vez < 2; ++vez) {
@@ -592,7 +600,7 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
     // make room, and prepared again when it comes back.
     const QString cambio = QStringLiteral("UPDATE W SET A = %1 WHERE B = 1");
     const QStringList forma{QStringLiteral("UPDATE W SET A = $1 WHERE B = $2")};
-    const QString preparada = QStringLiteral("SELECT statement FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_prepared_statements%' AND statement LIKE 'UPDATE%'");
+    const QString preparada = preparadas(QStringLiteral("statement"), QStringLiteral("statement LIKE 'UPDATE%'"));
     ASSERT_TRUE(batch(cambio.arg(2)).ok()) << describe();
     EXPECT_EQ(rows(preparada), forma);
     int k = 0;
