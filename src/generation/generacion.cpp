@@ -637,8 +637,9 @@ void GeneracionComprobante::UnaCorrida()
         FueraDeLaCorrida = nullptr;
         abandona();
         db_.gCnn.errors().Clear();
-        // The next command starts on a fresh session, when the server answers.
-        db_.ReintentaConectar();
+        // The next command starts on a fresh session, when the server answers
+        // (one attempt, as long as any reconnection gives it).
+        database::ReconectaEsperandoAlServidor(db_, 0);
         db_.gCnn.errors().Clear();
         ErrorGrabacion = true;
         ui::MsgBox(QString::fromUtf8(e.what())

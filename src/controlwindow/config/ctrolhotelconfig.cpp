@@ -146,7 +146,7 @@ bool EnTransaccion(F escribe, QString& mensaje)
     }
     if (database::ConexionPerdidaEnError(db)) {
         cn.errors().Clear();
-        db.ReintentaConectar();
+        database::ReconectaEsperandoAlServidor(db, 0);
         if (cn.TransactionLevel() > 0)
             cn.RollbackTrans();
         cn.errors().Clear();

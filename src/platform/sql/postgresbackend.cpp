@@ -239,12 +239,7 @@ public:
             return ocupada(err);
         if (!iniciaPendiente(err))
             return false;
-        QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000))) {
-            *err = mapError(q.lastError());
-            return false;
-        }
-        return true;
+        return ordena(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000), err);
     }
     bool begin(long isolationLevel, Error* err) override
     {
@@ -470,8 +465,11 @@ protected:
     {
         Error r = errors::FromPostgres(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
         if (r.NativeError != nativeLostConnection && e.nativeErrorCode().isEmpty()) {
-            QSqlQuery probe(db_);
-            if (!probe.exec(QStringLiteral("SELECT 1")))
+            // Asked as every statement is, its wait shown as theirs.
+            Error sinRespuesta;
+            PGconn* cn = session();
+            if (cn ? !enviaTexto(cn, QStringLiteral("SELECT 1"), 1, nullptr, nullptr, &sinRespuesta)
+                   : !QSqlQuery(db_).exec(QStringLiteral("SELECT 1")))
                 r = errors::LostConnection();
         }
         return r;
@@ -502,13 +500,19 @@ private:
     // (every answer when negative).
     bool enviaTexto(PGconn* cn, const QString& texto, qsizetype esperadas, RowSet* rows, long* affected, Error* err,
                     bool* enviado = nullptr, qsizetype cuenta = -1);
-    // A statement of the session's own that answers nothing (a transaction's
-    // end, a savepoint's return), sent as every statement is.
-    bool ordena(const QString& texto, Error* err, qsizetype esperadas = 1)
+    // A statement of the session's own, sent as every statement is (its
+    // wait shown as theirs), under the turn its caller holds: one that
+    // answers nothing (a transaction's end, a savepoint's return, a
+    // setting), or a read of the session's own (`rows`).
+    bool sentencia(const QString& texto, RowSet* rows, Error* err, qsizetype esperadas = 1)
     {
         if (PGconn* cn = session())
-            return enviaTexto(cn, texto, esperadas, nullptr, nullptr, err);
-        return execQt(texto, nullptr, nullptr, err, {});
+            return enviaTexto(cn, texto, esperadas, rows, nullptr, err);
+        return execQt(texto, rows, nullptr, err, {});
+    }
+    bool ordena(const QString& texto, Error* err, qsizetype esperadas = 1)
+    {
+        return sentencia(texto, nullptr, err, esperadas);
     }
     // Back to the statement savepoint after a failed statement or read, so
     // that the transaction goes on as it stood before it; a failure here
@@ -897,17 +901,20 @@ Backend::SessionEnd PostgresBackend::sessionEnded(const QString& name, std::chro
             const ArmedWait espera = waits();
             if (!espera)
                 return SessionEnd::Unknown;
-            QSqlQuery q(db_);
-            if (!q.exec(QStringLiteral("SELECT COUNT(*)") + esa) || !q.next())
+            RowSet cuenta;
+            Error err;
+            if (!sentencia(QStringLiteral("SELECT COUNT(*)") + esa, &cuenta, &err) || cuenta.rows.empty()
+                || cuenta.rows.front().empty())
                 return SessionEnd::Unknown;
-            if (q.value(0).toLongLong() == 0)
+            if (cuenta.rows.front().front().toLongLong() == 0)
                 return SessionEnd::Ended;
             // Still there (its client gone unheard, or the server still
             // finishing what it was sent): the server ends it; what it
             // finishes first, a COMMIT in its last step, stays done.
             if (!terminada) {
                 terminada = true;
-                q.exec(QStringLiteral("SELECT pg_terminate_backend(pid)") + esa);
+                RowSet fin;
+                sentencia(QStringLiteral("SELECT pg_terminate_backend(pid)") + esa, &fin, &err);
                 continue;
             }
         }
