@@ -9,15 +9,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // How long a beat may wait for the server to take a new connection.
 constexpr long kEsperaConexionSegundos = 2;
-// After a reconnection that failed, or a lock not taken again, beats are
-// skipped: one more each time, up to one try a minute, so that a server
-// that does not answer does not hold the screen every few seconds.
-constexpr int kMaxSaltos = 60 / kSegundosLatido;
+// After a reconnection that held the screen (a server of the list that did
+// not answer at all) and failed, or a lock not taken again, beats are
+// skipped: one more each time, up to one try every 15 seconds, so that a
+// server that does not answer does not hold the screen every few seconds,
+// and a standby promoted meanwhile is still found within seconds. One
+// refused at once (the server down on a machine that runs, a standby not
+// yet promoted) holds nothing, and is tried again at the next beat.
+constexpr int kMaxSaltos = 15 / kSegundosLatido;
+constexpr std::chrono::milliseconds kIntentoQueRetiene{1000};
 
 }  // namespace
 
@@ -39,8 +45,10 @@ void InstalaLatido(QObject& dueno, DB_Dll* estacion)
         // operator), or a protected save reconnects itself.
         if (!db.gOpenFlag || database::EnLoteProtegido(db))
             return;
+        const auto inicio = std::chrono::steady_clock::now();
         const adodb::SesionMantenida r = adodb::MantieneSesion(db.gCnn, kEsperaConexionSegundos);
-        if (r == adodb::SesionMantenida::Perdida || r == adodb::SesionMantenida::SinBloqueos) {
+        const bool retuvo = std::chrono::steady_clock::now() - inicio >= kIntentoQueRetiene;
+        if ((r == adodb::SesionMantenida::Perdida && retuvo) || r == adodb::SesionMantenida::SinBloqueos) {
             fallos = std::min(fallos + 1, kMaxSaltos);
             saltos = fallos;
         } else {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -121,47 +122,108 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
     return false;
 }
 
+const char* const kCartelEspera = "Esperando la respuesta del servidor de la base de datos...";
+const char* const kCartelTeclasDescartadas =
+    "Lo que se escribió mientras tanto no se tomó: escríbalo de nuevo cuando este aviso se cierre.";
+
 namespace {
 
-// The wait sign of one connection's statements, on the window's thread.
-class CartelDeLaEspera {
+bool EnHiloDeLaVentana()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// What the operator types or clicks while the sign shows: taken, and
+// dropped (counted by its keys and clicks).
+class EntradaDescartada final : public QObject {
 public:
-    explicit CartelDeLaEspera(std::function<void()> alTic) : alTic_(std::move(alTic)) {}
-    void Tic(std::chrono::milliseconds esperado)
-    {
-        if (!EnHiloDeLaVentana())
-            return;
-        if (alTic_)
-            alTic_();
-        // A short wait leaves the screen as it stands: what was posted to
-        // it (a refresh that reads the database, say) runs after the
-        // statement, as it would have without the wait.
-        if (esperado < std::chrono::milliseconds(kMsCartelEspera))
-            return;
-        if (!cartel_)
-            cartel_ = platform::ui::operador().MuestraCartel(
-                QStringLiteral("Esperando la respuesta del servidor de la base de datos..."), false);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                        | QEventLoop::X11ExcludeTimers);
-    }
-    void Termina()
-    {
-        if (EnHiloDeLaVentana())
-            cartel_.reset();
-    }
+    int descartadas = 0;
 
-private:
-    static bool EnHiloDeLaVentana()
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
     {
-        QCoreApplication* app = QCoreApplication::instance();
-        return app && QThread::currentThread() == app->thread();
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken here, so that no shortcut of the window runs.
+            e->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            ++descartadas;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
     }
-
-    std::function<void()> alTic_;
-    std::unique_ptr<platform::ui::Cartel> cartel_;  // the window's thread only
 };
 
 }  // namespace
+
+struct CartelDeLaEspera::Estado {
+    std::function<void()> alTic;
+    std::unique_ptr<platform::ui::Cartel> cartel;  // the window's thread only
+    std::unique_ptr<EntradaDescartada> entrada;
+    bool avisado = false;  // the sign says that keys were dropped
+};
+
+CartelDeLaEspera::CartelDeLaEspera(std::function<void()> alTic) : e_(std::make_unique<Estado>())
+{
+    e_->alTic = std::move(alTic);
+}
+
+CartelDeLaEspera::~CartelDeLaEspera()
+{
+    Termina();
+}
+
+void CartelDeLaEspera::Tic(std::chrono::milliseconds esperado)
+{
+    if (!EnHiloDeLaVentana())
+        return;
+    if (e_->alTic)
+        e_->alTic();
+    // A short wait leaves the screen as it stands: what was posted to it (a
+    // refresh that reads the database, say) runs after the statement, as it
+    // would have without the wait.
+    if (esperado < std::chrono::milliseconds(kMsCartelEspera))
+        return;
+    if (!e_->cartel) {
+        e_->entrada = std::make_unique<EntradaDescartada>();
+        QCoreApplication::instance()->installEventFilter(e_->entrada.get());
+        e_->cartel = platform::ui::operador().MuestraCartel(QString::fromUtf8(kCartelEspera), false);
+    }
+    // The screen painted, what the operator typed taken (and dropped), no
+    // timer (the heartbeat) or socket run.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    if (e_->entrada->descartadas > 0 && !e_->avisado) {
+        e_->avisado = true;
+        e_->cartel->Texto(QString::fromUtf8(kCartelEspera) + QStringLiteral("\r\n")
+                          + QString::fromUtf8(kCartelTeclasDescartadas));
+    }
+}
+
+void CartelDeLaEspera::Termina()
+{
+    if (!EnHiloDeLaVentana())
+        return;
+    e_->cartel.reset();
+    if (e_->entrada && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(e_->entrada.get());
+    e_->entrada.reset();
+    e_->avisado = false;
+}
 
 void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso, std::function<void()> alTic)
 {

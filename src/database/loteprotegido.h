@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -78,14 +80,40 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs = kEsperaServidorMs);
 // base de datos..."), and the screen painted at every tick of the wait
 // (adodb::OnWaitTick) from then until the statement ends. Only what the
 // screen needs runs then, with what was already posted to it: no user
-// input, timers (the heartbeat would renew the lease on a connection that
-// may be waiting as well) or sockets. A shorter wait runs nothing posted:
+// input (see below), timers (the heartbeat, which may reconnect) or
+// sockets. A shorter wait runs nothing posted:
 // only `alTic`, at each tick on the window's thread (the busy cursor).
 // `aviso` also gets the connection's lock-wait notice (adodb::OnLockWait),
 // on whichever thread gives it. Kept across the connection's opens.
 constexpr int kMsCartelEspera = 3000;
 void MuestraSusEsperas(adodb::Connection& cn, std::function<void(bool)> aviso = {},
                        std::function<void()> alTic = {});
+// While the sign shows, what the operator types or clicks is taken and
+// dropped (it was meant for a window that is not listening), and the sign
+// says so from the first key on: nothing typed then reaches another box
+// after the wait.
+extern const char* const kCartelEspera;
+extern const char* const kCartelTeclasDescartadas;
+
+// The sign of one wait of the window's thread for its server: `Tic` at
+// each tenth of a second of the wait, with how long it has waited (as a
+// statement's wait gives it, see MuestraSusEsperas), `Termina` at its end
+// (or when the object goes). Also for a wait that is not a statement of the
+// window's own connection but an action of the operator's that waits for
+// the server (the station's lease renewed before a claim is acted on).
+class CartelDeLaEspera {
+public:
+    explicit CartelDeLaEspera(std::function<void()> alTic = {});
+    ~CartelDeLaEspera();
+    CartelDeLaEspera(const CartelDeLaEspera&) = delete;
+    CartelDeLaEspera& operator=(const CartelDeLaEspera&) = delete;
+    void Tic(std::chrono::milliseconds esperado);
+    void Termina();
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
 
 // What a save's COMMIT came to.
 enum class Confirmacion {

@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace generation {
 
@@ -24,21 +28,55 @@ using Reloj = std::chrono::steady_clock;
 
 const QString kGuardado = QStringLiteral("arriendo-estacion");
 // How long a renewal may wait for the server to take its connection, and
-// for its statement: the screen waits meanwhile.
+// for its statement.
 constexpr long kEsperaConexionSegundos = 2;
 constexpr long kEsperaSentenciaSegundos = 5;
+// How long a renewal has to reach the server: one that gets there later
+// (held in a network that went silent, delivered after the station
+// stopped) renews nothing. Its time is the server's when it was sent, at
+// most: a lease lapses kSegundosArriendo after the last renewal its
+// station sent, never later. The server's clock is read just before, and a
+// read slower than this leaves that renewal undone.
+constexpr std::chrono::milliseconds kPlazoRenovacion{1000};
 
+// The lease's own connection lives on a thread of its own, which runs the
+// renewals handed to it one at a time: whatever the server makes a renewal
+// wait for (a COMMIT held by a synchronous standby that is away, a server
+// that does not answer), the window's thread goes on, and a renewal is
+// handed over only when the one before has ended.
 struct Arriendo {
     QString estacion;
-    adodb::Connection cn;  // its own: the main connection's state stops nothing
-    Reloj::time_point intento{}, renovado{};
-    bool alguna = false;   // renewed at least once
+    QString equipo;  // the computer's name, as the row shows it
+    std::thread hilo;
+    std::mutex m;
+    std::condition_variable cambio;
+    // Under m: what was handed to the thread, and what it did.
+    adodb::Apertura apertura;   // how the main connection opened, for the lease's
+    bool pedida = false;        // a renewal handed, not yet taken up
+    bool fin = false;           // the lease ends: its row goes (when `borra`), and the thread stops
+    bool borra = false;
+    bool terminado = false;     // the thread stopped; `borrada`: its row went
+    bool borrada = false;
+    quint64 pedidas = 0, hechas = 0;  // renewals handed, and ended
+    bool ultimaOk = false;      // how the last one that ended went
+    Reloj::time_point intento{}, renovado{};  // on the lease's clock (Ahora), when handed
+    bool alguna = false;        // renewed at least once
     // The last try failed at once (the server refused it, or was away):
-    // tried again at the next call. One that waited for a server that did
-    // not answer waits the renewal's period, so that the screen is not held
-    // every few seconds.
+    // handed again at the next call. One that waited for a server that did
+    // not answer waits the renewal's period.
     bool fallida = false;
-    bool limpiado = false; // the day-old rows were removed
+    bool limpiado = false;      // the day-old rows were removed (the thread's)
+
+    ~Arriendo()
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            fin = true;
+        }
+        cambio.notify_all();
+        if (hilo.joinable())
+            hilo.join();
+    }
 };
 
 RelojArriendo& RelojFijado()
@@ -47,6 +85,7 @@ RelojArriendo& RelojFijado()
     return reloj;
 }
 
+// The lease's clock: read on the window's thread only.
 Reloj::time_point Ahora()
 {
     const RelojArriendo& reloj = RelojFijado();
@@ -72,6 +111,14 @@ QDateTime HoraUtc(const QVariant& v)
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
+// A time of the server's clock as a literal, to the millisecond.
+QString LiteralExacto(const QDateTime& t)
+{
+    QString r = adodb::IsoDateLiteral(t);
+    r.insert(r.size() - 1, QStringLiteral(".%1").arg(t.time().msec(), 3, 10, QLatin1Char('0')));
+    return r;
+}
+
 bool Ejecuta(adodb::Connection& cn, const QString& sql, long* filas = nullptr)
 {
     cn.errors().Clear();
@@ -80,63 +127,185 @@ bool Ejecuta(adodb::Connection& cn, const QString& sql, long* filas = nullptr)
     return ok;
 }
 
-// One renewal: the row's time set to the server's, or the row written when
-// it is not there (the first renewal, or removed meanwhile).
-bool Escribe(DB_Dll& db, Arriendo& a)
+// One renewal, on the lease's thread: the row's time set to the server's,
+// or the row written when it is not there (the first renewal, or removed
+// meanwhile), only where it reaches the server within kPlazoRenovacion.
+bool Escribe(adodb::Connection& cn, const adodb::Apertura& apertura, const QString& estacion, const QString& equipo,
+             bool* perdida = nullptr)
 {
-    if (a.cn.State() != adodb::adStateOpen || adodb::ConnectionLost(a.cn)) {
-        if (!adodb::AbreComo(a.cn, db.gCnn, kEsperaConexionSegundos))
+    if (cn.State() != adodb::adStateOpen || adodb::ConnectionLost(cn)) {
+        if (!adodb::AbreCon(cn, apertura, kEsperaConexionSegundos))
             return false;
-        a.cn.CommandTimeout = kEsperaSentenciaSegundos;
+        cn.CommandTimeout = kEsperaSentenciaSegundos;
     }
-    const QString estacion = database::Literal(a.estacion);
-    long filas = 0;
-    bool ok = Ejecuta(a.cn,
-                      QStringLiteral("UPDATE ") + Tabla() + QStringLiteral(" SET RENOVADA = GETUTCDATE() WHERE ESTACION = ")
-                          + estacion,
-                      &filas);
-    if (ok && filas == 0)
-        ok = Ejecuta(a.cn, QStringLiteral("INSERT INTO ") + Tabla() + QStringLiteral(" (ESTACION, EQUIPO, RENOVADA) VALUES (")
-                               + estacion + QStringLiteral(", ")
-                               + database::Literal(platform::lib::Estacion::NombreEquipo().left(100))
-                               + QStringLiteral(", GETUTCDATE())"));
-    if (!ok && a.cn.State() == adodb::adStateOpen)
-        a.cn.Close();
+    const auto antes = Reloj::now();
+    const QDateTime hora = database::HoraUtcDelServidor(cn);
+    const auto enviada = Reloj::now();
+    bool ok = hora.isValid() && enviada - antes <= kPlazoRenovacion;
+    if (ok) {
+        // The server's time when the renewal is sent, at most (its clock was
+        // read after `antes`), and the latest it may get there.
+        const QDateTime envio =
+            HoraUtc(hora).addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(enviada - antes).count());
+        const QString tope = LiteralExacto(envio);
+        const QString plazo = LiteralExacto(envio.addMSecs(kPlazoRenovacion.count()));
+        const QString sello = QStringLiteral("CASE WHEN GETUTCDATE() < ") + tope + QStringLiteral(" THEN GETUTCDATE() ELSE ")
+            + tope + QStringLiteral(" END");
+        const QString aTiempo = QStringLiteral("GETUTCDATE() < ") + plazo;
+        const QString literal = database::Literal(estacion);
+        long filas = 0;
+        ok = Ejecuta(cn,
+                     QStringLiteral("UPDATE ") + Tabla() + QStringLiteral(" SET RENOVADA = ") + sello
+                         + QStringLiteral(" WHERE ESTACION = ") + literal + QStringLiteral(" AND ") + aTiempo,
+                     &filas);
+        if (ok && filas == 0) {
+            ok = Ejecuta(cn,
+                         QStringLiteral("INSERT INTO ") + Tabla() + QStringLiteral(" (ESTACION, EQUIPO, RENOVADA) SELECT ")
+                             + literal + QStringLiteral(", ")
+                             + database::Literal(equipo)
+                             + QStringLiteral(", ") + sello + QStringLiteral(" WHERE ") + aTiempo
+                             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + Tabla()
+                             + QStringLiteral(" WHERE ESTACION = ") + literal + QLatin1Char(')'),
+                         &filas)
+                && filas == 1;
+        }
+    }
+    if (perdida)
+        *perdida = !ok && adodb::ConnectionLost(cn);
+    if (!ok && cn.State() == adodb::adStateOpen)
+        cn.Close();
     return ok;
 }
 
-bool Renueva(DB_Dll& db, Arriendo& a)
+// A renewal on the lease's thread. A connection the server ended meanwhile
+// (its restart) is found so by the renewal's statement, and opened again
+// for a second one; a renewal that came too late is not made again until
+// the next one is due.
+bool Renueva(adodb::Connection& cn, const adodb::Apertura& apertura, const QString& estacion, const QString& equipo,
+             bool& limpiado)
 {
-    a.intento = Ahora();
-    // A connection the server ended meanwhile (its restart) is found so by
-    // the renewal's statement, and opened again for a second one; one that
-    // could not be opened is tried again at the next call.
-    const bool abierta = a.cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(a.cn);
-    if (!Escribe(db, a) && !(abierta && Escribe(db, a))) {
-        a.fallida = Ahora() - a.intento < std::chrono::seconds(1);
+    const bool abierta = cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(cn);
+    bool perdida = false;
+    if (!Escribe(cn, apertura, estacion, equipo, &perdida)
+        && !(abierta && perdida && Escribe(cn, apertura, estacion, equipo)))
         return false;
-    }
-    a.fallida = false;
-    a.renovado = a.intento;
-    a.alguna = true;
     // Rows of copies that stopped without removing theirs.
-    if (!a.limpiado) {
-        const QDateTime ahora = database::HoraUtcDelServidor(a.cn);
-        a.limpiado = ahora.isValid()
-            && Ejecuta(a.cn, QStringLiteral("DELETE FROM ") + Tabla() + QStringLiteral(" WHERE RENOVADA < ")
-                                 + adodb::IsoDateLiteral(ahora.addDays(-1)));
+    if (!limpiado) {
+        const QDateTime ahora = database::HoraUtcDelServidor(cn);
+        limpiado = ahora.isValid()
+            && Ejecuta(cn, QStringLiteral("DELETE FROM ") + Tabla() + QStringLiteral(" WHERE RENOVADA < ")
+                               + adodb::IsoDateLiteral(ahora.addDays(-1)));
     }
     return true;
 }
 
-void Termina(DB_Dll& db, Arriendo& a)
+// The lease's thread: its connection, the renewals handed to it, and at the
+// end the removal of its row.
+void Hilo(Arriendo* a)
 {
-    const QString sql =
-        QStringLiteral("DELETE FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ") + database::Literal(a.estacion);
-    if (a.cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(a.cn) && Ejecuta(a.cn, sql))
+    adodb::Connection cn;
+    std::unique_lock<std::mutex> l(a->m);
+    for (;;) {
+        a->cambio.wait(l, [a] { return a->pedida || a->fin; });
+        if (a->pedida) {
+            a->pedida = false;
+            const adodb::Apertura apertura = a->apertura;
+            const QString estacion = a->estacion;
+            bool limpiado = a->limpiado;
+            l.unlock();
+            const auto inicio = Reloj::now();
+            const bool ok = Renueva(cn, apertura, estacion, a->equipo, limpiado);
+            const bool deInmediato = Reloj::now() - inicio < std::chrono::seconds(1);
+            l.lock();
+            a->limpiado = limpiado;
+            a->ultimaOk = ok;
+            a->fallida = !ok && deInmediato;
+            if (ok) {
+                a->renovado = a->intento;
+                a->alguna = true;
+            }
+            ++a->hechas;
+            a->cambio.notify_all();
+            continue;
+        }
+        const bool borra = a->borra;
+        const QString estacion = a->estacion;
+        l.unlock();
+        bool borrada = false;
+        if (borra && cn.State() == adodb::adStateOpen && !adodb::ConnectionLost(cn))
+            borrada = Ejecuta(cn, QStringLiteral("DELETE FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ")
+                                      + database::Literal(estacion));
+        if (cn.State() == adodb::adStateOpen)
+            cn.Close();
+        l.lock();
+        a->borrada = borrada;
+        a->terminado = true;
+        a->cambio.notify_all();
         return;
+    }
+}
+
+// Hands a renewal to the lease's thread, on the window's thread (unless one
+// handed before is still running): its number, to wait for.
+quint64 Pide(DB_Dll& db, Arriendo& a)
+{
+    std::lock_guard<std::mutex> l(a.m);
+    if (a.pedidas > a.hechas)
+        return a.pedidas;
+    a.apertura = adodb::AperturaDe(db.gCnn);
+    a.intento = Ahora();
+    a.pedida = true;
+    a.cambio.notify_all();
+    return ++a.pedidas;
+}
+
+// Waits for renewal `n` to end, on the calling thread: the action that
+// needs it waits, with the sign of a statement's wait on the window's
+// thread. True when the lease was renewed.
+void EsperaQue(Arriendo& a, const std::function<bool()>& hecho)
+{
+    database::CartelDeLaEspera cartel;
+    const auto desde = Reloj::now();
+    std::unique_lock<std::mutex> l(a.m);
+    while (!hecho()) {
+        a.cambio.wait_for(l, std::chrono::milliseconds(100));
+        if (hecho())
+            break;
+        l.unlock();
+        cartel.Tic(std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now() - desde));
+        l.lock();
+    }
+}
+
+bool Espera(Arriendo& a, quint64 n)
+{
+    EsperaQue(a, [&a, n] { return a.hechas >= n || a.terminado; });
+    std::lock_guard<std::mutex> l(a.m);
+    return a.hechas >= n && a.ultimaOk;
+}
+
+// The lease ends: its row removed on its own connection (`borra`), after
+// the renewal running, if any; its thread stopped. False when the row
+// could not be removed there.
+bool Termina(Arriendo& a, bool borra)
+{
+    {
+        std::lock_guard<std::mutex> l(a.m);
+        a.fin = true;
+        a.borra = borra;
+    }
+    a.cambio.notify_all();
+    EsperaQue(a, [&a] { return a.terminado; });
+    if (a.hilo.joinable())
+        a.hilo.join();
+    return a.borrada;
+}
+
+void BorraDesdeLaPrincipal(DB_Dll& db, const QString& estacion)
+{
     if (db.gCnn.State() == adodb::adStateOpen && db.gCnn.TransactionLevel() == 0)
-        Ejecuta(db.gCnn, sql);
+        Ejecuta(db.gCnn, QStringLiteral("DELETE FROM ") + Tabla() + QStringLiteral(" WHERE ESTACION = ")
+                             + database::Literal(estacion));
 }
 
 }  // namespace
@@ -153,29 +322,51 @@ void ArriendaEstacion(DB_Dll& db, const QString& estacion)
     if (Arriendo* a = DeLaConexion(db)) {
         if (a->estacion == estacion)
             return;
-        Termina(db, *a);
+        if (!Termina(*a, true))
+            BorraDesdeLaPrincipal(db, a->estacion);
     }
     auto nuevo = std::make_shared<Arriendo>();
     nuevo->estacion = estacion;
-    // A renewal runs on the window's thread (the heartbeat): while its
-    // statement waits (a COMMIT held by a synchronous standby), the station
-    // shows it as for its main connection.
-    database::MuestraSusEsperas(nuevo->cn);
+    nuevo->equipo = platform::lib::Estacion::NombreEquipo().left(100);
+    nuevo->hilo = std::thread(Hilo, nuevo.get());
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nuevo);
     // The main connection back from a loss (a restart, an outage): the
-    // lease is renewed first, before the statement that waited for it.
+    // lease's renewal is handed over at once, before the statement that
+    // waited for it.
     adodb::OnReopen(db.gCnn, kGuardado, [&db] {
         if (Arriendo* a = DeLaConexion(db))
-            Renueva(db, *a);
+            Pide(db, *a);
     });
-    Renueva(db, *nuevo);
+    // Renewed now: the station names itself as it acts.
+    Espera(*nuevo, Pide(db, *nuevo));
 }
 
 void RenuevaArriendo(DB_Dll& db)
 {
     Arriendo* a = DeLaConexion(db);
-    if (a && (a->fallida || Ahora() - a->intento >= std::chrono::seconds(kSegundosRenovacion)))
-        Renueva(db, *a);
+    if (!a)
+        return;
+    bool toca = false;
+    {
+        std::lock_guard<std::mutex> l(a->m);
+        toca = a->pedidas == a->hechas
+            && (a->fallida || Ahora() - a->intento >= std::chrono::seconds(kSegundosRenovacion));
+    }
+    if (toca)
+        Pide(db, *a);
+}
+
+bool EsperaRenovacion(DB_Dll& db)
+{
+    Arriendo* a = DeLaConexion(db);
+    if (!a)
+        return false;
+    quint64 n = 0;
+    {
+        std::lock_guard<std::mutex> l(a->m);
+        n = a->pedidas;
+    }
+    return Espera(*a, n);
 }
 
 bool ArriendoAlDia(DB_Dll& db)
@@ -185,15 +376,19 @@ bool ArriendoAlDia(DB_Dll& db)
     Arriendo* a = DeLaConexion(db);
     if (!a)
         return false;
-    if (a->alguna && Ahora() - a->renovado < std::chrono::seconds(kSegundosArriendo / 3))
-        return true;
-    return Renueva(db, *a);
+    {
+        std::lock_guard<std::mutex> l(a->m);
+        if (a->alguna && Ahora() - a->renovado < std::chrono::seconds(kSegundosArriendo / 3))
+            return true;
+    }
+    return Espera(*a, Pide(db, *a));
 }
 
 void TerminaArriendo(DB_Dll& db)
 {
     if (Arriendo* a = DeLaConexion(db))
-        Termina(db, *a);
+        if (!Termina(*a, true))
+            BorraDesdeLaPrincipal(db, a->estacion);
     adodb::GuardaConLaConexion(db.gCnn, kGuardado, nullptr);
     adodb::OnReopen(db.gCnn, kGuardado, {});
 }

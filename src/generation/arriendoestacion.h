@@ -7,24 +7,29 @@
 // none to ask. So a station that claims vouchers also keeps a row of its
 // own in AUX_ESTACIONES_EN_MARCHA, named as its claims are, renewed with
 // the server's GETUTCDATE() every kSegundosRenovacion seconds from a small
-// connection of its own: the renewal goes on whatever the main connection
-// is doing (a protected save, a question inside it, a reconnection), and
-// costs that connection nothing. A claim is free only when its station's
-// lock is free and its lease was not renewed for kSegundosArriendo seconds
+// connection of its own, on a thread of its own: the renewal goes on
+// whatever the main connection is doing (a protected save, a question
+// inside it, a reconnection), costs that connection nothing, and never
+// holds the window (a COMMIT that a synchronous standby away keeps
+// waiting). A renewal that reaches the server more than a second after it
+// was sent renews nothing, and the time it writes is the server's when it
+// was sent (at most the moments its clock took to be read just before).
+// A claim is free only when its station's lock is free and its lease was
+// not renewed for kSegundosArriendo seconds
 // by the server's clock: longer than any reconnection takes. No station can
 // renew while the server is down, so the age counts from the server's last
 // start as well: a lease lapses once it is older than kSegundosArriendo
 // both since its renewal and since the server started, and a server back
 // from an outage of any length finds every running station's lease
-// current, renewed again within seconds (at once when the station's
-// connection comes back, before its next statement). A station gone for
+// current, renewed again within seconds (handed over at once when the
+// station's connection comes back, before its next statement). A station gone for
 // good is found free kSegundosArriendo seconds after its last renewal (80
 // to 90 seconds after it stopped), or after the server's start when later,
 // never sooner; one that stops as it should removes its row, and its claims
 // are free at once.
 //
 //   generation::ArriendaEstacion(db, nombre);     // when the station names itself
-//   generation::RenuevaArriendo(db);              // every beat: renews when due
+//   generation::RenuevaArriendo(db);              // every beat: hands a renewal over when due
 //   generation::TerminaArriendo(db);              // the station stops
 //
 // On a database file the lock is the computer's system's, held with the
@@ -61,18 +66,23 @@ inline constexpr const char* kTablaArriendos = "AUX_ESTACIONES_EN_MARCHA";
 using RelojArriendo = std::function<std::chrono::steady_clock::time_point()>;
 void EstableceRelojArriendo(RelojArriendo reloj);
 
-// Starts the lease of the station named `estacion` on `db` (renewed now),
+// Starts the lease of the station named `estacion` on `db` (renewed now,
+// waited for as EsperaRenovacion waits),
 // kept with the connection; a lease under another name ends first. Nothing
 // where the engine needs none.
 void ArriendaEstacion(DB_Dll& db, const QString& estacion);
-// Renews the station's lease when kSegundosRenovacion seconds have passed
-// since the last try, or at every call while the last try failed at once
-// (the server refused it: it may be coming back; its connection is opened
-// again then). Nothing when the station keeps none.
+// Hands the station's lease a renewal when kSegundosRenovacion seconds
+// have passed since the last try, or at every call while the last try
+// failed at once (the server refused it: it may be coming back; its
+// connection is opened again then), and the one before has ended; returns
+// at once. Nothing when the station keeps none.
 void RenuevaArriendo(DB_Dll& db);
+// Waits for the renewal handed last to end (the wait shown as a
+// statement's); true when it renewed the lease.
+bool EsperaRenovacion(DB_Dll& db);
 // Whether the station's lease is current enough to act on its claims:
-// renewed within a third of kSegundosArriendo, or renewed now. True where
-// the engine needs no lease.
+// renewed within a third of kSegundosArriendo, or renewed now (waited for
+// as EsperaRenovacion waits). True where the engine needs no lease.
 bool ArriendoAlDia(DB_Dll& db);
 // Ends the station's lease: its row is removed, and its claims are free as
 // soon as its lock is.

@@ -2,7 +2,8 @@
 // the lease counts its periods on (the test's own) and read on the server:
 // one renewal every kSegundosRenovacion seconds, none in between; a claim
 // acted on renews first when the last renewal is older than a third of the
-// lease. A database file keeps none.
+// lease. A renewal that reaches the server late renews nothing. A
+// database file keeps none.
 #include <cstdio>
 #undef EOF
 #include "generation/arriendoestacion.h"
@@ -10,6 +11,7 @@
 #include "database/db_dll.h"
 #include "generation/cuentademo.h"
 #include "platform/sql/adodb.h"
+#include "support/relevo.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +82,11 @@ TEST_P(ArriendoEstacion, SeRenuevaUnaVezPorPeriodo)
         Marca();
         ahora += periodo - 1ms;
         generation::RenuevaArriendo(db);
+        generation::EsperaRenovacion(db);
         EXPECT_EQ(Arriendo(), "marcada");
         ahora += 1ms;
         generation::RenuevaArriendo(db);
+        EXPECT_TRUE(generation::EsperaRenovacion(db));
         EXPECT_EQ(Arriendo(), "renovada");
     }
 
@@ -102,7 +106,44 @@ TEST_P(ArriendoEstacion, SeRenuevaUnaVezPorPeriodo)
     EXPECT_EQ(Arriendo(), "<sin fila>");
     ahora += periodo;
     generation::RenuevaArriendo(db);
+    generation::EsperaRenovacion(db);
     EXPECT_EQ(Arriendo(), "<sin fila>");
+}
+
+// A renewal is handed to the lease's own thread: the caller goes on at
+// once. One that reaches the server late (held on its way, and delivered
+// after the station may have stopped) renews nothing; one that reaches it
+// in time renews the lease, with the server's time. The server's clock is
+// read just before each renewal, so the lease never lapses later than
+// kSegundosArriendo after the last renewal its station sent.
+TEST_P(ArriendoEstacion, UnaRenovacionQueLlegaTardeNoRenuevaNada)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "a database file keeps no lease";
+    // The station (and so its lease's connection) reaches the server
+    // through a relay that can hold a message on its way.
+    testsupport::Relevo relevo(testsupport::PuertoServidorPg(texto));
+    generation::TerminaArriendo(db);
+    db.gCnn.Close();
+    ASSERT_TRUE(generaciontest::AbreEstacion(db, testsupport::TextoPorElRelevo(texto, relevo.Puerto())));
+    generation::ArriendaEstacion(db, kEstacion);
+    ASSERT_EQ(Arriendo(), "renovada");
+    const struct {
+        std::chrono::milliseconds retraso;
+        const char* queda;
+    } casos[] = {{2500ms, "marcada"}, {200ms, "renovada"}, {0ms, "renovada"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.retraso.count());
+        Marca();
+        if (c.retraso > 0ms)
+            relevo.RetrasaAlVer("UPDATE AUX_ESTACIONES_EN_MARCHA", c.retraso);
+        ahora += std::chrono::seconds(generation::kSegundosRenovacion);
+        const auto antes = std::chrono::steady_clock::now();
+        generation::RenuevaArriendo(db);
+        EXPECT_LT(std::chrono::steady_clock::now() - antes, c.retraso / 2 + 100ms) << "the caller waited for it";
+        EXPECT_EQ(generation::EsperaRenovacion(db), std::string(c.queda) == "renovada");
+        EXPECT_EQ(Arriendo(), c.queda);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ArriendoEstacion, ::testing::ValuesIn(testsupport::Engines()),

@@ -85,6 +85,14 @@ void Relevo::CaeTrasVer(const std::string& texto)
     caeArmada_ = true;
 }
 
+void Relevo::RetrasaAlVer(const std::string& texto, std::chrono::milliseconds retraso)
+{
+    // Written before the thread sees the flag, read only after.
+    retrasaAlVer_ = texto;
+    retraso_ = retraso;
+    retrasoArmado_ = true;
+}
+
 void Relevo::Corre()
 {
     std::vector<std::pair<int, int>> pares;
@@ -161,6 +169,11 @@ void Relevo::Corre()
                     && std::search(buf, buf + n, caeTrasVer_.begin(), caeTrasVer_.end()) != buf + n) {
                     caeArmada_ = false;
                     caido_ = true;
+                }
+                if (lado == 0 && n > 0 && retrasoArmado_
+                    && std::search(buf, buf + n, retrasaAlVer_.begin(), retrasaAlVer_.end()) != buf + n) {
+                    retrasoArmado_ = false;
+                    std::this_thread::sleep_for(retraso_);
                 }
                 if (n <= 0 || ::write(a, buf, static_cast<size_t>(n)) != n) {
                     terminado[i] = true;

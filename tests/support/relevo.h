@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,6 +50,10 @@ public:
     // as always, and from then on the server is away (new connections are
     // refused) until Vuelve: a server that restarts right after.
     void CaeTrasVer(const std::string& texto);
+    // The next time a client sends `texto`, the relay holds that piece
+    // for `retraso` before it goes on (and everything else meanwhile): a
+    // message late on its way to the server.
+    void RetrasaAlVer(const std::string& texto, std::chrono::milliseconds retraso);
     // Whether the cut armed by CortaEnElCommit happened.
     bool Cortada() const { return cortada_; }
 
@@ -70,6 +75,9 @@ private:
     std::atomic<bool> caido_{false};
     std::string caeTrasVer_;
     std::atomic<bool> caeArmada_{false};
+    std::string retrasaAlVer_;
+    std::chrono::milliseconds retraso_{0};
+    std::atomic<bool> retrasoArmado_{false};
     std::thread hilo_;
 };
 

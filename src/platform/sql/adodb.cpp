@@ -824,11 +824,11 @@ void OnReopen(Connection& connection, const QString& clave, std::function<void()
 SesionMantenida MantieneSesion(Connection& connection, long esperaConexion)
 {
     ConnectionImpl* c = connection.impl();
-    // Only a connection at rest, keeping locks that tell the others it runs:
-    // none of its statements is running (this one may be called while one
-    // waits, from an event loop it runs).
-    if (c->reconnecting || c->withoutSessionLocks || c->sessionLocks.isEmpty() || !c->backend
-        || !c->backend->keepsSessionLocks() || c->tranLevel > 0 || c->tranLost || c->deadInTran
+    // Only a connection at rest: none of its statements is running (this
+    // one may be called while one waits, from an event loop it runs). Whether
+    // it keeps locks or not, a lost one is opened again: the station is back
+    // on its server before the operator's next statement.
+    if (c->reconnecting || !c->backend || c->tranLevel > 0 || c->tranLost || c->deadInTran
         || c->backend->sessionBusy())
         return SesionMantenida::Intacta;
     if (c->isOpen && !c->lost) {
@@ -1059,16 +1059,23 @@ QString LineaDelServidor(const Connection& cn)
     return c && c->isOpen && c->backend ? c->backend->serverLine() : QString();
 }
 
-bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion)
+Apertura AperturaDe(const Connection& cn)
 {
     const ConnectionImpl* c = cn.impl();
-    if (!c || cn.ConnectionString.isEmpty())
+    if (!c)
+        return {};
+    return {cn.ConnectionString, c->openUser, c->openPassword};
+}
+
+bool AbreCon(Connection& otra, const Apertura& apertura, long esperaConexion)
+{
+    if (apertura.texto.isEmpty())
         return false;
     if (otra.State() == adStateOpen)
         otra.Close();
     otra.ConnectionTimeout = esperaConexion;
     otra.errors().Clear();
-    const bool ok = otra.Open(cn.ConnectionString, c->openUser, c->openPassword).ok() && otra.State() == adStateOpen;
+    const bool ok = otra.Open(apertura.texto, apertura.usuario, apertura.clave).ok() && otra.State() == adStateOpen;
     otra.errors().Clear();
     return ok;
 }

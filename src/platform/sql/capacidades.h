@@ -93,10 +93,16 @@ QString InicioDelServidorUtc(const Connection& cn);
 // station reaches a different server (a promoted standby). Empty where the
 // engine cannot tell and while the connection is not open.
 QString LineaDelServidor(const Connection& cn);
-// Opens `otra` with the connection text and login `cn` last opened with,
-// waiting `esperaConexion` seconds at most for the server: a small
-// connection of its own for work that must not wait on `cn`'s state.
-bool AbreComo(Connection& otra, const Connection& cn, long esperaConexion);
+// A small connection of its own for work that must not wait on `cn`'s
+// state, opened as `cn` was, on another thread: what `cn` last opened with
+// (its connection text and login), taken on `cn`'s thread (AperturaDe), and
+// the open of `otra` with it, on `otra`'s, waiting `esperaConexion` seconds
+// at most for the server (AbreCon).
+struct Apertura {
+    QString texto, usuario, clave;
+};
+Apertura AperturaDe(const Connection& cn);
+bool AbreCon(Connection& otra, const Apertura& apertura, long esperaConexion);
 
 // An object the connection's user keeps with the connection, under
 // `clave`, for as long as the connection object lives (a null one drops

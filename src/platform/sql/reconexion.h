@@ -58,10 +58,12 @@ bool ConnectionLost(const Connection& connection);
 
 // Keeps the connection's session while the program waits with nothing to
 // run (a box open, the operator away), so that the session locks it keeps
-// stay held. Only a connection at rest is touched: open (or lost), outside
-// any transaction, no reconnection and no statement of its own running (it
-// may be called from an event loop that runs while one waits), keeping
-// session locks. Its
+// stay held and a station is back on its server (a standby promoted in
+// place of a server lost) before the operator's next statement. Only a
+// connection at rest is touched: open (or lost), outside any transaction,
+// no reconnection and no statement of its own running (it may be called
+// from an event loop that runs while one waits), with or without session
+// locks. Its
 // session, found gone without a statement where the engine can tell (or
 // lost at an earlier statement), is opened again with the last open's
 // login, without asking anyone, and its locks are taken again as on every

@@ -6,9 +6,13 @@
 // lease's time after the promotion, however long the standby had been
 // running; and what the station reported done is on the new server when
 // the standby was synchronous, or told to the operator when an asynchronous
-// standby had not received it.
+// standby had not received it. A station that holds nothing on the server
+// gets there by itself too; a synchronous standby away does not disturb an
+// idle window, and keys typed while a save's wait sign shows are dropped,
+// never delivered to a box later.
 #include <cstdio>
 #undef EOF
+#include "app/instalalatido.h"
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "generation/arriendoestacion.h"
@@ -22,10 +26,13 @@
 #include "support/testdb.h"
 #include "servidorpropio.h"
 
+#include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +66,10 @@ protected:
     // A primary holding a copy of a fresh database of the suite, its standby
     // (synchronous or not) streaming from it, and the station connected
     // through a setting that names both.
-    void Arma(bool sincronico)
+    // `reclamo`: the station holds its session lock and its lease, as one
+    // that made a fiscal close does; without, it holds nothing on the
+    // server.
+    void Arma(bool sincronico, bool reclamo = true)
     {
         primario_ = carpeta_.path() + QStringLiteral("/primario");
         const QString p1 =
@@ -79,6 +89,8 @@ protected:
         db_->OpenServerADODB(false, 3, texto_, false, false);
         ASSERT_TRUE(db_->gOpenFlag) << texto_.toStdString();
         EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), p1.toStdString());
+        if (!reclamo)
+            return;
         // The station holds its session lock, as a running station does.
         ASSERT_TRUE(generation::RetieneEstacionFiscal(*db_));
         generation::ArriendaEstacion(*db_, QStringLiteral("ESTACION-A"));
@@ -224,36 +236,85 @@ TEST_F(Conmutacion, LoReportadoQueFaltaEnElServidorPromovidoSeLeDiceAlOperador)
     EXPECT_EQ(op.Preguntas().size(), 1);
 }
 
+// A station that holds nothing on the server (no claim, no lease: it made
+// no fiscal close) and sits idle, only its window's heartbeat running, is
+// on the promoted server within seconds of the promotion, by its own
+// setting, with no statement of its own and no question.
+TEST_F(Conmutacion, UnaEstacionSinReclamoLlegaSolaAlServidorPromovido)
+{
+    ui::OperadorGuionado op;
+    ui::OperadorInstalado instalado(op);
+    Arma(true, false);
+    ASSERT_TRUE(adodb::BloqueosDeSesion(db_->gCnn).isEmpty());
+    QWidget ventana;
+    InstalaLatido(ventana, db_.get());
+    const QString antes = adodb::LineaDelServidor(db_->gCnn);
+    ASSERT_FALSE(antes.isEmpty());
+    Script({QStringLiteral("halt"), primario_});
+    Script({QStringLiteral("promote"), standby_});
+    QDeadlineTimer plazo(20000);
+    while ((adodb::ConnectionLost(db_->gCnn) || adodb::LineaDelServidor(db_->gCnn) == antes) && !plazo.hasExpired())
+        QTest::qWait(100);
+    EXPECT_FALSE(adodb::ConnectionLost(db_->gCnn));
+    EXPECT_NE(adodb::LineaDelServidor(db_->gCnn), antes) << "the station did not reconnect by itself";
+    EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), puertoStandby_.toStdString());
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().value(0).texto.toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 // A synchronous standby that stops receiving holds every COMMIT of its
-// primary, and what the station does waits with it. Its lease's renewal
-// (the heartbeat's, on a connection of its own) shows that it waits for the
-// server past a few seconds, until its wait's deadline ends it. Its save
-// waits the same, the sign on the screen's own thread while the wait goes
-// on: what that wait lets run meanwhile (here, reads on the same
-// connection) is refused unsent, with no box and without touching the
-// waiting save. Once the primary no longer waits for a standby, the save is
-// stored and reported done, and the sign is gone.
+// primary. The station's lease is renewed on a thread of its own: an idle
+// window, its heartbeat running, goes on while that renewal waits on the
+// server, shows no sign, and every key typed reaches its box as typed.
+TEST_F(Conmutacion, UnStandbyAusenteNoDetieneLaVentanaQuieta)
+{
+    ui::OperadorGuionado op;
+    ui::OperadorInstalado instalado(op);
+    Arma(true);
+    QWidget ventana;
+    auto* caja = new QLineEdit(&ventana);
+    InstalaLatido(ventana, db_.get());
+    Script({QStringLiteral("unstream"), standby_});
+    // The lease's period has passed: the next beat hands its renewal over.
+    const auto ahora = std::chrono::steady_clock::now() + std::chrono::seconds(2 * generation::kSegundosRenovacion);
+    generation::EstableceRelojArriendo([ahora] { return ahora; });
+    const QString esperaAlStandby = QStringLiteral(
+        "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'SyncRep' AND datname = current_database()");
+    QString escrito;
+    bool renovacionEnEspera = false;
+    // Past the sign's 3 seconds, and past a renewal's whole wait.
+    QDeadlineTimer plazo(9000);
+    for (int i = 0; !plazo.hasExpired(); ++i) {
+        QTest::qWait(250);
+        const QChar tecla = QLatin1Char(static_cast<char>('0' + i % 10));
+        QTest::keyClick(caja, tecla.toLatin1());
+        escrito += tecla;
+        ASSERT_EQ(caja->text(), escrito);
+        renovacionEnEspera = renovacionEnEspera || Valor(*db_, esperaAlStandby) == "1";
+    }
+    generation::EstableceRelojArriendo({});
+    EXPECT_TRUE(renovacionEnEspera) << "the lease's renewal never waited for the standby";
+    EXPECT_TRUE(op.TextosCartel().isEmpty()) << op.TextosCartel().value(0).toStdString();
+    EXPECT_EQ(op.CartelesAbiertos(), 0);
+    EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = ''")), 0);
+    EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("SELECT pg_reload_conf()")), 0);
+}
+
+// The operator's own save waits for the standby with the sign, on the
+// screen's own thread: what that wait lets run meanwhile (here, reads on
+// the same connection) is refused unsent, with no box and without touching
+// the waiting save; keys typed while the sign shows are dropped, the sign
+// says so, and none reaches a box after the wait. Once the primary no
+// longer waits for a standby, the save is stored and reported done, and
+// the sign is gone.
 TEST_F(Conmutacion, UnCommitQueEsperaAlStandbySeVeMientrasEspera)
 {
     ui::OperadorGuionado op;
     Arma(true);
     Script({QStringLiteral("unstream"), standby_});
-    const QString espera = QStringLiteral("Esperando la respuesta del servidor de la base de datos");
-
-    {
-        ui::OperadorInstalado instalado(op);
-        const auto ahora = std::chrono::steady_clock::now() + std::chrono::seconds(2 * generation::kSegundosRenovacion);
-        generation::EstableceRelojArriendo([ahora] { return ahora; });
-        generation::RenuevaArriendo(*db_);
-        generation::EstableceRelojArriendo({});
-        // Its second try (on a new session, behind the first one's row)
-        // waits the same.
-        ASSERT_GE(op.TextosCartel().size(), 1);
-        for (const QString& t : op.TextosCartel())
-            EXPECT_TRUE(t.startsWith(espera)) << t.toStdString();
-        EXPECT_EQ(op.CartelesAbiertos(), 0);
-    }
-    const qsizetype carteles = op.TextosCartel().size();
+    const QString espera = QString::fromUtf8(database::kCartelEspera);
+    QWidget ventana;
+    auto* caja = new QLineEdit(QStringLiteral("103"), &ventana);
 
     std::string leido;
     adodb::Recordset rs;
@@ -262,15 +323,25 @@ TEST_F(Conmutacion, UnCommitQueEsperaAlStandbySeVeMientrasEspera)
         [&] {
             leido = Valor(*db_, QStringLiteral("SELECT 1"));
             db_->AbrirRecordset(QStringLiteral("SELECT 1"), rs);
+            QTest::keyClicks(caja, QStringLiteral("104"));
+            QTest::keyClick(caja, Qt::Key_Return);
             EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = ''")), 0);
             EXPECT_EQ(Psql(puertoPrimario_, QStringLiteral("SELECT pg_reload_conf()")), 0);
         },
         true);
     ui::OperadorInstalado instalado(alVerlo);
     Graba(QStringLiteral("la grabación que esperó al standby"));
-    ASSERT_EQ(op.TextosCartel().size(), carteles + 1);
-    EXPECT_TRUE(op.TextosCartel().back().startsWith(espera)) << op.TextosCartel().back().toStdString();
+    ASSERT_EQ(op.TextosCartel().size(), 2);
+    EXPECT_EQ(op.TextosCartel()[0], espera);
+    EXPECT_TRUE(op.TextosCartel()[1].startsWith(espera)) << op.TextosCartel()[1].toStdString();
+    EXPECT_TRUE(op.TextosCartel()[1].contains(QString::fromUtf8(database::kCartelTeclasDescartadas)))
+        << op.TextosCartel()[1].toStdString();
     EXPECT_EQ(op.CartelesAbiertos(), 0);
+    EXPECT_EQ(caja->text(), QStringLiteral("103"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caja->text(), QStringLiteral("103"));
+    QTest::keyClicks(caja, QStringLiteral("5"));
+    EXPECT_EQ(caja->text(), QStringLiteral("1035"));
     EXPECT_EQ(leido, "<nada>");
     EXPECT_EQ(rs.State(), adodb::adStateClosed);
     EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().value(0).texto.toStdString();
