@@ -160,6 +160,19 @@ QString RegistroFiscal()
     return UltimoRegistro();
 }
 
+QString LetraDeResponsabilidad(const QString& letra, const QString& responsabilidad)
+{
+    const bool abc = letra == QLatin1String("A") || letra == QLatin1String("B") || letra == QLatin1String("C");
+    return abc && !responsabilidad.isEmpty() && responsabilidad != QLatin1String("I") ? QStringLiteral("C") : letra;
+}
+
+QString LetraQueEmite(const QString& TC, const QString& Letra)
+{
+    PuntoVentaFiscal(TC);
+    const QString r = UltimaResponsabilidad();
+    return r.isEmpty() ? QString() : LetraDeResponsabilidad(Letra.trimmed().toUpper(), r);
+}
+
 QString ObtenerNumeroFiscal(const QString& TC, const QString& Letra, QString& Sucursal, QString& Numero)
 {
     QString letra = Letra;
@@ -198,9 +211,8 @@ QString ObtenerNumeroFiscal(const QString& TC, QString& Letra, QString& Sucursal
     // registered one issues A or B.
     const auto puntoDeVenta = [&] {
         Sucursal = PuntoVentaFiscal(TC);
-        const QString r = UltimaResponsabilidad();
-        if (abc && !r.isEmpty() && r != QLatin1String("I")) {
-            letra = QStringLiteral("C");
+        if (const QString emitida = LetraDeResponsabilidad(letra, UltimaResponsabilidad()); emitida != letra) {
+            letra = emitida;
             Letra = letra;
         }
     };

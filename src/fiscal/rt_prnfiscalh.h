@@ -163,6 +163,15 @@ QString PuntoVentaFiscal(const QString& TC);
 // (the device that numbers the station's vouchers); empty before that, or
 // when the printer did not give it.
 QString RegistroFiscal();
+// The letter a printer set up for VAT responsibility `responsabilidad`
+// ("I" registered, "M", "E" ...) issues a voucher asked for with `letra`:
+// C for A, B or C on a printer not set up for a registered taxpayer; the
+// letter itself otherwise.
+QString LetraDeResponsabilidad(const QString& letra, const QString& responsabilidad);
+// The letter the station's printer issues a voucher of type TC asked for
+// with `Letra`, by the VAT responsibility it names; empty when the printer
+// could not be asked (no error dialog).
+QString LetraQueEmite(const QString& TC, const QString& Letra);
 
 // The next fiscal number of a voucher type and letter: returns point of
 // sale, number and letter joined (empty when the printer cannot number it)

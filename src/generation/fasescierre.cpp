@@ -18,6 +18,8 @@
 #include "generation/servicioscierre.h"
 #include "numbering/asientos.h"
 #include "numbering/numeracion.h"
+#include "platform/fiscal/impresorafiscal.h"
+#include "platform/lib/archivoini.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/reconexion.h"
 #include "platform/ui/grilla.h"
@@ -63,6 +65,9 @@ Servicios& ServiciosCierre()
             return fiscal::gFiscalConectado == 0;
         };
         d.RegistroImpresoraFiscal = [] { return Rt_PrnFiscalH::RegistroFiscal(); };
+        d.LetraDelControlador = [](const QString& tc, const QString& letra) {
+            return Rt_PrnFiscalH::LetraQueEmite(tc, letra);
+        };
         d.ImporteMaximoTicket = [](const QString& tc) { return Rt_PrnFiscalH::ImporteMaximoTicket(tc); };
         // The station's printer settings, as every print of the station reads them.
         d.DestinoDefault = [](const QString& tc, const QString& letra) {
@@ -197,6 +202,35 @@ bool FasesCierre::LetraFiscal(const GeneracionComprobante& gen, QString& letra)
     return true;
 }
 
+QString FasesCierre::RechazoDeLetra(const QString& esperada, const QString& emitida)
+{
+    const auto conPrecios = [](const QString& l) {
+        return l == QLatin1String("A") || l == QLatin1String("B") || l == QLatin1String("C");
+    };
+    if (!conPrecios(esperada) || !conPrecios(emitida) || emitida == esperada)
+        return {};
+    const QString puerto = fiscal::gImpresoraFiscal().Puerto.trimmed().toUpper();
+    return QStringLiteral("El controlador fiscal emite este comprobante con la letra ") + emitida
+        + QStringLiteral(", y la condición de IVA del hotel le da la letra ") + esperada
+        + QStringLiteral(": no se grabó nada.\r\nEl controlador fiscal de ") + puerto
+        + QStringLiteral(" está habilitado para otra responsabilidad de IVA que la del hotel: cambie su clave ")
+        + platform::fiscal::ClaveResponsabilidad(puerto) + QStringLiteral(" (sección ")
+        + platform::fiscal::SeccionPuertos() + QStringLiteral(" de ") + platform::lib::ArchivoIni::ArchivoEstacion()
+        + QStringLiteral(") a ")
+        + QString(platform::fiscal::ResponsabilidadDeCondicion(startup::ctx().gCondIvaEmpresa))
+        + QStringLiteral(", o la condición de IVA del hotel, y vuelva a intentarlo.");
+}
+
+QString FasesCierre::RechazoDeLaImpresora(const GeneracionComprobante& gen, const QString& letra)
+{
+    QString fiscal = letra;
+    if (!DestinoFiscalDe(gen, &fiscal))
+        return {};
+    const auto& s = ServiciosCierre();
+    const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
+    return RechazoDeLetra(LetraDeLaImpresora(fiscal), s.LetraDelControlador ? s.LetraDelControlador(tc, fiscal) : QString());
+}
+
 bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
 {
     if (destinoPreparado_) {
@@ -233,21 +267,14 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
     // issues another of the letters A, B and C (one set up for another VAT
     // condition than the hotel's) would print other prices and VAT.
     const QString esperada = LetraDeLaImpresora(gen.mLetra);
-    const auto conPrecios = [](const QString& l) {
-        return l == QLatin1String("A") || l == QLatin1String("B") || l == QLatin1String("C");
-    };
     for (;;) {
         QString letra = gen.mLetra, suc, num;
         const NumeroFiscal leido = SiguienteNumeroFiscal(gen.db(), tc, letra, suc, num);
         if (leido == NumeroFiscal::Detenido)
             return false;
-        if (leido == NumeroFiscal::Leido && !num.trimmed().isEmpty() && conPrecios(esperada)
-            && conPrecios(letra.trimmed()) && letra.trimmed() != esperada) {
-            return Rechaza(gen, QStringLiteral("El controlador fiscal emite este comprobante con la letra ")
-                                    + letra.trimmed() + QStringLiteral(", y la condición de IVA del hotel le da la letra ")
-                                    + esperada
-                                    + QStringLiteral(": no se grabó nada.\r\nVerifique la configuración del "
-                                                     "controlador fiscal y la del hotel, y vuelva a intentarlo."));
+        if (leido == NumeroFiscal::Leido && !num.trimmed().isEmpty()) {
+            if (const QString rechazo = RechazoDeLetra(esperada, letra.trimmed()); !rechazo.isEmpty())
+                return Rechaza(gen, rechazo);
         }
         if (leido == NumeroFiscal::Leido) {
             gen.mLetra = letra;

@@ -48,6 +48,7 @@ public:
     bool DestinoYNumeroFiscal(GeneracionComprobante& gen) override;
     bool ImprimeEnFiscal(const GeneracionComprobante& gen) override;
     bool LetraFiscal(const GeneracionComprobante& gen, QString& letra) override;
+    QString RechazoDeLaImpresora(const GeneracionComprobante& gen, const QString& letra) override;
     bool ComprobanteExistente(GeneracionComprobante& gen, const QString& TC, const QString& Id) override;
     bool AgregaAsientoVentas(GeneracionComprobante& gen, QStringList& Sentencias, const QString& TC,
                              const QString& Id) override;
@@ -87,6 +88,11 @@ private:
     // voucher asked for with `letra`: C for A or B where the hotel is not
     // registered for VAT.
     static QString LetraDeLaImpresora(const QString& letra);
+    // The refusal of a voucher the fiscal printer issues with letter
+    // `emitida` where the hotel's VAT condition gives it `esperada`, naming
+    // the printer's setting to change; empty when they agree (or either is
+    // not one of A, B and C).
+    static QString RechazoDeLetra(const QString& esperada, const QString& emitida);
     // The sales entry: false after its refusal message.
     bool AsientoVentas(GeneracionComprobante& gen, QStringList& s, const QString& TC, bool reconstruye);
     // The number of the entry being built (dated `fecha`, of its period and

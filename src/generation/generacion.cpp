@@ -506,13 +506,8 @@ void GeneracionComprobante::UnaCorrida()
             // customer and the hotel give it, never another letter: without
             // a book of that letter nothing is stored.
             if (letraPropuesta_ != pedida && !fases_->ImprimeEnFiscal(*this)) {
-                QString tipo = Cuenta.TipoComprobante.trimmed().toUpper();
-                tipo = ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(tipo).trimmed();
-                Rechazo(QStringLiteral("Ningún talonario del comprobante ") + tipo + QStringLiteral(" tiene la letra ")
-                            + pedida + QStringLiteral(", la de este comprobante: no se grabó nada.\r\n")
-                            + QStringLiteral("Agregue la letra ") + pedida
-                            + QStringLiteral(" a un talonario del comprobante y vuelva a intentarlo."),
-                        QStringLiteral("Aviso al operador"), ui::vbCritical);
+                Rechazo(RechazoDelTalonario(pedida, letraPropuesta_), QStringLiteral("Aviso al operador"),
+                        ui::vbCritical);
                 return;
             }
             // A credit sale takes them after its fiscal destination is known.

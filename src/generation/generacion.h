@@ -73,6 +73,13 @@ public:
     // (in: the letter the numbering would give it) takes the letter that
     // printer issues it with, set up for the hotel's VAT condition.
     virtual bool LetraFiscal(const GeneracionComprobante&, QString& /*letra*/) { return false; }
+    // What the station's fiscal printer refuses by its own setting for the
+    // voucher proposed with `letra`: a printer set up for another VAT
+    // responsibility than the hotel's issues it with another letter than
+    // the one its totals are worked out for. Empty when the voucher does
+    // not go to the printer, when it issues the hotel's letter, or when it
+    // cannot be asked (the close asks it again).
+    virtual QString RechazoDeLaImpresora(const GeneracionComprobante&, const QString& /*letra*/) { return {}; }
     // What a close asks the fiscal printer and the operator, before its
     // transaction begins (no question waits inside it). False refuses the
     // close (after its own message).
@@ -257,6 +264,13 @@ public:
     // (customer and voucher type): the fiscal printer's, or the one its
     // receipt book must hold; without taking a number.
     QString LetraComprobante();
+    // What the close refuses for the station's configuration, by the
+    // close's own checks, without taking a number: a voucher numbered by
+    // its receipt book whose book does not hold the letter it is issued
+    // with, or a fiscal printer set up for another VAT responsibility than
+    // the hotel's. The account asks it before the totals window opens; empty
+    // when the close can go on.
+    QString RechazoDeConfiguracion();
     // The customer's VAT condition as the customer row last read gave it.
     QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
     // Whether the engine's discount, net and total agree.
@@ -339,6 +353,9 @@ private:
     // takes the letter asked for, which a book that does not hold it
     // replaces by its own.
     void SucursalYLetra(const QString& tipoCuenta, QString& sucursal, QString& letra, QString* pedida = nullptr);
+    // The refusal of a voucher numbered by its receipt book that asks for
+    // letter `pedida` where the book gives `dada`; empty when they agree.
+    QString RechazoDelTalonario(const QString& pedida, const QString& dada);
     QDateTime FechaServidor();
 
     std::unique_ptr<account::ModeloCuenta> propia_;

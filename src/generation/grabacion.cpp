@@ -25,6 +25,7 @@
 #include "vouchers/loteslinea.h"
 #include "vouchers/unidadeslinea.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -210,6 +211,32 @@ void GeneracionComprobante::SucursalYLetra(const QString& tipoCuenta, QString& s
     bool modifica = false;
     ast::Numeracion num(db_, talonario_);
     num.Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, modifica, false, QString(), startup::ctx().gUNegocio);
+}
+
+QString GeneracionComprobante::RechazoDelTalonario(const QString& pedida, const QString& dada)
+{
+    if (dada == pedida)
+        return {};
+    const QString tipo =
+        ast::Numeracion(db_, talonario_).ObtieneTCNumeracion(Cuenta.TipoComprobante.trimmed().toUpper()).trimmed();
+    return QStringLiteral("Ningún talonario del comprobante ") + tipo + QStringLiteral(" tiene la letra ") + pedida
+        + QStringLiteral(", la de este comprobante: no se grabó nada.\r\n") + QStringLiteral("Agregue la letra ")
+        + pedida + QStringLiteral(" a un talonario del comprobante y vuelva a intentarlo.");
+}
+
+QString GeneracionComprobante::RechazoDeConfiguracion()
+{
+    // The voucher as the close issues it: a ticket to a registered
+    // taxpayer is a ticket-invoice.
+    if (!enCorrida_ || !clienteLeido_)
+        LeeCliente();
+    const QString tipoCuenta = Cuenta.TipoComprobante;
+    Cuenta.TipoComprobante = TipoSegunCliente(tipoCuenta);
+    const auto vuelve = qScopeGuard([&] { Cuenta.TipoComprobante = tipoCuenta; });
+    QString sucursal = mSucursal, letra, pedida;
+    SucursalYLetra(Cuenta.TipoComprobante, sucursal, letra, &pedida);
+    return fases_->ImprimeEnFiscal(*this) ? fases_->RechazoDeLaImpresora(*this, letra)
+                                          : RechazoDelTalonario(pedida, letra);
 }
 
 QString GeneracionComprobante::LetraComprobante()

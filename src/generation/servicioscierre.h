@@ -66,6 +66,10 @@ struct Servicios {
     // (ObtenerNumeroFiscal): the device, beyond its point of sale. Empty
     // when not known.
     std::function<QString()> RegistroImpresoraFiscal;
+    // The letter the station's fiscal printer issues a voucher of TC asked
+    // for with Letra, by the VAT responsibility it was set up for; empty
+    // when the printer could not be asked.
+    std::function<QString(const QString& TC, const QString& Letra)> LetraDelControlador;
     // The greatest total of a fiscal ticket of type TC.
     std::function<Importe(const QString& TC)> ImporteMaximoTicket;
     // Prints the stored voucher as a fiscal document; false on any failure

@@ -4,6 +4,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 #include "database/db_dll.h"
+#include "database/largocolumna.h"
 #include "database/textosql.h"
 #include "lookup/clscons3.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -269,6 +270,8 @@ void FichaHuesped::ArmaCajas(QWidget* padre, QGridLayout* grilla, int fila, ui::
         }
         ++i;
     }
+    // Each box holds what the guest's column stores.
+    database::LimitaAlEsquema(campos, QStringLiteral("H_HUESPED"));
 }
 
 TeclasCampos::TeclasCampos(QObject* padre, std::function<bool(QLineEdit*)> valida, std::function<void(QLineEdit*)> actual,

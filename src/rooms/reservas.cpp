@@ -4,6 +4,7 @@
 #undef EOF  // Recordset::EOF() is a member, not the C library's macro
 
 #include "database/db_dll.h"
+#include "database/largocolumna.h"
 #include "database/loteprotegido.h"
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -120,6 +121,16 @@ bool EscribeHuesped(Transaccion& t, const DatosHuesped& h)
     };
     static const char* const columnas[] = {"Nombre", "Telefonos", "Domicilio", "Localidad", "CPostal",
                                            "IdProvincia", "idCondIva", "TipoDocumento", "email"};
+    // A value its column cannot hold is refused by its field's name, on
+    // every engine, before anything is written.
+    if (const QString largo = database::ExcedeSuColumna(
+            QStringLiteral("H_HUESPED"),
+            {{QStringLiteral("NroDocumento"), h.NroDocumento.trimmed()}, {QStringLiteral("Nombre"), h.Nombre},
+             {QStringLiteral("Telefonos"), h.Telefonos}, {QStringLiteral("Domicilio"), h.Domicilio},
+             {QStringLiteral("Localidad"), h.Localidad}, {QStringLiteral("CPostal"), h.CPostal},
+             {QStringLiteral("email"), h.email}});
+        !largo.isEmpty())
+        return t.Falla(largo);
     QStringList pares;
     for (size_t i = 0; i < std::size(columnas); ++i)
         pares << QString::fromLatin1(columnas[i]) + QStringLiteral(" = ") + valores[i];

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -582,6 +583,25 @@ QString Definicion::Huella() const {
     // translation writes them in where the engine does not read T-SQL.
     if (!disparadores_.empty()) h.addData(QByteArray::number(tsql::kFormaDeDisparadores));
     return QString::fromLatin1(h.result().toHex());
+}
+
+int LargoDeclarado(const QString& tabla, const QString& columna) {
+    // Read once from the definition: table and column in upper case.
+    static const QHash<QString, QHash<QString, int>> largos = [] {
+        static const QRegularExpression texto(
+            QStringLiteral("^\\[?(N?VARCHAR|N?CHAR|CHARACTER VARYING|CHARACTER)\\]?\\s*\\(\\s*(\\d+)\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QHash<QString, QHash<QString, int>> l;
+        for (const Archivo& a : Definicion::Incorporada().Tablas())
+            for (const QString& s : a.sentencias) {
+                const QString t = NombreTablaCreada(s);
+                if (t.isEmpty()) continue;
+                for (const Columna& c : ColumnasDeclaradas(s))
+                    if (const auto m = texto.match(c.definicion); m.hasMatch()) l[t][c.nombre] = m.captured(2).toInt();
+            }
+        return l;
+    }();
+    return largos.value(tabla.trimmed().toUpper()).value(columna.trimmed().toUpper(), 0);
 }
 
 QString HuellaDe(adodb::Connection& cn) {

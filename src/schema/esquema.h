@@ -65,6 +65,11 @@ QStringList SepararSentencias(const QString& texto);
 // Name and columns of a CREATE TABLE statement (empty name when it is not one).
 QString NombreTablaCreada(const QString& sentencia);
 std::vector<Columna> ColumnasDeclaradas(const QString& sentencia);
+// The width a text column of the suite's table is declared with (the n of
+// VARCHAR(n), CHAR(n), NVARCHAR(n) ...) in the definition built into the
+// program: what every engine stores of it. 0 for a column of another type,
+// one without a width (MAX, TEXT) or one not declared.
+int LargoDeclarado(const QString& tabla, const QString& columna);
 
 // The version the database carries (0 when it has no version table or row).
 int VersionDe(adodb::Connection& cn);

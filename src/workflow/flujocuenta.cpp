@@ -337,6 +337,13 @@ void FlujoCuenta::CerrarMesa()
                    QStringLiteral("Aviso al operador!"));
         return;
     }
+    // What the close would refuse for the station's configuration (the
+    // receipt book's letters, the fiscal printer's VAT responsibility) is
+    // refused before the totals window opens, by the close's own checks.
+    if (const QString rechazo = gen_.RechazoDeConfiguracion(); !rechazo.isEmpty()) {
+        ui::MsgBox(rechazo, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        return;
+    }
     bool salir = false;
     if (!PasoTotales(false, salir))
         return;

@@ -10,6 +10,7 @@
 #include "rooms/frmhotelcargahuesped.h"
 #include "rooms/frmhotelreservas.h"
 #include "rooms/modhotel.h"
+#include "rooms/reservas.h"
 #include "startup/modglobal.h"
 
 #include <QTest>
@@ -420,6 +421,53 @@ TEST_P(Ventana, VentanaDeHuespedes)
     EXPECT_EQ(huespedes.Rows(), 2);
     op.Responde(vbOK, "Debe informar el número de documento!");
     EXPECT_FALSE(w.cmdGrabar_Click());
+}
+
+// A guest's text fits its column on every engine: each box holds what its
+// column stores (10,000 characters typed into the name keep its 100), a
+// name that long reaching the save by another way is refused naming its
+// field, never in the server's words, and the database itself refuses it
+// as the server does (truncation, 8152), on the embedded file too.
+TEST_P(Ventana, UnTextoLargoSeRechazaPorSuCampoEnCadaMotor)
+{
+    Grilla huespedes(1, 3);
+    rooms::FrmHotelCargaHuesped w(huespedes);
+    const QString largo(10000, QLatin1Char('x'));
+    const std::pair<const char*, int> columnas[] = {
+        {"NroDocumento", 20}, {"Nombre", 100}, {"Telefonos", 100}, {"Domicilio", 100},
+        {"Localidad", 60},    {"CPostal", 10}, {"email", 100},
+    };
+    for (const auto& [campo, ancho] : columnas) {
+        SCOPED_TRACE(campo);
+        QLineEdit* caja = w.txtfields.Caja(campo);
+        ASSERT_NE(caja, nullptr);
+        caja->clear();
+        caja->setFocus();
+        QTest::keyClicks(caja, largo.left(ancho + 5));
+        EXPECT_EQ(caja->text().size(), ancho);
+    }
+    w.txtfields.SetTexto("NroDocumento", "40111333");
+    w.txtfields.SetTexto("Nombre", largo);
+    ASSERT_TRUE(w.cmdGrabar_Click()) << Mensajes().toStdString();
+    EXPECT_EQ(Valor("SELECT Nombre FROM H_HUESPED WHERE NroDocumento = '40111333'"), largo.left(100));
+
+    rooms::DatosHuesped h;
+    h.NroDocumento = "40111444";
+    h.Nombre = largo;
+    QString motivo;
+    EXPECT_FALSE(rooms::Reservas::GrabaHuesped(gDB(), h, motivo));
+    EXPECT_TRUE(motivo.startsWith("El campo Nombre tiene 10000 caracteres y admite hasta 100: no se grabó nada."))
+        << motivo.toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_HUESPED WHERE NroDocumento = '40111444'"), "0");
+
+    gDB().gCnn.errors().Clear();
+    const adodb::Status st =
+        gDB().gCnn.Execute("INSERT INTO H_HUESPED (NroDocumento, Nombre) VALUES ('40111444', '" + largo + "')");
+    EXPECT_FALSE(st.ok());
+    ASSERT_GT(gDB().gCnn.errors().Count(), 0);
+    EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 8152) << gDB().gCnn.errors().Item(0).Description.toStdString();
+    gDB().gCnn.errors().Clear();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM H_HUESPED WHERE NroDocumento = '40111444'"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Ventana, ::testing::ValuesIn(testsupport::Engines()));

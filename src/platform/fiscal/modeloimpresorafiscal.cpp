@@ -12,12 +12,12 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::fiscal {
@@ -254,37 +254,62 @@ void ModeloImpresoraFiscal::Fallo(std::int32_t bits)
     if (evento_) evento_(Estado() | bits);
 }
 
+namespace {
+
+// All of `texto` into `fd`, however many writes it takes.
+bool EscribeTodo(int fd, const QByteArray& texto)
+{
+    for (qsizetype hecho = 0; hecho < texto.size();) {
+        const ssize_t n = ::write(fd, texto.constData() + hecho, std::size_t(texto.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        hecho += n;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ModeloImpresoraFiscal::Imprime(const QStringList& lineas)
 {
     if (diario_.isEmpty()) return true;
     if (!QDir().mkpath(QFileInfo(diario_).absolutePath())) return false;
-    QFile f(diario_);
-    const bool nuevo = !f.exists();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    if (nuevo) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = ::open(QFile::encodeName(diario_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
     QByteArray texto;
     for (const QString& l : lineas) texto += l.toUtf8() + '\n';
-    // A full disk shows only when the buffer goes out.
-    const bool escrito = f.write(texto) == texto.size() && f.flush();
-    f.close();
-    return escrito && f.error() == QFileDevice::NoError;
+    // Lines that could not all be printed (a full disk) are taken back: the
+    // journal shows only what the printer accepted.
+    struct stat antes {};
+    const bool medido = ::fstat(fd, &antes) == 0;
+    const bool escrito = medido && EscribeTodo(fd, texto);
+    if (!escrito && medido && S_ISREG(antes.st_mode)) (void)::ftruncate(fd, antes.st_size);
+    return ::close(fd) == 0 && escrito;
 }
 
-bool ModeloImpresoraFiscal::Registra(const QStringList& lineas)
+void ModeloImpresoraFiscal::Registra(const QStringList& lineas)
 {
     // What the command changed goes into the memory before its lines go into
     // the journal; a command that cannot record both leaves neither.
     const QByteArray ahora = Memoria();
-    const bool cambia = ahora != antes_;
-    if ((!cambia || GuardaMemoria(ahora)) && Imprime(lineas)) {
+    const bool cambia = ahora != antes_ || memoriaPorGrabar_;
+    const bool memoria = !cambia || GuardaMemoria(ahora);
+    if (memoria && Imprime(lineas)) {
         antes_ = ahora;
-        return true;
+        memoriaPorGrabar_ = false;
+        return;
     }
     RecuperaMemoria(antes_);
-    if (cambia) GuardaMemoria(antes_);
+    // A memory that took the command's change keeps the state before it
+    // again; where even that cannot be written, the next command's memory
+    // is written whatever it changes.
+    if (memoria && cambia && !GuardaMemoria(antes_)) memoriaPorGrabar_ = true;
     fImpresora_ = true;
     Fallo(kBitErrorImpresora);
-    return false;
+    throw ErrorFiscal(kErrorSinRespuesta, QStringLiteral("Error de impresora en el controlador fiscal de ") + Nombre()
+                                              + (memoria ? QStringLiteral(": no pudo imprimir en su diario")
+                                                         : QStringLiteral(": no pudo grabar su memoria"))
+                                              + QStringLiteral(". El comando no se ejecutó."));
 }
 
 // ---------------------------------------------------------------------------
@@ -373,11 +398,30 @@ bool ModeloImpresoraFiscal::RecuperaMemoria(const QByteArray& memoria)
 
 bool ModeloImpresoraFiscal::GuardaMemoria(const QByteArray& memoria)
 {
+    // A complete new copy, on the disk, takes the old one's place at once:
+    // a copy that cannot be written whole (a full disk) leaves the old one
+    // as it was, and a power cut finds one or the other, never a part.
     const QString archivo = ArchivoMemoria();
     if (archivo.isEmpty()) return true;
-    QSaveFile f(archivo);
-    if (!QDir().mkpath(QFileInfo(archivo).absolutePath()) || !f.open(QIODevice::WriteOnly)) return false;
-    return f.write(memoria) == memoria.size() && f.commit();
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    if (!QDir().mkpath(carpeta)) return false;
+    QByteArray temporal = QFile::encodeName(archivo) + ".XXXXXX";
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool grabada = EscribeTodo(fd, memoria) && ::fsync(fd) == 0;
+    grabada = ::close(fd) == 0 && grabada;
+    grabada = grabada && ::rename(temporal.constData(), QFile::encodeName(archivo).constData()) == 0;
+    if (!grabada) {
+        ::unlink(temporal.constData());
+        return false;
+    }
+    // The new name reaches the disk with its folder.
+    const int dir = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 void ModeloImpresoraFiscal::LeeMemoria()
@@ -505,7 +549,7 @@ void ModeloImpresoraFiscal::AbreDocumento(Documento tipo, int codigo, Contador c
     for (const QString& r : std::as_const(remito_))
         if ((tipo == Documento::Homologado || tipo == Documento::NotaCredito) && !r.trimmed().isEmpty()) l << r;
     l << Raya();
-    if (!Registra(l)) return;
+    Registra(l);
     Contesta(QStringLiteral("@"), {});
 }
 
@@ -535,7 +579,7 @@ void ModeloImpresoraFiscal::CierraDocumento(const QString& pie)
     l << pie << Raya(QLatin1Char('=')) << QString();
     const DocumentoAbiertoDatos cerrado = doc_;
     doc_ = DocumentoAbiertoDatos{};
-    if (!Registra(l)) return;
+    Registra(l);
     ultimo_ = cerrado;
     cliente_.clear();
     remito_.clear();
@@ -555,7 +599,7 @@ std::vector<ModeloImpresoraFiscal::GrupoIva> ModeloImpresoraFiscal::GruposEnOrde
     return orden;
 }
 
-bool ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
+void ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QString& texto, double cantidad,
                                   double precio, lib::Importe internos, int signo)
 {
     // Prices with VAT, unless told they come without it.
@@ -578,7 +622,7 @@ bool ModeloImpresoraFiscal::Linea(lib::Importe importe, double iva, const QStrin
     if (!internos.EsCero()) l << Renglon(QStringLiteral("  Imp. internos"), Monto(internos));
     l << Renglon(texto + QStringLiteral(" (%1)").arg(iva, 0, 'f', 2),
                  (signo < 0 ? QStringLiteral("-") : QString()) + Monto(linea));
-    return Registra(l);
+    Registra(l);
 }
 
 // ---------------------------------------------------------------------------
@@ -757,7 +801,7 @@ void ModeloImpresoraFiscal::ImprimirItem(const QString& texto, double cantidad, 
     // taxes are the amount / k less the amount.
     const lib::Importe internos =
         coeficienteImpuestos > 0 ? importe.Entre(coeficienteImpuestos) - importe : lib::Importe();
-    if (!Linea(importe, iva, texto, cantidad, precio, internos)) return;
+    Linea(importe, iva, texto, cantidad, precio, internos);
     Contesta(QStringLiteral("B"), {});
 }
 
@@ -766,7 +810,7 @@ void ModeloImpresoraFiscal::ImprimirItemRemito(const QString& texto, double cant
     if (!Acepta(Operacion::ImprimirItemRemito, true)) return;
     if (doc_.tipo != Documento::Homologado) { RechazaComando(); return; }
     ++doc_.items;
-    if (!Registra({Renglon(texto, QString::number(cantidad, 'f', 3))})) return;
+    Registra({Renglon(texto, QString::number(cantidad, 'f', 3))});
     Contesta(QStringLiteral("B"), {});
 }
 
@@ -774,7 +818,7 @@ void ModeloImpresoraFiscal::ImprimirTextoFiscal(const QString& texto)
 {
     if (!Acepta(Operacion::ImprimirTextoFiscal, true)) return;
     if (doc_.tipo == Documento::Ninguno || doc_.tipo == Documento::NoFiscal) { RechazaComando(); return; }
-    if (!Registra({texto.left(kAncho)})) return;
+    Registra({texto.left(kAncho)});
     Contesta(QStringLiteral("A"), {});
 }
 
@@ -810,7 +854,7 @@ void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto,
         descontado = importe;
     }
     doc_.total -= descontado;
-    if (!Registra({Renglon(texto, QLatin1Char('-') + Monto(descontado))})) return;
+    Registra({Renglon(texto, QLatin1Char('-') + Monto(descontado))});
     Contesta(QStringLiteral("T"), {});
 }
 
@@ -820,7 +864,7 @@ void ModeloImpresoraFiscal::DevolucionRecargo(const QString& texto, double monto
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
     // Taken back as a line of its rate is added: its price in the
     // document's prices, and its VAT with it.
-    if (!Linea(lib::Importe::DeDouble(monto), iva, texto, 0, 0, lib::Importe(), -1)) return;
+    Linea(lib::Importe::DeDouble(monto), iva, texto, 0, 0, lib::Importe(), -1);
     Contesta(QStringLiteral("m"), {});
 }
 
@@ -830,7 +874,7 @@ void ModeloImpresoraFiscal::Percepcion(const QString& texto, double monto)
     if (doc_.tipo != Documento::Fiscal && doc_.tipo != Documento::NotaCredito) { RechazaComando(); return; }
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     doc_.total += importe;
-    if (!Registra({Renglon(texto, Monto(importe))})) return;
+    Registra({Renglon(texto, Monto(importe))});
     Contesta(QStringLiteral("`"), {});
 }
 
@@ -840,7 +884,7 @@ void ModeloImpresoraFiscal::ImprimirPago(const QString& texto, double monto)
     if (doc_.tipo != Documento::Fiscal) { RechazaComando(); return; }
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     doc_.pagado += importe;
-    if (!Registra({Renglon(texto, Monto(importe))})) return;
+    Registra({Renglon(texto, Monto(importe))});
     const lib::Importe falta = doc_.total > doc_.pagado ? doc_.total - doc_.pagado : lib::Importe();
     Contesta(QStringLiteral("D"), {Monto(falta)});
 }
@@ -855,7 +899,7 @@ void ModeloImpresoraFiscal::Subtotal(bool imprime)
         neto += g.neto;
         internos += g.internos;
     }
-    if (imprime && !Registra({Renglon(QStringLiteral("SUBTOTAL"), Monto(doc_.total))})) return;
+    if (imprime) Registra({Renglon(QStringLiteral("SUBTOTAL"), Monto(doc_.total))});
     Contesta(QStringLiteral("C"), {QString::number(doc_.items), Monto(doc_.total), Monto(iva), Monto(doc_.pagado),
                                    Monto(internos), Monto(neto)});
 }
@@ -908,7 +952,7 @@ void ModeloImpresoraFiscal::CancelarComprobante()
     if (!Acepta(Operacion::CancelarComprobante, false)) return;
     if (doc_.tipo != Documento::Ninguno) {
         doc_ = DocumentoAbiertoDatos{};
-        if (!Registra({QStringLiteral("*** CANCELADO ***"), Raya(QLatin1Char('=')), QString()})) return;
+        Registra({QStringLiteral("*** CANCELADO ***"), Raya(QLatin1Char('=')), QString()});
     }
     cliente_.clear();
     remito_.clear();
@@ -930,7 +974,7 @@ void ModeloImpresoraFiscal::ImprimirTextoNoFiscal(const QString& texto)
 {
     if (!Acepta(Operacion::ImprimirTextoNoFiscal, true)) return;
     if (doc_.tipo != Documento::NoFiscal) { RechazaComando(); return; }
-    if (!Registra({texto.left(kAncho)})) return;
+    Registra({texto.left(kAncho)});
     Contesta(QStringLiteral("I"), {});
 }
 
@@ -958,7 +1002,7 @@ void ModeloImpresoraFiscal::ReporteZ()
                         Raya(QLatin1Char('=')), QString()};
     ventasDia_ = lib::Importe();
     documentosDia_ = 0;
-    if (!Registra(l)) return;
+    Registra(l);
     Contesta(QStringLiteral("9"), {QString::number(numeroZ_)});
 }
 
@@ -967,18 +1011,17 @@ void ModeloImpresoraFiscal::ReporteX()
     if (!Acepta(Operacion::ReporteX, true)) return;
     if (doc_.tipo != Documento::Ninguno) { RechazaComando(); return; }
     ++cantidadX_;
-    if (!Registra(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                        QStringLiteral("INFORME X  Nro %1").arg(cantidadX_, 4, 10, QLatin1Char('0')), Raya(),
-                        Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
-                        Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)), Raya(QLatin1Char('=')), QString()}))
-        return;
+    Registra(QStringList{Raya(QLatin1Char('=')), FechaHoraFiscal().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                         QStringLiteral("INFORME X  Nro %1").arg(cantidadX_, 4, 10, QLatin1Char('0')), Raya(),
+                         Renglon(QStringLiteral("DOCUMENTOS"), QString::number(documentosDia_)),
+                         Renglon(QStringLiteral("VENTAS"), Monto(ventasDia_)), Raya(QLatin1Char('=')), QString()});
     Contesta(QStringLiteral("9"), {QString::number(cantidadX_)});
 }
 
 void ModeloImpresoraFiscal::AbrirCajon()
 {
     if (!Acepta(Operacion::AbrirCajon, false)) return;
-    if (!Registra({QStringLiteral("[CAJON ABIERTO]")})) return;
+    Registra({QStringLiteral("[CAJON ABIERTO]")});
     ++aperturasCajon_;
     Contesta(QStringLiteral("{"), {});
 }

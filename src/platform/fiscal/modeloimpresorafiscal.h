@@ -12,11 +12,14 @@
 //
 // Its memory survives a power cut: the document counters, the open document,
 // the Z and X counts, the day's totals and the last documents' VAT live in a
-// file beside the journal ("<journal>.memoria", replaced whole on each
-// change) and are read back when the connection starts. A command whose
-// change or lines cannot be written there (a folder in the journal's place, a
-// full disk, a read-only folder) is refused with the printer-error flag and
-// changes nothing. A memory that cannot be read, or that does not hold the
+// file beside the journal ("<journal>.memoria"), replaced on each change
+// only by a complete new copy (written beside it, forced to the disk, then
+// renamed over it), and are read back when the connection starts. A command
+// whose change or lines cannot be written there (a folder in the journal's
+// place, a full disk, a read-only folder) fails at that command (ErrorFiscal
+// "Error de impresora en el controlador fiscal de COM1 ...: no pudo grabar su
+// memoria" / "no pudo imprimir en su diario", the printer-error flag and the
+// status event) and changes nothing: memory and journal stay as they were. A memory that cannot be read, or that does not hold the
 // counters while the journal holds numbered documents (the file missing,
 // empty or without them), never makes the printer number from 1 again: the
 // connection starts, but every command fails (ErrorFiscal) with a text that
@@ -226,10 +229,11 @@ private:
     // The lines go into the journal; false when they could not.
     bool Imprime(const QStringList& lineas);
     // An accepted command's end: its changes into the memory and its lines
-    // into the journal. When either cannot be written the command fails as
-    // a printer fault (printer-error flag and the status event) and leaves
-    // the printer as it found it.
-    bool Registra(const QStringList& lineas);
+    // into the journal. When either cannot be written the command fails
+    // there (ErrorFiscal naming the fault and the printer, besides the
+    // printer-error flag and the status event) and leaves the printer, its
+    // memory and its journal as it found them.
+    void Registra(const QStringList& lineas);
     // The memory (counters, open document, Z and X counts, the day's totals,
     // the last documents' VAT), kept in a file beside the journal.
     QString ArchivoMemoria() const;
@@ -247,7 +251,7 @@ private:
     void CierraDocumento(const QString& pie);
     // A line of `importe` at rate `iva` into its VAT group and the total:
     // with `signo` -1 taken back; `internos` on top, outside the VAT base.
-    bool Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio,
+    void Linea(lib::Importe importe, double iva, const QString& texto, double cantidad, double precio,
                lib::Importe internos = {}, int signo = 1);
     QString Titulo(Contador c, long numero) const;
     void RespuestaIva(std::size_t indice);
@@ -276,6 +280,7 @@ private:
     long documentosDia_ = 0;
     QMap<Operacion, Falla> fallas_;
     QByteArray antes_;               // the memory as the current command found it
+    bool memoriaPorGrabar_ = false;  // the memory file holds a change a failed command could not take back
     QString registro_;               // the device's registration number, drawn once and kept in its memory
     enum class FallaMemoria { Ninguna, Ilegible, SinContadores };
     FallaMemoria fallaMemoria_ = FallaMemoria::Ninguna;

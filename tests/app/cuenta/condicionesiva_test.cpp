@@ -568,6 +568,71 @@ TEST_P(CondicionesIva, LaLetraEsUnaEnLaVentanaElCierreYUnaConversion)
     }
 }
 
+// F8 on an account the close would refuse for the station's configuration
+// is refused before the totals window opens, by the close's own check,
+// naming what to change: a fiscal printer set up for another VAT
+// responsibility than the hotel's (the port's setting, and the value the
+// hotel's condition asks for), or a receipt book without the voucher's
+// letter. Nothing is stored or printed.
+TEST_P(CondicionesIva, LoQueElCierreRechazaPorLaConfiguracionSeRechazaAntesDeLaVentana)
+{
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    const struct {
+        const char* nombre;
+        int hotel;
+        char impresora;       // the printer's VAT responsibility; 0: a station without a fiscal printer
+        const char* letras;   // the ticket-invoice's receipt book; nullptr: as the demo has it
+        const char* aviso;
+    } casos[] = {
+        {"impresora de un monotributista en un hotel inscripto", 1, 'M', nullptr,
+         "El controlador fiscal emite este comprobante con la letra C, y la condición de IVA del hotel le da la letra "
+         "B: no se grabó nada.\r\nEl controlador fiscal de COM1 está habilitado para otra responsabilidad de IVA que "
+         "la del hotel: cambie su clave ResponsabilidadIvaCOM1 (sección ImpresoraFiscal de CN000pr.INI) a I, o la "
+         "condición de IVA del hotel"},
+        {"impresora de un inscripto en un hotel monotributista", 5, 'I', nullptr,
+         "El controlador fiscal emite este comprobante con la letra B, y la condición de IVA del hotel le da la letra "
+         "C: no se grabó nada.\r\nEl controlador fiscal de COM1 está habilitado para otra responsabilidad de IVA que "
+         "la del hotel: cambie su clave ResponsabilidadIvaCOM1 (sección ImpresoraFiscal de CN000pr.INI) a M"},
+        {"talonario sin la letra del comprobante", 1, 0, "AE",
+         "Ningún talonario del comprobante TKFC tiene la letra B, la de este comprobante: no se grabó nada.\r\nAgregue "
+         "la letra B a un talonario del comprobante"},
+    };
+    controlwindow::FrmCrtolHotel* w = nullptr;
+    int habitacion = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Hotel(c.hotel);
+        if (!c.impresora) {
+            SinImpresoraFiscal();
+            w = nullptr;
+        }
+        if (HasFatalFailure())
+            return;
+        if (c.impresora)
+            impresora->modelo->ResponsabilidadIva(QLatin1Char(c.impresora));
+        if (c.letras)
+            Ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET LETRAS = '%1' WHERE CODIGO = 'TKFC'").arg(QLatin1String(c.letras)));
+        if (!w)
+            w = &AbreParaCerrarYCobrar();
+        QString reserva;
+        CuentaDelCliente(*w, kHabitaciones[habitacion++], {{"res001", "1"}}, reserva);
+        if (HasFatalFailure())
+            return;
+        const QString diarioAntes = impresora->Diario();
+        const QString vouchersAntes = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'");
+
+        // No totals window is scripted: one that opened would be unexpected.
+        op.Responde(vbOK, QString::fromUtf8(c.aviso));
+        int f8 = vbKeyF8;
+        w->Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'"), vouchersAntes);
+        EXPECT_EQ(Fila("SELECT COALESCE(TCG, '') FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "");
+        EXPECT_EQ(impresora->Diario(), diarioAntes);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, CondicionesIva, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 

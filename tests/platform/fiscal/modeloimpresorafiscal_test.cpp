@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace platform::fiscal;
@@ -550,24 +553,45 @@ TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
         EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 0);
 }
 
-// A command the printer cannot record in its journal or its memory fails with
-// the printer-error flag and the status event, and changes nothing: the
-// document stays as it was, no number is taken.
-TEST_F(ModeloFiscal, AJournalThatCannotBeWrittenFailsTheCommand)
+// A command the printer cannot record in its journal or its memory fails at
+// that command: the device's error names the fault and the printer, with the
+// printer-error flag and the status event, and changes nothing. The memory
+// file keeps its last complete copy and the journal only what was accepted,
+// byte for byte; the ticket stays open, unnumbered, and goes on once the
+// disk takes writes again.
+TEST_F(ModeloFiscal, AWriteThatFailsIsTheDevicesErrorAtTheCommand)
 {
+    const auto tamano = [](const QString& f) { return QFileInfo(f).size(); };
+    // A full disk: no file grows past `bytes` (the process's file-size
+    // limit, which fails each write as a full disk does).
+    const auto limita = [](rlim_t bytes) {
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &r) == 0;
+    };
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
     struct Caso {
         const char* nombre;
         std::function<bool(const QString& diario)> rompe;
+        const char* falla;
     };
     const Caso casos[] = {
-        {"una carpeta en lugar del diario",
-         [](const QString& d) { return QFile::remove(d) && QDir().mkdir(d); }},
-        {"un disco lleno", [](const QString& d) { return QFile::remove(d) && QFile::link("/dev/full", d); }},
+        {"una carpeta en lugar del diario", [](const QString& d) { return QFile::remove(d) && QDir().mkdir(d); },
+         "no pudo imprimir en su diario"},
+        {"el diario en un disco lleno",
+         [](const QString& d) { return QFile::remove(d) && QFile::link("/dev/full", d); },
+         "no pudo imprimir en su diario"},
         {"una carpeta de solo lectura",
          [](const QString& d) {
-             return QFile::setPermissions(QFileInfo(d).absolutePath(),
-                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         }},
+             return QFile::setPermissions(QFileInfo(d).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         "no pudo grabar su memoria"},
+        {"un disco lleno", [&](const QString&) { return limita(64); }, "no pudo grabar su memoria"},
+        {"un disco que se llena en medio de las líneas",
+         [&](const QString& d) { return limita(rlim_t(tamano(d)) + 10); }, "no pudo imprimir en su diario"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -575,36 +599,80 @@ TEST_F(ModeloFiscal, AJournalThatCannotBeWrittenFailsTheCommand)
             continue;  // the superuser writes into any folder
         QTemporaryDir carpeta;
         const QString diario = carpeta.path() + "/caja/diario.txt";
+        const QString memoria = diario + ".memoria";
+        const auto lee = [](const QString& f) {
+            QFile a(f);
+            return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+        };
         std::vector<std::int32_t> sucesos;
         {
             ModeloImpresoraFiscal p(diario);
             p.AlEventoEstado([&](std::int32_t e) { sucesos.push_back(e); });
             p.Comenzar();
+            for (int linea = 1; linea <= 4; ++linea)
+                p.Encabezado(linea, QString("HOTEL DEMO - LINEA %1 DEL ENCABEZADO").arg(linea));
             p.AbrirComprobanteFiscal('T');
             p.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
             ASSERT_FALSE(p.ErrorImpresora());
+            const QByteArray memoriaAntes = lee(memoria), diarioAntes = lee(diario);
+            ASSERT_FALSE(memoriaAntes.isEmpty());
+            ASSERT_GT(diarioAntes.size(), memoriaAntes.size() + 40);  // the memory fits where the journal is full
+
+            // While the fault lasts nothing is reported: the records are
+            // looked at once the disk takes writes again.
             ASSERT_TRUE(c.rompe(diario));
-            p.ImprimirItem("CENA", 1, 300, 21, 0);
-            EXPECT_TRUE(p.ErrorImpresora());
-            p.CerrarComprobanteFiscal();
-            EXPECT_TRUE(p.ErrorImpresora());
+            QStringList errores;
+            std::vector<bool> banderas;
+            for (const auto& comando : std::initializer_list<std::function<void()>>{
+                     [&] { p.ImprimirItem("CENA", 1, 300, 21, 0); }, [&] { p.CerrarComprobanteFiscal(); }}) {
+                try {
+                    comando();
+                } catch (const ErrorFiscal& e) {
+                    errores << e.Descripcion();
+                }
+                banderas.push_back(p.ErrorImpresora());
+            }
+            setrlimit(RLIMIT_FSIZE, &original);
+            QFile::setPermissions(carpeta.path() + "/caja",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+            ASSERT_EQ(errores.size(), 2) << errores.join('\n').toStdString();
+            for (const QString& e : errores) {
+                EXPECT_TRUE(e.startsWith("Error de impresora en el controlador fiscal de COM1 (punto de venta 0002)"))
+                    << e.toStdString();
+                EXPECT_TRUE(e.contains(c.falla)) << e.toStdString();
+                EXPECT_FALSE(e.contains(carpeta.path())) << e.toStdString();
+            }
+            EXPECT_EQ(banderas, std::vector<bool>({true, true}));
+            ASSERT_EQ(sucesos.size(), 2u);
+            EXPECT_TRUE(sucesos[1] & ModeloImpresoraFiscal::kBitErrorImpresora);
+            EXPECT_EQ(lee(memoria), memoriaAntes);
+            if (QFileInfo(diario).isFile() && !QFileInfo(diario).isSymLink())
+                EXPECT_EQ(lee(diario), diarioAntes);
+            EXPECT_EQ(QDir(carpeta.path() + "/caja").entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                      QFileInfo(diario).isDir() ? 1 : 2);  // no copy left half-written beside them
             EXPECT_TRUE(p.DocumentoAbierto());
             EXPECT_EQ(p.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 0);
             p.Subtotal(false);
             EXPECT_EQ(p.Respuesta(4), "100.00");
-            ASSERT_EQ(sucesos.size(), 2u);
-            EXPECT_TRUE(sucesos[1] & ModeloImpresoraFiscal::kBitErrorImpresora);
         }
-        QFile::setPermissions(carpeta.path() + "/caja", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                            | QFileDevice::ExeOwner);
-        // What the printer remembers is the open document with its one item.
+        if (!QFileInfo(diario).isFile() || QFileInfo(diario).isSymLink()) {
+            QFile::remove(diario);
+            QDir().rmdir(diario);
+        }
+        // What the printer remembers is the open document with its one item,
+        // and it goes on from there.
         ModeloImpresoraFiscal despues(diario);
         despues.Comenzar();
         EXPECT_TRUE(despues.DocumentoAbierto());
         despues.Subtotal(false);
         EXPECT_EQ(despues.Respuesta(3), "1");
-        EXPECT_EQ(despues.UltimoNumero(ModeloImpresoraFiscal::Contador::TicketB), 0);
+        despues.ImprimirItem("CENA", 1, 300, 21, 0);
+        despues.CerrarComprobanteFiscal();
+        EXPECT_FALSE(despues.ErrorImpresora());
+        EXPECT_EQ(despues.Respuesta(3), "00000001");
     }
+    std::signal(SIGXFSZ, senal);
 }
 
 // A printer set up for a taxpayer not registered for VAT (monotributo,

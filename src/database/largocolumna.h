@@ -1,0 +1,26 @@
+// Text that fits its column on every engine: the boxes that store a
+// table's text take the width its schema declares, and a value that would
+// not fit is refused before the statement, naming its field, on every
+// engine alike (the server's own refusal names none).
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace platform::ui {
+class ConjuntoCampos;
+}
+
+namespace database {
+
+// Limits each box of `campos` whose data field is a text column of `tabla`
+// to that column's width (a box already limited to less keeps its limit).
+void LimitaAlEsquema(platform::ui::ConjuntoCampos& campos, const QString& tabla);
+
+// The refusal of the first value (column, value) longer than its column of
+// `tabla` declares, trailing blanks aside as every engine takes them;
+// empty when every value fits. It names the field and what it admits.
+QString ExcedeSuColumna(const QString& tabla, const std::vector<std::pair<QString, QString>>& valores);
+
+}  // namespace database
