@@ -257,8 +257,11 @@ public:
     // (customer and voucher type): the fiscal printer's, or the one its
     // receipt book must hold; without taking a number.
     QString LetraComprobante();
-    // The customer's VAT condition as the customer row last read gave it.
-    QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
+    // The VAT condition the voucher is issued for: the account's own
+    // customer data (an occasional customer's "Cond. de IVA" when one was
+    // given), else the customer row's as last read. The letter, the type,
+    // the totals window, the stored voucher and its print all take this one.
+    QString CondicionIvaCliente() const;
     // Whether the engine's discount, net and total agree.
     bool TotalesValidos();
     // Appends the voucher header row to the list.

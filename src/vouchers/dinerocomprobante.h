@@ -89,8 +89,10 @@ struct LineaDinero {
 // The discounts of the totals window. The articles' group discount comes
 // off the net first; the voucher's discount off what it leaves, either as a
 // percentage or, when typed as an amount, as that amount: off the net, or
-// off the total with VAT (its net part is what goes out). Each is worked out
-// to the cent, which the printer's discount field takes as it is.
+// off the total with VAT. An amount off the total with VAT goes to the
+// printer as it is (the total falls by exactly that amount; its net part,
+// to the cent, is the voucher's net discount); every other discount goes
+// as one net amount, to the cent, which the printer's field takes as it is.
 struct DescuentoDinero {
     double porcentaje = 0;                // the voucher's discount, percent, as its box holds it
     platform::lib::Importe importe;       // the voucher's discount typed as an amount; rules when not zero
@@ -122,14 +124,17 @@ struct ResultadoDinero {
     platform::lib::Importe itc;          // the lines' fuel tax, to the cent
     platform::lib::Importe parcial;      // the net before the discounts
     platform::lib::Importe descuento;    // the voucher's net discount, to the cent
-    double porcDescuento = 0;            // its percentage of the net it comes off
+    // The voucher's discount off the total with VAT, as typed: what the
+    // total falls by (zero for a net discount).
+    platform::lib::Importe descuentoConIva;
+    double porcDescuento = 0;            // its percentage of the net it comes off, unrounded
     platform::lib::Importe descuentoArticulos;  // the articles' group net discount, to the cent
     platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
     platform::lib::Importe internos;     // the lines' internal taxes, to the cent
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
     platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2] + iva[3]; }
-    // The one net discount the printer is sent.
+    // The net discounts, the voucher's and the articles' group's.
     platform::lib::Importe DescuentoEnviado() const { return descuento + descuentoArticulos; }
 };
 
