@@ -7,7 +7,10 @@
 // voucher's discount as a net amount spread over the rates in proportion to
 // their nets, each rate's VAT then taken again on what is left and rounded
 // to the cent (the articles' group discount and the voucher's discount go
-// out together, as one net amount); the perceptions on top; the total
+// out together, as one net amount), or, typed as an amount off the total
+// with VAT, as that amount spread over the rates in proportion to their
+// totals, each rate's part coming off its net and its VAT (the total falls
+// by exactly the amount); the perceptions on top; the total
 // rounded to the cent. The
 // totals window shows this total, the voucher and its entry store it, the
 // printer prints it and the charge asks for it.
@@ -29,7 +32,10 @@
 // The book figures add up to the total to the cent: the taxed net is what
 // the printed total leaves after its VAT, surcharge VAT, untaxed net,
 // internal and fuel taxes and perceptions, and
-// the net before the discount is that net plus the discount.
+// the net before the discount is that net plus the discount. A voucher
+// printed through the reports keeps the net before the discount it has
+// without one (its VAT takes the cent the rates' rounding leaves), so that
+// its page's rows add up by themselves.
 #pragma once
 
 #include "platform/lib/importe.h"
