@@ -69,6 +69,12 @@ CREATE TABLE V_MV_CPTE (
     IMPDESCUENTO3 MONEY,
     PORCDESCUENTO4 DECIMAL(18,4),
     IMPDESCUENTO4 MONEY,
+    -- The general discount as typed as an amount (NULL or 0: typed as the
+    -- percentage PORCDESCUENTO1, which is otherwise that amount's, shown
+    -- only); DESCUENTOCONIVA 1: it came off the total with VAT, which falls
+    -- by exactly that amount (IMPDESCUENTO1 is its net part), else off the net.
+    DESCUENTOTECLEADO MONEY,
+    DESCUENTOCONIVA BIT DEFAULT 0,
     RETGAN_IMPORTE MONEY,
     RETIBR_IMPORTE MONEY,
     RETIVA_IMPORTE MONEY,

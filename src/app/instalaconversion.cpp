@@ -43,7 +43,12 @@ pages::ConversionComprobante* InstalaConversion(controlwindow::FrmCrtolHotel& ve
         v.Inicializa();
         v.txtfields().SetTexto(QStringLiteral("Mesa"), QString());
     };
-    e.Descuento = [&v](double porcentaje) { v.Estado().mPorcDescuento = porcentaje; };
+    e.Descuento = [&v](double porcentaje, platform::lib::Importe tecleado, bool conIva) {
+        auto& estado = v.Estado();
+        estado.mPorcDescuento = porcentaje;
+        estado.mDescuentoTecleado = tecleado;
+        estado.mDescuentoConIva = conIva && !tecleado.EsCero();
+    };
     e.Totales = [cuenta]() -> vouchers::clsTotales& {
         cuenta->LiberaTotales();
         return cuenta->Totales();

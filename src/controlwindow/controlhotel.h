@@ -134,6 +134,11 @@ public:
     // The account's discount percentage (the customer's, or the one its
     // pending voucher carries); each account on the tab starts without one.
     double mPorcDescuento = 0;
+    // The same discount typed as an amount (zero: typed as the percentage),
+    // which rules over the percentage; off the total with VAT when
+    // mDescuentoConIva, else off the net.
+    platform::lib::Importe mDescuentoTecleado;
+    bool mDescuentoConIva = false;
     QString mIdPercIB, mIdPercIVA;
     QString mSectorActual;
 };

@@ -963,6 +963,8 @@ void FrmCrtolHotel::Inicializa()
     DetalleOn(false);
     e.mTablaActiva = QStringLiteral("H_MV_HABITACION");
     e.mPorcDescuento = 0;
+    e.mDescuentoTecleado = platform::lib::Importe();
+    e.mDescuentoConIva = false;
     e.mListaPr = ModGlobal::Cfg(QStringLiteral("TRUF_LISTAPR"));
     AsignarConfig();
     CargarUNegocioCaja(false);

@@ -54,8 +54,17 @@ void ImpresionFiscal::CierraDocumentoFiscal()
 
     if (tipo == QLatin1String("G") || tipo == QLatin1String("F") || tipo == QLatin1String("D")
         || tipo == QLatin1String("T")) {
-        if (descuento > Importe()
-            && !Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(descuento, 9, 3)), true); }))
+        // A discount typed off the total with VAT goes as it is: the
+        // printer takes it off the total, so that the total falls by that
+        // amount; the groups' net discounts, if any, go net before it.
+        const Importe tecleado = FuncionesGenerales::TextoAImporte(Campo("DESCUENTOTECLEADO"));
+        const bool conIva = tecleado > Importe() && rs.Value(QStringLiteral("DESCUENTOCONIVA")).toBool();
+        const Importe neto = conIva ? descuento - FuncionesGenerales::TextoAImporte(Campo("IMPDESCUENTO1")) : descuento;
+        if (neto > Importe()
+            && !Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(neto, 9, 3)), true); }))
+            Omitidos << QStringLiteral("Descuento");
+        if (conIva
+            && !Paso([&] { p.DescuentoGeneral(QStringLiteral(" Descuento "), Numero(Formato(tecleado, 9, 3)), false); }))
             Omitidos << QStringLiteral("Descuento");
         if (RETIBR_Importe > 0 && !Paso([&] { p.Percepcion(QStringLiteral("Perc.IB: "), RETIBR_Importe); }))
             Omitidos << QStringLiteral("Perc.IB");

@@ -39,7 +39,7 @@ const QString kColumnasImportes = QStringLiteral(
     "IMPIVA3, IMPIVA4, "
     "IMPORTEIVAREC, IMPORTEIMPUESTOSINTERNOS, IMPORTESERVICIOS, IMPORTEINSUMOS, IMPORTEOTROSCONCEPTOS, "
     "PORCDESCUENTO1, IMPDESCUENTO1, PORCDESCUENTO2, IMPDESCUENTO2, PORCDESCUENTO3, IMPDESCUENTO3, PORCDESCUENTO4, "
-    "IMPDESCUENTO4, RETIBR_IMPORTE, RETIVA_IMPORTE, IMPORTE_S_IVA");
+    "IMPDESCUENTO4, DESCUENTOTECLEADO, DESCUENTOCONIVA, RETIBR_IMPORTE, RETIVA_IMPORTE, IMPORTE_S_IVA");
 
 // The money figures of a voucher header (read with kColumnasImportes) into `t`.
 void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
@@ -65,6 +65,8 @@ void ImportesDeLaCabecera(adodb::Recordset& rs, vouchers::clsTotales& t)
     t.mOtrosSinIVA = importe("IMPORTEOTROSCONCEPTOS");
     t.mDescuento = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO1"));
     t.mImporteDescuento = importe("IMPDESCUENTO1");
+    t.mDescuentoTecleado = importe("DESCUENTOTECLEADO");
+    t.mDescuentoConIva = !t.mDescuentoTecleado.EsCero() && rs.Value(QStringLiteral("DESCUENTOCONIVA")).toBool();
     t.mDescuento1 = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO2"));
     t.mImporteDescuento1 = importe("IMPDESCUENTO2");
     t.mDescuento2 = FuncionesGenerales::TextoADoble(texto("PORCDESCUENTO3"));

@@ -170,7 +170,7 @@ bool FasesCierre::DestinoFiscalDe(const GeneracionComprobante& gen, QString* let
     const QString tc = gen.Cuenta.TipoComprobante.trimmed().toUpper();
     if (tc == QLatin1String("FP") || !(s.EstacionConFiscal && s.EstacionConFiscal()))
         return false;
-    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.Cuenta.Cliente.CondicionIva).ADouble());
+    const qint64 cond = static_cast<qint64>(FuncionesGenerales::TextoAImporte(gen.CondicionIvaCliente()).ADouble());
     if ((cond == 3 || cond == 4 || cond == 5) && tc != QLatin1String("TK"))
         *letra = QStringLiteral("B");
     else if (tc == QLatin1String("TKFC") || tc == QLatin1String("NC"))
@@ -246,7 +246,7 @@ bool FasesCierre::DestinoYNumeroFiscal(GeneracionComprobante& gen)
     }
     // A customer the printer cannot issue this voucher to is refused
     // before the printer is asked or anything is stored.
-    if (const QString rechazo = fiscal::RechazoDelCliente(tc, gen.Cuenta.Cliente.CondicionIva); !rechazo.isEmpty())
+    if (const QString rechazo = fiscal::RechazoDelCliente(tc, gen.CondicionIvaCliente()); !rechazo.isEmpty())
         return Rechaza(gen, rechazo);
     // The close stores its voucher as this station's to print: a station
     // that lost the lock its claims are judged by (and could not take it
@@ -544,7 +544,7 @@ bool FasesCierre::CuentasVentas(GeneracionComprobante& gen, const QString& motiv
         adodb::Recordset rs;
         if (rs.Open(QStringLiteral("SELECT SERVICIOS, REPUESTOS, OTROS FROM V_TA_INPUT_VENTAS WHERE IdMotivoVta = ")
                         + db.SQLValue(Clave(motivo, 4), QStringLiteral("'")) + QStringLiteral(" and CondIva = ")
-                        + db.SQLValue(Clave(gen.Cuenta.Cliente.CondicionIva, 4), QStringLiteral("'")),
+                        + db.SQLValue(Clave(gen.CondicionIvaCliente(), 4), QStringLiteral("'")),
                     &db.gCnn)
                 .ok()
             && !rs.EOF()) {
@@ -699,7 +699,7 @@ bool FasesCierre::AsientoVentas(GeneracionComprobante& gen, QStringList& s, cons
     const QString ladoCliente = normal ? QStringLiteral("D") : QStringLiteral("H");
     const QString ladoVentas = normal ? QStringLiteral("H") : QStringLiteral("D");
     const int condIva =
-        static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.Cuenta.Cliente.CondicionIva.trimmed())));
+        static_cast<int>(std::lround(FuncionesGenerales::TextoADoble(gen.CondicionIvaCliente())));
     ast::Asientos asientos(db);
     const ast::CuentasVentas cuentas = asientos.CuentaIVADF(condIva, QString());
     if (!cuentas.Leidas)

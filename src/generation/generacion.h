@@ -271,8 +271,11 @@ public:
     // the hotel's. The account asks it before the totals window opens; empty
     // when the close can go on.
     QString RechazoDeConfiguracion();
-    // The customer's VAT condition as the customer row last read gave it.
-    QString CondicionIvaCliente() const { return ivaCliente_.trimmed(); }
+    // The VAT condition the voucher is issued for: the account's own
+    // customer data (an occasional customer's "Cond. de IVA" when one was
+    // given), else the customer row's as last read. The letter, the type,
+    // the totals window, the stored voucher and its print all take this one.
+    QString CondicionIvaCliente() const;
     // Whether the engine's discount, net and total agree.
     bool TotalesValidos();
     // Appends the voucher header row to the list.

@@ -153,7 +153,13 @@ void GeneracionComprobante::ConfirmaCondicionVenta()
 // ticket-invoice; every other type stays as chosen.
 QString GeneracionComprobante::TipoSegunCliente(const QString& tipo) const
 {
-    return TipoParaCondicion(tipo, ivaCliente_);
+    return TipoParaCondicion(tipo, CondicionIvaCliente());
+}
+
+QString GeneracionComprobante::CondicionIvaCliente() const
+{
+    const QString propia = Cuenta.Cliente.CondicionIva.trimmed();
+    return propia.isEmpty() ? ivaCliente_.trimmed() : propia;
 }
 
 QString GeneracionComprobante::TipoParaCondicion(const QString& tipo, const QString& condicionIva)
@@ -168,7 +174,7 @@ QString GeneracionComprobante::TipoParaCondicion(const QString& tipo, const QStr
 // numbered by their own letters take the first one their type lists.
 QString GeneracionComprobante::LetraDeTipo(const QString& tipoNumeracion)
 {
-    QString letra = ast::LetraDeVenta(ivaCliente_);
+    QString letra = ast::LetraDeVenta(CondicionIvaCliente());
     if (FuncionesGenerales::EstaEnLista(tipoNumeracion.toUpper(), {QStringLiteral("RM"), QStringLiteral("NP"),
                                                                    QStringLiteral("TK"), QStringLiteral("FP")})) {
         const QString letras = db_.DatosTabla(QStringLiteral("V_TA_CPTE"), tipoNumeracion, QStringLiteral("LETRAS"),
@@ -429,7 +435,9 @@ bool GeneracionComprobante::TotalesValidos()
     // The voucher's discount comes off what the groups' discounts leave.
     const Importe s = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA - t.mImporteDescuento1
         - t.mImporteDescuento2 - t.mImporteDescuento3;
-    if (abs(Importe::DeDouble((s * d).ADouble() / 100.0) - dto) > medio)
+    // The percentage as the engine holds it: that of an amount typed is
+    // unrounded, and only its stored copy has four decimals.
+    if (abs(Importe::DeDouble(s.ADouble() * t.mDescuento / 100.0) - dto) > medio)
         return falla(QStringLiteral("Error A1001 en Calculo de descuentos"));
     if (abs(s - dto - (t.mNetoGravado + t.mNetoNoGravado)) > medio)
         return falla(QStringLiteral("Error A1002 en Calculo del Neto"));
@@ -473,7 +481,7 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     f.Pon(QStringLiteral("TELEFONO"), Lit(telefonoCliente_));
     f.Pon(QStringLiteral("DOCUMENTOTIPO"), Lit(Clave(Cuenta.Cliente.DocumentoTipo, 4)));
     f.Pon(QStringLiteral("DOCUMENTONUMERO"), Lit(Cuenta.Cliente.DocumentoNumero.trimmed()));
-    f.Pon(QStringLiteral("CondicionIva"), Lit(Clave(Cuenta.Cliente.CondicionIva, 4)));
+    f.Pon(QStringLiteral("CondicionIva"), Lit(Clave(CondicionIvaCliente(), 4)));
     f.Pon(QStringLiteral("IDCOND_CPRA_VTA"),
           !mIdCondCpraVta.trimmed().isEmpty() ? Lit(Clave(mIdCondCpraVta, 4))
           : !condVtaCliente_.isEmpty()         ? Lit(Clave(condVtaCliente_, 4))
@@ -530,6 +538,11 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
                     continue;
                 f.Pon(QStringLiteral("PorcDescuento%1").arg(i + 1), Num(Importe::DeDouble(descuentos[i].first)));
                 f.Pon(QStringLiteral("ImpDescuento%1").arg(i + 1), Num(descuentos[i].second));
+            }
+            // A discount typed as an amount is stored as typed.
+            if (!t->mDescuentoTecleado.EsCero()) {
+                f.Pon(QStringLiteral("DescuentoTecleado"), Num(t->mDescuentoTecleado));
+                f.Pon(QStringLiteral("DescuentoConIva"), t->mDescuentoConIva ? QStringLiteral("1") : QStringLiteral("0"));
             }
         }
         f.Pon(QStringLiteral("RETGAN_Importe"), QStringLiteral("0"));

@@ -284,7 +284,9 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
     }
     e_.NuevaCuenta();
     if (e_.Descuento)
-        e_.Descuento(cab.Value(QStringLiteral("PORCDESCUENTO1")).toDouble());
+        e_.Descuento(cab.Value(QStringLiteral("PORCDESCUENTO1")).toDouble(),
+                     FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("DESCUENTOTECLEADO")))),
+                     cab.Value(QStringLiteral("DESCUENTOCONIVA")).toBool());
     account::ModeloCuenta& c = *e_.Cuenta;
     namespace campo = account::campo;
     c.SetCampo(QLatin1String(campo::Mesa), Texto(cab, "Transporte"));

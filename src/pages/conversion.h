@@ -100,10 +100,11 @@ public:
         // one empty line. Default: the model's fields emptied and its lines
         // laid out.
         std::function<void()> NuevaCuenta;
-        // The account's discount percentage, set to the source's: the new
-        // voucher keeps the discount the source was accepted with. Default:
-        // none kept.
-        std::function<void(double porcentaje)> Descuento;
+        // The account's discount, set to the source's: the new voucher keeps
+        // the discount the source was accepted with, its percentage and, when
+        // it was typed as an amount, that amount (off the total with VAT when
+        // `conIva`), which rules. Default: none kept.
+        std::function<void(double porcentaje, platform::lib::Importe tecleado, bool conIva)> Descuento;
         // The account's totals engine, released and created again. Default:
         // an engine of the conversion's own.
         std::function<vouchers::clsTotales&()> Totales;

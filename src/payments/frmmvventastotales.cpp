@@ -135,6 +135,8 @@ QWidget* FrmMvVentasTotales::ArmaTotales()
     connect(chkDtoParcial_, &QCheckBox::toggled, this, [this](bool on) { logica_.ChkDtoParcial = on; });
     g->addWidget(chkDtoParcial_, filaDto, 3);
     g->addWidget(caja(13), filaDto, 4);
+    // Under the discount's amount: what that amount is.
+    g->addWidget(NuevoRotulo(QStringLiteral("lblDescuentoNeto"), frameTot), fila++, 2, Qt::AlignRight);
     const char* grupos[] = {"lbldescServicios", "lbldescArticulos", "LblOtrosConceptos"};
     for (int i = 0; i < 3; ++i) {
         g->addWidget(NuevoRotulo(QString::fromLatin1(grupos[i]), frameTot), fila, 0);

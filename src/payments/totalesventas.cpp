@@ -110,9 +110,13 @@ TotalesVentas::TotalesVentas()
         {"lblPorcDto(2)", "% Dto"},
         {"lblTotalDescontado", ""},
         {"Label2", "Medios de Pago"},
+        {"lblDescuentoNeto", "Neto, sin IVA"},
     };
     for (const auto& c : captions)
         rotulos_.insert(QString::fromLatin1(c[0]), Etiqueta{QString::fromUtf8(c[1])});
+    // Shown only while the discount's box holds the net part of a discount
+    // on a voucher that carries VAT.
+    rotulos_["lblDescuentoNeto"].visible = false;
 }
 
 TotalesVentas::~TotalesVentas() = default;
@@ -579,8 +583,10 @@ void TotalesVentas::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto)
         Escribe(QStringLiteral("SubArticulos"), TextoMoneda(r.parcial));
         // The discount's box shows the voucher's discount: the net one the
         // voucher stores and books and its print shows, however it was typed
-        // (as a percentage, or an amount off the net or off the total).
+        // (as a percentage, or an amount off the net or off the total). On a
+        // voucher that carries VAT its caption says so.
         Escribe(QStringLiteral("ImpDescuento"), TextoMoneda(r.descuento));
+        Rotulo("lblDescuentoNeto").visible = !r.Iva().EsCero();
         Escribe(QStringLiteral("ImpDescuento2"), TextoMoneda(r.descuentoArticulos));
         Escribe(QStringLiteral("SubTOTAL"), TextoMoneda(r.parcial - r.DescuentoEnviado()));
         Escribe(QStringLiteral("NetoGravado"), TextoMoneda(r.netoGravado));

@@ -165,12 +165,12 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         if (Aceptando || !Tecleado(campo, texto))
             return true;
         if (DineroAplica()) {
-            // A sale the printer prices turns the amount, once, into the
-            // percentage the voucher stores: that of its net (all of it when
-            // taken on the net, its part without VAT when taken on the
-            // total) in the partial, rounded to four decimals. The window, the
-            // printer, the voucher and the charge then work from that
-            // percentage, and the box shows the discount it gives.
+            // A sale the printer prices keeps the amount as typed: off the
+            // total with VAT (the total falls by exactly that amount), or,
+            // with "Descuento sobre el Neto", off the net. The window, the
+            // printer, the voucher and the charge work from that amount; its
+            // percentage, unrounded, is only shown, and the box shows the
+            // net discount it gives.
             vouchers::DescuentoDinero d = DescuentoAceptado();
             d.porcentaje = 0;
             d.importe = importe > Importe() ? importe : Importe();
@@ -180,11 +180,13 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
                 mensaje = kRangoPorcentaje;
                 return false;
             }
-            const double porcentaje = vouchers::PorcentajeRedondeado(r.porcDescuento);
-            mensaje = vouchers::LimiteDescuento(Importe::DeDouble(porcentaje), startup::ctx().gMaxDto);
+            mensaje = vouchers::LimiteDescuento(Importe::DeDouble(vouchers::PorcentajeRedondeado(r.porcDescuento)),
+                                                startup::ctx().gMaxDto);
             if (!mensaje.isEmpty())
                 return false;
-            pDescuento = porcentaje;
+            pDescuento = d.importe.EsCero() ? 0 : r.porcDescuento;
+            pDescuentoTecleado = d.importe;
+            pDescuentoConIva = d.importeConIva;
             marcaTres();
             CalcularTotales(true, true);
             UltimoValor(QStringLiteral("PorcentDescuento")) = Campo("PorcentDescuento").texto;
@@ -211,8 +213,10 @@ bool TotalesVentas::Valida(int indice, const QString& campo, const QString& text
         }
         // A percentage typed is cut to its box; one the window wrote (that
         // of an amount typed) stays as the window holds it.
-        if (Tecleado(campo, texto))
+        if (Tecleado(campo, texto)) {
             pDescuento = PorcentajeTecleado(texto);
+            pDescuentoTecleado = Importe();
+        }
         if (cambio(campo)) {
             marcaTres();
             UltimoValor(campo) = texto;

@@ -262,9 +262,7 @@ private:
     void Totaliza(Trabajo& w)
     {
         auto& g = *w.gen;
-        QString iva = g.Cuenta.Cliente.CondicionIva.trimmed();
-        if (iva.isEmpty())
-            iva = g.CondicionIvaCliente();
+        const QString iva = g.CondicionIvaCliente();
         w.totales.mDestinoFiscal = g.Fases().ImprimeEnFiscal(g);
         w.totales.Totalizar(nullptr, &w.grilla, nullptr, iva, g.LetraComprobante(), false, false, false, false,
                             QString(), QString(), true, QString(), QString(), false, QString(), QString(), false);

@@ -105,6 +105,8 @@ void clsTotales::Inicializa()
 {
     LeeAlicuotasIVA();
     mDescuento = mDescuento1 = mDescuento2 = mDescuento3 = 0;
+    mDescuentoTecleado = Importe();
+    mDescuentoConIva = false;
     mImporteFCAnticipo = mImporteDescuento = mImporteDescuento1 = mImporteDescuento2 = mImporteDescuento3 = Importe();
     mSubtotal = mImporteIVA = mImporteIVARec = mImporteIVA2 = mImporteIVA3 = mImporteIVA4 = mImporteIVAInsumos = Importe();
     mPercepcionIVA = mPercepcionIBrutos = mRetencionGanancias = mImpuestoInterno = mImpuestoITC = Importe();

@@ -60,6 +60,13 @@ public:
     // --- public variables, in declaration order -------------------------------
     Importe mTotalCobrarComanda;
     double mDescuento = 0, mDescuento1 = 0, mDescuento2 = 0, mDescuento3 = 0;
+    // The general discount typed as an amount (zero: typed as a percentage,
+    // mDescuento): it rules over mDescuento, which is then its percentage.
+    // Off the total with VAT when mDescuentoConIva, else off the net. The
+    // voucher stores it, and every later working of the voucher (a reload,
+    // the close, a conversion, the print) takes it as it is.
+    Importe mDescuentoTecleado;
+    bool mDescuentoConIva = false;
     Importe mImporteFCAnticipo;
     Importe mImporteDescuento, mImporteDescuento1, mImporteDescuento2, mImporteDescuento3;
     bool mNoTrasladarDtoACosto = false;

@@ -141,19 +141,28 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     if (d.porcentajeArticulos > 0)
         r.descuentoArticulos = porcentajeDe(r.parcial, d.porcentajeArticulos);
     const Importe base = r.parcial - r.descuentoArticulos;
-    if (d.importe > Importe()) {
-        // An amount off the total with VAT goes out as its net part: the
-        // lines' net in their total with VAT and surcharge VAT, so that the
-        // amount typed is what comes off the total the customer pays.
-        r.descuento = d.importeConIva && !conIva.EsCero()
-                          ? Importe::DeDouble(d.importe.ADouble() * r.parcial.ADouble() / conIva.ADouble()).Redondeado(2)
-                          : d.importe.Redondeado(2);
-        if (base > Importe())
-            r.porcDescuento = 100.0 * r.descuento.ADouble() / base.ADouble();
-    } else if (d.porcentaje > 0) {
+    // An amount off the total with VAT goes out as it is: it is what the
+    // total falls by. The printer spreads it over the rates in proportion
+    // to their totals; in each, its net part comes off the net and the rest
+    // off the VAT. Its net part, to the cent, is the voucher's net discount.
+    const bool descuentoConIva = d.importe > Importe() && d.importeConIva && !conIva.EsCero();
+    if (d.importe > Importe() && !descuentoConIva) {
+        r.descuento = d.importe.Redondeado(2);
+    } else if (d.importe <= Importe() && d.porcentaje > 0) {
         r.descuento = porcentajeDe(base, d.porcentaje);
         r.porcDescuento = d.porcentaje;
     }
+    // The book figures of the lines before any discount, as a voucher
+    // without one works them out: its net before the discounts.
+    Importe ivaAntes, internosAntes, recargoAntes;
+    for (const Grupo& g : grupos) {
+        if (g.clave != 0)
+            ivaAntes += g.iva.Redondeado(2);
+        internosAntes += g.internos.Redondeado(2);
+        recargoAntes += g.recargo;
+    }
+    const Importe parcialAntes =
+        total.Redondeado(2) - ivaAntes - recargoAntes.Redondeado(2) - internosAntes - itc.Redondeado(2);
     const Importe enviado = CorteFiscal(r.DescuentoEnviado(), 3);
     if (enviado > Importe()) {
         if (!r.parcial.EsCero()) {
@@ -171,6 +180,33 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
             total -= enviado;
         }
     }
+    if (descuentoConIva) {
+        Importe baseConIva, netoParte;
+        for (const Grupo& g : grupos)
+            baseConIva += g.neto + g.iva + g.recargo;
+        if (!baseConIva.EsCero()) {
+            for (Grupo& g : grupos) {
+                const Importe antes = g.neto + g.iva + g.recargo;
+                const Importe parte = d.importe.Por(antes.ADouble() / baseConIva.ADouble());
+                // A rate with surcharge VAT (never on the printer) gives up
+                // its part in the proportion of its net, VAT and surcharge.
+                const Importe neto = g.recargo.EsCero() ? parte.Entre(1.0 + double(g.clave) / 10000.0)
+                                                        : parte.Por(g.neto.ADouble() / antes.ADouble());
+                const Importe recargo = g.recargo.EsCero() ? Importe() : parte.Por(g.recargo.ADouble() / antes.ADouble());
+                g.neto -= neto;
+                g.recargo -= recargo;
+                g.iva -= parte - neto - recargo;
+                netoParte += neto;
+                total -= parte;
+            }
+        } else {
+            total -= d.importe;
+        }
+        r.descuento = netoParte.Redondeado(2);
+        r.descuentoConIva = d.importe;
+    }
+    if (base > Importe() && d.importe > Importe())
+        r.porcDescuento = 100.0 * r.descuento.ADouble() / base.ADouble();
     r.percepcionIB = p.percepcionIB > Importe() ? p.percepcionIB : Importe();
     r.percepcionIVA = p.percepcionIVA > Importe() ? p.percepcionIVA : Importe();
     total += r.percepcionIB + r.percepcionIVA;
@@ -197,6 +233,23 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     r.netoGravado = r.total - r.Iva() - r.ivaRecargo - r.netoNoGravado - r.internos - r.itc - r.percepcionIB
         - r.percepcionIVA;
     r.parcial = r.netoGravado + r.netoNoGravado + r.DescuentoEnviado();
+    // A voucher printed through the reports shows its rows under the lines:
+    // its net before the discounts is the one it has without them, the
+    // discounts come off it, and its VAT is what the total leaves after
+    // that net, so that the rows add up by themselves; a cent the rates'
+    // own rounding leaves against it goes to the rate with the most VAT.
+    if (!p.impresoraFiscal && r.parcial != parcialAntes && !r.DescuentoEnviado().EsCero()) {
+        const Importe diferencia = r.parcial - parcialAntes;
+        int mayor = 0;
+        for (int i = 1; i < kTasasDinero; ++i)
+            if (r.iva[i] > r.iva[mayor])
+                mayor = i;
+        if (!r.iva[mayor].EsCero()) {
+            r.iva[mayor] += diferencia;
+            r.netoGravado -= diferencia;
+            r.parcial = parcialAntes;
+        }
+    }
     return r;
 }
 

@@ -7,7 +7,10 @@
 // voucher's discount as a net amount spread over the rates in proportion to
 // their nets, each rate's VAT then taken again on what is left and rounded
 // to the cent (the articles' group discount and the voucher's discount go
-// out together, as one net amount); the perceptions on top; the total
+// out together, as one net amount), or, typed as an amount off the total
+// with VAT, as that amount spread over the rates in proportion to their
+// totals, each rate's part coming off its net and its VAT (the total falls
+// by exactly the amount); the perceptions on top; the total
 // rounded to the cent. The
 // totals window shows this total, the voucher and its entry store it, the
 // printer prints it and the charge asks for it.
@@ -29,7 +32,10 @@
 // The book figures add up to the total to the cent: the taxed net is what
 // the printed total leaves after its VAT, surcharge VAT, untaxed net,
 // internal and fuel taxes and perceptions, and
-// the net before the discount is that net plus the discount.
+// the net before the discount is that net plus the discount. A voucher
+// printed through the reports keeps the net before the discount it has
+// without one (its VAT takes the cent the rates' rounding leaves), so that
+// its page's rows add up by themselves.
 #pragma once
 
 #include "platform/lib/importe.h"
@@ -89,8 +95,10 @@ struct LineaDinero {
 // The discounts of the totals window. The articles' group discount comes
 // off the net first; the voucher's discount off what it leaves, either as a
 // percentage or, when typed as an amount, as that amount: off the net, or
-// off the total with VAT (its net part is what goes out). Each is worked out
-// to the cent, which the printer's discount field takes as it is.
+// off the total with VAT. An amount off the total with VAT goes to the
+// printer as it is (the total falls by exactly that amount; its net part,
+// to the cent, is the voucher's net discount); every other discount goes
+// as one net amount, to the cent, which the printer's field takes as it is.
 struct DescuentoDinero {
     double porcentaje = 0;                // the voucher's discount, percent, as its box holds it
     platform::lib::Importe importe;       // the voucher's discount typed as an amount; rules when not zero
@@ -122,14 +130,17 @@ struct ResultadoDinero {
     platform::lib::Importe itc;          // the lines' fuel tax, to the cent
     platform::lib::Importe parcial;      // the net before the discounts
     platform::lib::Importe descuento;    // the voucher's net discount, to the cent
-    double porcDescuento = 0;            // its percentage of the net it comes off
+    // The voucher's discount off the total with VAT, as typed: what the
+    // total falls by (zero for a net discount).
+    platform::lib::Importe descuentoConIva;
+    double porcDescuento = 0;            // its percentage of the net it comes off, unrounded
     platform::lib::Importe descuentoArticulos;  // the articles' group net discount, to the cent
     platform::lib::Importe netoGravado, netoNoGravado;  // after the discount
     platform::lib::Importe internos;     // the lines' internal taxes, to the cent
     platform::lib::Importe percepcionIB, percepcionIVA;
     platform::lib::Importe total;        // as printed
     platform::lib::Importe Iva() const { return iva[0] + iva[1] + iva[2] + iva[3]; }
-    // The one net discount the printer is sent.
+    // The net discounts, the voucher's and the articles' group's.
     platform::lib::Importe DescuentoEnviado() const { return descuento + descuentoArticulos; }
 };
 

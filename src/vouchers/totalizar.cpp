@@ -565,6 +565,8 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
             w.pImporteIVA3 = Redondea(a.tasas.iva[2], d);
             w.pImporteFCAnticipo = Redondea(mImporteFCAnticipo, D);
             w.pDescuento = Redondea(Importe::DeDouble(mDescuento), d).ADouble();
+            w.pDescuentoTecleado = mDescuentoTecleado;
+            w.pDescuentoConIva = mDescuentoConIva;
             w.pDescuento1 = Redondea(Importe::DeDouble(mDescuento1), d).ADouble();
             w.pDescuento2 = Redondea(Importe::DeDouble(mDescuento2), d).ADouble();
             w.pDescuento3 = Redondea(Importe::DeDouble(mDescuento3), d).ADouble();
@@ -684,6 +686,10 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
 
     if (Aceptar && !p.Corre([&] {
             mDescuento = w.pDescuento;
+            // An amount typed stands where the voucher's money is worked out
+            // from it; elsewhere the window worked with its percentage.
+            mDescuentoTecleado = w.DineroAplica() ? w.pDescuentoTecleado : Importe();
+            mDescuentoConIva = w.pDescuentoConIva && !mDescuentoTecleado.EsCero();
             mDescuento1 = w.pDescuento1;
             mDescuento2 = w.pDescuento2;
             mDescuento3 = w.pDescuento3;

@@ -42,6 +42,11 @@ public:
     Importe pCotizacion;                    // exchange rate of the voucher's currency
     QString TcCtrol;                        // voucher type
     double pDescuento = 0;                  // general discount, percent
+    // The general discount typed as an amount, which rules over pDescuento
+    // (then its percentage, unrounded); zero when typed as a percentage. It
+    // comes off the total with VAT when pDescuentoConIva, else off the net.
+    Importe pDescuentoTecleado;
+    bool pDescuentoConIva = false;
     double pDescuento1 = 0, pDescuento2 = 0, pDescuento3 = 0;  // services, articles, other concepts
     Importe pImporteFCAnticipo;             // advance included in the invoice
     Importe pImporteDescuento;
@@ -97,6 +102,8 @@ public:
     {
         DescuentoDinero d;
         d.porcentaje = pDescuento;
+        d.importe = pDescuentoTecleado;
+        d.importeConIva = pDescuentoConIva;
         d.porcentajeArticulos = pDescuento2;
         return d;
     }

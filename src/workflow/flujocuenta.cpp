@@ -314,7 +314,7 @@ void FlujoCuenta::GrabarModi()
     w_.Estado().mHayError = false;
     ValoresGuardados(false);
     auto& t = Totales();
-    t.mDescuento = w_.Estado().mPorcDescuento;
+    DescuentoDeLaCuenta(t);
     // The silent totals carry no discount amount: the totals window computes it.
     t.mImporteDescuento = Importe();
     Totaliza(t, false);
@@ -501,6 +501,25 @@ bool FlujoCuenta::PercepcionesDelCliente(const QString& cuenta)
     return true;
 }
 
+// The account's discount into the engine: its percentage and, when it was
+// typed as an amount, that amount, which rules.
+void FlujoCuenta::DescuentoDeLaCuenta(vouchers::clsTotales& t) const
+{
+    const auto& e = w_.Estado();
+    t.mDescuento = e.mPorcDescuento;
+    t.mDescuentoTecleado = e.mDescuentoTecleado;
+    t.mDescuentoConIva = e.mDescuentoConIva;
+}
+
+// The engine's discount (accepted, or stored) as the account's.
+void FlujoCuenta::CuentaTomaDescuento(const vouchers::clsTotales& t)
+{
+    auto& e = w_.Estado();
+    e.mPorcDescuento = t.mDescuento;
+    e.mDescuentoTecleado = t.mDescuentoTecleado;
+    e.mDescuentoConIva = t.mDescuentoConIva;
+}
+
 // The stored amounts of the account's pending voucher into the engine.
 void FlujoCuenta::ValoresGuardados(bool cobrando)
 {
@@ -511,7 +530,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
     if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
                          QString(), true)) {
         if (generation::LeeImportesGrabados(db, QStringLiteral("PE"), id, t) == generation::LecturaImportes::Leidos) {
-            w_.Estado().mPorcDescuento = t.mDescuento;
+            CuentaTomaDescuento(t);
             if (cobrando) {
                 // After a conversion, what the source's receipts paid is not
                 // charged again.
@@ -537,9 +556,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
 void FlujoCuenta::Totaliza(vouchers::clsTotales& t, bool conVentana)
 {
     const QString letra = gen_.LetraComprobante();
-    QString condIva = gen_.Cuenta.Cliente.CondicionIva.trimmed();
-    if (condIva.isEmpty())
-        condIva = gen_.CondicionIvaCliente();
+    const QString condIva = gen_.CondicionIvaCliente();
     const auto& e = w_.Estado();
     // What the fiscal printer cannot take is refused only when the voucher
     // goes to it; a station that prints it through the reports closes it.
@@ -571,7 +588,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     t.mNoMostrarMediosDePago = !conPagos;
     t.mEsFacturaContado = FacturaContado;
     t.mImporteFCAnticipo = Importe();
-    t.mDescuento = w_.Estado().mPorcDescuento;
+    DescuentoDeLaCuenta(t);
     t.mDescuento1 = t.mDescuento2 = t.mDescuento3 = 0;
     t.mFechaCpte = Campo("FHOPERATIVA");
     t.mOcultarTotales = true;
@@ -579,7 +596,7 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
     const Importe cobradoGuardado = t.mTotalCobrado;
     Totaliza(t, true);
     if (t.Aceptar)
-        w_.Estado().mPorcDescuento = t.mDescuento;
+        CuentaTomaDescuento(t);
     if (conPagos) {
         if (t.Aceptar && !t.mTienePagos) {
             // No payment rows: the whole total is taken in cash.
@@ -797,6 +814,10 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         return;
     }
     w_.Estado().mPorcDescuento = cpte.Value(QStringLiteral("PORCDESCUENTO1")).toDouble();
+    w_.Estado().mDescuentoTecleado =
+        FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(cpte.Value(QStringLiteral("DESCUENTOTECLEADO"))));
+    w_.Estado().mDescuentoConIva =
+        !w_.Estado().mDescuentoTecleado.EsCero() && cpte.Value(QStringLiteral("DESCUENTOCONIVA")).toBool();
     Cuenta()->mTotalCerrado = FuncionesGenerales::TextoAImporte(cpte.Text(QStringLiteral("Importe")));
     if (Campo("IdMotivoVta").trimmed().isEmpty())
         SetCampo("IdMotivoVta", cpte.Text(QStringLiteral("IdMotivocpraVta")).trimmed());

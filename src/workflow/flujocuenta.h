@@ -137,6 +137,8 @@ private:
     // there is none); false when it could not be read.
     bool FechaDeVenta(QString& fecha);
     void ValoresGuardados(bool cobrando);
+    void DescuentoDeLaCuenta(vouchers::clsTotales& t) const;
+    void CuentaTomaDescuento(const vouchers::clsTotales& t);
     bool PercepcionesDelCliente(const QString& cuenta);
     bool LeeCobradoAntes();
     Importe ImporteAbierto() const;

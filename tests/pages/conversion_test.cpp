@@ -88,6 +88,19 @@ protected:
             QFile::remove(datos.path() + QLatin1String(f));
         SetUp();
     }
+    // The next totals window with `valor` typed in its box `caja` (a
+    // discount as a percentage or an amount), accepted.
+    void ConDescuento(const char* caja, const char* valor)
+    {
+        op.Ventana(
+            [caja, valor](QObject* o) {
+                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
+                t.Campo(caja).texto = valor;
+                t.CampoValida(t.IndiceCampo(caja));
+                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
+            },
+            "FrmMvVentasTotales");
+    }
     // The next totals window, accepted or cancelled.
     void Totales(bool acepta)
     {
@@ -311,6 +324,52 @@ TEST_P(Conversion, UnaProformaSeConvierteEnFacturaYDesaparece)
     EXPECT_FALSE(account::CuentaDe(w)->mRevalidando);
     EXPECT_TRUE(Pagina().contains("_TCorigen_FC_CpteOrigen_" + fc));
     EXPECT_FALSE(Pagina().contains("_TCorigen_FP_CpteOrigen_" + fp));
+}
+
+// A pro-forma with a discount typed in its totals window, charged in full
+// when it was issued, converts into an invoice of its own total and
+// discount to the cent: an amount typed off the total (the stored
+// percentage, 1000 / 46,420.00 = 2.1542 %, is never applied again), and a
+// percentage. Its receipt pays the invoice and nothing is charged again.
+TEST_P(Conversion, UnaProformaConDescuentoSeConvierteEnFacturaDelMismoTotal)
+{
+    const struct {
+        const char* caja;
+        const char* descuento;
+    } casos[] = {{"ImpDescuento", "1000"}, {"PorcentDescuento", "3.33"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caja) + " " + c.descuento);
+        if (&c != casos)
+            EmpiezaDeNuevo();
+        startup::ctx().gMaxDto = platform::lib::Importe(100);
+        auto& w = AbreConConversion();
+        ConDescuento(c.caja, c.descuento);
+        const QString fp = Proforma(w, true);
+        ASSERT_EQ(fp.size(), 13) << fp.toStdString();
+        const QString donde = " FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'";
+        const QString figuras = Fila("SELECT IMPORTE, IMPDESCUENTO1, DESCUENTOTECLEADO" + donde);
+        const QString total = Valor("SELECT IMPORTE" + donde);
+        const QString lineas = Valor("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        if (QString(c.caja) == "ImpDescuento")
+            EXPECT_EQ(FuncionesGenerales::TextoAImporte(lineas) - FuncionesGenerales::TextoAImporte(total),
+                      platform::lib::Importe(1000));
+
+        // The windows the pro-forma's issue queued serve its charge (paid)
+        // and the conversion's close; the charge finds nothing open.
+        control->Vista()->Pulsa("ACCIONFC_FP_CpteOrigen_" + fp);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        const QString fc = DeLaCuenta("FC");
+        ASSERT_EQ(fc.size(), 13) << fc.toStdString();
+        EXPECT_EQ(Fila("SELECT IMPORTE, IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'FC' AND "
+                       "IDCOMPROBANTE = '" + fc + "'"),
+                  figuras);
+        EXPECT_EQ(Aplicaciones(""), "CBFP|" + FuncionesGenerales::TextoAImporte(total).TextoPlano() + "|FC|" + fc);
+        EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("FC", fc)).EsCero()) << Saldo("FC", fc).toStdString();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"), "0");
+        if (HasFailure())
+            return;
+    }
 }
 
 // A pro-forma charged in full when it was issued: its receipt pays the
@@ -1472,38 +1531,39 @@ TEST_P(ConversionFiscal, UnaCantidadFraccionariaSeConvierteAlTotalDelControlador
 }
 
 // Pro-formas of the lodging and two articles with a discount typed in their
-// totals window, paid when issued, convert into tickets the printer prints
-// at the pro-forma's total to the cent: the ticket stores it, its receipt
-// pays it all, and nothing is booked as rounding.
+// totals window, as a percentage or as an amount off the total, paid when
+// issued, convert into tickets the printer prints at the pro-forma's total
+// to the cent: the ticket stores it and the pro-forma's discount, its
+// receipt pays it all, and nothing is booked as rounding.
 TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
 {
     const struct {
         const char* articulo;
         const char* descuento;
-    } casos[] = {{"bar004", "10"}, {"bar004", "7.5"}, {"bar001", "3.33"}, {"res001", "12.5"}};
+        const char* caja = "PorcentDescuento";
+    } casos[] = {{"bar004", "10"}, {"bar004", "7.5"}, {"bar001", "3.33"}, {"res001", "12.5"},
+                 {"bar004", "1000", "ImpDescuento"}, {"res001", "1000", "ImpDescuento"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.articulo) + " " + c.descuento);
         if (&c != casos)
             EmpiezaDeNuevo();
         startup::ctx().gMaxDto = platform::lib::Importe(100);
         auto& w = AbreConConversion(true);
-        op.Ventana(
-            [&c](QObject* o) {
-                auto& t = qobject_cast<payments::FrmMvVentasTotales*>(o)->Logica();
-                t.Campo("PorcentDescuento").texto = c.descuento;
-                t.CampoValida(t.IndiceCampo("PorcentDescuento"));
-                return qobject_cast<payments::FrmMvVentasTotales*>(o)->CmdAceptar()->click(), 1;
-            },
-            "FrmMvVentasTotales");
+        ConDescuento(c.caja, c.descuento);
         const QString fp = Proforma(w, true, c.articulo);
         ASSERT_EQ(fp.size(), 13) << fp.toStdString();
         const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        const QString descuento =
+            Fila("SELECT IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
 
         control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         const QString tk = Fila("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'TK' AND (ANULADA IS NULL OR ANULADA = 0)");
         ASSERT_EQ(tk.size(), 13) << tk.toStdString();
         EXPECT_EQ(Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk + "'"), total);
+        EXPECT_EQ(Fila("SELECT IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk
+                       + "'"),
+                  descuento);
         const QString impreso = FuncionesGenerales::TextoAImporte(total).Texto(2, false, QLocale::c());
         EXPECT_TRUE(Impresora().LineasDiario().contains(QStringLiteral("TOTAL%1").arg(impreso, 35)))
             << Impresora().LineasDiario().join('\n').toStdString();

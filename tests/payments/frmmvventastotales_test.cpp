@@ -170,10 +170,10 @@ TEST_P(FrmMvVentasTotalesTest, ReceiptNumberFromItsBook)
 // A discount typed as an amount in the window's box, through the totals
 // engine as a room account's close runs it (the login's discount right read
 // from its TA_USUARIOS row): the box takes it and shows the voucher's net
-// discount, which the engine accepts. The amount turns into the nearest
-// four-decimal percentage of the net it comes off: 1000 off 60000 is
-// 1.6667 % (1000.02), never 1.6666 % cut (999.96); 121 off the 1210 a
-// line comes to with VAT is 100 net off 1000, 10 %. A login without a row
+// discount, which the engine accepts. The amount stands as typed and its
+// percentage is only shown, unrounded: 1000 off the net of 60000 is 1000
+// (1.666... %), never the 1000.02 of a four-decimal 1.6667 %; 121 off the
+// 1210 a line comes to with VAT is 100 net off 1000, 10 %. A login without a row
 // (the server's own, "postgres") finds the box locked: what it types is
 // not taken and the box keeps 0,00.
 TEST_P(FrmMvVentasTotalesTest, TheAmountBoxTakesATypedAmountThroughTheEngine)
@@ -190,8 +190,8 @@ TEST_P(FrmMvVentasTotalesTest, TheAmountBoxTakesATypedAmountThroughTheEngine)
         const char* total;         // accepted
     };
     const Caso casos[] = {
-        {"sobre el neto, el porcentaje mas cercano", "operador", "60000", "72600", true, "1000", "1000,02", 1.6667,
-         "71389.98"},
+        {"sobre el neto, el importe tecleado", "operador", "60000", "72600", true, "1000", "1000,00", 100.0 / 60.0,
+         "71390"},
         {"sobre el total con IVA", "operador", "1000", "1210", false, "121", "100,00", 10, "1089"},
         {"un login sin fila", "postgres", "1000", "1210", false, "121", "0,00", 0, "1210"},
     };

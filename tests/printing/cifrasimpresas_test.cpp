@@ -61,7 +61,7 @@ struct Caso {
     std::vector<LineaCaso> lineas;
     vouchers::DescuentoDinero descuento;
     const char* percepcionIB;
-    std::vector<const char*> filas;  // rows the page must hold, as printed
+    std::vector<const char*> filas;  // rows the page must hold, as printed ("!" and a start: none such)
 };
 
 class CifrasImpresas : public printingtest::ImpresionConDemo {
@@ -175,6 +175,8 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
     const LineaCaso single{"HAB_1", "Alojamiento habitacion single", "1", "42000", 21, "0"};
     vouchers::DescuentoDinero diez;
     diez.porcentaje = 10;
+    const LineaCaso doble{"HAB_2", "Alojamiento habitacion doble", "1", "56000", 21, "0"};
+    const LineaCaso menu{"RES001", "Menu del dia", "1", "14000", 10.5, "0"};
     // Each line prints its unit price to the cent and the quantity at that
     // price; the rows are the stored figures worked out from the lines:
     //   a letter A line at its price over 1 + rate, to four decimals
@@ -221,12 +223,12 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
          {"Descuento neto", "IVA del descuento"}},
         // The VAT of the discount is what the stored VAT fell by: the lines
         // (60000 exactly) carry 7983.47 at 21 % and 1330.32 at 10.5 %;
-        // 1000 off the total is 844.77 net, which leaves 9158.55 of VAT:
-        // 155.24, and no rounding (the lines' proportion gives 155.23).
+        // 1000 off the total takes exactly 1000 off it, 844.77 of it net and
+        // 155.23 of VAT, and leaves no rounding.
         {"descuento con IVA, letra B, sin redondeo", "FC", "000100000117B", 1, "3", kB, false,
          {single, {"BAR001", "Cafe", "2", "2000", 21, "0"}, {"RES001", "Menu del dia", "1", "14000", 10.5, "0"}},
          importeConIva, "0",
-         {"Subtotal 60.000,00", "Descuento neto -844,77", "IVA del descuento -155,24", "TOTAL 58.999,99"}},
+         {"Subtotal 60.000,00", "Descuento neto -844,77", "IVA del descuento -155,23", "TOTAL 59.000,00"}},
         // A line with a discount of its own prints the price it leaves.
         {"percepcion y descuento de linea", "FC", "000100000109A", 1, "1", kA, false,
          {cafe, {"RES002", "Milanesa con papas fritas", "2", "9876.54", 21, "0", 12.5}}, {}, "321.09",
@@ -253,6 +255,24 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         {"redondeo de las lineas", "FC", "000100000116A", 1, "1", kA, false, {agua}, {}, "0",
          {"BAR002 Agua mineral 500 cc 7 317,46 2.222,22", "Subtotal 2.222,22", "Redondeo -0,02", "Neto gravado 2.222,20",
           "IVA 5% 111,11", "TOTAL 2.333,31"}},
+        // Lines at two rates that leave no cent (56000 at 21 %, 14000 at
+        // 10.5 %: 46280.9917 and 12669.6833 net, 9719.01 and 1330.32 of
+        // VAT), 10 % off: the net before the discount is the one the same
+        // lines have without it (70000 less their VAT, 58950.67), the net
+        // discount 10 % of the lines' net (5895.07), and the VAT the
+        // discount takes what the total fell by beyond it (1104.93): no
+        // rounding row, on an invoice, a credit note and a pro-forma alike.
+        {"dos tasas con descuento, factura", "FC", "000100000118B", 1, "3", kB, false, {doble, menu}, diez, "0",
+         {"Subtotal 70.000,00", "Descuento neto -5.895,07", "IVA del descuento -1.104,93", "TOTAL 63.000,00",
+          "!Redondeo"}},
+        {"dos tasas con descuento, nota de credito", "NC", "000100000119B", 1, "3", kB, false, {doble, menu}, diez, "0",
+         {"Subtotal 70.000,00", "Descuento neto -5.895,07", "IVA del descuento -1.104,93", "TOTAL 63.000,00",
+          "!Redondeo"}},
+        {"dos tasas con descuento, proforma", "FP", "000100000120X", 1, "3", kB, false, {doble, menu}, diez, "0",
+         {"Subtotal 70.000,00", "Descuento neto -5.895,07", "IVA del descuento -1.104,93", "TOTAL 63.000,00",
+          "!Redondeo"}},
+        {"dos tasas con descuento, letra A", "FC", "000100000121A", 1, "1", kA, false, {doble, menu}, diez, "0",
+         {"Subtotal 58.950,67", "Descuento -5.895,07", "Neto gravado 53.055,60", "TOTAL 63.000,00", "!Redondeo"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -263,6 +283,12 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         const std::string todo = pagina.join("\n").toStdString();
         ASSERT_FALSE(pagina.isEmpty());
         for (const char* f : c.filas) {
+            // "!" and a row's start: no such row.
+            if (f[0] == '!') {
+                EXPECT_FALSE(std::any_of(pagina.begin(), pagina.end(), [&](const QString& l) { return l.startsWith(f + 1); }))
+                    << f << "\n" << todo;
+                continue;
+            }
             const bool entera = QRegularExpression(" -?[0-9.]+,[0-9]{2}$").match(f).hasMatch();
             const bool esta = entera ? pagina.contains(f)
                                      : std::any_of(pagina.begin(), pagina.end(), [&](const QString& l) { return l.startsWith(f); });

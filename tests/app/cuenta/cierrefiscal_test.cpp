@@ -905,7 +905,9 @@ void CierreFiscal::CierraEnSuConfiguracion(const Caso& c, const std::function<vo
                 ivaLineas[lee(l[3]).TextoPlano()] += lee(l[1]).ADouble() * queda * tasa / (100 + tasa);
         }
         lineas += lee(v[10]).ADouble() + lee(v[11]).ADouble() + recargo.ADouble();
-        EXPECT_NEAR(lineas, total.ADouble(), 0.03) << "the lines come to " << lineas;
+        // The stored percentage of a discount typed as an amount has four
+        // decimals: what it leaves is under a millionth of the lines.
+        EXPECT_NEAR(lineas, total.ADouble(), 0.03 + lineas * 1e-6) << "the lines come to " << lineas;
         std::map<QString, bool> tasas;
         for (const auto& [tasa, iva] : ivaLineas)
             tasas[tasa] = true;
@@ -1274,24 +1276,13 @@ TEST_P(CierreFiscal, LosDescuentosTecleadosSonUnaSolaCifra)
             EXPECT_EQ(FuncionesGenerales::TextoAImporte(descuentoMostrado), descontado)
                 << descuentoMostrado.toStdString();
         }
-        // A discount typed as an amount is stored as its percentage, and the
-        // stored lines with that percentage come to the stored total, give
-        // or take a cent of each rate's rounding.
-        if (*t.importe && !*t.grupo) {
-            std::set<QString> tasas;
-            for (const Linea& l : c.lineas)
-                tasas.insert(QString::fromLatin1(l.tasa));
-            const auto numero = [](const QString& texto) {
-                return Importe::Lee(texto, QLocale::c()).value_or(Importe());
-            };
-            const Importe lineas = numero(Valor("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS" + donde));
-            const double porcentaje = numero(Valor("SELECT PORCDESCUENTO1 FROM V_MV_CPTE" + donde)).ADouble();
-            const Importe conDescuento = lineas.Por(1.0 - porcentaje / 100.0);
-            const Importe diferencia = conDescuento - aceptado;
-            EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia,
-                      Imp("0.01").Por(static_cast<double>(tasas.size())))
-                << conDescuento.TextoPlano().toStdString() << " at " << porcentaje << " %";
-        }
+        // A discount typed as an amount is stored as typed, off the total
+        // with VAT or off the net: its percentage (four decimals) is only
+        // shown, never applied again.
+        if (*t.importe)
+            Espera("SELECT DESCUENTOTECLEADO, CASE WHEN DESCUENTOCONIVA = 1 THEN 'total' ELSE 'neto' END FROM V_MV_CPTE"
+                       + donde,
+                   {QString::fromLatin1(t.importe) + (t.sobreNeto ? "|neto" : "|total")});
         if (*t.grupo)
             Espera("SELECT [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = '" + tipo + "' AND NUMERO = '"
                        + gen->mNumero + "' AND CUENTA = '431010003'",
@@ -1605,9 +1596,8 @@ TEST_P(CierreFiscal, UnaCifraConIvaConRecargoSinImpresoraFiscal)
 // A discount typed as an amount off the total, for customers who bear
 // surcharge VAT (on a station without a fiscal printer, which takes it) and
 // for one who does not: what was typed comes off the total the window
-// shows, surcharge VAT included, give or take the cent of each rate and
-// what rounding its stored percentage to four decimals leaves; the amount
-// box shows the net discount the voucher stores.
+// shows, surcharge VAT included, to the cent; the amount box shows the net
+// discount the voucher stores.
 TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
 {
     const std::vector<std::pair<const char*, const char*>> lineas{
@@ -1636,10 +1626,7 @@ TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
         conDescuento.importe = f.importe;
         CierraConfiguraciones({conDescuento});
         ASSERT_FALSE(HasFatalFailure());
-        const Importe margen = Imp("0.05") + sinDescuento.Por(1e-6);
-        const Importe quitado = sinDescuento - totalAceptado;
-        const Importe diferencia = quitado - Imp(f.importe);
-        EXPECT_LE(diferencia < Importe() ? -diferencia : diferencia, margen)
+        EXPECT_EQ((sinDescuento - totalAceptado).TextoPlano().toStdString(), Imp(f.importe).TextoPlano().toStdString())
             << sinDescuento.TextoPlano().toStdString() << " less " << f.importe << " gave "
             << totalAceptado.TextoPlano().toStdString();
         // The amount box shows the voucher's discount: the net one it
@@ -1649,11 +1636,12 @@ TEST_P(CierreFiscal, UnImporteDeDescuentoSaleDelTotalConSuRecargo)
     }
 }
 
-// A discount typed as an amount becomes the four-decimal percentage whose
-// discount comes nearest to what was typed: neither the percentage a
-// ten-thousandth below nor the one above takes off an amount nearer to it
-// (off the total with VAT, or off the net). The voucher closes with it.
-TEST_P(CierreFiscal, UnImporteDeDescuentoTomaElPorcentajeMasCercano)
+// A discount typed as an amount is what comes off, to the cent: off the
+// total with VAT the total falls by it, off the net the net discount is it
+// (never what a percentage rounded to four decimals gives again). The
+// voucher closes storing it as typed, with its percentage to four decimals
+// beside it.
+TEST_P(CierreFiscal, UnImporteDeDescuentoEsLoQueSeQuita)
 {
     const std::vector<Linea> dosTasas{{"HAB_1", "1", "42000", "21", "0"}, {"RES001", "3", "14000", "10.5", "0"},
                                       {"BAR004", "2", "5500", "21", "0"}};
@@ -1696,26 +1684,12 @@ TEST_P(CierreFiscal, UnImporteDeDescuentoTomaElPorcentajeMasCercano)
         double p = 0;
         const Importe conImporte = quita("", k.importe, &p);
         ASSERT_FALSE(HasFatalFailure());
-        const auto lejos = [&](Importe resultado) {
-            const Importe quitado = k.sobreNeto ? resultado : sinDescuento - resultado;
-            const Importe d = quitado - Imp(k.importe);
-            return d < Importe() ? -d : d;
-        };
-        const double cuatro = std::round(p * 10000) / 10000;
-        EXPECT_DOUBLE_EQ(p, cuatro) << "the stored percentage has four decimals";
-        for (const double vecino : {cuatro - 0.0001, cuatro + 0.0001}) {
-            const QByteArray texto = QByteArray::number(vecino, 'f', 4);
-            const Importe otro = quita(texto.constData(), "", nullptr);
-            EXPECT_LE(lejos(conImporte), lejos(otro))
-                << p << " % takes off " << lejos(conImporte).TextoPlano().toStdString() << " from what was typed, "
-                << texto.constData() << " % " << lejos(otro).TextoPlano().toStdString();
-        }
-        // The voucher closes with the percentage the amount gave.
-        quita("", k.importe, nullptr);
+        EXPECT_EQ((k.sobreNeto ? conImporte : sinDescuento - conImporte).TextoPlano().toStdString(), k.importe);
+        // The voucher closes with the amount as typed, and its percentage.
         gen->Ejecuta(QStringLiteral("CERRARMESA"));
         ASSERT_FALSE(gen->ErrorGrabacion) << op.Inesperadas().join('\n').toStdString();
-        Espera("SELECT PORCDESCUENTO1 FROM V_MV_CPTE WHERE TC = 'TKFC'",
-               {Importe::DeDouble(cuatro).TextoPlano()});
+        Espera("SELECT PORCDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'TKFC'",
+               {Importe::DeDouble(p).TextoPlano() + "|" + k.importe});
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     }
 }

@@ -32,12 +32,15 @@
 #include "platform/ui/vistagrilla.h"
 #include "stationfiles/archivosestacion.h"
 #include "stationfiles/estaciondemo.h"
+#include "taxpayer/frmclieventual.h"
 #include "startup/modglobal.h"
 #include "support/paginacomprobante.h"
 #include "support/textopdf.h"
 #include "vouchers/columnas.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -124,6 +127,18 @@ protected:
     // without a fiscal printer; `letras` gives the letter each customer
     // (1 to 7) is issued, '-' where the fiscal printer cannot issue it.
     void CadaCliente(bool fiscal, int hotel, const char* letras);
+    // The lodging at 42,000.00, a coffee at 2,000.00 and the menu at
+    // 14,000.00: with two coffees, 60,000.00 at 21 % and 10.5 %.
+    void SesentaMil()
+    {
+        for (const auto& [articulos, importe] : {std::pair{"HAB%", "42000"}, {"BAR001", "2000"}, {"RES001", "14000"}})
+            Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = %1, PRECIO2 = %1, PRECIO3 = %1, PRECIO4 = %1, "
+                                   "PRECIO5 = %1 WHERE IDARTICULO LIKE '%2'")
+                        .arg(QString::fromLatin1(importe), QString::fromLatin1(articulos)));
+    }
+    // A discount of 1000 typed as an amount off the total on letters A, B
+    // and C, on a station with or without a fiscal printer.
+    void ImporteTecleado(bool fiscal);
 
     // The window with "Cerrar y Cobrar" ticked, and cash as the condition
     // of sale a ticket-invoice's close asks.
@@ -404,46 +419,42 @@ TEST_P(CondicionesIva, HotelNoResponsableConImpresoraFiscal) { CadaCliente(true,
 TEST_P(CondicionesIva, HotelCondicion7SinImpresoraFiscal) { CadaCliente(false, 7, "CCCCCCC"); }
 TEST_P(CondicionesIva, HotelCondicion7ConImpresoraFiscal) { CadaCliente(true, 7, "CCCCCC-"); }
 
-// A letter B printed through the reports with a discount typed as an
-// amount: each printed row is the stored voucher's, and the page balances
-// with no rounding the lines do not leave. The lodging at 42,000.00, two
-// coffees at a changed price of 2,000.00 and a menu at 14,000.00 come to
-// 60,000.00 exactly; their VAT before the discount is 7,983.47 at 21 %
-// (46,000 - 46,000 / 1.21 = 7,983.4711) and 1,330.32 at 10.5 % (14,000 -
-// 14,000 / 1.105 = 1,330.3167), 9,313.79. The 1000 typed comes off the
-// total with VAT, or, with "Descuento parcial", off the net, as the
-// percentage of the net it stands for with four decimals: 844.79 (999.99)
-// net; the VAT the voucher stores then falls by 155.24 (183.76), which the
-// proportion of the lines to the net before the discount puts at 155.23
-// (183.75), one cent the lines do not leave: the page prints what the VAT
-// fell by.
+// A letter B printed through the reports with a discount typed in the
+// totals window: each printed row is the stored voucher's, and the page
+// balances with no rounding the lines do not leave. The lodging at
+// 42,000.00, two coffees at a changed price of 2,000.00 and a menu at
+// 14,000.00 come to 60,000.00 exactly; their VAT before the discount is
+// 7,983.47 at 21 % (46,000 - 46,000 / 1.21 = 7,983.4711) and 1,330.32 at
+// 10.5 % (14,000 - 14,000 / 1.105 = 1,330.3167), 9,313.79. The 1000 typed
+// comes off the total with VAT, exactly: 844.77 of it net and 155.23 of
+// VAT; with "Descuento parcial" off the net, exactly 1000, which takes
+// 183.76 of VAT with it. 10 % comes off the net (5,068.62), and the total
+// falls by 10 % of the lines' total (6,000.00): the VAT of the discount is
+// what that leaves beyond the net discount (931.38), the net before the
+// discount the same as without one.
 TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
 {
     Hotel(1);
     SinImpresoraFiscal();
     if (HasFatalFailure())
         return;
-    const auto precio = [this](const char* articulos, const char* importe) {
-        Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = %1, PRECIO2 = %1, PRECIO3 = %1, PRECIO4 = %1, "
-                               "PRECIO5 = %1 WHERE IDARTICULO LIKE '%2'")
-                    .arg(importe, articulos));
-    };
-    precio("HAB%", "42000");
-    precio("BAR001", "2000");
-    precio("RES001", "14000");
+    SesentaMil();
     auto& w = AbreParaCerrarYCobrar();
     const struct {
         int condicion;
         bool parcial;        // "Descuento parcial": the amount comes off the net
+        const char* caja;    // the box typed in
+        const char* tecleado;
         const char* total;   // the lines less the net discount and the VAT it takes
         const char* caida;   // what the stored VAT fell by
     } casos[] = {
-        {3, false, "58999.97", "155.24"},
-        {4, true, "58816.25", "183.76"},
+        {3, false, "ImpDescuento", "1000", "59000", "155.23"},
+        {4, true, "ImpDescuento", "1000", "58816.24", "183.76"},
+        {3, false, "PorcentDescuento", "10", "54000", "931.38"},
     };
     int habitacion = 0;
     for (const auto& c : casos) {
-        SCOPED_TRACE("cliente en condicion " + std::to_string(c.condicion) + (c.parcial ? ", parcial" : ""));
+        SCOPED_TRACE("cliente en condicion " + std::to_string(c.condicion) + (c.parcial ? ", parcial" : "") + ", " + c.caja);
         Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '%2'").arg(c.condicion, 4).arg(kCliente));
         QString reserva;
         CuentaDelCliente(w, kHabitaciones[habitacion++], {{"bar001", "2"}, {"res001", "1"}}, reserva);
@@ -457,10 +468,10 @@ TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
             w,
             [&](payments::FrmMvVentasTotales* d) {
                 d->ChkDtoParcial()->setChecked(c.parcial);
-                QLineEdit* importe = d->Caja("ImpDescuento");
+                QLineEdit* importe = d->Caja(c.caja);
                 importe->setFocus();
                 importe->selectAll();
-                QTest::keyClicks(importe, "1000");
+                QTest::keyClicks(importe, c.tecleado);
                 QTest::keyClick(importe, Qt::Key_Return);
             },
             cobrado);
@@ -488,6 +499,149 @@ TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
         EXPECT_EQ(Texto(-pagina.Pie.value("IVA del descuento")), c.caida) << texto;
         EXPECT_EQ(Texto(pagina.Pie.value("TOTAL")), c.total) << texto;
     }
+}
+
+void CondicionesIva::ImporteTecleado(bool fiscal)
+{
+    SesentaMil();
+    if (!fiscal)
+        SinImpresoraFiscal();
+    if (HasFatalFailure())
+        return;
+    auto& w = AbreParaCerrarYCobrar();
+    // A page of letter A prints its lines without VAT, to the cent
+    // (34,710.74 + 3,305.78 + 12,669.68): they leave a cent of rounding
+    // against their net (50,686.2122), the only rounding row a page prints.
+    const struct {
+        int hotel;
+        int condicion;
+        char letra;
+        const char* redondeo;
+    } casos[] = {{1, 1, 'A', "0.01"}, {1, 3, 'B', "0"}, {6, 3, 'C', "0"}};
+    int habitacion = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("letra ") + c.letra);
+        Hotel(c.hotel);
+        Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '%1' WHERE CODIGO = '%2'").arg(c.condicion, 4).arg(kCliente));
+        QString reserva;
+        CuentaDelCliente(w, kHabitaciones[habitacion++], {{"bar001", "2"}, {"res001", "1"}}, reserva);
+        if (HasFatalFailure())
+            return;
+        const QString diarioAntes = impresora->Diario();
+        Importe antes, despues;
+        QString caja;
+        bool aviso = false;
+        QString cobrado;
+        CierraYCobra(
+            w,
+            [&](payments::FrmMvVentasTotales* d) {
+                antes = Imp(d->Caja("TOTAL")->text());
+                QLineEdit* importe = d->Caja("ImpDescuento");
+                importe->setFocus();
+                importe->selectAll();
+                QTest::keyClicks(importe, "1000");
+                QTest::keyClick(importe, Qt::Key_Return);
+                despues = Imp(d->Caja("TOTAL")->text());
+                caja = importe->text();
+                aviso = d->Rotulo("lblDescuentoNeto")->isVisibleTo(d);
+            },
+            cobrado);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(Texto(antes - despues), "1000");
+        // On A and B the box holds the net part, and says so; a C carries
+        // no VAT: its box holds the amount itself.
+        EXPECT_EQ(aviso, c.letra != 'C');
+        if (c.letra == 'C')
+            EXPECT_EQ(Texto(Imp(caja)), "1000");
+        const QStringList v = Fila("SELECT IDCOMPROBANTE, IMPORTE, IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE "
+                                   "WHERE TC = 'TKFC' AND ID = (SELECT MAX(ID) FROM V_MV_CPTE WHERE TC = 'TKFC')")
+                                  .split('|');
+        ASSERT_EQ(v.size(), 4);
+        EXPECT_EQ(v[0].right(1).toStdString(), std::string(1, c.letra));
+        EXPECT_EQ(Texto(Imp(v[1])), Texto(despues));
+        EXPECT_EQ(Texto(Imp(v[2])), Texto(Imp(caja)));
+        EXPECT_EQ(Texto(Imp(v[3])), "1000");
+        EXPECT_EQ(Texto(Imp(cobrado)), Texto(despues));
+        if (fiscal) {
+            const QString diario = impresora->Diario().mid(diarioAntes.size());
+            const auto total = QRegularExpression(QStringLiteral("\nTOTAL +([0-9.]+)\n")).match(diario);
+            ASSERT_TRUE(total.hasMatch()) << diario.toStdString();
+            EXPECT_EQ(Texto(Importe::Lee(total.captured(1), QLocale::c()).value_or(Importe())), Texto(despues))
+                << diario.toStdString();
+        } else {
+            const testsupport::PdfLeido pdf = testsupport::LeePdf(programa.filePath(QStringLiteral("comprobante.pdf")));
+            const testsupport::PaginaComprobante pagina =
+                testsupport::LeePaginaComprobante(pdf.Lineas, {"HAB_1", "HAB_2", "HAB_3", "BAR001", "RES001"});
+            const std::string texto = pdf.Lineas.join('\n').toStdString();
+            EXPECT_EQ(pagina.NoSuma().toStdString(), "") << texto;
+            EXPECT_EQ(Texto(pagina.Pie.value("Redondeo")), c.redondeo) << texto;
+            EXPECT_EQ(Texto(pagina.Pie.value("TOTAL")), Texto(despues)) << texto;
+        }
+    }
+}
+
+// A discount typed as an amount is what the voucher's total falls by, to
+// the cent, on letters A, B and C, printed through the reports or on the
+// fiscal printer: the lodging at 42,000.00, two coffees at 2,000.00 and a
+// menu at 14,000.00 (lines at 21 % and 10.5 %, whose VAT taken again on
+// what a net discount leaves moves the total by a cent) with 1000 typed off
+// the total come to the window's total before the discount less 1000; the
+// box shows the discount's net part on A and B and says so beside it, the
+// voucher stores the amount as typed, and the print and the charge carry
+// that total.
+TEST_P(CondicionesIva, UnImporteTecleadoEsLoQueBajaElTotalSinImpresoraFiscal) { ImporteTecleado(false); }
+TEST_P(CondicionesIva, UnImporteTecleadoEsLoQueBajaElTotalConImpresoraFiscal) { ImporteTecleado(true); }
+
+// An occasional customer given on the account of a final consumer is
+// issued the letter of its own VAT condition: "Cliente Eventual" with
+// "Cond. de IVA" 1 and a CUIT on the account of a final consumer
+// (condition 3), accepted with F3, closes into an A, stored with
+// condition 1 and printed as a registered taxpayer.
+TEST_P(CondicionesIva, UnClienteEventualTieneLaLetraDeSuCondicion)
+{
+    SinImpresoraFiscal();
+    if (HasFatalFailure())
+        return;
+    auto& w = AbreParaCerrarYCobrar();
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    QString reserva;
+    CuentaDelCliente(w, kHabitaciones[0], {{"res001", "1"}}, reserva);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(generation::Generacion(w).LetraComprobante().toStdString(), "B");
+    op.Ventana(
+        [](QObject* o) {
+            auto* f = qobject_cast<taxpayer::FrmCliEventual*>(o);
+            if (!f)
+                return 0;
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->Campos().Caja("NUMERO_DOCUMENTO")->setText("20123456786");
+            f->Campos().Caja("CONTACTO")->setText("Perez Juan");
+            f->Campos().Caja("IVA")->setText("1");
+            QTest::keyClick(f->Campos().Caja("CONTACTO"), Qt::Key_F3);
+            return f->result();
+        },
+        QStringLiteral("FrmCliEventual"));
+    EXPECT_TRUE(w.Ejecuta(controlwindow::Comando::ClienteEventual));
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    // The window, the close and the print take the occasional customer's letter.
+    EXPECT_EQ(generation::Generacion(w).LetraComprobante().toStdString(), "A");
+    QString cobrado;
+    CierraYCobra(w, [](payments::FrmMvVentasTotales*) {}, cobrado);
+    if (HasFatalFailure())
+        return;
+    const QStringList v = Fila("SELECT IDCOMPROBANTE, CONDICIONIVA FROM V_MV_CPTE WHERE TC = 'TKFC' AND ID = (SELECT "
+                               "MAX(ID) FROM V_MV_CPTE WHERE TC = 'TKFC')")
+                              .split('|');
+    ASSERT_EQ(v.size(), 2);
+    EXPECT_EQ(v[0].right(1).toStdString(), "A");
+    EXPECT_EQ(v[1].trimmed().toStdString(), "1");
+    const testsupport::PdfLeido pdf = testsupport::LeePdf(programa.filePath(QStringLiteral("comprobante.pdf")));
+    const QString texto = pdf.Lineas.join('\n');
+    EXPECT_TRUE(texto.contains("\nA Nro. 0001-")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("IVA: Responsable Inscripto\nCUIT")) << texto.toStdString();
 }
 
 // The hotel's VAT condition is the one start-up takes from its keys, also
