@@ -756,7 +756,38 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
     return faltan.isEmpty() ? StockDeLotes::Alcanza : StockDeLotes::Falta;
 }
 
-QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
+QString EscritorStock::DepositoConInsumos(const QList<LoteSinStock>& faltan)
+{
+    QStringList candidatos;
+    bool primero = true;
+    for (const LoteSinStock& f : faltan) {
+        if (!f.Insumo)
+            continue;
+        adodb::Recordset rs;
+        // A lot's balance is its rows without a storage position.
+        if (!detalle::Abre(db_,
+                           QStringLiteral("SELECT IDDEPOSITO FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = ")
+                               + detalle::LitClave(f.Articulo, 25) + QStringLiteral(" AND IDDEPOSITO <> ")
+                               + detalle::LitClave(f.Deposito, 4, false)
+                               + QStringLiteral(" AND ISNULL(IdPosicion, '') = '' AND ISNULL(NroLote, '') <> '' "
+                                                "GROUP BY IDDEPOSITO HAVING SUM(CANTIDAD) >= ")
+                               + QString::number(f.Toma.ADouble(), 'f', 4) + QStringLiteral(" ORDER BY IDDEPOSITO"),
+                           rs))
+            return QString();
+        QStringList tienen;
+        for (; !rs.EOF(); rs.MoveNext())
+            tienen << FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        rs.Close();
+        if (primero)
+            candidatos = tienen;
+        else
+            candidatos.removeIf([&tienen](const QString& d) { return !tienen.contains(d, Qt::CaseInsensitive); });
+        primero = false;
+    }
+    return candidatos.value(0);
+}
+
+QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan, bool lineasConDeposito)
 {
     const bool falta = std::any_of(faltan.begin(), faltan.end(), [](const LoteSinStock& f) { return !f.Desconocido; });
     QString m = falta ? QStringLiteral("La Cantidad supera a la cantidad disponible en Stock") : QString();
@@ -788,10 +819,14 @@ QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
         m.remove(0, 2);
     if (picks)
         m += QStringLiteral(" elija otro lote para la línea.");
-    // A recipe's inputs take their lots by themselves, in the line's deposit.
-    if (insumos)
+    // A recipe's inputs take their lots by themselves, in the line's deposit:
+    // where the lines show no deposit of their own, the account's.
+    if (insumos && lineasConDeposito)
         m += QStringLiteral(" los insumos de la receta se toman de los lotes del depósito de la línea: ingrese su stock "
                             "en ese depósito o cambie el depósito de la línea (columna Dep.).");
+    else if (insumos)
+        m += QStringLiteral(" los insumos de la receta se toman de los lotes del depósito de la cuenta: ingrese su stock "
+                            "en ese depósito.");
     return m;
 }
 

@@ -151,8 +151,17 @@ public:
     enum class StockDeLotes { Alcanza, Falta, Fallo };
     StockDeLotes TomaStockDeLotes(QList<LoteSinStock>& faltan);
     // The operator's message for lots that hold less than the voucher takes
-    // and for returns to lots the article does not have.
-    static QString MensajeLotesSinStock(const QList<LoteSinStock>& faltan);
+    // and for returns to lots the article does not have. `lineasConDeposito`:
+    // the station's lines show their deposit (column "Dep."), where a
+    // recipe's inputs are taken from another deposit by changing the line's;
+    // otherwise the lines take the account's deposit, and the account is
+    // what moves (the caller offers DepositoConInsumos).
+    static QString MensajeLotesSinStock(const QList<LoteSinStock>& faltan, bool lineasConDeposito = true);
+    // The first deposit, other than the one each input was looked for in,
+    // whose lots hold all that the voucher takes of every recipe input in
+    // `faltan` (the others are left out); empty when none does, or when
+    // the lots could not be read.
+    QString DepositoConInsumos(const QList<LoteSinStock>& faltan);
     // The next automatic lot: one more than the highest numeric lot stored.
     QString ObtieneLoteAutomatico();
 
