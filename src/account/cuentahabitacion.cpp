@@ -196,9 +196,15 @@ CuentaHabitacion::CuentaHabitacion(vouchers::GrillaArticulos& grilla, platform::
         // takes the line's goods from.
         QString deposito = DepositoDeLinea(grilla_.Row());
         // It counts the lots in the line's unit (a box line in boxes).
-        return stock::CmnStock().PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt,
-                                                       lotes, series, porLote, porSerie, talle, deposito, true,
-                                                       grilla_.Row());
+        stock::CmnStock cmn;
+        // The account's voucher type tells where its lines' stock goes, as
+        // the close writes it: a credit note's lines come back into their
+        // lots, as a ticket's negative line does.
+        const QString tipo = modelo_->TipoComprobante.trimmed();
+        if (!tipo.isEmpty() && cmn.ObtieneSignoComprobante(tipo, false) == 1)
+            cmn.SignoStock = 1;
+        return cmn.PideSerieLote_Salidas(grilla_, articulo, descripcion, cantidad, lotesAnt, seriesAnt, lotes, series,
+                                         porLote, porSerie, talle, deposito, true, grilla_.Row());
     };
     mTasaIvaDefecto = FuncionesGenerales::TextoAImporte(ModGlobal::Cfg(QStringLiteral("PIVA")).trimmed()).ADouble();
 }

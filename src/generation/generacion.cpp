@@ -330,6 +330,7 @@ void GeneracionComprobante::Ejecuta(const QString& key)
     ErrorGrabacion = false;
     Grabado = false;
     LineaLoteSinStock = 0;
+    DepositoConInsumos.clear();
     CerrandoMesa = k == QLatin1String("CERRARMESA");
     Cobrando = k == QLatin1String("COBRAR");
     GrabandoModificacion = k == QLatin1String("GRABAR_MODI");
@@ -554,9 +555,11 @@ void GeneracionComprobante::UnaCorrida()
         } else if (GrabandoModificacion) {
             if (c.tieneFila) {
                 c.s << QString();
-                // The room row follows the account's waiter, as the pending voucher does.
+                // The room row follows the account's waiter and deposit, as
+                // the pending voucher does.
                 Agrega(c.s, QStringLiteral("UPDATE H_MV_HABITACION SET TOTAL=") + Num(c.total) + QStringLiteral(", MOZO=")
-                                + Lit(Clave(Cuenta.Campo(QStringLiteral("Mozo")), 4)) + QStringLiteral(" WHERE IDHABITACION=") + Lit(h) + QStringLiteral(" AND IDRESERVA = ") + r);
+                                + Lit(Clave(Cuenta.Campo(QStringLiteral("Mozo")), 4)) + QStringLiteral(", IDDEPOSITO=")
+                                + Lit(Clave(Cuenta.Campo(QStringLiteral("IdDeposito")), 4)) + QStringLiteral(" WHERE IDHABITACION=") + Lit(h) + QStringLiteral(" AND IDRESERVA = ") + r);
             } else {
                 AgregaFilaHabitacion(c);
             }

@@ -158,6 +158,13 @@ public:
     // from it: the first line (grid row) that takes from such a lot, whose
     // lots the operator picks again; 0 otherwise.
     int LineaLoteSinStock = 0;
+    // The station's lines show their own deposit (column "Dep."); set by
+    // the window before each run. Otherwise every line takes the account's.
+    bool LineasConDeposito = true;
+    // The close was refused because a recipe's input has no stock in the
+    // account's deposit, and the operator agreed to move the account to
+    // this deposit, which holds it; empty otherwise.
+    QString DepositoConInsumos;
 
     // The voucher being issued, and the condition of sale chosen.
     QString mSucursal, mNumero, mLetra;

@@ -873,14 +873,29 @@ static bool LotesConStock(GeneracionComprobante& gen, stock::EscritorStock& escr
         cn.errors().Clear();
         break;
     }
-    case stock::EscritorStock::StockDeLotes::Falta:
-        aviso = stock::EscritorStock::MensajeLotesSinStock(faltan);
+    case stock::EscritorStock::StockDeLotes::Falta: {
+        aviso = stock::EscritorStock::MensajeLotesSinStock(faltan, gen.LineasConDeposito);
         // The first line whose own picks fall short opens its lot window
         // again; a recipe's inputs take their lots by themselves.
         for (const stock::LoteSinStock& f : faltan)
             if (!f.Insumo && f.Fila > 0 && (gen.LineaLoteSinStock == 0 || f.Fila < gen.LineaLoteSinStock))
                 gen.LineaLoteSinStock = f.Fila;
+        // Lines without a deposit of their own take the inputs from the
+        // account's: the account is offered the deposit that holds them.
+        const QString deposito = gen.LineasConDeposito ? QString() : escritor.DepositoConInsumos(faltan);
+        if (!deposito.isEmpty()) {
+            gen.TrasDeshacer.push_back([&gen, aviso, deposito] {
+                if (ui::MsgBox(aviso + QStringLiteral("\r\n¿Pasa la cuenta al depósito ") + deposito
+                                   + QStringLiteral(", que tiene el stock de los insumos? Sus líneas toman entonces su "
+                                                    "stock de ese depósito."),
+                               ui::vbQuestion + ui::vbYesNo, QStringLiteral("Aviso al Operador"))
+                    == ui::vbYes)
+                    gen.DepositoConInsumos = deposito;
+            });
+            return false;
+        }
         break;
+    }
     }
     gen.TrasDeshacer.push_back([aviso] {
         ui::MsgBox(aviso, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso al Operador"));

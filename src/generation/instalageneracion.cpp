@@ -67,6 +67,7 @@ void PreparaCorrida(controlwindow::Anfitrion& v, GeneracionComprobante& g)
     g.Cuenta.ImprimirComanda = v.Marcada(controlwindow::Opcion::Comanda);
     const auto& e = v.Estado();
     g.Cuenta.TextoSinDetalle = e.mSinDetalle;
+    g.LineasConDeposito = e.mPideDeposito;
     g.ConvirtiendoCpte = g.Cuenta.ConvirtiendoCpte;
 }
 

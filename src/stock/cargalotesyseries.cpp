@@ -109,8 +109,12 @@ void CargaLotesySeries::VerificaAnteriores()
         return;
     }
     adodb::Recordset rs;
+    // A sale lists the lots with stock; a return every lot the article has
+    // in the deposit, those a sale emptied included, for the bottle goes
+    // back into its own lot's row.
     const QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ")
-        + detalle::LitClave(Articulo, 25, false) + QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ")
+        + detalle::LitClave(Articulo, 25, false)
+        + (EsDevolucion() ? QStringLiteral(" AND IDDEPOSITO = ") : QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = "))
         + detalle::Lit(Deposito) + QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
     int filasStock = 0;
     filasStock_ = 0;
@@ -156,7 +160,8 @@ void CargaLotesySeries::VerificaExistenciasEnGrilla()
     if (!EsConsultaDeSerieLote)
         return;
     // The stock column and the voucher's picks count in the base unit here;
-    // `factor` takes a list's quantities to it.
+    // `factor` takes a list's quantities to it. The voucher's picks leave
+    // the lots where its lines leave stock and come back where they return.
     auto ajusta = [this](const QString& claves, const QString& cantidades, double factor) {
         QStringList c, q;
         SeriesLotes::DescomponeSerieLote(claves, c);
@@ -172,11 +177,11 @@ void CargaLotesySeries::VerificaExistenciasEnGrilla()
         }
     };
     if (!LotesExistentes.isEmpty()) {
-        ajusta(LotesExistentes, SeriesExistentes, 1);
+        ajusta(LotesExistentes, SeriesExistentes, -SignoStock);
         // The voucher's lines include this one: what it took itself stays
         // available to it, so only the other lines' picks are deducted.
         if (!Lotes.isEmpty())
-            ajusta(Lotes, Series, -BasePorUnidad);
+            ajusta(Lotes, Series, SignoStock * BasePorUnidad);
     }
     // What is left of each lot, in the line's unit: cut (never rounded up)
     // to four decimals, so that a pick the column allows is one the lot
@@ -216,6 +221,9 @@ void CargaLotesySeries::AjustaAnteriores()
 
 void CargaLotesySeries::ProponerAutomaticamente()
 {
+    // Only the operator knows which lot a returned bottle came from.
+    if (EsDevolucion())
+        return;
     double resto = Cantidad;
     for (int f = 1; f < grilla.Rows() && resto > 0; ++f) {
         double stock = std::max(0.0, LeeCantidad(grilla.TextMatrix(f, kStock)));
@@ -234,16 +242,27 @@ void CargaLotesySeries::ProponerAutomaticamente()
     }
 }
 
+QString CargaLotesySeries::QueSeElige() const
+{
+    return EsTalle ? QStringLiteral("talle")
+                   : (EsSerie && !EsLote ? QStringLiteral("número de serie") : QStringLiteral("lote"));
+}
+
 QString CargaLotesySeries::SinStock() const
 {
-    if (!EsConsultaDeSerieLote || EsDevolucion())
+    if (!EsConsultaDeSerieLote)
         return QString();
+    const QString que = QueSeElige();
+    const QString donde = QStringLiteral(" del depósito ") + Deposito.trimmed();
+    // A return goes back to a lot the article has in the deposit.
+    if (EsDevolucion())
+        return filasStock_ > 0 ? QString()
+                                 : QStringLiteral("No hay ningún ") + que + QStringLiteral(" de ") + Articulo.trimmed()
+                + QStringLiteral(" en el depósito ") + Deposito.trimmed()
+                + QStringLiteral(" al que vuelva la devolución: una devolución vuelve a un lote del que salió el artículo.");
     for (int f = 1; f < grilla.Rows(); ++f)
         if (LeeCantidad(grilla.TextMatrix(f, kStock)) > 0)
             return QString();
-    const QString que = EsTalle ? QStringLiteral("talle")
-                                : (EsSerie && !EsLote ? QStringLiteral("número de serie") : QStringLiteral("lote"));
-    const QString donde = QStringLiteral(" del depósito ") + Deposito.trimmed();
     if (filasStock_ == 0)
         return QStringLiteral("No hay stock de ") + Articulo.trimmed() + QStringLiteral(" en ningún ") + que + donde
             + QLatin1Char('.');
@@ -272,7 +291,28 @@ void CargaLotesySeries::CompletaTodoIgual()
 
 QString CargaLotesySeries::CampoDeColumna(int columna) const
 {
-    return EsConsultaDeSerieLote && (columna == kStock || columna == kCant) ? QStringLiteral("Cantidad") : QString();
+    if (!EsConsultaDeSerieLote)
+        return QString();
+    if (columna == kStock || columna == kCant)
+        return QStringLiteral("Cantidad");
+    return columna == kLote ? QStringLiteral("NroLote") : columna == kSerie ? QStringLiteral("NroSerie") : QString();
+}
+
+bool CargaLotesySeries::LoteConocido(int fila) const
+{
+    // The rows the stock query listed come first; after them, the line's
+    // earlier picks of lots the deposit has no row of.
+    for (int f = 1; f <= filasStock_ && f < grilla.Rows(); ++f)
+        if (ClaveFila(f).compare(ClaveFila(fila), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString CargaLotesySeries::LoteDesconocido(const QString& codigo) const
+{
+    return QStringLiteral("El ") + Articulo.trimmed() + QStringLiteral(" no tiene el ") + QueSeElige()
+        + QLatin1Char(' ') + codigo.trimmed() + QStringLiteral(" en el depósito ") + Deposito.trimmed()
+        + QStringLiteral(": la devolución vuelve a uno de los listados, de los que salió el artículo.");
 }
 
 bool CargaLotesySeries::ColumnaEditable(int columna) const
@@ -301,11 +341,11 @@ bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataFie
         if (!EsConsultaDeSerieLote)
             return true;
         const double q = LeeCantidad(valor);
-        // A return takes quantities back into its lots: they are negative
-        // like the line's, and no stock limits them.
-        if (q < 0 && !EsDevolucion())
+        // The picks carry the line's sign (a ticket's return is negative),
+        // and no stock limits a return.
+        if (q < 0 && Cantidad >= 0)
             return rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
-        if (q > 0 && EsDevolucion())
+        if (q > 0 && Cantidad < 0)
             return rechaza(QStringLiteral("La Cantidad de una devolución no puede ser Mayor a Cero"));
         if (q != std::nearbyint(q))
             return rechaza(QStringLiteral("No Puede Informase Cantidades que no Sean Enteras"));
@@ -315,10 +355,19 @@ bool CargaLotesySeries::CampoValida(const QString& texto, const QString& DataFie
         return true;
     }
     // Pick mode: the lot or serial typed into a return's closing row goes
-    // into the line's lists, whose separators it must not hold.
+    // into the line's lists, whose separators it must not hold, and names
+    // one the window lists (a lot the article never had is no lot to go
+    // back to).
     if (EsConsultaDeSerieLote) {
-        const QString separador = SeriesLotes::SeparadorEnCodigo(valor);
-        return separador.isEmpty() ? true : rechaza(separador);
+        if (const QString separador = SeriesLotes::SeparadorEnCodigo(valor); !separador.isEmpty())
+            return rechaza(separador);
+        const int columna = DataField.compare(QLatin1String("NroSerie"), Qt::CaseInsensitive) == 0 ? kSerie : kLote;
+        if (valor.isEmpty() || !EsDevolucion() || (columna == kLote ? !(EsLote || EsTalle) : !EsSerie))
+            return true;
+        for (int f = 1; f <= filasStock_ && f < grilla.Rows(); ++f)
+            if (grilla.TextMatrix(f, columna).trimmed().compare(valor, Qt::CaseInsensitive) == 0)
+                return true;
+        return rechaza(LoteDesconocido(valor));
     }
     if (fila == 1) {
         grilla.SetTextMatrix(fila, 1, valor);
@@ -403,9 +452,9 @@ bool CargaLotesySeries::FilasConLote()
             continue;
         // A quantity left in a cell by moving to another one was not checked
         // when it was typed: the same rules hold for it here.
-        if (EsDevolucion() ? q > 0 : q < 0)
-            return rechaza(EsDevolucion() ? QStringLiteral("La Cantidad de una devolución no puede ser Mayor a Cero")
-                                          : QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+        if (Cantidad < 0 ? q > 0 : q < 0)
+            return rechaza(Cantidad < 0 ? QStringLiteral("La Cantidad de una devolución no puede ser Mayor a Cero")
+                                        : QStringLiteral("La Cantidad no puede ser Menor a Cero"));
         if (lote.isEmpty())
             return rechaza(EsDevolucion()
                                ? QStringLiteral("La fila %1 devuelve %2 sin lote: ingrese el lote al que vuelve la "
@@ -419,6 +468,8 @@ bool CargaLotesySeries::FilasConLote()
         if (!EsDevolucion() && q > LeeCantidad(grilla.TextMatrix(f, kStock)))
             return rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock (lote ") + lote
                            + QLatin1Char(')'));
+        if (EsDevolucion() && !LoteConocido(f))
+            return rechaza(LoteDesconocido(lote));
     }
     return true;
 }

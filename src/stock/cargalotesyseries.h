@@ -53,6 +53,10 @@ public:
     // checks each lot's stock in the line's unit, in which the line's
     // quantity and its picks (Cantidad, Series) are.
     double BasePorUnidad = 1;
+    // The stock sign of the voucher the line goes on: -1 where its lines
+    // leave stock (a sale), +1 where they come back (a credit note). A line
+    // whose quantity comes back into stock is a return (EsDevolucion).
+    int SignoStock = -1;
 
     // --- what the window shows ----------------------------------------------
     platform::ui::Grilla grilla;      // MSFlexGrid1
@@ -72,8 +76,9 @@ public:
     // Checks a typed value for the cell (row, DataField of its column);
     // false (with its message) when refused.
     bool CampoValida(const QString& texto, const QString& DataField, int fila);
-    // The editor's DataField of a column: "Cantidad" for columns 2 and 3 in
-    // pick mode, "" otherwise.
+    // The editor's DataField of a column: in pick mode "NroLote" and
+    // "NroSerie" for columns 0 and 1, "Cantidad" for columns 2 and 3; ""
+    // otherwise.
     QString CampoDeColumna(int columna) const;
     // Whether the operator may type into the column.
     bool ColumnaEditable(int columna) const;
@@ -82,14 +87,22 @@ public:
     // closing blank row, where the returned lot is typed when it is not
     // listed (a lot with no stock left).
     bool CeldaEditable(int fila, int columna) const;
-    // A return: the line's quantity is negative, and so are the quantities
-    // taken back into its lots.
-    bool EsDevolucion() const { return Cantidad < 0; }
+    // A return: the line's quantity comes back into stock (a ticket's
+    // negative line, a credit note's line). Its window lists every lot the
+    // article has in the deposit, those at 0 included, and its picks carry
+    // the line's sign.
+    bool EsDevolucion() const { return SignoStock * Cantidad > 0; }
+    // Whether the lot (and serial) of a row is one the article has in the
+    // deposit (a row of its stock, whatever it holds): a return goes back
+    // only to such a lot.
+    bool LoteConocido(int fila) const;
     double SumaFilas(int MenosCual) const;
     bool ValidaCantidadCantidadPedida() const;
     // Pick mode, a sale: the message that says no lot (or serial) of the
     // article has stock left for the line in the deposit, neither listed
-    // nor left by the voucher's other lines; empty when one has.
+    // nor left by the voucher's other lines; a return: the message that
+    // says the article has no lot in the deposit to come back to. Empty
+    // when the window has something to offer.
     QString SinStock() const;
     // The accept key: checks the rows and the total and builds the lists;
     // true when the dialog may hide.
@@ -113,6 +126,12 @@ public:
 
 private:
     void ProponerAutomaticamente();
+    // What the window picks, as its messages name it: "lote", "número de
+    // serie" or "talle".
+    QString QueSeElige() const;
+    // The message that refuses a return's lot the article does not have in
+    // the deposit.
+    QString LoteDesconocido(const QString& codigo) const;
     // A sale retyped lower than its earlier picks: the picks taken back
     // from the last row up until they add up to the quantity.
     void AjustaAnteriores();

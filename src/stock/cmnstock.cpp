@@ -196,6 +196,7 @@ bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
         return true;
     CargaLotesySeries d(db_);
     d.Cantidad = Cantidad;
+    d.SignoStock = SignoStock;
     d.Articulo = Articulo;
     d.EsConsultaDeSerieLote = true;
     d.EsLote = Lote;
@@ -210,8 +211,9 @@ bool CmnStock::PideSerieLote_Salidas(const platform::ui::Grilla& Grilla, const Q
     d.CargaDatos();
     d.TextoArticulo = Articulo + QStringLiteral(" - ") + Descripcion;
     d.MostrarForm = MostrarForm;
-    // A sale that no lot can serve is told so, and the line stays as it was:
-    // an empty window would only let the operator take the line to 0.
+    // A sale that no lot can serve, or a return with no lot to go back to,
+    // is told so, and the line stays as it was: an empty window would only
+    // let the operator take the line to 0.
     if (MostrarForm) {
         if (const QString sinStock = d.SinStock(); !sinStock.isEmpty()) {
             MsgBox(sinStock, vbExclamation, QStringLiteral("Aviso al Operador"));

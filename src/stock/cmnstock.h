@@ -34,6 +34,12 @@ public:
 
     // A debit note counts as the supplier's in the VAT book (sign -1).
     bool DebitoProveedor = false;
+    // The stock sign of the voucher a picked line goes on (as
+    // ObtieneSignoComprobante gives it): -1 where its lines leave stock,
+    // +1 where they come back (a credit note). A line whose quantity comes
+    // back is a return, whose window offers every lot of the article in
+    // the deposit.
+    int SignoStock = -1;
 
     // +1 or -1 for the type, in the VAT book (LibroIVA) or in stock. 0 when
     // the type is not in the voucher types (the operator is told) or could
@@ -57,12 +63,13 @@ public:
     // Whether a stock voucher "spnl" names the voucher as its origin.
     bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
 
-    // The pick dialog of an outgoing line (see above). A zero quantity asks
-    // nothing and leaves the lists; Cancel gives back the earlier lists and
-    // quantity. True when the operator accepted the picks (or nothing was
-    // asked); false when the window was cancelled or closed, or when a sale
-    // finds no lot with stock for it in the deposit (the operator is told,
-    // and the window does not open).
+    // The pick dialog of an outgoing line (see above), and of a return. A
+    // zero quantity asks nothing and leaves the lists; Cancel gives back the
+    // earlier lists and quantity. True when the operator accepted the picks
+    // (or nothing was asked); false when the window was cancelled or closed,
+    // or when a sale finds no lot with stock for it in the deposit, or a
+    // return no lot of the article there (the operator is told, and the
+    // window does not open).
     // `Fila`, the line's row in `Grilla` (0: none), gives the line's unit:
     // a line in another unit than the article's (a box) sees and picks the
     // lots in its own unit.

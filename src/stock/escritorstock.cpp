@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -666,7 +667,9 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
         Importe mueve;                             // net: negative when it leaves
         int fila = 0;                              // the first line that takes from it
         bool insumo = false;                       // that line's dish takes it as an input
+        int vuelve = 0;                            // the first line that gives back to it
         Importe tiene;
+        bool existe = false;                       // the deposit has a row of it
     };
     std::map<QString, Lote> lotes;  // in the balances' key order
     for (const MovimientoLote& m : MovimientosDeLotes) {
@@ -679,8 +682,15 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
             l.fila = m.Fila;
             l.insumo = m.Insumo;
         }
+        if (l.vuelve == 0 && Importe() < m.Cantidad && m.Fila > 0 && !m.Insumo)
+            l.vuelve = m.Fila;
     }
-    std::erase_if(lotes, [](const auto& l) { return !(l.second.mueve < Importe()); });
+    // A lot the voucher takes from is read for what it holds; one a line
+    // of it gives back to, for whether the article has it in the deposit.
+    const auto sale = [](const Lote& l) { return l.mueve < Importe(); };
+    std::erase_if(lotes, [&sale](const auto& l) {
+        return !sale(l.second) && !(Importe() < l.second.mueve && l.second.vuelve > 0);
+    });
     // An input kept by lot that no lot of its deposit holds: nothing to read.
     for (auto l = lotes.begin(); l != lotes.end();) {
         const MovimientoLote& m = *l->second.primero;
@@ -698,7 +708,8 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
     QString texto;
     QStringList condiciones;
     for (const auto& [clave, l] : lotes) {
-        const QString turno = adodb::SentenciaDeTurno(cn, QStringLiteral("STK_SERIES_Y_LOTES|") + clave);
+        const QString turno =
+            sale(l) ? adodb::SentenciaDeTurno(cn, QStringLiteral("STK_SERIES_Y_LOTES|") + clave) : QString();
         if (!turno.isEmpty())
             texto += turno + QStringLiteral("\r\n");
         const MovimientoLote& m = *l.primero;
@@ -718,11 +729,23 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
     for (; !rs.EOF(); rs.MoveNext()) {
         const auto celda = [&rs](long i) { return FuncionesGenerales::ValorTexto(rs.Value(i)).trimmed(); };
         const auto l = lotes.find(ClaveLote(celda(0), celda(1), celda(2), celda(3)));
-        if (l != lotes.end())
+        if (l != lotes.end()) {
             l->second.tiene += Importe::DeDouble(rs.Value(4L).toDouble());
+            l->second.existe = true;
+        }
     }
     rs.Close();
     for (const auto& [clave, l] : lotes) {
+        if (!sale(l)) {
+            if (!l.existe) {
+                const MovimientoLote& m = *l.primero;
+                LoteSinStock f{SinLiteral(m.Articulo), SinLiteral(m.Deposito), SinLiteral(m.Lote), SinLiteral(m.Serie),
+                               Importe(), l.mueve, l.vuelve};
+                f.Desconocido = true;
+                faltan << f;
+            }
+            continue;
+        }
         if (l.tiene + l.mueve < Importe()) {
             const MovimientoLote& m = *l.primero;
             faltan << LoteSinStock{SinLiteral(m.Articulo), SinLiteral(m.Deposito), SinLiteral(m.Lote),
@@ -733,13 +756,53 @@ EscritorStock::StockDeLotes EscritorStock::TomaStockDeLotes(QList<LoteSinStock>&
     return faltan.isEmpty() ? StockDeLotes::Alcanza : StockDeLotes::Falta;
 }
 
-QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
+QString EscritorStock::DepositoConInsumos(const QList<LoteSinStock>& faltan)
 {
-    QString m = QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
+    QStringList candidatos;
+    bool primero = true;
+    for (const LoteSinStock& f : faltan) {
+        if (!f.Insumo)
+            continue;
+        adodb::Recordset rs;
+        // A lot's balance is its rows without a storage position.
+        if (!detalle::Abre(db_,
+                           QStringLiteral("SELECT IDDEPOSITO FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = ")
+                               + detalle::LitClave(f.Articulo, 25) + QStringLiteral(" AND IDDEPOSITO <> ")
+                               + detalle::LitClave(f.Deposito, 4, false)
+                               + QStringLiteral(" AND ISNULL(IdPosicion, '') = '' AND ISNULL(NroLote, '') <> '' "
+                                                "GROUP BY IDDEPOSITO HAVING SUM(CANTIDAD) >= ")
+                               + QString::number(f.Toma.ADouble(), 'f', 4) + QStringLiteral(" ORDER BY IDDEPOSITO"),
+                           rs))
+            return QString();
+        QStringList tienen;
+        for (; !rs.EOF(); rs.MoveNext())
+            tienen << FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed();
+        rs.Close();
+        if (primero)
+            candidatos = tienen;
+        else
+            candidatos.removeIf([&tienen](const QString& d) { return !tienen.contains(d, Qt::CaseInsensitive); });
+        primero = false;
+    }
+    return candidatos.value(0);
+}
+
+QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan, bool lineasConDeposito)
+{
+    const bool falta = std::any_of(faltan.begin(), faltan.end(), [](const LoteSinStock& f) { return !f.Desconocido; });
+    QString m = falta ? QStringLiteral("La Cantidad supera a la cantidad disponible en Stock") : QString();
     bool picks = false, insumos = false;
     for (const LoteSinStock& f : faltan) {
         (f.Insumo ? insumos : picks) = true;
         const QString que = f.Insumo ? QStringLiteral("insumo") : QStringLiteral("artículo");
+        if (f.Desconocido) {
+            m += QStringLiteral("\r\nEl %1 %2 no tiene el lote %3%4 en el depósito %5: la cuenta le devuelve %6 "
+                                "(línea %7), y una devolución vuelve a un lote del que salió el artículo.")
+                     .arg(que, f.Articulo, f.Lote, f.Serie.isEmpty() ? QString() : QStringLiteral(", serie ") + f.Serie,
+                          f.Deposito, TextoCantidad(f.Toma.ADouble()))
+                     .arg(f.Fila);
+            continue;
+        }
         if (f.Lote.isEmpty() && f.Serie.isEmpty()) {
             m += QStringLiteral("\r\nNo hay stock del %1 %2 en ningún lote del depósito %3: la cuenta toma %4 (línea %5).")
                      .arg(que, f.Articulo, f.Deposito, TextoCantidad(f.Toma.ADouble()))
@@ -752,12 +815,18 @@ QString EscritorStock::MensajeLotesSinStock(const QList<LoteSinStock>& faltan)
                  .arg(f.Fila);
     }
     m += QStringLiteral("\r\nNo se grabó nada:");
+    if (!falta)
+        m.remove(0, 2);
     if (picks)
         m += QStringLiteral(" elija otro lote para la línea.");
-    // A recipe's inputs take their lots by themselves, in the line's deposit.
-    if (insumos)
+    // A recipe's inputs take their lots by themselves, in the line's deposit:
+    // where the lines show no deposit of their own, the account's.
+    if (insumos && lineasConDeposito)
         m += QStringLiteral(" los insumos de la receta se toman de los lotes del depósito de la línea: ingrese su stock "
                             "en ese depósito o cambie el depósito de la línea (columna Dep.).");
+    else if (insumos)
+        m += QStringLiteral(" los insumos de la receta se toman de los lotes del depósito de la cuenta: ingrese su stock "
+                            "en ese depósito.");
     return m;
 }
 

@@ -90,6 +90,9 @@ struct LoteSinStock {
     platform::lib::Importe Tiene, Toma;
     int Fila = 0;
     bool Insumo = false;
+    // A return's lot the article has no row of in the deposit (Toma is
+    // what the line gives back to it): no lot to go back to.
+    bool Desconocido = false;
 };
 
 // One entry of a line: its lot, serial and quantity (before the sign).
@@ -142,11 +145,23 @@ public:
     // writers, so that two stations never sell the same bottles and none
     // waits on another crosswise; on a database file, whose writer holds
     // everything from its first write, the read alone does. Every lot that
-    // holds less than the voucher takes goes into `faltan`. Asks nothing.
+    // holds less than the voucher takes goes into `faltan`, and so does
+    // every lot a line gives back to that the article has no row of in the
+    // deposit (Desconocido). Asks nothing.
     enum class StockDeLotes { Alcanza, Falta, Fallo };
     StockDeLotes TomaStockDeLotes(QList<LoteSinStock>& faltan);
-    // The operator's message for lots that hold less than the voucher takes.
-    static QString MensajeLotesSinStock(const QList<LoteSinStock>& faltan);
+    // The operator's message for lots that hold less than the voucher takes
+    // and for returns to lots the article does not have. `lineasConDeposito`:
+    // the station's lines show their deposit (column "Dep."), where a
+    // recipe's inputs are taken from another deposit by changing the line's;
+    // otherwise the lines take the account's deposit, and the account is
+    // what moves (the caller offers DepositoConInsumos).
+    static QString MensajeLotesSinStock(const QList<LoteSinStock>& faltan, bool lineasConDeposito = true);
+    // The first deposit, other than the one each input was looked for in,
+    // whose lots hold all that the voucher takes of every recipe input in
+    // `faltan` (the others are left out); empty when none does, or when
+    // the lots could not be read.
+    QString DepositoConInsumos(const QList<LoteSinStock>& faltan);
     // The next automatic lot: one more than the highest numeric lot stored.
     QString ObtieneLoteAutomatico();
 

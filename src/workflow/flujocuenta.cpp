@@ -1085,7 +1085,23 @@ void FlujoCuenta::Cerrar(bool cobrar)
     // it keeps the account on the tab: the operator picks that line's lots
     // again.
     const int sinStock = grabado ? 0 : gen_.LineaLoteSinStock;
-    if (cobrar && (grabado || !reabierta) && sinStock == 0) {
+    // A recipe's input the account's deposit does not hold: the operator
+    // agreed to move the account to the deposit that does. The account's
+    // deposit box takes it as its own case does (the lines follow it), the
+    // account is stored so and stays on the tab; the next close takes the
+    // inputs there.
+    const QString deposito = grabado ? QString() : gen_.DepositoConInsumos;
+    bool movida = false;
+    if (QLineEdit* caja = deposito.isEmpty() ? nullptr : w_.Campos().Caja(QStringLiteral("IdDeposito"))) {
+        const QString anterior = caja->text();
+        caja->setText(deposito);
+        movida = Cuenta()->CampoValida(caja);
+        if (movida)
+            Cuenta()->GrabarModificacion();
+        else
+            caja->setText(anterior);
+    }
+    if (cobrar && (grabado || !reabierta) && sinStock == 0 && !movida) {
         Modelo().ClienteEventual = false;
         if (!w_.Estado().mRequiereMozo)
             CmdNuevo_Click();

@@ -276,8 +276,12 @@ TEST_P(CargaLotesySeriesTest, ModoCarga)
 }
 
 // A returned bottle (a line of -1): its lot is picked with a negative
-// quantity from the lots listed, or typed into the closing row when the lot
-// has no stock left; a positive quantity is refused, and no stock limits it.
+// quantity from the lots listed, those a sale emptied included; a positive
+// quantity is refused, and no stock limits it. A credit note's line (its
+// voucher's stock comes back) is a return too, with positive picks. A lot
+// typed into the closing row goes back through its own listed row; one the
+// article never had in the deposit is refused naming it; an article with
+// no lot in the deposit is told before the window opens.
 TEST_P(CargaLotesySeriesTest, UnaDevolucionVuelveASuLote)
 {
     {
@@ -294,41 +298,86 @@ TEST_P(CargaLotesySeriesTest, UnaDevolucionVuelveASuLote)
         EXPECT_EQ(d.Series, "|-1|0|0|");
         EXPECT_DOUBLE_EQ(d.Cantidad, -1);
     }
-    // Sold out: no lot is listed, the returned one is typed.
+    // Sold out: both lots are still listed, at 0.
     Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007'");
+    const QString desconocido = "El BAR007 no tiene el lote NOEXISTE en el depósito 1: la devolución vuelve a uno de "
+                                "los listados, de los que salió el artículo.";
+    struct Caso {
+        const char* nombre;
+        int signo;          // the voucher's stock sign
+        double cantidad;    // the line's
+        const char* mal;    // a pick of the wrong sign
+        const char* bien;
+    };
+    const Caso casos[] = {
+        {"ticket", -1, -1, "1", "-1"},
+        {"nota de credito", 1, 1, "-1", "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CargaLotesySeries d;
+        d.SignoStock = c.signo;
+        Prepara(d, c.cantidad);
+        ASSERT_TRUE(d.EsDevolucion());
+        EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,0,0 | L2026-01,,0,0 | ,,,0");
+        EXPECT_EQ(d.SinStock(), "");
+        EXPECT_TRUE(d.CeldaEditable(3, 0));
+        EXPECT_FALSE(d.CeldaEditable(3, 1));   // the wine has lots, not serials
+        op.Responde(vbOK, desconocido);
+        EXPECT_FALSE(d.CampoValida("NOEXISTE", d.CampoDeColumna(0), 3));
+        op.Responde(vbOK, "La Cantidad ");
+        EXPECT_FALSE(d.CampoValida(c.mal, d.CampoDeColumna(3), 3));
+        // The listed lot typed: its bottle goes back through its own row.
+        EXPECT_TRUE(d.CampoValida("l2025-11", d.CampoDeColumna(0), 3));
+        d.grilla.SetTextMatrix(3, 0, "L2025-11");
+        EXPECT_TRUE(d.CampoValida(c.bien, d.CampoDeColumna(3), 3));
+        d.grilla.SetTextMatrix(3, 3, c.bien);
+        ASSERT_TRUE(d.Acepta());
+        EXPECT_EQ(d.Lotes, "|" + kL1 + "|" + kL2 + "|" + k255 + "|");
+        EXPECT_EQ(d.Series, "|" + QString(c.bien) + "|0|0|");
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+
+    // A lot left in the closing row unchecked is refused at F2 alike.
     CargaLotesySeries d;
     Prepara(d, -1);
-    EXPECT_EQ(Filas(d.grilla), "LOTE,SERIE,CANT. STOCK,CANT.  | ,,,0");
-    EXPECT_TRUE(d.CeldaEditable(1, 0));
-    EXPECT_FALSE(d.CeldaEditable(1, 1));   // the wine has lots, not serials
-    EXPECT_TRUE(d.CampoValida("L2025-11", d.CampoDeColumna(0), 1));
-    d.grilla.SetTextMatrix(1, 0, "L2025-11");
-    EXPECT_TRUE(d.CampoValida("-1", d.CampoDeColumna(3), 1));
-    d.grilla.SetTextMatrix(1, 3, "-1");
-    ASSERT_TRUE(d.Acepta());
-    EXPECT_EQ(d.Lotes, "|" + kL1 + "|");
-    EXPECT_EQ(d.Series, "|-1|");
-    EXPECT_EQ(op.Preguntas().size(), 1);
+    d.grilla.SetTextMatrix(3, 0, "NOEXISTE");
+    d.grilla.SetTextMatrix(3, 3, "-1");
+    op.Responde(vbOK, desconocido);
+    EXPECT_FALSE(d.Acepta());
+    EXPECT_EQ(op.Pendientes(), 0);
 
-    // A sale of the sold-out wine still lists nothing to type into.
+    // A sale of the sold-out wine lists nothing and is told; a return of
+    // an article without a lot in the deposit is told.
     CargaLotesySeries venta;
     Prepara(venta, 1);
     EXPECT_EQ(venta.grilla.Rows(), 1);
+    EXPECT_EQ(venta.SinStock(), "No hay stock de BAR007 en ningún lote del depósito 1.");
+    Ejecuta("DELETE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007'");
+    CargaLotesySeries sinLotes;
+    Prepara(sinLotes, -1);
+    EXPECT_EQ(sinLotes.SinStock(), "No hay ningún lote de BAR007 en el depósito 1 al que vuelva la devolución: una "
+                                   "devolución vuelve a un lote del que salió el artículo.");
 }
 
-// A returned line opened again: the lot typed for it, which the deposit
-// does not list, shows as its own row with what was given back to it.
-TEST_P(CargaLotesySeriesTest, UnaDevolucionReabiertaMuestraElLoteTecleado)
+// A returned line opened again whose pick names a lot the deposit has no
+// row of (stored before returns were checked): the row shows what was given
+// back to it, and F2 is refused naming the lot until the bottle goes back
+// to a listed one.
+TEST_P(CargaLotesySeriesTest, UnaDevolucionReabiertaNoVuelveAUnLoteDesconocido)
 {
     CargaLotesySeries d;
     Prepara(d, -1, "|" + kL1 + "|" + kL2 + "|L2024-09" + k255 + "|", "|0|0|-1|");
     EXPECT_EQ(Filas(d.grilla),
               "LOTE,SERIE,CANT. STOCK,CANT.  | L2025-11,,3,0 | L2026-01,,6,0 | L2024-09,,0,-1 | ,,,0");
+    op.Responde(vbOK, "El BAR007 no tiene el lote L2024-09 en el depósito 1");
+    EXPECT_FALSE(d.Acepta());
+    d.grilla.SetTextMatrix(3, 3, "0");
+    d.grilla.SetTextMatrix(2, 3, "-1");
     ASSERT_TRUE(d.Acepta());
     EXPECT_EQ(d.Lotes, "|" + kL1 + "|" + kL2 + "|L2024-09" + k255 + "|" + k255 + "|");
-    EXPECT_EQ(d.Series, "|0|0|-1|0|");
-    EXPECT_DOUBLE_EQ(d.Cantidad, -1);
-    EXPECT_TRUE(op.Preguntas().isEmpty());
+    EXPECT_EQ(d.Series, "|0|-1|0|0|");
+    EXPECT_EQ(op.Pendientes(), 0);
 }
 
 // A return of two bottles (a line of -2): the question compares what is

@@ -279,6 +279,17 @@ TEST_P(EscritorStockTest, LosInsumosTomanSusLotesEnElDepositoDeLaLinea)
     EXPECT_TRUE(EscritorStock::MensajeLotesSinStock(faltan).contains(
         "No hay stock del insumo INS003 en ningún lote del depósito 1: la cuenta toma 0.35 (línea 1)."))
         << EscritorStock::MensajeLotesSinStock(faltan).toStdString();
+    // Lines that take the account's deposit: the message names no column,
+    // and the deposit that holds the input is found (none while T-0105
+    // holds less than the dish takes).
+    EXPECT_TRUE(EscritorStock::MensajeLotesSinStock(faltan, false).endsWith(
+        "No se grabó nada: los insumos de la receta se toman de los lotes del depósito de la cuenta: ingrese su stock en "
+        "ese depósito."))
+        << EscritorStock::MensajeLotesSinStock(faltan, false).toStdString();
+    EscritorStock esc;
+    EXPECT_EQ(esc.DepositoConInsumos(faltan), "");
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 10 WHERE IDARTICULO = 'INS003' AND NROLOTE = 'T-0105'");
+    EXPECT_EQ(esc.DepositoConInsumos(faltan), "3");
 }
 
 // A voucher replaced in the same transaction gives back what its rows took

@@ -124,32 +124,35 @@ TEST_P(FrmCargaLotesySeriesTest, CancelarYCantidadCero)
     EXPECT_EQ(op.Preguntas().size(), 1);
 }
 
-// A return of one bottle (a line of -1) to a lot that is not listed: to
-// L2024-09, which this deposit never held, while the other lots are listed,
-// and to L2025-11 once the wine is sold out. The operator clicks the
-// closing row's lot, types it, Enter goes on to its quantity, types -1,
-// F2: the line gives back one bottle to that lot, and nothing is asked.
-TEST_P(FrmCargaLotesySeriesTest, UnaDevolucionVaAUnLoteNoListado)
+// A return of one bottle (a line of -1) once the wine is sold out: the
+// window still lists both lots (at 0). The operator clicks the closing
+// row's lot and types one: L2025-11, listed, takes the bottle in its own
+// row; L2024-09, a lot this deposit never held, is refused naming it, and
+// after Escape the bottle goes to the first listed lot. Enter goes on to
+// the quantity, -1, F2: the line gives back one bottle to L2025-11.
+TEST_P(FrmCargaLotesySeriesTest, UnaDevolucionVuelveAUnLoteListado)
 {
+    Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007'");
     struct Caso {
-        const char* nombre;
-        bool agotado;
         const char* lote;
-        QString picks, cants;
+        const char* rechazo;  // the message that refuses the typed lot
     };
     const Caso casos[] = {
-        {"lote no listado", false, "L2024-09",
-         "|L2025-11" + k255 + "|L2026-01" + k255 + "|L2024-09" + k255 + "|", "|0|0|-1|"},
-        {"lote agotado", true, "L2025-11", "|L2025-11" + k255 + "|", "|-1|"},
+        {"L2025-11", nullptr},
+        {"L2024-09", "El BAR007 no tiene el lote L2024-09 en el depósito 1: la devolución vuelve a uno de los "
+                     "listados, de los que salió el artículo."},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        if (c.agotado)
-            Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007'");
+        SCOPED_TRACE(c.lote);
         const QString lote = c.lote;
-        Guion([lote](FrmCargaLotesySeries& f) {
+        const bool rechazado = c.rechazo;
+        Guion([lote, rechazado](FrmCargaLotesySeries& f) {
             Grilla& g = *f.MSFlexGrid1()->grilla();
             const int cierre = g.Rows() - 1;
+            ASSERT_EQ(cierre, 3);
+            EXPECT_EQ(g.TextMatrix(1, 0) + "/" + g.TextMatrix(1, 2) + " " + g.TextMatrix(2, 0) + "/"
+                          + g.TextMatrix(2, 2),
+                      "L2025-11/0 L2026-01/0");
             QTest::mouseClick(f.MSFlexGrid1()->viewport(), Qt::LeftButton, {},
                               f.MSFlexGrid1()->RectCelda(cierre, 0).center());
             ASSERT_EQ(g.Row(), cierre);
@@ -158,22 +161,31 @@ TEST_P(FrmCargaLotesySeriesTest, UnaDevolucionVaAUnLoteNoListado)
             ASSERT_TRUE(f.TxtEdit()->isVisible());
             QTest::keyClicks(f.TxtEdit(), lote.mid(1));
             QTest::keyClick(f.TxtEdit(), Qt::Key_Return);
-            EXPECT_EQ(g.TextMatrix(cierre, 0), lote);
-            EXPECT_EQ(g.Row(), cierre);
-            EXPECT_EQ(g.Col(), 3);
+            if (rechazado) {
+                QTest::keyClick(f.TxtEdit(), Qt::Key_Escape);
+                EXPECT_EQ(g.TextMatrix(cierre, 0), "");
+                g.MueveA(1, 3);
+            } else {
+                EXPECT_EQ(g.TextMatrix(cierre, 0), lote);
+                EXPECT_EQ(g.Row(), cierre);
+                EXPECT_EQ(g.Col(), 3);
+            }
             QTest::keyClicks(f.MSFlexGrid1(), "-");
             QTest::keyClicks(f.TxtEdit(), "1");
             QTest::keyClick(f.TxtEdit(), Qt::Key_Return);
             QTest::keyClick(&f, Qt::Key_F2);
         });
+        if (c.rechazo)
+            op.Responde(vbOK, c.rechazo);
         const qsizetype antes = op.Preguntas().size();
         double cantidad = -1;
         Pide(cantidad);
         EXPECT_EQ(op.Pendientes(), 0);
-        EXPECT_EQ(picks, c.picks);
-        EXPECT_EQ(cants, c.cants);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(picks, "|L2025-11" + k255 + "|L2026-01" + k255 + "|" + k255 + "|");
+        EXPECT_EQ(cants, "|-1|0|0|");
         EXPECT_DOUBLE_EQ(cantidad, -1);
-        EXPECT_EQ(op.Preguntas().size(), antes + 1);  // the window alone
+        EXPECT_EQ(op.Preguntas().size(), antes + (c.rechazo ? 2 : 1));
     }
 }
 

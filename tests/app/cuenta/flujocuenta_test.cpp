@@ -643,9 +643,10 @@ TEST_P(Flujo, LotsPickedOnTheAccountReachTheStockRow)
 }
 
 // A bottle given back on the account to its lot, which has sold out: the
-// lot window does not list it, the operator clicks the closing row's lot,
-// types it, gives back one bottle, F2. The line keeps the typed lot, and
-// the close's stock row puts the bottle back into that lot.
+// lot window lists it at 0 all the same; the operator clicks the closing
+// row's lot, types it, gives back one bottle, F2. The bottle goes back
+// through the lot's own row, and the close's stock row puts it into that
+// lot.
 TEST_P(Flujo, AReturnGoesBackToASoldOutLot)
 {
     Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND NROLOTE = 'L2025-11'");
@@ -680,11 +681,11 @@ TEST_P(Flujo, AReturnGoesBackToASoldOutLot)
     Teclea(w, "-1");
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(op.Pendientes(), 0);
-    EXPECT_EQ(listadas, "L2026-01//");
+    EXPECT_EQ(listadas, "L2025-11/L2026-01//");
     const QString sep(QChar(0x00FF));
     EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::Cantidad), "-1");
-    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroLote), "|L2026-01" + sep + "|L2025-11" + sep + "|");
-    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroSerie), "|0|-1|");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroLote), "|L2025-11" + sep + "|L2026-01" + sep + "|" + sep + "|");
+    EXPECT_EQ(g.TextMatrix(2, vouchers::ColArt::AuxNroSerie), "|-1|0|0|");
 
     CierraConF8(w);
     const QString comanda = Fila("SELECT MAX(COMANDA) FROM H_MV_HABITACION WHERE IDHABITACION = '   1'");

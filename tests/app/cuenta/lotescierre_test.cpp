@@ -50,6 +50,18 @@ protected:
             + Fila("SELECT NROLOTE, -SUM(CANTIDAD) FROM V_MV_STOCK" + donde + " GROUP BY NROLOTE ORDER BY NROLOTE")
                   .replace('\n', ' ');
     }
+    // Room 101's account with one trout with potatoes (RES005, whose input
+    // INS003 is kept by lot) on its second line, the discharge of inputs on
+    // and the deposit asked on each line or not (`pideDeposito`).
+    controlwindow::FrmCrtolHotel& Trucha(const char* pideDeposito)
+    {
+        Cfg("DescargaInsumosProduccion", "NO");
+        Cfg("PideDepositoEnCptes", pideDeposito);
+        auto& w = AbreCuenta101EnSegundaLinea();
+        Teclea(w, "res005");
+        Teclea(w, "1");
+        return w;
+    }
     QString LotesGenerales()
     {
         return Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = "
@@ -211,12 +223,8 @@ TEST_P(LotesCierre, UnaNotaDeCreditoDevuelveLaBotellaASuLote)
 // the deposit's balance and its lots move alike.
 TEST_P(LotesCierre, LosInsumosDeUnPlatoSalenDeSuLoteEnElDepositoDeLaLinea)
 {
-    Cfg("DescargaInsumosProduccion", "NO");
-    Cfg("PideDepositoEnCptes", "SI");
-    auto& w = AbreCuenta101EnSegundaLinea();
+    auto& w = Trucha("SI");
     auto& g = *account::TabCuentaDe(w)->grilla;
-    Teclea(w, "res005");
-    Teclea(w, "1");
     g.MueveA(2, Col::Deposito);
     Teclea(w, "3");
     ASSERT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "3");
@@ -235,6 +243,54 @@ TEST_P(LotesCierre, LosInsumosDeUnPlatoSalenDeSuLoteEnElDepositoDeLaLinea)
               "9,65");
     EXPECT_EQ(Fila("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3'"), "9,65");
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003'"), "1");
+}
+
+// The same trout on a station whose lines take the account's deposit (no
+// "Dep." column, the header's deposit box hidden): the close is refused
+// naming the account's deposit, and offers the deposit whose lots hold the
+// input. Yes moves the account there (its line with it, both stored), and
+// F8 then closes, taking the input from T-0105 of deposit 3.
+TEST_P(LotesCierre, UnaCuentaSinColumnaDepPasaAlDepositoDelInsumo)
+{
+    auto& w = Trucha("NO");
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    ASSERT_EQ(g.TextMatrix(2, Col::Codigo).trimmed(), "RES005");
+    // The line takes the account's deposit.
+    const QString deposito = w.txtfields().Texto("IdDeposito").trimmed();
+    ASSERT_NE(deposito, "3");
+    const QString comanda = w.txtfields().Texto("COMANDA").trimmed();
+    const QString pendiente = "9999" + QString::number(comanda.toLongLong()).rightJustified(8, '0') + "X";
+    const QString ventas = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'");
+    TotalesAcepta(false);
+    op.Responde(vbYes, "La Cantidad supera a la cantidad disponible en Stock\r\nNo hay stock del insumo INS003 en "
+                       "ningún lote del depósito " + deposito + ": la cuenta toma 0.35 (línea 2).\r\nNo se grabó nada: "
+                       "los insumos de la receta se toman de los lotes del depósito de la cuenta: ingrese su stock en "
+                       "ese depósito.\r\n¿Pasa la cuenta al depósito 3, "
+                       "que tiene el stock de los insumos? Sus líneas toman entonces su stock de ese depósito.");
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'"), ventas);
+    EXPECT_EQ(w.txtfields().Texto("IdDeposito").trimmed(), "3");
+    EXPECT_EQ(g.TextMatrix(2, Col::Deposito).trimmed(), "3");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO FROM H_MV_HABITACION WHERE COMANDA = " + QString::number(comanda.toLongLong())),
+              "3");
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = '" + pendiente
+                   + "' AND IDARTICULO = 'RES005'"),
+              "3");
+
+    CierraConF8(w);
+    const QString cerrado = Cerrado("1");
+    ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
+    EXPECT_EQ(Fila("SELECT IDDEPOSITO, NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = 'PE' AND IDARTICULO = 'INS003' AND "
+                   "TC_ORIGEN = '" + cerrado.section('|', 0, 0) + "' AND IDCOMPROBANTE_ORIGEN = '"
+                   + cerrado.section('|', 1, 1) + "'")
+                  .toStdString(),
+              "3|T-0105|-0,35");
+    EXPECT_EQ(Fila("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'INS003' AND IDDEPOSITO = '   3' AND "
+                   "NROLOTE = 'T-0105'"),
+              "9,65");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LotesCierre, ::testing::ValuesIn(testsupport::Engines()),

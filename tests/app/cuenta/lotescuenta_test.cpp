@@ -5,6 +5,7 @@
 #include "app/cuenta/cuenta_fixture.h"
 
 #include "account/instalacuenta.h"
+#include "controlwindow/controlhotel.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/operadorguionado.h"
 #include "platform/ui/vistagrilla.h"
@@ -12,6 +13,7 @@
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -487,6 +489,137 @@ TEST_P(LotesPorEntrada, TheCloseRefusesALineWhoseLotsDoNotAddUp)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK"), movimientos);
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE"), ventas);
 }
+
+// A return with every lot of the wine in the general deposit at 0 (the
+// last bottles sold): the lot window is a return's, listing both lots at 0,
+// and the bottle goes back into its own lot's row with the close.
+class DevolucionesLote : public LotesPorEntrada {
+protected:
+    void SetUp() override
+    {
+        LotesPorEntrada::SetUp();
+        Ejecuta("UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = 0 WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = '   1'");
+    }
+    QString LotesGenerales()
+    {
+        return Fila("SELECT NROLOTE, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = 'BAR007' AND IDDEPOSITO = "
+                    "'   1' ORDER BY NROLOTE")
+            .replace('\n', ' ');
+    }
+    // The voucher the open account closes with, as "TC|id", after F8.
+    QString Cierra(controlwindow::FrmCrtolHotel& w)
+    {
+        const QString comanda = w.txtfields().Texto("COMANDA").trimmed();
+        CierraConF8(w);
+        return Fila("SELECT TCG, IDCOMPROBANTEG FROM H_MV_HABITACION WHERE IDHABITACION = '   1' AND COMANDA = "
+                    + QString::number(comanda.toLongLong()));
+    }
+    QString Movido(const QString& cerrado)
+    {
+        return Fila("SELECT NROLOTE, CANTIDAD FROM V_MV_STOCK WHERE TC = '" + cerrado.section('|', 0, 0)
+                    + "' AND IDCOMPROBANTE = '" + cerrado.section('|', 1, 1) + "' AND IDARTICULO = 'BAR007'");
+    }
+    // A bottle given back on room 101's new account: as a credit note's
+    // line from the touch panel, or as a ticket's line of -1 typed in the
+    // grid; `picks` typed in its lot window from the first row. The window
+    // lists both lots at 0 (the touch panel no longer answers that no lot
+    // has stock), and the close puts the bottle into the lot's own row,
+    // `movido` on the voucher's stock row, and `lotes` in the deposit.
+    void Devuelve(bool notaDeCredito, const QStringList& picks, const QString& movido, const QString& lotes)
+    {
+        auto& w = AbreCuenta101EnSegundaLinea();
+        auto& g = *account::TabCuentaDe(w)->grilla;
+        Ventana({picks});
+        if (notaDeCredito) {
+            QComboBox* tipo = account::TabCuentaDe(w)->tipo;
+            for (int i = 0; i < tipo->count(); ++i)
+                if (controlwindow::CodigoTipoComprobante(tipo->itemText(i)) == QLatin1String("NC"))
+                    tipo->setCurrentIndex(i);
+            ASSERT_EQ(controlwindow::CodigoTipoComprobante(tipo->currentText()), "NC");
+            QToolButton* rubro = BotonTactil(w, "OptThumb2", "2");
+            ASSERT_NE(rubro, nullptr);
+            rubro->click();
+            BotonTactil(w, "OptThumb1", "BAR007")->click();
+        } else {
+            Teclea(w, "bar007");
+            Teclea(w, "-1");
+        }
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(abiertas, QStringList{"L2025-11/0 L2026-01/0 /0"});
+        const int vino = Vino(g);
+        ASSERT_GT(vino, 0);
+        EXPECT_EQ(g.TextMatrix(vino, Col::Cantidad), notaDeCredito ? "1" : "-1");
+        const QString cerrado = Cierra(w);
+        ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
+        EXPECT_EQ(cerrado.section('|', 0, 0) == "NC", notaDeCredito) << cerrado.toStdString();
+        EXPECT_EQ(Movido(cerrado), movido);
+        EXPECT_EQ(LotesGenerales(), lotes);
+    }
+};
+
+TEST_P(DevolucionesLote, ACreditNotePutsTheBottleBackWithEveryLotAtZero)
+{
+    Devuelve(true, {"1"}, "L2025-11|1", "L2025-11|1 L2026-01|0");
+}
+
+TEST_P(DevolucionesLote, ATicketsReturnPutsTheBottleBackWithEveryLotAtZero)
+{
+    Devuelve(false, {"0", "-1"}, "L2026-01|1", "L2025-11|0 L2026-01|1");
+}
+
+// A lot the wine never had: typed into the return's window it is refused
+// naming it (the bottle then goes to a listed lot); carried on a stored
+// line (as a line saved before returns were checked), the close refuses it
+// before anything is stored and opens the line's window, where the bottle
+// is given back to L2025-11; the close then puts it there, and no lot of
+// that name ever exists.
+TEST_P(DevolucionesLote, ALotTheArticleNeverHadIsRefused)
+{
+    auto& w = AbreCuenta101EnSegundaLinea();
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    Ventana({{"-1"}, "NOEXISTE"});
+    op.Responde(vbOK, "El BAR007 no tiene el lote NOEXISTE en el depósito 1: la devolución vuelve a uno de los "
+                      "listados, de los que salió el artículo.");
+    Teclea(w, "bar007");
+    Teclea(w, "-1");
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(g.TextMatrix(2, Col::Cantidad), "-1");
+    ASSERT_EQ(g.TextMatrix(2, Col::AuxNroLote), "|L2025-11" + k255 + "|L2026-01" + k255 + "|" + k255 + "|");
+
+    const QString pendiente = "9999" + w.txtfields().Texto("COMANDA").trimmed().rightJustified(8, '0') + "X";
+    const QString desconocido = "|NOEXISTE" + k255 + "|";
+    Ejecuta("UPDATE V_MV_CPTEINSUMOS SET NRO_LOTE = '" + desconocido + "', NRO_SERIE = '|-1|' WHERE TC = 'PE' AND "
+            "IDCOMPROBANTE = '" + pendiente + "' AND IDARTICULO = 'BAR007'");
+    g.SetTextMatrix(2, Col::AuxNroLote, desconocido);
+    g.SetTextMatrix(2, Col::AuxNroSerie, "|-1|");
+    const QString movimientos = Fila("SELECT COUNT(*) FROM V_MV_STOCK");
+    const QString ventas = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'");
+    TotalesAcepta(false);
+    op.Responde(vbOK, "El artículo BAR007 no tiene el lote NOEXISTE en el depósito 1: la cuenta le devuelve 1 "
+                      "(línea 2), y una devolución vuelve a un lote del que salió el artículo.\r\nNo se grabó nada: "
+                      "elija otro lote para la línea.");
+    abiertas.clear();
+    Ventana({{"-1", "0", "0"}});
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    EXPECT_EQ(op.Pendientes(), 0);
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(abiertas, QStringList{"L2025-11/0 L2026-01/0 NOEXISTE/-1 /0"});
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_STOCK"), movimientos);
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'"), ventas);
+    EXPECT_EQ(g.TextMatrix(2, Col::AuxNroSerie), "|-1|0|0|0|");
+
+    const QString cerrado = Cierra(w);
+    ASSERT_EQ(cerrado.section('|', 1, 1).size(), 13) << cerrado.toStdString();
+    EXPECT_EQ(Movido(cerrado), "L2025-11|1");
+    EXPECT_EQ(LotesGenerales(), "L2025-11|1 L2026-01|0");
+    EXPECT_EQ(Fila("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE NROLOTE = 'NOEXISTE'"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, DevolucionesLote, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(Motores, LotesPorEntrada, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
