@@ -758,7 +758,7 @@ Numeracion::RangoFechas Numeracion::FechasOperativasPosibles()
     if (!hasta.isValid())
         platform::ui::MsgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
                              platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
-    return {desde.isValid() ? desde : cero, hasta.isValid() ? hasta : cero};
+    return {desde.isValid() ? desde : cero, hasta.isValid() ? hasta : cero, desde.isValid() && hasta.isValid()};
 }
 
 bool Numeracion::ValidaFechaOperativa(const QDateTime& Fecha)

@@ -178,6 +178,7 @@ public:
     // operator and read as 30/12/1899, which lets no date in.
     struct RangoFechas {
         QDateTime desde, hasta;
+        bool leido = false;  // both bounds are dates
     };
     RangoFechas FechasOperativasPosibles();
     // Whether the date lies in that window (times counting).

@@ -218,6 +218,13 @@ QDate AperturaCaja::UltimaFecha()
     const QDateTime cierre = CierreVentas();
     if (cierre.isValid() && cierre.date() >= primera)
         primera = cierre.date().addDays(1);
+    if (!rango.leido) {
+        SinPropuesta = QStringLiteral("No hay fecha operativa que la caja ") + caja
+            + QStringLiteral(" pueda abrir: faltan las fechas operativas posibles.") + kLinea
+            + QStringLiteral("Un administrador debe configurarlas (FECHAOPERDESDE y FECHAOPERHASTA en la configuración, "
+                             "TA_CONFIGURACION); luego escriba la fecha operativa.");
+        return {};
+    }
     if (primera > ultima) {
         SinPropuesta = QStringLiteral("No hay fecha operativa que la caja ") + caja
             + QStringLiteral(" pueda abrir: las fechas operativas posibles terminan el ") + TextoFecha(ultima)

@@ -183,6 +183,21 @@ TEST_P(Ventana, LaFechaPropuestaSeAceptaConEnter)
         }
         EXPECT_EQ(op.Pendientes(), 0);
     }
+
+    // Without the window's keys no day is proposed either.
+    Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+    SinCfg("FECHAOPERDESDE");
+    SinCfg("FECHAOPERHASTA");
+    op.Responde(vbOK, "Verifique la configuración FECHA DESDE")
+        .Responde(vbOK, "Verifique la configuración FECHA HASTA")
+        .Responde(vbOK, "No hay fecha operativa que la caja 1 pueda abrir: faltan las fechas operativas posibles.");
+    QString propuesta = QStringLiteral("<no se mostro>");
+    Guion([&](FrmAperturaCaja& f) {
+        propuesta = f.FechaOperativa()->text();
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(cash::AbreCaja());
+    EXPECT_EQ(propuesta, QString());
 }
 
 // From the keyboard alone: Enter checks the date and moves to ">>", Enter
