@@ -48,7 +48,10 @@ int Programa(int argc, char** argv, platform::ui::Operador* operador)
             codigo = 0;
             break;
         default:
-            codigo = 1;
+            // A start refused on its own; one a stop by signal ended (its
+            // question answered as Escape answers it) ends as every such
+            // stop does.
+            codigo = salida.Pedida() ? 0 : 1;
             break;
         }
     }

@@ -5,9 +5,11 @@
 //   return app::Programa(argc, argv);            // the operator on screen
 //   return app::Programa(argc, argv, &guion);    // another operator (a scripted run)
 //
-// The exit status: 0 for a run that ended normally or an opening the
-// operator cancelled; 1 for a start that was refused (another copy runs, no
-// connection, login refused, required settings missing). Every path releases
+// The exit status: 0 for a run that ended normally, an opening the
+// operator cancelled or a stop by signal (SIGTERM, SIGINT, SIGHUP) at any
+// moment, the start's refusals included; 1 for a start that was refused
+// (another copy runs, no connection, login refused, required settings
+// missing). Every path releases
 // the run's resources before the application object goes.
 #pragma once
 

@@ -747,7 +747,7 @@ QString LetraDeVenta(const QString& CondIvaCliente)
     return letra;
 }
 
-bool Numeracion::ValidaFechaOperativa(const QDateTime& Fecha)
+Numeracion::RangoFechas Numeracion::FechasOperativasPosibles()
 {
     const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
     const QDateTime desde = FuncionesGenerales::LeeFecha(Cfg(QStringLiteral("FECHAOPERDESDE")));
@@ -758,7 +758,13 @@ bool Numeracion::ValidaFechaOperativa(const QDateTime& Fecha)
     if (!hasta.isValid())
         platform::ui::MsgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
                              platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
-    return Fecha >= (desde.isValid() ? desde : cero) && Fecha <= (hasta.isValid() ? hasta : cero);
+    return {desde.isValid() ? desde : cero, hasta.isValid() ? hasta : cero, desde.isValid() && hasta.isValid()};
+}
+
+bool Numeracion::ValidaFechaOperativa(const QDateTime& Fecha)
+{
+    const RangoFechas rango = FechasOperativasPosibles();
+    return Fecha >= rango.desde && Fecha <= rango.hasta;
 }
 
 }  // namespace ast

@@ -173,8 +173,15 @@ public:
     // or TC itself.
     QString ObtieneTCNumeracion(const QString& TC);
 
-    // Whether the date lies in the configured window of operating dates
-    // ("FECHAOPERDESDE" to "FECHAOPERHASTA", times counting).
+    // The configured window of operating dates ("FECHAOPERDESDE" to
+    // "FECHAOPERHASTA"): a bound that is missing or no date is told to the
+    // operator and read as 30/12/1899, which lets no date in.
+    struct RangoFechas {
+        QDateTime desde, hasta;
+        bool leido = false;  // both bounds are dates
+    };
+    RangoFechas FechasOperativasPosibles();
+    // Whether the date lies in that window (times counting).
     bool ValidaFechaOperativa(const QDateTime& Fecha);
 
 private:

@@ -4,6 +4,7 @@
 //   recepcion-demo --pg "host=H port=P user=U [password=W]" --db NAME [--rebuild] [--estacion DIR [--punto-de-venta N]]
 //   recepcion-demo --estacion DIR [--punto-de-venta N]
 //   recepcion-demo (--sqlite PATH | --pg ... --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal [--impresora COLA]
+//   recepcion-demo (--sqlite PATH | --pg ... --db NAME) ... --caja N --usuario NOMBRE
 //
 // A missing database is created with the schema, the demo rows and the demo
 // days of vouchers (made by the program's own close and charge), dated
@@ -18,12 +19,17 @@
 // a fiscal printer: its own print settings in the database send its sales
 // vouchers through the report engine to the CUPS queue COLA (default "PDF"),
 // and --estacion writes it the kitchen printers' files and no fiscal printer.
+// --caja N --usuario NOMBRE gives the user NOMBRE the cash register N
+// (added when the database has none of that number), so that a station that
+// logs in as that user works register N; the register the cash closings
+// transfer to (TPV_CAJADESTINO) is refused.
 // Relative paths are taken from the working folder.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
 #include "database/db_dll.h"
 #include "platform/lib/estacion.h"
 #include "stationfiles/estaciondemo.h"
+#include "tools/cajausuario.h"
 #include "tools/comprobantesdemo.h"
 #include "tools/estacionsinfiscal.h"
 
@@ -52,7 +58,8 @@ int Uso() {
              "[--punto-de-venta N]]\n"
              "     recepcion-demo --estacion DIR [--punto-de-venta N]\n"
              "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal "
-             "[--impresora COLA]\n";
+             "[--impresora COLA]\n"
+             "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) ... --caja N --usuario NOMBRE\n";
     err().flush();
     return 2;
 }
@@ -364,6 +371,22 @@ int ImpresionSinFiscal(const QString& texto, const QString& usuario, const QStri
     return 0;
 }
 
+// The user `nombre` works register `caja`, in the database that `texto`
+// reaches, the database already prepared.
+int CajaDeUsuario(const QString& texto, const QString& usuario, const QString& clave, const QString& nombre, int caja) {
+    adodb::Connection cn;
+    if (auto st = cn.Open(texto, usuario, clave); !st) return Fallo(QStringLiteral("open"), st);
+    QString error;
+    if (!tools::CajaDeUsuario(cn, nombre, caja, error)) {
+        err() << "recepcion-demo: register " << caja << " of user " << nombre << ": " << error << "\n";
+        err().flush();
+        return 1;
+    }
+    cn.Close();
+    QTextStream(stdout) << "recepcion-demo: the user " << nombre << " works cash register " << caja << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,7 +395,8 @@ int main(int argc, char** argv) {
     QString sqlite, pg, db, estacion;
     bool rehacer = false, sinFiscal = false;
     QString cola;
-    int puntoVenta = 0;
+    int puntoVenta = 0, caja = 0;
+    QString usuarioCaja;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--rebuild")) rehacer = true;
@@ -386,8 +410,16 @@ int main(int argc, char** argv) {
             bool ok = false;
             puntoVenta = args[++i].toInt(&ok);
             if (!ok || puntoVenta < 1 || puntoVenta > 9999) return Uso();
-        } else return Uso();
+        } else if (a == QLatin1String("--caja") && i + 1 < args.size()) {
+            bool ok = false;
+            caja = args[++i].toInt(&ok);
+            if (!ok || caja < 1 || caja > 9999) return Uso();
+        } else if (a == QLatin1String("--usuario") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty())
+            usuarioCaja = args[++i];
+        else return Uso();
     }
+    // A register and its user go together, into a database.
+    if ((caja > 0) != !usuarioCaja.isEmpty()) return Uso();
     const bool soloEstacion = sqlite.isEmpty() && pg.isEmpty() && db.isEmpty() && !rehacer && !estacion.isEmpty();
     if (!soloEstacion && (sqlite.isEmpty() == pg.isEmpty() || (!pg.isEmpty() && db.isEmpty()))) return Uso();
     if (puntoVenta > 0 && estacion.isEmpty()) return Uso();
@@ -405,16 +437,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (soloEstacion) return 0;
+    if (soloEstacion) return caja > 0 ? Uso() : 0;
+    QString texto, usuario, clave;
+    int r = 0;
     if (!sqlite.isEmpty()) {
-        const int r = Sqlite(sqlite, rehacer);
-        if (r != 0 || !sinFiscal) return r;
-        return ImpresionSinFiscal(QStringLiteral("Server=SQLITE;Database=") + QFileInfo(sqlite).absoluteFilePath(),
-                                  QString(), QString(), cola);
+        r = Sqlite(sqlite, rehacer);
+        texto = QStringLiteral("Server=SQLITE;Database=") + QFileInfo(sqlite).absoluteFilePath();
+    } else {
+        r = Postgres(pg, db, rehacer);
+        const auto k = Claves(pg);
+        texto = TextoAdo(k, db.toLower());
+        usuario = k.value(QStringLiteral("user"));
+        clave = k.value(QStringLiteral("password"));
     }
-    const int r = Postgres(pg, db, rehacer);
-    if (r != 0 || !sinFiscal) return r;
-    const auto k = Claves(pg);
-    return ImpresionSinFiscal(TextoAdo(k, db.toLower()), k.value(QStringLiteral("user")),
-                              k.value(QStringLiteral("password")), cola);
+    if (r == 0 && sinFiscal) r = ImpresionSinFiscal(texto, usuario, clave, cola);
+    if (r == 0 && caja > 0) r = CajaDeUsuario(texto, usuario, clave, usuarioCaja, caja);
+    return r;
 }

@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QWidget>
 
 namespace workflow {
@@ -54,6 +55,9 @@ namespace ui = platform::ui;
 namespace Col = vouchers::ColArt;
 
 namespace {
+
+// How often a self-restart that waits for the operator's window looks again.
+constexpr int kReintentoReinicioMs = 100;
 
 // The commands of each window they were plugged into.
 QHash<const controlwindow::Anfitrion*, FlujoCuenta*>& Flujos()
@@ -108,6 +112,8 @@ FlujoCuenta::FlujoCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& 
     };
     AbreCajon = [this] { w_.Ejecuta(controlwindow::Comando::AbrirCajon); };
     TerminaPrograma = [this] { w_.Ejecuta(controlwindow::Comando::Salir); };
+    // A restart still waiting when the program ends otherwise starts nothing.
+    w_.Registra(controlwindow::Suceso::Fin, [this] { terminado_ = true; });
 }
 
 FlujoCuenta::~FlujoCuenta()
@@ -369,7 +375,21 @@ void FlujoCuenta::CerrarMesa()
             tab_.editor->clear();
     }
     const int limite = controlwindow::ControlHotel::LimiteMemFac();
-    if (limite > 0 && CantidadCierres == limite && Autollamada())
+    if (limite > 0 && CantidadCierres == limite)
+        QTimer::singleShot(0, this, [this] { ReiniciaAlTerminar(); });
+}
+
+void FlujoCuenta::ReiniciaAlTerminar()
+{
+    // The close's callers and the window still read the database after the
+    // close returns (the account's reset, the board); a window the operator
+    // has open still waits for an answer. The copy starts, and this one ends,
+    // only back in the main event loop with nothing left to run on it.
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget()) {
+        QTimer::singleShot(kReintentoReinicioMs, this, [this] { ReiniciaAlTerminar(); });
+        return;
+    }
+    if (!terminado_ && Autollamada())
         TerminaPrograma();
 }
 

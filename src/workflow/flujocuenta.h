@@ -113,6 +113,10 @@ public:
     std::function<void()> TerminaPrograma;
 
 private:
+    // The self-restart once the memory limit's close has ended (Autollamada,
+    // then TerminaPrograma), run from the main event loop.
+    void ReiniciaAlTerminar();
+    bool terminado_ = false;  // the program ended: no restart is started
     account::CuentaHabitacion* Cuenta() const;
     vouchers::clsTotales& Totales();
     QString Campo(const char* campo) const;

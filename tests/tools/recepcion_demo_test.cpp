@@ -281,6 +281,13 @@ TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
           QStringLiteral("Mi cola")}, 2},
         {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--sin-fiscal"), QStringLiteral("--impresora"),
           QStringLiteral("PDF|cups-pdf:/")}, 2},
+        // A register goes with its user, into a database.
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--caja"), QStringLiteral("3")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--usuario"), QStringLiteral("operador")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--caja"), QStringLiteral("0"),
+          QStringLiteral("--usuario"), QStringLiteral("operador")}, 2},
+        {{QStringLiteral("--estacion"), QStringLiteral("d"), QStringLiteral("--caja"), QStringLiteral("3"),
+          QStringLiteral("--usuario"), QStringLiteral("operador")}, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -435,6 +442,61 @@ TEST_P(SinImpresoraFiscal, LaEstacionQuedaConSuImpresionYSusArchivos) {
     EXPECT_FALSE(RegistrosDe<Fiscal>(fisFiscal, estacion, Fiscal::Modelo).value(0).isEmpty());
     EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_IMP_CPTE WHERE ") + esta), 0);
 }
+
+class CajaDeUsuario : public ::testing::TestWithParam<std::string> {};
+
+// A second station's register, on a database file as on a server: the tool
+// adds register 3 and gives it to the user "operador", whose station then
+// works it; run again it changes nothing more. The register the cash
+// closings transfer to (the demo's 2) and a user the database does not know
+// are refused with nothing written.
+TEST_P(CajaDeUsuario, LaSegundaEstacionTrabajaSuCaja) {
+    if (GetParam() == "postgres" && qEnvironmentVariable("RECEPCION_TEST_PG").isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QStringLiteral("recepcion_demo_caja_%1").arg(QCoreApplication::applicationPid());
+    const BaseDelMotor b = BaseDe(GetParam(), dir.filePath(QStringLiteral("demo.db")), base);
+    struct Borra {
+        QString base;
+        ~Borra() {
+            if (!base.isEmpty()) BorraBasePg(base);
+        }
+    } borra{GetParam() == "postgres" ? base : QString()};
+    Salida s = Correr(b.args + QStringList{QStringLiteral("--rebuild")});
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    const auto caja = [&](const char* usuario) {
+        return Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE NOMBRE = '%1' AND IdCaja = '   3'")
+                                   .arg(QLatin1String(usuario)));
+    };
+    const QString tres = QStringLiteral(
+        "SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '   3' AND DESCRIPCION = 'Caja 3' AND UNIDADNEGOCIO = '   1'");
+    for (int vez = 0; vez < 2; ++vez) {
+        s = Correr(b.args + QStringList{QStringLiteral("--caja"), QStringLiteral("3"), QStringLiteral("--usuario"),
+                                        QStringLiteral("operador")});
+        ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+        EXPECT_EQ(Contar(b.texto, tres), 1);
+        EXPECT_EQ(caja("operador"), 1);
+        EXPECT_EQ(caja("admin"), 0);
+    }
+    const struct {
+        const char* caja;
+        const char* usuario;
+        const char* error;
+    } rechazos[] = {{"2", "operador", "TPV_CAJADESTINO"}, {"4", "nadie", "no user nadie"}};
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(r.caja);
+        s = Correr(b.args + QStringList{QStringLiteral("--caja"), QLatin1String(r.caja), QStringLiteral("--usuario"),
+                                        QLatin1String(r.usuario)});
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.error.contains(QLatin1String(r.error))) << s.error.toStdString();
+        EXPECT_EQ(caja("operador"), 1);
+        EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CajaDeUsuario, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(Motores, SinImpresoraFiscal, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });

@@ -14,6 +14,7 @@
 #include "startup/servidor.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDateTime>
 
 namespace cash {
@@ -110,10 +111,14 @@ void AperturaCaja::GrabaCfg(const QString& clave, const QString& valor)
 
 bool AperturaCaja::Carga()
 {
-    FechaPropuesta = TextoFecha(UltimaFecha());
+    const QDate propuesta = UltimaFecha();
+    propuesta_ = propuesta;
+    FechaPropuesta = propuesta.isValid() ? TextoFecha(propuesta) : QString();
     FechaHoraServidor = TextoFechaHora(Servidor());
     if (!DatosObligatorios())
         return false;
+    if (!propuesta.isValid())
+        ui::MsgBox(SinPropuesta, ui::vbExclamation, QStringLiteral("Aviso al operador..."));
     CargarCierreCaja();
     Totaliza();
     return true;
@@ -150,12 +155,94 @@ bool AperturaCaja::FechaCerrada(const QDate& fecha)
                                CondicionCerrada(fecha));
 }
 
+QDateTime AperturaCaja::CierreVentas(QString* texto)
+{
+    const QString valor = Cfg(QStringLiteral("CIERREVENTAS"));
+    if (texto)
+        *texto = valor;
+    return FuncionesGenerales::LeeFecha(valor.trimmed());
+}
+
+bool AperturaCaja::HojaAbierta(const QDate& salvo, std::optional<QDate>& fecha)
+{
+    fecha.reset();
+    adodb::Recordset rs;
+    QString sql = QStringLiteral("SELECT FechaOperativa FROM V_MV_CIERRECAJA WHERE IdCaja = ")
+        + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto)
+        + QStringLiteral(" AND FechaCierre IS NULL");
+    if (salvo.isValid())
+        sql += QStringLiteral(" AND NOT (") + CondicionDia(QStringLiteral("FechaOperativa"), salvo) + QLatin1Char(')');
+    if (!rs.Open(sql + QStringLiteral(" ORDER BY FechaOperativa"), &db_.gCnn).ok())
+        return false;
+    if (!rs.EOF())
+        fecha = ComoFechaHora(rs.Value(0L)).date();
+    return true;
+}
+
 QDate AperturaCaja::UltimaFecha()
 {
-    QDate fecha = UltimaFechaConMov();
-    while (fecha.isValid() && FechaCerrada(fecha))
+    SinPropuesta.clear();
+    const QString caja = datos_.IdCaja.trimmed();
+    const QString queHacer
+        = QStringLiteral("Un administrador debe extender las fechas operativas posibles (FECHAOPERHASTA en la "
+                         "configuración, TA_CONFIGURACION); luego escriba la fecha operativa.");
+
+    // A register works one operating date at a time: its sheet still open
+    // is the only date it may open.
+    std::optional<QDate> abierta;
+    if (!HojaAbierta(QDate(), abierta)) {
+        SinPropuesta = QStringLiteral("No se pudo leer si la caja ") + caja
+            + QStringLiteral(" tiene una fecha operativa abierta: escriba la fecha operativa.");
+        return {};
+    }
+    if (abierta && abierta->isValid()) {
+        if (ValidaFhOperativa(*abierta, false))
+            return *abierta;
+        SinPropuesta = QStringLiteral("La caja ") + caja + QStringLiteral(" todavía tiene abierta la fecha operativa ")
+            + TextoFecha(*abierta)
+            + (FueraDeRango ? QStringLiteral(", fuera de las fechas operativas posibles (FECHAOPERDESDE a FECHAOPERHASTA)")
+                            : QStringLiteral(", que no es posterior al cierre de ventas (CIERREVENTAS)"))
+            + QStringLiteral(", y no puede abrir otra hasta hacer su cierre de caja.") + kLinea
+            + QStringLiteral("Un administrador debe cambiar esa configuración (TA_CONFIGURACION) para que la caja "
+                             "trabaje en esa fecha y la cierre.");
+        return {};
+    }
+
+    // Otherwise the first day from the last sale's, inside the window of
+    // operating dates and after the closing of sales, that is not closed
+    // for the register.
+    int talonario = 0;
+    const ast::Numeracion::RangoFechas rango = ast::Numeracion(db_, talonario).FechasOperativasPosibles();
+    QDate primera = rango.desde.time() == QTime(0, 0) ? rango.desde.date() : rango.desde.date().addDays(1);
+    const QDate ultima = rango.hasta.date();
+    const QDateTime cierre = CierreVentas();
+    if (cierre.isValid() && cierre.date() >= primera)
+        primera = cierre.date().addDays(1);
+    if (!rango.leido) {
+        SinPropuesta = QStringLiteral("No hay fecha operativa que la caja ") + caja
+            + QStringLiteral(" pueda abrir: faltan las fechas operativas posibles.") + kLinea
+            + QStringLiteral("Un administrador debe configurarlas (FECHAOPERDESDE y FECHAOPERHASTA en la configuración, "
+                             "TA_CONFIGURACION); luego escriba la fecha operativa.");
+        return {};
+    }
+    if (primera > ultima) {
+        SinPropuesta = QStringLiteral("No hay fecha operativa que la caja ") + caja
+            + QStringLiteral(" pueda abrir: las fechas operativas posibles terminan el ") + TextoFecha(ultima)
+            + (cierre.isValid() ? QStringLiteral(" y el cierre de ventas (CIERREVENTAS) es del ") + TextoFecha(cierre.date())
+                                : QString())
+            + QStringLiteral(".") + kLinea + queHacer;
+        return {};
+    }
+    const QDate desde = std::clamp(UltimaFechaConMov(), primera, ultima);
+    QDate fecha = desde;
+    while (fecha <= ultima && FechaCerrada(fecha))
         fecha = fecha.addDays(1);
-    return fecha;
+    if (fecha <= ultima && ValidaFhOperativa(fecha, false))
+        return fecha;
+    SinPropuesta = QStringLiteral("No hay fecha operativa que la caja ") + caja
+        + QStringLiteral(" pueda abrir: del ") + TextoFecha(desde) + QStringLiteral(" al ") + TextoFecha(ultima)
+        + QStringLiteral(", último día de las fechas operativas posibles, todas están cerradas.") + kLinea + queHacer;
+    return {};
 }
 
 bool AperturaCaja::CampoValida(const QString& texto)
@@ -175,8 +262,8 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha, bool avisa)
 {
     FueraDeRango = false;
     // Closing of sales: the date must be later.
-    const QString cierreVentas = Cfg(QStringLiteral("CIERREVENTAS"));
-    const QDateTime cierre = FuncionesGenerales::LeeFecha(cierreVentas.trimmed());
+    QString cierreVentas;
+    const QDateTime cierre = CierreVentas(&cierreVentas);
     if (cierre.isValid() && fecha <= cierre.date()) {
         if (avisa)
             ui::MsgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierreVentas,
@@ -282,7 +369,9 @@ bool AperturaCaja::Reanuda(const QString& heredada)
     Aceptar = false;
     if (!fecha.isValid() || !ValidaFhOperativa(fecha, false))
         return false;
-    // The counts the window would have shown go into a sheet it records.
+    // The counts the window would have shown for the day go into a sheet it
+    // records.
+    propuesta_ = fecha;
     CargarCierreCaja();
     return TomaFecha(fecha);
 }
@@ -481,7 +570,7 @@ void AperturaCaja::CargarCierreCaja()
         + db_.DatosTabla(QStringLiteral("ma_cuentas"), CuentaEfectivo, QStringLiteral("DESCRIPCION"),
                          QStringLiteral("CODIGO"), 8, QString(), true, false);
 
-    const QDate propuesta = UltimaFecha();
+    const QDate propuesta = propuesta_ ? *propuesta_ : UltimaFecha();
     if (!CuentaEfectivo.isEmpty()) {
         // The counts of the open sheet of the proposed date, else the change
         // left at the closing of the last movement date.
@@ -590,19 +679,12 @@ bool AperturaCaja::EscribeApertura(const QDate& fecha)
     // another date is still open (not closed by the cash closing), no new
     // one is opened.
     {
-        adodb::Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT FechaOperativa FROM V_MV_CIERRECAJA WHERE IdCaja = ")
-                         + db_.SQLValue(FuncionesGenerales::FormateaClave(datos_.IdCaja, 4), kTexto)
-                         + QStringLiteral(" AND FechaCierre IS NULL AND NOT (")
-                         + CondicionDia(QStringLiteral("FechaOperativa"), fecha)
-                         + QStringLiteral(") ORDER BY FechaOperativa"),
-                     &db_.gCnn)
-                 .ok())
+        std::optional<QDate> abierta;
+        if (!HojaAbierta(fecha, abierta))
             return false;
-        if (!rs.EOF()) {
-            FechaAbierta = ComoFechaHora(rs.Value(0L)).date();
-            if (!FechaAbierta.isValid())
-                FechaAbierta = fecha;  // still an open sheet of another day
+        if (abierta) {
+            // A sheet without its date is still an open sheet of another day.
+            FechaAbierta = abierta->isValid() ? *abierta : fecha;
             return false;
         }
     }

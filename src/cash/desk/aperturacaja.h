@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <optional>
 
 class DB_Dll;
 class QDateTime;
@@ -67,13 +68,22 @@ public:
     // --- loading -------------------------------------------------------------
     // Proposed date, server time, required settings, counts and their total.
     // False when a required setting is missing (its message was shown): the
-    // program must not go on.
+    // program must not go on. With no date to propose, SinPropuesta is shown
+    // and the date box left empty for the operator to type one.
     bool Carga();
 
     // --- operating date --------------------------------------------------------
-    // The date of the latest ticket, ticket-invoice, pro-forma invoice or
-    // invoice (the server's date when none), stepped past closed dates.
+    // The proposed operating date, one the date rules take: the register's
+    // own sheet still open (the earliest, when it has several), since it
+    // opens no other date until that sheet's closing; else, from the date of
+    // the latest ticket, ticket-invoice, pro-forma invoice or invoice (the
+    // server's date when none) brought inside the window of operating
+    // dates, the first day not closed for the register up to the window's
+    // end. Invalid when there is none: SinPropuesta then says why and what
+    // to do.
     QDate UltimaFecha();
+    // Why the last UltimaFecha proposed no date (empty when it proposed one).
+    QString SinPropuesta;
     // The same without stepping past closed dates.
     QDate UltimaFechaConMov();
     // Whether the date is closed for the register: its state row closed,
@@ -136,6 +146,15 @@ public:
 
 private:
     QDateTime Servidor();
+    // The closing of sales (CIERREVENTAS): an operating date must be later.
+    // Invalid when the key holds no date; `texto` gets the key's value.
+    QDateTime CierreVentas(QString* texto = nullptr);
+    // The date of the register's earliest sheet still open other than on
+    // `salvo` (none: nullopt; a sheet without a date: an invalid date).
+    // False when it could not be read.
+    bool HojaAbierta(const QDate& salvo, std::optional<QDate>& fecha);
+    // The date the counts are loaded for (Carga's proposal, Reanuda's day).
+    std::optional<QDate> propuesta_;
     // The condition (with its WHERE) that finds the date's state row closed
     // for the register.
     QString CondicionCerrada(const QDate& fecha) const;

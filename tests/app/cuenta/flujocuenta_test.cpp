@@ -73,6 +73,17 @@ namespace {
 
 class Flujo : public cuentatest::CuentaFixture {
 protected:
+    // Room 101's account opened from the board with "Cerrar y Cobrar"
+    // ticked: F8 closes and charges it. Its reservation.
+    QString AbreCuenta101ConCobro(controlwindow::FrmCrtolHotel& w)
+    {
+        auto& cuadro = Cuadro(w);
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+        cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        return w.txtfields().Texto("IdReserva");
+    }
     // Two coffees typed on the account's second line.
     void DosCafes(controlwindow::FrmCrtolHotel& w) { TecleaSegundaLinea(w, "bar001", "2"); }
     // An article and its quantity typed on the account's second line.
@@ -561,12 +572,8 @@ TEST_P(Flujo, DispatcherGuardsAndKeys)
 TEST_P(Flujo, ChargeAddsNoLodgingLineToAClosedAccount)
 {
     auto& w = AbreTodo();
-    auto& cuadro = Cuadro(w);
-    w.Ejecuta(controlwindow::Comando::CargarCuadro);
-    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
-    cuadro.LvwDB_DblClick(cuadro.Indice("M1"));
-    ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
-    const QString reserva = w.txtfields().Texto("IdReserva");
+    const QString reserva = AbreCuenta101ConCobro(w);
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(Fila("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO = 'HAB_2'").isEmpty());
     Ejecuta("UPDATE H_MA_HABITACIONES SET IDTIPO = '   2' WHERE IDHABITACION = '   1'");
 
@@ -578,6 +585,45 @@ TEST_P(Flujo, ChargeAddsNoLodgingLineToAClosedAccount)
     EXPECT_EQ(Fila("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "0");  // charged
     QCoreApplication::processEvents();
     EXPECT_EQ(w.txtfields().Texto("COMANDA"), "");  // nothing loads the charged account again
+}
+
+// A station at its memory limit (LimiteMemFac) starts a copy of itself once
+// the close that reached it has ended: the close, its charge and what the
+// window does after them run on the open connection, the copy is started and
+// the window unloads; nothing runs on the closed connection, no question is
+// answered for the operator, and the error log (JQERR.LOG) stays empty.
+TEST_P(Flujo, ElReinicioTerminaSuTrabajoAntesDeCerrarLaConexion)
+{
+    const QString log = platform::lib::Estacion::ArchivoDatos(QStringLiteral("JQERR.LOG"));
+    QFile::remove(log);
+    Cfg("LimiteMemFac", "1");
+    platform::lib::LanzadorRegistro registro;
+    platform::lib::LanzadorInstalado uso(registro);
+    auto& w = AbreTodo();
+    const QString reserva = AbreCuenta101ConCobro(w);
+    ASSERT_FALSE(HasFailure());
+
+    TotalesAcepta(false);
+    TotalesAcepta(true);
+    int f8 = vbKeyF8;
+    w.Form_KeyDown(f8);
+    // Back in the event loop, the restart.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Descargada(); }, 10000));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    {
+        // Read on a connection of the test's own: the station's is closed.
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        adodb::Recordset rs;
+        ASSERT_TRUE(rs.Open("SELECT COUNT(*) FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva, &cn).ok());
+        EXPECT_EQ(rs.Value(0L).toInt(), 0);  // closed and charged
+    }
+    ASSERT_EQ(registro.Llamadas().size(), 1u);
+    EXPECT_TRUE(registro.Llamadas()[0].argumentos.join(' ').endsWith(" ;@PREVIAINSTANCIA"));
+    EXPECT_EQ(llamadas.count("FinPrograma"), 1);
+    QFile archivo(log);
+    const QByteArray lineas = archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    EXPECT_TRUE(lineas.isEmpty()) << lineas.toStdString();
 }
 
 // A lot picked on the account: the wine asks for lots, the operator takes

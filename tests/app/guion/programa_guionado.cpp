@@ -1,7 +1,7 @@
 // The program run with a scripted operator, for tests that start it as a
 // process of its own and read how it ended.
 //
-//   programa_guionado [--anula] [--abre] -- "@Server=...;@DbName=...;"
+//   programa_guionado [--anula] [--abre] [--pantalla] -- "@Server=...;@DbName=...;"
 //
 // Every question is written to the standard output as one line
 // ("MsgBox<TAB>title<TAB>text", "Ventana<TAB>name<TAB>its status bar", ...)
@@ -19,6 +19,9 @@
 // shown on the screen (and written out as it is asked), where nobody
 // answers it. The answer its own question got is written as
 // "RESPUESTA<TAB>reply".
+//
+// With --pantalla every question is shown on the screen from the start,
+// where nobody answers it (written out as it is asked).
 #include "app/programa.h"
 #include "controlwindow/frmcrtolhotel.h"
 #include "database/db_dll.h"
@@ -59,6 +62,7 @@ class OperadorDeGuion final : public Operador {
 public:
     bool anula = false;
     bool abre = false;
+    bool enPantalla = false;
     // The questions go to the screen, where nobody answers them.
     Operador* pantalla = nullptr;
 
@@ -178,6 +182,10 @@ OperadorDeGuion guion;
 // control window.
 void AtiendeAlArrancar()
 {
+    if (guion.enPantalla) {
+        static OperadorQt enPantalla(QStringLiteral("Recepción"));
+        guion.pantalla = &enPantalla;
+    }
     if (guion.abre)
         QTimer::singleShot(0, [] { guion.Atiende(); });
 }
@@ -194,6 +202,8 @@ int main(int argc, char** argv)
             guion.anula = true;
         else if (std::strcmp(argv[i], "--abre") == 0)
             guion.abre = true;
+        else if (std::strcmp(argv[i], "--pantalla") == 0)
+            guion.enPantalla = true;
     for (++i; i < argc; ++i)
         argumentos.push_back(argv[i]);
     int n = static_cast<int>(argumentos.size());

@@ -219,6 +219,39 @@ TEST_P(SalidaDelPrograma, UnaSenalDelSistemaTerminaElPrograma)
     }
 }
 
+// A stop asked while the start's refusal of the login stands open on the
+// screen (a user the database does not know) ends the program as every stop
+// by the system does: the refusal answered as Escape answers it, and status
+// 0, where a refusal the operator answers ends with status 1.
+TEST_P(SalidaDelPrograma, UnaSenalSobreElIngresoRechazadoTerminaConCero)
+{
+    const bool servidor = GetParam() == "postgres";
+    const apoyo::Partes partes = apoyo::PartesDe(texto);
+    const QStringList linea = {"@Server="
+                                   + (servidor ? QStringLiteral("pg:127.0.0.1:%1").arg(testsupport::PuertoServidorPg(texto))
+                                               : QStringLiteral("SQLITE"))
+                                   + ";",
+                               "@DbName=" + partes.base + ";", "@Usuario=nadie;", "@Password=ninguna;"};
+    for (const bool senal : {true, false}) {
+        SCOPED_TRACE(senal ? "con la senal" : "respondido");
+        programatest::ProgramaHijo programa;
+        ASSERT_TRUE(programa.Arranca((senal ? QStringList{"--pantalla", "--"} : QStringList{"--"}) + linea));
+        QProcess& hija = programa.proceso;
+        if (senal) {
+            ASSERT_TRUE(programa.Lee([&] { return programa.salida.contains(QStringLiteral("MsgBox\t")); }))
+                << programa.Relato();
+            ASSERT_EQ(::kill(static_cast<pid_t>(hija.processId()), SIGTERM), 0);
+        }
+        ASSERT_TRUE(hija.waitForFinished(120000)) << programa.Relato();
+        programa.salida += QString::fromUtf8(hija.readAllStandardOutput());
+        EXPECT_FALSE(programa.salida.contains(QStringLiteral("Ventana\tFrmAperturaCaja"))) << programa.Relato();
+        EXPECT_EQ(hija.exitStatus(), QProcess::NormalExit) << programa.Relato();
+        EXPECT_EQ(hija.exitCode(), senal ? 0 : 1) << programa.Relato();
+        // Its own exit, not the deadline's.
+        EXPECT_FALSE(QString::fromUtf8(hija.readAllStandardError()).contains("no termino a tiempo"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, SalidaDelPrograma, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

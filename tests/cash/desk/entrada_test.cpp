@@ -118,8 +118,9 @@ TEST_P(EntradaCaja, TrasElReinicioSigueEnElDiaQueLaAperturaToma)
     } casos[] = {
         {"su dia, con el siguiente cerrado", "16/12/2026", "2026-12-16", "2026-12-16", true, "16/12/2026", 1},
         {"su dia, el ultimo del rango", "17/12/2026", "2026-12-17", "2026-12-17", true, "17/12/2026", 1},
-        {"sin dia, la propuesta despues del rango", nullptr, "2026-12-16", "2026-12-16", true, nullptr, 1},
+        {"sin dia, su hoja abierta", nullptr, "2026-12-16", "2026-12-16", true, "16/12/2026", 1},
         {"sin dia, la propuesta en el rango", nullptr, nullptr, "2026-12-15", false, "15/12/2026", 1},
+        // The opening shown has no day to propose either: it says so.
         {"su dia cerrado y sin su hoja", "17/12/2026", nullptr, "2026-12-16", true, nullptr, 0},
     };
     for (const auto& c : casos) {
@@ -144,8 +145,10 @@ TEST_P(EntradaCaja, TrasElReinicioSigueEnElDiaQueLaAperturaToma)
         if (c.heredada)
             qputenv(ModGlobal::VariableFechaReinicio(), c.heredada);
         const qsizetype antes = op.Preguntas().size();
-        if (!c.fecha)
+        if (!c.fecha) {
+            op.Responde(vbOK, "No hay fecha operativa que la caja 1 pueda abrir");
             Pulsa("CmdCancelar");
+        }
         const auto r = Arranca(" ;@PREVIAINSTANCIA");
         EXPECT_FALSE(qEnvironmentVariableIsSet(ModGlobal::VariableFechaReinicio()));
         EXPECT_EQ(op.Pendientes(), 0);
@@ -155,7 +158,7 @@ TEST_P(EntradaCaja, TrasElReinicioSigueEnElDiaQueLaAperturaToma)
             EXPECT_EQ(startup::ctx().gFechaOperativa, c.fecha);
         } else {
             EXPECT_EQ(r, PrincipalHotel::Resultado::AperturaCancelada);
-            EXPECT_EQ(op.Preguntas().value(antes).texto, "FrmAperturaCaja") << Mensajes().toStdString();
+            EXPECT_EQ(op.Preguntas().value(antes + 1).texto, "FrmAperturaCaja") << Mensajes().toStdString();
         }
         EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1'"), c.hojas);
         EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "FECHAOPERATIVA > '2026-12-17 00:00:00'"), 0);

@@ -110,6 +110,96 @@ TEST_P(Ventana, UnaFechaAbiertaDeLaCajaNoDejaAbrirOtra)
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHAOPERATIVA = '2025-02-04 00:00:00'"), 1);
 }
 
+// The date the opening proposes is one it takes: Enter on the box and Enter
+// on ">>" accept it. The window of operating dates ends on 17/12/2026. A
+// register with its own sheet still open is proposed that sheet's date; one
+// without is proposed the first day from its last sale's that is not closed,
+// inside the window (a sale after the window's end starts from the window's
+// last day). Where no day is left (the window's last day closed, or the open
+// sheet outside the window), the opening says so and what to do, and
+// proposes nothing.
+TEST_P(Ventana, LaFechaPropuestaSeAceptaConEnter)
+{
+    struct Caso {
+        const char* nombre;
+        const char* hoja;       // register 1's sheet still open (nullptr: none)
+        const char* cerradas;   // days closed, blank-separated
+        const char* venta;      // the last sale's day
+        const char* propuesta;  // nullptr: none, and `aviso` is told
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"su hoja abierta", "2026-12-15", "2026-12-17", "2026-12-17", "15/12/2026", nullptr},
+        {"un dia cerrado", nullptr, "2026-12-16", "2026-12-16", "17/12/2026", nullptr},
+        {"una venta despues del rango", nullptr, "", "2026-12-20", "17/12/2026", nullptr},
+        {"el fin del rango", nullptr, "2026-12-16 2026-12-17", "2026-12-16", nullptr,
+         "No hay fecha operativa que la caja 1 pueda abrir: del 16/12/2026 al 17/12/2026, último día de las fechas "
+         "operativas posibles, todas están cerradas.\nUn administrador debe extender las fechas operativas posibles "
+         "(FECHAOPERHASTA"},
+        {"su hoja abierta fuera del rango", "2026-12-20", "", "2026-12-17", nullptr,
+         "La caja 1 todavía tiene abierta la fecha operativa 20/12/2026, fuera de las fechas operativas posibles "
+         "(FECHAOPERDESDE a FECHAOPERHASTA)"},
+    };
+    Cfg("FECHAOPERDESDE", "2026-12-01 00:00:00");
+    Cfg("FECHAOPERHASTA", "2026-12-17 23:59:59");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta("DELETE FROM V_MV_COMANDACAB");
+        Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+        Ejecuta("DELETE FROM V_MV_CPTE");
+        startup::ctx().gFechaOperativa.clear();
+        // Closed by another register, a moment ago (no 24-hour warning).
+        for (const QString& d : QString::fromLatin1(c.cerradas).split(' ', Qt::SkipEmptyParts))
+            Cerrada(QDate::fromString(d, Qt::ISODate), "PEDRO", Ahora().toString("yyyy-MM-dd HH:mm:ss"));
+        Comprobante("TK", QDate::fromString(QString::fromLatin1(c.venta), Qt::ISODate));
+        if (c.hoja)
+            Ejecuta(QString("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (4, '%1 00:00:00', "
+                            "'   1')")
+                        .arg(c.hoja));
+        if (c.aviso)
+            op.Responde(vbOK, QString::fromUtf8(c.aviso));
+        QString propuesta;
+        Guion([&](FrmAperturaCaja& f) {
+            propuesta = f.FechaOperativa()->text();
+            if (!c.propuesta) {
+                QTest::keyClick(f.FechaOperativa(), Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(f.FechaOperativa(), Qt::Key_Return);
+            ASSERT_TRUE(f.CmdSearch()->hasFocus()) << Mensajes().toStdString();
+            QTest::keyClick(f.CmdSearch(), Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(cash::AbreCaja(), c.propuesta != nullptr) << Mensajes().toStdString();
+        EXPECT_EQ(propuesta, c.propuesta ? QString::fromLatin1(c.propuesta) : QString());
+        EXPECT_EQ(startup::ctx().gFechaOperativa, c.propuesta ? QString::fromLatin1(c.propuesta) : QString());
+        // One sheet of register 1, of the day taken; none recorded without it.
+        const QString dia = c.propuesta
+            ? QDate::fromString(QString::fromLatin1(c.propuesta), "dd/MM/yyyy").toString("yyyy-MM-dd") + " 00:00:00"
+            : QString();
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), c.hoja || c.propuesta ? 1 : 0);
+        if (c.propuesta) {
+            EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHACIERRE IS NULL AND FECHAOPERATIVA = '" + dia + "'"), 1);
+        }
+        EXPECT_EQ(op.Pendientes(), 0);
+    }
+
+    // Without the window's keys no day is proposed either.
+    Ejecuta("DELETE FROM V_MV_CIERRECAJA");
+    SinCfg("FECHAOPERDESDE");
+    SinCfg("FECHAOPERHASTA");
+    op.Responde(vbOK, "Verifique la configuración FECHA DESDE")
+        .Responde(vbOK, "Verifique la configuración FECHA HASTA")
+        .Responde(vbOK, "No hay fecha operativa que la caja 1 pueda abrir: faltan las fechas operativas posibles.");
+    QString propuesta = QStringLiteral("<no se mostro>");
+    Guion([&](FrmAperturaCaja& f) {
+        propuesta = f.FechaOperativa()->text();
+        QTest::keyClick(f.FechaOperativa(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(cash::AbreCaja());
+    EXPECT_EQ(propuesta, QString());
+}
+
 // From the keyboard alone: Enter checks the date and moves to ">>", Enter
 // there accepts; Enter on "[ESC] Cancelar" cancels.
 TEST_P(Ventana, SoloConElTeclado)
