@@ -308,6 +308,7 @@ TEST_P(Reservas, RealCharges)
 // never in the database's words alone, with nothing written.
 TEST_P(Reservas, CadaCajaGuardaLoQueSuColumnaAdmite)
 {
+    controlwindow::FrmCrtolHotel& cuenta = AbreCuenta5();
     tables::FrmReservaHotel reserva(Enlaces());
     taxpayer::FrmCliEventual eventual(true);
     controlwindow::FrmCtrolHotelConfig config;
@@ -323,13 +324,15 @@ TEST_P(Reservas, CadaCajaGuardaLoQueSuColumnaAdmite)
         {"eventual: Localidad (LOCALIDAD 60)", eventual.Campos().Caja("LOCALIDAD"), 60},
         {"eventual: CUIT / DNI (NUMERO_DOCUMENTO 20, la caja 13)", eventual.Campos().Caja("NUMERO_DOCUMENTO"), 13},
         {"configuracion: Deposito (Valor 255)", config.findChild<QLineEdit*>("txtconfig_0"), 255},
+        {"cuenta: Cliente (CUENTA 25)", cuenta.txtfields().Caja("CUENTA"), 25},
+        {"cuenta: Observaciones (OBSERVACIONES 1000)", cuenta.txtfields().Caja("Observaciones"), 1000},
     };
-    const QString largo(300, QLatin1Char('x'));
+    const QString largo(1005, QLatin1Char('x'));
     for (const auto& c : cajas) {
         SCOPED_TRACE(c.caja);
         ASSERT_NE(c.en, nullptr);
         c.en->clear();
-        QTest::keyClicks(c.en, largo);
+        QTest::keyClicks(c.en, largo.left(c.admite + 5));
         EXPECT_EQ(c.en->text().size(), c.admite);
     }
 
