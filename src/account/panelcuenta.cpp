@@ -1,6 +1,7 @@
 #include "account/panelcuenta.h"
 
 #include "controlwindow/contrato.h"
+#include "database/largocolumna.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/vistagrilla.h"
 #include "startup/memoriaform.h"
@@ -81,13 +82,16 @@ PanelCuenta ArmaPanelCuenta(controlwindow::Anfitrion& w)
     campo(QStringLiteral("Alta"), QStringLiteral("FhAlta"), QStringLiteral("FECHA"), 0);
     campo(QStringLiteral("Cierre"), QStringLiteral("FhCierre"), QStringLiteral("FECHA"), 1);
     ++fila;
-    campo(QStringLiteral("Cliente"), QStringLiteral("CUENTA"), QStringLiteral("MA_CUENTAS"), 0);
+    QLineEdit* cliente = campo(QStringLiteral("Cliente"), QStringLiteral("CUENTA"), QStringLiteral("MA_CUENTAS"), 0);
     p.nombreCliente = Nombrado(new QLabel(QStringLiteral("..."), detalle), "lblDesc");
     p.nombreCliente->setProperty("DataField", QStringLiteral("NOMBRE"));
     cabecera->addWidget(p.nombreCliente, fila, 2, 1, 2);
     ++fila;
-    campo(QStringLiteral("Observaciones"), QStringLiteral("Observaciones"), QString(), 0);
+    QLineEdit* observaciones = campo(QStringLiteral("Observaciones"), QStringLiteral("Observaciones"), QString(), 0);
     campo(QStringLiteral("Motivo"), QStringLiteral("IdMotivoVta"), QString(), 1);
+    // The texts the operator types into the account hold what its columns store.
+    for (QLineEdit* c : {cliente, observaciones})
+        database::LimitaCaja(c, QStringLiteral("V_MV_COMANDA"), platform::ui::DataField(c));
     ++fila;
     // Configuration-driven data, kept out of sight.
     auto* oculto = Nombrado(new QGroupBox(detalle), "FrmOculto");

@@ -2,6 +2,7 @@
 #include "database/loteprotegido.h"
 
 #include "database/carpetas.h"
+#include "database/largocolumna.h"
 #include "database/basesregistradas.h"
 #include "database/textosql.h"
 #include "platform/sql/errors.h"
@@ -565,7 +566,21 @@ void DB_Dll::EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb:
         return;
     database::VerificaConexion(*this);
     // A truncation (native 8152) is an error like any other: the row was not
-    // written, so the error list stays for the caller to see.
+    // written, so the error list stays for the caller to see. Its words name
+    // no field; the statement's text does, so the operator is told which.
+    if (st.Number == adodb::adErrDataOverflow)
+        if (const QString campo = database::CampoQueNoCabe(texto); !campo.isEmpty()) {
+            st.Description = campo;
+            std::vector<adodb::Error> errores;
+            for (long i = 0; i < gCnn.errors().Count(); ++i)
+                errores.push_back(gCnn.errors().Item(i));
+            for (adodb::Error& e : errores)
+                if (e.NativeError == adodb::nativeTruncation) {
+                    e.Description = campo;
+                    break;
+                }
+            gCnn.errors().Replace(std::move(errores));
+        }
     const bool esperado = st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrCommandText
         || st.Number == adodb::adErrNoSuchTable || st.Number == adodb::adErrIntegrity;
     if (!esperado && !Contiene(texto, QStringLiteral("TRANS")) && !RechazadaPorEspera(st))

@@ -8,11 +8,17 @@
 #include <utility>
 #include <vector>
 
+class QLineEdit;
+
 namespace platform::ui {
 class ConjuntoCampos;
 }
 
 namespace database {
+
+// Limits `caja` to the width of `columna` of `tabla` (a box already
+// limited to less keeps its limit; a column without a width leaves it).
+void LimitaCaja(QLineEdit* caja, const QString& tabla, const QString& columna);
 
 // Limits each box of `campos` whose data field is a text column of `tabla`
 // to that column's width (a box already limited to less keeps its limit).
@@ -22,5 +28,10 @@ void LimitaAlEsquema(platform::ui::ConjuntoCampos& campos, const QString& tabla)
 // `tabla` declares, trailing blanks aside as every engine takes them;
 // empty when every value fits. It names the field and what it admits.
 QString ExcedeSuColumna(const QString& tabla, const std::vector<std::pair<QString, QString>>& valores);
+
+// The refusal, naming its field, of the text an INSERT or UPDATE statement
+// would store beyond its column's width; empty when the statement is of
+// another kind or every text it stores fits.
+QString CampoQueNoCabe(const QString& sentencia);
 
 }  // namespace database

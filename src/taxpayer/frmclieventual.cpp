@@ -1,6 +1,7 @@
 #include "taxpayer/frmclieventual.h"
 
 #include "database/db_dll.h"
+#include "database/largocolumna.h"
 #include "lookup/defqconsulta.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/lanzador.h"
@@ -90,6 +91,8 @@ FrmCliEventual::FrmCliEventual(bool esCliente, QWidget* padre) : QDialog(padre),
         }
         ++fila;
     }
+    // Each box holds what the account's column stores.
+    database::LimitaAlEsquema(txtFields_, QStringLiteral("MA_CUENTASADIC"));
     auto* cmdValidaCuit = new QPushButton(QStringLiteral("[F7] &Obtener Datos AFIP"), this);
     cmdValidaCuit->setObjectName(QStringLiteral("CmdValidaCuit"));
     rejilla->addWidget(cmdValidaCuit, 0, 3);

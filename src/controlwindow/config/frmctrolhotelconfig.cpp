@@ -1,5 +1,6 @@
 #include "controlwindow/config/frmctrolhotelconfig.h"
 
+#include "database/largocolumna.h"
 #include "lookup/clscons3.h"
 #include "lookup/cons3composicion.h"
 #include "lookup/defqconsulta.h"
@@ -121,6 +122,8 @@ FrmCtrolHotelConfig::FrmCtrolHotelConfig(QWidget* padre) : QDialog(padre)
         e->setProperty("Tag", QString::fromLatin1(c.Tag));
         if (c.MaxLength > 0)
             e->setMaxLength(c.MaxLength);
+        // No box holds more than the setting's value column stores.
+        database::LimitaCaja(e, QStringLiteral("TA_CONFIGURACION"), QStringLiteral("Valor"));
         e->setMinimumWidth(std::min(c.Ancho / 15, 160));
         connect(e, &QLineEdit::returnPressed, this, [this, e] {
             if (CampoValida(e))

@@ -1,6 +1,7 @@
 #include "tables/dialogs/frmreservahotel.h"
 
 #include "database/db_dll.h"
+#include "database/largocolumna.h"
 #include "generation/anulacion.h"
 #include "lookup/clscons3.h"
 #include "lookup/frmmenus.h"
@@ -302,7 +303,11 @@ FrmReservaHotel::FrmReservaHotel(EnlacesReserva enlaces, QWidget* padre) : QDial
     TxtObs = caja("Obs", "A Nombre de:", 70, 0, 2);
     TxtFecha = caja("Fecha", "Fecha", 10, 1, 0);
     TxtHorario = caja("Horario", "Horario", 5, 1, 2);
-    TxtTelefono = caja("Telefono", "Telefono", 70, 2, 0);
+    TxtTelefono = caja("Telefono", "Telefono", 0, 2, 0);
+    // Each text box holds what its column of the reservation stores.
+    for (const auto& [c, columna] : {std::pair{TxtCliente, "CLIENTE"}, std::pair{TxtObs, "NOMBRECLIENTE"},
+                                     std::pair{TxtTelefono, "TELEFONO"}})
+        database::LimitaCaja(c, QStringLiteral("COMANDA_RESERVAS"), QString::fromLatin1(columna));
     for (QLineEdit* c : {TxtCliente, TxtObs, TxtFecha, TxtHorario, TxtTelefono})
         c->installEventFilter(this);
     v->addLayout(g);

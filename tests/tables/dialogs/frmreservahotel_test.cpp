@@ -2,14 +2,18 @@
 // charges control, on the demo hotel's bookings, bar orders and charges.
 #include "tables/dialogs/mesas_fixture.h"
 
+#include "controlwindow/config/frmctrolhotelconfig.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/grilla.h"
 #include "tables/dialogs/frmctrlcargosreales.h"
 #include "tables/dialogs/frmdatosmesascomanda.h"
 #include "tables/dialogs/frmdatosmozo.h"
 #include "tables/dialogs/frmreservahotel.h"
+#include "taxpayer/frmclieventual.h"
 #include "vouchers/clscmncptes.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -295,6 +299,62 @@ TEST_P(Reservas, RealCharges)
     vouchers::ClsCmnCptes().ControlDeCargosReales(dialogo, "112010001", "AB123CD");
     ASSERT_EQ(tables::CargosAAplicar().size(), 2u);
     EXPECT_EQ(tables::CargosAAplicar()[0].Importe, platform::lib::Importe(6500));
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// Text fits its column on every engine: the boxes of the windows that store
+// text hold what their column stores (a box of its own narrower keeps it),
+// and a statement that would store more is told by its field and width,
+// never in the database's words alone, with nothing written.
+TEST_P(Reservas, CadaCajaGuardaLoQueSuColumnaAdmite)
+{
+    controlwindow::FrmCrtolHotel& cuenta = AbreCuenta5();
+    tables::FrmReservaHotel reserva(Enlaces());
+    taxpayer::FrmCliEventual eventual(true);
+    controlwindow::FrmCtrolHotelConfig config;
+    const struct {
+        const char* caja;
+        QLineEdit* en;
+        int admite;
+    } cajas[] = {
+        {"reserva: Telefono (TELEFONO 50)", reserva.TxtTelefono, 50},
+        {"reserva: Cliente (CLIENTE 25)", reserva.TxtCliente, 25},
+        {"reserva: A Nombre de (NOMBRECLIENTE 100, la caja 70)", reserva.TxtObs, 70},
+        {"eventual: Nombre (CONTACTO 100)", eventual.Campos().Caja("CONTACTO"), 100},
+        {"eventual: Localidad (LOCALIDAD 60)", eventual.Campos().Caja("LOCALIDAD"), 60},
+        {"eventual: CUIT / DNI (NUMERO_DOCUMENTO 20, la caja 13)", eventual.Campos().Caja("NUMERO_DOCUMENTO"), 13},
+        {"configuracion: Deposito (Valor 255)", config.findChild<QLineEdit*>("txtconfig_0"), 255},
+        {"cuenta: Cliente (CUENTA 25)", cuenta.txtfields().Caja("CUENTA"), 25},
+        {"cuenta: Observaciones (OBSERVACIONES 1000)", cuenta.txtfields().Caja("Observaciones"), 1000},
+    };
+    const QString largo(1005, QLatin1Char('x'));
+    for (const auto& c : cajas) {
+        SCOPED_TRACE(c.caja);
+        ASSERT_NE(c.en, nullptr);
+        c.en->clear();
+        QTest::keyClicks(c.en, largo.left(c.admite + 5));
+        EXPECT_EQ(c.en->text().size(), c.admite);
+    }
+
+    Ejecuta("INSERT INTO COMANDA_RESERVAS (CLIENTE, NOMBRECLIENTE) VALUES ('112010009', 'corto')");
+    const QString nombre(150, QLatin1Char('n'));
+    const QString aviso = "El campo NOMBRECLIENTE tiene 150 caracteres y admite hasta 100: no se grabó nada.";
+    for (const QString& sql :
+         {"INSERT INTO COMANDA_RESERVAS (CLIENTE, NOMBRECLIENTE, TELEFONO) VALUES ('LARGO1', N'" + nombre + "', '4-1,2')",
+          "UPDATE COMANDA_RESERVAS SET TELEFONO = 'a''b, c', NOMBRECLIENTE = '" + nombre + "' WHERE CLIENTE = '112010009'"}) {
+        SCOPED_TRACE(sql.left(30).toStdString());
+        gDB().gCnn.errors().Clear();
+        op.Responde(vbOK, aviso);
+        gDB().EjecutaConsultaSQL(sql);
+        EXPECT_EQ(op.Pendientes(), 0);
+        ASSERT_GT(gDB().gCnn.errors().Count(), 0);
+        EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 8152);
+        EXPECT_TRUE(gDB().gCnn.errors().Item(0).Description.startsWith(aviso))
+            << gDB().gCnn.errors().Item(0).Description.toStdString();
+        gDB().gCnn.errors().Clear();
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM COMANDA_RESERVAS WHERE CLIENTE = 'LARGO1'"), "0");
+    EXPECT_EQ(Valor("SELECT NOMBRECLIENTE FROM COMANDA_RESERVAS WHERE CLIENTE = '112010009'"), "corto");
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
